@@ -1,0 +1,27 @@
+#include "AppError.h"
+
+AppError::AppError(qint64 number, const QString &description)
+    : std::runtime_error(""), mNumber(number),
+      mDescription(description.isEmpty() ? standardDescription(number) : description),
+      mWhat(text().toUtf8())
+{
+}
+
+QString AppError::text() const
+{
+    const QString num = QString::number(mNumber);
+    return mDescription.isEmpty() ? num : num + QStringLiteral(": ") + mDescription;
+}
+
+QString AppError::standardDescription(qint64 number)
+{
+    switch (number) {
+    case ErrInvalidCall: return QStringLiteral("Invalid procedure call or argument");
+    case ErrOverflow: return QStringLiteral("Overflow");
+    case ErrSubscript: return QStringLiteral("Subscript out of range");
+    case ErrTypeMismatch: return QStringLiteral("Type mismatch");
+    case ErrFileNotFound: return QStringLiteral("File not found");
+    case ErrDuplicateKey: return QStringLiteral("This key is already associated with an element of this collection");
+    default: return QString();
+    }
+}

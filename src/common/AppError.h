@@ -1,0 +1,39 @@
+#pragma once
+// The one error type of the program: an error number and a description, as the
+// user sees them ("6: Overflow", "53: File not found"). Procedures that fail
+// throw it; readers that report a success flag and a text catch it and say so.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <stdexcept>
+
+enum AppErrorNumber : qint64 {
+    ErrInvalidCall = 5,
+    ErrOverflow = 6,
+    ErrSubscript = 9,
+    ErrTypeMismatch = 13,
+    ErrFileNotFound = 53,
+    ErrDuplicateKey = 457,
+    ErrInvalidMode = 0x80040001LL,   // the model's own "invalid mode" error
+};
+
+class AppError : public std::runtime_error {
+public:
+    // A description left empty takes the standard text of the number (if any).
+    explicit AppError(qint64 number, const QString &description = QString());
+
+    qint64 number() const { return mNumber; }
+    const QString &description() const { return mDescription; }
+    // "number: description", or the number alone when there is no description.
+    QString text() const;
+
+    static QString standardDescription(qint64 number);
+
+    const char *what() const noexcept override { return mWhat.constData(); }
+
+private:
+    qint64 mNumber;
+    QString mDescription;
+    QByteArray mWhat;
+};

@@ -1,0 +1,284 @@
+#include "basNumbers.h"
+
+#include "AppError.h"
+#include "basShared.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+QChar decimalSeparator()
+{
+    return gStrDecimalSep.isEmpty() ? QChar('.') : gStrDecimalSep.at(0);
+}
+
+bool isBlank(QChar c) { return c == ' ' || c == '\t'; }
+
+// Parses an ASCII number in C notation; the whole text must be used.
+bool parseAscii(const std::string &s, double *value)
+{
+    if (s.empty())
+        return false;
+    const char *first = s.data();
+    const char *last = first + s.size();
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    if (ec != std::errc() || ptr != last)
+        return false;
+    *value = v;
+    return true;
+}
+
+} // namespace
+
+bool ParseNumber(const QString &text, double *value)
+{
+    const QChar sep = decimalSeparator();
+    std::string s;
+    s.reserve(std::size_t(text.size()));
+    bool digit = false;
+    for (QChar c : text) {
+        if (isBlank(c))
+            continue;
+        if (c == sep || c == '.')
+            s.push_back('.');
+        else if (c.unicode() < 128)
+            s.push_back(char(c.unicode()));
+        else
+            return false;
+        digit = digit || c.isDigit();
+    }
+    // Only plain decimal notation: no "inf", "nan" or hexadecimal forms.
+    if (!digit || s.find_first_not_of("0123456789+-.eE") != std::string::npos)
+        return false;
+    // Blanks inside a number are not part of it ("1 2" is no number).
+    const QString trimmed = text.trimmed();
+    for (QChar c : trimmed)
+        if (isBlank(c))
+            return false;
+    double v = 0;
+    if (!parseAscii(s, &v))
+        return false;
+    if (value)
+        *value = v;
+    return true;
+}
+
+bool IsNumeric(const QString &text)
+{
+    return ParseNumber(text, nullptr);
+}
+
+double ValLeading(const QString &text)
+{
+    std::string s;
+    for (QChar c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            continue;
+        if (c.unicode() >= 128)
+            break;
+        s.push_back(char(c.unicode()));
+    }
+    // Longest prefix of the form [sign] digits [. digits] [e [sign] digits].
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) { ++i; ++digits; }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) { ++i; ++digits; }
+    }
+    if (digits == 0)
+        return 0;
+    std::size_t end = i;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        if (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+            while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
+                ++j;
+            end = j;
+        }
+    }
+    double v = 0;
+    std::string number = s.substr(0, end);
+    if (number.back() == '.')
+        number.pop_back();
+    if (!parseAscii(number, &v) || !std::isfinite(v))
+        throw AppError(ErrOverflow);
+    return v;
+}
+
+qint16 RoundToInt16(double value)
+{
+    const double r = std::nearbyint(value);   // the default rounding mode: halves to even
+    if (!(r >= -32768.0 && r <= 32767.0))
+        throw AppError(ErrOverflow);
+    return qint16(r);
+}
+
+qint32 RoundToInt32(double value)
+{
+    const double r = std::nearbyint(value);
+    if (!(r >= -2147483648.0 && r <= 2147483647.0))
+        throw AppError(ErrOverflow);
+    return qint32(r);
+}
+
+double RoundHalfAway(double value, int decimals)
+{
+    if (!std::isfinite(value) || value == 0)
+        return value;
+    char buf[64];
+    // 15 significant digits: d.dddddddddddddde±XX
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    *res.ptr = '\0';
+    const char *e = std::strchr(buf, 'e');
+    const int exponent = std::atoi(e + 1);
+    std::string digits;
+    for (const char *p = buf; p < e; ++p)
+        if (*p != '.')
+            digits.push_back(*p);
+    // Digits to keep: those before the decimal point plus the decimals.
+    const int keep = exponent + 1 + decimals;
+    if (keep >= int(digits.size()))
+        return value;
+    if (keep < 0)
+        return 0.0;
+    const bool up = digits[std::size_t(keep)] >= '5';
+    std::string kept = digits.substr(0, std::size_t(keep));
+    if (kept.empty())
+        kept = "0";
+    if (up) {
+        int i = int(kept.size()) - 1;
+        while (i >= 0 && kept[std::size_t(i)] == '9')
+            kept[std::size_t(i--)] = '0';
+        if (i < 0)
+            kept.insert(kept.begin(), '1');
+        else
+            ++kept[std::size_t(i)];
+    }
+    // The kept digits are units of 10^-decimals.
+    std::string text = kept + "e" + std::to_string(-decimals);
+    double r = 0;
+    std::from_chars(text.data(), text.data() + text.size(), r);
+    return value < 0 ? -r : r;
+}
+
+QString NumberText(double value, int digits)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
+    *res.ptr = '\0';
+    // Mantissa digits without trailing zeros, and the decimal exponent.
+    char *e = std::strchr(buf, 'e');
+    const int exponent = std::atoi(e + 1);
+    std::string mantissa(buf, e);
+    const bool negative = mantissa[0] == '-';
+    if (negative)
+        mantissa.erase(0, 1);
+    std::string sig;
+    for (char c : mantissa)
+        if (c != '.')
+            sig.push_back(c);
+    while (sig.size() > 1 && sig.back() == '0')
+        sig.pop_back();
+
+    std::string out;
+    if (exponent < -4 || exponent >= digits) {
+        out = sig.substr(0, 1);
+        if (sig.size() > 1)
+            out += "." + sig.substr(1);
+        char ebuf[16];
+        std::snprintf(ebuf, sizeof ebuf, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        out += ebuf;
+    } else if (exponent < 0) {
+        out = "0." + std::string(std::size_t(-exponent - 1), '0') + sig;
+    } else {
+        const std::size_t intDigits = std::size_t(exponent) + 1;
+        if (sig.size() <= intDigits) {
+            out = sig + std::string(intDigits - sig.size(), '0');
+        } else {
+            out = sig.substr(0, intDigits) + "." + sig.substr(intDigits);
+        }
+    }
+    if (negative)
+        out.insert(out.begin(), '-');
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
+
+QString LocaleNumberText(double value, int digits)
+{
+    QString text = NumberText(value, digits);
+    const QChar sep = decimalSeparator();
+    if (sep != '.')
+        text.replace(QChar('.'), sep);
+    return text;
+}
+
+QString FormatPattern(double value, const QString &pattern)
+{
+    // The number section is the first run of "0", "#" and "."; before and after it
+    // stand literal texts.
+    qsizetype start = -1, end = -1;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        const bool placeholder = c == '0' || c == '#' || c == '.';
+        if (placeholder && start < 0)
+            start = i;
+        if (start >= 0) {
+            if (!placeholder)
+                break;
+            end = i + 1;
+        }
+    }
+    if (start < 0)
+        return pattern;
+    const QString prefix = pattern.left(start);
+    const QString suffix = pattern.mid(end);
+    const QString section = pattern.mid(start, end - start);
+    const qsizetype point = section.indexOf('.');
+    const QString intPart = point < 0 ? section : section.left(point);
+    const QString decPart = point < 0 ? QString() : section.mid(point + 1).remove('.');
+
+    const qsizetype firstZero = intPart.indexOf('0');
+    const int minInt = firstZero < 0 ? 0 : int(intPart.size() - firstZero);
+    const int maxDec = int(decPart.size());
+    const int minDec = int(decPart.lastIndexOf('0') + 1);
+
+    double x = value;
+    const int percents = int(prefix.count('%') + suffix.count('%'));
+    for (int i = 0; i < percents; ++i)
+        x *= 100.0;
+    x = RoundHalfAway(x, maxDec);
+
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed, maxDec);
+    std::string fixed(buf, res.ptr);
+    const std::size_t dot = fixed.find('.');
+    std::string intDigits = dot == std::string::npos ? fixed : fixed.substr(0, dot);
+    std::string decDigits = dot == std::string::npos ? std::string() : fixed.substr(dot + 1);
+    const bool allZero = fixed.find_first_not_of("0.") == std::string::npos;
+
+    while (int(decDigits.size()) > minDec && decDigits.back() == '0')
+        decDigits.pop_back();
+    if (intDigits == "0")
+        intDigits.clear();
+    if (int(intDigits.size()) < minInt)
+        intDigits.insert(0, std::size_t(minInt) - intDigits.size(), '0');
+
+    QString number = QString::fromLatin1(intDigits.c_str());
+    if (point >= 0)
+        number += decimalSeparator() + QString::fromLatin1(decDigits.c_str());
+    const QString sign = (x < 0 && !allZero) ? QStringLiteral("-") : QString();
+    return sign + prefix + number + suffix;
+}

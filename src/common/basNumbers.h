@@ -1,0 +1,41 @@
+#pragma once
+// Number texts: reading numbers from files and typed input, the rounding rules
+// of stored values, and display patterns such as "##0.0" and "##0.0 %".
+//
+// Files always carry "." as the decimal point; what the user sees uses the
+// locale's decimal separator (gStrDecimalSep).
+
+#include <QString>
+#include <QtGlobal>
+
+// True when the text is one number: blanks around it, an optional sign, digits with
+// at most one decimal point ("." or the locale's separator) and an optional exponent.
+bool ParseNumber(const QString &text, double *value);
+bool IsNumeric(const QString &text);
+
+// The leading number of a text ("3.75 dB" gives 3.75; no number gives 0). Blanks
+// anywhere are skipped and only "." is a decimal point.
+double ValLeading(const QString &text);
+
+// Rounding to whole numbers, halves to even, with the range of the target type:
+// a value outside it raises error 6 (overflow).
+qint16 RoundToInt16(double value);
+qint32 RoundToInt32(double value);
+
+// Rounds to a number of decimals, halves away from zero, judged on the value's
+// decimal text (15 significant digits), so 0.15 rounds to 0.2 although its binary
+// value lies just below.
+double RoundHalfAway(double value, int decimals);
+
+// The shortest text of a number with at most `digits` significant digits, in
+// exponent form for very small and very large magnitudes ("1E-05", "1.234568E+07"),
+// always with "." as the decimal point.
+QString NumberText(double value, int digits = 15);
+// The same with the locale's decimal separator, for display.
+QString LocaleNumberText(double value, int digits = 15);
+
+// Formats a number with a display pattern: "0" a digit always shown, "#" a digit
+// shown only when significant, "." the decimal point (shown as the locale's
+// separator), "%" multiplies by 100 and is shown where it stands; anything else is
+// shown as it stands. Rounds halves away from zero.
+QString FormatPattern(double value, const QString &pattern);

@@ -1,0 +1,69 @@
+#include "basShared.h"
+
+#include "basNumbers.h"
+
+#include <QDate>
+#include <QLocale>
+#include <cmath>
+
+QString gStrDecimalSep;
+QString gStrDateSep;
+
+void GetLocaleSeparators()
+{
+    const QLocale locale;
+    gStrDecimalSep = locale.decimalPoint();
+    // The separator is the first character of the short date format that is not
+    // part of a day, month or year field.
+    gStrDateSep = QStringLiteral("/");
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    for (QChar c : format) {
+        if (!c.isLetter() && c != '\'' && !c.isSpace()) {
+            gStrDateSep = c;
+            break;
+        }
+    }
+}
+
+QString GetTagValue(const QString &tagName, QString &buffer, bool numeric, bool longEndOnly)
+{
+    QString value;
+    const QString start = QLatin1Char('<') + tagName + QLatin1Char('>');
+    const qsizetype p = buffer.indexOf(start);
+    if (p >= 0) {
+        const qsizetype s = p + start.size();
+        QString end;
+        qsizetype q = -1;
+        if (!longEndOnly) {
+            end = QStringLiteral("</>");
+            q = buffer.indexOf(end, s);
+        }
+        if (q < 0) {
+            end = QStringLiteral("</") + tagName + QLatin1Char('>');
+            q = buffer.indexOf(end, s);
+        }
+        if (q >= 0) {
+            value = buffer.mid(s, q - s);
+            buffer = buffer.left(p) + buffer.mid(q + end.size());
+        }
+    }
+    if (numeric)
+        value = LocaleNumberText(ValLeading(value));
+    return value;
+}
+
+double LogBase(double x, double base)
+{
+    if (x == 0 || !(x > 0) || !(base > 0))
+        return 0;
+    const double lb = std::log(base);
+    if (lb == 0 || !std::isfinite(lb))
+        return 0;
+    const double r = std::log(x) / lb;
+    return std::isfinite(r) ? r : 0;
+}
+
+double Log10(double x)
+{
+    return LogBase(x, 10);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Small services that the program and the background worker share: the
+// locale's separators, the reader of the old tag-text format and logarithms
+// that answer 0 where none can be formed.
+
+#include <QString>
+
+// The locale's decimal and date separators (one character each); empty until
+// GetLocaleSeparators has run.
+extern QString gStrDecimalSep;
+extern QString gStrDateSep;
+
+// Reads both separators from the current default locale.
+void GetLocaleSeparators();
+
+// Reads the element <tagName>value</> (or value closed by </tagName>) out of the
+// buffer and removes the whole element from it. A missing element gives an empty
+// value and leaves the buffer as it was. With `numeric`, the value becomes the
+// number it starts with, written with the locale's decimal separator ("0" when it
+// has none). With `longEndOnly` the short end tag is not looked for (containers).
+QString GetTagValue(const QString &tagName, QString &buffer, bool numeric = false, bool longEndOnly = false);
+
+// Logarithms that give 0 for 0 and for anything they cannot form.
+double LogBase(double x, double base);
+double Log10(double x);

@@ -1,0 +1,118 @@
+#include "AppError.h"
+#include "basNumbers.h"
+#include "basShared.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Runs a block with given separators and restores the previous ones.
+struct SeparatorScope {
+    QString dec = gStrDecimalSep, date = gStrDateSep;
+    SeparatorScope(const char *d, const char *ds) { gStrDecimalSep = QLatin1String(d); gStrDateSep = QLatin1String(ds); }
+    ~SeparatorScope() { gStrDecimalSep = dec; gStrDateSep = date; }
+};
+
+} // namespace
+
+TEST(NumbersParse, WhatCountsAsANumber)
+{
+    struct Case { const char *text; bool ok; double value; } cases[] = {
+        {"85.25", true, 85.25}, {" -3 ", true, -3}, {"+4", true, 4}, {"1E-05", true, 1e-5},
+        {"2.5e3", true, 2500}, {".5", true, 0.5}, {"5.", true, 5},
+        {"", false, 0}, {" ", false, 0}, {"abc", false, 0}, {"3.75dB", false, 0}, {"1 2", false, 0},
+        {"1.2.3", false, 0}, {"-", false, 0}, {"inf", false, 0}, {"nan", false, 0}, {"0x10", false, 0},
+        {"1,5", false, 0},
+    };
+    SeparatorScope scope(".", "/");
+    for (const Case &c : cases) {
+        double v = -999;
+        EXPECT_EQ(ParseNumber(QString::fromLatin1(c.text), &v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
+TEST(NumbersParse, LocaleSeparatorAlsoAccepted)
+{
+    SeparatorScope scope(",", ".");
+    double v = 0;
+    ASSERT_TRUE(ParseNumber(QStringLiteral("85,25"), &v));
+    EXPECT_DOUBLE_EQ(v, 85.25);
+    ASSERT_TRUE(ParseNumber(QStringLiteral("85.25"), &v));   // files keep "." whatever the locale
+    EXPECT_DOUBLE_EQ(v, 85.25);
+}
+
+TEST(NumbersVal, LeadingNumber)
+{
+    struct Case { const char *text; double value; } cases[] = {
+        {"3.75 dB", 3.75}, {"abc", 0}, {"", 0}, {" 1 2 3", 123}, {"-2.5e2x", -250},
+        {"12e", 12}, {"7.", 7}, {".", 0}, {"+1.5", 1.5},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(ValLeading(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(NumbersRounding, WholeNumbersHalvesToEven)
+{
+    struct Case { double in; qint16 out; } cases[] = {
+        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {2.4999, 2}, {32767.4, 32767}, {-32768.4, -32768},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RoundToInt16(c.in), c.out) << c.in;
+    EXPECT_THROW(RoundToInt16(32767.5), AppError);
+    EXPECT_THROW(RoundToInt16(std::nan("")), AppError);
+    EXPECT_EQ(RoundToInt32(2147483647.0), 2147483647);
+    try {
+        RoundToInt32(3e9);
+        FAIL() << "no overflow";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), ErrOverflow);
+        EXPECT_EQ(e.text(), QStringLiteral("6: Overflow"));
+    }
+}
+
+TEST(NumbersRounding, DecimalsHalvesAwayOnTheDecimalText)
+{
+    struct Case { double in; int decimals; double out; } cases[] = {
+        {0.15, 1, 0.2}, {0.25, 1, 0.3}, {-0.25, 1, -0.3}, {1.005, 2, 1.01}, {2.675, 2, 2.68},
+        {999.96, 1, 1000.0}, {0.04, 1, 0.0}, {0.06, 1, 0.1}, {0.0004, 1, 0.0}, {12345.5, 0, 12346},
+        {-0.5, 0, -1}, {85.0, 1, 85.0}, {1e20, 2, 1e20},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(RoundHalfAway(c.in, c.decimals), c.out) << c.in << " to " << c.decimals;
+}
+
+TEST(NumbersText, ShortestTextWithSignificantDigits)
+{
+    struct Case { double in; int digits; const char *out; } cases[] = {
+        {85.25, 7, "85.25"}, {double(0.1f), 7, "0.1"}, {1e-5, 7, "1E-05"}, {0.0001, 7, "0.0001"},
+        {12345678, 7, "1.234568E+07"}, {1234567, 7, "1234567"}, {-3.5, 7, "-3.5"}, {0, 7, "0"},
+        {100, 7, "100"}, {1.0 / 3, 15, "0.333333333333333"}, {1e15, 15, "1E+15"},
+        {123456789012345.0, 15, "123456789012345"}, {double(85.3f), 7, "85.3"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NumberText(c.in, c.digits), QLatin1String(c.out)) << c.in;
+    SeparatorScope scope(",", ".");
+    EXPECT_EQ(LocaleNumberText(12.5), QStringLiteral("12,5"));
+    EXPECT_EQ(NumberText(12.5), QStringLiteral("12.5"));
+}
+
+TEST(NumbersPattern, DisplayPatterns)
+{
+    struct Case { double v; const char *pattern; const char *out; } cases[] = {
+        {0, "##0.0", "0.0"}, {85.25, "##0.0", "85.3"}, {-85.25, "##0.0", "-85.3"}, {1000, "##0.0", "1000.0"},
+        {1500.4, "####", "1500"}, {0, "####", ""}, {0.4, "####", ""}, {12345678, "##0.0", "12345678.0"},
+        {0.523, "##0.0 %", "52.3 %"}, {85.04, "##0.0 dB", "85.0 dB"}, {7, "000", "007"},
+        {1.5, "0.0#", "1.5"}, {1.567, "0.0#", "1.57"}, {-0.04, "0.0", "0.0"}, {2.5, "0", "3"},
+        {0.15, "0.0", "0.2"}, {5, "abc", "abc"},
+    };
+    SeparatorScope scope(".", "/");
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatPattern(c.v, QLatin1String(c.pattern)), QLatin1String(c.out)) << c.v << " " << c.pattern;
+    SeparatorScope comma(",", ".");
+    EXPECT_EQ(FormatPattern(85.25, QStringLiteral("##0.0")), QStringLiteral("85,3"));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A shell that records what the lower layers ask of the main window.
+
+#include "ShellServices.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class FakeShell : public ShellServices {
+public:
+    struct Message {
+        QString prompt;
+        qint32 style;
+        QString title;
+    };
+
+    FakeShell() { SetShellServices(this); }
+    ~FakeShell() override { SetShellServices(nullptr); }
+
+    qint16 showMessageBox(const QString &prompt, qint32 style, const QString &title) override;
+    void setStatusPanel(const QString &key, const QString &text) override { panels[key] = text; }
+    void EnableMenusAndButtons(qint32 intIndex) override { refreshes.append(intIndex); }
+    bool NoLogsBusy() const override { return !busy; }
+
+    QList<Message> messages;
+    QMap<QString, QString> panels;
+    QList<qint32> refreshes;
+    QList<qint16> answers;   // answers to give, in order; AnswerOk when none are left
+    bool busy = false;
+};
