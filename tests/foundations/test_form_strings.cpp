@@ -1,4 +1,5 @@
 #include "LoadFormStrings.h"
+#include "AppIcon.h"
 #include "AppError.h"
 #include "basSoftwareByFirm.h"
 #include "basStrings.h"
@@ -70,4 +71,11 @@ TEST_F(FormStringsTest, CaptionConversionRules)
         EXPECT_EQ(ConvertDesignCaption(QString::fromLatin1(c.design)), QString::fromLatin1(c.expected)) << c.design;
     // A design id beyond 16 bits is a fault of the form design and is reported as such.
     EXPECT_THROW(ConvertDesignCaption(QStringLiteral("70000-Too big")), AppError);
+}
+
+TEST(AppIconTest, LoadsFromResources)
+{
+    InitAppIcon();
+    EXPECT_FALSE(gObjAppIcon.isNull());
+    EXPECT_FALSE(gObjAppIcon.pixmap(32, 32).isNull());
 }

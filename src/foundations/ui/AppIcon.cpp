@@ -1,0 +1,8 @@
+#include "AppIcon.h"
+
+QIcon gObjAppIcon;
+
+void InitAppIcon()
+{
+    gObjAppIcon = QIcon(QStringLiteral(":/icons/corvexpro.png"));
+}
