@@ -14,6 +14,7 @@ enum AppErrorNumber : qint64 {
     ErrSubscript = 9,
     ErrTypeMismatch = 13,
     ErrFileNotFound = 53,
+    ErrPathFileAccess = 75,
     ErrDuplicateKey = 457,
     ErrInvalidMode = 0x80040001LL,   // the model's own "invalid mode" error
 };

@@ -174,6 +174,8 @@ double RoundHalfAway(double value, int decimals)
 
 QString NumberText(double value, int digits)
 {
+    if (!std::isfinite(value))
+        throw AppError(ErrOverflow);
     if (value == 0)
         return QStringLiteral("0");
     char buf[64];

@@ -1,5 +1,6 @@
 #include "basSoftwareByFirm.h"
 #include "basStrings.h"
+#include "basCaptions.h"
 
 #include <gtest/gtest.h>
 
@@ -140,4 +141,17 @@ TEST(ReplaceIfPresentTest, ExactAndCaseSensitive)
     EXPECT_EQ(ReplaceIfPresent(QStringLiteral("a^b^c"), QStringLiteral("^"), QStringLiteral("X")), QStringLiteral("aXbXc"));
     EXPECT_EQ(ReplaceIfPresent(QStringLiteral("File"), QStringLiteral("file"), QStringLiteral("X")), QStringLiteral("File"));
     EXPECT_EQ(ReplaceIfPresent(QStringLiteral("abc"), QString(), QStringLiteral("X")), QStringLiteral("abc"));
+}
+
+TEST_F(StringTableTest, CaptionGlobalsFromTheTable)
+{
+    InitFirm(QStringLiteral("Halwick"), QStringLiteral("CorvexPro"));
+    LoadCaptionGlobals();
+    struct Case { const QString *global; const char *text; } cases[] = {
+        {&gStrLeq, "Leq"}, {&gStrLepdET, "LEP,d(ET)"}, {&gStrLepdMT, "LEP,d(MT)"}, {&gStrDoseET, "Dose %(ET)"},
+        {&gStrDoseMT, "Dose %(MT)"}, {&gStrDosePerHour, "Dose Per Hour %"}, {&gStrOverload, "Overload?"},
+        {&gStrLeqTemplate, "L^eq"}, {&gStrPeakTemplate, "^peak"}, {&gStrY, "Y"}, {&gStrNo, "No"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(*c.global, QLatin1String(c.text));
 }

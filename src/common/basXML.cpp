@@ -1,0 +1,526 @@
+#include "basXML.h"
+
+#include "AppError.h"
+#include "basNumbers.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Decoding
+
+bool isUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+bool isValidUtf8(const char *data, qsizetype size)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const auto *end = p + size;
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        char32_t cp = 0;
+        char32_t min = 0;
+        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; min = 0x80; }
+        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; min = 0x800; }
+        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; min = 0x10000; }
+        else return false;
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i) {
+            if (!isUtf8Continuation(p[i]))
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+QString decodeWindows1252(const QByteArray &bytes)
+{
+    QStringDecoder decoder("windows-1252");
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes);   // no codec: the closest reading there is
+    return decoder.decode(bytes);
+}
+
+// Line, column and character offset of a byte position in UTF-8 text.
+void locate(const char *data, qsizetype size, qsizetype byteOffset, XmlParseOutcome &out)
+{
+    if (byteOffset < 0)
+        byteOffset = 0;
+    if (byteOffset > size)
+        byteOffset = size;
+    qint64 chars = 0;
+    qint32 line = 1;
+    qint32 column = 1;
+    for (qsizetype i = 0; i < byteOffset; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (isUtf8Continuation(c))
+            continue;
+        ++chars;
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    out.offset = chars;
+    out.line = line;
+    out.column = column;
+}
+
+// ---------------------------------------------------------------------------
+// Reading nodes
+
+// Collects what pugixml serialises.
+class StringWriter : public pugi::xml_writer {
+public:
+    std::string text;
+    void write(const void *data, size_t size) override
+    {
+        text.append(static_cast<const char *>(data), size);
+    }
+};
+
+// The first element of the subtree of `root` (root included), in document
+// order, named `name` and without attributes.
+pugi::xml_node findPlainElement(pugi::xml_node root, const char *name)
+{
+    pugi::xml_node cur = root;
+    while (cur) {
+        if (cur.type() == pugi::node_element && !cur.first_attribute() && std::strcmp(cur.name(), name) == 0)
+            return cur;
+        if (pugi::xml_node child = cur.first_child()) {
+            cur = child;
+            continue;
+        }
+        while (cur != root && !cur.next_sibling())
+            cur = cur.parent();
+        if (cur == root)
+            break;
+        cur = cur.next_sibling();
+    }
+    return {};
+}
+
+bool isText(pugi::xml_node node)
+{
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// Text content as markup writes it: & < > as entities.
+void appendEscapedContent(std::string &out, const char *s)
+{
+    for (; *s; ++s) {
+        switch (*s) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += *s; break;
+        }
+    }
+}
+
+QString escapedContent(const char *s)
+{
+    if (!std::strpbrk(s, "&<>"))
+        return QString::fromUtf8(s);
+    std::string out;
+    appendEscapedContent(out, s);
+    return QString::fromUtf8(out.data(), qsizetype(out.size()));
+}
+
+// The content of a matched element as its markup reads, up to the first end tag
+// of its name (which for an element holding only text is its own).
+QString elementContent(pugi::xml_node element, const QByteArray &name)
+{
+    pugi::xml_node first = element.first_child();
+    if (!first)
+        return QString();
+    if (isText(first) && !first.next_sibling())
+        return escapedContent(first.value());   // the usual field: one text
+
+    bool textOnly = true;
+    for (pugi::xml_node child = first; child && textOnly; child = child.next_sibling())
+        textOnly = isText(child);
+    if (textOnly) {
+        std::string out;
+        for (pugi::xml_node child = first; child; child = child.next_sibling())
+            appendEscapedContent(out, child.value());
+        return QString::fromUtf8(out.data(), qsizetype(out.size()));
+    }
+
+    StringWriter writer;
+    for (pugi::xml_node child = first; child; child = child.next_sibling())
+        child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    const std::string endTag = "</" + name.toStdString() + ">";
+    const std::size_t cut = writer.text.find(endTag);
+    if (cut != std::string::npos)
+        writer.text.resize(cut);
+    return QString::fromUtf8(writer.text.data(), qsizetype(writer.text.size()));
+}
+
+// The first attribute `attribute` of an element reached from `node` through the
+// child names segments[index..], in document order.
+pugi::xml_attribute findAttribute(pugi::xml_node node, const QList<QByteArray> &segments, qsizetype index,
+                                  const char *attribute)
+{
+    if (index == segments.size())
+        return node.attribute(attribute);
+    const char *segment = segments.at(index).constData();
+    for (pugi::xml_node child = node.child(segment); child; child = child.next_sibling(segment)) {
+        if (pugi::xml_attribute found = findAttribute(child, segments, index + 1, attribute))
+            return found;
+    }
+    return {};
+}
+
+float toSingle(const QString &text)
+{
+    double value = 0;
+    if (!ParseNumber(text, &value))
+        return 0.0f;
+    // Beyond the largest float (what rounds to it included) is an overflow.
+    static const double limit = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+    if (std::fabs(value) >= limit)
+        throw AppError(ErrOverflow);
+    if (std::fabs(value) > double(FLT_MAX))
+        return value < 0 ? -FLT_MAX : FLT_MAX;
+    return float(value);
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+bool omitString(const QString &name, const QString &value)
+{
+    if (name.contains(QLatin1String("time")))
+        return value == QLatin1String("00:00:00");
+    return value.isEmpty();
+}
+
+QString element(const QString &name, const QString &content)
+{
+    return QLatin1Char('<') + name + QLatin1Char('>') + content + QLatin1String("</") + name + QLatin1Char('>');
+}
+
+QString attribute(const QString &name, const QString &value)
+{
+    return QLatin1Char(' ') + name + QLatin1String("=\"") + value + QLatin1Char('"');
+}
+
+// Characters XML 1.0 forbids even as character references.
+bool isForbiddenInXml(char16_t c)
+{
+    return (c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0xFFFE || c == 0xFFFF;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// XmlDocument
+
+void XmlDocument::fail(pugi::xml_parse_status status, const QString &description)
+{
+    mDom.reset();
+    mOutcome = XmlParseOutcome();
+    mOutcome.status = status;
+    mOutcome.description = description;
+}
+
+bool XmlDocument::parseUtf8(const char *data, qsizetype size)
+{
+    mDom.reset();
+    mOutcome = XmlParseOutcome();
+    const pugi::xml_parse_result result =
+        mDom.load_buffer(data, size_t(size), pugi::parse_default, pugi::encoding_utf8);
+    mOutcome.status = result.status;
+    if (result) {
+        mOutcome.ok = true;
+        return true;
+    }
+    // A half-read document is of no use to a reader; leave it empty.
+    mDom.reset();
+    locate(data, size, qsizetype(result.offset), mOutcome);
+    mOutcome.description = QStringLiteral("%1 at line %2, column %3")
+                               .arg(QString::fromUtf8(result.description()))
+                               .arg(mOutcome.line)
+                               .arg(mOutcome.column);
+    return false;
+}
+
+bool XmlDocument::loadFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        fail(pugi::status_file_not_found,
+             AppError::standardDescription(ErrFileNotFound) + QStringLiteral(": ") + path);
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(pugi::status_io_error, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        fail(pugi::status_io_error, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    return loadData(bytes);
+}
+
+bool XmlDocument::loadData(const QByteArray &bytes)
+{
+    // A byte order mark, or a leading "<" in a wide encoding, names the encoding.
+    const std::optional<QStringConverter::Encoding> marked =
+        QStringConverter::encodingForData(bytes, char16_t('<'));
+    if (marked && *marked != QStringConverter::Utf8) {
+        QStringDecoder decoder(*marked);
+        return loadText(decoder.decode(bytes));
+    }
+    const qsizetype bom = (marked && bytes.startsWith("\xEF\xBB\xBF")) ? 3 : 0;
+    const char *data = bytes.constData() + bom;
+    const qsizetype size = bytes.size() - bom;
+    if (isValidUtf8(data, size))
+        return parseUtf8(data, size);
+    return loadText(decodeWindows1252(bytes.mid(bom)));
+}
+
+bool XmlDocument::loadText(const QString &text)
+{
+    const QByteArray utf8 = text.startsWith(QChar(QChar::ByteOrderMark)) ? text.mid(1).toUtf8() : text.toUtf8();
+    return parseUtf8(utf8.constData(), utf8.size());
+}
+
+XmlDocumentPtr LoadXmlDocument(const QString &path)
+{
+    auto doc = std::make_shared<XmlDocument>();
+    doc->loadFile(path);
+    return doc;
+}
+
+XmlDocumentPtr LoadXmlDocumentFromData(const QByteArray &bytes)
+{
+    auto doc = std::make_shared<XmlDocument>();
+    doc->loadData(bytes);
+    return doc;
+}
+
+XmlDocumentPtr LoadXmlDocumentFromText(const QString &text)
+{
+    auto doc = std::make_shared<XmlDocument>();
+    doc->loadText(text);
+    return doc;
+}
+
+// ---------------------------------------------------------------------------
+// Escaping
+
+QString XmlEscape(const QString &text)
+{
+    // Most texts need nothing; hand those back without a copy.
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    for (; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == '&' || c == '\'' || c == '"' || c == '/' || c == '<' || c == '>' || c == '|' || c == '\r' ||
+            c == '\n' || isForbiddenInXml(c))
+            break;
+    }
+    if (i == n)
+        return text;
+
+    QString out;
+    out.reserve(n + 16);
+    out.append(QStringView(text).left(i));
+    for (; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        switch (c) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '\'': out += QLatin1String("&#39;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '/': out += QLatin1String("&#47;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '|': out += QLatin1String("&#124;"); break;
+        case '\r':
+            // CR LF is one line break and becomes one blank; a lone CR stays.
+            if (i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) {
+                out += QLatin1Char(' ');
+                ++i;
+            } else {
+                out += QLatin1Char('\r');
+            }
+            break;
+        case '\n': out += QLatin1Char(' '); break;
+        default:
+            if (!isForbiddenInXml(c))
+                out += QChar(c);
+            break;
+        }
+    }
+    return out;
+}
+
+QString XmlUnescape(const QString &text)
+{
+    qsizetype amp = text.indexOf(QLatin1Char('&'));
+    if (amp < 0)
+        return text;
+
+    // One pass from the left gives the same result as replacing each entity in
+    // turn with "&amp;" last: no entity's replacement can form part of another.
+    struct Entity {
+        QLatin1String name;
+        QChar value;
+    };
+    static const Entity entities[] = {
+        {QLatin1String("&#39;"), QLatin1Char('\'')}, {QLatin1String("&quot;"), QLatin1Char('"')},
+        {QLatin1String("&#47;"), QLatin1Char('/')},  {QLatin1String("&lt;"), QLatin1Char('<')},
+        {QLatin1String("&gt;"), QLatin1Char('>')},   {QLatin1String("&#124;"), QLatin1Char('|')},
+        {QLatin1String("&amp;"), QLatin1Char('&')},
+    };
+
+    const QStringView view(text);
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    while (amp >= 0) {
+        out.append(view.mid(from, amp - from));
+        from = amp + 1;
+        out += QLatin1Char('&');
+        for (const Entity &e : entities) {
+            if (view.mid(amp).startsWith(e.name)) {
+                out[out.size() - 1] = e.value;
+                from = amp + e.name.size();
+                break;
+            }
+        }
+        amp = text.indexOf(QLatin1Char('&'), from);
+    }
+    out.append(view.mid(from));
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Writers
+
+QString SetTagString(const QString &name, const QString &value)
+{
+    return omitString(name, value) ? QString() : element(name, XmlEscape(value));
+}
+
+QString SetAttrString(const QString &name, const QString &value)
+{
+    return omitString(name, value) ? QString() : attribute(name, XmlEscape(value));
+}
+
+QString SetTagInteger(const QString &name, qint16 value)
+{
+    return value == 0 ? QString() : element(name, QString::number(value));
+}
+
+QString SetTagLong(const QString &name, qint32 value)
+{
+    return value == 0 ? QString() : element(name, QString::number(value));
+}
+
+QString SetTagBoolean(const QString &name, bool value)
+{
+    return value ? element(name, QStringLiteral("-1")) : QString();
+}
+
+QString SetTagSingle(const QString &name, float value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return QString();
+    return element(name, NumberText(double(value), 7));
+}
+
+QString SetAttrSingle(const QString &name, float value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return QString();
+    return attribute(name, NumberText(double(value), 7));
+}
+
+// ---------------------------------------------------------------------------
+// Readers
+
+QString GetNodeText(pugi::xml_node node, const QString &name)
+{
+    if (!node || name.isEmpty())
+        return QString();
+    if (name.startsWith(QLatin1Char('@'))) {
+        const QByteArray attr = QStringView(name).mid(1).toUtf8();
+        const pugi::xml_attribute found = node.attribute(attr.constData());
+        return found ? QString::fromUtf8(found.value()) : QString();
+    }
+    const QByteArray key = name.toUtf8();
+    const pugi::xml_node found = findPlainElement(node, key.constData());
+    return found ? elementContent(found, key) : QString();
+}
+
+QString GetTagString(pugi::xml_node node, const QString &name)
+{
+    return XmlUnescape(GetNodeText(node, name));
+}
+
+qint16 GetTagInteger(pugi::xml_node node, const QString &name)
+{
+    double value = 0;
+    return ParseNumber(GetNodeText(node, name), &value) ? RoundToInt16(value) : qint16(0);
+}
+
+qint32 GetTagLong(pugi::xml_node node, const QString &name)
+{
+    double value = 0;
+    return ParseNumber(GetNodeText(node, name), &value) ? RoundToInt32(value) : qint32(0);
+}
+
+float GetTagSingle(pugi::xml_node node, const QString &name)
+{
+    return toSingle(GetNodeText(node, name));
+}
+
+bool GetTagBoolean(pugi::xml_node node, const QString &name)
+{
+    const QString text = GetNodeText(node, name);
+    double value = 0;
+    if (ParseNumber(text, &value))
+        return value != 0;
+    return text.toUpper() == QLatin1String("TRUE");
+}
+
+QString GetAttrString(pugi::xml_node node, const QString &path, const QString &attribute)
+{
+    if (!node || attribute.isEmpty())
+        return QString();
+    QList<QByteArray> segments;
+    for (QStringView segment : QStringView(path).split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        segments.append(segment.toUtf8());
+    const QByteArray attr = attribute.toUtf8();
+    const pugi::xml_attribute found = findAttribute(node, segments, 0, attr.constData());
+    return found ? QString::fromUtf8(found.value()) : QString();
+}
+
+float GetAttrSingle(pugi::xml_node node, const QString &path, const QString &attribute)
+{
+    return toSingle(GetAttrString(node, path, attribute));
+}

@@ -1,0 +1,145 @@
+#pragma once
+// XML data files, both directions.
+//
+// Writing: each object builds its element as text, one small piece of markup
+// per field (the writers below), collected in a clsStringBuffer. A field that
+// holds its default value is left out, and a missing field reads back as the
+// default. Numbers are always written with "." as the decimal point.
+//
+// Reading: the file is parsed into a DOM (pugixml) and each object reads its
+// fields from its own element node. An empty pugi::xml_node stands for an
+// absent node; every reader gives its default for it.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+#include <pugixml.hpp>
+
+// ---------------------------------------------------------------------------
+// Documents
+
+// What came of parsing a document.
+struct XmlParseOutcome {
+    bool ok = false;
+    pugi::xml_parse_status status = pugi::status_no_document_element;
+    // Readable text: empty when ok, else what went wrong and, for a syntax
+    // error, where ("... at line 3, column 7").
+    QString description;
+    // Where a syntax error was found: characters from the start of the decoded
+    // text (0-based), line and column (1-based). -1 / 0 / 0 when not applicable.
+    qint64 offset = -1;
+    qint32 line = 0;
+    qint32 column = 0;
+};
+
+// A parsed document together with the outcome of its load. Held through
+// std::shared_ptr, so that whoever keeps nodes of it (a background reader of
+// intervals, say) can keep the document alive too.
+//
+// Bytes that are valid UTF-8 are read as UTF-8 (a byte order mark is skipped);
+// a UTF-16 or UTF-32 text is recognised by its byte order mark or its leading
+// "<"; anything else is an older file and read as Windows-1252. No DTD is
+// processed and no entity other than the predefined ones is expanded. A load
+// that fails leaves the document empty.
+class XmlDocument {
+public:
+    XmlDocument() = default;
+    XmlDocument(const XmlDocument &) = delete;
+    XmlDocument &operator=(const XmlDocument &) = delete;
+
+    // Each load replaces the document's content and outcome and returns ok().
+    bool loadFile(const QString &path);
+    bool loadData(const QByteArray &bytes);
+    bool loadText(const QString &text);
+
+    bool ok() const { return mOutcome.ok; }
+    const XmlParseOutcome &outcome() const { return mOutcome; }
+
+    // The root element; empty when the load failed.
+    pugi::xml_node documentElement() const { return mDom.document_element(); }
+    pugi::xml_document &dom() { return mDom; }
+    const pugi::xml_document &dom() const { return mDom; }
+
+private:
+    bool parseUtf8(const char *data, qsizetype size);
+    void fail(pugi::xml_parse_status status, const QString &description);
+
+    pugi::xml_document mDom;
+    XmlParseOutcome mOutcome;
+};
+
+using XmlDocumentPtr = std::shared_ptr<XmlDocument>;
+
+// Loads a file. Never throws and never returns null: a missing, unreadable or
+// malformed file shows in the document's outcome.
+XmlDocumentPtr LoadXmlDocument(const QString &path);
+// The same from bytes in memory (decoded like a file) and from text.
+XmlDocumentPtr LoadXmlDocumentFromData(const QByteArray &bytes);
+XmlDocumentPtr LoadXmlDocumentFromText(const QString &text);
+
+// ---------------------------------------------------------------------------
+// Element text
+
+// Protects a text for element content or an attribute value: & ' " / < > | become
+// entities, a line break (CR LF or LF) becomes one blank, and characters that
+// XML 1.0 does not allow at all (controls other than tab, CR and LF, U+FFFE,
+// U+FFFF) are dropped so that a saved file can always be read again.
+QString XmlEscape(const QString &text);
+
+// Turns the entities of XmlEscape back into characters ("&amp;" last, so that
+// "&amp;lt;" gives "&lt;"). Line breaks are not restored.
+QString XmlUnescape(const QString &text);
+
+// ---------------------------------------------------------------------------
+// Writers: one element ("<name>value</name>") or one attribute
+// (" name=\"value\"") as text, or an empty text when the value is the default.
+
+// Left out when the value is empty; but for a name containing "time" (lower
+// case), an empty value is written and "00:00:00" is left out.
+QString SetTagString(const QString &name, const QString &value);
+QString SetAttrString(const QString &name, const QString &value);
+// Left out when 0.
+QString SetTagInteger(const QString &name, qint16 value);
+QString SetTagLong(const QString &name, qint32 value);
+// Written as -1 when true, left out when false.
+QString SetTagBoolean(const QString &name, bool value);
+// Shortest text with at most 7 significant digits, "." as the decimal point,
+// exponent form for very small and large magnitudes ("1E-05"). Left out when 0
+// (and when not a finite number, which then also reads back as 0).
+QString SetTagSingle(const QString &name, float value);
+QString SetAttrSingle(const QString &name, float value);
+
+// ---------------------------------------------------------------------------
+// Readers
+
+// The text of the first element called `name` (exact, case-sensitive) in the
+// node's subtree in document order, the node itself included, still escaped as
+// in the file's markup ("&amp;", "&lt;", "&gt;"). Only an element without
+// attributes counts, as the writers never put attributes on field elements.
+// An element that holds elements gives its inner markup up to the first
+// "</name>". A name beginning with "@" gives the value of that attribute of the
+// node itself. Empty when nothing matches.
+QString GetNodeText(pugi::xml_node node, const QString &name);
+
+// GetNodeText, unescaped.
+QString GetTagString(pugi::xml_node node, const QString &name);
+// A number ("." or the locale's decimal separator) rounded to the nearest
+// whole number, halves to even; 0 when the text is no number. A number outside
+// the type's range raises AppError 6 (overflow).
+qint16 GetTagInteger(pugi::xml_node node, const QString &name);
+qint32 GetTagLong(pugi::xml_node node, const QString &name);
+// A number as a float; 0 when the text is no number; AppError 6 beyond the
+// range of a float.
+float GetTagSingle(pugi::xml_node node, const QString &name);
+// A number: true when not 0. Otherwise true exactly for "true" in any case.
+bool GetTagBoolean(pugi::xml_node node, const QString &name);
+
+// The attribute of the element reached by `path` ("a/b": child elements a, then
+// b; the first match in document order), or of the node itself when the path is
+// empty. The attribute's value as parsed (entities already resolved); empty
+// when nothing matches.
+QString GetAttrString(pugi::xml_node node, const QString &path, const QString &attribute);
+// The same converted like GetTagSingle.
+float GetAttrSingle(pugi::xml_node node, const QString &path, const QString &attribute);

@@ -1,0 +1,31 @@
+#include "clsStringBuffer.h"
+
+#include <cmath>
+
+namespace {
+constexpr qsizetype kGrowthStep = 15000;
+}
+
+void clsStringBuffer::initialise()
+{
+    mText = QString();
+    mCapacity = 0;
+}
+
+void clsStringBuffer::append(const QString &sNew)
+{
+    const qsizetype n = sNew.size();
+    if (n == 0)
+        return;
+    if (mText.size() + n >= mCapacity) {
+        // nearbyint rounds halves to even in the default rounding mode.
+        const double k = std::nearbyint(double(n) / double(kGrowthStep) + 1.0);
+        mCapacity += qsizetype(k) * kGrowthStep;
+        mText.reserve(mCapacity);
+    } else if (mText.capacity() < mCapacity) {
+        // A copy handed out by getString shares the text; the first append after
+        // it detaches, so restore the reserve instead of growing piece by piece.
+        mText.reserve(mCapacity);
+    }
+    mText.append(sNew);
+}

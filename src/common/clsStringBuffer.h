@@ -1,0 +1,33 @@
+#pragma once
+// A text buffer for writing a whole data file: thousands of small pieces (one
+// per field of every interval) are appended, and the text is taken once at the
+// end. Space is reserved in large steps so that an append is a copy into
+// reserved room and the collected text is moved only rarely.
+
+#include <QString>
+#include <QtGlobal>
+
+class clsStringBuffer {
+public:
+    // Empties the buffer and gives back its reserved room.
+    void initialise();
+
+    // Appends a piece; an empty piece changes nothing. When the piece does not
+    // fit with room to spare, the reserve grows by k * 15000 characters, where
+    // k is len / 15000 + 1 rounded to the nearest whole number (halves to even),
+    // which always exceeds the piece's length.
+    void append(const QString &sNew);
+
+    // The text collected so far (a copy; later appends do not change it).
+    QString getString() const { return mText; }
+
+    // Number of characters collected (UTF-16 units, like QString::size).
+    qint32 getLength() const { return qint32(mText.size()); }
+
+    // Number of characters reserved by the growth rule above.
+    qsizetype capacity() const { return mCapacity; }
+
+private:
+    QString mText;
+    qsizetype mCapacity = 0;
+};

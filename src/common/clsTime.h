@@ -1,0 +1,49 @@
+#pragma once
+// A time of day or a duration as hours, minutes and seconds. A time of day keeps
+// hours 0 to 23; a duration may have more. Assignments are not range-checked: only
+// AcquireTime clamps, and the text getters answer empty for parts out of range.
+
+#include <QString>
+#include <QtGlobal>
+
+class clsTime {
+public:
+    qint32 Hours = 0;
+    qint32 Mins = 0;
+    qint32 Secs = 0;
+
+    void Copy(const clsTime &objPrevTime);
+
+    // Reads the instrument's time fields: two hexadecimal characters each for hours
+    // and minutes at the start and, in a text of six or more characters, seconds in
+    // the last two. A part out of range (hours above 23, minutes or seconds above
+    // 59) becomes 0.
+    void AcquireTime(const QString &strData);
+
+    // "hh:mm" (hours with at least two digits), or empty when hours or minutes are
+    // negative or the minutes are 60 or more.
+    QString hh_mm() const;
+    // "hh:mm:ss", or empty when hh_mm is empty or the seconds are out of 0 to 59.
+    QString hh_mm_ss() const;
+
+    // This = objPrevTime plus Interval seconds, carrying seconds into minutes and
+    // minutes into hours. A negative Interval is added to the seconds as it is,
+    // without borrowing. With bResetHours whole days are taken out of the hours and
+    // their number is returned (else 0). objPrevTime may be this object. A result
+    // beyond the 32-bit range (or more than 32767 days) raises error 6 and leaves the
+    // object unchanged.
+    qint16 Add(const clsTime &objPrevTime, qint32 Interval, bool bResetHours = false);
+
+    // Hours × 3600 + Mins × 60 + Secs; error 6 beyond the 32-bit range.
+    qint32 getTimeAsSeconds() const;
+    // The time in hours (a negative total counts as seconds only).
+    float getTimeAsHours() const;
+
+    // Adds the seconds to the time held (a new object holds 0, so this sets it).
+    void setTimeFromSeconds(qint32 lngSeconds);
+
+    // Reads "h:m" or "h:m:s" (numbers in the locale's reading, rounded to whole
+    // numbers, not range-checked). A text it cannot use changes nothing; a number
+    // beyond the 32-bit range raises error 6 and changes nothing.
+    void setTime(const QString &strTime);
+};

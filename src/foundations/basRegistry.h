@@ -1,0 +1,28 @@
+#pragma once
+// The per-user settings store: an INI file under the application's settings name
+// (gStrRegAppName), with sections as groups and every value kept as text.
+
+#include <QSettings>
+#include <QString>
+#include <memory>
+
+// The settings of this program, as QSettings (INI format, user scope).
+std::unique_ptr<QSettings> OpenSettings();
+
+// Reads a text value; an absent key answers the default.
+QString GetSetting(QSettings &settings, const QString &section, const QString &key, const QString &defaultValue);
+QString GetSetting(const QString &section, const QString &key, const QString &defaultValue);
+// Writes a text value.
+void SaveSetting(QSettings &settings, const QString &section, const QString &key, const QString &value);
+void SaveSetting(const QString &section, const QString &key, const QString &value);
+// Makes the written values durable; a store that cannot be written raises error 75.
+void FlushSettings(QSettings &settings);
+
+// The text forms of stored values. A Boolean reads from "True"/"False" in any
+// letter case or from a number (non-zero is True); numbers accept "." and the
+// locale's decimal separator. Each answers false for a text it cannot read.
+bool ReadBooleanText(const QString &text, bool *value);
+bool ReadInt16Text(const QString &text, qint16 *value);
+bool ReadFloatText(const QString &text, float *value);
+QString BooleanText(bool value);        // "True" / "False"
+QString LocaleFloatText(float value);   // the user's number format

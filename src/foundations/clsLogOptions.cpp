@@ -1,0 +1,231 @@
+#include "clsLogOptions.h"
+
+#include "AppError.h"
+#include "basCaptions.h"
+#include "basRegistry.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcLogOptions, "corvex.options")
+
+namespace {
+
+const QString kSection = QStringLiteral("Preferences");
+
+constexpr quint8 kACAI = PlaceAC | PlaceAI;
+constexpr quint8 kACBC = PlaceAC | PlaceBC;
+
+const std::array<LogParameter, 26> kParameters = {{
+    {1, &gStrLeq, nullptr, "leq-", "PLOT-LEQ-", "ShowLeq", PlaceAll, PlaceAll},
+    {2, &gStrLmin, nullptr, "lmin-", "PLOT-LMIN-", "ShowLmin", PlaceAll, PlaceAll},
+    {3, &gStrLmax, nullptr, "lmax-", "PLOT-LMAX-", "ShowLmax", PlaceAll, PlaceAll},
+    {4, &gStrPeak, nullptr, "peak-", "PLOT-PEAK-", "ShowPeak", PlaceAll, PlaceAll},
+    {5, &gStrLepdET, nullptr, "lex-", "PLOT-LEX-", "ShowLex", PlaceAll, PlaceAll},
+    {6, &gStrLepdMT, nullptr, nullptr, nullptr, "ShowLepdMT", kACBC, 0},
+    {7, &gStrDoseET, nullptr, "dose-", "PLOT-DOSE-", "ShowDose", PlaceAll, PlaceAll},
+    {8, &gStrDoseMT, nullptr, "pdose-", "PLOT-PDOSE-", "ShowProjDose", kACBC, 0},
+    {9, &gStrDosePerHour, nullptr, "dose-hour-", "PLOT-DOSEHR-", "ShowDoseHour", kACBC, kACBC},
+    {10, &gStrLtm3, nullptr, "ltm3-", "PLOT-LTM3-", "ShowLtm3", kACAI, 0},
+    {11, &gStrLtm5, nullptr, "ltm5-", "PLOT-LTM5-", "ShowLtm5", kACAI, 0},
+    {12, &gStrLE, nullptr, "le-", "PLOT-LE-", "ShowLe", PlaceAll, 0},
+    {13, &gStrPa2Hr, nullptr, "pa2h-", "PLOT-PA2H-", "ShowPa2Hr", PlaceAll, 0},
+    {14, &gStrOverload, nullptr, "overload-", "PLOT-NNO-", "ShowOverload", PlaceAll, 0},
+    {15, nullptr, nullptr, "ln1-", "PLOT-LN1-", "ShowLn1", kACAI, kACAI},
+    {16, nullptr, nullptr, "ln2-", "PLOT-LN2-", "ShowLn2", kACAI, kACAI},
+    {17, nullptr, nullptr, "ln3-", "PLOT-LN3-", "ShowLn3", kACAI, kACAI},
+    {18, nullptr, nullptr, "ln4-", "PLOT-LN4-", "ShowLn4", kACAI, 0},
+    {19, nullptr, nullptr, "ln5-", "PLOT-LN5-", "ShowLn5", kACAI, 0},
+    {20, nullptr, nullptr, "ln6-", "PLOT-LN6-", "ShowLn6", kACAI, 0},
+    {21, nullptr, nullptr, "ln7-", "PLOT-LN7-", "ShowLn7", kACAI, 0},
+    {22, nullptr, nullptr, "ln8-", "PLOT-LN8-", "ShowLn8", kACAI, 0},
+    {23, nullptr, nullptr, "ln9-", "PLOT-LN9-", "ShowLn9", kACAI, 0},
+    {24, nullptr, nullptr, "ln10-", "PLOT-LN10-", "ShowLn10", kACAI, 0},
+    {25, nullptr, "LAvg", "lavg-", "PLOT-LAVG-", "ShowLAvg", PlaceAC, 0},
+    {26, nullptr, "TWA", "twa-", "PLOT-TWA-", "ShowTWA", PlaceAC, 0},
+}};
+
+quint8 placeBit(qint16 intChn, qint16 intCumInt)
+{
+    return quint8(1u << ((intChn - 1) * 2 + (intCumInt - 1)));
+}
+
+struct FontKey {
+    const char *stem;
+    clsFont clsLogOptions::*font;
+};
+const FontKey kFontKeys[] = {
+    {"CNF", &clsLogOptions::ChartNoteFont},
+    {"CLF", &clsLogOptions::ChartLegendFont},
+    {"CAF", &clsLogOptions::ChartAxisTitleFont},
+    {"CTF", &clsLogOptions::ChartTitleFont},
+};
+
+// Reads one key into a field; a text that does not read leaves the field alone.
+template <typename T, typename Reader>
+void readKey(QSettings &settings, const QString &key, T &field, const QString &current, Reader read)
+{
+    const QString text = GetSetting(settings, kSection, key, current);
+    T value{};
+    if (read(text, &value))
+        field = value;
+    else
+        qCWarning(lcLogOptions).noquote() << "Ignoring the unreadable setting" << key << "=" << text;
+}
+
+bool readText(const QString &text, QString *value)
+{
+    *value = text;
+    return true;
+}
+
+} // namespace
+
+const std::array<LogParameter, 26> &clsLogOptions::Parameters()
+{
+    return kParameters;
+}
+
+const LogParameter &clsLogOptions::ParameterInfo(qint16 intKey)
+{
+    if (intKey < 1 || intKey > ParameterCount())
+        throw AppError(ErrSubscript);
+    return kParameters[std::size_t(intKey - 1)];
+}
+
+clsLogOptions::clsLogOptions()
+{
+    for (qint16 chn = 1; chn <= 2; ++chn)
+        for (qint16 chart = 1; chart <= 2; ++chart)
+            for (const LogParameter &p : kParameters) {
+                const quint8 bit = placeBit(chn, chart);
+                mBlnPlottable[slot(chn, chart, p.value)] = (p.plottable & bit) != 0;
+                mBlnIsPlotted[slot(chn, chart, p.value)] = (p.plotted & bit) != 0;
+            }
+    ChartNoteFont = {QStringLiteral("Courier New"), 8};
+    ChartLegendFont = {QStringLiteral("Arial"), 8};
+    ChartAxisTitleFont = {QStringLiteral("Arial"), 9};
+    ChartTitleFont = {QStringLiteral("Arial"), 10};
+}
+
+std::size_t clsLogOptions::slot(qint16 intChn, qint16 intCumInt, qint16 intKey)
+{
+    if (intChn < 1 || intChn > 2 || intCumInt < 1 || intCumInt > 2 || intKey < 1 || intKey > ParameterCount())
+        throw AppError(ErrSubscript);
+    return std::size_t(((intChn - 1) * 2 + (intCumInt - 1)) * ParameterCount() + (intKey - 1));
+}
+
+bool clsLogOptions::Plottable(qint16 intChn, qint16 intCumInt, qint16 intKey) const
+{
+    return mBlnPlottable[slot(intChn, intCumInt, intKey)];
+}
+
+void clsLogOptions::setPlottable(qint16 intChn, qint16 intCumInt, qint16 intKey, bool blnNewValue)
+{
+    mBlnPlottable[slot(intChn, intCumInt, intKey)] = blnNewValue;
+}
+
+bool clsLogOptions::IsPlotted(qint16 intChn, qint16 intCumInt, qint16 intKey) const
+{
+    const std::size_t i = slot(intChn, intCumInt, intKey);
+    return mBlnIsPlotted[i] && mBlnPlottable[i];
+}
+
+void clsLogOptions::setIsPlotted(qint16 intChn, qint16 intCumInt, qint16 intKey, bool blnNewValue)
+{
+    const std::size_t i = slot(intChn, intCumInt, intKey);
+    if (blnNewValue && !mBlnPlottable[i])
+        return;
+    mBlnIsPlotted[i] = blnNewValue;
+}
+
+bool clsLogOptions::StoredPlotted(qint16 intChn, qint16 intCumInt, qint16 intKey) const
+{
+    return mBlnIsPlotted[slot(intChn, intCumInt, intKey)];
+}
+
+void clsLogOptions::setStoredPlotted(qint16 intChn, qint16 intCumInt, qint16 intKey, bool blnNewValue)
+{
+    mBlnIsPlotted[slot(intChn, intCumInt, intKey)] = blnNewValue;
+}
+
+void clsLogOptions::Copy(const clsLogOptions &objLogOptions, bool blnWithChart)
+{
+    for (qint16 chn = 1; chn <= 2; ++chn)
+        for (qint16 chart = 1; chart <= 2; ++chart)
+            for (qint16 key = 1; key <= ParameterCount(); ++key) {
+                const std::size_t i = slot(chn, chart, key);
+                mBlnPlottable[i] = objLogOptions.Plottable(chn, chart, key);
+                mBlnIsPlotted[i] = objLogOptions.IsPlotted(chn, chart, key);
+            }
+    ExposureTime = objLogOptions.ExposureTime;
+    if (blnWithChart) {
+        ChartStyle = objLogOptions.ChartStyle;
+        ChartLineWidth = objLogOptions.ChartLineWidth;
+        ChartNoteFont.Copy(objLogOptions.ChartNoteFont);
+        ChartLegendFont.Copy(objLogOptions.ChartLegendFont);
+        ChartAxisTitleFont.Copy(objLogOptions.ChartAxisTitleFont);
+        ChartTitleFont.Copy(objLogOptions.ChartTitleFont);
+    }
+}
+
+QString clsLogOptions::RegistryKey(qint16 intChn, qint16 intCumInt, qint16 intKey)
+{
+    const LogParameter &p = ParameterInfo(intKey);
+    return QLatin1String(p.registryStem) + QLatin1Char(intChn == 1 ? 'A' : 'B') + QLatin1Char('-')
+        + QLatin1Char(intCumInt == 1 ? 'C' : 'I');
+}
+
+void clsLogOptions::GetFromRegistry(QSettings &settings)
+{
+    readKey(settings, QStringLiteral("ShiftLength"), ExposureTime, LocaleFloatText(ExposureTime), ReadFloatText);
+    readKey(settings, QStringLiteral("ChartStyle"), ChartStyle, QString::number(ChartStyle), ReadInt16Text);
+    readKey(settings, QStringLiteral("LineWidth"), ChartLineWidth, QString::number(ChartLineWidth), ReadInt16Text);
+    ChartLineWidth = std::clamp<qint16>(ChartLineWidth, 10, 60);
+
+    for (qint16 chn = 1; chn <= 2; ++chn)
+        for (qint16 chart = 1; chart <= 2; ++chart)
+            for (qint16 key = 1; key <= ParameterCount(); ++key) {
+                // The visible flag is the default: an absent key clears a stored True
+                // at a place that is not plottable.
+                bool flag = IsPlotted(chn, chart, key);
+                readKey(settings, RegistryKey(chn, chart, key), flag, BooleanText(flag), ReadBooleanText);
+                setIsPlotted(chn, chart, key, flag);
+            }
+
+    for (const FontKey &f : kFontKeys) {
+        clsFont &font = this->*(f.font);
+        const QString stem = QLatin1String(f.stem);
+        readKey(settings, stem + QStringLiteral("Name"), font.Name, font.Name, readText);
+        readKey(settings, stem + QStringLiteral("Size"), font.Size, LocaleFloatText(font.Size), ReadFloatText);
+    }
+}
+
+void clsLogOptions::GetFromRegistry()
+{
+    GetFromRegistry(*OpenSettings());
+}
+
+void clsLogOptions::SaveToRegistry(QSettings &settings) const
+{
+    SaveSetting(settings, kSection, QStringLiteral("ShiftLength"), LocaleFloatText(ExposureTime));
+    SaveSetting(settings, kSection, QStringLiteral("ChartStyle"), QString::number(ChartStyle));
+    SaveSetting(settings, kSection, QStringLiteral("LineWidth"), QString::number(ChartLineWidth));
+    for (qint16 chn = 1; chn <= 2; ++chn)
+        for (qint16 chart = 1; chart <= 2; ++chart)
+            for (qint16 key = 1; key <= ParameterCount(); ++key)
+                SaveSetting(settings, kSection, RegistryKey(chn, chart, key), BooleanText(IsPlotted(chn, chart, key)));
+    for (const FontKey &f : kFontKeys) {
+        const clsFont &font = this->*(f.font);
+        const QString stem = QLatin1String(f.stem);
+        SaveSetting(settings, kSection, stem + QStringLiteral("Name"), font.Name);
+        SaveSetting(settings, kSection, stem + QStringLiteral("Size"), LocaleFloatText(font.Size));
+    }
+}
+
+void clsLogOptions::SaveToRegistry() const
+{
+    auto settings = OpenSettings();
+    SaveToRegistry(*settings);
+    FlushSettings(*settings);
+}

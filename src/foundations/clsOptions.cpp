@@ -1,0 +1,138 @@
+#include "clsOptions.h"
+
+#include "basRegistry.h"
+#include "basStrings.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+
+Q_LOGGING_CATEGORY(lcOptions, "corvex.options")
+
+std::unique_ptr<clsOptions> gObjOptions;
+
+clsOptions &Options()
+{
+    if (!gObjOptions)
+        gObjOptions = std::make_unique<clsOptions>();
+    return *gObjOptions;
+}
+
+namespace {
+
+const QString kSection = QStringLiteral("Preferences");
+
+// The fields stored as settings, with their keys, in storage order.
+template <typename Options, typename Visitor>
+void forEachSetting(Options &o, Visitor &&visit)
+{
+    visit("Company", o.CompanyName);
+    visit("CompanyLogo", o.CompanyLogoFile);
+    visit("DataPath", o.DefaultDataDirectory);
+    visit("SerialPort", o.SerialPortNumber);
+    visit("blnPrintIntervals", o.blnPrintIntervals);
+    visit("HomePage", o.HalwickHomePage);
+    visit("HPD-HML", o.DownloadHPDHMLLocation);
+    visit("FilesOnTreeView", o.FilesOnTreeView);
+    visit("CumulativePanel", o.DefaultCumulativePanel);
+    visit("PersistSelectedHP", o.PersistSelectedHP);
+    visit("EmptySaving", o.PreventEmptySaving);
+    visit("CalcFileOpen", o.RecalcOnOpen);
+    visit("HPDCalc", o.HPDCalc);
+    visit("HPDCalcMethod", o.HPDCalcMethod);
+}
+
+QString toText(const QString &v) { return v; }
+QString toText(qint16 v) { return QString::number(v); }
+QString toText(bool v) { return BooleanText(v); }
+
+bool fromText(const QString &text, QString *v) { *v = text; return true; }
+bool fromText(const QString &text, qint16 *v) { return ReadInt16Text(text, v); }
+bool fromText(const QString &text, bool *v) { return ReadBooleanText(text, v); }
+
+} // namespace
+
+clsOptions::clsOptions()
+{
+    // Data files go to the user's documents folder: the program's own folder is
+    // not the user's to write.
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    DefaultDataDirectory = QDir::cleanPath(documents) + QLatin1Char('/');
+    HalwickHomePage = LoadResStringEx(10001);
+    DownloadHPDHMLLocation = LoadResStringEx(10002);
+}
+
+void clsOptions::Copy(const clsOptions &objOptions)
+{
+    CompanyName = objOptions.CompanyName;
+    CompanyLogoFile = objOptions.CompanyLogoFile;
+    DefaultDataDirectory = objOptions.DefaultDataDirectory;
+    SerialPortNumber = objOptions.SerialPortNumber;
+    blnPrintIntervals = objOptions.blnPrintIntervals;
+    HalwickHomePage = objOptions.HalwickHomePage;
+    DownloadHPDHMLLocation = objOptions.DownloadHPDHMLLocation;
+    FilesOnTreeView = objOptions.FilesOnTreeView;
+    DefaultCumulativePanel = objOptions.DefaultCumulativePanel;
+    PersistSelectedHP = objOptions.PersistSelectedHP;
+    PreventEmptySaving = objOptions.PreventEmptySaving;
+    RecalcOnOpen = objOptions.RecalcOnOpen;
+    HPDCalc = objOptions.HPDCalc;
+    HPDCalcMethod = objOptions.HPDCalcMethod;
+    mLogOptions.Copy(objOptions.mLogOptions, true);
+}
+
+void clsOptions::GetFromRegistry(QSettings &settings)
+{
+    forEachSetting(*this, [&settings](const char *key, auto &field) {
+        const QString name = QLatin1String(key);
+        const QString text = GetSetting(settings, kSection, name, toText(field));
+        std::remove_reference_t<decltype(field)> value{};
+        if (fromText(text, &value))
+            field = value;
+        else
+            qCWarning(lcOptions).noquote() << "Ignoring the unreadable setting" << name << "=" << text;
+    });
+    mLogOptions.GetFromRegistry(settings);
+}
+
+void clsOptions::GetFromRegistry()
+{
+    GetFromRegistry(*OpenSettings());
+}
+
+void clsOptions::SaveToRegistry(QSettings &settings) const
+{
+    forEachSetting(*this, [&settings](const char *key, const auto &field) {
+        SaveSetting(settings, kSection, QLatin1String(key), toText(field));
+    });
+    mLogOptions.SaveToRegistry(settings);
+}
+
+void clsOptions::SaveToRegistry() const
+{
+    auto settings = OpenSettings();
+    SaveToRegistry(*settings);
+    FlushSettings(*settings);
+}
+
+bool clsOptions::DisplayDifferences(const clsOptions &objOptions) const
+{
+    bool differ = FilesOnTreeView != objOptions.FilesOnTreeView
+        || DefaultCumulativePanel != objOptions.DefaultCumulativePanel
+        || PersistSelectedHP != objOptions.PersistSelectedHP;
+
+    const clsLogOptions &a = mLogOptions;
+    const clsLogOptions &b = objOptions.mLogOptions;
+    for (clsFont clsLogOptions::*font : {&clsLogOptions::ChartNoteFont, &clsLogOptions::ChartLegendFont,
+                                         &clsLogOptions::ChartAxisTitleFont, &clsLogOptions::ChartTitleFont})
+        differ = differ || (a.*font).Name != (b.*font).Name || (a.*font).Size != (b.*font).Size;
+    differ = differ || a.ChartStyle != b.ChartStyle || a.ChartLineWidth != b.ChartLineWidth
+        || a.ExposureTime != b.ExposureTime;
+    for (qint16 chn = 1; chn <= 2; ++chn)
+        for (qint16 chart = 1; chart <= 2; ++chart)
+            for (qint16 key = 1; key <= clsLogOptions::ParameterCount(); ++key)
+                differ = differ || a.IsPlotted(chn, chart, key) != b.IsPlotted(chn, chart, key);
+    return differ;
+}

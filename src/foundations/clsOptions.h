@@ -1,0 +1,74 @@
+#pragma once
+// The program-wide settings and the default display options that every new log
+// copies. One global instance, gObjOptions, is read from the settings at start-up;
+// the settings dialog works on a copy, and each Explorer window keeps its own copy.
+
+#include "clsLogOptions.h"
+
+#include <QSettings>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+class clsOptions {
+public:
+    static constexpr qint16 eDisplayFilesAsNodes = 0;
+    static constexpr qint16 eDisplayFilesBesideLogNames = 1;
+    static constexpr qint16 eHideFileNames = 2;
+    static constexpr qint16 eHPDModeEUHSE = 0;
+    static constexpr qint16 eHPDModeUSOSHA = 1;
+    static constexpr qint16 eHPDModeUSNIOSH = 2;
+    static constexpr qint16 ePanelBothChannels = 0;
+    static constexpr qint16 ePanelMainChannelA = 1;
+    static constexpr qint16 ePanelAdvanced = 2;
+    static constexpr qint16 ePanelHidden = 3;
+
+    // Initial values; the two web addresses come from the string table, so the
+    // branding must be set first.
+    clsOptions();
+    clsOptions(const clsOptions &) = delete;
+    clsOptions &operator=(const clsOptions &) = delete;
+
+    QString CompanyName;                                  // "Company"
+    QString CompanyLogoFile;                              // "CompanyLogo"
+    QString DefaultDataDirectory;                         // "DataPath"
+    qint16 SerialPortNumber = 1;                          // "SerialPort"
+    bool blnPrintIntervals = true;                        // "blnPrintIntervals"
+    QString HalwickHomePage;                              // "HomePage"
+    QString DownloadHPDHMLLocation;                       // "HPD-HML"
+    qint16 FilesOnTreeView = eDisplayFilesAsNodes;        // "FilesOnTreeView"
+    qint16 DefaultCumulativePanel = ePanelBothChannels;   // "CumulativePanel"
+    bool PersistSelectedHP = true;                        // "PersistSelectedHP"
+    bool PreventEmptySaving = true;                       // "EmptySaving"
+    bool RecalcOnOpen = true;                             // "CalcFileOpen"
+    qint16 HPDCalc = eHPDModeEUHSE;                       // "HPDCalc"
+    QString HPDCalcMethod = QStringLiteral("Auto");       // "HPDCalcMethod"
+
+    clsLogOptions &objLogOptions() { return mLogOptions; }
+    const clsLogOptions &objLogOptions() const { return mLogOptions; }
+
+    bool PrintIntervals() const { return blnPrintIntervals; }
+    void setPrintIntervals(bool bNewValue) { blnPrintIntervals = bNewValue; }
+    bool IsUSHPDMode() const { return HPDCalc == eHPDModeUSOSHA || HPDCalc == eHPDModeUSNIOSH; }
+
+    // Takes every setting and the display options, chart settings included.
+    void Copy(const clsOptions &objOptions);
+    // Reads every key of section "Preferences"; an absent key, or one whose text
+    // does not read as the field's type, leaves the field as it was.
+    void GetFromRegistry();
+    void GetFromRegistry(QSettings &settings);
+    void SaveToRegistry() const;
+    void SaveToRegistry(QSettings &settings) const;
+    // Whether a window showing logs with these options must redraw for objOptions:
+    // tree display, panel, protector display, chart fonts and style, line width,
+    // exposure time and the plotted flags.
+    bool DisplayDifferences(const clsOptions &objOptions) const;
+
+private:
+    clsLogOptions mLogOptions;
+};
+
+// The program's options: created and read by start-up, or created with defaults
+// by the first one to ask.
+extern std::unique_ptr<clsOptions> gObjOptions;
+clsOptions &Options();
