@@ -2,6 +2,8 @@
 
 #include "basModelRules.h"
 
+#include <QCoreApplication>
+
 qint32 gLngFirm = 0;
 QString gStrRegAppName;
 qint16 gIntBrandIndex = 0;
@@ -51,6 +53,8 @@ void InitFirm(const QString &companyName, const QString &appTitle)
         gStrManualFile = QStringLiteral("CorvexPro.pdf");
     }
     gStrProductTitle = gStrProductFullName;
+    // The user's data folder is named after the settings name too.
+    QCoreApplication::setApplicationName(gStrRegAppName);
 }
 
 void ResetBranding()
