@@ -1,5 +1,7 @@
 #include "clsDate.h"
 
+#include <cmath>
+
 #include "AppError.h"
 #include "basNumbers.h"
 #include "basShared.h"
@@ -233,4 +235,23 @@ double DateValueFromDateTime(const QDateTime &dateTime)
 {
     const double days = double(kDateZero.daysTo(dateTime.date()));
     return days + double(dateTime.time().msecsSinceStartOfDay()) / 86400000.0;
+}
+
+clsDate clsDate::FromDateValue(double value)
+{
+    clsDate d;
+    const QDate date = std::isfinite(value) ? kDateZero.addDays(qint64(std::floor(value))) : QDate();
+    if (!date.isValid() || date.year() < 1900 || date.year() > 2100) {
+        d.Day = d.Month = d.Year = 0;
+        return d;
+    }
+    d.Day = qint16(date.day());
+    d.Month = qint16(date.month());
+    d.Year = qint16(date.year());
+    if (!date.isValid() || !d.IsDate()) {
+        d.Day = 0;
+        d.Month = 0;
+        d.Year = 0;
+    }
+    return d;
 }

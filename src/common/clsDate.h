@@ -65,6 +65,11 @@ public:
     // one that is no time of day (hours above 23) raises error 13.
     double getDate(const clsTime *objTime = nullptr) const;
 
+    // The calendar date of a date value (its time of day dropped); a value whose
+    // date falls outside the years this type holds gives 0/0/0, as a rejected
+    // date text does.
+    static clsDate FromDateValue(double value);
+
 private:
     // The calendar date of the fields, or a null QDate when they form none.
     QDate ValidateDate() const;

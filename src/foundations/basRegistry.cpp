@@ -4,12 +4,112 @@
 #include "basNumbers.h"
 #include "basSoftwareByFirm.h"
 
+#include <QIODevice>
 #include <QVariant>
 #include <cmath>
 
+namespace {
+
+// Every setting is a text. The stock INI format reads an unquoted value with
+// commas as a list (losing the blanks after them) and gives "@" a meaning, so a
+// hand-edited file could change what a value says. This format keeps each value
+// exactly: "[Section]" lines and "key=value" lines, UTF-8; a value with blanks at
+// either end or a leading quote is quoted, and backslash, line breaks and quotes
+// inside quotes are escaped.
+
+QString escapeValue(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (QChar c : value) {
+        if (c == QLatin1Char('\\'))
+            out += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            out += QStringLiteral("\\r");
+        else
+            out += c;
+    }
+    const bool quote = !out.isEmpty()
+        && (out.front().isSpace() || out.back().isSpace() || out.front() == QLatin1Char('"'));
+    if (quote)
+        return QLatin1Char('"') + QString(out).replace(QLatin1Char('"'), QStringLiteral("\\\"")) + QLatin1Char('"');
+    return out;
+}
+
+QString unescapeValue(QString text)
+{
+    text = text.trimmed();
+    if (text.size() >= 2 && text.front() == QLatin1Char('"') && text.back() == QLatin1Char('"'))
+        text = text.mid(1, text.size() - 2);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar n = text.at(++i);
+        out += n == QLatin1Char('n') ? QChar('\n') : n == QLatin1Char('r') ? QChar('\r') : n;
+    }
+    return out;
+}
+
+bool readTextIni(QIODevice &device, QSettings::SettingsMap &map)
+{
+    QString section;
+    const QString text = QString::fromUtf8(device.readAll());
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        map.insert(section.isEmpty() ? key : section + QLatin1Char('/') + key, unescapeValue(line.mid(eq + 1)));
+    }
+    return true;
+}
+
+bool writeTextIni(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    // Keys come sorted, so each section's keys are together.
+    QString section;
+    bool first = true;
+    QByteArray out;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const qsizetype slash = it.key().lastIndexOf(QLatin1Char('/'));
+        const QString keySection = slash < 0 ? QString() : it.key().left(slash);
+        if (first || keySection != section) {
+            if (!first)
+                out += '\n';
+            out += '[' + keySection.toUtf8() + "]\n";
+            section = keySection;
+            first = false;
+        }
+        out += it.key().mid(slash + 1).toUtf8() + '=' + escapeValue(it.value().toString()).toUtf8() + '\n';
+    }
+    return device.write(out) == out.size();
+}
+
+QSettings::Format textIniFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), readTextIni, writeTextIni);
+    return format;
+}
+
+} // namespace
+
 std::unique_ptr<QSettings> OpenSettings()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, gStrRegAppName, gStrRegAppName);
+    return std::make_unique<QSettings>(textIniFormat(), QSettings::UserScope, gStrRegAppName, gStrRegAppName);
 }
 
 QString GetSetting(QSettings &settings, const QString &section, const QString &key, const QString &defaultValue)
@@ -17,11 +117,7 @@ QString GetSetting(QSettings &settings, const QString &section, const QString &k
     const QString path = section + QLatin1Char('/') + key;
     if (!settings.contains(path))
         return defaultValue;
-    const QVariant v = settings.value(path);
-    // An unquoted value with commas comes back as a list: join it as it stood.
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(QLatin1Char(','));
-    return v.toString();
+    return settings.value(path).toString();
 }
 
 QString GetSetting(const QString &section, const QString &key, const QString &defaultValue)

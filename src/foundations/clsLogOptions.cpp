@@ -229,3 +229,46 @@ void clsLogOptions::SaveToRegistry() const
     SaveToRegistry(*settings);
     FlushSettings(*settings);
 }
+
+QString clsLogOptions::VariableCaption(qint16 intVar, qint16 intChn, const QString &strFrq,
+                                       const LogCaptionSource *objLog, bool bDisplayChnlText)
+{
+    QString caption;
+    if (intVar >= eLeq && intVar <= ePeak) {
+        if (objLog && intChn != -1) {
+            using Getter = QString (LogCaptionSource::*)() const;
+            static const Getter channelA[] = {&LogCaptionSource::LeqTextA, &LogCaptionSource::LminTextA,
+                                              &LogCaptionSource::LmaxTextA, &LogCaptionSource::PeakTextA};
+            static const Getter channelB[] = {&LogCaptionSource::LeqTextB, &LogCaptionSource::LminTextB,
+                                              &LogCaptionSource::LmaxTextB, &LogCaptionSource::PeakTextB};
+            if (intChn != 1 && intChn != 2)
+                throw AppError(ErrInvalidCall, QStringLiteral("No caption for channel %1").arg(intChn));
+            caption = (objLog->*(intChn == 1 ? channelA : channelB)[intVar - eLeq])();
+        } else {
+            caption = *ParameterInfo(intVar).captionGlobal;
+        }
+    } else if (intVar >= eLepdET && intVar <= eOverload) {
+        caption = *ParameterInfo(intVar).captionGlobal;
+    } else if (intVar >= eLn1 && intVar <= eLn10) {
+        const qint16 n = qint16(intVar - eLn1 + 1);
+        caption = objLog ? QStringLiteral("L") + QString::number(objLog->LnNumberA(n))
+                         : QStringLiteral("Ln") + QString::number(n);
+    } else if (intVar == eLAvg || intVar == eTWA) {
+        caption = QLatin1String(ParameterInfo(intVar).fixedCaption);
+    }
+
+    const bool takesBand = intVar == eLeq || intVar == eLmin || intVar == eLmax || (intVar >= eLn1 && intVar <= eLn10);
+    if (strFrq != QStringLiteral("\u00ac") && takesBand) {
+        caption += QLatin1Char(' ') + strFrq;
+        if (!strFrq.isEmpty())
+            caption += QStringLiteral(" Hz");
+    }
+
+    if (bDisplayChnlText && intChn != -1 && (!objLog || objLog->HasChannelB())) {
+        if (intChn == 1)
+            caption += QStringLiteral(" (CHA)");
+        else if (intChn == 2)
+            caption += QStringLiteral(" (CHB)");
+    }
+    return caption;
+}

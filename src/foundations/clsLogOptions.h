@@ -6,6 +6,7 @@
 // Indexes count from 1: channel 1 = A, 2 = B; chart 1 = cumulative, 2 = interval;
 // parameter 1 (eLeq) to 26 (eTWA).
 
+#include "LogCaptionSource.h"
 #include "clsFont.h"
 
 #include <QSettings>
@@ -76,6 +77,13 @@ public:
     void GetFromRegistry();
     void SaveToRegistry(QSettings &settings) const;
     void SaveToRegistry() const;
+
+    // The caption of a parameter for legends, headers and option lists: the log's
+    // own wording when a log is given, a band (strFrq, or "¬" for none) for the
+    // level and Ln parameters, and " (CHA)"/" (CHB)" when bDisplayChnlText is set
+    // and the log has channel B. intChn is 1, 2, or -1 for no channel.
+    static QString VariableCaption(qint16 intVar, qint16 intChn, const QString &strFrq,
+                                   const LogCaptionSource *objLog, bool bDisplayChnlText);
 
     // The settings key of a plotted flag ("ShowLeqA-C").
     static QString RegistryKey(qint16 intChn, qint16 intCumInt, qint16 intKey);

@@ -1,0 +1,90 @@
+#pragma once
+// The record of one logging interval, the form in which intervals are stored by
+// a log and handed to and from the background worker (by copy).
+//
+// Of each value pair the plain field holds the value in use and the field ending
+// in "v" the value as read from the file or instrument. A value of 0 stands for
+// "no value". Band arrays are indexed 0 (overall) to 33; a record holds only the
+// bands that were written, so a broadband record does not carry third-octave
+// arrays, and reading a band it does not hold answers 0.
+
+#include <QtGlobal>
+#include <vector>
+
+// Per-band values of one quantity (band 0 to 33).
+class BandValues {
+public:
+    static constexpr int MaxBands = 34;
+
+    double operator[](int band) const
+    {
+        return band >= 0 && band < int(mValues.size()) ? mValues[std::size_t(band)] : 0.0;
+    }
+    // Writing a band outside 0 to 33 raises error 9.
+    void set(int band, double value);
+    int size() const { return int(mValues.size()); }
+    bool operator==(const BandValues &other) const;
+
+private:
+    std::vector<double> mValues;
+};
+
+// Ln values per band and Ln position (band 0 to 33, position 1 to 10).
+class LnValues {
+public:
+    static constexpr int Positions = 10;
+
+    double operator()(int band, int position) const
+    {
+        const int i = index(band, position);
+        return i >= 0 && i < int(mValues.size()) ? mValues[std::size_t(i)] : 0.0;
+    }
+    // Writing outside the bands or positions raises error 9.
+    void set(int band, int position, double value);
+    int bands() const { return int(mValues.size()) / Positions; }
+    bool operator==(const LnValues &other) const;
+
+private:
+    static int index(int band, int position)
+    {
+        return (position < 1 || position > Positions || band < 0) ? -1 : band * Positions + (position - 1);
+    }
+    std::vector<double> mValues;
+};
+
+struct LogInterval {
+    qint32 mLngInterval = 0;   // logging interval, seconds
+    qint16 mIntCriterion = 0;  // dB
+    qint16 mIntExchange = 0;   // dB
+    double SampleDate = 0;     // date value of the interval's start (days since 30/12/1899)
+    qint32 SampleTime = 0;     // start, seconds after midnight
+
+    BandValues mObjLeqA, mObjLeqAv;
+    BandValues mObjLminA, mObjLminAv;
+    BandValues mObjLmaxA, mObjLmaxAv;
+    qint32 LminTimeA = 0;
+    qint32 LmaxTimeA = 0;
+    double PeakA = 0, PeakAv = 0;
+    qint32 PeakTimeA = 0;
+    double DoseA = 0, DoseAv = 0;
+    double LepdA = 0, LepdAv = 0;
+    double SELA = 0, SELAv = 0;
+    double Ltm3A = 0, Ltm3Av = 0;
+    double Ltm5A = 0, Ltm5Av = 0;
+    LnValues mObjLnA, mObjLnAv;
+    double Pa2hA = 0, Pa2hAv = 0;
+    bool OverloadedA = false;
+
+    // Channel B has broadband values only.
+    double LeqB = 0, LeqBv = 0;
+    double LminB = 0, LminBv = 0;
+    double LmaxB = 0, LmaxBv = 0;
+    double PeakB = 0, PeakBv = 0;
+    double SELB = 0, SELBv = 0;
+    double LepdB = 0, LepdBv = 0;
+    double DoseB = 0, DoseBv = 0;
+    double Pa2hB = 0, Pa2hBv = 0;
+    bool OverloadedB = false;
+
+    bool operator==(const LogInterval &other) const = default;
+};
