@@ -22,6 +22,7 @@ QString AppError::standardDescription(qint64 number)
     case ErrTypeMismatch: return QStringLiteral("Type mismatch");
     case ErrFileNotFound: return QStringLiteral("File not found");
     case ErrPathFileAccess: return QStringLiteral("Path/File access error");
+    case ErrCantCreateObject: return QStringLiteral("The background worker could not be created");
     case ErrDuplicateKey: return QStringLiteral("This key is already associated with an element of this collection");
     default: return QString();
     }

@@ -1045,6 +1045,7 @@ TEST_F(OptionsTest, StoreThatCannotBeWrittenIsAnError)
     InitFirm(QLatin1String(kDistributorCompany), QStringLiteral("CorvexPro"));
     const QString folder = QFileInfo(settingsFile(gStrRegAppName)).path();
     QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
     {
         QFile blocker(folder);
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -1,0 +1,95 @@
+#pragma once
+// The background interval worker as the log sees it: three jobs and four events.
+// A job call only stores its arguments and queues the job, so it returns at once;
+// the job runs later on the worker thread and ends with exactly one event: its
+// result, or ThreadError. The events arrive on the thread of the receiver (queued
+// signals). A worker serves one job; the client releases it in its handler of
+// that event (deleteLater).
+
+#include "LogInterval.h"
+#include "basXML.h"
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using LogIntervalArray = std::vector<LogInterval>;
+
+// The interval elements of a log, with the document that keeps them alive.
+struct IntervalNodeList {
+    XmlDocumentPtr document;
+    std::vector<pugi::xml_node> nodes;
+};
+
+// The cumulative values a recalculation returns: per band for channel A (index 0
+// to the last band), single values otherwise; 0 where nothing was computed.
+struct CumulativeResults {
+    std::vector<float> LeqCumA, LminCumA, LmaxCumA;
+    float DoseCumA = 0, PeakCumA = 0, LepdCumA = 0;
+    float LeqCumB = 0, LminCumB = 0, LmaxCumB = 0, DoseCumB = 0, PeakCumB = 0;
+};
+
+// The arguments of a recalculation job.
+struct RecalcRequest {
+    LogIntervalArray PrevLogIntervals;   // records 1 to n (index 0 is record 1)
+    qint16 iCalcMode = 0;
+    qint16 iMode = 0;
+    bool bChannelBOn = false;
+    QStringList colCutIntervals;         // "first~last"
+    bool bIntervalsToBeIncluded = false;
+    qint32 iInterval = 0;
+    qint16 iCriterion = 0;
+    qint16 iExchange = 0;
+    bool bIsDoseMeter = false;
+    bool bForce = false;
+    qint16 iCumulativeFrqs = -1;
+    bool bKeepBrevanMachineValues = false;
+};
+
+class IntervalWorker : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~IntervalWorker() override = default;
+
+    // Loads records iFr to iTo (1-based) from the interval elements.
+    virtual void LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool bChannelBOn,
+                               qint32 iFr, qint32 iTo) = 0;
+    // Loads the records of an old-format log: the first block and the text of the others.
+    virtual void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
+                                  bool bChannelBOn) = 0;
+    // Recalculates the records and the cumulative values.
+    virtual void RecalcIntervals(const RecalcRequest &request) = 0;
+
+signals:
+    void ThreadLoadProgress(qint32 Counter, float Percent);
+    // ReturnLogIntervals[n - iFr] is record n (iFr = iTo = 0: records 1 to n of an old-format log).
+    void ThreadLoadResults(const LogIntervalArray &ReturnLogIntervals, qint32 iFr, qint32 iTo);
+    void ThreadRecalcResults(const LogIntervalArray &ReturnLogIntervals, const CumulativeResults &cumulative);
+    void ThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
+};
+
+// Deletes a worker through its event loop (safe from its own handlers).
+struct WorkerDeleter {
+    void operator()(IntervalWorker *worker) const
+    {
+        if (worker)
+            worker->deleteLater();
+    }
+};
+using IntervalWorkerPtr = std::unique_ptr<IntervalWorker, WorkerDeleter>;
+
+// Where workers come from: the program installs the real worker at start-up, tests
+// a fake. Without a factory, creating a worker raises an error.
+using IntervalWorkerFactory = std::function<IntervalWorkerPtr()>;
+void SetIntervalWorkerFactory(IntervalWorkerFactory factory);
+IntervalWorkerPtr CreateIntervalWorker();
+
+Q_DECLARE_METATYPE(LogIntervalArray)
+Q_DECLARE_METATYPE(CumulativeResults)

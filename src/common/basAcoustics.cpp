@@ -1,0 +1,51 @@
+#include "basAcoustics.h"
+
+#include "basShared.h"
+
+#include <cmath>
+
+float ExchangeFactor(qint16 exchange)
+{
+    return float(double(exchange) / std::log10(2.0));
+}
+
+float DoseFromLeq(float leq, qint16 criterion, qint16 exchange, float hours)
+{
+    const float q = ExchangeFactor(exchange);
+    if (q == 0.0f)
+        return 0;
+    const float exponent = float((double(leq) - double(criterion)) / double(q));
+    return float(12.5 * double(hours) * std::pow(10.0, double(exponent)));
+}
+
+float LepdFromLeq(float leq, float hours)
+{
+    const double r = double(leq) + 10.0 * Log10(double(hours) / 8.0);
+    return r < 0 ? 0.0f : float(r);
+}
+
+float SelFromLeq(float leq, double seconds)
+{
+    return float(double(leq) + 10.0 * Log10(seconds));
+}
+
+float Pa2hFromLeq(float leq, float hours)
+{
+    const float energy = float(std::pow(10.0, double(leq) / 10.0));
+    return float(double(4E-10f) * double(hours) * double(energy));
+}
+
+float TwaFromDose(float dosePercent, qint16 criterion, qint16 exchange)
+{
+    return float(double(exchange) / std::log(2.0) * std::log(double(dosePercent) / 100.0) + double(criterion));
+}
+
+double LevelToEnergy(double level)
+{
+    return std::pow(10.0, level / 10.0);
+}
+
+double EnergyToLevel(double energy)
+{
+    return 10.0 * Log10(energy);
+}

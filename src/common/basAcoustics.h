@@ -1,0 +1,30 @@
+#pragma once
+// The acoustic formulas that the log's cumulative values and the per-interval
+// recalculation share. Levels in dB, times in hours unless named otherwise, every
+// result a 32-bit float.
+
+#include <QtGlobal>
+
+// log10 of 2 over the exchange rate, as the dose formulas hold it (32-bit).
+float ExchangeFactor(qint16 exchange);
+
+// Dose in percent of T hours at level L against a criterion and exchange rate:
+// 12.5 % per hour at the criterion (100 % after 8 hours), doubling every exchange
+// rate above it. An exchange rate of 0 gives 0.
+float DoseFromLeq(float leq, qint16 criterion, qint16 exchange, float hours);
+
+// LEP,d of T hours at level L: L + 10·log10(T/8), never below 0.
+float LepdFromLeq(float leq, float hours);
+
+// Sound exposure level of a duration in seconds: L + 10·log10(t).
+float SelFromLeq(float leq, double seconds);
+
+// Sound exposure in Pa²h: 4E-10 × T × 10^(L/10).
+float Pa2hFromLeq(float leq, float hours);
+
+// Time-weighted average of a dose over 8 hours: X / ln 2 × ln(D / 100) + C.
+float TwaFromDose(float dosePercent, qint16 criterion, qint16 exchange);
+
+// 10^(L/10) and back: energies of levels and the level of an energy sum.
+double LevelToEnergy(double level);
+double EnergyToLevel(double energy);

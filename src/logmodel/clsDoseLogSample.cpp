@@ -1,0 +1,230 @@
+#include "clsDoseLogSample.h"
+
+#include "AppError.h"
+#include "ShellServices.h"
+#include "basCaptions.h"
+#include "basNumbers.h"
+#include "basRegistry.h"
+#include "basShared.h"
+#include "basXML.h"
+#include "clsStringBuffer.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+const QChar kTab = QLatin1Char('\t');
+
+// The old format's numeric reading comes back as a number text with the locale's
+// decimal separator ("0" when the tag held none); ParseNumber reads either separator.
+double numericTagValue(const QString &tagName, QString &strData)
+{
+    double value = 0;
+    if (!ParseNumber(GetTagValue(tagName, strData, true), &value))
+        value = 0;
+    return value;
+}
+
+float toSingle(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) > double(FLT_MAX))
+        throw AppError(ErrOverflow);
+    return float(value);
+}
+
+} // namespace
+
+void clsDoseLogSample::Copy(const clsDoseLogSample &objPrevDoseLogSample)
+{
+    Criterion = objPrevDoseLogSample.Criterion;
+    Exchange = objPrevDoseLogSample.Exchange;
+    SampleDate.Copy(objPrevDoseLogSample.SampleDate, 0);
+    SampleTime.Copy(objPrevDoseLogSample.SampleTime);
+    Note = objPrevDoseLogSample.Note;
+    Leq.Copy(objPrevDoseLogSample.Leq);
+    Duration.Copy(objPrevDoseLogSample.Duration);
+    IsIncluded = objPrevDoseLogSample.IsIncluded;
+}
+
+QString clsDoseLogSample::SetTagData() const
+{
+    clsStringBuffer buffer;
+    buffer.append(QStringLiteral("<dl-intvl>"));
+    buffer.append(SetTagInteger(QStringLiteral("cri"), Criterion));
+    buffer.append(SetTagInteger(QStringLiteral("ex"), Exchange));
+    // Written with "/" whatever the locale, so the file reads back anywhere.
+    buffer.append(SetTagString(QStringLiteral("date"), SampleDate.FileText()));
+    // A name containing "time" leaves out 00:00:00, which reads back as the default.
+    buffer.append(SetTagString(QStringLiteral("time"), SampleTime.hh_mm_ss()));
+    buffer.append(SetTagString(QStringLiteral("note"), Note));
+    buffer.append(SetTagSingle(QStringLiteral("leq"), Leq.Value()));
+    // "duration" has no "time" in its name, so 00:00:00 is written too.
+    buffer.append(SetTagString(QStringLiteral("duration"), Duration.hh_mm_ss()));
+    buffer.append(SetTagBoolean(QStringLiteral("is-included"), IsIncluded));
+    buffer.append(QStringLiteral("</dl-intvl>"));
+    return buffer.getString();
+}
+
+void clsDoseLogSample::GetTagData(QString &strData)
+{
+    Criterion = RoundToInt16(numericTagValue(QStringLiteral("DOSECRITERION"), strData));
+    Exchange = RoundToInt16(numericTagValue(QStringLiteral("DOSEEXCHANGE"), strData));
+    SampleDate.setDate(GetTagValue(QStringLiteral("DOSESAMPLEDATE"), strData));
+    SampleTime.setTime(GetTagValue(QStringLiteral("DOSESAMPLETIME"), strData));
+    Note = GetTagValue(QStringLiteral("DOSENOTE"), strData);
+    Leq.setValue(toSingle(numericTagValue(QStringLiteral("DOSELEQ"), strData)));
+    Duration.setTime(GetTagValue(QStringLiteral("DOSEDURN"), strData));
+    bool included = false;
+    if (!ReadBooleanText(GetTagValue(QStringLiteral("DOSEINC"), strData), &included))
+        throw AppError(ErrTypeMismatch);
+    IsIncluded = included;
+}
+
+void clsDoseLogSample::GetData(pugi::xml_node objDoseLogSampleNode)
+{
+    Criterion = GetTagInteger(objDoseLogSampleNode, QStringLiteral("cri"));
+    Exchange = GetTagInteger(objDoseLogSampleNode, QStringLiteral("ex"));
+    SampleDate.setDate(GetTagString(objDoseLogSampleNode, QStringLiteral("date")));
+    SampleTime.setTime(GetTagString(objDoseLogSampleNode, QStringLiteral("time")));
+    Note = GetTagString(objDoseLogSampleNode, QStringLiteral("note"));
+    Leq.setValue(GetTagSingle(objDoseLogSampleNode, QStringLiteral("leq")));
+    Duration.setTime(GetTagString(objDoseLogSampleNode, QStringLiteral("duration")));
+    IsIncluded = GetTagBoolean(objDoseLogSampleNode, QStringLiteral("is-included"));
+}
+
+clsValue clsDoseLogSample::getLex() const
+{
+    clsValue lex;
+    const float leq = Leq.Value();
+    if (leq != 0) {
+        const float hours = Duration.getTimeAsHours();
+        if (hours != 0)
+            lex.setValue(float(10.0 * Log10(double(hours) / 8.0) + double(leq)));
+    }
+    return lex;
+}
+
+clsValue clsDoseLogSample::getDose() const
+{
+    clsValue dose;
+    const float leq = Leq.Value();
+    if (leq == 0 || Criterion == 0)
+        return dose;
+    // Each intermediate is held as a 32-bit float, as stored doses were always made.
+    const float q = float(double(Exchange) / Log10(2.0));
+    if (q == 0)
+        return dose;
+    const float hours = Duration.getTimeAsHours();
+    if (hours == 0)
+        return dose;
+    const float e = (leq - float(Criterion)) / q;
+    const double percent = 12.5 * double(hours) * std::pow(10.0, double(e));
+    // A dose too large for a float is no dose worth showing: leave it at 0.
+    if (std::isfinite(percent) && std::fabs(percent) <= double(FLT_MAX))
+        dose.setValue(float(percent));
+    return dose;
+}
+
+QString clsDoseLogSample::getLine(qint16 intLineNo) const
+{
+    const QString fields[] = {
+        intLineNo == -1 ? QStringLiteral(" ") : QString::number(intLineNo),
+        QString::number(Criterion),
+        QString::number(Exchange),
+        SampleDate.Format(),
+        SampleTime.hh_mm_ss(),
+        Note,
+        Leq.Format(false, true),
+        Duration.hh_mm_ss(),
+        getLex().Format(true, true),
+        getDose().Format(true, true),
+        IsIncluded ? gStrY : gStrN,
+    };
+    QString line;
+    for (const QString &field : fields)
+        line += field + kTab;
+    return line;
+}
+
+void RecalcDoseTotals(const DoseLogSamples &samples, DoseLogTotals &totals)
+{
+    try {
+        totals.TotalLeq.setValue(0);
+        totals.TotalLex.setValue(0);
+        totals.TotalDose.setValue(0);
+        totals.TotalDuration = clsTime();
+
+        // Everything is summed in locals and the totals set only at the end, so an
+        // error leaves them reset rather than half computed.
+        double leqEnergySeconds = 0;   // Σ T·10^(L/10), T in seconds
+        double leqSeconds = 0;         // Σ T over the rows that carry energy
+        bool leqUnavailable = false;
+        double lexEnergy = 0;          // Σ 10^(LEP,d/10)
+        bool lexUnavailable = false;
+        clsTime duration;
+        float dose = 0;
+        bool anyIncluded = false;
+
+        for (const auto &entry : samples) {
+            const clsDoseLogSample *sample = entry.item.get();
+            if (!sample || !sample->IsIncluded)
+                continue;
+            const qint32 seconds = sample->Duration.getTimeAsSeconds();
+
+            // Rows of different lengths: each row's energy counts for its duration.
+            // A row without a Leq means the total cannot be known.
+            if (!leqUnavailable) {
+                const float leq = sample->Leq.Value();
+                if (leq == 0) {
+                    leqUnavailable = true;
+                } else if (seconds > 0) {
+                    leqEnergySeconds += double(seconds) * std::pow(10.0, double(leq) / 10.0);
+                    leqSeconds += seconds;
+                }
+            }
+
+            // LEP,d values are already normalised to eight hours: they add as energies.
+            if (!lexUnavailable) {
+                const float lex = sample->getLex().Value();
+                if (lex == 0)
+                    lexUnavailable = true;
+                else
+                    lexEnergy += std::pow(10.0, double(lex) / 10.0);
+            }
+
+            // A day's exposure may exceed 24 hours in total: the hours are not wrapped.
+            duration.Add(duration, seconds, false);
+            dose = toSingle(double(dose) + double(sample->getDose().Value()));
+            anyIncluded = true;
+        }
+
+        if (!anyIncluded)
+            return;
+        const qint32 totalSeconds = duration.getTimeAsSeconds();
+        if (!leqUnavailable && leqSeconds > 0 && leqEnergySeconds > 0)
+            totals.TotalLeq.setValue(toSingle(10.0 * Log10(leqEnergySeconds / leqSeconds)));
+        if (!lexUnavailable && lexEnergy > 0)
+            totals.TotalLex.setValue(toSingle(10.0 * Log10(lexEnergy)));
+        if (totalSeconds != 0)
+            totals.TotalDuration.setTimeFromSeconds(totalSeconds);
+        totals.TotalDose.setValue(dose);
+    } catch (const AppError &error) {
+        ShowMessage(QString::number(error.number()) + QStringLiteral(": ") + error.description(),
+                    MsgExclamation, QString());
+    }
+}
+
+DoseLogSamples CopyDoseLogSamples(const DoseLogSamples &source)
+{
+    DoseLogSamples copies;
+    for (const auto &entry : source) {
+        std::shared_ptr<clsDoseLogSample> copy;
+        if (entry.item) {
+            copy = std::make_shared<clsDoseLogSample>();
+            copy->Copy(*entry.item);
+        }
+        copies.add(copy);
+    }
+    return copies;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// One row of a log's exposure calculator: a period of exposure with its own Leq,
+// duration, criterion level and exchange rate, a date, a time and a note, and
+// whether the row counts in the daily totals. Also the totals over the included
+// rows and the copy of a whole set of rows, which the log uses for its snapshot.
+
+#include "KeyedCollection.h"
+#include "clsDate.h"
+#include "clsTime.h"
+#include "clsValue.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+#include <pugixml.hpp>
+
+class clsDoseLogSample {
+public:
+    // Criterion level in dB for the row's dose.
+    qint16 Criterion = 0;
+    // Exchange rate in dB: the dose doubles with every Exchange dB above the criterion.
+    qint16 Exchange = 0;
+    clsDate SampleDate;
+    clsTime SampleTime;
+    QString Note;
+    // Leq of the row in dB; the row's own calculations use the value as entered or read.
+    clsValue Leq;
+    // Duration of the exposure.
+    clsTime Duration;
+    // The row counts in the totals.
+    bool IsIncluded = false;
+
+    // Takes every field of the other row; the members stay this row's own objects.
+    void Copy(const clsDoseLogSample &objPrevDoseLogSample);
+
+    // The row as its data-file element <dl-intvl> with the children cri, ex, date,
+    // time, note, leq, duration and is-included in that order. A child holding 0,
+    // an empty text or False is left out, and so is a time of 00:00:00; a duration
+    // of 00:00:00 is written. The date is "dd/mm/yyyy" with "/" whatever the locale.
+    QString SetTagData() const;
+
+    // Reads a DOSELOGSAMPLE block of the old tag-text format; each tag read is cut
+    // out of strData. A DOSEINC text that is neither "True", "False" nor a number
+    // raises error 13; a criterion or exchange rate beyond 16 bits raises error 6.
+    void GetTagData(QString &strData);
+
+    // Reads a dl-intvl element. An absent child gives 0, an empty text or False;
+    // an absent date or time leaves it as it was.
+    void GetData(pugi::xml_node objDoseLogSampleNode);
+
+    // The row's daily exposure LEP,d: Leq + 10·log10(T / 8 h); 0 when the Leq or
+    // the duration is 0.
+    clsValue getLex() const;
+
+    // The row's dose in percent: 12.5 × T × 10^((Leq − Criterion)·log10(2) / Exchange),
+    // T in hours, so eight hours at the criterion give 100 %. 0 when the Leq,
+    // criterion, exchange rate or duration is 0, and when the result overflows.
+    clsValue getDose() const;
+
+    // The row as one line of the calculator's table: line number (a blank for -1),
+    // criterion, exchange rate, date, time, note, Leq, duration, LEP,d, dose and
+    // the included mark, each followed by a tab.
+    QString getLine(qint16 intLineNo) const;
+};
+
+using DoseLogSamples = KeyedCollection<std::shared_ptr<clsDoseLogSample>>;
+
+// The totals over the included rows of a calculator.
+struct DoseLogTotals {
+    // Energy mean of the rows' Leq, each weighted by its duration.
+    clsValue TotalLeq;
+    // Sum of the durations; hours are not wrapped at 24.
+    clsTime TotalDuration;
+    // Daily exposure of all rows together (energy sum of the rows' LEP,d).
+    clsValue TotalLex;
+    // Sum of the rows' doses, in percent.
+    clsValue TotalDose;
+};
+
+// Recomputes the totals from the included samples, in order. An included row with
+// a Leq of 0 makes the total Leq unavailable (0), and one with a LEP,d of 0 does
+// the same to the total LEP,d; the duration and dose still add up. With no row
+// included every total is 0. On an error shows "<number>: <description>" (an
+// exclamation box with the default title) and keeps what it had: the totals are
+// reset first and only set once everything has been computed.
+void RecalcDoseTotals(const DoseLogSamples &samples, DoseLogTotals &totals);
+
+// A collection of copies of the samples, in order, without keys. An empty slot
+// stays empty.
+DoseLogSamples CopyDoseLogSamples(const DoseLogSamples &source);

@@ -1,0 +1,214 @@
+#include "clsLog.h"
+
+#include "AppError.h"
+#include "basCaptions.h"
+#include "basModelRules.h"
+#include "basStrings.h"
+#include "clsOptions.h"
+
+clsLog::clsLog(QObject *parent)
+    : QObject(parent), objLogShared(std::make_shared<clsLogShared>())
+{
+    LogIntervals.Initialize(objLogShared);
+    // Every new log starts with the program's default display options; the chart
+    // settings keep a new object's defaults.
+    objLogOptions.Copy(Options().objLogOptions(), false);
+}
+
+clsLog::~clsLog() = default;
+
+void clsLog::setMode(qint16 mode)
+{
+    objLogShared->setMode(mode);
+    makeBandStores(objLogShared->LastBand());
+}
+
+void clsLog::makeBandStores(int last)
+{
+    mLast = last;
+    const std::size_t bands = std::size_t(last + 1);
+    mLnNumberA.fill(0);
+    mLeqCumA.assign(bands, clsValue());
+    mLminCumA.assign(bands, clsValue());
+    mLmaxCumA.assign(bands, clsValue());
+    mLnCumA.assign(bands * std::size_t(clsLogShared::NumberOfLns()), clsValue());
+}
+
+int clsLog::bandIndex(const BandKey &varKey) const
+{
+    if (mLast < 0)
+        throw AppError(ErrSubscript);
+    const int b = varKey.index(*objLogShared);
+    if (b < 0 || b > mLast)
+        throw AppError(ErrSubscript);
+    return b;
+}
+
+clsValue &clsLog::band(std::vector<clsValue> &values, const BandKey &varKey)
+{
+    return values[std::size_t(bandIndex(varKey))];
+}
+
+const clsValue &clsLog::band(const std::vector<clsValue> &values, const BandKey &varKey) const
+{
+    return values[std::size_t(bandIndex(varKey))];
+}
+
+std::size_t clsLog::lnSlot(qint16 intNumber, const BandKey &varKey) const
+{
+    const int b = bandIndex(varKey);
+    if (intNumber < 1 || intNumber > clsLogShared::NumberOfLns())
+        throw AppError(ErrSubscript);
+    return std::size_t((intNumber - 1) * (mLast + 1) + b);
+}
+
+clsValue &clsLog::LnCumA(qint16 intNumber, const BandKey &varKey)
+{
+    return mLnCumA[lnSlot(intNumber, varKey)];
+}
+
+const clsValue &clsLog::LnCumA(qint16 intNumber, const BandKey &varKey) const
+{
+    return mLnCumA[lnSlot(intNumber, varKey)];
+}
+
+qint16 clsLog::LnNumberA(qint16 intNumber) const
+{
+    if (mLast < 0 || intNumber < 1 || intNumber > clsLogShared::NumberOfLns())
+        throw AppError(ErrSubscript);
+    return mLnNumberA[std::size_t(intNumber - 1)];
+}
+
+void clsLog::setLnNumberA(qint16 intNumber, qint16 value)
+{
+    if (mLast < 0 || intNumber < 1 || intNumber > clsLogShared::NumberOfLns())
+        throw AppError(ErrSubscript);
+    mLnNumberA[std::size_t(intNumber - 1)] = value;
+}
+
+QString clsLog::LocationType() const
+{
+    if (IsBrevanDoseMeter() || IsBrevanMeter116X())
+        return QString();
+    return objLogShared->LocationType;
+}
+
+QString clsLog::TestLocationType() const
+{
+    if (!objLogShared->LocationType.isEmpty())
+        return objLogShared->LocationType;
+    if (IsBrevanDoseMeter())
+        return NoiseAtWorkLocation();
+    if (IsBrevanMeter116X())
+        return EnvironmentLocation();
+    return QString();
+}
+
+QString clsLog::ModeText() const
+{
+    switch (Mode()) {
+    case 0: return LoadResStringEx(8007);
+    case 1: return LoadResStringEx(8016);
+    case 2: return LoadResStringEx(8017);
+    default: return QString();
+    }
+}
+
+QString clsLog::IsLnNumbersOnText() const { return IsLnNumbersOn ? gStrYes : gStrNo; }
+QString clsLog::IsLoggingOverLoadedText() const { return IsLoggingOverLoaded ? gStrYes : gStrNo; }
+
+QString clsLog::weightedText(const QString &weight, const QString &templ, const QString &plain)
+{
+    if (weight == QLatin1String("A") || weight == QLatin1String("C") || weight == QLatin1String("Z"))
+        return QString(templ).replace(QLatin1Char('^'), weight);
+    return plain;
+}
+
+QString clsLog::LeqTextA() const { return weightedText(mFreqWeightA, gStrLeqTemplate, gStrLeq); }
+QString clsLog::LminTextA() const { return weightedText(mFreqWeightA, gStrMinTemplate, gStrLmin); }
+QString clsLog::LmaxTextA() const { return weightedText(mFreqWeightA, gStrMaxTemplate, gStrLmax); }
+QString clsLog::PeakTextA() const { return weightedText(mFreqWeightA, gStrPeakTemplate, gStrPeak); }
+
+QString clsLog::LeqTextB() const
+{
+    return IsChannelBOn ? weightedText(mFreqWeightB, gStrLeqTemplate, gStrLeq) : QString();
+}
+QString clsLog::LminTextB() const
+{
+    return IsChannelBOn ? weightedText(mFreqWeightB, gStrMinTemplate, gStrLmin) : QString();
+}
+QString clsLog::LmaxTextB() const
+{
+    return IsChannelBOn ? weightedText(mFreqWeightB, gStrMaxTemplate, gStrLmax) : QString();
+}
+QString clsLog::PeakTextB() const
+{
+    return IsChannelBOn ? weightedText(mFreqWeightB, gStrPeakTemplate, gStrPeak) : QString();
+}
+
+QString clsLog::NormaliseFreqWeight(const QString &value)
+{
+    const QString v = value.toUpper();
+    if (v == QLatin1String("A") || v == QLatin1String("C") || v == QLatin1String("Z"))
+        return v;
+    if (v == QLatin1String("LIN") || v == QLatin1String("LINEAR"))
+        return QStringLiteral("Z");
+    return QString();
+}
+
+QString clsLog::NormaliseTimeWeight(const QString &value)
+{
+    const QString v = value.toUpper();
+    if (v == QLatin1String("FAST"))
+        return QStringLiteral("Fast");
+    if (v == QLatin1String("SLOW"))
+        return QStringLiteral("Slow");
+    if (v == QLatin1String("IMPULSE") || v == QLatin1String("IMP"))
+        return QStringLiteral("Impulse");
+    if (v == QLatin1String("10MS"))
+        return QStringLiteral("10ms");
+    return QString();
+}
+
+bool clsLog::IsTaveraMeter() const { return IsTaveraModel(InsName); }
+bool clsLog::IsTaveraEMeter() const { return IsTaveraEModel(InsName); }
+bool clsLog::IsTaveraSMeter() const { return IsTaveraSModel(InsName); }
+bool clsLog::IsTaveraSEMeter() const { return IsTaveraSEModel(InsName); }
+bool clsLog::IsBrevanMeter() const { return IsBrevanMeterModel(InsName); }
+bool clsLog::IsBrevanMeter116X() const { return IsBrevanMeter116XModel(InsName); }
+bool clsLog::IsBrevanDoseMeter() const { return IsBrevanDoseMeterModel(InsName); }
+bool clsLog::IsOldDoseMeter() const { return IsOldDoseMeterModel(InsName); }
+
+bool clsLog::IsLnCumulativeValid(qint16 channel, qint16 n) const
+{
+    if (channel != 1 || LnNumberA(n) == 0)
+        return false;
+    if (IsZoomed)
+        return IsParent5Mins;
+    return getTime(QStringLiteral("m"), false, true) >= 5.0f;
+}
+
+bool clsLog::IsLnValid(qint16 channel, qint16 n) const
+{
+    if (channel != 1 || LnNumberA(n) == 0)
+        return false;
+    const QString location = TestLocationType().toUpper();
+    if (!IsBrevanMeter() || (location != QLatin1String("ENV") && location != QLatin1String("ALL")))
+        return false;
+    if (IsZoomed)
+        return IsParent5Mins;
+    return getTime(QStringLiteral("m"), false, true) >= 5.0f;
+}
+
+void clsLog::RecalcDoseTotals()
+{
+    ::RecalcDoseTotals(DoseLogIntervals, mDoseTotals);
+}
+
+void clsLog::CopyDoseLogSamples(bool blnReset)
+{
+    if (blnReset)
+        DoseLogIntervals = ::CopyDoseLogSamples(KeepDoseLogIntervals);
+    else
+        KeepDoseLogIntervals = ::CopyDoseLogSamples(DoseLogIntervals);
+}

@@ -1,0 +1,310 @@
+#pragma once
+// One measurement log of an instrument: its header (name, note, instrument,
+// dates, criterion, exchange rate, weightings, mode, logging interval), the
+// cumulative values of channel A per band and of the optional channel B, its
+// intervals, exposure-calculator rows and peak samples, and its own display
+// options. It announces changed values with LogValuesChanged.
+
+#include "IntervalWorker.h"
+#include "KeyedCollection.h"
+#include "LogCaptionSource.h"
+#include "clsDate.h"
+#include "clsDoseLogSample.h"
+#include "clsLogIntervals.h"
+#include "clsHP.h"
+#include "clsLogOptions.h"
+#include "clsOptions.h"
+#include "clsLogShared.h"
+#include "clsPeak.h"
+#include "clsTime.h"
+#include "clsValue.h"
+
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <memory>
+#include <vector>
+
+using PeakSamples = KeyedCollection<std::shared_ptr<clsPeak>>;
+
+class clsLog : public QObject, public LogCaptionSource {
+    Q_OBJECT
+
+public:
+    explicit clsLog(QObject *parent = nullptr);
+    ~clsLog() override;
+
+    // State of the background work and of the view.
+    bool IntervalsToLoad = false;
+    bool IntervalsLoading = false;
+    bool IsZoomed = false;
+    bool IsParent5Mins = false;
+    bool IntervalsRecalculating = false;
+    bool FullyCalculated = false;
+    bool SaveDoseCalc = false;
+
+    QString InsName;
+    float FirmwareVersion = 0;
+    QString Threshold;
+    QString Range;
+    QString Region;
+    DoseLogSamples DoseLogIntervals;
+    DoseLogSamples KeepDoseLogIntervals;
+    std::shared_ptr<clsLogShared> objLogShared;
+    clsLogOptions objLogOptions;
+    QString Name;
+    qint16 SampleCount = 0;
+    qint16 Number = 0;
+    qint16 LogId = 0;
+    bool Selected = false;
+    qint16 Criterion = 90;
+    qint16 Exchange = 3;
+    bool IsChannelBOn = false;
+    bool IsLnNumbersOn = false;
+    bool IsLoggingOverLoaded = false;
+    qint32 Interval = 0;             // logging interval, seconds
+    bool IsErraticIntervals = false;
+    clsLogIntervals LogIntervals;
+    PeakSamples Peaks;
+    QString Note;
+    clsDate FactoryCalibDate;
+    clsDate CalibDate;
+    clsTime CalibTime;
+    clsDate StartDate;
+    clsTime StartTime;
+    clsDate EndDate;
+    clsTime EndTime;
+    qint32 MeasurementTimeFromInstrument = 0;   // seconds; 0 = none reported
+    clsDate LminCumDateA;
+    clsTime LminCumTimeA;
+    clsDate LmaxCumDateA;
+    clsTime LmaxCumTimeA;
+    clsDate PeakCumDateA;
+    clsTime PeakCumTimeA;
+    clsValue LeqCumB;
+    clsValue LminCumB;
+    clsValue LmaxCumB;
+    clsValue PeakCumB;
+    clsValue mObjLAvgCumA;
+    clsValue mObjTWACumA;
+    clsValue DoseETCumB;
+    clsValue DoseMTCumB;
+    clsValue LepdETCumB;
+    clsValue LepdMTCumB;
+    clsValue SELCumB;
+    clsValue DoseHourB;
+    clsValue Pa2hCumB;
+
+    // Bands and mode.
+    qint16 e(const QString &Frq) const { return objLogShared->e(Frq); }
+    QString eStr(qint16 index) const { return objLogShared->eStr(index); }
+    qint16 Mode() const { return objLogShared->Mode(); }
+    // Sets the mode and empties every band value, Ln number and Ln value of channel A
+    // (even when the mode stays the same). An invalid mode changes nothing.
+    void setMode(qint16 mode);
+    static constexpr qint16 modeBroadband() { return clsLogShared::modeBroadband(); }
+    static constexpr qint16 modeFullOctave() { return clsLogShared::modeFullOctave(); }
+    static constexpr qint16 modeThirdOctave() { return clsLogShared::modeThirdOctave(); }
+    bool IsOctaveLog() const { return Mode() == modeFullOctave() || Mode() == modeThirdOctave(); }
+
+    // Location: empty for the dose-meter and 116X families, which have a fixed one.
+    QString LocationType() const;
+    void setLocationType(const QString &value) { objLogShared->LocationType = value; }
+    // The location in force, with the family default where none is stored.
+    QString TestLocationType() const;
+    static QString EnvironmentLocation() { return clsLogShared::EnvironmentLocation(); }
+    static QString NoiseAtWorkLocation() { return clsLogShared::NoiseAtWorkLocation(); }
+    QString OctaveType() const { return objLogShared->OctaveType; }
+    void setOctaveType(const QString &value) { objLogShared->OctaveType = value; }
+    static QString AutoOctave() { return clsLogShared::AutoOctave(); }
+    static QString ManualOctave() { return clsLogShared::ManualOctave(); }
+    static QString LeqOctave() { return clsLogShared::LeqOctave(); }
+
+    // Texts for tables and reports.
+    QString ModeText() const;
+    QString IsLnNumbersOnText() const;
+    QString IsLoggingOverLoadedText() const;
+    QString LeqTextA() const override;
+    QString LeqTextB() const override;
+    QString LminTextA() const override;
+    QString LminTextB() const override;
+    QString LmaxTextA() const override;
+    QString LmaxTextB() const override;
+    QString PeakTextA() const override;
+    QString PeakTextB() const override;
+
+    // Ln percentile numbers (position 1 to 10; 0 = position not used).
+    qint16 LnNumberA(qint16 intNumber) const override;
+    void setLnNumberA(qint16 intNumber, qint16 value);
+    bool HasChannelB() const override { return IsChannelBOn; }
+
+    // Cumulative values of channel A per band; a band outside the mode, or any
+    // band before the mode has been set, raises error 9.
+    clsValue &LeqCumA(const BandKey &varKey) { return band(mLeqCumA, varKey); }
+    const clsValue &LeqCumA(const BandKey &varKey) const { return band(mLeqCumA, varKey); }
+    clsValue &LminCumA(const BandKey &varKey) { return band(mLminCumA, varKey); }
+    const clsValue &LminCumA(const BandKey &varKey) const { return band(mLminCumA, varKey); }
+    clsValue &LmaxCumA(const BandKey &varKey) { return band(mLmaxCumA, varKey); }
+    const clsValue &LmaxCumA(const BandKey &varKey) const { return band(mLmaxCumA, varKey); }
+    clsValue &LnCumA(qint16 intNumber, const BandKey &varKey);
+    const clsValue &LnCumA(qint16 intNumber, const BandKey &varKey) const;
+    // The last band of the band stores (-1 before the mode has been set).
+    int LastBand() const { return mLast; }
+
+    // Single cumulative values of channel A.
+    clsValue &PeakCumA() { return mPeakCumA; }
+    clsValue &DoseETCumA() { return mDoseETCumA; }
+    clsValue &DoseMTCumA() { return mDoseMTCumA; }
+    clsValue &DoseHourA() { return mDoseHourA; }
+    clsValue &LepdETCumA() { return mLepdETCumA; }
+    clsValue &LepdMTCumA() { return mLepdMTCumA; }
+    clsValue &SELCumA() { return mSELCumA; }
+    clsValue &Pa2hCumA() { return mPa2hCumA; }
+    clsValue &LAvgCumA() { return mObjLAvgCumA; }
+    clsValue &TWACumA() { return mObjTWACumA; }
+    clsValue &Ltm3CumA() { return mLtm3CumA; }
+    clsValue &Ltm5CumA() { return mLtm5CumA; }
+    const clsValue &PeakCumA() const { return mPeakCumA; }
+    const clsValue &DoseETCumA() const { return mDoseETCumA; }
+    const clsValue &DoseMTCumA() const { return mDoseMTCumA; }
+    const clsValue &DoseHourA() const { return mDoseHourA; }
+    const clsValue &LepdETCumA() const { return mLepdETCumA; }
+    const clsValue &LepdMTCumA() const { return mLepdMTCumA; }
+    const clsValue &SELCumA() const { return mSELCumA; }
+    const clsValue &Pa2hCumA() const { return mPa2hCumA; }
+    const clsValue &LAvgCumA() const { return mObjLAvgCumA; }
+    const clsValue &TWACumA() const { return mObjTWACumA; }
+    const clsValue &Ltm3CumA() const { return mLtm3CumA; }
+    const clsValue &Ltm5CumA() const { return mLtm5CumA; }
+
+    // Weightings, stored normalised: "A", "C", "Z" (also from "LIN"/"LINEAR"), and
+    // "Fast", "Slow", "Impulse", "10ms"; anything else is stored empty.
+    QString FreqWeightA() const { return mFreqWeightA; }
+    void setFreqWeightA(const QString &value) { mFreqWeightA = NormaliseFreqWeight(value); }
+    QString TimeWeightA() const { return mTimeWeightA; }
+    void setTimeWeightA(const QString &value) { mTimeWeightA = NormaliseTimeWeight(value); }
+    QString FreqWeightB() const { return mFreqWeightB; }
+    void setFreqWeightB(const QString &value) { mFreqWeightB = NormaliseFreqWeight(value); }
+    QString TimeWeightB() const { return mTimeWeightB; }
+    void setTimeWeightB(const QString &value) { mTimeWeightB = NormaliseTimeWeight(value); }
+    static QString NormaliseFreqWeight(const QString &value);
+    static QString NormaliseTimeWeight(const QString &value);
+
+    // Instrument families.
+    bool IsTaveraMeter() const;
+    bool IsTaveraEMeter() const;
+    bool IsTaveraSMeter() const;
+    bool IsTaveraSEMeter() const;
+    bool IsBrevanMeter() const;
+    bool IsBrevanMeter116X() const;
+    bool IsBrevanDoseMeter() const;
+    bool IsOldDoseMeter() const;
+    // The recalculation keeps the instrument's own Pa²h, dose and dose per hour.
+    bool KeepBrevanMachineValues() const { return IsBrevanMeter() && !IsZoomed; }
+
+    // Whether a cumulative Ln may be shown: channel A, a position in use, and a log
+    // of at least 5 minutes (for a zoomed copy: whether its source was).
+    bool IsLnCumulativeValid(qint16 channel, qint16 n) const;
+    // The same, for the plottable rules: only for the family that measures Ln at
+    // environmental locations.
+    bool IsLnValid(qint16 channel, qint16 n) const;
+
+    // Durations. The unit is "s", "m" or "h" (any case). The cut intervals are
+    // left out only when asked and when the length comes from the intervals.
+    // checkedExcluded, when given, tells whether the cut intervals were left out.
+    float getTime(const QString &strInterval, bool bForceLogLengthTest, bool bCheckForExcluded,
+                  bool *checkedExcluded = nullptr) const;
+    static float getTimeFromSeconds(const QString &strInterval, qint32 &lngSecs);
+    // Works out the logging interval from the interval times (files and downloads
+    // that do not store it) and repairs times recorded to the minute only.
+    void SetInterval();
+    // Gives each interval its calendar date from the start date and the times.
+    void SetSampleDates();
+    QString IntervalText() const;
+    QString LogLengthText() const;
+
+    // Makes this (new) log a copy of another: whole (0, 0) or of the intervals
+    // intStart to intEnd (a zoomed copy without cumulative values).
+    void Copy(const clsLog &objPrevLog, qint32 intStart, qint32 intEnd);
+
+    // Exposure calculator.
+    void RecalcDoseTotals();
+    const clsValue &getTotalLeqDLS() const { return mDoseTotals.TotalLeq; }
+    const clsTime &getTotalDurnDLS() const { return mDoseTotals.TotalDuration; }
+    const clsValue &getTotalLexDLS() const { return mDoseTotals.TotalLex; }
+    const clsValue &getTotalDoseDLS() const { return mDoseTotals.TotalDose; }
+    // False: take a snapshot of the rows; True: restore the rows from it.
+    void CopyDoseLogSamples(bool blnReset);
+
+    // Recalculation. Modes: 0 exposure-time values only; 1 interval doses (with
+    // intervals only); 2 cumulative values from the values as they are; 3 every
+    // value in full; 4 the missing values (file open, download, edits). A log with
+    // intervals hands them to a background worker and finishes when it answers.
+    void RecalcValues(qint32 iCalcMode);
+    // Derives the single-number values, refreshes the plottable flags (modes 3 and
+    // 4) and announces the new values.
+    void CompleteRecalcProcess();
+    void AmendedDisplayValues() { emit LogValuesChanged(); }
+    // Whether a full recalculation has enough intervals to take a while.
+    bool Warn() const;
+    // TWA of channel A, and the same normalised to 8 hours (0 where no dose).
+    float CalcTWACumA() const;
+    float TWA8CumA() const;
+
+    // Sets the plottable flags of the display options from what the log holds.
+    void SetPlottableValues();
+
+    // Re-expresses channel A's band levels in another frequency weighting.
+    void AdjustFreqWeight(const QString &NewValue, bool bAdjustIntervals);
+
+    // What the hearing-protector comparison needs of the log.
+    bool IsHMLCalculateable() const;
+    bool IsSNRCalculateable() const;
+    bool IsNRRCalculateable() const;
+    QString HPDCalcMethodToUse(const clsOptions &objOptions, const clsHP &objHP) const;
+    float HMLCMinusA() const;
+    float LeqFreqWA() const;
+    float LeqFreqWC() const;
+    QString FreqW_NRR() const;
+    float DoseET_NRR() const;
+    float DoseMT_NRR() const;
+    float Leq_NRR() const;
+
+signals:
+    void LogValuesChanged();
+
+private:
+    // The formulas of the cumulative values; each keeps a non-zero value already
+    // held unless the pass is forced.
+    float CalcDose(bool bChannelA, bool bExposureTime) const;
+    float CalcDoseHour(bool bChannelA) const;
+    float CalcLeqFromLepd(bool bChannelA) const;
+    float CalcLepd(bool bChannelA, bool bExposureTime) const;
+    float CalcPa2h(bool bChannelA) const;
+    float CalcSEL(bool bChannelA) const;
+    qint16 CumulativeFrqsToRecalc() const;
+    void startBackgroundRecalc();
+
+    qint32 mLngCalcMode = 0;
+    bool mBlnForce = false;
+    IntervalWorkerPtr RecalcThread;   // the running background recalculation
+
+    int bandIndex(const BandKey &varKey) const;
+    clsValue &band(std::vector<clsValue> &values, const BandKey &varKey);
+    const clsValue &band(const std::vector<clsValue> &values, const BandKey &varKey) const;
+    std::size_t lnSlot(qint16 intNumber, const BandKey &varKey) const;
+    void makeBandStores(int last);
+    static QString weightedText(const QString &weight, const QString &templ, const QString &plain);
+    static QString FormatHoursMinsSecs(qint32 hours, qint32 minutes, qint32 seconds);
+
+    int mLast = -1;   // band stores exist once the mode has been set
+    std::vector<clsValue> mLeqCumA, mLminCumA, mLmaxCumA;
+    std::vector<clsValue> mLnCumA;   // position-major: (position - 1) * (last + 1) + band
+    std::array<qint16, 10> mLnNumberA{};
+
+    clsValue mPeakCumA, mDoseETCumA, mDoseMTCumA, mDoseHourA, mLepdETCumA, mLepdMTCumA;
+    clsValue mSELCumA, mPa2hCumA, mLtm3CumA, mLtm5CumA;
+    QString mFreqWeightA, mTimeWeightA, mFreqWeightB, mTimeWeightB;
+    DoseLogTotals mDoseTotals;
+};

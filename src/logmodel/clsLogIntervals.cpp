@@ -1,0 +1,212 @@
+#include "clsLogIntervals.h"
+
+#include "AppError.h"
+#include "basNumbers.h"
+
+#include <cmath>
+
+namespace {
+
+// Value in use and value as read, from an object into a record pair.
+void store(const clsValue &v, double &inUse, double &asRead)
+{
+    inUse = double(v.CalcValue());
+    asRead = double(v.Value());
+}
+
+void storeBand(const clsValue &v, BandValues &inUse, BandValues &asRead, int band)
+{
+    inUse.set(band, double(v.CalcValue()));
+    asRead.set(band, double(v.Value()));
+}
+
+// The value as read first (which sets both), then the value in use.
+void load(clsValue &v, double inUse, double asRead)
+{
+    v.setValue(float(asRead));
+    v.setCalcValue(float(inUse));
+}
+
+clsTime timeFromSeconds(qint32 seconds)
+{
+    clsTime t;
+    t.setTimeFromSeconds(seconds);
+    return t;
+}
+
+} // namespace
+
+std::size_t clsLogIntervals::slot(qint32 index) const
+{
+    if (index < 1 || index > Capacity())
+        throw AppError(ErrSubscript);
+    return std::size_t(index - 1);
+}
+
+const clsLogShared &clsLogIntervals::shared() const
+{
+    if (!mObjLogShared)
+        throw AppError(ErrInvalidCall, QStringLiteral("The interval store is not bound to a log"));
+    return *mObjLogShared;
+}
+
+void clsLogIntervals::setArraySize(qint32 iCount)
+{
+    if (iCount < 0)
+        throw AppError(ErrSubscript);
+    mLogIntervals.assign(std::size_t(iCount), LogInterval());
+    mLngCount = iCount;
+}
+
+std::vector<LogInterval> clsLogIntervals::GetData() const
+{
+    return std::vector<LogInterval>(mLogIntervals.begin(), mLogIntervals.begin() + mLngCount);
+}
+
+void clsLogIntervals::copyData(const std::vector<LogInterval> &newLogIntervals, qint32 &iFr, qint32 &iTo)
+{
+    if (iFr == 0) {
+        setArraySize(qint32(newLogIntervals.size()));
+        iFr = 1;
+        iTo = Capacity();
+    }
+    for (qint32 n = iFr; n <= iTo; ++n) {
+        if (n < 1 || n > qint32(newLogIntervals.size()))
+            throw AppError(ErrSubscript);
+        mLogIntervals[slot(n)] = newLogIntervals[std::size_t(n - 1)];
+    }
+}
+
+void clsLogIntervals::Add(const clsLogInterval &item)
+{
+    if (mLngCount == std::numeric_limits<qint32>::max())
+        throw AppError(ErrOverflow);
+    if (mLngCount + 1 > Capacity())
+        mLogIntervals.resize(std::size_t(Capacity()) + GrowthStep);
+    ++mLngCount;
+    Commit(item, mLngCount);
+}
+
+void clsLogIntervals::Commit(const clsLogInterval &item, qint32 index)
+{
+    LogInterval &r = mLogIntervals[slot(index)];
+    const int last = shared().LastBand();
+
+    r.mLngInterval = item.mLngInterval;
+    r.mIntCriterion = item.mIntCriterion;
+    r.mIntExchange = item.mIntExchange;
+    r.SampleDate = item.SampleDate.getDate();
+    r.SampleTime = item.SampleTime.getTimeAsSeconds();
+    for (int b = 0; b <= last; ++b) {
+        storeBand(item.LeqA(b), r.mObjLeqA, r.mObjLeqAv, b);
+        storeBand(item.LminA(b), r.mObjLminA, r.mObjLminAv, b);
+        storeBand(item.LmaxA(b), r.mObjLmaxA, r.mObjLmaxAv, b);
+        for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n) {
+            const clsValue &ln = item.LnA(n, b);
+            r.mObjLnA.set(b, n, double(ln.CalcValue()));
+            r.mObjLnAv.set(b, n, double(ln.Value()));
+        }
+    }
+    r.LminTimeA = item.LminTimeA.getTimeAsSeconds();
+    r.LmaxTimeA = item.LmaxTimeA.getTimeAsSeconds();
+    r.PeakTimeA = item.PeakTimeA.getTimeAsSeconds();
+    store(item.PeakA, r.PeakA, r.PeakAv);
+    store(item.DoseA, r.DoseA, r.DoseAv);
+    store(item.LepdA, r.LepdA, r.LepdAv);
+    store(item.SELA, r.SELA, r.SELAv);
+    store(item.Ltm3A, r.Ltm3A, r.Ltm3Av);
+    store(item.Ltm5A, r.Ltm5A, r.Ltm5Av);
+    store(item.Pa2hA, r.Pa2hA, r.Pa2hAv);
+    store(item.LeqB, r.LeqB, r.LeqBv);
+    store(item.LminB, r.LminB, r.LminBv);
+    store(item.LmaxB, r.LmaxB, r.LmaxBv);
+    store(item.PeakB, r.PeakB, r.PeakBv);
+    store(item.SELB, r.SELB, r.SELBv);
+    store(item.LepdB, r.LepdB, r.LepdBv);
+    store(item.DoseB, r.DoseB, r.DoseBv);
+    store(item.Pa2hB, r.Pa2hB, r.Pa2hBv);
+    r.OverloadedA = item.OverloadedA;
+    r.OverloadedB = item.OverloadedB;
+}
+
+clsLogInterval clsLogIntervals::Item(qint32 index) const
+{
+    const LogInterval &r = mLogIntervals[slot(index)];
+    clsLogInterval item;
+    item.Initialize(mObjLogShared);
+    const int last = item.LastBand();
+
+    item.mLngInterval = r.mLngInterval;
+    item.mIntCriterion = r.mIntCriterion;
+    item.mIntExchange = r.mIntExchange;
+    item.SampleDate = clsDate::FromDateValue(r.SampleDate);
+    item.SampleTime = timeFromSeconds(r.SampleTime);
+    for (int b = 0; b <= last; ++b) {
+        load(item.LeqA(b), r.mObjLeqA[b], r.mObjLeqAv[b]);
+        load(item.LminA(b), r.mObjLminA[b], r.mObjLminAv[b]);
+        load(item.LmaxA(b), r.mObjLmaxA[b], r.mObjLmaxAv[b]);
+        for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n)
+            load(item.LnA(n, b), r.mObjLnA(b, n), r.mObjLnAv(b, n));
+    }
+    item.LminTimeA = timeFromSeconds(r.LminTimeA);
+    item.LmaxTimeA = timeFromSeconds(r.LmaxTimeA);
+    item.PeakTimeA = timeFromSeconds(r.PeakTimeA);
+    load(item.PeakA, r.PeakA, r.PeakAv);
+    load(item.DoseA, r.DoseA, r.DoseAv);
+    load(item.LepdA, r.LepdA, r.LepdAv);
+    load(item.SELA, r.SELA, r.SELAv);
+    load(item.Ltm3A, r.Ltm3A, r.Ltm3Av);
+    load(item.Ltm5A, r.Ltm5A, r.Ltm5Av);
+    load(item.Pa2hA, r.Pa2hA, r.Pa2hAv);
+    load(item.LeqB, r.LeqB, r.LeqBv);
+    load(item.LminB, r.LminB, r.LminBv);
+    load(item.LmaxB, r.LmaxB, r.LmaxBv);
+    load(item.PeakB, r.PeakB, r.PeakBv);
+    load(item.SELB, r.SELB, r.SELBv);
+    load(item.LepdB, r.LepdB, r.LepdBv);
+    load(item.DoseB, r.DoseB, r.DoseBv);
+    load(item.Pa2hB, r.Pa2hB, r.Pa2hBv);
+    item.OverloadedA = r.OverloadedA;
+    item.OverloadedB = r.OverloadedB;
+    item.isExcluded = IsExcluded(index);
+    return item;
+}
+
+bool ParseCutRange(const QString &range, qint32 *first, qint32 *last)
+{
+    const qsizetype tilde = range.indexOf(QLatin1Char('~'));
+    if (tilde < 0)
+        return false;
+    double a = 0, b = 0;
+    if (!ParseNumber(range.left(tilde), &a) || !ParseNumber(range.mid(tilde + 1), &b))
+        return false;
+    try {
+        *first = RoundToInt32(a);
+        *last = RoundToInt32(b);
+    } catch (const AppError &) {
+        return false;
+    }
+    return true;
+}
+
+bool clsLogIntervals::IsExcluded(qint32 index) const
+{
+    for (const QString &range : CutIntervals) {
+        qint32 from = 0, to = 0;
+        if (ParseCutRange(range, &from, &to) && from <= index && index <= to)
+            return !IntervalsToBeIncluded;
+    }
+    return IntervalsToBeIncluded;
+}
+
+void clsLogIntervals::Copy(const clsLogIntervals &objPrevLogSamples, qint32 intStart, qint32 intEnd)
+{
+    Clear();
+    if (intEnd == 0)
+        intEnd = objPrevLogSamples.Count();
+    clsLogInterval working;
+    for (qint32 i = intStart == 0 ? 1 : intStart; i <= intEnd; ++i) {
+        working.Copy(objPrevLogSamples.Item(i), false);
+        Add(working);
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+// A log's interval store: the intervals as records in one growable array (the
+// form the background worker takes and returns), the cut ranges chosen by the
+// user and whether those ranges are kept or left out.
+//
+// Record numbers count from 1. Callers read an interval as an object (Item) and
+// write it back (Commit); values pass through 32-bit floats on the way.
+
+#include "LogInterval.h"
+#include "clsLogInterval.h"
+#include "clsLogShared.h"
+
+#include <QStringList>
+#include <QtGlobal>
+#include <memory>
+#include <vector>
+
+class clsLogIntervals {
+public:
+    static constexpr qint32 GrowthStep = 5000;
+
+    // Ranges of interval numbers, each "first~last".
+    QStringList CutIntervals;
+    // True: only the intervals inside the ranges count; False: those inside are left out.
+    bool IntervalsToBeIncluded = false;
+
+    void Initialize(const std::shared_ptr<clsLogShared> &objX) { mObjLogShared = objX; }
+
+    // Makes the store exactly iCount empty records; earlier records are dropped.
+    void setArraySize(qint32 iCount);
+    // A copy of records 1 to Count (index 0 of the result is record 1).
+    std::vector<LogInterval> GetData() const;
+    // Stores records under their own numbers. newLogIntervals[n - 1] is record n.
+    // With iFr 0 the store becomes exactly the given records, and iFr and iTo are
+    // set to the range stored.
+    void copyData(const std::vector<LogInterval> &newLogIntervals, qint32 &iFr, qint32 &iTo);
+    void Add(const clsLogInterval &item);
+    void Commit(const clsLogInterval &item, qint32 index);
+    // Empties the store logically; capacity and cut ranges stay.
+    void Clear() { mLngCount = 0; }
+    // Replaces the content by copies of the other store's intervals intStart to
+    // intEnd (0 and 0: all), numbered from 1. The cut ranges are not copied.
+    void Copy(const clsLogIntervals &objPrevLogSamples, qint32 intStart, qint32 intEnd);
+    qint32 Count() const { return mLngCount; }
+    qint32 Capacity() const { return qint32(mLogIntervals.size()); }
+    // A new interval object built from a record, with its exclusion from the cut ranges.
+    clsLogInterval Item(qint32 index) const;
+    // Whether interval `index` is left out by the cut ranges (what Item sets).
+    bool IsExcluded(qint32 index) const;
+    // The record itself (1 to Capacity), for code that works on records directly.
+    const LogInterval &Record(qint32 index) const { return mLogIntervals[slot(index)]; }
+    LogInterval &Record(qint32 index) { return mLogIntervals[slot(index)]; }
+
+private:
+    std::size_t slot(qint32 index) const;
+    const clsLogShared &shared() const;
+
+    qint32 mLngCount = 0;
+    std::vector<LogInterval> mLogIntervals;   // capacity = size
+    std::shared_ptr<clsLogShared> mObjLogShared;
+};
+
+// Splits a cut range "first~last"; answers false for a text that is not two whole numbers.
+bool ParseCutRange(const QString &range, qint32 *first, qint32 *last);

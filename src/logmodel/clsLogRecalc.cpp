@@ -1,0 +1,275 @@
+// Recalculation of a log's cumulative values.
+
+#include "clsLog.h"
+
+#include "AppError.h"
+#include "ShellServices.h"
+#include "basAcoustics.h"
+#include "basShared.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// The measured time of the log, or nothing when it cannot be worked out.
+std::optional<float> measuredTime(const clsLog &log, const char *unit)
+{
+    try {
+        return log.getTime(QLatin1String(unit), false, true);
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+float clsLog::CalcDose(bool bChannelA, bool bExposureTime) const
+{
+    const clsValue &target = bChannelA ? (bExposureTime ? mDoseETCumA : mDoseMTCumA)
+                                       : (bExposureTime ? DoseETCumB : DoseMTCumB);
+    if (!mBlnForce && target.CalcValue() != 0)
+        return std::max(target.CalcValue(), 0.0f);
+    const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
+    const std::optional<float> hours = bExposureTime ? std::optional<float>(objLogOptions.ExposureTime)
+                                                     : measuredTime(*this, "h");
+    if (!hours)
+        return target.CalcValue();
+    return DoseFromLeq(leq, Criterion, Exchange, *hours);
+}
+
+float clsLog::CalcDoseHour(bool bChannelA) const
+{
+    const clsValue &target = bChannelA ? mDoseHourA : DoseHourB;
+    if (!mBlnForce && target.CalcValue() != 0)
+        return target.CalcValue();
+    const float dose = bChannelA ? mDoseMTCumA.CalcValue() : DoseMTCumB.CalcValue();
+    const std::optional<float> hours = measuredTime(*this, "h");
+    if (!hours || *hours == 0)
+        return target.CalcValue();
+    return float(double(dose) / double(*hours));
+}
+
+float clsLog::CalcLeqFromLepd(bool bChannelA) const
+{
+    const clsValue &target = bChannelA ? LeqCumA(0) : LeqCumB;
+    if (!mBlnForce && target.CalcValue() != 0)
+        return std::max(target.CalcValue(), 0.0f);
+    const float lepd = bChannelA ? mLepdETCumA.CalcValue() : LepdETCumB.CalcValue();
+    const std::optional<float> hours = measuredTime(*this, "h");
+    if (!hours || *hours == 0)
+        return target.CalcValue();
+    const double r = double(lepd) - 10.0 * Log10(double(*hours) / 8.0);
+    return r < 0 ? 0.0f : float(r);
+}
+
+float clsLog::CalcLepd(bool bChannelA, bool bExposureTime) const
+{
+    const clsValue &target = bChannelA ? (bExposureTime ? mLepdETCumA : mLepdMTCumA)
+                                       : (bExposureTime ? LepdETCumB : LepdMTCumB);
+    if (!mBlnForce && target.CalcValue() != 0)
+        return std::max(target.CalcValue(), 0.0f);
+    const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
+    const std::optional<float> hours = bExposureTime ? std::optional<float>(objLogOptions.ExposureTime)
+                                                     : measuredTime(*this, "h");
+    if (!hours || *hours == 0)
+        return target.CalcValue();
+    return LepdFromLeq(leq, *hours);
+}
+
+float clsLog::CalcPa2h(bool bChannelA) const
+{
+    const clsValue &target = bChannelA ? mPa2hCumA : Pa2hCumB;
+    if (!mBlnForce && target.CalcValue() != 0)
+        return target.CalcValue();
+    const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
+    // Hand-held meters state their exposure over the exposure time.
+    const std::optional<float> hours = IsTaveraMeter() ? std::optional<float>(objLogOptions.ExposureTime)
+                                                       : measuredTime(*this, "h");
+    if (!hours)
+        return target.CalcValue();
+    return Pa2hFromLeq(leq, *hours);
+}
+
+float clsLog::CalcSEL(bool bChannelA) const
+{
+    const clsValue &target = bChannelA ? mSELCumA : SELCumB;
+    if (!mBlnForce && target.CalcValue() != 0)
+        return target.CalcValue();
+    const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
+    const std::optional<float> seconds = measuredTime(*this, "s");
+    if (!seconds)
+        return target.CalcValue();
+    return SelFromLeq(leq, double(*seconds));
+}
+
+float clsLog::CalcTWACumA() const
+{
+    if (mFreqWeightA != QLatin1String("A") && mFreqWeightA != QLatin1String("C"))
+        return 0;
+    const float dose = DoseET_NRR();
+    // No dose, no average: the logarithm of 0 or less has no value.
+    if (!(dose > 0))
+        return 0;
+    return TwaFromDose(dose, Criterion, Exchange);
+}
+
+float clsLog::TWA8CumA() const
+{
+    if (mFreqWeightA != QLatin1String("A") && mFreqWeightA != QLatin1String("C"))
+        return 0;
+    const float dose = DoseMT_NRR();
+    if (!(dose > 0))
+        return 0;
+    const float hours = getTime(QStringLiteral("h"), true, true);
+    if (!(hours > 0))
+        return 0;
+    const float dose8 = float(8.0 / double(hours) * double(dose));
+    return TwaFromDose(dose8, Criterion, Exchange);
+}
+
+bool clsLog::Warn() const
+{
+    const qint32 count = LogIntervals.Count();
+    switch (Mode()) {
+    case 0: return count > 1000;
+    case 1: return count > 500;
+    case 2: return count > 300;
+    default: return false;
+    }
+}
+
+qint16 clsLog::CumulativeFrqsToRecalc() const
+{
+    const qint16 last = objLogShared->LastBand();
+    if (mBlnForce)
+        return last;
+    if (mSELCumA.CalcValue() == 0 || mLepdETCumA.CalcValue() == 0 || mDoseETCumA.CalcValue() == 0
+        || mPeakCumA.CalcValue() == 0)
+        return last;
+    for (int i = last; i >= 0; --i)
+        if (LeqCumA(i).CalcValue() == 0 || LminCumA(i).CalcValue() == 0 || LmaxCumA(i).CalcValue() == 0)
+            return last;
+    if (IsChannelBOn) {
+        for (const clsValue *v : {&SELCumB, &LepdETCumB, &DoseETCumB, &PeakCumB, &LeqCumB, &LminCumB, &LmaxCumB})
+            if (v->CalcValue() == 0)
+                return 0;
+    }
+    return -1;
+}
+
+void clsLog::RecalcValues(qint32 iCalcMode)
+{
+    mLngCalcMode = iCalcMode;
+    if (iCalcMode == 0) {
+        mBlnForce = true;
+        mLepdETCumA.setCalcValue(CalcLepd(true, true));
+        mDoseETCumA.setCalcValue(CalcDose(true, true));
+        if (IsBrevanMeter()) {
+            LepdETCumB.setCalcValue(0);
+            DoseETCumB.setCalcValue(0);
+        } else {
+            LepdETCumB.setCalcValue(CalcLepd(false, true));
+            DoseETCumB.setCalcValue(CalcDose(false, true));
+        }
+        emit LogValuesChanged();
+        return;
+    }
+    if (iCalcMode == 1 || iCalcMode == 2)
+        mBlnForce = false;
+    else if (iCalcMode == 3 || iCalcMode == 4)
+        mBlnForce = true;
+
+    if (LogIntervals.Count() != 0) {
+        startBackgroundRecalc();
+        return;
+    }
+    if (iCalcMode == 1)
+        return;
+
+    // Without intervals the overall values come from the bands: an energy sum of
+    // the non-zero bands, for Lmin and Lmax as for Leq.
+    const int last = objLogShared->LastBand();
+    std::vector<clsValue> *stores[] = {&mLeqCumA, &mLminCumA, &mLmaxCumA};
+    for (std::vector<clsValue> *store : stores) {
+        float sum = 0;
+        bool hasBand = false;
+        for (int i = 1; i <= last; ++i) {
+            const float v = band(*store, i).CalcValue();
+            if (v != 0) {
+                sum = float(double(sum) + LevelToEnergy(double(v)));
+                hasBand = true;
+            }
+        }
+        clsValue &overall = band(*store, 0);
+        if ((overall.CalcValue() == 0 || mBlnForce) && hasBand)
+            overall.setCalcValue(float(EnergyToLevel(double(sum))));
+    }
+    CompleteRecalcProcess();
+}
+
+void clsLog::startBackgroundRecalc()
+{
+    IntervalsRecalculating = true;
+    EnableMenusAndButtons(-1);
+
+    RecalcRequest request;
+    request.iCumulativeFrqs = CumulativeFrqsToRecalc();
+    try {
+        RecalcThread = CreateIntervalWorker();
+    } catch (const AppError &e) {
+        // Without a worker nothing will ever clear the busy flag: clear it now,
+        // so the commands come back, and say why.
+        IntervalsRecalculating = false;
+        EnableMenusAndButtons(-1);
+        SetStatusPanel(QStringLiteral("Error"), e.text());
+        throw;
+    }
+    request.PrevLogIntervals = LogIntervals.GetData();
+    request.iCalcMode = qint16(mLngCalcMode);
+    request.iMode = Mode();
+    request.bChannelBOn = IsChannelBOn;
+    request.colCutIntervals = LogIntervals.CutIntervals;
+    request.bIntervalsToBeIncluded = LogIntervals.IntervalsToBeIncluded;
+    request.iInterval = Interval;
+    request.iCriterion = Criterion;
+    request.iExchange = Exchange;
+    request.bIsDoseMeter = IsOldDoseMeter();
+    request.bForce = mBlnForce;
+    request.bKeepBrevanMachineValues = KeepBrevanMachineValues();
+    RecalcThread->RecalcIntervals(request);
+}
+
+void clsLog::CompleteRecalcProcess()
+{
+    if (IsOldDoseMeter())
+        LeqCumA(0).setCalcValue(CalcLeqFromLepd(true));
+    else
+        mLepdETCumA.setCalcValue(CalcLepd(true, true));
+    mLepdMTCumA.setCalcValue(CalcLepd(true, false));
+    mSELCumA.setCalcValue(CalcSEL(true));
+    if (!KeepBrevanMachineValues()) {
+        mPa2hCumA.setCalcValue(CalcPa2h(true));
+        mDoseETCumA.setCalcValue(CalcDose(true, true));
+    }
+    mDoseMTCumA.setCalcValue(CalcDose(true, false));
+    if (!KeepBrevanMachineValues())
+        mDoseHourA.setCalcValue(CalcDoseHour(true));
+    mObjTWACumA.setCalcValue(CalcTWACumA());
+
+    if (IsChannelBOn) {
+        const bool brevan = IsBrevanMeter();
+        LepdETCumB.setCalcValue(brevan ? 0.0f : CalcLepd(false, true));
+        LepdMTCumB.setCalcValue(brevan ? 0.0f : CalcLepd(false, false));
+        SELCumB.setCalcValue(CalcSEL(false));
+        Pa2hCumB.setCalcValue(CalcPa2h(false));
+        DoseETCumB.setCalcValue(brevan ? 0.0f : CalcDose(false, true));
+        DoseMTCumB.setCalcValue(CalcDose(false, false));
+        DoseHourB.setCalcValue(brevan ? 0.0f : CalcDoseHour(false));
+    }
+    if (mLngCalcMode == 3 || mLngCalcMode == 4)
+        SetPlottableValues();
+    if (mLngCalcMode == 4)
+        FullyCalculated = true;
+    emit LogValuesChanged();
+}

@@ -1,0 +1,98 @@
+// Re-expressing channel A's band levels in another frequency weighting.
+
+#include "clsLog.h"
+
+#include "ShellServices.h"
+#include "basSoftwareByFirm.h"
+#include "basStrings.h"
+
+#include <array>
+
+namespace {
+
+// What to add to a level weighted A or C to get the unweighted (Z) level, per
+// nominal third-octave band from 12.5 Hz to 20 kHz: minus the standard A and C
+// weighting curves, to one decimal as they are tabulated.
+struct Correction {
+    const char *band;
+    float a;
+    float c;
+};
+const std::array<Correction, 33> kCorrections = {{
+    {"12.5", 63.4f, 11.2f}, {"16", 56.7f, 8.5f},   {"20", 50.5f, 6.2f},   {"25", 44.7f, 4.4f},
+    {"31.5", 39.4f, 3.0f},  {"40", 34.6f, 2.0f},   {"50", 30.2f, 1.3f},   {"63", 26.2f, 0.8f},
+    {"80", 22.5f, 0.5f},    {"100", 19.1f, 0.3f},  {"125", 16.1f, 0.2f},  {"160", 13.4f, 0.1f},
+    {"200", 10.9f, 0.0f},   {"250", 8.6f, 0.0f},   {"315", 6.6f, 0.0f},   {"400", 4.8f, 0.0f},
+    {"500", 3.2f, 0.0f},    {"630", 1.9f, 0.0f},   {"800", 0.8f, 0.0f},   {"1k", 0.0f, 0.0f},
+    {"1.25k", -0.6f, 0.0f}, {"1.6k", -1.0f, 0.1f}, {"2k", -1.2f, 0.2f},   {"2.5k", -1.3f, 0.3f},
+    {"3.15k", -1.2f, 0.5f}, {"4k", -1.0f, 0.8f},   {"5k", -0.5f, 1.3f},   {"6.3k", 0.1f, 2.0f},
+    {"8k", 1.1f, 3.0f},     {"10k", 2.5f, 4.4f},   {"12.5k", 4.3f, 6.2f}, {"16k", 6.6f, 8.5f},
+    {"20k", 9.3f, 11.2f},
+}};
+
+// The correction of a weighting at a band; a weighting with no curve ("Z", or
+// none known) adds nothing.
+float correction(const QString &weighting, const QString &band)
+{
+    for (const Correction &c : kCorrections) {
+        if (band == QLatin1String(c.band)) {
+            if (weighting == QLatin1String("A"))
+                return c.a;
+            if (weighting == QLatin1String("C"))
+                return c.c;
+            return 0;
+        }
+    }
+    return 0;
+}
+
+void shiftIfPresent(clsValue &v, float delta)
+{
+    if (v.CalcValue() != 0)
+        v.setCalcValue(v.CalcValue() + delta);
+}
+
+} // namespace
+
+void clsLog::AdjustFreqWeight(const QString &NewValue, bool bAdjustIntervals)
+{
+    const QString target = NormaliseFreqWeight(NewValue);
+    if (target.isEmpty())
+        return;
+    const int last = objLogShared->LastBand();
+    if (last == 0) {
+        // A broadband level cannot be re-weighted: keep the weighting it was measured in.
+        ShowMessage(LoadResStringEx(8601), MsgExclamation, gStrAppTitle);
+        return;
+    }
+    const QString old = mFreqWeightA;
+    if (target == old)
+        return;
+    mFreqWeightA = target;
+
+    for (int i = 1; i <= last; ++i) {
+        const QString label = eStr(qint16(i));
+        for (int pass = 1; pass <= 2; ++pass) {
+            const float c = correction(pass == 1 ? old : target, label);
+            const float delta = pass == 1 ? c : -c;
+            if (bAdjustIntervals) {
+                for (qint32 k = 1; k <= LogIntervals.Count(); ++k) {
+                    clsLogInterval item = LogIntervals.Item(k);
+                    shiftIfPresent(item.LeqA(i), delta);
+                    shiftIfPresent(item.LminA(i), delta);
+                    shiftIfPresent(item.LmaxA(i), delta);
+                    for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n)
+                        shiftIfPresent(item.LnA(n, i), delta);
+                    LogIntervals.Commit(item, k);
+                }
+            }
+            shiftIfPresent(LeqCumA(i), delta);
+            shiftIfPresent(LminCumA(i), delta);
+            shiftIfPresent(LmaxCumA(i), delta);
+            // A cumulative Ln of 0 is no value either: shifting it would make one up.
+            for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n)
+                if (mLnNumberA[std::size_t(n - 1)] != 0)
+                    shiftIfPresent(LnCumA(n, i), delta);
+        }
+    }
+}

@@ -1,0 +1,40 @@
+#include "clsPeak.h"
+
+#include "basNumbers.h"
+#include "basShared.h"
+#include "basXML.h"
+#include "clsStringBuffer.h"
+
+void clsPeak::Copy(const clsPeak &objPrevPeakData)
+{
+    PeakTime.Copy(objPrevPeakData.PeakTime);
+    SampleDuration = objPrevPeakData.SampleDuration;
+}
+
+QString clsPeak::SetTagData() const
+{
+    clsStringBuffer buffer;
+    buffer.append(QStringLiteral("<peak-intvl>"));
+    // "peaktm" does not contain "time", so a peak at 00:00:00 is still written.
+    buffer.append(SetTagString(QStringLiteral("peaktm"), PeakTime.hh_mm_ss()));
+    buffer.append(SetTagSingle(QStringLiteral("duration"), SampleDuration));
+    buffer.append(QStringLiteral("</peak-intvl>"));
+    return buffer.getString();
+}
+
+void clsPeak::GetTagData(QString &strData)
+{
+    PeakTime.setTime(GetTagValue(QStringLiteral("PEAKTIME"), strData));
+    // The numeric form comes back with the locale's decimal separator, which
+    // ParseNumber accepts; it is always a number ("0" for none).
+    double duration = 0;
+    if (!ParseNumber(GetTagValue(QStringLiteral("DURATION"), strData, true), &duration))
+        duration = 0;
+    SampleDuration = float(duration);
+}
+
+void clsPeak::GetData(pugi::xml_node objPeakSampleNode)
+{
+    PeakTime.setTime(GetTagString(objPeakSampleNode, QStringLiteral("peaktm")));
+    SampleDuration = GetTagSingle(objPeakSampleNode, QStringLiteral("duration"));
+}
