@@ -463,7 +463,7 @@ QString SetAttrSingle(const QString &name, float value)
 // ---------------------------------------------------------------------------
 // Readers
 
-QString GetNodeText(pugi::xml_node node, const QString &name)
+QString GetNodeText(pugi::xml_node node, const QString &name, XmlScope scope)
 {
     if (!node || name.isEmpty())
         return QString();
@@ -473,35 +473,44 @@ QString GetNodeText(pugi::xml_node node, const QString &name)
         return found ? QString::fromUtf8(found.value()) : QString();
     }
     const QByteArray key = name.toUtf8();
-    const pugi::xml_node found = findPlainElement(node, key.constData());
+    pugi::xml_node found;
+    if (scope == XmlScope::Subtree) {
+        found = findPlainElement(node, key.constData());
+    } else {
+        for (pugi::xml_node child = node.child(key.constData()); child; child = child.next_sibling(key.constData()))
+            if (!child.first_attribute()) {
+                found = child;
+                break;
+            }
+    }
     return found ? elementContent(found, key) : QString();
 }
 
-QString GetTagString(pugi::xml_node node, const QString &name)
+QString GetTagString(pugi::xml_node node, const QString &name, XmlScope scope)
 {
-    return XmlUnescape(GetNodeText(node, name));
+    return XmlUnescape(GetNodeText(node, name, scope));
 }
 
-qint16 GetTagInteger(pugi::xml_node node, const QString &name)
+qint16 GetTagInteger(pugi::xml_node node, const QString &name, XmlScope scope)
 {
     double value = 0;
-    return ParseNumber(GetNodeText(node, name), &value) ? RoundToInt16(value) : qint16(0);
+    return ParseNumber(GetNodeText(node, name, scope), &value) ? RoundToInt16(value) : qint16(0);
 }
 
-qint32 GetTagLong(pugi::xml_node node, const QString &name)
+qint32 GetTagLong(pugi::xml_node node, const QString &name, XmlScope scope)
 {
     double value = 0;
-    return ParseNumber(GetNodeText(node, name), &value) ? RoundToInt32(value) : qint32(0);
+    return ParseNumber(GetNodeText(node, name, scope), &value) ? RoundToInt32(value) : qint32(0);
 }
 
-float GetTagSingle(pugi::xml_node node, const QString &name)
+float GetTagSingle(pugi::xml_node node, const QString &name, XmlScope scope)
 {
-    return toSingle(GetNodeText(node, name));
+    return toSingle(GetNodeText(node, name, scope));
 }
 
-bool GetTagBoolean(pugi::xml_node node, const QString &name)
+bool GetTagBoolean(pugi::xml_node node, const QString &name, XmlScope scope)
 {
-    const QString text = GetNodeText(node, name);
+    const QString text = GetNodeText(node, name, scope);
     double value = 0;
     if (ParseNumber(text, &value))
         return value != 0;

@@ -121,20 +121,23 @@ QString SetAttrSingle(const QString &name, float value);
 // An element that holds elements gives its inner markup up to the first
 // "</name>". A name beginning with "@" gives the value of that attribute of the
 // node itself. Empty when nothing matches.
-QString GetNodeText(pugi::xml_node node, const QString &name);
+// With XmlScope::Children only the node's direct children count: a record's own
+// field, not a like-named field of a list nested inside it.
+enum class XmlScope { Subtree, Children };
+QString GetNodeText(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 
 // GetNodeText, unescaped.
-QString GetTagString(pugi::xml_node node, const QString &name);
+QString GetTagString(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 // A number ("." or the locale's decimal separator) rounded to the nearest
 // whole number, halves to even; 0 when the text is no number. A number outside
 // the type's range raises AppError 6 (overflow).
-qint16 GetTagInteger(pugi::xml_node node, const QString &name);
-qint32 GetTagLong(pugi::xml_node node, const QString &name);
+qint16 GetTagInteger(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
+qint32 GetTagLong(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 // A number as a float; 0 when the text is no number; AppError 6 beyond the
 // range of a float.
-float GetTagSingle(pugi::xml_node node, const QString &name);
+float GetTagSingle(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 // A number: true when not 0. Otherwise true exactly for "true" in any case.
-bool GetTagBoolean(pugi::xml_node node, const QString &name);
+bool GetTagBoolean(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 
 // The attribute of the element reached by `path` ("a/b": child elements a, then
 // b; the first match in document order), or of the node itself when the path is

@@ -3,6 +3,9 @@
 #include "AppError.h"
 #include "basCaptions.h"
 #include "basRegistry.h"
+#include "basShared.h"
+#include "basXML.h"
+#include "clsStringBuffer.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
@@ -271,4 +274,75 @@ QString clsLogOptions::VariableCaption(qint16 intVar, qint16 intChn, const QStri
             caption += QStringLiteral(" (CHB)");
     }
     return caption;
+}
+
+const std::array<qint16, 25> &clsLogOptions::FileOrder()
+{
+    static const std::array<qint16, 25> order = {eLeq, eLmin, eLmax, ePeak, eLepdET, eDoseET, eDoseMT, eDoseHour,
+                                                 eLtm3, eLtm5, eLe_Sel, eOverload, ePa2Hr, eLn1, eLn2, eLn3, eLn4,
+                                                 eLn5, eLn6, eLn7, eLn8, eLn9, eLn10, eLAvg, eTWA};
+    return order;
+}
+
+namespace {
+
+QString placeName(const char *prefix, qint16 chn, qint16 chart)
+{
+    return QLatin1String(prefix) + QString::number(chn) + QLatin1Char('-') + QString::number(chart);
+}
+
+} // namespace
+
+QString clsLogOptions::SetTagData() const
+{
+    clsStringBuffer buffer;
+    buffer.append(QStringLiteral("<disp>"));
+    for (qint16 chn = 1; chn <= 2; ++chn)
+        for (qint16 chart = 1; chart <= 2; ++chart)
+            for (qint16 key : FileOrder())
+                buffer.append(SetTagBoolean(placeName(ParameterInfo(key).elementPrefix, chn, chart),
+                                            StoredPlotted(chn, chart, key)));
+    buffer.append(QStringLiteral("</disp>"));
+    return buffer.getString();
+}
+
+void clsLogOptions::GetData(pugi::xml_node node, const std::array<qint16, 10> &intLnNumberA)
+{
+    for (qint16 chn = 1; chn <= 2; ++chn) {
+        for (qint16 chart = 1; chart <= 2; ++chart) {
+            for (qint16 key : FileOrder()) {
+                const QString name = placeName(ParameterInfo(key).elementPrefix, chn, chart);
+                if (key >= eLn1 && key <= eLn10) {
+                    // Whether an Ln can be shown follows the log, not the file.
+                    const bool plottable = intLnNumberA[std::size_t(key - eLn1)] != 0;
+                    setPlottable(chn, chart, key, plottable);
+                    setStoredPlotted(chn, chart, key, plottable && GetTagBoolean(node, name, XmlScope::Children));
+                } else {
+                    setStoredPlotted(chn, chart, key, GetTagBoolean(node, name, XmlScope::Children));
+                }
+            }
+        }
+    }
+}
+
+void clsLogOptions::GetTagData(QString &strData)
+{
+    for (qint16 chn = 1; chn <= 2; ++chn) {
+        for (qint16 chart = 1; chart <= 2; ++chart) {
+            for (qint16 key : FileOrder()) {
+                const QString value = GetTagValue(placeName(ParameterInfo(key).oldTagPrefix, chn, chart), strData);
+                if (key == eOverload) {
+                    // Old files never showed the overload flag as a plotted parameter.
+                    setStoredPlotted(chn, chart, key, false);
+                    continue;
+                }
+                if (value.isEmpty() || !Plottable(chn, chart, key))
+                    continue;
+                bool flag = false;
+                if (!ReadBooleanText(value, &flag))
+                    throw AppError(ErrTypeMismatch);
+                setStoredPlotted(chn, chart, key, flag);
+            }
+        }
+    }
 }

@@ -10,6 +10,7 @@
 #include "clsFont.h"
 
 #include <QSettings>
+#include <pugixml.hpp>
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -84,6 +85,20 @@ public:
     // and the log has channel B. intChn is 1, 2, or -1 for no channel.
     static QString VariableCaption(qint16 intVar, qint16 intChn, const QString &strFrq,
                                    const LogCaptionSource *objLog, bool bDisplayChnlText);
+
+    // The "disp" element of a data file: the stored plotted flags (a True kept at a
+    // place that is not plottable is written too).
+    QString SetTagData() const;
+    // Reads a "disp" element. The Ln parameters' plottable flags follow the log's
+    // Ln numbers (0 = position not used), whatever the file says.
+    void GetData(pugi::xml_node objLogOptionsNode, const std::array<qint16, 10> &intLnNumberA);
+    // Reads the old "PLOT-" entries (removing them from strData); an entry applies
+    // only where the place is plottable. A value that is neither a truth value nor
+    // a number raises error 13.
+    void GetTagData(QString &strData);
+    // The parameters in the order data files keep them (LEP,d over the measured
+    // time is not stored; overload comes before Pa²h).
+    static const std::array<qint16, 25> &FileOrder();
 
     // The settings key of a plotted flag ("ShowLeqA-C").
     static QString RegistryKey(qint16 intChn, qint16 intCumInt, qint16 intKey);

@@ -15,12 +15,14 @@
 #include "clsLogOptions.h"
 #include "clsOptions.h"
 #include "clsLogShared.h"
+#include "clsStringBuffer.h"
 #include "clsPeak.h"
 #include "clsTime.h"
 #include "clsValue.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
 #include <memory>
@@ -271,6 +273,26 @@ public:
     float DoseMT_NRR() const;
     float Leq_NRR() const;
 
+    // The log's element of a data file. With blnIncludeIntervals the intervals,
+    // their cut ranges and the peak samples are written too. Hand-held meters
+    // with firmware above 1.05 get the compact layout.
+    QString SetTagData(bool blnIncludeIntervals);
+    // Reads a log element (either layout) into this new log. The intervals are
+    // not read here: their elements are kept, with the document, for the
+    // background loading, divided into at most seven ranges.
+    bool GetData(pugi::xml_node objLogNode, const XmlDocumentPtr &document = nullptr);
+    // Reads an old tag-text LOG block (removing what it reads from strData).
+    void GetTagData(QString &strData);
+    // Whether this log is written in the compact layout.
+    bool UsesCompactLayout() const;
+
+    // What the background loading takes over (read by the loader and by tests).
+    const QStringList &LoadRanges() const { return mColLoadRanges; }
+    const IntervalNodeList &IntervalNodes() const { return mObjIntervalNodes; }
+    qint32 IntervalNodeCount() const { return mLngIntervalNodeCount; }
+    const QString &FirstOldInterval() const { return mStrFirstInterval; }
+    const QString &MoreOldIntervals() const { return mStrMoreIntervals; }
+
 signals:
     void LogValuesChanged();
 
@@ -285,6 +307,21 @@ private:
     float CalcSEL(bool bChannelA) const;
     qint16 CumulativeFrqsToRecalc() const;
     void startBackgroundRecalc();
+
+    // Intervals still to be loaded in the background: the interval elements of a
+    // data file (with their document) or the old-format interval text, and the
+    // ranges of interval numbers for the load workers ("first-last"; "0-0" for
+    // old text).
+    IntervalNodeList mObjIntervalNodes;
+    qint32 mLngIntervalNodeCount = 0;
+    QStringList mColLoadRanges;
+    QString mStrFirstInterval;
+    QString mStrMoreIntervals;
+    void computeLoadRanges();
+    void writeHeader(clsStringBuffer &buffer, bool compact);
+    void writeChannelA(clsStringBuffer &buffer, bool compact);
+    void writeChannelB(clsStringBuffer &buffer, bool compact);
+    void writeBands(clsStringBuffer &buffer, const QString &container, std::vector<clsValue> &values, int last);
 
     qint32 mLngCalcMode = 0;
     bool mBlnForce = false;

@@ -2,6 +2,8 @@
 
 #include "AppError.h"
 #include "basNumbers.h"
+#include "basXML.h"
+#include "clsStringBuffer.h"
 
 void clsLogInterval::Initialize(const std::shared_ptr<clsLogShared> &objX)
 {
@@ -193,4 +195,63 @@ qint16 clsLogInterval::read(const QString &strDataStream, const QString &strEndC
         PeakB.setValue(f.number());
     }
     return f.fields();
+}
+
+QString clsLogInterval::BandElementName(const clsLogShared &shared, qint16 band)
+{
+    return QLatin1Char('f') + shared.eStr(band).toUpper();
+}
+
+QString clsLogInterval::SetTagData(bool bChannelBOn) const
+{
+    const clsLogShared &s = shared();
+    const qint16 last = s.LastBand();
+    clsStringBuffer buffer;
+    buffer.append(QStringLiteral("<intvl>"));
+    buffer.append(SetTagString(QStringLiteral("date"), SampleDate.FileText()));
+    buffer.append(SetTagString(QStringLiteral("time"), SampleTime.hh_mm_ss()));
+    buffer.append(QStringLiteral("<ca>"));
+
+    auto bands = [&](const QString &container, auto value) {
+        QString body;
+        for (qint16 b = 0; b <= last; ++b)
+            body += SetTagSingle(BandElementName(s, b), value(b).CalcValue());
+        if (!body.isEmpty())
+            buffer.append(QLatin1Char('<') + container + QLatin1Char('>') + body + QStringLiteral("</") + container
+                          + QLatin1Char('>'));
+    };
+    bands(QStringLiteral("leq"), [this](qint16 b) -> const clsValue & { return LeqA(b); });
+    bands(QStringLiteral("lmin"), [this](qint16 b) -> const clsValue & { return LminA(b); });
+    bands(QStringLiteral("lmax"), [this](qint16 b) -> const clsValue & { return LmaxA(b); });
+
+    buffer.append(SetTagSingle(QStringLiteral("peak"), PeakA.CalcValue()));
+    buffer.append(SetTagString(QStringLiteral("lmintm"), LminTimeA.hh_mm_ss()));
+    buffer.append(SetTagString(QStringLiteral("lmaxtm"), LmaxTimeA.hh_mm_ss()));
+    buffer.append(SetTagString(QStringLiteral("peaktm"), PeakTimeA.hh_mm_ss()));
+    buffer.append(SetTagSingle(QStringLiteral("dose"), DoseA.CalcValue()));
+    buffer.append(SetTagSingle(QStringLiteral("lex"), LepdA.CalcValue()));
+    buffer.append(SetTagSingle(QStringLiteral("le"), SELA.CalcValue()));
+    buffer.append(SetTagSingle(QStringLiteral("ltm3"), Ltm3A.CalcValue()));
+    buffer.append(SetTagSingle(QStringLiteral("ltm5"), Ltm5A.CalcValue()));
+    buffer.append(SetTagSingle(QStringLiteral("pa2h"), Pa2hA.CalcValue()));
+    buffer.append(SetTagBoolean(QStringLiteral("ol"), OverloadedA));
+    for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n)
+        bands(QStringLiteral("ln") + QString::number(n), [this, n](qint16 b) -> const clsValue & { return LnA(n, b); });
+    buffer.append(QStringLiteral("</ca>"));
+
+    if (bChannelBOn) {
+        buffer.append(QStringLiteral("<cb>"));
+        buffer.append(SetTagSingle(QStringLiteral("leq"), LeqB.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("lmin"), LminB.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("lmax"), LmaxB.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("peak"), PeakB.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("dose"), DoseB.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("lex"), LepdB.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("le"), SELB.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("pa2h"), Pa2hB.CalcValue()));
+        buffer.append(SetTagBoolean(QStringLiteral("ol"), OverloadedB));
+        buffer.append(QStringLiteral("</cb>"));
+    }
+    buffer.append(QStringLiteral("</intvl>"));
+    return buffer.getString();
 }

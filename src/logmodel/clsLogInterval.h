@@ -82,6 +82,13 @@ public:
     // are copied into this interval's own; otherwise this interval is bound to them.
     void Copy(const clsLogInterval &objPrevLogSample, bool blnNewShared);
 
+    // The interval's element of a data file ("intvl"), with channel B when asked.
+    QString SetTagData(bool bChannelBOn) const;
+
+    // The band element name of a band index: "f" and the label in upper case
+    // ("f" for the overall value, "f1K", "f12.5K").
+    static QString BandElementName(const clsLogShared &shared, qint16 band);
+
     // Reads one interval record of machine-log text: fields each ended by a comma
     // (normally followed by strEndChars). Answers the number of fields stepped over
     // when bGetReads is set, else 0. Missing fields read as empty and 0.

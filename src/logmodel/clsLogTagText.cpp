@@ -1,0 +1,175 @@
+// Reading a log from the old tag-text format of project files.
+
+#include "clsLog.h"
+
+#include "AppError.h"
+#include "basNumbers.h"
+#include "basRegistry.h"
+#include "basShared.h"
+
+namespace {
+
+// Reads the old format's values out of a text, each element removed as it is read.
+class TagReader {
+public:
+    explicit TagReader(QString &text) : mText(text) {}
+
+    QString text(const QString &key) { return GetTagValue(key, mText); }
+    QString block(const QString &key) { return GetTagValue(key, mText, false, true); }
+
+    double number(const QString &key)
+    {
+        double v = 0;
+        ParseNumber(GetTagValue(key, mText, true), &v);
+        return v;
+    }
+    qint16 integer(const QString &key) { return RoundToInt16(number(key)); }
+    qint32 long32(const QString &key) { return RoundToInt32(number(key)); }
+    float level(const QString &key)
+    {
+        const double v = number(key);
+        if (!(std::fabs(v) <= 3.4028234663852886e38))
+            throw AppError(ErrOverflow);
+        return float(v);
+    }
+    // A flag that is missing or empty is off; any other text must be a truth
+    // value or a number.
+    bool flag(const QString &key)
+    {
+        const QString value = text(key);
+        if (value.isEmpty())
+            return false;
+        bool result = false;
+        if (!ReadBooleanText(value, &result))
+            throw AppError(ErrTypeMismatch);
+        return result;
+    }
+
+private:
+    QString &mText;
+};
+
+} // namespace
+
+void clsLog::GetTagData(QString &strData)
+{
+    // The interval blocks use some of the log's own keys ("PA2HA", "PA2HB"):
+    // take them out first, so the log reads only its own.
+    QStringList intervals;
+    while (true) {
+        const QString sample = GetTagValue(QStringLiteral("LOGSAMPLE"), strData, false, true);
+        if (sample.isEmpty())
+            break;
+        intervals.append(sample);
+    }
+
+    TagReader r(strData);
+    Name = r.text(QStringLiteral("NAME"));
+    setMode(r.integer(QStringLiteral("MODE")));
+    if (Mode() == modeBroadband())
+        setLocationType(r.text(QStringLiteral("LocationType")));
+    objLogOptions.ExposureTime = r.level(QStringLiteral("SHIFTLENGTH"));
+    Criterion = r.integer(QStringLiteral("CRITERION"));
+    Exchange = r.integer(QStringLiteral("EXCHANGE"));
+    Note = r.text(QStringLiteral("LOGNOTE"));
+    FactoryCalibDate.setDate(r.text(QStringLiteral("FACTORYDATE")));
+    CalibDate.setDate(r.text(QStringLiteral("CALIBDATE")));
+    CalibTime.setTime(r.text(QStringLiteral("CALIBTIME")));
+    StartDate.setDate(r.text(QStringLiteral("STARTDATE")));
+    StartTime.setTime(r.text(QStringLiteral("STARTTIME")));
+    EndDate.setDate(r.text(QStringLiteral("ENDDATE")));
+    EndTime.setTime(r.text(QStringLiteral("ENDTIME")));
+    IsChannelBOn = r.flag(QStringLiteral("ISCHANNELBON"));
+    IsLnNumbersOn = r.flag(QStringLiteral("ISLNNUMBERSON"));
+    IsLoggingOverLoaded = r.flag(QStringLiteral("ISLOGOVERLOADED"));
+    Interval = r.long32(QStringLiteral("INTERVAL"));
+    setTimeWeightA(r.text(QStringLiteral("TIMEWEIGHTA")));
+    setFreqWeightA(r.text(QStringLiteral("FREQWEIGHTA")));
+
+    const int last = objLogShared->LastBand();
+    auto label = [this](int b) { return eStr(qint16(b)).toUpper(); };
+    for (int b = 0; b <= last; ++b) {
+        LeqCumA(b).setValue(r.level(QStringLiteral("LEQCUMA") + label(b)));
+        LminCumA(b).setValue(r.level(QStringLiteral("LMINCUMA") + label(b)));
+        LmaxCumA(b).setValue(r.level(QStringLiteral("LMAXCUMA") + label(b)));
+    }
+    mPeakCumA.setValue(r.level(QStringLiteral("PEAKCUMA")));
+    LminCumDateA.setDate(r.text(QStringLiteral("LMINCUMDATEA")));
+    LminCumTimeA.setTime(r.text(QStringLiteral("LMINCUMTIMEA")));
+    LmaxCumDateA.setDate(r.text(QStringLiteral("LMAXCUMDATEA")));
+    LmaxCumTimeA.setTime(r.text(QStringLiteral("LMAXCUMTIMEA")));
+    PeakCumDateA.setDate(r.text(QStringLiteral("PEAKCUMDATEA")));
+    PeakCumTimeA.setTime(r.text(QStringLiteral("PEAKCUMTIMEA")));
+    mDoseMTCumA.setValue(r.level(QStringLiteral("DOSECUMA")));
+    mLepdETCumA.setValue(r.level(QStringLiteral("LEXCUMA")));
+    mSELCumA.setValue(r.level(QStringLiteral("LECUMA")));
+    mLtm3CumA.setValue(r.level(QStringLiteral("LTM3CUMA")));
+    mLtm5CumA.setValue(r.level(QStringLiteral("LTM5CUMA")));
+    mDoseHourA.setValue(r.level(QStringLiteral("DOSEHOURA")));
+    mPa2hCumA.setValue(r.level(QStringLiteral("PA2HA")));
+    if (IsLnNumbersOn) {
+        for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n) {
+            mLnNumberA[std::size_t(n - 1)] = r.integer(QStringLiteral("LNNUMBERA"));
+            for (int b = 0; b <= last; ++b)
+                LnCumA(n, b).setValue(r.level(QStringLiteral("LNCUMA") + label(b) + QLatin1Char('_')
+                                              + QString::number(n)));
+        }
+    }
+    if (IsChannelBOn) {
+        setTimeWeightB(r.text(QStringLiteral("TIMEWEIGHTB")));
+        setFreqWeightB(r.text(QStringLiteral("FREQWEIGHTB")));
+        LeqCumB.setValue(r.level(QStringLiteral("LEQCUMB")));
+        LminCumB.setValue(r.level(QStringLiteral("LMINCUMB")));
+        LmaxCumB.setValue(r.level(QStringLiteral("LMAXCUMB")));
+        PeakCumB.setValue(r.level(QStringLiteral("PEAKCUMB")));
+        DoseMTCumB.setValue(r.level(QStringLiteral("DOSECUMB")));
+        LepdETCumB.setValue(r.level(QStringLiteral("LEXCUMB")));
+        LepdMTCumB.setValue(r.level(QStringLiteral("PLEXCUMB")));
+        SELCumB.setValue(r.level(QStringLiteral("LECUMB")));
+        DoseHourB.setValue(r.level(QStringLiteral("DOSEHOURB")));
+        Pa2hCumB.setValue(r.level(QStringLiteral("PA2HB")));
+    }
+
+    // The intervals are read in the background: keep the first block and the
+    // text of the others.
+    if (!intervals.isEmpty()) {
+        IntervalsToLoad = true;
+        mColLoadRanges = QStringList{QStringLiteral("0-0")};
+        mStrFirstInterval = intervals.takeFirst();
+        mStrMoreIntervals.clear();
+        for (const QString &sample : intervals)
+            mStrMoreIntervals += QStringLiteral("<LOGSAMPLE>") + sample + QStringLiteral("</LOGSAMPLE>");
+    }
+
+    while (true) {
+        QString sample = r.block(QStringLiteral("DOSELOGSAMPLE"));
+        if (sample.isEmpty())
+            break;
+        SaveDoseCalc = true;
+        auto row = std::make_shared<clsDoseLogSample>();
+        row->GetTagData(sample);
+        DoseLogIntervals.add(row);
+    }
+    while (true) {
+        QString sample = r.block(QStringLiteral("PEAKSAMPLE"));
+        if (sample.isEmpty())
+            break;
+        auto peak = std::make_shared<clsPeak>();
+        peak->GetTagData(sample);
+        Peaks.add(peak);
+    }
+    // The display container holds entries closed by "</>": read it whole.
+    QString display = r.block(QStringLiteral("DISPLAY"));
+    if (display.isEmpty())
+        display = r.text(QStringLiteral("DISPLAY"));   // a container closed by "</>" only
+    if (!display.isEmpty())
+        objLogOptions.GetTagData(display);
+
+    if (IsBrevanMeter()) {
+        for (clsValue *v : {&LepdETCumB, &LepdMTCumB, &DoseETCumB, &DoseMTCumB, &DoseHourB})
+            v->setCalcValue(0);
+    }
+    // What was not read stays in the text, the further interval blocks among it.
+    if (!intervals.isEmpty())
+        strData += mStrMoreIntervals;
+}

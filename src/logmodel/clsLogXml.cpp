@@ -1,0 +1,358 @@
+// A log's element in XML data files: the writer (generic and compact layouts)
+// and the reader.
+
+#include "clsLog.h"
+
+#include "AppError.h"
+#include "basNumbers.h"
+#include "basXML.h"
+
+#include <cmath>
+
+namespace {
+
+QString date(const clsDate &d) { return d.FileText(); }
+
+// A value written also when it is 0 (the compact layout's fixed fields).
+QString number(const QString &name, float value)
+{
+    return SetTagString(name, NumberText(double(value), 7));
+}
+
+} // namespace
+
+bool clsLog::UsesCompactLayout() const
+{
+    return IsTaveraMeter() && FirmwareVersion > 1.05f;
+}
+
+void clsLog::writeBands(clsStringBuffer &buffer, const QString &container, std::vector<clsValue> &values, int last)
+{
+    QString body;
+    for (int b = 0; b <= last; ++b)
+        body += SetTagSingle(clsLogInterval::BandElementName(*objLogShared, qint16(b)), band(values, b).CalcValue());
+    if (!body.isEmpty())
+        buffer.append(QLatin1Char('<') + container + QLatin1Char('>') + body + QStringLiteral("</") + container
+                      + QLatin1Char('>'));
+}
+
+void clsLog::writeHeader(clsStringBuffer &buffer, bool compact)
+{
+    buffer.append(SetTagInteger(QStringLiteral("md"), Mode()));
+    buffer.append(SetTagBoolean(QStringLiteral("calc"), FullyCalculated));
+    buffer.append(SetTagSingle(QStringLiteral("sl"), objLogOptions.ExposureTime));
+    buffer.append(SetTagInteger(QStringLiteral("cri"), Criterion));
+    buffer.append(SetTagInteger(QStringLiteral("ex"), Exchange));
+    if (Mode() == modeBroadband())
+        buffer.append(SetTagString(QStringLiteral("lcn"), LocationType()));
+    buffer.append(SetTagString(QStringLiteral("note"), Note));
+    buffer.append(SetTagString(QStringLiteral("fdt"), date(FactoryCalibDate)));
+    buffer.append(SetTagString(QStringLiteral("cdt"), date(CalibDate)));
+    buffer.append(SetTagString(QStringLiteral("ctm"), CalibTime.hh_mm_ss()));
+    buffer.append(SetTagString(QStringLiteral("sdt"), date(StartDate)));
+    buffer.append(SetTagString(QStringLiteral("stm"), StartTime.hh_mm_ss()));
+    buffer.append(SetTagString(QStringLiteral("edt"), date(EndDate)));
+    buffer.append(SetTagString(QStringLiteral("etm"), EndTime.hh_mm_ss()));
+    if (MeasurementTimeFromInstrument != 0)
+        buffer.append(SetTagString(QStringLiteral("mti"), QString::number(MeasurementTimeFromInstrument)));
+    buffer.append(SetTagBoolean(QStringLiteral("ol"), IsLoggingOverLoaded));
+    buffer.append(SetTagLong(QStringLiteral("interval"), Interval));
+    if (compact)
+        buffer.append(SetTagString(QStringLiteral("region"), Region));
+    buffer.append(SetTagString(QStringLiteral("th"), Threshold));
+    buffer.append(SetTagString(QStringLiteral("rng"), Range));
+}
+
+void clsLog::writeChannelA(clsStringBuffer &buffer, bool compact)
+{
+    const int last = objLogShared->LastBand();
+    buffer.append(QStringLiteral("<ca>"));
+    buffer.append(SetTagString(QStringLiteral("tw"), mTimeWeightA));
+    buffer.append(SetTagString(QStringLiteral("fw"), mFreqWeightA));
+    if (compact) {
+        // Only the overall levels, their containers always present.
+        buffer.append(QStringLiteral("<leq>") + SetTagSingle(QStringLiteral("f"), LeqCumA(0).CalcValue())
+                      + QStringLiteral("</leq>"));
+        buffer.append(QStringLiteral("<lmin>") + SetTagSingle(QStringLiteral("f"), LminCumA(0).CalcValue())
+                      + QStringLiteral("</lmin>"));
+        buffer.append(QStringLiteral("<lmax>") + SetTagSingle(QStringLiteral("f"), LmaxCumA(0).CalcValue())
+                      + QStringLiteral("</lmax>"));
+        buffer.append(number(QStringLiteral("lavg"), mObjLAvgCumA.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("le"), mSELCumA.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("lex"), mLepdETCumA.CalcValue()));
+        // "dose" means the dose over the measured time in both layouts, so a file
+        // read back keeps its values.
+        buffer.append(number(QStringLiteral("dose"), mDoseMTCumA.CalcValue()));
+        buffer.append(number(QStringLiteral("dh"), mDoseHourA.CalcValue()));
+        buffer.append(number(QStringLiteral("pa2h"), mPa2hCumA.CalcValue()));
+    } else {
+        writeBands(buffer, QStringLiteral("leq"), mLeqCumA, last);
+        writeBands(buffer, QStringLiteral("lmin"), mLminCumA, last);
+        writeBands(buffer, QStringLiteral("lmax"), mLmaxCumA, last);
+        buffer.append(SetTagSingle(QStringLiteral("peak"), mPeakCumA.CalcValue()));
+        buffer.append(SetTagString(QStringLiteral("lmindt"), date(LminCumDateA)));
+        buffer.append(SetTagString(QStringLiteral("lmintm"), LminCumTimeA.hh_mm_ss()));
+        buffer.append(SetTagString(QStringLiteral("lmaxdt"), date(LmaxCumDateA)));
+        buffer.append(SetTagString(QStringLiteral("lmaxtm"), LmaxCumTimeA.hh_mm_ss()));
+        buffer.append(SetTagString(QStringLiteral("peakdt"), date(PeakCumDateA)));
+        buffer.append(SetTagString(QStringLiteral("peaktm"), PeakCumTimeA.hh_mm_ss()));
+        buffer.append(SetTagSingle(QStringLiteral("dose"), mDoseMTCumA.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("edose"), mDoseETCumA.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("lex"), mLepdETCumA.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("mlex"), mLepdMTCumA.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("le"), mSELCumA.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("ltm3"), mLtm3CumA.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("ltm5"), mLtm5CumA.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("dh"), mDoseHourA.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("pa2h"), mPa2hCumA.CalcValue()));
+    }
+    if (IsLnNumbersOn) {
+        for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n) {
+            const qint16 percentile = mLnNumberA[std::size_t(n - 1)];
+            if (percentile == 0)
+                continue;
+            QString body;
+            for (int b = 0; b <= last; ++b)
+                body += SetTagSingle(clsLogInterval::BandElementName(*objLogShared, qint16(b)),
+                                     LnCumA(n, b).CalcValue());
+            if (body.isEmpty())
+                continue;
+            const QString name = QStringLiteral("ln") + QString::number(n);
+            buffer.append(QLatin1Char('<') + name + QStringLiteral(" no=\"") + QString::number(percentile)
+                          + QStringLiteral("\">") + body + QStringLiteral("</") + name + QLatin1Char('>'));
+        }
+    }
+    buffer.append(QStringLiteral("</ca>"));
+}
+
+void clsLog::writeChannelB(clsStringBuffer &buffer, bool compact)
+{
+    buffer.append(QStringLiteral("<cb>"));
+    buffer.append(SetTagString(QStringLiteral("tw"), mTimeWeightB));
+    buffer.append(SetTagString(QStringLiteral("fw"), mFreqWeightB));
+    buffer.append(SetTagSingle(QStringLiteral("leq"), LeqCumB.CalcValue()));
+    buffer.append(SetTagSingle(QStringLiteral("lmin"), LminCumB.CalcValue()));
+    buffer.append(SetTagSingle(QStringLiteral("lmax"), LmaxCumB.CalcValue()));
+    buffer.append(SetTagSingle(QStringLiteral("peak"), PeakCumB.CalcValue()));
+    if (!compact) {
+        buffer.append(SetTagSingle(QStringLiteral("dose"), DoseMTCumB.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("edose"), DoseETCumB.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("lex"), LepdETCumB.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("plex"), LepdMTCumB.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("le"), SELCumB.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("dh"), DoseHourB.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("pa2h"), Pa2hCumB.CalcValue()));
+    }
+    buffer.append(QStringLiteral("</cb>"));
+}
+
+QString clsLog::SetTagData(bool blnIncludeIntervals)
+{
+    const bool compact = UsesCompactLayout();
+    clsStringBuffer buffer;
+    buffer.append(QStringLiteral("<log") + SetAttrString(QStringLiteral("name"), Name) + QLatin1Char('>'));
+    writeHeader(buffer, compact);
+    writeChannelA(buffer, compact);
+    if (IsChannelBOn)
+        writeChannelB(buffer, compact);
+
+    if (blnIncludeIntervals) {
+        const qint32 count = LogIntervals.Count();
+        if (count != 0) {
+            buffer.append(QStringLiteral("<intvls>"));
+            for (qint32 i = 1; i <= count; ++i)
+                buffer.append(LogIntervals.Item(i).SetTagData(IsChannelBOn));
+            buffer.append(QStringLiteral("</intvls>"));
+            if (!LogIntervals.CutIntervals.isEmpty()) {
+                buffer.append(QStringLiteral("<cutintvls incl=\"")
+                              + (LogIntervals.IntervalsToBeIncluded ? QStringLiteral("true") : QStringLiteral("false"))
+                              + QStringLiteral("\">"));
+                for (const QString &range : LogIntervals.CutIntervals)
+                    buffer.append(QStringLiteral("<cutintvl>") + XmlEscape(range) + QStringLiteral("</cutintvl>"));
+                buffer.append(QStringLiteral("</cutintvls>"));
+            }
+        }
+        if (!Peaks.isEmpty()) {
+            buffer.append(QStringLiteral("<peak-intvls>"));
+            for (const auto &entry : Peaks)
+                buffer.append(entry.item->SetTagData());
+            buffer.append(QStringLiteral("</peak-intvls>"));
+        }
+    }
+    if (SaveDoseCalc && !DoseLogIntervals.isEmpty()) {
+        buffer.append(QStringLiteral("<dl-intvls>"));
+        for (const auto &entry : DoseLogIntervals)
+            buffer.append(entry.item->SetTagData());
+        buffer.append(QStringLiteral("</dl-intvls>"));
+    }
+    buffer.append(objLogOptions.SetTagData());
+    buffer.append(QStringLiteral("</log>"));
+    return buffer.getString();
+}
+
+namespace {
+
+// The log's own fields are its direct children (and those of ca and cb), never
+// like-named fields of the lists nested in it.
+constexpr XmlScope kOwn = XmlScope::Children;
+
+QString text(pugi::xml_node n, const char *name) { return GetTagString(n, QLatin1String(name), kOwn); }
+qint16 integer(pugi::xml_node n, const char *name) { return GetTagInteger(n, QLatin1String(name), kOwn); }
+qint32 long32(pugi::xml_node n, const char *name) { return GetTagLong(n, QLatin1String(name), kOwn); }
+float level(pugi::xml_node n, const char *name) { return GetTagSingle(n, QLatin1String(name), kOwn); }
+bool flag(pugi::xml_node n, const char *name) { return GetTagBoolean(n, QLatin1String(name), kOwn); }
+
+} // namespace
+
+bool clsLog::GetData(pugi::xml_node node, const XmlDocumentPtr &document)
+{
+    Name = GetAttrString(node, QString(), QStringLiteral("name"));
+    setMode(integer(node, "md"));
+    if (Mode() == modeBroadband())
+        setLocationType(text(node, "lcn"));
+    FullyCalculated = flag(node, "calc");
+    objLogOptions.ExposureTime = level(node, "sl");
+    Criterion = integer(node, "cri");
+    Exchange = integer(node, "ex");
+    Note = text(node, "note");
+    FactoryCalibDate.setDate(text(node, "fdt"));
+    CalibDate.setDate(text(node, "cdt"));
+    CalibTime.setTime(text(node, "ctm"));
+    StartDate.setDate(text(node, "sdt"));
+    StartTime.setTime(text(node, "stm"));
+    EndDate.setDate(text(node, "edt"));
+    EndTime.setTime(text(node, "etm"));
+    MeasurementTimeFromInstrument = long32(node, "mti");
+    IsLoggingOverLoaded = flag(node, "ol");
+    Interval = long32(node, "interval");
+    IsChannelBOn = false;
+    IsLnNumbersOn = false;
+    Threshold = text(node, "th");
+    Range = text(node, "rng");
+
+    const int last = objLogShared->LastBand();
+    if (const pugi::xml_node ca = node.child("ca")) {
+        setTimeWeightA(text(ca, "tw"));
+        setFreqWeightA(text(ca, "fw"));
+        if (const pugi::xml_node lavg = ca.child("lavg"))
+            mObjLAvgCumA.setValue(level(ca, "lavg"));
+        const std::pair<const char *, std::vector<clsValue> *> levels[] = {
+            {"leq", &mLeqCumA}, {"lmin", &mLminCumA}, {"lmax", &mLmaxCumA}};
+        for (const auto &[name, values] : levels) {
+            if (const pugi::xml_node container = ca.child(name))
+                for (int b = 0; b <= last; ++b)
+                    band(*values, b).setValue(GetTagSingle(
+                        container, clsLogInterval::BandElementName(*objLogShared, qint16(b)), kOwn));
+        }
+        mPeakCumA.setValue(level(ca, "peak"));
+        LminCumDateA.setDate(text(ca, "lmindt"));
+        LminCumTimeA.setTime(text(ca, "lmintm"));
+        LmaxCumDateA.setDate(text(ca, "lmaxdt"));
+        LmaxCumTimeA.setTime(text(ca, "lmaxtm"));
+        PeakCumDateA.setDate(text(ca, "peakdt"));
+        PeakCumTimeA.setTime(text(ca, "peaktm"));
+        mDoseMTCumA.setValue(level(ca, "dose"));
+        mDoseETCumA.setValue(level(ca, "edose"));
+        mLepdETCumA.setValue(level(ca, "lex"));
+        mLepdMTCumA.setValue(level(ca, "mlex"));
+        mSELCumA.setValue(level(ca, "le"));
+        mLtm3CumA.setValue(level(ca, "ltm3"));
+        mLtm5CumA.setValue(level(ca, "ltm5"));
+        mDoseHourA.setValue(level(ca, "dh"));
+        mPa2hCumA.setValue(level(ca, "pa2h"));
+        for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n) {
+            const QByteArray name = "ln" + QByteArray::number(n);
+            const pugi::xml_node ln = ca.child(name.constData());
+            if (!ln)
+                continue;
+            double percentile = 0;
+            const qint16 no = ParseNumber(GetAttrString(ln, QString(), QStringLiteral("no")), &percentile)
+                ? RoundToInt16(percentile) : qint16(0);
+            mLnNumberA[std::size_t(n - 1)] = no;
+            if (no == 0)
+                continue;
+            for (int b = 0; b <= last; ++b)
+                LnCumA(n, b).setValue(
+                    GetTagSingle(ln, clsLogInterval::BandElementName(*objLogShared, qint16(b)), kOwn));
+            IsLnNumbersOn = true;
+        }
+    }
+
+    if (const pugi::xml_node cb = node.child("cb")) {
+        IsChannelBOn = true;
+        setTimeWeightB(text(cb, "tw"));
+        setFreqWeightB(text(cb, "fw"));
+        LeqCumB.setValue(level(cb, "leq"));
+        LminCumB.setValue(level(cb, "lmin"));
+        LmaxCumB.setValue(level(cb, "lmax"));
+        PeakCumB.setValue(level(cb, "peak"));
+        DoseMTCumB.setValue(level(cb, "dose"));
+        DoseETCumB.setValue(level(cb, "edose"));
+        LepdETCumB.setValue(level(cb, "lex"));
+        LepdMTCumB.setValue(level(cb, "plex"));
+        SELCumB.setValue(level(cb, "le"));
+        DoseHourB.setValue(level(cb, "dh"));
+        Pa2hCumB.setValue(level(cb, "pa2h"));
+    }
+
+    if (const pugi::xml_node list = node.child("dl-intvls")) {
+        for (pugi::xml_node item : list.children("dl-intvl")) {
+            SaveDoseCalc = true;
+            auto sample = std::make_shared<clsDoseLogSample>();
+            sample->GetData(item);
+            DoseLogIntervals.add(sample);
+        }
+    }
+    if (const pugi::xml_node list = node.child("peak-intvls")) {
+        for (pugi::xml_node item : list.children("peak-intvl")) {
+            auto peak = std::make_shared<clsPeak>();
+            peak->GetData(item);
+            Peaks.add(peak);
+        }
+    }
+    if (const pugi::xml_node cuts = node.child("cutintvls")) {
+        const QString incl = GetAttrString(cuts, QString(), QStringLiteral("incl"));
+        double v = 0;
+        LogIntervals.IntervalsToBeIncluded = ParseNumber(incl, &v) ? v != 0 : incl.toUpper() == QLatin1String("TRUE");
+        for (pugi::xml_node item : cuts.children("cutintvl"))
+            LogIntervals.CutIntervals.append(XmlUnescape(GetNodeText(item, QStringLiteral("cutintvl"))));
+    }
+    if (const pugi::xml_node disp = node.child("disp"))
+        objLogOptions.GetData(disp, mLnNumberA);
+
+    if (const pugi::xml_node intvls = node.child("intvls")) {
+        mObjIntervalNodes = IntervalNodeList{document, {}};
+        for (pugi::xml_node item : intvls.children("intvl"))
+            mObjIntervalNodes.nodes.push_back(item);
+        mLngIntervalNodeCount = qint32(mObjIntervalNodes.nodes.size());
+        computeLoadRanges();
+    }
+
+    if (IsBrevanMeter()) {
+        for (clsValue *v : {&LepdETCumB, &LepdMTCumB, &DoseETCumB, &DoseMTCumB, &DoseHourB})
+            v->setCalcValue(0);
+    }
+    return true;
+}
+
+void clsLog::computeLoadRanges()
+{
+    mColLoadRanges.clear();
+    const qint32 count = mLngIntervalNodeCount;
+    // An empty interval list leaves nothing to load.
+    if (count == 0)
+        return;
+    IntervalsToLoad = true;
+    qint32 chunk = Mode() == modeThirdOctave() ? 30 : Mode() == modeFullOctave() ? 55 : 100;
+    const qint32 seventh = qint32(std::nearbyint(double(count) / 7.0));
+    if (seventh > chunk)
+        chunk = seventh;
+    qint32 first = 1;
+    while (true) {
+        const qint32 last = mColLoadRanges.size() == 6 ? count : std::min(first + chunk - 1, count);
+        mColLoadRanges.append(QString::number(first) + QLatin1Char('-') + QString::number(last));
+        if (last == count)
+            break;
+        first = last + 1;
+    }
+}
