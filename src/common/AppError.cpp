@@ -21,6 +21,7 @@ QString AppError::standardDescription(qint64 number)
     case ErrSubscript: return QStringLiteral("Subscript out of range");
     case ErrTypeMismatch: return QStringLiteral("Type mismatch");
     case ErrFileNotFound: return QStringLiteral("File not found");
+    case ErrObjectNotSet: return QStringLiteral("Object variable not set");
     case ErrPathFileAccess: return QStringLiteral("Path/File access error");
     case ErrCantCreateObject: return QStringLiteral("The background worker could not be created");
     case ErrDuplicateKey: return QStringLiteral("This key is already associated with an element of this collection");

@@ -15,6 +15,7 @@ enum AppErrorNumber : qint64 {
     ErrTypeMismatch = 13,
     ErrFileNotFound = 53,
     ErrPathFileAccess = 75,
+    ErrObjectNotSet = 91,
     ErrCantCreateObject = 429,
     ErrDuplicateKey = 457,
     ErrInvalidMode = 0x80040001LL,   // the model's own "invalid mode" error

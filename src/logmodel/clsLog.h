@@ -286,6 +286,14 @@ public:
     // Whether this log is written in the compact layout.
     bool UsesCompactLayout() const;
 
+    // Starts the background loading of the intervals: one worker per range.
+    void CreateLoadThreads();
+    // A range of intervals could not be loaded: the log holds zero records in its
+    // place and must not be saved over the file it came from.
+    bool IntervalsIncomplete = false;
+    // The status-bar text of a worker's error.
+    static QString ThreadErrorText(qint32 iErrNo, const QString &sDescription, qint16 iLine);
+
     // What the background loading takes over (read by the loader and by tests).
     const QStringList &LoadRanges() const { return mColLoadRanges; }
     const IntervalNodeList &IntervalNodes() const { return mObjIntervalNodes; }
@@ -326,6 +334,14 @@ private:
     qint32 mLngCalcMode = 0;
     bool mBlnForce = false;
     IntervalWorkerPtr RecalcThread;   // the running background recalculation
+    std::vector<IntervalWorkerPtr> mLoadThreads;   // one per load range
+    qint32 mIntLoadThreadsDone = 0;
+    void StoreLoadedIntervals(const LogIntervalArray &records, qint32 iFr, qint32 iTo);
+    void ShowThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
+    void LoadThreadFinished();
+    void RecalcThreadResults(const LogIntervalArray &records, const CumulativeResults &cumulative);
+    void RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
+    void takeOverRecalculation(const LogIntervalArray &records, const CumulativeResults &cumulative);
 
     int bandIndex(const BandKey &varKey) const;
     clsValue &band(std::vector<clsValue> &values, const BandKey &varKey);

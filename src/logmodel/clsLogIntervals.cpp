@@ -70,11 +70,10 @@ void clsLogIntervals::copyData(const std::vector<LogInterval> &newLogIntervals, 
         iFr = 1;
         iTo = Capacity();
     }
-    for (qint32 n = iFr; n <= iTo; ++n) {
-        if (n < 1 || n > qint32(newLogIntervals.size()))
-            throw AppError(ErrSubscript);
-        mLogIntervals[slot(n)] = newLogIntervals[std::size_t(n - 1)];
-    }
+    if (iTo >= iFr && qint64(iTo) - iFr + 1 > qint64(newLogIntervals.size()))
+        throw AppError(ErrSubscript);
+    for (qint32 n = iFr; n <= iTo; ++n)
+        mLogIntervals[slot(n)] = newLogIntervals[std::size_t(n - iFr)];
 }
 
 void clsLogIntervals::Add(const clsLogInterval &item)
@@ -170,23 +169,6 @@ clsLogInterval clsLogIntervals::Item(qint32 index) const
     item.OverloadedB = r.OverloadedB;
     item.isExcluded = IsExcluded(index);
     return item;
-}
-
-bool ParseCutRange(const QString &range, qint32 *first, qint32 *last)
-{
-    const qsizetype tilde = range.indexOf(QLatin1Char('~'));
-    if (tilde < 0)
-        return false;
-    double a = 0, b = 0;
-    if (!ParseNumber(range.left(tilde), &a) || !ParseNumber(range.mid(tilde + 1), &b))
-        return false;
-    try {
-        *first = RoundToInt32(a);
-        *last = RoundToInt32(b);
-    } catch (const AppError &) {
-        return false;
-    }
-    return true;
 }
 
 bool clsLogIntervals::IsExcluded(qint32 index) const

@@ -6,6 +6,7 @@
 // Record numbers count from 1. Callers read an interval as an object (Item) and
 // write it back (Commit); values pass through 32-bit floats on the way.
 
+#include "CutRanges.h"
 #include "LogInterval.h"
 #include "clsLogInterval.h"
 #include "clsLogShared.h"
@@ -30,9 +31,9 @@ public:
     void setArraySize(qint32 iCount);
     // A copy of records 1 to Count (index 0 of the result is record 1).
     std::vector<LogInterval> GetData() const;
-    // Stores records under their own numbers. newLogIntervals[n - 1] is record n.
-    // With iFr 0 the store becomes exactly the given records, and iFr and iTo are
-    // set to the range stored.
+    // Stores records iFr to iTo under their own numbers: newLogIntervals[n - iFr]
+    // is record n. With iFr 0 the store becomes exactly the given records (the
+    // first is record 1), and iFr and iTo are set to the range stored.
     void copyData(const std::vector<LogInterval> &newLogIntervals, qint32 &iFr, qint32 &iTo);
     void Add(const clsLogInterval &item);
     void Commit(const clsLogInterval &item, qint32 index);
@@ -60,5 +61,3 @@ private:
     std::shared_ptr<clsLogShared> mObjLogShared;
 };
 
-// Splits a cut range "first~last"; answers false for a text that is not two whole numbers.
-bool ParseCutRange(const QString &range, qint32 *first, qint32 *last);

@@ -225,6 +225,18 @@ void clsLog::startBackgroundRecalc()
         SetStatusPanel(QStringLiteral("Error"), e.text());
         throw;
     }
+    IntervalWorker *worker = RecalcThread.get();
+    // Only the newest recalculation's answer reaches the log.
+    connect(worker, &IntervalWorker::ThreadRecalcResults, this,
+            [this, worker](const LogIntervalArray &records, const CumulativeResults &cumulative) {
+                if (RecalcThread.get() == worker)
+                    RecalcThreadResults(records, cumulative);
+            });
+    connect(worker, &IntervalWorker::ThreadError, this,
+            [this, worker](qint32 number, const QString &description, qint16 line) {
+                if (RecalcThread.get() == worker)
+                    RecalcThreadError(number, description, line);
+            });
     request.PrevLogIntervals = LogIntervals.GetData();
     request.iCalcMode = qint16(mLngCalcMode);
     request.iMode = Mode();

@@ -1,0 +1,33 @@
+#pragma once
+// The interval ranges a user cut or kept: texts "first~last" (both inclusive).
+// With "included" set only the intervals inside a range count; otherwise those
+// inside are left out.
+
+#include <QStringList>
+#include <QtGlobal>
+#include <vector>
+
+struct CutRange {
+    qint32 first = 0;
+    qint32 last = 0;
+};
+
+// Lenient: false for a text that is not two whole numbers joined by "~".
+bool ParseCutRange(const QString &range, qint32 *first, qint32 *last);
+
+// Strict, for a calculation that must not pass over a bad range: a text without
+// "~" raises error 5, a bound that is no number error 13, one beyond 32 bits 6.
+CutRange ParseCutRangeStrict(const QString &range);
+
+class CutRangeSet {
+public:
+    CutRangeSet() = default;
+    // Parses every range strictly (errors as ParseCutRangeStrict).
+    CutRangeSet(const QStringList &ranges, bool intervalsToBeIncluded);
+    // Whether interval n is left out of the cumulative values.
+    bool IsIntervalCut(qint32 n) const;
+
+private:
+    std::vector<CutRange> mRanges;
+    bool mIncluded = false;
+};

@@ -1,0 +1,164 @@
+// The log's side of the background work: starting the load workers, storing
+// what they return, and taking over a recalculation's results.
+
+#include "clsLog.h"
+
+#include "AppError.h"
+#include "ShellServices.h"
+#include "basStrings.h"
+
+namespace {
+
+void reportIfNoneBusy(qint32 stringId)
+{
+    if (NoLogsBusy()) {
+        SetStatusPanel(QStringLiteral("Status"), LoadResStringEx(stringId));
+        EnableMenusAndButtons(-1);
+    }
+}
+
+// A recalculated value replaces the log's when it is one, and the log has none
+// or the pass is forced.
+void takeOver(clsValue &target, float returned, bool force)
+{
+    if (returned != 0 && (force || target.CalcValue() == 0))
+        target.setCalcValue(returned);
+}
+
+} // namespace
+
+QString clsLog::ThreadErrorText(qint32 iErrNo, const QString &sDescription, qint16 iLine)
+{
+    QString text = QStringLiteral("  ");
+    if (iLine != 0)
+        text += QStringLiteral("Line: ") + QString::number(iLine) + QStringLiteral(". ");
+    return text + QString::number(iErrNo) + QStringLiteral(": ") + sDescription + QStringLiteral("  ");
+}
+
+void clsLog::CreateLoadThreads()
+{
+    if (mColLoadRanges.isEmpty()) {
+        IntervalsToLoad = false;
+        return;
+    }
+    IntervalsLoading = true;
+    EnableMenusAndButtons(-1);
+    mIntLoadThreadsDone = 0;
+    mLoadThreads.clear();
+    mLoadThreads.resize(std::size_t(std::min<qsizetype>(mColLoadRanges.size(), 15)));
+
+    for (qsizetype k = 0; k < mColLoadRanges.size() && k < 15; ++k) {
+        const QString &range = mColLoadRanges.at(k);
+        const qsizetype dash = range.indexOf(QLatin1Char('-'));
+        const qint32 iFr = range.left(dash).toInt();
+        const qint32 iTo = range.mid(dash + 1).toInt();
+        IntervalWorkerPtr worker;
+        try {
+            worker = CreateIntervalWorker();
+        } catch (const AppError &e) {
+            // Nothing would ever clear the busy flag: stop here and say why.
+            mLoadThreads.clear();
+            IntervalsLoading = false;
+            IntervalsIncomplete = IntervalsIncomplete || k > 0;
+            SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(e.number()), e.description(), 0));
+            EnableMenusAndButtons(-1);
+            throw;
+        }
+        IntervalWorker *w = worker.get();
+        connect(w, &IntervalWorker::ThreadLoadResults, this,
+                [this, k](const LogIntervalArray &records, qint32 from, qint32 to) {
+                    mLoadThreads[std::size_t(k)].reset();
+                    StoreLoadedIntervals(records, from, to);
+                });
+        connect(w, &IntervalWorker::ThreadError, this,
+                [this, k](qint32 number, const QString &description, qint16 line) {
+                    mLoadThreads[std::size_t(k)].reset();
+                    ShowThreadError(number, description, line);
+                });
+        mLoadThreads[std::size_t(k)] = std::move(worker);
+        if (k == 0 && iFr == 0) {
+            w->LoadIntervalsOld(mStrFirstInterval, mStrMoreIntervals, Mode(), IsChannelBOn);
+        } else {
+            if (k == 0)
+                LogIntervals.setArraySize(mLngIntervalNodeCount);
+            w->LoadIntervals(mObjIntervalNodes, Mode(), IsChannelBOn, iFr, iTo);
+        }
+    }
+}
+
+void clsLog::StoreLoadedIntervals(const LogIntervalArray &records, qint32 iFr, qint32 iTo)
+{
+    try {
+        LogIntervals.copyData(records, iFr, iTo);
+    } catch (const AppError &e) {
+        // A range that does not fit the store: report it like a failed range.
+        ShowThreadError(qint32(e.number()), QStringLiteral("StoreLoadedIntervals: ") + e.description(), 0);
+        return;
+    }
+    LoadThreadFinished();
+}
+
+void clsLog::ShowThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine)
+{
+    SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(iErrNo, sDescription, iLine));
+    // The range stays zero-filled: the log must not pass for complete.
+    IntervalsIncomplete = true;
+    LoadThreadFinished();
+}
+
+void clsLog::LoadThreadFinished()
+{
+    ++mIntLoadThreadsDone;
+    if (mIntLoadThreadsDone < qint32(std::min<qsizetype>(mColLoadRanges.size(), 15)))
+        return;
+    SetPlottableValues();
+    IntervalsToLoad = false;
+    IntervalsLoading = false;
+    mColLoadRanges.clear();
+    emit LogValuesChanged();
+    reportIfNoneBusy(7019);
+}
+
+void clsLog::RecalcThreadResults(const LogIntervalArray &records, const CumulativeResults &cumulative)
+{
+    RecalcThread.reset();
+    IntervalsRecalculating = false;
+    // Handlers run from the event loop: a failure here is reported, never thrown.
+    try {
+        takeOverRecalculation(records, cumulative);
+    } catch (const AppError &e) {
+        SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(e.number()), e.description(), 0));
+    }
+    reportIfNoneBusy(7020);
+}
+
+void clsLog::takeOverRecalculation(const LogIntervalArray &records, const CumulativeResults &cumulative)
+{
+    qint32 from = 0, to = 0;
+    LogIntervals.copyData(records, from, to);
+
+    const int last = objLogShared->LastBand();
+    for (int i = 0; i <= last; ++i) {
+        const auto at = [i](const std::vector<float> &v) { return std::size_t(i) < v.size() ? v[std::size_t(i)] : 0.0f; };
+        takeOver(LeqCumA(i), at(cumulative.LeqCumA), mBlnForce);
+        takeOver(LminCumA(i), at(cumulative.LminCumA), mBlnForce);
+        takeOver(LmaxCumA(i), at(cumulative.LmaxCumA), mBlnForce);
+    }
+    takeOver(mPeakCumA, cumulative.PeakCumA, mBlnForce);
+    takeOver(mLepdETCumA, cumulative.LepdCumA, mBlnForce);
+    if (IsChannelBOn) {
+        takeOver(LeqCumB, cumulative.LeqCumB, mBlnForce);
+        takeOver(LminCumB, cumulative.LminCumB, mBlnForce);
+        takeOver(LmaxCumB, cumulative.LmaxCumB, mBlnForce);
+        takeOver(PeakCumB, cumulative.PeakCumB, mBlnForce);
+    }
+    CompleteRecalcProcess();
+}
+
+void clsLog::RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine)
+{
+    RecalcThread.reset();
+    IntervalsRecalculating = false;
+    SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(iErrNo, sDescription, iLine));
+    reportIfNoneBusy(7020);
+}

@@ -1,0 +1,208 @@
+// Loading interval records from data-file elements and old-format text.
+
+#include "clsThread.h"
+
+#include "AppError.h"
+#include "basNumbers.h"
+#include "basShared.h"
+#include "basXML.h"
+#include "clsDate.h"
+#include "clsTime.h"
+
+#include <cmath>
+
+namespace {
+
+// A record's value in use and value as read alike.
+void setPair(double &inUse, double &asRead, double v)
+{
+    inUse = v;
+    asRead = v;
+}
+
+void setBand(BandValues &inUse, BandValues &asRead, int band, double v)
+{
+    inUse.set(band, v);
+    asRead.set(band, v);
+}
+
+// Every date and time is parsed from an empty parser, so an absent one gives
+// 01/01/1900 or midnight whatever the record before held.
+double parseDate(const QString &text)
+{
+    clsDate date;
+    date.setDate(text);
+    return date.getDate();
+}
+
+qint32 parseTime(const QString &text)
+{
+    clsTime time;
+    time.setTime(text);
+    return time.getTimeAsSeconds();
+}
+
+// Fields of a record are its container's own children.
+constexpr XmlScope kOwn = XmlScope::Children;
+
+float number(pugi::xml_node node, const char *name)
+{
+    return GetTagSingle(node, QLatin1String(name), kOwn);
+}
+
+// The band values of one container: band elements "f" + label. An element
+// that holds its value directly (no band elements) gives the overall value.
+template <typename Set>
+void readBands(pugi::xml_node container, const clsLogShared &shared, Set set)
+{
+    if (!container)
+        return;
+    if (!container.first_child().empty() && container.first_child().type() != pugi::node_element) {
+        double v = 0;
+        if (ParseNumber(QString::fromUtf8(container.text().get()).trimmed(), &v))
+            set(0, double(float(v)));
+        return;
+    }
+    const int last = shared.LastBand();
+    for (int b = 0; b <= last; ++b)
+        set(b, double(GetTagSingle(container, QLatin1Char('f') + shared.eStr(qint16(b)).toUpper(), kOwn)));
+}
+
+double tagNumber(QString &block, const QString &key)
+{
+    double v = 0;
+    ParseNumber(GetTagValue(key, block, true), &v);
+    return v;
+}
+
+} // namespace
+
+LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogShared &shared)
+{
+    if (!intvl)
+        throw AppError(ErrObjectNotSet);
+    LogInterval r;
+    r.SampleDate = parseDate(GetTagString(intvl, QStringLiteral("date"), kOwn));
+    r.SampleTime = parseTime(GetTagString(intvl, QStringLiteral("time"), kOwn));
+
+    if (const pugi::xml_node ca = intvl.child("ca")) {
+        readBands(ca.child("leq"), shared, [&r](int b, double v) { setBand(r.mObjLeqA, r.mObjLeqAv, b, v); });
+        readBands(ca.child("lmin"), shared, [&r](int b, double v) { setBand(r.mObjLminA, r.mObjLminAv, b, v); });
+        readBands(ca.child("lmax"), shared, [&r](int b, double v) { setBand(r.mObjLmaxA, r.mObjLmaxAv, b, v); });
+        setPair(r.PeakA, r.PeakAv, number(ca, "peak"));
+        r.LminTimeA = parseTime(GetTagString(ca, QStringLiteral("lmintm"), kOwn));
+        r.LmaxTimeA = parseTime(GetTagString(ca, QStringLiteral("lmaxtm"), kOwn));
+        r.PeakTimeA = parseTime(GetTagString(ca, QStringLiteral("peaktm"), kOwn));
+        setPair(r.DoseA, r.DoseAv, number(ca, "dose"));
+        setPair(r.LepdA, r.LepdAv, number(ca, "lex"));
+        setPair(r.SELA, r.SELAv, number(ca, "le"));
+        setPair(r.Ltm3A, r.Ltm3Av, number(ca, "ltm3"));
+        setPair(r.Ltm5A, r.Ltm5Av, number(ca, "ltm5"));
+        setPair(r.Pa2hA, r.Pa2hAv, number(ca, "pa2h"));
+        r.OverloadedA = GetTagBoolean(ca, QStringLiteral("ol"), kOwn);
+        for (int n = 1; n <= LnValues::Positions; ++n) {
+            const QByteArray name = "ln" + QByteArray::number(n);
+            readBands(ca.child(name.constData()), shared, [&r, n](int b, double v) {
+                r.mObjLnA.set(b, n, v);
+                r.mObjLnAv.set(b, n, v);
+            });
+        }
+    }
+    if (const pugi::xml_node cb = intvl.child("cb")) {
+        setPair(r.LeqB, r.LeqBv, number(cb, "leq"));
+        setPair(r.LminB, r.LminBv, number(cb, "lmin"));
+        setPair(r.LmaxB, r.LmaxBv, number(cb, "lmax"));
+        setPair(r.PeakB, r.PeakBv, number(cb, "peak"));
+        setPair(r.DoseB, r.DoseBv, number(cb, "dose"));
+        setPair(r.LepdB, r.LepdBv, number(cb, "lex"));
+        setPair(r.SELB, r.SELBv, number(cb, "le"));
+        setPair(r.Pa2hB, r.Pa2hBv, number(cb, "pa2h"));
+        r.OverloadedB = GetTagBoolean(cb, QStringLiteral("ol"), kOwn);
+    }
+    return r;
+}
+
+LogInterval clsThread::ReadIntervalBlock(QString &block, const clsLogShared &shared)
+{
+    LogInterval r;
+    r.SampleDate = parseDate(GetTagValue(QStringLiteral("SAMPLEDATE"), block));
+    r.SampleTime = parseTime(GetTagValue(QStringLiteral("SAMPLETIME"), block));
+    const int last = shared.LastBand();
+    auto label = [&shared](int b) { return shared.eStr(qint16(b)).toUpper(); };
+    for (int b = 0; b <= last; ++b) {
+        setBand(r.mObjLeqA, r.mObjLeqAv, b, tagNumber(block, QStringLiteral("LEQA") + label(b)));
+        setBand(r.mObjLminA, r.mObjLminAv, b, tagNumber(block, QStringLiteral("LMINA") + label(b)));
+        setBand(r.mObjLmaxA, r.mObjLmaxAv, b, tagNumber(block, QStringLiteral("LMAXA") + label(b)));
+    }
+    setPair(r.PeakA, r.PeakAv, tagNumber(block, QStringLiteral("PEAKA")));
+    r.LminTimeA = parseTime(GetTagValue(QStringLiteral("LMINTIMEA"), block));
+    r.LmaxTimeA = parseTime(GetTagValue(QStringLiteral("LMAXTIMEA"), block));
+    r.PeakTimeA = parseTime(GetTagValue(QStringLiteral("PEAKTIMEA"), block));
+    setPair(r.DoseA, r.DoseAv, tagNumber(block, QStringLiteral("DOSEA")));
+    setPair(r.LepdA, r.LepdAv, tagNumber(block, QStringLiteral("LEXA")));
+    setPair(r.SELA, r.SELAv, tagNumber(block, QStringLiteral("LEA")));
+    setPair(r.Ltm3A, r.Ltm3Av, tagNumber(block, QStringLiteral("LTM3A")));
+    setPair(r.Ltm5A, r.Ltm5Av, tagNumber(block, QStringLiteral("LTM5A")));
+    setPair(r.Pa2hA, r.Pa2hAv, tagNumber(block, QStringLiteral("PA2HA")));
+    for (int n = 1; n <= LnValues::Positions; ++n)
+        for (int b = 0; b <= last; ++b) {
+            const double v = tagNumber(block, QStringLiteral("LNA") + label(b) + QLatin1Char('_') + QString::number(n));
+            r.mObjLnA.set(b, n, v);
+            r.mObjLnAv.set(b, n, v);
+        }
+    setPair(r.LeqB, r.LeqBv, tagNumber(block, QStringLiteral("LEQB")));
+    setPair(r.LminB, r.LminBv, tagNumber(block, QStringLiteral("LMINB")));
+    setPair(r.LmaxB, r.LmaxBv, tagNumber(block, QStringLiteral("LMAXB")));
+    setPair(r.PeakB, r.PeakBv, tagNumber(block, QStringLiteral("PEAKB")));
+    setPair(r.DoseB, r.DoseBv, tagNumber(block, QStringLiteral("DOSEB")));
+    setPair(r.LepdB, r.LepdBv, tagNumber(block, QStringLiteral("LEXB")));
+    setPair(r.SELB, r.SELBv, tagNumber(block, QStringLiteral("LEB")));
+    setPair(r.Pa2hB, r.Pa2hBv, tagNumber(block, QStringLiteral("PA2HB")));
+    return r;
+}
+
+bool clsThread::runLoading(const Job &job)
+{
+    clsLogShared shared;
+    shared.setMode(job.mode);
+    LogIntervalArray records;
+    if (job.fromXml) {
+        if (job.iTo < job.iFr || job.iFr < 1)
+            throw AppError(ErrSubscript);
+        const qint64 size = qint64(job.iTo) - job.iFr + 1;
+        records.reserve(std::size_t(size));
+        for (qint32 n = job.iFr; n <= job.iTo; ++n) {
+            const std::size_t item = std::size_t(n - 1);
+            try {
+                records.push_back(ReadIntervalElement(item < job.nodes.nodes.size() ? job.nodes.nodes[item]
+                                                                                     : pugi::xml_node(),
+                                                      shared));
+            } catch (const AppError &e) {
+                fail(QStringLiteral("GetData"), e.number(), e.description());
+                return false;
+            }
+            const qint32 counter = n - job.iFr + 1;
+            emit ThreadLoadProgress(counter, float(double(counter) / double(size)));
+        }
+        emit ThreadLoadResults(records, job.iFr, job.iTo);
+    } else {
+        QString block = job.firstInterval;
+        QString rest = job.moreIntervals;
+        qint32 count = 0;
+        while (true) {
+            ++count;
+            try {
+                records.push_back(ReadIntervalBlock(block, shared));
+            } catch (const AppError &e) {
+                fail(QStringLiteral("GetTagData"), e.number(), e.description());
+                return false;
+            }
+            emit ThreadLoadProgress(count, -1.0f);
+            block = GetTagValue(QStringLiteral("LOGSAMPLE"), rest, false, true);
+            if (block.isEmpty())
+                break;
+        }
+        emit ThreadLoadResults(records, 0, 0);
+    }
+    return true;
+}

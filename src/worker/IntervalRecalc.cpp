@@ -1,0 +1,255 @@
+// Recalculating interval records and the cumulative values over them.
+
+#include "clsThread.h"
+
+#include "AppError.h"
+#include "CutRanges.h"
+#include "basAcoustics.h"
+#include "basShared.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// A level from a record, as the formulas take it.
+float f32(double v) { return float(v); }
+
+// A result beyond the range of a level is an overflow, as in every other calculation.
+float checked(float v)
+{
+    if (!std::isfinite(v))
+        throw AppError(ErrOverflow);
+    return v;
+}
+
+// The logging interval in hours, from whole minutes and hours of the seconds.
+float IntervalHours(qint32 interval)
+{
+    qint32 s = interval, m = 0, h = 0;
+    if (s >= 60) {
+        m = s / 60;
+        s %= 60;
+    }
+    if (m >= 60) {
+        h = m / 60;
+        m %= 60;
+    }
+    const float part = float(double(s) / 60.0 + double(m));
+    return float(double(part) / 60.0 + double(h));
+}
+
+struct Formulas {
+    const RecalcRequest &job;
+
+    float sel(float leq) const { return leq == 0 ? 0.0f : checked(SelFromLeq(leq, double(job.iInterval))); }
+    float lepd(float leq) const
+    {
+        return (leq == 0 || job.iInterval == 0) ? 0.0f : checked(LepdFromLeq(leq, IntervalHours(job.iInterval)));
+    }
+    float dose(float leq) const
+    {
+        return checked(DoseFromLeq(leq, job.iCriterion, job.iExchange, IntervalHours(job.iInterval)));
+    }
+    float pa2h(float leq) const { return checked(Pa2hFromLeq(leq, IntervalHours(job.iInterval))); }
+    // The level whose dose over the interval is the given dose (factor 10, not
+    // the exchange rate's); 0 where it cannot be formed.
+    float leqFromDose(double dose) const
+    {
+        if (dose == 0)
+            return 0;
+        const double hours = double(IntervalHours(job.iInterval));
+        if (hours == 0)
+            return 0;
+        const double r = 10.0 * Log10(dose / 100.0 * 8.0 / hours) + double(job.iCriterion);
+        return (r < 0 || !std::isfinite(r)) ? 0.0f : float(r);
+    }
+};
+
+// The overall value as the energy sum of the non-zero bands.
+double energySumOfBands(int last, const std::function<double(int)> &band)
+{
+    float sum = 0;
+    bool found = false;
+    for (int j = 1; j <= last; ++j) {
+        const float v = f32(band(j));
+        if (v != 0) {
+            sum = checked(float(double(sum) + LevelToEnergy(double(v))));
+            found = true;
+        }
+    }
+    return (sum != 0 && found) ? double(float(EnergyToLevel(double(sum)))) : 0.0;
+}
+
+} // namespace
+
+void clsThread::RecalcInterval(LogInterval &r, const RecalcRequest &job, const clsLogShared &shared)
+{
+    const Formulas f{job};
+    const qint16 mode = job.iCalcMode;
+    if (mode == 1) {
+        r.DoseA = f.dose(f32(r.mObjLeqA[0]));
+        return;
+    }
+    if (mode != 3 && mode != 4)
+        return;
+
+    const int last = shared.LastBand();
+    for (int k = 1; k <= LnValues::Positions + 3; ++k) {
+        std::function<double(int)> band;
+        double target = 0;
+        if (k <= LnValues::Positions) {
+            band = [&r, k](int j) { return r.mObjLnA(j, k); };
+            target = r.mObjLnA(0, k);
+        } else {
+            const BandValues &values = k == 11 ? r.mObjLeqA : k == 12 ? r.mObjLminA : r.mObjLmaxA;
+            band = [&values](int j) { return values[j]; };
+            target = values[0];
+        }
+        if (f32(target) != 0 && mode != 3)
+            continue;
+        const double overall = energySumOfBands(last, band);
+        if (k <= LnValues::Positions)
+            r.mObjLnA.set(0, k, overall);
+        else
+            (k == 11 ? r.mObjLeqA : k == 12 ? r.mObjLminA : r.mObjLmaxA).set(0, overall);
+    }
+
+    if (mode == 3) {
+        r.DoseA = f.dose(f32(r.mObjLeqA[0]));
+    } else if (r.DoseA == 0 || !job.bKeepBrevanMachineValues) {
+        if ((r.mObjLeqA[0] != 0 || r.DoseA == 0) && !job.bIsDoseMeter)
+            r.DoseA = f.dose(f32(r.mObjLeqA[0]));
+        else
+            r.mObjLeqA.set(0, f.leqFromDose(r.DoseA));
+    }
+    r.SELA = f.sel(f32(r.mObjLeqA[0]));
+    r.LepdA = f.lepd(f32(r.mObjLeqA[0]));
+    if (r.Pa2hA == 0 || !job.bKeepBrevanMachineValues)
+        r.Pa2hA = f.pa2h(f32(r.mObjLeqA[0]));
+
+    if (job.bChannelBOn) {
+        if (r.DoseB == 0 || !job.bKeepBrevanMachineValues) {
+            if ((r.LeqB != 0 || r.DoseB == 0) && !job.bIsDoseMeter)
+                r.DoseB = f.dose(f32(r.LeqB));
+            else
+                r.LeqB = f.leqFromDose(r.DoseB);
+        }
+        r.SELB = f.sel(f32(r.LeqB));
+        r.LepdB = f.lepd(f32(r.LeqB));
+        if (r.Pa2hB == 0 || !job.bKeepBrevanMachineValues)
+            r.Pa2hB = f.pa2h(f32(r.LeqB));
+    }
+}
+
+CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, const RecalcRequest &job,
+                                            const clsLogShared &shared)
+{
+    const int last = shared.LastBand();
+    CumulativeResults out;
+    out.LeqCumA.assign(std::size_t(last + 1), 0.0f);
+    out.LminCumA.assign(std::size_t(last + 1), 0.0f);
+    out.LmaxCumA.assign(std::size_t(last + 1), 0.0f);
+    const CutRangeSet cuts(job.colCutIntervals, job.bIntervalsToBeIncluded);
+    std::vector<char> cut(records.size());
+    for (std::size_t a = 0; a < records.size(); ++a)
+        cut[a] = cuts.IsIntervalCut(qint32(a + 1));
+
+    qint32 n = 0;
+    float sumLepd = 0, sumDose = 0, maxPeak = 0, sumDoseB = 0, maxPeakB = 0;
+    for (int pos = 0; pos <= job.iCumulativeFrqs; ++pos) {
+        if (pos >= BandValues::MaxBands)
+            throw AppError(ErrSubscript);
+        float sumLeq = 0, min = 0, max = 0;
+        bool found = false;
+        float sumLeqB = 0, minB = 0, maxB = 0;
+        qint32 countB = 0;
+        bool foundB = false;
+        for (std::size_t a = 0; a < records.size(); ++a) {
+            if (cut[a])
+                continue;
+            const LogInterval &r = records[a];
+            if (pos == 0) {
+                ++n;
+                if (f32(r.LepdA) != 0)
+                    sumLepd = checked(float(double(sumLepd) + LevelToEnergy(double(f32(r.LepdA)))));
+                sumDose = checked(float(double(sumDose) + double(f32(r.DoseA))));
+                if (f32(r.PeakA) != 0 && f32(r.PeakA) > maxPeak)
+                    maxPeak = f32(r.PeakA);
+            }
+            const float leq = f32(r.mObjLeqA[pos]);
+            if (leq != 0)
+                sumLeq = checked(float(double(sumLeq) + LevelToEnergy(double(leq))));
+            const float lmin = f32(r.mObjLminA[pos]);
+            if (lmin != 0 && (!found || lmin < min)) {
+                min = lmin;
+                found = true;
+            }
+            const float lmax = f32(r.mObjLmaxA[pos]);
+            if (lmax != 0 && lmax > max)
+                max = lmax;
+            if (job.bChannelBOn && pos == 0) {
+                if (f32(r.LeqB) != 0) {
+                    sumLeqB = checked(float(double(sumLeqB) + LevelToEnergy(double(f32(r.LeqB)))));
+                    ++countB;
+                }
+                if (f32(r.LminB) != 0 && (!foundB || f32(r.LminB) < minB)) {
+                    minB = f32(r.LminB);
+                    foundB = true;
+                }
+                if (f32(r.LmaxB) != 0 && f32(r.LmaxB) > maxB)
+                    maxB = f32(r.LmaxB);
+                if (f32(r.PeakB) != 0 && f32(r.PeakB) > maxPeakB)
+                    maxPeakB = f32(r.PeakB);
+                sumDoseB = checked(float(double(sumDoseB) + double(f32(r.DoseB))));
+            }
+        }
+        // A band beyond the log's mode has no place in the results.
+        if (pos > last)
+            throw AppError(ErrSubscript);
+        if (sumLeq != 0 && n != 0)
+            out.LeqCumA[std::size_t(pos)] = float(EnergyToLevel(double(sumLeq) / double(n)));
+        out.LminCumA[std::size_t(pos)] = min;
+        out.LmaxCumA[std::size_t(pos)] = max;
+        out.PeakCumA = maxPeak;
+        if (sumLepd != 0)
+            out.LepdCumA = float(EnergyToLevel(double(sumLepd)));
+        out.DoseCumA = sumDose;
+        if (job.bChannelBOn && pos == 0) {
+            if (sumLeqB != 0 && countB != 0)
+                out.LeqCumB = float(EnergyToLevel(double(sumLeqB) / double(countB)));
+            out.LminCumB = minB;
+            out.LmaxCumB = maxB;
+            out.PeakCumB = maxPeakB;
+            out.DoseCumB = sumDoseB;
+        }
+    }
+    return out;
+}
+
+bool clsThread::runRecalculating(const Job &job)
+{
+    const RecalcRequest &request = job.recalc;
+    clsLogShared shared;
+    shared.setMode(request.iMode);
+    LogIntervalArray records = request.PrevLogIntervals;
+    if (request.iCalcMode == 1 || request.iCalcMode == 3 || request.iCalcMode == 4) {
+        for (LogInterval &r : records) {
+            try {
+                RecalcInterval(r, request, shared);
+            } catch (const AppError &e) {
+                fail(QStringLiteral("RecalcInterval"), e.number(), e.description());
+                return false;
+            }
+        }
+    }
+    CumulativeResults cumulative;
+    try {
+        cumulative = CaptureCumVars(records, request, shared);
+    } catch (const AppError &e) {
+        fail(QStringLiteral("CaptureCumVars"), e.number(), e.description());
+        return false;
+    }
+    emit ThreadRecalcResults(records, cumulative);
+    return true;
+}

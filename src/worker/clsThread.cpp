@@ -1,0 +1,99 @@
+#include "clsThread.h"
+
+#include "AppError.h"
+
+#include <QMetaObject>
+#include <exception>
+
+clsThread::clsThread(QObject *parent) : IntervalWorker(parent) {}
+
+clsThread::State clsThread::state() const
+{
+    QMutexLocker lock(&mMutex);
+    return mState;
+}
+
+void clsThread::accept(Job job)
+{
+    QMutexLocker lock(&mMutex);
+    if (mState == State::Running || mState == State::Spent)
+        return;   // busy: the call does nothing
+    mJob = std::move(job);
+    if (mState == State::Queued)
+        return;   // the queued start will run the new arguments
+    mState = State::Queued;
+    QMetaObject::invokeMethod(this, [this] { runJob(); }, Qt::QueuedConnection);
+}
+
+void clsThread::LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool bChannelBOn, qint32 iFr,
+                              qint32 iTo)
+{
+    Job job;
+    job.kind = JobKind::Load;
+    job.fromXml = true;
+    job.nodes = objIntervalNodes;
+    job.mode = iMode;
+    job.channelB = bChannelBOn;
+    job.iFr = iFr;
+    job.iTo = iTo;
+    accept(std::move(job));
+}
+
+void clsThread::LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
+                                 bool bChannelBOn)
+{
+    Job job;
+    job.kind = JobKind::Load;
+    job.fromXml = false;
+    job.firstInterval = sFirstInterval;
+    job.moreIntervals = sMoreIntervals;
+    job.mode = iMode;
+    job.channelB = bChannelBOn;
+    accept(std::move(job));
+}
+
+void clsThread::RecalcIntervals(const RecalcRequest &request)
+{
+    // Records without any record cannot be recalculated: the call fails and arms nothing.
+    if (request.PrevLogIntervals.empty())
+        throw AppError(ErrSubscript);
+    Job job;
+    job.kind = JobKind::Recalc;
+    job.mode = request.iMode;
+    job.channelB = request.bChannelBOn;
+    job.recalc = request;
+    accept(std::move(job));
+}
+
+void clsThread::fail(const QString &step, qint64 number, const QString &description)
+{
+    emit ThreadError(qint32(number), step + QStringLiteral(": ") + description, 0);
+}
+
+void clsThread::runJob()
+{
+    Job job;
+    {
+        QMutexLocker lock(&mMutex);
+        if (mState != State::Queued)
+            return;
+        mState = State::Running;
+        job = std::move(mJob);
+        mJob = Job();
+    }
+    bool ok = false;
+    const QString step = job.kind == JobKind::Load ? QStringLiteral("runLoading") : QStringLiteral("runRecalculating");
+    // No failure may escape into the thread's event loop: each becomes one error event.
+    try {
+        ok = job.kind == JobKind::Load ? runLoading(job) : runRecalculating(job);
+    } catch (const AppError &e) {
+        fail(step, e.number(), e.description());
+    } catch (const std::exception &e) {
+        fail(step, ErrInvalidCall, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        fail(step, ErrInvalidCall, QStringLiteral("Unexpected failure"));
+    }
+    QMutexLocker lock(&mMutex);
+    // A successful load leaves the object ready for another job; anything else spends it.
+    mState = (ok && job.kind == JobKind::Load) ? State::Idle : State::Spent;
+}

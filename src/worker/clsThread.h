@@ -1,0 +1,69 @@
+#pragma once
+// One background job for one log: load a range of its interval records (from
+// data-file elements or old-format text) or recalculate its records and
+// cumulative values. Lives on the worker thread; the job methods are called from
+// the client's thread, only store their arguments and queue the job, and return
+// at once. The job runs later on the worker thread and ends with exactly one
+// event.
+//
+// A call while the job runs, or after the object is spent, does nothing. Two calls
+// before the job starts give one job, with the second call's arguments. After a
+// successful load the object accepts a new job; after a recalculation or a
+// failure it is spent.
+
+#include "IntervalWorker.h"
+#include "LogInterval.h"
+#include "clsLogShared.h"
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+
+class clsThread : public IntervalWorker {
+    Q_OBJECT
+
+public:
+    explicit clsThread(QObject *parent = nullptr);
+
+    void LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool bChannelBOn, qint32 iFr,
+                       qint32 iTo) override;
+    void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
+                          bool bChannelBOn) override;
+    void RecalcIntervals(const RecalcRequest &request) override;
+
+    enum class State { Idle, Queued, Running, Spent };
+    State state() const;
+
+    // The per-record steps, public for the tests: one data-file element or one
+    // old-format block into a record, one record recalculated, the cumulative values.
+    static LogInterval ReadIntervalElement(pugi::xml_node intvl, const clsLogShared &shared);
+    static LogInterval ReadIntervalBlock(QString &block, const clsLogShared &shared);
+    static void RecalcInterval(LogInterval &record, const RecalcRequest &job, const clsLogShared &shared);
+    static CumulativeResults CaptureCumVars(const LogIntervalArray &records, const RecalcRequest &job,
+                                            const clsLogShared &shared);
+
+private:
+    enum class JobKind { Load, Recalc };
+    struct Job {
+        JobKind kind = JobKind::Load;
+        bool fromXml = true;
+        IntervalNodeList nodes;
+        qint16 mode = 0;
+        bool channelB = false;
+        qint32 iFr = 0, iTo = 0;
+        QString firstInterval, moreIntervals;
+        RecalcRequest recalc;
+    };
+
+    // Stores a job unless busy; queues its start when none is queued yet.
+    void accept(Job job);
+    void runJob();
+    bool runLoading(const Job &job);
+    bool runRecalculating(const Job &job);
+    void fail(const QString &step, qint64 number, const QString &description);
+
+    mutable QMutex mMutex;
+    State mState = State::Idle;
+    Job mJob;
+};
