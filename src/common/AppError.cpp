@@ -20,6 +20,8 @@ QString AppError::standardDescription(qint64 number)
     case ErrOverflow: return QStringLiteral("Overflow");
     case ErrSubscript: return QStringLiteral("Subscript out of range");
     case ErrTypeMismatch: return QStringLiteral("Type mismatch");
+    case ErrBadFileName: return QStringLiteral("Bad file name or number");
+    case ErrFileExists: return QStringLiteral("File already exists");
     case ErrFileNotFound: return QStringLiteral("File not found");
     case ErrObjectNotSet: return QStringLiteral("Object variable not set");
     case ErrPathFileAccess: return QStringLiteral("Path/File access error");

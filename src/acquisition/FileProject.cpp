@@ -1,0 +1,47 @@
+// Reading old project files (read only; saving writes the XML data file).
+
+#include "clsFile.h"
+
+#include "AppError.h"
+#include "basShared.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+clsFile::ReaderResult clsFile::OpenProjectFileOld()
+{
+    ReaderResult r;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.error = UnableToOpenText(FileName);
+        return r;
+    }
+    QByteArray bytes = file.readAll();
+    file.close();
+    if (bytes.isEmpty())
+        return r;
+    // Old files may end with an end-of-file character; everything else is content.
+    if (bytes.endsWith('\x1a'))
+        bytes.chop(1);
+    QStringDecoder decoder("windows-1252");
+    QString text = decoder.decode(bytes);
+
+    try {
+        while (true) {
+            QString block = GetTagValue(QStringLiteral("INSDATA"), text, false, true);
+            if (block.isEmpty())
+                break;
+            auto dataSet = std::make_shared<clsInsData>();
+            dataSet->GetTagData(block);
+            if (dataSet->LogCount() > 0)
+                r.dataSets.push_back(dataSet);
+        }
+    } catch (const AppError &e) {
+        r.dataSets.clear();
+        r.error = ReaderErrorText(e);
+        return r;
+    }
+    r.ok = true;
+    r.oldStyle = false;
+    return r;
+}

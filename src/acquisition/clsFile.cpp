@@ -1,0 +1,204 @@
+#include "clsFile.h"
+
+#include "AppError.h"
+#include "ShellServices.h"
+#include "basSoftwareByFirm.h"
+#include "basStrings.h"
+#include "clsStringBuffer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+KeyedCollection<std::shared_ptr<clsFile>> gColFiles;
+
+QString UnableToOpenText(const QString &fileName)
+{
+    return ReplaceIfPresent(LoadResStringEx(19001), QStringLiteral("^"), fileName);
+}
+
+QString ReaderErrorText(const AppError &error)
+{
+    if (error.number() == ErrInvalidMode)
+        return LoadResStringEx(19002);
+    return error.text();
+}
+
+bool clsFile::JustAcquired() const
+{
+    return !FileName.contains(QLatin1Char('/'));
+}
+
+QString clsFile::ShortenedFileName() const
+{
+    return FileName.mid(FileName.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool clsFile::IsInCollection() const
+{
+    return FileId > 0 && gColFiles.contains(QString::number(FileId) + QLatin1Char('~'));
+}
+
+bool clsFile::IsChanged()
+{
+    if (!mBlnChanged)
+        mBlnChanged = BuildXmlText(false) != mStrSavedXml;
+    return mBlnChanged;
+}
+
+void clsFile::RenameFile(const QString &strNewFileName)
+{
+    // Only a bare name: the file stays in its folder.
+    const QString name = strNewFileName;
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+        || name.contains(QChar(0)))
+        throw AppError(ErrBadFileName, ReplaceIfPresent(LoadResStringEx(19005), QStringLiteral("^"), name));
+    if (JustAcquired()) {
+        FileName = name;
+        return;
+    }
+    const QString target = QFileInfo(FileName).dir().filePath(name);
+    if (QFileInfo::exists(target))
+        throw AppError(ErrFileExists, QStringLiteral("File already exists: ") + target);
+    QFile file(FileName);
+    if (!file.rename(target))
+        throw AppError(ErrPathFileAccess, file.errorString());
+    FileName = target;
+}
+
+clsFile::ReaderResult clsFile::notYetReadable()
+{
+    ReaderResult r;
+    r.error = LoadResStringEx(19002);
+    return r;
+}
+
+clsFile::ReaderResult clsFile::runReader(int reader)
+{
+    switch (reader) {
+    case 4: return OpenProjectFileOld();
+    case 5: return OpenXmlFile();
+    default: return notYetReadable();
+    }
+}
+
+bool clsFile::FileOpen()
+{
+    if (FileId >= 1)
+        return true;
+    const QString ext = FileName.right(4).toLower();
+    std::vector<int> order = {5, 4, 3, 2, 1};
+    if (ext == QLatin1String(".csv") || ext == QLatin1String(".hwf") || ext == QLatin1String(".hwo"))
+        order = {1, 5, 4, 2, 3};
+    else if (ext == QLatin1String(".hw2") || ext == QLatin1String(".hw4"))
+        order = {2, 5, 4, 1, 3};
+    else if (ext == QLatin1String(".log"))
+        order = {3, 5, 4, 2, 1};
+    else if (ext == QLatin1String(".hwp"))
+        order = {4, 5, 3, 2, 1};
+
+    QString firstError;
+    for (std::size_t position = 0; position < order.size(); ++position) {
+        // Each reader fills its own list: what a failing reader read is dropped.
+        ReaderResult result = runReader(order[position]);
+        const bool accepted = result.ok && (position == 0 || !result.dataSets.empty() || !InstrumentDatas.isEmpty());
+        if (accepted) {
+            for (const auto &dataSet : result.dataSets)
+                InstrumentDatas.add(dataSet);
+            mBlnOldStyle = result.oldStyle;
+            CopyDoseLogSamples();
+            RecalcValues();
+            mStrSavedXml = BuildXmlText(false);
+            return true;
+        }
+        if (position == 0)
+            firstError = result.error;
+    }
+    if (firstError.isEmpty())
+        firstError = LoadResStringEx(19002);
+    ShowMessage(firstError, MsgCritical, gStrAppTitle);
+    return false;
+}
+
+QString clsFile::BuildXmlText(bool blnIncludeIntervals)
+{
+    clsStringBuffer buffer;
+    buffer.append(QStringLiteral("<?xml version=\"1.0\"?><instruments>"));
+    for (const auto &entry : InstrumentDatas)
+        buffer.append(entry.item->SetTagData(blnIncludeIntervals));
+    buffer.append(QStringLiteral("</instruments>"));
+    return buffer.getString();
+}
+
+void clsFile::FileSave()
+{
+    // Saving a log whose intervals are missing would write it without them.
+    for (const auto &entry : InstrumentDatas) {
+        entry.item->forEachLog([this](const clsLog &log) {
+            if (log.IntervalsIncomplete)
+                throw AppError(ErrPathFileAccess,
+                               ReplaceIfPresent(LoadResStringEx(19003), QStringLiteral("^"), ShortenedFileName()));
+            if (log.IntervalsToLoad || log.IntervalsLoading)
+                throw AppError(ErrPathFileAccess,
+                               ReplaceIfPresent(LoadResStringEx(19004), QStringLiteral("^"), ShortenedFileName()));
+        });
+    }
+    const QByteArray bytes = (BuildXmlText(true) + QStringLiteral("\r\n")).toUtf8();
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw AppError(ErrPathFileAccess, file.errorString());
+    mStrSavedXml = BuildXmlText(false);
+    mBlnChanged = false;
+    mBlnOldStyle = false;
+}
+
+void clsFile::append(const std::shared_ptr<clsInsData> &objPrevInsData, bool blnCut, qint16 intAfter)
+{
+    auto dataSet = std::make_shared<clsInsData>();
+    dataSet->Copy(*objPrevInsData, true);
+    dataSet->InsDataId = 0;
+    for (LogCollection *c : {&dataSet->Locations, &dataSet->Octaves, &dataSet->ThirdOctaves})
+        for (const auto &entry : *c) {
+            entry.item->LogId = 0;
+            if (!blnCut)
+                entry.item->Selected = false;
+        }
+    if (InstrumentDatas.isEmpty()) {
+        InstrumentDatas.add(dataSet);
+        return;
+    }
+    if (intAfter == 0) {
+        InstrumentDatas.add(dataSet, QString(), CollectionRef(1));
+        return;
+    }
+    int position = 0;
+    for (int i = 1; i <= InstrumentDatas.count(); ++i) {
+        const qint16 id = InstrumentDatas.item(i)->InsDataId;
+        if (position == 0) {
+            if (id == intAfter)
+                position = i;
+        } else if (id == 0) {
+            position = i;
+        } else {
+            break;
+        }
+    }
+    if (position == 0 || position == InstrumentDatas.count())
+        InstrumentDatas.add(dataSet);
+    else
+        InstrumentDatas.add(dataSet, QString(), std::nullopt, CollectionRef(position));
+}
+
+void clsFile::CopyDoseLogSamples()
+{
+    for (const auto &entry : InstrumentDatas)
+        for (LogCollection *c : {&entry.item->Locations, &entry.item->Octaves, &entry.item->ThirdOctaves})
+            for (const auto &log : *c)
+                log.item->CopyDoseLogSamples(false);
+}
+
+void clsFile::RecalcValues()
+{
+    for (const auto &entry : InstrumentDatas)
+        entry.item->RecalcValues(false);
+}

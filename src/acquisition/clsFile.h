@@ -1,0 +1,72 @@
+#pragma once
+// One data file: its path, its id among the open files and its instrument data
+// sets. Chooses and runs the reader for the file's format, writes the XML data
+// file, tells whether the file changed since it was opened or saved, renames it
+// and takes pasted data sets.
+
+#include "KeyedCollection.h"
+#include "clsInsData.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+#include <vector>
+
+using DataSets = std::vector<std::shared_ptr<clsInsData>>;
+
+class clsFile {
+public:
+    qint16 FileId = 0;       // 0 until numbered; key "<id>~" in gColFiles
+    bool Expanded = false;
+    QString FileName;        // full path; a name without a folder ("Untitled") was never saved
+    KeyedCollection<std::shared_ptr<clsInsData>> InstrumentDatas;
+    bool ToBeSaved = false;
+
+    bool JustAcquired() const;
+    // True once the file's data differ from the snapshot of its last open or
+    // save; stays true until the next save.
+    bool IsChanged();
+    bool IsInCollection() const;
+    bool IsOldStyle() const { return mBlnOldStyle; }
+    QString ShortenedFileName() const;
+
+    // Renames the file on disk to a bare name in its own folder; never overwrites
+    // an existing file. A file never saved only takes the new name.
+    void RenameFile(const QString &strNewFileName);
+    // Reads the file with the readers its extension suggests, first one first.
+    // False, after telling the user why, when none can read it.
+    bool FileOpen();
+    // Writes the XML data file (through a temporary file and a rename, so a failed
+    // save leaves the old file as it was). Refuses a file whose intervals are not
+    // all loaded.
+    void FileSave();
+    void append(const std::shared_ptr<clsInsData> &objPrevInsData, bool blnCut, qint16 intAfter);
+    void CopyDoseLogSamples();
+
+    // The whole XML data file as text (with or without the intervals).
+    QString BuildXmlText(bool blnIncludeIntervals);
+
+private:
+    struct ReaderResult {
+        bool ok = false;
+        bool oldStyle = false;
+        DataSets dataSets;
+        QString error;
+    };
+    ReaderResult runReader(int reader);
+    ReaderResult OpenXmlFile();
+    ReaderResult OpenProjectFileOld();
+    ReaderResult notYetReadable();
+    void RecalcValues();
+
+    bool mBlnOldStyle = false;
+    bool mBlnChanged = false;
+    QString mStrSavedXml;
+};
+
+// The open files, keyed by "<FileId>~".
+extern KeyedCollection<std::shared_ptr<clsFile>> gColFiles;
+
+// The error text of a reader for a failure.
+QString ReaderErrorText(const class AppError &error);
+QString UnableToOpenText(const QString &fileName);

@@ -1,0 +1,86 @@
+#pragma once
+// One instrument data set: the identity of an instrument and the logs read from
+// a file or downloaded from it, kept by mode (broadband, full octave, third octave).
+
+#include "KeyedCollection.h"
+#include "basXML.h"
+#include "clsLog.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+using LogCollection = KeyedCollection<std::shared_ptr<clsLog>>;
+
+class clsInsData {
+public:
+    // Where reading an XML data set stopped at a log that reported failure.
+    qint32 LastSuccessful = 0;
+    qint16 InsDataId = 0;   // 0 until the open files are numbered; key "<id>~"
+    bool Expanded = false;
+    bool ExpandedL = false;
+    bool ExpandedO = false;
+    bool ExpandedT = false;
+    float FirmwareVersion = 0;
+    QString InsSerial;
+    qint16 InsType = 0;
+    QString NameX;
+    LogCollection Locations;      // broadband logs
+    LogCollection Octaves;        // full-octave logs
+    LogCollection ThirdOctaves;   // third-octave logs
+
+    bool IsTaveraS = false;
+    bool IsTaveraE = false;
+    bool IsTaveraSE = false;
+
+    QString InsName() const { return mStrInsName; }
+    // Stored without leading and trailing blanks.
+    void setInsName(const QString &name);
+
+    bool IsTaveraMeter() const;
+    bool IsValidInstrument() const;
+    bool IsMarlet() const;
+    bool IsGradwell() const;
+    bool IsOldNimbet() const;
+    bool IsOldDoseMeter() const;
+    bool IsBrevanMeter() const;
+    bool IsBrevanMeter116X() const;
+    bool IsBrevanDoseMeter() const;
+
+    // The logs of all three modes, in order: broadband, full octave, third octave.
+    int LogCount() const { return Locations.count() + Octaves.count() + ThirdOctaves.count(); }
+    // The collection of a mode (nullptr for another mode).
+    LogCollection *CollectionForMode(qint16 mode);
+    template <typename F>
+    void forEachLog(F f) const
+    {
+        for (const LogCollection *c : {&Locations, &Octaves, &ThirdOctaves})
+            for (const auto &entry : *c)
+                f(*entry.item);
+    }
+    // Adds a log to the collection of its mode; a log of another mode is dropped.
+    void AddLog(const std::shared_ptr<clsLog> &log);
+
+    // Takes the identity of another data set (not its firmware version) and, with
+    // bCopyLogs, a deep copy of each of its logs.
+    void Copy(const clsInsData &objPrevInsData, bool bCopyLogs);
+    // Inserts a pasted log (a copy, or with blnCut the log itself) after the log
+    // with id intAfter (0: before the first numbered log).
+    void append(const std::shared_ptr<clsLog> &objPrevLog, bool blnCut, qint16 intAfter);
+
+    // The data set's element of an XML data file.
+    QString SetTagData(bool blnIncludeIntervals);
+    // Reads an "instrument-data" element; the document keeps the interval nodes alive.
+    bool GetData(pugi::xml_node objInsDataNode, const XmlDocumentPtr &document = nullptr);
+    // Reads the content of an old project file's INSDATA block.
+    void GetTagData(QString &strData);
+
+    // Decides per log whether to recalculate after a download (always) or after a
+    // file was opened (by the options, asking first for long logs).
+    void RecalcValues(bool bFromAcquire);
+
+private:
+    std::shared_ptr<clsLog> newLog() const;
+
+    QString mStrInsName;
+};

@@ -1,0 +1,60 @@
+// A data set's element of the XML data file.
+
+#include "clsInsData.h"
+
+#include "basNumbers.h"
+#include "clsStringBuffer.h"
+
+namespace {
+
+QString quoted(const char *name, const QString &value)
+{
+    return QLatin1Char(' ') + QLatin1String(name) + QStringLiteral("=\"") + XmlEscape(value) + QLatin1Char('"');
+}
+
+} // namespace
+
+QString clsInsData::SetTagData(bool blnIncludeIntervals)
+{
+    clsStringBuffer buffer;
+    buffer.append(QStringLiteral("<instrument-data>"));
+    buffer.append(QStringLiteral("<instrument-detail") + quoted("name", NameX) + quoted("instrument-name", mStrInsName)
+                  + quoted("instrument-serial", InsSerial) + quoted("instrument-type", QString::number(InsType))
+                  + SetAttrSingle(QStringLiteral("instrument-firmware"), FirmwareVersion) + QStringLiteral("/>"));
+    if (LogCount() != 0) {
+        buffer.append(QStringLiteral("<logs>"));
+        for (LogCollection *c : {&Locations, &Octaves, &ThirdOctaves})
+            for (const auto &entry : *c)
+                buffer.append(entry.item->SetTagData(blnIncludeIntervals));
+        buffer.append(QStringLiteral("</logs>"));
+    }
+    buffer.append(QStringLiteral("</instrument-data>"));
+    return buffer.getString();
+}
+
+bool clsInsData::GetData(pugi::xml_node node, const XmlDocumentPtr &document)
+{
+    const QString path = QStringLiteral("instrument-detail");
+    NameX = GetAttrString(node, path, QStringLiteral("name"));
+    setInsName(GetAttrString(node, path, QStringLiteral("instrument-name")));
+    InsSerial = GetAttrString(node, path, QStringLiteral("instrument-serial"));
+    double type = 0;
+    if (ParseNumber(GetAttrString(node, path, QStringLiteral("instrument-type")), &type))
+        InsType = RoundToInt16(type);
+    FirmwareVersion = GetAttrSingle(node, path, QStringLiteral("instrument-firmware"));
+
+    const pugi::xml_node logs = node.child("logs");
+    if (!logs)
+        return true;
+    qint32 position = 0;
+    for (pugi::xml_node element : logs.children("log")) {
+        ++position;
+        auto log = newLog();
+        if (!log->GetData(element, document)) {
+            LastSuccessful = position;
+            return false;
+        }
+        AddLog(log);
+    }
+    return true;
+}
