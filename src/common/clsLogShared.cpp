@@ -66,9 +66,9 @@ QString clsLogShared::eStr(qint16 index) const
     return QString();
 }
 
-qint16 BandKey::index(const clsLogShared &shared) const
+int BandKey::index(const clsLogShared &shared) const
 {
     if (const QString *label = std::get_if<QString>(&mKey))
         return shared.e(*label);
-    return qint16(std::get<int>(mKey));
+    return std::get<int>(mKey);
 }

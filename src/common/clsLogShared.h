@@ -50,7 +50,9 @@ public:
     BandKey(const QString &label) : mKey(label) {}
     BandKey(const char *label) : mKey(QString::fromUtf8(label)) {}
 
-    qint16 index(const clsLogShared &shared) const;
+    // The band index; a number keeps its full value, so one beyond the bands stays
+    // out of range rather than wrapping onto a real band.
+    int index(const clsLogShared &shared) const;
 
 private:
     std::variant<int, QString> mKey;

@@ -7,6 +7,8 @@
 
 void clsLogInterval::Initialize(const std::shared_ptr<clsLogShared> &objX)
 {
+    if (!objX)
+        throw AppError(ErrInvalidCall, QStringLiteral("The interval is not bound to a log"));
     objLogShared = objX;
     makeArrays(objX->LastBand());
 }
