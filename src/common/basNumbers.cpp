@@ -178,44 +178,14 @@ QString NumberText(double value, int digits)
         throw AppError(ErrOverflow);
     if (value == 0)
         return QStringLiteral("0");
+    // The general form with this many significant digits: fixed notation unless
+    // the exponent is below -4 or reaches the digits, trailing zeros dropped.
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
-    *res.ptr = '\0';
-    // Mantissa digits without trailing zeros, and the decimal exponent.
-    char *e = std::strchr(buf, 'e');
-    const int exponent = std::atoi(e + 1);
-    std::string mantissa(buf, e);
-    const bool negative = mantissa[0] == '-';
-    if (negative)
-        mantissa.erase(0, 1);
-    std::string sig;
-    for (char c : mantissa)
-        if (c != '.')
-            sig.push_back(c);
-    while (sig.size() > 1 && sig.back() == '0')
-        sig.pop_back();
-
-    std::string out;
-    if (exponent < -4 || exponent >= digits) {
-        out = sig.substr(0, 1);
-        if (sig.size() > 1)
-            out += "." + sig.substr(1);
-        char ebuf[16];
-        std::snprintf(ebuf, sizeof ebuf, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        out += ebuf;
-    } else if (exponent < 0) {
-        out = "0." + std::string(std::size_t(-exponent - 1), '0') + sig;
-    } else {
-        const std::size_t intDigits = std::size_t(exponent) + 1;
-        if (sig.size() <= intDigits) {
-            out = sig + std::string(intDigits - sig.size(), '0');
-        } else {
-            out = sig.substr(0, intDigits) + "." + sig.substr(intDigits);
-        }
-    }
-    if (negative)
-        out.insert(out.begin(), '-');
-    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    for (char *p = buf; p < res.ptr; ++p)
+        if (*p == 'e')
+            *p = 'E';
+    return QString::fromLatin1(buf, qsizetype(res.ptr - buf));
 }
 
 QString LocaleNumberText(double value, int digits)

@@ -1,5 +1,6 @@
 #include "clsStringBuffer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,8 +20,10 @@ void clsStringBuffer::append(const QString &sNew)
         return;
     if (mText.size() + n >= mCapacity) {
         // nearbyint rounds halves to even in the default rounding mode.
+        // At least doubling once the text is large, so that writing a file of a
+        // hundred megabytes copies it a few times, not thousands.
         const double k = std::nearbyint(double(n) / double(kGrowthStep) + 1.0);
-        mCapacity += qsizetype(k) * kGrowthStep;
+        mCapacity += std::max(qsizetype(k) * kGrowthStep, mCapacity);
         mText.reserve(mCapacity);
     } else if (mText.capacity() < mCapacity) {
         // A copy handed out by getString shares the text; the first append after

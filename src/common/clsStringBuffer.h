@@ -15,14 +15,15 @@ public:
     // Appends a piece; an empty piece changes nothing. When the piece does not
     // fit with room to spare, the reserve grows by k * 15000 characters, where
     // k is len / 15000 + 1 rounded to the nearest whole number (halves to even),
-    // which always exceeds the piece's length.
+    // which always exceeds the piece's length, or by the reserve itself when that
+    // is more (so a large text doubles its room instead of creeping).
     void append(const QString &sNew);
 
     // The text collected so far (a copy; later appends do not change it).
     QString getString() const { return mText; }
 
     // Number of characters collected (UTF-16 units, like QString::size).
-    qint32 getLength() const { return qint32(mText.size()); }
+    qsizetype getLength() const { return mText.size(); }
 
     // Number of characters reserved by the growth rule above.
     qsizetype capacity() const { return mCapacity; }

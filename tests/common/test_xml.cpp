@@ -681,6 +681,7 @@ TEST(StringBuffer, ReservesInStepsOf15000)
         {"reaching the reserve exactly grows", {1, 14998, 1}, 30000},
         {"a piece reaching the reserve grows by its own steps", {1, 14999}, 45000},
         {"a large piece after a small one", {1, 40000}, 15000 + 60000},
+        {"a small piece on a large text doubles the reserve", {40000, 19999, 1}, 120000},
     };
     for (const Case &c : cases) {
         clsStringBuffer buffer;

@@ -1,0 +1,1120 @@
+#include <gtest/gtest.h>
+
+#include "AppError.h"
+#include "FakeIntervalWorker.h"
+#include "FakeShell.h"
+#include "basCaptions.h"
+#include "basSoftwareByFirm.h"
+#include "clsLog.h"
+#include "clsLogInterval.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+// Failure messages show texts as texts.
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using Job = FakeIntervalWorker::Job;
+using ValueOf = clsValue &(*)(clsLog &);
+
+// Counts the log's LogValuesChanged events. Declare it after the log.
+struct ChangeCounter {
+    int count = 0;
+    explicit ChangeCounter(clsLog &log)
+    {
+        QObject::connect(&log, &clsLog::LogValuesChanged, &log, [this] { ++count; });
+    }
+};
+
+// Start at 08:00 on 1 March 2024, end the same day at `end`.
+void setLength(clsLog &log, const char *end)
+{
+    log.StartDate.setDate(QStringLiteral("01/03/2024"));
+    log.StartTime.setTime(QStringLiteral("08:00:00"));
+    log.EndDate.setDate(QStringLiteral("01/03/2024"));
+    log.EndTime.setTime(QString::fromLatin1(end));
+}
+
+// An A-weighted log of the given mode with an overall Leq and criterion/exchange.
+void prepare(clsLog &log, qint16 mode, float leq, qint16 criterion = 90, qint16 exchange = 3)
+{
+    log.setMode(mode);
+    log.setFreqWeightA(QStringLiteral("A"));
+    log.Criterion = criterion;
+    log.Exchange = exchange;
+    log.LeqCumA(0).setValue(leq);
+}
+
+// Every channel-A value the worker would otherwise rebuild is present.
+void fillChannelA(clsLog &log)
+{
+    for (int b = 0; b <= log.LastBand(); ++b) {
+        log.LeqCumA(b).setValue(70);
+        log.LminCumA(b).setValue(50);
+        log.LmaxCumA(b).setValue(90);
+    }
+    log.SELCumA().setValue(120);
+    log.LepdETCumA().setValue(80);
+    log.DoseETCumA().setValue(30);
+    log.PeakCumA().setValue(130);
+}
+
+void fillChannelB(clsLog &log)
+{
+    for (clsValue *v : {&log.SELCumB, &log.LepdETCumB, &log.DoseETCumB, &log.PeakCumB, &log.LeqCumB, &log.LminCumB,
+                        &log.LmaxCumB})
+        v->setValue(60);
+}
+
+// Adds n one-minute intervals with distinct levels.
+void addIntervals(clsLog &log, int n)
+{
+    for (int i = 1; i <= n; ++i) {
+        clsLogInterval item;
+        item.Initialize(log.objLogShared);
+        item.mLngInterval = 60;
+        item.mIntCriterion = log.Criterion;
+        item.mIntExchange = log.Exchange;
+        item.SampleTime.setTimeFromSeconds(8 * 3600 + 60 * (i - 1));
+        item.LeqA(0).setValue(80.0f + float(i));
+        item.LmaxA(0).setValue(95.0f + float(i));
+        item.DoseA.setValue(float(i));
+        item.LeqB.setValue(70.0f + float(i));
+        log.LogIntervals.Add(item);
+    }
+}
+
+void expectNearRel(float actual, float expected, const char *what)
+{
+    const float tolerance = std::max(0.005f, std::fabs(expected) * 1e-4f);
+    EXPECT_NEAR(actual, expected, tolerance) << what;
+}
+
+// Every test runs with branding and captions loaded, a recording shell, and no
+// worker factory unless it installs the fake.
+class RecalcFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitFirm(QStringLiteral("Halwick"), QStringLiteral("CorvexPro"));
+        LoadCaptionGlobals();
+        SetIntervalWorkerFactory(nullptr);
+        FakeIntervalWorker::reset();
+    }
+    void TearDown() override
+    {
+        SetIntervalWorkerFactory(nullptr);
+        FakeIntervalWorker::reset();
+        ResetBranding();
+    }
+    static void useFakeWorker() { SetIntervalWorkerFactory(FakeIntervalWorker::factory()); }
+    static std::vector<FakeIntervalWorker::Call> recalcCalls() { return FakeIntervalWorker::callsOf(Job::RecalcIntervals); }
+
+    FakeShell shell;
+};
+
+class FormulaTest : public RecalcFixture {};
+class RecalcModes : public RecalcFixture {};
+class RecalcBackground : public RecalcFixture {};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Channel-A values of a forced pass (log without intervals)
+
+TEST_F(FormulaTest, ChannelAWorkedExamples)
+{
+    struct Case {
+        const char *what;
+        qint16 criterion, exchange;
+        float leq;
+        const char *end;      // from 08:00
+        float exposure;       // hours
+        float doseET, doseMT, lepdET, lepdMT, sel, pa2h, doseHour, twa, twa8;
+    };
+    const Case cases[] = {
+        {"90 dB, 8 h, 90/3", 90, 3, 90, "16:00:00", 8, 100, 100, 90, 90, 134.594f, 3.2f, 12.5f, 90, 90},
+        {"93 dB, 8 h, 90/3", 90, 3, 93, "16:00:00", 8, 200, 200, 93, 93, 137.594f, 6.3848f, 25, 93, 93},
+        {"90 dBA, 8 h, 90/5", 90, 5, 90, "16:00:00", 8, 100, 100, 90, 90, 134.594f, 3.2f, 12.5f, 90, 90},
+        {"95 dBA, 8 h, 90/5", 90, 5, 95, "16:00:00", 8, 200, 200, 95, 95, 139.594f, 10.1193f, 25, 95, 95},
+        // 95 dBA for 4 h is the full dose over the measured time.
+        {"95 dBA, 4 h, 90/5", 90, 5, 95, "12:00:00", 8, 200, 100, 95, 91.99f, 136.584f, 5.0596f, 25, 95, 95},
+        // 85 dB over 2 h gives an LEP,d of 79 dB.
+        {"85 dB, 2 h, 85/3", 85, 3, 85, "10:00:00", 8, 100, 25, 85, 78.98f, 123.573f, 0.25298f, 12.5f, 85, 85},
+        {"85 dB, 8 h, 16 h exposure", 85, 3, 85, "16:00:00", 16, 200, 100, 88.01f, 85, 129.594f, 1.01193f, 12.5f, 88,
+         85},
+    };
+    for (const Case &c : cases) {
+        clsLog log;
+        prepare(log, 0, c.leq, c.criterion, c.exchange);
+        setLength(log, c.end);
+        log.objLogOptions.ExposureTime = c.exposure;
+        log.RecalcValues(4);
+        SCOPED_TRACE(c.what);
+        expectNearRel(log.DoseETCumA().CalcValue(), c.doseET, "dose over the exposure time");
+        expectNearRel(log.DoseMTCumA().CalcValue(), c.doseMT, "dose over the measured time");
+        expectNearRel(log.LepdETCumA().CalcValue(), c.lepdET, "LEP,d over the exposure time");
+        expectNearRel(log.LepdMTCumA().CalcValue(), c.lepdMT, "LEP,d over the measured time");
+        expectNearRel(log.SELCumA().CalcValue(), c.sel, "SEL");
+        expectNearRel(log.Pa2hCumA().CalcValue(), c.pa2h, "Pa2h");
+        expectNearRel(log.DoseHourA().CalcValue(), c.doseHour, "dose per hour");
+        expectNearRel(log.TWACumA().CalcValue(), c.twa, "TWA");
+        expectNearRel(log.TWA8CumA(), c.twa8, "8-hour TWA");
+        // The overall Leq itself is an input, not a result.
+        EXPECT_EQ(log.LeqCumA(0).CalcValue(), c.leq);
+    }
+}
+
+TEST_F(FormulaTest, ChannelBWorkedExamples)
+{
+    // Channel B uses the same formulas on LeqCumB; TWA is channel A's only.
+    clsLog log;
+    prepare(log, 0, 80, 90, 3);
+    log.IsChannelBOn = true;
+    log.LeqCumB.setValue(93);
+    setLength(log, "12:00:00");
+    log.RecalcValues(4);
+    expectNearRel(log.DoseETCumB.CalcValue(), 200, "dose B over the exposure time");
+    expectNearRel(log.DoseMTCumB.CalcValue(), 100, "dose B over the measured time");
+    expectNearRel(log.LepdETCumB.CalcValue(), 93, "LEP,d B over the exposure time");
+    expectNearRel(log.LepdMTCumB.CalcValue(), 89.99f, "LEP,d B over the measured time");
+    expectNearRel(log.SELCumB.CalcValue(), 134.584f, "SEL B");
+    expectNearRel(log.Pa2hCumB.CalcValue(), 3.1924f, "Pa2h B");
+    expectNearRel(log.DoseHourB.CalcValue(), 25, "dose per hour B");
+    // Channel A kept its own level.
+    expectNearRel(log.DoseETCumA().CalcValue(), 9.921f, "dose A");
+}
+
+TEST_F(FormulaTest, ChannelBLeftAloneWhenOff)
+{
+    clsLog log;
+    prepare(log, 0, 90);
+    setLength(log, "16:00:00");
+    log.LeqCumB.setValue(93);
+    log.SELCumB.setValue(44);
+    log.DoseMTCumB.setValue(33);
+    log.DoseHourB.setValue(7);
+    log.RecalcValues(4);
+    EXPECT_EQ(log.SELCumB.CalcValue(), 44.0f);
+    EXPECT_EQ(log.DoseMTCumB.CalcValue(), 33.0f);
+    EXPECT_EQ(log.DoseHourB.CalcValue(), 7.0f);
+    EXPECT_EQ(log.LepdMTCumB.CalcValue(), 0.0f);
+}
+
+// ---------------------------------------------------------------------------
+// The stored-value rule: an unforced pass keeps a non-zero value already held
+
+TEST_F(FormulaTest, StoredValueKeptUnlessForced)
+{
+    struct Case {
+        const char *what;
+        ValueOf value;
+        float stored;
+        float unforced;   // after mode 2
+        float forced;     // after mode 4
+    };
+    // 90 dB against 90/3 for 8 hours, channel B at the same level.
+    const Case cases[] = {
+        {"DoseETCumA 57.3", [](clsLog &l) -> clsValue & { return l.DoseETCumA(); }, 57.3f, 57.3f, 100},
+        {"DoseETCumA -2", [](clsLog &l) -> clsValue & { return l.DoseETCumA(); }, -2, 0, 100},
+        {"DoseMTCumA 57.3", [](clsLog &l) -> clsValue & { return l.DoseMTCumA(); }, 57.3f, 57.3f, 100},
+        {"DoseMTCumA -2", [](clsLog &l) -> clsValue & { return l.DoseMTCumA(); }, -2, 0, 100},
+        {"LepdETCumA 57.3", [](clsLog &l) -> clsValue & { return l.LepdETCumA(); }, 57.3f, 57.3f, 90},
+        {"LepdETCumA -2", [](clsLog &l) -> clsValue & { return l.LepdETCumA(); }, -2, 0, 90},
+        {"LepdMTCumA -2", [](clsLog &l) -> clsValue & { return l.LepdMTCumA(); }, -2, 0, 90},
+        // Dose per hour, SEL and Pa2h keep a negative value as it is.
+        {"DoseHourA -2", [](clsLog &l) -> clsValue & { return l.DoseHourA(); }, -2, -2, 12.5f},
+        {"DoseHourA 7", [](clsLog &l) -> clsValue & { return l.DoseHourA(); }, 7, 7, 12.5f},
+        {"SELCumA -2", [](clsLog &l) -> clsValue & { return l.SELCumA(); }, -2, -2, 134.594f},
+        {"Pa2hCumA -2", [](clsLog &l) -> clsValue & { return l.Pa2hCumA(); }, -2, -2, 3.2f},
+        // TWA has no stored-value rule: it always follows the dose.
+        {"TWACumA 50", [](clsLog &l) -> clsValue & { return l.TWACumA(); }, 50, 90, 90},
+        {"DoseETCumB 57.3", [](clsLog &l) -> clsValue & { return l.DoseETCumB; }, 57.3f, 57.3f, 100},
+        {"DoseMTCumB -2", [](clsLog &l) -> clsValue & { return l.DoseMTCumB; }, -2, 0, 100},
+        {"LepdMTCumB -2", [](clsLog &l) -> clsValue & { return l.LepdMTCumB; }, -2, 0, 90},
+        {"DoseHourB -2", [](clsLog &l) -> clsValue & { return l.DoseHourB; }, -2, -2, 12.5f},
+        {"SELCumB 57.3", [](clsLog &l) -> clsValue & { return l.SELCumB; }, 57.3f, 57.3f, 134.594f},
+        {"Pa2hCumB -2", [](clsLog &l) -> clsValue & { return l.Pa2hCumB; }, -2, -2, 3.2f},
+    };
+    for (const Case &c : cases) {
+        for (qint32 mode : {2, 4}) {
+            clsLog log;
+            prepare(log, 0, 90);
+            log.IsChannelBOn = true;
+            log.LeqCumB.setValue(90);
+            setLength(log, "16:00:00");
+            c.value(log).setValue(c.stored);
+            log.RecalcValues(mode);
+            const float expected = mode == 2 ? c.unforced : c.forced;
+            EXPECT_NEAR(c.value(log).CalcValue(), expected, std::max(0.005f, std::fabs(expected) * 1e-4f))
+                << c.what << ", mode " << mode;
+        }
+    }
+}
+
+TEST_F(FormulaTest, ExchangeRateZeroGivesNoDose)
+{
+    clsLog log;
+    prepare(log, 0, 95, 90, 0);
+    setLength(log, "16:00:00");
+    log.RecalcValues(4);
+    EXPECT_EQ(log.DoseETCumA().CalcValue(), 0.0f);
+    EXPECT_EQ(log.DoseMTCumA().CalcValue(), 0.0f);
+    EXPECT_EQ(log.DoseHourA().CalcValue(), 0.0f);
+    EXPECT_EQ(log.TWACumA().CalcValue(), 0.0f);
+    EXPECT_EQ(log.TWA8CumA(), 0.0f);
+    // The level-based values do not depend on the exchange rate.
+    expectNearRel(log.LepdETCumA().CalcValue(), 95, "LEP,d");
+}
+
+TEST_F(FormulaTest, ExposureTimeEdges)
+{
+    struct Case {
+        float exposure, leq, storedLepdET;
+        float lepdET, doseET;
+    };
+    const Case cases[] = {
+        // A level of 0 is not special: 10·log10(16/8), never below 0.
+        {16, 0, 0, 3.01f, 0},
+        {4, 0, 0, 0, 0},
+        // No exposure time: no dose, and the LEP,d keeps what it holds.
+        {0, 90, 77, 77, 0},
+        {0, 90, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        clsLog log;
+        prepare(log, 0, c.leq);
+        setLength(log, "16:00:00");
+        log.objLogOptions.ExposureTime = c.exposure;
+        log.LepdETCumA().setValue(c.storedLepdET);
+        log.RecalcValues(4);
+        EXPECT_NEAR(log.LepdETCumA().CalcValue(), c.lepdET, 0.005f) << c.exposure << " h, " << c.leq << " dB";
+        EXPECT_NEAR(log.DoseETCumA().CalcValue(), c.doseET, 1e-5f) << c.exposure << " h, " << c.leq << " dB";
+    }
+}
+
+TEST_F(FormulaTest, NoMeasuredTime)
+{
+    // No dates and no instrument time: a measured time of 0.
+    clsLog log;
+    prepare(log, 0, 90);
+    log.DoseHourA().setValue(7);
+    log.LepdMTCumA().setValue(66);
+    log.DoseMTCumA().setValue(33);
+    log.SELCumA().setValue(44);
+    log.Pa2hCumA().setValue(5);
+    log.RecalcValues(3);
+    EXPECT_EQ(log.DoseHourA().CalcValue(), 7.0f);     // kept: no time to divide by
+    EXPECT_EQ(log.LepdMTCumA().CalcValue(), 66.0f);   // kept
+    EXPECT_EQ(log.DoseMTCumA().CalcValue(), 0.0f);    // computed over 0 h
+    EXPECT_EQ(log.Pa2hCumA().CalcValue(), 0.0f);      // computed over 0 h
+    EXPECT_EQ(log.SELCumA().CalcValue(), 90.0f);      // L + Log10(0) = L
+    // The exposure-time values need no measured time.
+    expectNearRel(log.LepdETCumA().CalcValue(), 90, "LEP,d over the exposure time");
+    expectNearRel(log.DoseETCumA().CalcValue(), 100, "dose over the exposure time");
+}
+
+TEST_F(FormulaTest, MeasuredTimeThatCannotBeWorkedOut)
+{
+    // An end time of 25 o'clock is no time of day: getTime fails.
+    clsLog log;
+    prepare(log, 0, 90);
+    setLength(log, "25:00:00");
+    log.DoseHourA().setValue(7);
+    log.LepdMTCumA().setValue(66);
+    log.DoseMTCumA().setValue(33);
+    log.SELCumA().setValue(44);
+    log.Pa2hCumA().setValue(5);
+    ASSERT_NO_THROW(log.RecalcValues(3));
+    EXPECT_EQ(log.DoseHourA().CalcValue(), 7.0f);
+    EXPECT_EQ(log.LepdMTCumA().CalcValue(), 66.0f);
+    EXPECT_EQ(log.DoseMTCumA().CalcValue(), 33.0f);
+    EXPECT_EQ(log.SELCumA().CalcValue(), 44.0f);
+    EXPECT_EQ(log.Pa2hCumA().CalcValue(), 5.0f);
+    expectNearRel(log.DoseETCumA().CalcValue(), 100, "dose over the exposure time");
+    expectNearRel(log.LepdETCumA().CalcValue(), 90, "LEP,d over the exposure time");
+    // The 8-hour TWA traps nothing.
+    EXPECT_THROW(log.TWA8CumA(), AppError);
+}
+
+TEST_F(FormulaTest, MeasuredTimeLeavesCutIntervalsOut)
+{
+    // Four one-hour intervals, two of them cut: the measured-time values are
+    // over 2 hours; the 8-hour TWA takes the whole 4-hour log length.
+    struct Case {
+        const char *what;
+        QStringList cuts;
+        bool included;
+        float hours;
+    };
+    const Case cases[] = {
+        {"intervals 3 and 4 left out", {QStringLiteral("3~4")}, false, 2},
+        {"only intervals 3 and 4 kept", {QStringLiteral("3~4")}, true, 2},
+        {"nothing cut", {}, false, 4},
+    };
+    for (const Case &c : cases) {
+        clsLog log;
+        prepare(log, 0, 90);
+        setLength(log, "12:00:00");
+        log.Interval = 3600;
+        addIntervals(log, 4);
+        log.LogIntervals.CutIntervals = c.cuts;
+        log.LogIntervals.IntervalsToBeIncluded = c.included;
+        log.CompleteRecalcProcess();
+        SCOPED_TRACE(c.what);
+        const float doseMT = 12.5f * c.hours;
+        expectNearRel(log.DoseMTCumA().CalcValue(), doseMT, "dose over the measured time");
+        expectNearRel(log.LepdMTCumA().CalcValue(), 90.0f + 10.0f * std::log10(c.hours / 8.0f), "LEP,d");
+        expectNearRel(log.SELCumA().CalcValue(), 90.0f + 10.0f * std::log10(c.hours * 3600.0f), "SEL");
+        expectNearRel(log.Pa2hCumA().CalcValue(), 0.4f * c.hours, "Pa2h");
+        expectNearRel(log.DoseHourA().CalcValue(), 12.5f, "dose per hour");
+        // D8 = 8 / 4 h × dose over the measured time.
+        expectNearRel(log.TWA8CumA(), 90.0f + 3.0f * std::log2(2.0f * doseMT / 100.0f), "8-hour TWA");
+    }
+}
+
+TEST_F(FormulaTest, HandHeldFamilyTakesPa2hOverTheExposureTime)
+{
+    struct Case {
+        const char *insName;
+        float exposure;
+        float pa2h;
+    };
+    // 90 dB measured for 2 hours.
+    const Case cases[] = {
+        {"Tavera E", 8, 3.2f},   // 8 h exposure, not the 2 h measured
+        {"Tavera E", 4, 1.6f},
+        {"TK120", 8, 0.8f},      // other logs: the measured time
+        {"", 8, 0.8f},
+    };
+    for (const Case &c : cases) {
+        clsLog log;
+        log.InsName = QString::fromLatin1(c.insName);
+        prepare(log, 0, 90);
+        log.IsChannelBOn = true;
+        log.LeqCumB.setValue(90);
+        setLength(log, "10:00:00");
+        log.objLogOptions.ExposureTime = c.exposure;
+        log.RecalcValues(4);
+        EXPECT_NEAR(log.Pa2hCumA().CalcValue(), c.pa2h, 1e-4f) << c.insName << ", " << c.exposure << " h";
+        EXPECT_NEAR(log.Pa2hCumB.CalcValue(), c.pa2h, 1e-4f) << c.insName << ", " << c.exposure << " h";
+    }
+}
+
+TEST_F(FormulaTest, HandHeldPa2hNeedsNoMeasuredTime)
+{
+    clsLog log;
+    log.InsName = QStringLiteral("Tavera E");
+    prepare(log, 0, 90);
+    setLength(log, "25:00:00");
+    log.RecalcValues(4);
+    EXPECT_NEAR(log.Pa2hCumA().CalcValue(), 3.2f, 1e-4f);
+}
+
+TEST_F(FormulaTest, OldDoseMeterDerivesLeqFromLepd)
+{
+    struct Case {
+        const char *what;
+        qint32 measuredSecs;
+        float lepdET, storedLeq;
+        float leq;
+    };
+    const Case cases[] = {
+        {"85 dB LEP,d over 2 h", 2 * 3600, 85, 0, 91.02f},
+        {"forced pass replaces the stored Leq", 2 * 3600, 85, 70, 91.02f},
+        {"8 h: Leq equals LEP,d", 8 * 3600, 85, 0, 85},
+        // 5 − 10·log10(80/8) is below 0.
+        {"never below 0", 80 * 3600, 5, 70, 0},
+        // No measured time: the Leq keeps what it holds.
+        {"no measured time", 0, 85, 70, 70},
+    };
+    for (const Case &c : cases) {
+        clsLog log;
+        log.InsName = QStringLiteral("TK154");
+        prepare(log, 0, c.storedLeq);
+        log.MeasurementTimeFromInstrument = c.measuredSecs;
+        log.LepdETCumA().setValue(c.lepdET);
+        log.RecalcValues(4);
+        EXPECT_NEAR(log.LeqCumA(0).CalcValue(), c.leq, 0.005f) << c.what;
+        // The instrument's LEP,d stays; it is not derived back from the Leq.
+        EXPECT_EQ(log.LepdETCumA().CalcValue(), c.lepdET) << c.what;
+    }
+}
+
+TEST_F(FormulaTest, OldDoseMeterMeasuredTimeLepdFollowsDerivedLeq)
+{
+    clsLog log;
+    log.InsName = QStringLiteral("TK154");
+    prepare(log, 0, 0);
+    log.MeasurementTimeFromInstrument = 2 * 3600;
+    log.LepdETCumA().setValue(85);
+    log.RecalcValues(4);
+    // Leq 91.02 over the 2 h measured: back to 85 dB.
+    EXPECT_NEAR(log.LepdMTCumA().CalcValue(), 85.0f, 0.005f);
+}
+
+TEST_F(FormulaTest, OtherLogsDeriveLepdFromLeq)
+{
+    clsLog log;
+    log.InsName = QStringLiteral("TK120");
+    prepare(log, 0, 90);
+    log.MeasurementTimeFromInstrument = 2 * 3600;
+    log.LepdETCumA().setValue(85);
+    log.RecalcValues(4);
+    EXPECT_EQ(log.LeqCumA(0).CalcValue(), 90.0f);
+    expectNearRel(log.LepdETCumA().CalcValue(), 90, "LEP,d over the exposure time");
+}
+
+// ---------------------------------------------------------------------------
+// Family rules: the Brevan instruments' own values
+
+TEST_F(FormulaTest, BrevanMachineValuesStay)
+{
+    struct Case {
+        const char *insName;
+        bool zoomed;
+        bool keepsA;    // channel A's Pa2h, exposure-time dose and dose per hour stay
+        bool brevanB;   // channel B's LEP,d, exposure-time dose and dose per hour are 0
+    };
+    const Case cases[] = {
+        {"TK116", false, true, true},
+        {"TK257L", false, true, true},
+        {"TK116", true, false, true},   // a zoomed copy recalculates channel A
+        {"TK120", false, false, false},
+        {"Tavera E", false, false, false},
+    };
+    for (const Case &c : cases) {
+        clsLog log;
+        log.InsName = QString::fromLatin1(c.insName);
+        log.IsZoomed = c.zoomed;
+        prepare(log, 0, 90);
+        setLength(log, "16:00:00");
+        log.objLogOptions.ExposureTime = 8;
+        log.Pa2hCumA().setValue(1.5f);
+        log.DoseETCumA().setValue(42);
+        log.DoseHourA().setValue(4);
+        log.DoseMTCumA().setValue(33);
+        log.IsChannelBOn = true;
+        log.LeqCumB.setValue(90);
+        for (clsValue *v : {&log.LepdETCumB, &log.LepdMTCumB, &log.DoseETCumB, &log.DoseHourB, &log.SELCumB,
+                            &log.Pa2hCumB, &log.DoseMTCumB})
+            v->setValue(11);
+        log.RecalcValues(4);
+
+        SCOPED_TRACE(std::string(c.insName) + (c.zoomed ? " zoomed" : ""));
+        EXPECT_NEAR(log.Pa2hCumA().CalcValue(), c.keepsA ? 1.5f : 3.2f, 1e-4f);
+        EXPECT_NEAR(log.DoseETCumA().CalcValue(), c.keepsA ? 42.0f : 100.0f, 0.01f);
+        EXPECT_NEAR(log.DoseHourA().CalcValue(), c.keepsA ? 4.0f : 12.5f, 0.01f);
+        // The dose over the measured time is recalculated for every family.
+        EXPECT_NEAR(log.DoseMTCumA().CalcValue(), 100.0f, 0.01f);
+        expectNearRel(log.TWACumA().CalcValue(), c.keepsA ? 86.245f : 90.0f, "TWA from this pass's dose");
+
+        EXPECT_NEAR(log.LepdETCumB.CalcValue(), c.brevanB ? 0.0f : 90.0f, 0.005f);
+        EXPECT_NEAR(log.LepdMTCumB.CalcValue(), c.brevanB ? 0.0f : 90.0f, 0.005f);
+        EXPECT_NEAR(log.DoseETCumB.CalcValue(), c.brevanB ? 0.0f : 100.0f, 0.01f);
+        EXPECT_NEAR(log.DoseHourB.CalcValue(), c.brevanB ? 0.0f : 12.5f, 0.01f);
+        EXPECT_NEAR(log.SELCumB.CalcValue(), 134.594f, 0.005f);
+        EXPECT_NEAR(log.Pa2hCumB.CalcValue(), 3.2f, 1e-4f);
+        EXPECT_NEAR(log.DoseMTCumB.CalcValue(), 100.0f, 0.01f);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TWA and the 8-hour TWA
+
+TEST_F(FormulaTest, TwaAndEightHourTwa)
+{
+    struct Case {
+        const char *what;
+        const char *weight;
+        qint16 exchange;
+        float doseET, doseMT;
+        const char *end;          // from 08:00; nullptr: no dates (log length 0)
+        qint32 instrumentSecs;
+        float twa, twa8;
+    };
+    const Case cases[] = {
+        {"100 % is the criterion", "A", 3, 100, 100, "16:00:00", 0, 90, 90},
+        {"C weighting counts too", "C", 3, 200, 200, "16:00:00", 0, 93, 93},
+        {"exchange rate 5", "A", 5, 200, 100, "12:00:00", 0, 95, 95},
+        // A 4-hour log with 50 % over the measured time is the criterion over 8 hours.
+        {"4 h log, 50 %", "A", 3, 100, 50, "12:00:00", 0, 90, 90},
+        // The 8-hour TWA takes the length from the dates, not from the instrument.
+        {"instrument time ignored", "A", 3, 100, 50, "12:00:00", 8 * 3600, 90, 90},
+        {"Z weighting", "Z", 3, 200, 200, "16:00:00", 0, 0, 0},
+        {"no weighting", "", 3, 200, 200, "16:00:00", 0, 0, 0},
+        {"no dose", "A", 3, 0, 0, "16:00:00", 0, 0, 0},
+        // A dose below 0 has no logarithm: 0, not NaN.
+        {"negative dose", "A", 3, -5, -5, "16:00:00", 0, 0, 0},
+        // A log length of 0 would divide by 0.
+        {"no log length", "A", 3, 200, 50, nullptr, 0, 93, 0},
+        {"no log length, instrument time", "A", 3, 200, 50, nullptr, 4 * 3600, 93, 0},
+    };
+    for (const Case &c : cases) {
+        clsLog log;
+        prepare(log, 0, 0, 90, c.exchange);
+        log.setFreqWeightA(QString::fromLatin1(c.weight));
+        if (c.end)
+            setLength(log, c.end);
+        log.MeasurementTimeFromInstrument = c.instrumentSecs;
+        log.DoseETCumA().setValue(c.doseET);
+        log.DoseMTCumA().setValue(c.doseMT);
+        const float twa = log.CalcTWACumA();
+        const float twa8 = log.TWA8CumA();
+        EXPECT_TRUE(std::isfinite(twa)) << c.what;
+        EXPECT_TRUE(std::isfinite(twa8)) << c.what;
+        EXPECT_NEAR(twa, c.twa, 1e-3f) << c.what;
+        EXPECT_NEAR(twa8, c.twa8, 1e-3f) << c.what;
+    }
+}
+
+TEST_F(FormulaTest, TwaIsChannelAsWeightingOnly)
+{
+    // Channel B's A-weighted dose does not make a Z-weighted channel A a TWA.
+    clsLog log;
+    prepare(log, 0, 0);
+    log.setFreqWeightA(QStringLiteral("Z"));
+    log.setFreqWeightB(QStringLiteral("A"));
+    log.IsChannelBOn = true;
+    setLength(log, "16:00:00");
+    log.DoseETCumB.setValue(200);
+    log.DoseMTCumB.setValue(200);
+    EXPECT_EQ(log.CalcTWACumA(), 0.0f);
+    EXPECT_EQ(log.TWA8CumA(), 0.0f);
+}
+
+// ---------------------------------------------------------------------------
+// Calculation modes on a log without intervals
+
+TEST_F(RecalcModes, ModeZeroRecalculatesExposureTimeValuesOnly)
+{
+    clsLog log;
+    prepare(log, 0, 90);
+    setLength(log, "16:00:00");
+    log.objLogOptions.ExposureTime = 4;
+    log.LepdETCumA().setValue(70);
+    log.DoseETCumA().setValue(57.3f);
+    log.DoseMTCumA().setValue(33);
+    log.SELCumA().setValue(44);
+    log.TWACumA().setValue(12);
+    // Channel B is off, but mode 0 writes its exposure-time values all the same.
+    log.LeqCumB.setValue(93);
+    log.DoseETCumB.setValue(5);
+    log.DoseMTCumB.setValue(6);
+    ChangeCounter changes(log);
+
+    log.RecalcValues(0);
+
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_NEAR(log.LepdETCumA().CalcValue(), 86.99f, 0.005f);
+    EXPECT_NEAR(log.DoseETCumA().CalcValue(), 50.0f, 0.01f);
+    EXPECT_NEAR(log.LepdETCumB.CalcValue(), 89.99f, 0.005f);
+    EXPECT_NEAR(log.DoseETCumB.CalcValue(), 100.0f, 0.01f);
+    EXPECT_EQ(log.DoseMTCumA().CalcValue(), 33.0f);
+    EXPECT_EQ(log.SELCumA().CalcValue(), 44.0f);
+    EXPECT_EQ(log.TWACumA().CalcValue(), 12.0f);
+    EXPECT_EQ(log.DoseMTCumB.CalcValue(), 6.0f);
+    EXPECT_FALSE(log.FullyCalculated);
+}
+
+TEST_F(RecalcModes, ModeZeroOnBrevanLog)
+{
+    // Mode 0 ignores the instrument's channel-A values and clears channel B's.
+    clsLog log;
+    log.InsName = QStringLiteral("TK116");
+    prepare(log, 0, 90);
+    setLength(log, "16:00:00");
+    log.objLogOptions.ExposureTime = 4;
+    log.DoseETCumA().setValue(42);
+    log.LepdETCumA().setValue(70);
+    log.LeqCumB.setValue(93);
+    log.LepdETCumB.setValue(11);
+    log.DoseETCumB.setValue(11);
+    log.RecalcValues(0);
+    EXPECT_NEAR(log.DoseETCumA().CalcValue(), 50.0f, 0.01f);
+    EXPECT_NEAR(log.LepdETCumA().CalcValue(), 86.99f, 0.005f);
+    EXPECT_EQ(log.LepdETCumB.CalcValue(), 0.0f);
+    EXPECT_EQ(log.DoseETCumB.CalcValue(), 0.0f);
+}
+
+TEST_F(RecalcModes, ModeZeroWithIntervalsStaysInTheForeground)
+{
+    useFakeWorker();
+    clsLog log;
+    prepare(log, 0, 90);
+    addIntervals(log, 3);
+    ChangeCounter changes(log);
+    log.RecalcValues(0);
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_TRUE(FakeIntervalWorker::calls().empty());
+    EXPECT_TRUE(FakeIntervalWorker::created().empty());
+    EXPECT_FALSE(log.IntervalsRecalculating);
+    EXPECT_TRUE(shell.refreshes.isEmpty());
+    EXPECT_NEAR(log.DoseETCumA().CalcValue(), 100.0f, 0.01f);
+}
+
+TEST_F(RecalcModes, ModeOneWithoutIntervalsDoesNothing)
+{
+    clsLog log;
+    prepare(log, 1, 0);
+    setLength(log, "16:00:00");
+    log.LeqCumA(1).setValue(70);
+    log.LeqCumA(2).setValue(70);
+    log.DoseETCumA().setValue(-2);
+    ChangeCounter changes(log);
+    log.RecalcValues(1);
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_EQ(log.LeqCumA(0).CalcValue(), 0.0f);
+    EXPECT_EQ(log.DoseETCumA().CalcValue(), -2.0f);
+    EXPECT_EQ(log.DoseMTCumA().CalcValue(), 0.0f);
+    EXPECT_EQ(log.TWACumA().CalcValue(), 0.0f);
+    EXPECT_FALSE(log.FullyCalculated);
+}
+
+TEST_F(RecalcModes, ModeTwoKeepsValuesAndFillsOverallFromBands)
+{
+    clsLog log;
+    prepare(log, 1, 0);   // full octave, overall Leq empty
+    setLength(log, "16:00:00");
+    log.LeqCumA(1).setValue(70);
+    log.LeqCumA(2).setValue(70);
+    log.LminCumA(0).setValue(50);   // held: kept
+    log.LminCumA(3).setValue(40);
+    log.LmaxCumA(4).setValue(80);
+    log.DoseETCumA().setValue(57.3f);
+    ChangeCounter changes(log);
+
+    log.RecalcValues(2);
+
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_NEAR(log.LeqCumA(0).CalcValue(), 73.01f, 0.005f);
+    EXPECT_EQ(log.LminCumA(0).CalcValue(), 50.0f);
+    EXPECT_NEAR(log.LmaxCumA(0).CalcValue(), 80.0f, 0.005f);
+    EXPECT_EQ(log.DoseETCumA().CalcValue(), 57.3f);
+    // The new overall Leq feeds the single-number values of the same pass.
+    EXPECT_NEAR(log.LepdMTCumA().CalcValue(), 73.01f, 0.005f);
+    // Band values are not touched.
+    EXPECT_EQ(log.LeqCumA(1).CalcValue(), 70.0f);
+    EXPECT_EQ(log.LeqCumA(3).CalcValue(), 0.0f);
+}
+
+TEST_F(RecalcModes, OverallValuesAreEnergySumsOfTheBands)
+{
+    struct Case {
+        const char *what;
+        qint16 mode;
+        qint32 calcMode;
+        std::function<void(clsLog &)> bands;
+        float stored;   // overall Leq, Lmin and Lmax before
+        float leq, lmin, lmax;
+    };
+    const Case cases[] = {
+        // 33 bands of 60 dB: 60 + 10·log10(33), for Lmin and Lmax as for Leq.
+        {"third octave, all 60 dB, forced", 2, 3,
+         [](clsLog &l) {
+             for (int b = 1; b <= 33; ++b) {
+                 l.LeqCumA(b).setValue(60);
+                 l.LminCumA(b).setValue(60);
+                 l.LmaxCumA(b).setValue(60);
+             }
+         },
+         99, 75.185f, 75.185f, 75.185f},
+        // Lmin is not the lowest band, Lmax not the highest; empty bands count for nothing.
+        {"full octave, two bands", 1, 4,
+         [](clsLog &l) {
+             l.LeqCumA(1).setValue(80);
+             l.LeqCumA(2).setValue(70);
+             l.LminCumA(1).setValue(50);
+             l.LminCumA(2).setValue(60);
+             l.LmaxCumA(1).setValue(90);
+             l.LmaxCumA(2).setValue(80);
+         },
+         0, 80.414f, 60.414f, 90.414f},
+        // Forced, but without a band value the overall value stays.
+        {"full octave, no bands, forced", 1, 3, [](clsLog &) {}, 88, 88, 88, 88},
+        // A broadband log has no bands.
+        {"broadband, forced", 0, 3, [](clsLog &) {}, 88, 88, 88, 88},
+        // Unforced: a held overall value stays, whatever the bands say.
+        {"full octave, held values", 1, 2,
+         [](clsLog &l) {
+             l.LeqCumA(1).setValue(60);
+             l.LminCumA(1).setValue(60);
+             l.LmaxCumA(1).setValue(60);
+         },
+         88, 88, 88, 88},
+    };
+    for (const Case &c : cases) {
+        clsLog log;
+        prepare(log, c.mode, c.stored);
+        log.LminCumA(0).setValue(c.stored);
+        log.LmaxCumA(0).setValue(c.stored);
+        c.bands(log);
+        log.RecalcValues(c.calcMode);
+        EXPECT_NEAR(log.LeqCumA(0).CalcValue(), c.leq, 0.005f) << c.what;
+        EXPECT_NEAR(log.LminCumA(0).CalcValue(), c.lmin, 0.005f) << c.what;
+        EXPECT_NEAR(log.LmaxCumA(0).CalcValue(), c.lmax, 0.005f) << c.what;
+    }
+}
+
+TEST_F(RecalcModes, PlottableFlagsAndFullyCalculatedByMode)
+{
+    struct Case {
+        qint32 calcMode;
+        bool plottableRefreshed;
+        bool fullyCalculated;
+    };
+    const Case cases[] = {{2, false, false}, {3, true, false}, {4, true, true}, {7, false, false}};
+    for (const Case &c : cases) {
+        clsLog log;
+        prepare(log, 0, 90);
+        setLength(log, "16:00:00");
+        // No peak: a refresh makes the cumulative peak unplottable.
+        log.objLogOptions.setPlottable(1, 1, clsLogOptions::ePeak, true);
+        ChangeCounter changes(log);
+        log.RecalcValues(c.calcMode);
+        EXPECT_EQ(changes.count, 1) << "mode " << c.calcMode;
+        EXPECT_EQ(!log.objLogOptions.Plottable(1, 1, clsLogOptions::ePeak), c.plottableRefreshed)
+            << "mode " << c.calcMode;
+        EXPECT_EQ(log.FullyCalculated, c.fullyCalculated) << "mode " << c.calcMode;
+    }
+}
+
+TEST_F(RecalcModes, OtherModesLeaveTheForceFlag)
+{
+    struct Case {
+        std::vector<qint32> before;
+        qint32 mode;
+        bool forced;
+    };
+    const Case cases[] = {
+        {{}, 7, false},       // a new log is not forced
+        {{4}, 7, true},
+        {{3}, -1, true},
+        {{2}, 7, false},
+        {{4, 2}, 5, false},
+        {{0}, 7, true},       // mode 0 forces too
+    };
+    for (const Case &c : cases) {
+        clsLog log;
+        prepare(log, 0, 90);
+        setLength(log, "16:00:00");
+        for (qint32 m : c.before)
+            log.RecalcValues(m);
+        log.DoseETCumA().setValue(57.3f);
+        ChangeCounter changes(log);
+        log.RecalcValues(c.mode);
+        EXPECT_EQ(changes.count, 1) << "mode " << c.mode;
+        EXPECT_NEAR(log.DoseETCumA().CalcValue(), c.forced ? 100.0f : 57.3f, 0.01f)
+            << "mode " << c.mode << " after " << c.before.size() << " earlier passes";
+    }
+}
+
+TEST_F(RecalcModes, CompleteRecalcProcessAnnouncesOnce)
+{
+    clsLog log;
+    prepare(log, 0, 90);
+    setLength(log, "16:00:00");
+    ChangeCounter changes(log);
+    log.CompleteRecalcProcess();
+    EXPECT_EQ(changes.count, 1);
+    // A new log is unforced: it fills the values that are empty.
+    EXPECT_NEAR(log.DoseMTCumA().CalcValue(), 100.0f, 0.01f);
+    EXPECT_FALSE(log.FullyCalculated);
+}
+
+// ---------------------------------------------------------------------------
+// Whether a full recalculation needs a warning
+
+TEST_F(RecalcModes, WarnOnManyIntervals)
+{
+    struct Case {
+        qint16 mode;
+        qint32 intervals;
+        bool warn;
+    };
+    const Case cases[] = {
+        {0, 0, false},   {0, 1000, false}, {0, 1001, true}, {1, 500, false},
+        {1, 501, true},  {2, 300, false},  {2, 301, true},  {2, 1001, true},
+    };
+    for (const Case &c : cases) {
+        clsLog log;
+        log.setMode(c.mode);
+        log.LogIntervals.setArraySize(c.intervals);
+        EXPECT_EQ(log.Warn(), c.warn) << "mode " << c.mode << ", " << c.intervals << " intervals";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A log with intervals: the background worker
+
+TEST_F(RecalcBackground, StartsTheWorkerAndWaits)
+{
+    useFakeWorker();
+    clsLog log;
+    prepare(log, 0, 90);
+    setLength(log, "16:00:00");
+    addIntervals(log, 3);
+    log.DoseETCumA().setValue(57.3f);
+    ChangeCounter changes(log);
+
+    log.RecalcValues(4);
+
+    EXPECT_TRUE(log.IntervalsRecalculating);
+    EXPECT_EQ(shell.refreshes, QList<qint32>{-1});
+    ASSERT_EQ(FakeIntervalWorker::created().size(), 1u);
+    EXPECT_FALSE(FakeIntervalWorker::created()[0].isNull());
+    ASSERT_EQ(FakeIntervalWorker::calls().size(), 1u);
+    EXPECT_EQ(FakeIntervalWorker::calls()[0].job, Job::RecalcIntervals);
+    EXPECT_EQ(FakeIntervalWorker::calls()[0].worker, FakeIntervalWorker::created()[0].data());
+    // Nothing is finished until the result arrives.
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_FALSE(log.FullyCalculated);
+    EXPECT_EQ(log.DoseETCumA().CalcValue(), 57.3f);
+    EXPECT_EQ(log.DoseMTCumA().CalcValue(), 0.0f);
+    EXPECT_EQ(log.TWACumA().CalcValue(), 0.0f);
+    EXPECT_TRUE(shell.panels.value(QStringLiteral("Error")).isEmpty());
+}
+
+TEST_F(RecalcBackground, ModeOneWithIntervalsUsesTheWorker)
+{
+    useFakeWorker();
+    clsLog log;
+    prepare(log, 0, 90);
+    addIntervals(log, 2);
+    ChangeCounter changes(log);
+    log.RecalcValues(1);
+    ASSERT_EQ(recalcCalls().size(), 1u);
+    EXPECT_EQ(recalcCalls()[0].recalc.iCalcMode, 1);
+    EXPECT_TRUE(log.IntervalsRecalculating);
+    EXPECT_EQ(changes.count, 0);
+}
+
+TEST_F(RecalcBackground, PassesTheLogToTheWorker)
+{
+    struct Case {
+        const char *what;
+        qint16 mode;
+        const char *insName;
+        bool zoomed;
+        bool channelB;
+        QStringList cuts;
+        bool included;
+        qint32 interval;
+        qint16 criterion, exchange;
+        qint32 calcMode;
+        // expected
+        bool doseMeter, force, keepBrevan;
+        qint16 cumulativeFrqs;
+    };
+    const Case cases[] = {
+        {"old dose meter, full octave, channel B, forced", 1, "TK154", false, true, {QStringLiteral("2~2")}, true,
+         60, 85, 5, 4, true, true, false, 11},
+        {"Brevan, broadband, unforced", 0, "TK116", false, false, {}, false, 10, 90, 3, 2, false, false, true, 0},
+        {"zoomed Brevan, third octave", 2, "TK257L", true, false,
+         {QStringLiteral("1~1"), QStringLiteral("3~4")}, false, 1, 80, 4, 3, false, true, false, 33},
+        {"hand-held, mode 7", 0, "Tavera E", false, true, {}, false, 30, 90, 3, 7, false, false, false, 0},
+    };
+    for (const Case &c : cases) {
+        FakeIntervalWorker::reset();
+        SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+        clsLog log;
+        log.InsName = QString::fromLatin1(c.insName);
+        log.IsZoomed = c.zoomed;
+        prepare(log, c.mode, 0, c.criterion, c.exchange);
+        log.IsChannelBOn = c.channelB;
+        log.Interval = c.interval;
+        addIntervals(log, 4);
+        log.LogIntervals.CutIntervals = c.cuts;
+        log.LogIntervals.IntervalsToBeIncluded = c.included;
+
+        log.RecalcValues(c.calcMode);
+
+        SCOPED_TRACE(c.what);
+        const auto calls = recalcCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        const RecalcRequest &r = calls[0].recalc;
+        ASSERT_EQ(r.PrevLogIntervals.size(), 4u);
+        EXPECT_TRUE(r.PrevLogIntervals == log.LogIntervals.GetData());
+        EXPECT_EQ(r.PrevLogIntervals[0].mObjLeqA[0], 81.0);
+        EXPECT_EQ(r.PrevLogIntervals[3].mObjLeqA[0], 84.0);
+        EXPECT_EQ(r.PrevLogIntervals[3].DoseA, 4.0);
+        EXPECT_EQ(r.iCalcMode, c.calcMode);
+        EXPECT_EQ(r.iMode, c.mode);
+        EXPECT_EQ(r.bChannelBOn, c.channelB);
+        EXPECT_EQ(r.colCutIntervals, c.cuts);
+        EXPECT_EQ(r.bIntervalsToBeIncluded, c.included);
+        EXPECT_EQ(r.iInterval, c.interval);
+        EXPECT_EQ(r.iCriterion, c.criterion);
+        EXPECT_EQ(r.iExchange, c.exchange);
+        EXPECT_EQ(r.bIsDoseMeter, c.doseMeter);
+        EXPECT_EQ(r.bForce, c.force);
+        EXPECT_EQ(r.iCumulativeFrqs, c.cumulativeFrqs);
+        EXPECT_EQ(r.bKeepBrevanMachineValues, c.keepBrevan);
+    }
+}
+
+TEST_F(RecalcBackground, ForceFlagPerMode)
+{
+    struct Case {
+        std::vector<qint32> before;
+        qint32 mode;
+        bool force;
+    };
+    const Case cases[] = {
+        {{}, 1, false},  {{}, 2, false},  {{}, 3, true},   {{}, 4, true},  {{4}, 1, false}, {{3}, 2, false},
+        // Any other mode keeps what the last mode left.
+        {{}, 7, false},  {{4}, 7, true},  {{3}, -1, true}, {{2}, 9, false}, {{4, 2}, 5, false},
+    };
+    for (const Case &c : cases) {
+        useFakeWorker();
+        clsLog log;
+        prepare(log, 0, 90);
+        addIntervals(log, 2);
+        for (qint32 m : c.before)
+            log.RecalcValues(m);
+        FakeIntervalWorker::reset();
+        log.RecalcValues(c.mode);
+        const auto calls = recalcCalls();
+        ASSERT_EQ(calls.size(), 1u) << "mode " << c.mode;
+        EXPECT_EQ(calls[0].recalc.bForce, c.force) << "mode " << c.mode << " after " << c.before.size() << " passes";
+        EXPECT_EQ(calls[0].recalc.iCalcMode, c.mode);
+    }
+}
+
+TEST_F(RecalcBackground, CumulativeBandsToRebuild)
+{
+    struct Case {
+        const char *what;
+        qint16 mode;
+        qint32 calcMode;
+        bool channelB;
+        std::function<void(clsLog &)> change;
+        qint16 expected;
+    };
+    const auto nothing = [](clsLog &) {};
+    const Case cases[] = {
+        {"all present, channel B off", 1, 2, false, nothing, -1},
+        {"all present, forced", 1, 4, false, nothing, 11},
+        {"one band's Lmin missing", 1, 2, false, [](clsLog &l) { l.LminCumA(5).setValue(0); }, 11},
+        {"overall Lmax missing", 1, 2, false, [](clsLog &l) { l.LmaxCumA(0).setValue(0); }, 11},
+        {"last band's Leq missing", 1, 2, false, [](clsLog &l) { l.LeqCumA(11).setValue(0); }, 11},
+        {"SEL missing", 1, 2, false, [](clsLog &l) { l.SELCumA().setValue(0); }, 11},
+        {"LEP,d missing", 1, 2, false, [](clsLog &l) { l.LepdETCumA().setValue(0); }, 11},
+        {"dose missing", 1, 2, false, [](clsLog &l) { l.DoseETCumA().setValue(0); }, 11},
+        {"peak missing", 1, 2, false, [](clsLog &l) { l.PeakCumA().setValue(0); }, 11},
+        {"channel B complete", 1, 2, true, nothing, -1},
+        {"channel B Lmax missing", 1, 2, true, [](clsLog &l) { l.LmaxCumB.setValue(0); }, 0},
+        {"channel B dose missing", 1, 2, true, [](clsLog &l) { l.DoseETCumB.setValue(0); }, 0},
+        {"channel B off, its Lmax missing", 1, 2, false, [](clsLog &l) { l.LmaxCumB.setValue(0); }, -1},
+        {"channel A before channel B", 1, 2, true,
+         [](clsLog &l) {
+             l.LminCumA(3).setValue(0);
+             l.LeqCumB.setValue(0);
+         },
+         11},
+        {"third octave, one Lmin missing", 2, 2, false, [](clsLog &l) { l.LminCumA(33).setValue(0); }, 33},
+        {"third octave, complete", 2, 2, false, nothing, -1},
+        {"broadband, forced", 0, 3, false, nothing, 0},
+        {"broadband, complete", 0, 2, false, nothing, -1},
+    };
+    for (const Case &c : cases) {
+        FakeIntervalWorker::reset();
+        useFakeWorker();
+        clsLog log;
+        prepare(log, c.mode, 70);
+        fillChannelA(log);
+        fillChannelB(log);
+        log.IsChannelBOn = c.channelB;
+        c.change(log);
+        addIntervals(log, 2);
+        log.RecalcValues(c.calcMode);
+        const auto calls = recalcCalls();
+        ASSERT_EQ(calls.size(), 1u) << c.what;
+        EXPECT_EQ(calls[0].recalc.iCumulativeFrqs, c.expected) << c.what;
+    }
+}
+
+TEST_F(RecalcBackground, NewRecalculationReplacesTheWorker)
+{
+    useFakeWorker();
+    clsLog log;
+    prepare(log, 0, 90);
+    addIntervals(log, 2);
+    log.RecalcValues(4);
+    log.RecalcValues(2);
+    ASSERT_EQ(FakeIntervalWorker::created().size(), 2u);
+    const auto calls = recalcCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_NE(calls[0].worker, calls[1].worker);
+    EXPECT_EQ(calls[1].recalc.iCalcMode, 2);
+    // The first worker is released through the event loop; the second stays with the log.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(FakeIntervalWorker::created()[0].isNull());
+    EXPECT_FALSE(FakeIntervalWorker::created()[1].isNull());
+    EXPECT_EQ(shell.refreshes, (QList<qint32>{-1, -1}));
+}
+
+TEST_F(RecalcBackground, WorkerThatCannotBeCreated)
+{
+    struct Case {
+        const char *what;
+        bool install;   // a factory that makes nothing, or no factory at all
+    };
+    const Case cases[] = {{"no factory", false}, {"factory makes nothing", true}};
+    for (const Case &c : cases) {
+        SetIntervalWorkerFactory(c.install ? FakeIntervalWorker::failingFactory() : nullptr);
+        shell.refreshes.clear();
+        shell.panels.clear();
+        clsLog log;
+        prepare(log, 0, 90);
+        setLength(log, "16:00:00");
+        addIntervals(log, 3);
+        log.DoseETCumA().setValue(57.3f);
+        ChangeCounter changes(log);
+
+        qint64 number = 0;
+        try {
+            log.RecalcValues(4);
+            ADD_FAILURE() << c.what << ": no error raised";
+        } catch (const AppError &e) {
+            number = e.number();
+        }
+
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(number, qint64(ErrCantCreateObject));
+        // Not left busy: the commands come back and the user is told why.
+        EXPECT_FALSE(log.IntervalsRecalculating);
+        EXPECT_EQ(shell.refreshes, (QList<qint32>{-1, -1}));
+        EXPECT_EQ(shell.panels.value(QStringLiteral("Error")), AppError(ErrCantCreateObject).text());
+        EXPECT_EQ(changes.count, 0);
+        EXPECT_EQ(log.DoseETCumA().CalcValue(), 57.3f);
+        EXPECT_FALSE(log.FullyCalculated);
+    }
+}
+
+TEST_F(RecalcBackground, RecoversAfterTheWorkerCouldNotBeCreated)
+{
+    // Once the server can be reached again, the next recalculation starts normally.
+    clsLog log;
+    prepare(log, 0, 90);
+    addIntervals(log, 2);
+    EXPECT_THROW(log.RecalcValues(4), AppError);
+    useFakeWorker();
+    shell.refreshes.clear();
+    log.RecalcValues(4);
+    EXPECT_TRUE(log.IntervalsRecalculating);
+    EXPECT_EQ(recalcCalls().size(), 1u);
+    EXPECT_EQ(shell.refreshes, QList<qint32>{-1});
+}

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include "FakeShell.h"
+#include "ShellServices.h"
+#include "basCaptions.h"
+#include "basSoftwareByFirm.h"
+#include "basStrings.h"
+#include "clsLog.h"
+#include "clsLogInterval.h"
+
+#include <cmath>
+#include <ostream>
+#include <string>
+
+// Failure messages show texts as texts.
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// The A and C weightings of IEC 61672-1 at a frequency, in dB.
+double weightingA(double f)
+{
+    const double f1 = 20.598997, f2 = 107.65265, f3 = 737.86223, f4 = 12194.217;
+    const double f_2 = f * f;
+    return 20.0 * std::log10(f4 * f4 * f_2 * f_2
+                             / ((f_2 + f1 * f1) * std::sqrt(f_2 + f2 * f2) * std::sqrt(f_2 + f3 * f3) * (f_2 + f4 * f4)))
+        + 2.000;
+}
+
+double weightingC(double f)
+{
+    const double f1 = 20.598997, f4 = 12194.217;
+    const double f_2 = f * f;
+    return 20.0 * std::log10(f4 * f4 * f_2 / ((f_2 + f1 * f1) * (f_2 + f4 * f4))) + 0.062;
+}
+
+class WeightingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitFirm(QStringLiteral("Halwick"), QStringLiteral("CorvexPro"));
+        LoadCaptionGlobals();
+    }
+    void TearDown() override { ResetBranding(); }
+
+    static void makeLog(clsLog &log, qint16 mode, const char *weighting)
+    {
+        log.setMode(mode);
+        log.setFreqWeightA(QString::fromLatin1(weighting));
+    }
+
+    FakeShell shell;
+};
+
+// ---------------------------------------------------------------------------
+// The correction table
+
+// Every third-octave band, A to Z and C to Z, against the standard curves at the
+// exact band frequencies (the table holds them to one decimal).
+TEST_F(WeightingTest, CorrectionsFollowStandardCurves)
+{
+    struct Case {
+        const char *from;
+        double (*curve)(double);
+    };
+    const Case cases[] = {{"A", weightingA}, {"C", weightingC}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        clsLog log;
+        makeLog(log, clsLog::modeThirdOctave(), c.from);
+        for (int i = 1; i <= 33; ++i)
+            log.LeqCumA(i).setValue(50);
+        log.AdjustFreqWeight(QStringLiteral("Z"), false);
+        EXPECT_EQ(log.FreqWeightA(), QStringLiteral("Z"));
+        for (int i = 1; i <= 33; ++i) {
+            const double f = 1000.0 * std::pow(10.0, (i - 20) / 10.0);
+            EXPECT_NEAR(log.LeqCumA(i).CalcValue(), 50.0 - c.curve(f), 0.052)
+                << "band " << log.eStr(qint16(i)).toStdString();
+        }
+    }
+}
+
+// Telling rows of the table, through each kind of conversion.
+TEST_F(WeightingTest, TableRowsThroughConversions)
+{
+    struct Row {
+        qint16 mode;
+        const char *band;
+        float a, c;   // what A- and C-weighted levels need added to be unweighted
+    };
+    const Row rows[] = {
+        {clsLog::modeThirdOctave(), "12.5", 63.4f, 11.2f}, {clsLog::modeFullOctave(), "16", 56.7f, 8.5f},
+        {clsLog::modeFullOctave(), "31.5", 39.4f, 3.0f},   {clsLog::modeFullOctave(), "63", 26.2f, 0.8f},
+        {clsLog::modeThirdOctave(), "125", 16.1f, 0.2f},   {clsLog::modeFullOctave(), "1k", 0.0f, 0.0f},
+        {clsLog::modeThirdOctave(), "2.5k", -1.3f, 0.3f},  {clsLog::modeThirdOctave(), "4k", -1.0f, 0.8f},
+        {clsLog::modeFullOctave(), "8k", 1.1f, 3.0f},      {clsLog::modeThirdOctave(), "20k", 9.3f, 11.2f},
+    };
+    struct Conversion {
+        const char *from, *to;
+        float (*expected)(const Row &, float);
+    };
+    const Conversion conversions[] = {
+        {"A", "Z", [](const Row &r, float l) { return l + r.a; }},
+        {"C", "Z", [](const Row &r, float l) { return l + r.c; }},
+        {"Z", "A", [](const Row &r, float l) { return l - r.a; }},
+        {"Z", "C", [](const Row &r, float l) { return l - r.c; }},
+        {"A", "C", [](const Row &r, float l) { return l + r.a - r.c; }},
+        {"C", "A", [](const Row &r, float l) { return l + r.c - r.a; }},
+    };
+    const float level = 60;
+    for (const Row &r : rows) {
+        for (const Conversion &conv : conversions) {
+            SCOPED_TRACE(std::string(r.band) + " " + conv.from + " to " + conv.to);
+            clsLog log;
+            makeLog(log, r.mode, conv.from);
+            log.LeqCumA(r.band).setValue(level);
+            log.AdjustFreqWeight(QString::fromLatin1(conv.to), false);
+            EXPECT_EQ(log.FreqWeightA(), QString::fromLatin1(conv.to));
+            EXPECT_NEAR(log.LeqCumA(r.band).CalcValue(), conv.expected(r, level), 1e-4);
+        }
+    }
+}
+
+TEST_F(WeightingTest, RoundTripReturnsTheLevel)
+{
+    clsLog log;
+    makeLog(log, clsLog::modeThirdOctave(), "A");
+    log.LeqCumA("12.5").setValue(20);
+    log.AdjustFreqWeight(QStringLiteral("Z"), false);
+    EXPECT_FLOAT_EQ(log.LeqCumA("12.5").CalcValue(), 83.4f);
+    log.AdjustFreqWeight(QStringLiteral("A"), false);
+    EXPECT_EQ(log.FreqWeightA(), QStringLiteral("A"));
+    EXPECT_NEAR(log.LeqCumA("12.5").CalcValue(), 20.0f, 1e-4);
+}
+
+TEST_F(WeightingTest, OctaveLogAToC)
+{
+    clsLog log;
+    makeLog(log, clsLog::modeFullOctave(), "A");
+    log.LeqCumA("1k").setValue(70);
+    log.LeqCumA("63").setValue(50);
+    log.AdjustFreqWeight(QStringLiteral("C"), false);
+    EXPECT_FLOAT_EQ(log.LeqCumA("1k").CalcValue(), 70.0f);
+    EXPECT_NEAR(log.LeqCumA("63").CalcValue(), 75.4f, 1e-4);
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// The weighting asked for
+
+TEST_F(WeightingTest, WeightingTextIsNormalised)
+{
+    struct Case {
+        const char *asked;
+        const char *result;   // the weighting afterwards
+        bool converts;
+    };
+    const Case cases[] = {
+        {"lin", "Z", true}, {"LINEAR", "Z", true}, {"z", "Z", true}, {"c", "C", true},
+        {"B", "A", false},  {"", "A", false},      {"Fast", "A", false},
+        {"a", "A", false},   // the weighting it already has
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.asked);
+        clsLog log;
+        makeLog(log, clsLog::modeFullOctave(), "A");
+        log.LeqCumA("63").setValue(50);
+        log.AdjustFreqWeight(QString::fromLatin1(c.asked), true);
+        EXPECT_EQ(log.FreqWeightA(), QString::fromLatin1(c.result));
+        if (c.converts)
+            EXPECT_NE(log.LeqCumA("63").CalcValue(), 50.0f);
+        else
+            EXPECT_EQ(log.LeqCumA("63").CalcValue(), 50.0f);
+        EXPECT_TRUE(shell.messages.isEmpty());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Which values move
+
+TEST_F(WeightingTest, OnlyChannelABandLevelsInUseMove)
+{
+    clsLog log;
+    makeLog(log, clsLog::modeThirdOctave(), "A");
+    log.IsChannelBOn = true;
+    log.setFreqWeightB(QStringLiteral("C"));
+    log.LeqCumA(0).setValue(90);
+    log.LminCumA(0).setValue(40);
+    log.LmaxCumA(0).setValue(99);
+    log.LeqCumA("125").setValue(60);
+    log.LminCumA("125").setValue(40);
+    log.LmaxCumA("125").setValue(80);
+    log.LeqCumA("63").setValue(0);
+    log.LminCumA("63").setValue(0);
+    log.LeqCumB.setValue(95);
+    log.LminCumB.setValue(70);
+    log.LmaxCumB.setValue(105);
+
+    log.AdjustFreqWeight(QStringLiteral("Z"), false);
+
+    EXPECT_FLOAT_EQ(log.LeqCumA("125").CalcValue(), 76.1f);
+    EXPECT_FLOAT_EQ(log.LminCumA("125").CalcValue(), 56.1f);
+    EXPECT_FLOAT_EQ(log.LmaxCumA("125").CalcValue(), 96.1f);
+    // The value as read stays as the instrument gave it.
+    EXPECT_FLOAT_EQ(log.LeqCumA("125").Value(), 60.0f);
+    // No value, no overall value, no channel B.
+    EXPECT_EQ(log.LeqCumA("63").CalcValue(), 0.0f);
+    EXPECT_EQ(log.LminCumA("63").CalcValue(), 0.0f);
+    EXPECT_EQ(log.LmaxCumA("20k").CalcValue(), 0.0f);
+    EXPECT_FLOAT_EQ(log.LeqCumA(0).CalcValue(), 90.0f);
+    EXPECT_FLOAT_EQ(log.LminCumA(0).CalcValue(), 40.0f);
+    EXPECT_FLOAT_EQ(log.LmaxCumA(0).CalcValue(), 99.0f);
+    EXPECT_FLOAT_EQ(log.LeqCumB.CalcValue(), 95.0f);
+    EXPECT_FLOAT_EQ(log.LminCumB.CalcValue(), 70.0f);
+    EXPECT_FLOAT_EQ(log.LmaxCumB.CalcValue(), 105.0f);
+    EXPECT_EQ(log.FreqWeightB(), QStringLiteral("C"));
+}
+
+// Cumulative Ln values move at the positions in use, and a value of 0 stays 0.
+TEST_F(WeightingTest, CumulativeLnValues)
+{
+    clsLog log;
+    makeLog(log, clsLog::modeFullOctave(), "A");
+    log.setLnNumberA(1, 10);
+    log.setLnNumberA(10, 90);
+    log.LnCumA(1, "125").setValue(55);
+    log.LnCumA(10, "8k").setValue(45);
+    log.LnCumA(1, 0).setValue(66);
+    log.LnCumA(2, "125").setValue(55);   // position not in use
+
+    log.AdjustFreqWeight(QStringLiteral("Z"), false);
+
+    EXPECT_FLOAT_EQ(log.LnCumA(1, "125").CalcValue(), 71.1f);
+    EXPECT_FLOAT_EQ(log.LnCumA(10, "8k").CalcValue(), 46.1f);
+    EXPECT_FLOAT_EQ(log.LnCumA(1, 0).CalcValue(), 66.0f);
+    EXPECT_FLOAT_EQ(log.LnCumA(2, "125").CalcValue(), 55.0f);
+    for (const char *band : {"16", "31.5", "63", "250", "1k", "16k"}) {
+        EXPECT_EQ(log.LnCumA(1, band).CalcValue(), 0.0f) << band;
+        EXPECT_EQ(log.LnCumA(10, band).CalcValue(), 0.0f) << band;
+    }
+}
+
+// The intervals move with the log only when asked.
+TEST_F(WeightingTest, IntervalsOnlyWhenAsked)
+{
+    for (bool adjust : {true, false}) {
+        SCOPED_TRACE(adjust);
+        clsLog log;
+        makeLog(log, clsLog::modeFullOctave(), "A");
+        log.LeqCumA("125").setValue(61);
+        clsLogInterval first;
+        first.Initialize(log.objLogShared);
+        first.LeqA(0).setValue(88);
+        first.LeqA("125").setValue(60);
+        first.LminA("125").setValue(50);
+        first.LmaxA("125").setValue(70);
+        first.LnA(1, "125").setValue(55);
+        first.LnA(10, "125").setValue(52);
+        first.LnA(1, "250").setValue(0);
+        first.LeqB.setValue(93);
+        log.LogIntervals.Add(first);
+        clsLogInterval second;
+        second.Initialize(log.objLogShared);
+        second.LeqA("63").setValue(40);
+        log.LogIntervals.Add(second);
+
+        log.AdjustFreqWeight(QStringLiteral("Z"), adjust);
+        EXPECT_EQ(log.FreqWeightA(), QStringLiteral("Z"));
+        EXPECT_FLOAT_EQ(log.LeqCumA("125").CalcValue(), 77.1f);
+
+        const float shift = adjust ? 16.1f : 0.0f;
+        const clsLogInterval a = log.LogIntervals.Item(1);
+        EXPECT_NEAR(a.LeqA("125").CalcValue(), 60 + shift, 1e-4);
+        EXPECT_NEAR(a.LminA("125").CalcValue(), 50 + shift, 1e-4);
+        EXPECT_NEAR(a.LmaxA("125").CalcValue(), 70 + shift, 1e-4);
+        EXPECT_NEAR(a.LnA(1, "125").CalcValue(), 55 + shift, 1e-4);
+        EXPECT_NEAR(a.LnA(10, "125").CalcValue(), 52 + shift, 1e-4);
+        EXPECT_FLOAT_EQ(a.LeqA("125").Value(), 60.0f);
+        EXPECT_EQ(a.LnA(1, "250").CalcValue(), 0.0f);
+        EXPECT_EQ(a.LeqA("250").CalcValue(), 0.0f);
+        EXPECT_FLOAT_EQ(a.LeqA(0).CalcValue(), 88.0f);
+        EXPECT_FLOAT_EQ(a.LeqB.CalcValue(), 93.0f);
+        const clsLogInterval b = log.LogIntervals.Item(2);
+        EXPECT_NEAR(b.LeqA("63").CalcValue(), adjust ? 66.2f : 40.0f, 1e-4);
+        EXPECT_EQ(b.LeqA("125").CalcValue(), 0.0f);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Broadband logs
+
+TEST_F(WeightingTest, BroadbandLogWarnsAndKeepsItsWeighting)
+{
+    struct Case {
+        const char *asked;
+        bool warns;
+    };
+    const Case cases[] = {{"Z", true}, {"C", true}, {"A", true}, {"B", false}, {"", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.asked);
+        shell.messages.clear();
+        clsLog log;
+        makeLog(log, clsLog::modeBroadband(), "A");
+        log.LeqCumA(0).setValue(85);
+        clsLogInterval item;
+        item.Initialize(log.objLogShared);
+        item.LeqA(0).setValue(84);
+        log.LogIntervals.Add(item);
+
+        log.AdjustFreqWeight(QString::fromLatin1(c.asked), true);
+
+        EXPECT_EQ(log.FreqWeightA(), QStringLiteral("A"));
+        EXPECT_FLOAT_EQ(log.LeqCumA(0).CalcValue(), 85.0f);
+        EXPECT_FLOAT_EQ(log.LogIntervals.Item(1).LeqA(0).CalcValue(), 84.0f);
+        ASSERT_EQ(shell.messages.size(), c.warns ? 1 : 0);
+        if (c.warns) {
+            EXPECT_EQ(shell.messages[0].prompt, LoadResStringEx(8601));
+            EXPECT_EQ(shell.messages[0].prompt,
+                      QStringLiteral("Frequency weighting changing will have no effect in this mode"));
+            EXPECT_EQ(shell.messages[0].style, qint32(MsgExclamation));
+            EXPECT_EQ(shell.messages[0].title, QStringLiteral("CorvexPro"));
+        }
+    }
+}
+
+} // namespace
