@@ -15,8 +15,6 @@ QChar decimalSeparator()
     return gStrDecimalSep.isEmpty() ? QChar('.') : gStrDecimalSep.at(0);
 }
 
-bool isBlank(QChar c) { return c == ' ' || c == '\t'; }
-
 // Parses an ASCII number in C notation; the whole text must be used.
 bool parseAscii(const std::string &s, double *value)
 {
@@ -36,37 +34,58 @@ bool parseAscii(const std::string &s, double *value)
 
 } // namespace
 
-bool ParseNumber(const QString &text, double *value)
+bool ParseNumber(std::string_view text, double *value)
 {
+    // Whitespace around the number is allowed, blanks inside it are not.
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
     const QChar sep = decimalSeparator();
-    std::string s;
-    s.reserve(std::size_t(text.size()));
-    bool digit = false;
-    for (QChar c : text) {
-        if (isBlank(c))
-            continue;
-        if (c == sep || c == '.')
-            s.push_back('.');
-        else if (c.unicode() < 128)
-            s.push_back(char(c.unicode()));
-        else
-            return false;
-        digit = digit || c.isDigit();
-    }
-    // Only plain decimal notation: no "inf", "nan" or hexadecimal forms.
-    if (!digit || s.find_first_not_of("0123456789+-.eE") != std::string::npos)
+    const char localeSep = sep.unicode() < 128 ? char(sep.unicode()) : '.';
+    char buf[64];
+    if (text.empty() || text.size() >= sizeof buf)
         return false;
-    // Blanks inside a number are not part of it ("1 2" is no number).
-    const QString trimmed = text.trimmed();
-    for (QChar c : trimmed)
-        if (isBlank(c))
-            return false;
+    bool digit = false;
+    std::size_t n = 0;
+    for (char c : text) {
+        if (c == localeSep || c == '.')
+            c = '.';
+        else if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E'))
+            return false;   // only plain decimal notation: no "inf", "nan", hexadecimal or blanks
+        digit = digit || (c >= '0' && c <= '9');
+        buf[n++] = c;
+    }
+    if (!digit)
+        return false;
+    const char *first = buf;
+    const char *last = buf + n;
+    if (*first == '+')
+        ++first;
     double v = 0;
-    if (!parseAscii(s, &v))
+    auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    if (ec != std::errc() || ptr != last)
         return false;
     if (value)
         *value = v;
     return true;
+}
+
+bool ParseNumber(const QString &text, double *value)
+{
+    const QChar sep = decimalSeparator();
+    std::string ascii;
+    ascii.reserve(std::size_t(text.size()));
+    for (QChar c : text) {
+        if (c == sep)
+            ascii.push_back('.');
+        else if (c.unicode() < 128)
+            ascii.push_back(char(c.unicode()));
+        else
+            return false;
+    }
+    return ParseNumber(std::string_view(ascii), value);
 }
 
 bool IsNumeric(const QString &text)

@@ -7,10 +7,13 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <string_view>
 
 // True when the text is one number: blanks around it, an optional sign, digits with
 // at most one decimal point ("." or the locale's separator) and an optional exponent.
 bool ParseNumber(const QString &text, double *value);
+// The same for ASCII text (a field of a parsed XML document).
+bool ParseNumber(std::string_view text, double *value);
 bool IsNumeric(const QString &text);
 
 // The leading number of a text ("3.75 dB" gives 3.75; no number gives 0). Blanks

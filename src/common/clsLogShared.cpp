@@ -72,3 +72,23 @@ int BandKey::index(const clsLogShared &shared) const
         return shared.e(*label);
     return std::get<int>(mKey);
 }
+
+const std::vector<std::string> &clsLogShared::BandElementNames() const
+{
+    static const std::vector<std::string> names[3] = {
+        std::vector<std::string>{"f"},
+        [] {
+            std::vector<std::string> v{"f"};
+            for (const char *label : kFullOctave)
+                v.push_back("f" + QString::fromLatin1(label).toUpper().toStdString());
+            return v;
+        }(),
+        [] {
+            std::vector<std::string> v{"f"};
+            for (const char *label : kThirdOctave)
+                v.push_back("f" + QString::fromLatin1(label).toUpper().toStdString());
+            return v;
+        }(),
+    };
+    return names[std::size_t(mMode >= 0 && mMode <= 2 ? mMode : 0)];
+}

@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <string>
 #include <variant>
+#include <vector>
 
 class clsLogShared {
 public:
@@ -37,6 +39,9 @@ public:
     // The last band index of the current mode (0, 11 or 33).
     qint16 LastBand() const { return LastBandOfMode(mMode); }
     static qint16 LastBandOfMode(qint16 mode);
+    // The names of the band elements of data files for the current mode: "f" for
+    // the overall value, then "f" and the upper-cased label ("f16", "f1K").
+    const std::vector<std::string> &BandElementNames() const;
 
 private:
     qint16 mMode = 0;

@@ -2,8 +2,7 @@
 
 #include "AppError.h"
 #include "basNumbers.h"
-#include "basXML.h"
-#include "clsStringBuffer.h"
+#include "IntervalElement.h"
 
 void clsLogInterval::Initialize(const std::shared_ptr<clsLogShared> &objX)
 {
@@ -201,59 +200,70 @@ qint16 clsLogInterval::read(const QString &strDataStream, const QString &strEndC
 
 QString clsLogInterval::BandElementName(const clsLogShared &shared, qint16 band)
 {
-    return QLatin1Char('f') + shared.eStr(band).toUpper();
+    const std::vector<std::string> &names = shared.BandElementNames();
+    return band >= 0 && std::size_t(band) < names.size() ? QString::fromStdString(names[std::size_t(band)])
+                                                         : QLatin1Char('f') + shared.eStr(band).toUpper();
 }
 
 QString clsLogInterval::SetTagData(bool bChannelBOn) const
 {
-    const clsLogShared &s = shared();
-    const qint16 last = s.LastBand();
-    clsStringBuffer buffer;
-    buffer.append(QStringLiteral("<intvl>"));
-    buffer.append(SetTagString(QStringLiteral("date"), SampleDate.FileText()));
-    buffer.append(SetTagString(QStringLiteral("time"), SampleTime.hh_mm_ss()));
-    buffer.append(QStringLiteral("<ca>"));
+    LogInterval record;
+    ToRecord(record, shared().LastBand());
+    return IntervalElementText(record, shared(), bChannelBOn);
+}
 
-    auto bands = [&](const QString &container, auto value) {
-        QString body;
-        for (qint16 b = 0; b <= last; ++b)
-            body += SetTagSingle(BandElementName(s, b), value(b).CalcValue());
-        if (!body.isEmpty())
-            buffer.append(QLatin1Char('<') + container + QLatin1Char('>') + body + QStringLiteral("</") + container
-                          + QLatin1Char('>'));
-    };
-    bands(QStringLiteral("leq"), [this](qint16 b) -> const clsValue & { return LeqA(b); });
-    bands(QStringLiteral("lmin"), [this](qint16 b) -> const clsValue & { return LminA(b); });
-    bands(QStringLiteral("lmax"), [this](qint16 b) -> const clsValue & { return LmaxA(b); });
+namespace {
 
-    buffer.append(SetTagSingle(QStringLiteral("peak"), PeakA.CalcValue()));
-    buffer.append(SetTagString(QStringLiteral("lmintm"), LminTimeA.hh_mm_ss()));
-    buffer.append(SetTagString(QStringLiteral("lmaxtm"), LmaxTimeA.hh_mm_ss()));
-    buffer.append(SetTagString(QStringLiteral("peaktm"), PeakTimeA.hh_mm_ss()));
-    buffer.append(SetTagSingle(QStringLiteral("dose"), DoseA.CalcValue()));
-    buffer.append(SetTagSingle(QStringLiteral("lex"), LepdA.CalcValue()));
-    buffer.append(SetTagSingle(QStringLiteral("le"), SELA.CalcValue()));
-    buffer.append(SetTagSingle(QStringLiteral("ltm3"), Ltm3A.CalcValue()));
-    buffer.append(SetTagSingle(QStringLiteral("ltm5"), Ltm5A.CalcValue()));
-    buffer.append(SetTagSingle(QStringLiteral("pa2h"), Pa2hA.CalcValue()));
-    buffer.append(SetTagBoolean(QStringLiteral("ol"), OverloadedA));
-    for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n)
-        bands(QStringLiteral("ln") + QString::number(n), [this, n](qint16 b) -> const clsValue & { return LnA(n, b); });
-    buffer.append(QStringLiteral("</ca>"));
+// Value in use and value as read, from an object into a record pair.
+void store(const clsValue &v, double &inUse, double &asRead)
+{
+    inUse = double(v.CalcValue());
+    asRead = double(v.Value());
+}
 
-    if (bChannelBOn) {
-        buffer.append(QStringLiteral("<cb>"));
-        buffer.append(SetTagSingle(QStringLiteral("leq"), LeqB.CalcValue()));
-        buffer.append(SetTagSingle(QStringLiteral("lmin"), LminB.CalcValue()));
-        buffer.append(SetTagSingle(QStringLiteral("lmax"), LmaxB.CalcValue()));
-        buffer.append(SetTagSingle(QStringLiteral("peak"), PeakB.CalcValue()));
-        buffer.append(SetTagSingle(QStringLiteral("dose"), DoseB.CalcValue()));
-        buffer.append(SetTagSingle(QStringLiteral("lex"), LepdB.CalcValue()));
-        buffer.append(SetTagSingle(QStringLiteral("le"), SELB.CalcValue()));
-        buffer.append(SetTagSingle(QStringLiteral("pa2h"), Pa2hB.CalcValue()));
-        buffer.append(SetTagBoolean(QStringLiteral("ol"), OverloadedB));
-        buffer.append(QStringLiteral("</cb>"));
+void storeBand(const clsValue &v, BandValues &inUse, BandValues &asRead, int band)
+{
+    inUse.set(band, double(v.CalcValue()));
+    asRead.set(band, double(v.Value()));
+}
+
+} // namespace
+
+void clsLogInterval::ToRecord(LogInterval &r, int last) const
+{
+    r.mLngInterval = mLngInterval;
+    r.mIntCriterion = mIntCriterion;
+    r.mIntExchange = mIntExchange;
+    r.SampleDate = SampleDate.getDate();
+    r.SampleTime = SampleTime.getTimeAsSeconds();
+    for (int b = 0; b <= last; ++b) {
+        storeBand(LeqA(b), r.mObjLeqA, r.mObjLeqAv, b);
+        storeBand(LminA(b), r.mObjLminA, r.mObjLminAv, b);
+        storeBand(LmaxA(b), r.mObjLmaxA, r.mObjLmaxAv, b);
+        for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n) {
+            const clsValue &ln = LnA(n, b);
+            r.mObjLnA.set(b, n, double(ln.CalcValue()));
+            r.mObjLnAv.set(b, n, double(ln.Value()));
+        }
     }
-    buffer.append(QStringLiteral("</intvl>"));
-    return buffer.getString();
+    r.LminTimeA = LminTimeA.getTimeAsSeconds();
+    r.LmaxTimeA = LmaxTimeA.getTimeAsSeconds();
+    r.PeakTimeA = PeakTimeA.getTimeAsSeconds();
+    store(PeakA, r.PeakA, r.PeakAv);
+    store(DoseA, r.DoseA, r.DoseAv);
+    store(LepdA, r.LepdA, r.LepdAv);
+    store(SELA, r.SELA, r.SELAv);
+    store(Ltm3A, r.Ltm3A, r.Ltm3Av);
+    store(Ltm5A, r.Ltm5A, r.Ltm5Av);
+    store(Pa2hA, r.Pa2hA, r.Pa2hAv);
+    store(LeqB, r.LeqB, r.LeqBv);
+    store(LminB, r.LminB, r.LminBv);
+    store(LmaxB, r.LmaxB, r.LmaxBv);
+    store(PeakB, r.PeakB, r.PeakBv);
+    store(SELB, r.SELB, r.SELBv);
+    store(LepdB, r.LepdB, r.LepdBv);
+    store(DoseB, r.DoseB, r.DoseBv);
+    store(Pa2hB, r.Pa2hB, r.Pa2hBv);
+    r.OverloadedA = OverloadedA;
+    r.OverloadedB = OverloadedB;
 }

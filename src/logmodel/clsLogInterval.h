@@ -7,6 +7,7 @@
 // The band layout comes from the owning log's shared settings, which the
 // interval refers to (it does not own them).
 
+#include "LogInterval.h"
 #include "clsDate.h"
 #include "clsLogShared.h"
 #include "clsTime.h"
@@ -84,6 +85,10 @@ public:
 
     // The interval's element of a data file ("intvl"), with channel B when asked.
     QString SetTagData(bool bChannelBOn) const;
+
+    // Writes the interval into a record: the values in use into the plain fields,
+    // the values as read into the "v" fields, bands 0 to `last` only.
+    void ToRecord(LogInterval &r, int last) const;
 
     // The band element name of a band index: "f" and the label in upper case
     // ("f" for the overall value, "f1K", "f12.5K").

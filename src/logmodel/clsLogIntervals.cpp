@@ -7,19 +7,6 @@
 
 namespace {
 
-// Value in use and value as read, from an object into a record pair.
-void store(const clsValue &v, double &inUse, double &asRead)
-{
-    inUse = double(v.CalcValue());
-    asRead = double(v.Value());
-}
-
-void storeBand(const clsValue &v, BandValues &inUse, BandValues &asRead, int band)
-{
-    inUse.set(band, double(v.CalcValue()));
-    asRead.set(band, double(v.Value()));
-}
-
 // The value as read first (which sets both), then the value in use.
 void load(clsValue &v, double inUse, double asRead)
 {
@@ -88,44 +75,7 @@ void clsLogIntervals::Add(const clsLogInterval &item)
 
 void clsLogIntervals::Commit(const clsLogInterval &item, qint32 index)
 {
-    LogInterval &r = mLogIntervals[slot(index)];
-    const int last = shared().LastBand();
-
-    r.mLngInterval = item.mLngInterval;
-    r.mIntCriterion = item.mIntCriterion;
-    r.mIntExchange = item.mIntExchange;
-    r.SampleDate = item.SampleDate.getDate();
-    r.SampleTime = item.SampleTime.getTimeAsSeconds();
-    for (int b = 0; b <= last; ++b) {
-        storeBand(item.LeqA(b), r.mObjLeqA, r.mObjLeqAv, b);
-        storeBand(item.LminA(b), r.mObjLminA, r.mObjLminAv, b);
-        storeBand(item.LmaxA(b), r.mObjLmaxA, r.mObjLmaxAv, b);
-        for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n) {
-            const clsValue &ln = item.LnA(n, b);
-            r.mObjLnA.set(b, n, double(ln.CalcValue()));
-            r.mObjLnAv.set(b, n, double(ln.Value()));
-        }
-    }
-    r.LminTimeA = item.LminTimeA.getTimeAsSeconds();
-    r.LmaxTimeA = item.LmaxTimeA.getTimeAsSeconds();
-    r.PeakTimeA = item.PeakTimeA.getTimeAsSeconds();
-    store(item.PeakA, r.PeakA, r.PeakAv);
-    store(item.DoseA, r.DoseA, r.DoseAv);
-    store(item.LepdA, r.LepdA, r.LepdAv);
-    store(item.SELA, r.SELA, r.SELAv);
-    store(item.Ltm3A, r.Ltm3A, r.Ltm3Av);
-    store(item.Ltm5A, r.Ltm5A, r.Ltm5Av);
-    store(item.Pa2hA, r.Pa2hA, r.Pa2hAv);
-    store(item.LeqB, r.LeqB, r.LeqBv);
-    store(item.LminB, r.LminB, r.LminBv);
-    store(item.LmaxB, r.LmaxB, r.LmaxBv);
-    store(item.PeakB, r.PeakB, r.PeakBv);
-    store(item.SELB, r.SELB, r.SELBv);
-    store(item.LepdB, r.LepdB, r.LepdBv);
-    store(item.DoseB, r.DoseB, r.DoseBv);
-    store(item.Pa2hB, r.Pa2hB, r.Pa2hBv);
-    r.OverloadedA = item.OverloadedA;
-    r.OverloadedB = item.OverloadedB;
+    item.ToRecord(mLogIntervals[slot(index)], shared().LastBand());
 }
 
 clsLogInterval clsLogIntervals::Item(qint32 index) const

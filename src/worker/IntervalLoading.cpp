@@ -9,7 +9,11 @@
 #include "clsDate.h"
 #include "clsTime.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -45,10 +49,32 @@ qint32 parseTime(const QString &text)
 // Fields of a record are its container's own children.
 constexpr XmlScope kOwn = XmlScope::Children;
 
+// A field's number: the text of an element as a 32-bit level, 0 when it is no
+// number, an overflow error beyond the range of a level.
+float elementNumber(pugi::xml_node element)
+{
+    double v = 0;
+    if (!element || !ParseNumber(std::string_view(element.child_value()), &v))
+        return 0;
+    if (!(std::fabs(v) <= 3.4028234663852886e38))
+        throw AppError(ErrOverflow);
+    return float(v);
+}
+
+// The first child element of a name that carries no attributes (a field).
+pugi::xml_node field(pugi::xml_node parent, const char *name)
+{
+    for (pugi::xml_node child = parent.child(name); child; child = child.next_sibling(name))
+        if (!child.first_attribute())
+            return child;
+    return {};
+}
+
 float number(pugi::xml_node node, const char *name)
 {
-    return GetTagSingle(node, QLatin1String(name), kOwn);
+    return elementNumber(field(node, name));
 }
+
 
 // The band values of one container: band elements "f" + label. An element
 // that holds its value directly (no band elements) gives the overall value.
@@ -63,9 +89,24 @@ void readBands(pugi::xml_node container, const clsLogShared &shared, Set set)
             set(0, double(float(v)));
         return;
     }
-    const int last = shared.LastBand();
-    for (int b = 0; b <= last; ++b)
-        set(b, double(GetTagSingle(container, QLatin1Char('f') + shared.eStr(qint16(b)).toUpper(), kOwn)));
+    // One pass over the container: each band takes the first plain element of its name.
+    const std::vector<std::string> &names = shared.BandElementNames();
+    std::vector<char> seen(names.size(), 0);
+    for (pugi::xml_node child = container.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element || child.first_attribute())
+            continue;
+        const char *name = child.name();
+        for (std::size_t b = 0; b < names.size(); ++b) {
+            if (!seen[b] && names[b] == name) {
+                seen[b] = 1;
+                set(int(b), double(elementNumber(child)));
+                break;
+            }
+        }
+    }
+    for (std::size_t b = 0; b < names.size(); ++b)
+        if (!seen[b])
+            set(int(b), 0.0);
 }
 
 double tagNumber(QString &block, const QString &key)

@@ -1,0 +1,138 @@
+#include "IntervalElement.h"
+
+#include "clsDate.h"
+#include "clsTime.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+
+class Writer {
+public:
+    std::string text;
+
+    void open(const char *name)
+    {
+        text += '<';
+        text += name;
+        text += '>';
+    }
+    void close(const char *name)
+    {
+        text += "</";
+        text += name;
+        text += '>';
+    }
+    void element(const std::string &name, const char *value, std::size_t length)
+    {
+        text += '<';
+        text += name;
+        text += '>';
+        text.append(value, length);
+        text += "</";
+        text += name;
+        text += '>';
+    }
+    // A level: left out when 0, else at most 7 significant digits with ".".
+    void level(const std::string &name, double value)
+    {
+        const float v = float(value);
+        if (v == 0 || !std::isfinite(v))
+            return;
+        char buf[32];
+        auto res = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 7);
+        for (char *p = buf; p < res.ptr; ++p)
+            if (*p == 'e')
+                *p = 'E';
+        element(name, buf, std::size_t(res.ptr - buf));
+    }
+    void flag(const char *name, bool value)
+    {
+        if (value)
+            element(name, "-1", 2);
+    }
+    // A time of day, as the text writer treats it: the start time "time" is
+    // left out at midnight (and written empty when it is no time), the event
+    // times are left out only when they are no time.
+    void time(const char *name, qint32 seconds, bool startTime)
+    {
+        clsTime t;
+        t.setTimeFromSeconds(seconds);
+        const QString text = t.hh_mm_ss();
+        if (startTime ? text == QLatin1String("00:00:00") : text.isEmpty())
+            return;
+        const QByteArray latin = text.toLatin1();
+        element(name, latin.constData(), std::size_t(latin.size()));
+    }
+    // A band container, written only when one of its bands is.
+    template <typename Value>
+    void bands(const char *container, const std::vector<std::string> &names, Value value)
+    {
+        const std::size_t mark = text.size();
+        open(container);
+        const std::size_t body = text.size();
+        for (std::size_t b = 0; b < names.size(); ++b)
+            level(names[b], value(int(b)));
+        if (text.size() == body)
+            text.resize(mark);
+        else
+            close(container);
+    }
+};
+
+} // namespace
+
+QString IntervalElementText(const LogInterval &r, const clsLogShared &shared, bool bChannelBOn)
+{
+    const std::vector<std::string> &names = shared.BandElementNames();
+    Writer w;
+    w.text.reserve(512);
+    w.open("intvl");
+    // Dates always with "/", stored escaped as the value writers store it.
+    const QString date = clsDate::FromDateValue(r.SampleDate).FileText();
+    if (!date.isEmpty()) {
+        const QByteArray latin = QString(date).replace(QLatin1Char('/'), QStringLiteral("&#47;")).toLatin1();
+        w.element("date", latin.constData(), std::size_t(latin.size()));
+    }
+    w.time("time", r.SampleTime, true);
+    w.open("ca");
+    w.bands("leq", names, [&r](int b) { return r.mObjLeqA[b]; });
+    w.bands("lmin", names, [&r](int b) { return r.mObjLminA[b]; });
+    w.bands("lmax", names, [&r](int b) { return r.mObjLmaxA[b]; });
+    w.level("peak", r.PeakA);
+    w.time("lmintm", r.LminTimeA, false);
+    w.time("lmaxtm", r.LmaxTimeA, false);
+    w.time("peaktm", r.PeakTimeA, false);
+    w.level("dose", r.DoseA);
+    w.level("lex", r.LepdA);
+    w.level("le", r.SELA);
+    w.level("ltm3", r.Ltm3A);
+    w.level("ltm5", r.Ltm5A);
+    w.level("pa2h", r.Pa2hA);
+    w.flag("ol", r.OverloadedA);
+    for (int n = 1; n <= LnValues::Positions; ++n) {
+        const std::string name = "ln" + std::to_string(n);
+        w.bands(name.c_str(), names, [&r, n](int b) { return r.mObjLnA(b, n); });
+    }
+    w.close("ca");
+    if (bChannelBOn) {
+        w.open("cb");
+        w.level("leq", r.LeqB);
+        w.level("lmin", r.LminB);
+        w.level("lmax", r.LmaxB);
+        w.level("peak", r.PeakB);
+        w.level("dose", r.DoseB);
+        w.level("lex", r.LepdB);
+        w.level("le", r.SELB);
+        w.level("pa2h", r.Pa2hB);
+        w.flag("ol", r.OverloadedB);
+        w.close("cb");
+    }
+    w.close("intvl");
+    return QString::fromLatin1(w.text.data(), qsizetype(w.text.size()));
+}

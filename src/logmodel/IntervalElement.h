@@ -1,0 +1,13 @@
+#pragma once
+// The "intvl" element of a data file, written straight from an interval record:
+// a log of many thousands of intervals is saved without building an interval
+// object for each.
+
+#include "LogInterval.h"
+#include "clsLogShared.h"
+
+#include <QString>
+
+// The element of one record, with the channel-B values when asked. The values
+// written are the values in use, as 32-bit levels.
+QString IntervalElementText(const LogInterval &record, const clsLogShared &shared, bool bChannelBOn);
