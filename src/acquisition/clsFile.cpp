@@ -143,7 +143,8 @@ void clsFile::FileSave()
                                ReplaceIfPresent(LoadResStringEx(19004), QStringLiteral("^"), ShortenedFileName()));
         });
     }
-    const QByteArray bytes = (BuildXmlText(true) + QStringLiteral("\r\n")).toUtf8();
+    QByteArray bytes = BuildXmlText(true).toUtf8();
+    bytes.append("\r\n");
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw AppError(ErrPathFileAccess, file.errorString());

@@ -64,8 +64,9 @@ public:
     // Loads the records of an old-format log: the first block and the text of the others.
     virtual void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
                                   bool bChannelBOn) = 0;
-    // Recalculates the records and the cumulative values.
-    virtual void RecalcIntervals(const RecalcRequest &request) = 0;
+    // Recalculates the records and the cumulative values. The request is taken by
+    // value: a caller that moves it in hands over its records without a copy.
+    virtual void RecalcIntervals(RecalcRequest request) = 0;
 
 signals:
     void ThreadLoadProgress(qint32 Counter, float Percent);

@@ -42,7 +42,10 @@ float TwaFromDose(float dosePercent, qint16 criterion, qint16 exchange)
 
 double LevelToEnergy(double level)
 {
-    return std::pow(10.0, level / 10.0);
+    // 10^(L/10) as an exponential: the same value to the last bits or so, at
+    // about half the cost of pow in the per-band energy sums.
+    constexpr double kLn10Over10 = 0.23025850929940457;
+    return std::exp(level * kLn10Over10);
 }
 
 double EnergyToLevel(double energy)

@@ -32,15 +32,17 @@ QString GetTagValue(const QString &tagName, QString &buffer, bool numeric, bool 
     const qsizetype p = buffer.indexOf(start);
     if (p >= 0) {
         const qsizetype s = p + start.size();
-        QString end;
-        qsizetype q = -1;
+        // The element ends at its own full end tag or at a short one, whichever
+        // comes first (files mix both forms); a container, whose value holds
+        // short end tags of its own, ends only at its full end tag.
+        QString end = QStringLiteral("</") + tagName + QLatin1Char('>');
+        qsizetype q = buffer.indexOf(end, s);
         if (!longEndOnly) {
-            end = QStringLiteral("</>");
-            q = buffer.indexOf(end, s);
-        }
-        if (q < 0) {
-            end = QStringLiteral("</") + tagName + QLatin1Char('>');
-            q = buffer.indexOf(end, s);
+            const qsizetype shortEnd = buffer.indexOf(QStringLiteral("</>"), s);
+            if (shortEnd >= 0 && (q < 0 || shortEnd < q)) {
+                end = QStringLiteral("</>");
+                q = shortEnd;
+            }
         }
         if (q >= 0) {
             value = buffer.mid(s, q - s);

@@ -13,8 +13,8 @@ extern QString gStrDateSep;
 // Reads both separators from the current default locale.
 void GetLocaleSeparators();
 
-// Reads the element <tagName>value</> (or value closed by </tagName>) out of the
-// buffer and removes the whole element from it. A missing element gives an empty
+// Reads the element <tagName>value</> (or value closed by </tagName>, whichever
+// end comes first) out of the buffer and removes the whole element from it. A missing element gives an empty
 // value and leaves the buffer as it was. With `numeric`, the value becomes the
 // number it starts with, written with the locale's decimal separator ("0" when it
 // has none). With `longEndOnly` the short end tag is not looked for (containers).

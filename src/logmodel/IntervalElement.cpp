@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -61,13 +63,17 @@ public:
     // times are left out only when they are no time.
     void time(const char *name, qint32 seconds, bool startTime)
     {
-        clsTime t;
-        t.setTimeFromSeconds(seconds);
-        const QString text = t.hh_mm_ss();
-        if (startTime ? text == QLatin1String("00:00:00") : text.isEmpty())
+        // What a time object made from these seconds shows: hours (two digits at
+        // least), minutes and seconds; nothing for a negative count.
+        char buf[32];
+        int length = 0;
+        if (seconds >= 0)
+            length = std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", int(seconds / 3600), int(seconds / 60 % 60),
+                                   int(seconds % 60));
+        const std::string_view text(buf, std::size_t(length));
+        if (startTime ? text == "00:00:00" : text.empty())
             return;
-        const QByteArray latin = text.toLatin1();
-        element(name, latin.constData(), std::size_t(latin.size()));
+        element(name, buf, std::size_t(length));
     }
     // A band container, written only when one of its bands is.
     template <typename Value>
@@ -94,10 +100,13 @@ QString IntervalElementText(const LogInterval &r, const clsLogShared &shared, bo
     w.text.reserve(512);
     w.open("intvl");
     // Dates always with "/", stored escaped as the value writers store it.
-    const QString date = clsDate::FromDateValue(r.SampleDate).FileText();
-    if (!date.isEmpty()) {
-        const QByteArray latin = QString(date).replace(QLatin1Char('/'), QStringLiteral("&#47;")).toLatin1();
-        w.element("date", latin.constData(), std::size_t(latin.size()));
+    const clsDate date = clsDate::FromDateValue(r.SampleDate);
+    const bool noDate = date.Day == 1 && date.Month == 1 && date.Year == 1900;
+    if (!noDate && date.IsDate()) {
+        char buf[48];
+        const int length = std::snprintf(buf, sizeof buf, "%02d&#47;%02d&#47;%04d", int(date.Day), int(date.Month),
+                                         int(date.Year));
+        w.element("date", buf, std::size_t(length));
     }
     w.time("time", r.SampleTime, true);
     w.open("ca");

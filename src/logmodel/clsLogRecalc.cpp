@@ -249,7 +249,7 @@ void clsLog::startBackgroundRecalc()
     request.bIsDoseMeter = IsOldDoseMeter();
     request.bForce = mBlnForce;
     request.bKeepBrevanMachineValues = KeepBrevanMachineValues();
-    RecalcThread->RecalcIntervals(request);
+    RecalcThread->RecalcIntervals(std::move(request));
 }
 
 void clsLog::CompleteRecalcProcess()

@@ -227,12 +227,12 @@ CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, con
     return out;
 }
 
-bool clsThread::runRecalculating(const Job &job)
+bool clsThread::runRecalculating(Job job)
 {
     const RecalcRequest &request = job.recalc;
     clsLogShared shared;
     shared.setMode(request.iMode);
-    LogIntervalArray records = request.PrevLogIntervals;
+    LogIntervalArray records = std::move(job.recalc.PrevLogIntervals);
     if (request.iCalcMode == 1 || request.iCalcMode == 3 || request.iCalcMode == 4) {
         for (LogInterval &r : records) {
             try {

@@ -52,7 +52,7 @@ void clsThread::LoadIntervalsOld(const QString &sFirstInterval, const QString &s
     accept(std::move(job));
 }
 
-void clsThread::RecalcIntervals(const RecalcRequest &request)
+void clsThread::RecalcIntervals(RecalcRequest request)
 {
     // Records without any record cannot be recalculated: the call fails and arms nothing.
     if (request.PrevLogIntervals.empty())
@@ -61,7 +61,7 @@ void clsThread::RecalcIntervals(const RecalcRequest &request)
     job.kind = JobKind::Recalc;
     job.mode = request.iMode;
     job.channelB = request.bChannelBOn;
-    job.recalc = request;
+    job.recalc = std::move(request);
     accept(std::move(job));
 }
 
@@ -85,7 +85,7 @@ void clsThread::runJob()
     const QString step = job.kind == JobKind::Load ? QStringLiteral("runLoading") : QStringLiteral("runRecalculating");
     // No failure may escape into the thread's event loop: each becomes one error event.
     try {
-        ok = job.kind == JobKind::Load ? runLoading(job) : runRecalculating(job);
+        ok = job.kind == JobKind::Load ? runLoading(job) : runRecalculating(std::move(job));
     } catch (const AppError &e) {
         fail(step, e.number(), e.description());
     } catch (const std::exception &e) {

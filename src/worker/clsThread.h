@@ -30,7 +30,7 @@ public:
                        qint32 iTo) override;
     void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
                           bool bChannelBOn) override;
-    void RecalcIntervals(const RecalcRequest &request) override;
+    void RecalcIntervals(RecalcRequest request) override;
 
     enum class State { Idle, Queued, Running, Spent };
     State state() const;
@@ -60,7 +60,7 @@ private:
     void accept(Job job);
     void runJob();
     bool runLoading(const Job &job);
-    bool runRecalculating(const Job &job);
+    bool runRecalculating(Job job);
     void fail(const QString &step, qint64 number, const QString &description);
 
     mutable QMutex mMutex;

@@ -105,3 +105,13 @@ TEST(Logarithms, ZeroForWhatCannotBeFormed)
     EXPECT_EQ(Log10(0), 0);
     EXPECT_EQ(Log10(-5), 0);
 }
+
+TEST(TagValue, NearestEndTagWins)
+{
+    // A field closed by its own end tag, followed by one closed the short way.
+    QString buffer = QStringLiteral("<A>1</A><B>2</>");
+    EXPECT_EQ(GetTagValue(QStringLiteral("A"), buffer), QStringLiteral("1"));
+    EXPECT_EQ(buffer, QStringLiteral("<B>2</>"));
+    EXPECT_EQ(GetTagValue(QStringLiteral("B"), buffer), QStringLiteral("2"));
+    EXPECT_EQ(buffer, QString());
+}

@@ -42,7 +42,7 @@ void FakeIntervalWorker::LoadIntervalsOld(const QString &sFirstInterval, const Q
     calls().push_back(std::move(call));
 }
 
-void FakeIntervalWorker::RecalcIntervals(const RecalcRequest &request)
+void FakeIntervalWorker::RecalcIntervals(RecalcRequest request)
 {
     Call call;
     call.worker = this;

@@ -43,7 +43,7 @@ public:
                        qint32 iTo) override;
     void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
                           bool bChannelBOn) override;
-    void RecalcIntervals(const RecalcRequest &request) override;
+    void RecalcIntervals(RecalcRequest request) override;
 
     // The events, raised at once on the caller's thread.
     void emitLoadProgress(qint32 counter, float percent);
