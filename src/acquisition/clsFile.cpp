@@ -66,19 +66,14 @@ void clsFile::RenameFile(const QString &strNewFileName)
     FileName = target;
 }
 
-clsFile::ReaderResult clsFile::notYetReadable()
-{
-    ReaderResult r;
-    r.error = LoadResStringEx(19002);
-    return r;
-}
-
 clsFile::ReaderResult clsFile::runReader(int reader)
 {
     switch (reader) {
+    case 1: return OpenOldSoundFile();
+    case 2: return OpenSoundFile();
+    case 3: return OpenMachineLogFile();
     case 4: return OpenProjectFileOld();
-    case 5: return OpenXmlFile();
-    default: return notYetReadable();
+    default: return OpenXmlFile();
     }
 }
 

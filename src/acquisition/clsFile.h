@@ -46,6 +46,13 @@ public:
     // The whole XML data file as text (with or without the intervals).
     QString BuildXmlText(bool blnIncludeIntervals);
 
+    // Reads machine-log text (a logger's download reply) into a new data set with
+    // one log, appended to InstrumentDatas. False, with the reason in strMsg, when
+    // the text is not machine-log text.
+    bool FileOpenLog(QString &strMsg, const QString &strDataStream);
+    // The same for the machine-log file named by FileName.
+    bool FileOpenLogFile(QString &strMsg);
+
 private:
     struct ReaderResult {
         bool ok = false;
@@ -56,7 +63,11 @@ private:
     ReaderResult runReader(int reader);
     ReaderResult OpenXmlFile();
     ReaderResult OpenProjectFileOld();
-    ReaderResult notYetReadable();
+    ReaderResult OpenOldSoundFile();
+    ReaderResult OpenSoundFile();
+    ReaderResult OpenMachineLogFile();
+    // Machine-log text into a data set (shared by the file and the download).
+    ReaderResult readMachineLog(const QString &text);
     void RecalcValues();
 
     bool mBlnOldStyle = false;
