@@ -79,8 +79,29 @@ public:
     // file was opened (by the options, asking first for long logs).
     void RecalcValues(bool bFromAcquire);
 
+    // Finds the instrument on the serial ports, downloads its logs into this data
+    // set by its family's protocol and tells the user the outcome. True when the
+    // download ended without anything to report.
+    bool DownloadData();
+    // Sets the clock of an old hand-held meter to the computer's time.
+    void SynchronizeClock();
+
+    // The fields of a probe's reply (exposed for the tests of the protocols).
+    bool ReadProbe1(const QByteArray &reply);
+    bool ReadProbe2(const QByteArray &reply);
+    bool ReadProbe3(const QByteArray &reply);
+
 private:
     std::shared_ptr<clsLog> newLog() const;
+    void IdentifyInstrument(QString &strStatus, bool &bFound);
+    void FinishComms(const QString &strStatus);
+    // The families' downloads; each answers a status text ("" when all went well).
+    QString DownloadMarletLogs();
+    QString DownloadTaveraLogs();
+    QString DownloadTaveraLogsV1();
+    QString DownloadBrevanLogs();
+    QString DownloadGradwellLogs();
+    QString DownloadOldNimbetLogs();
 
     QString mStrInsName;
 };

@@ -55,11 +55,14 @@ void clsLog::GetTagData(QString &strData)
 {
     // The interval blocks use some of the log's own keys ("PA2HA", "PA2HB"):
     // take them out first, so the log reads only its own.
+    // Every block is taken out, an empty one too (the text shrinks as long as
+    // there are complete blocks).
     QStringList intervals;
-    while (true) {
+    while (strData.contains(QStringLiteral("<LOGSAMPLE>"))) {
+        const qsizetype before = strData.size();
         const QString sample = GetTagValue(QStringLiteral("LOGSAMPLE"), strData, false, true);
-        if (sample.isEmpty())
-            break;
+        if (strData.size() == before)
+            break;   // a start tag without its end tag
         intervals.append(sample);
     }
 
@@ -132,13 +135,15 @@ void clsLog::GetTagData(QString &strData)
 
     // The intervals are read in the background: keep the first block and the
     // text of the others.
-    if (!intervals.isEmpty()) {
+    // An empty first block means the log has no intervals.
+    QString moreIntervals;
+    for (qsizetype i = 1; i < intervals.size(); ++i)
+        moreIntervals += QStringLiteral("<LOGSAMPLE>") + intervals.at(i) + QStringLiteral("</LOGSAMPLE>");
+    if (!intervals.isEmpty() && !intervals.first().isEmpty()) {
         IntervalsToLoad = true;
         mColLoadRanges = QStringList{QStringLiteral("0-0")};
-        mStrFirstInterval = intervals.takeFirst();
-        mStrMoreIntervals.clear();
-        for (const QString &sample : intervals)
-            mStrMoreIntervals += QStringLiteral("<LOGSAMPLE>") + sample + QStringLiteral("</LOGSAMPLE>");
+        mStrFirstInterval = intervals.first();
+        mStrMoreIntervals = moreIntervals;
     }
 
     while (true) {
@@ -170,6 +175,5 @@ void clsLog::GetTagData(QString &strData)
             v->setCalcValue(0);
     }
     // What was not read stays in the text, the further interval blocks among it.
-    if (!intervals.isEmpty())
-        strData += mStrMoreIntervals;
+    strData += moreIntervals;
 }

@@ -1,0 +1,240 @@
+// Finding an instrument on the serial ports and handing over to its family's
+// download.
+
+#include "clsInsData.h"
+
+#include "AppError.h"
+#include "DownloadUi.h"
+#include "SerialLink.h"
+#include "ShellServices.h"
+#include "basNumbers.h"
+#include "basSoftwareByFirm.h"
+#include "basStrings.h"
+#include "clsOptions.h"
+
+#include <QDateTime>
+#include <QStringDecoder>
+#include <QtEndian>
+
+namespace {
+
+const QString kError = QStringLiteral("ERROR");
+const QByteArray kNoResponse = QByteArrayLiteral("NORESPONSE");
+
+struct Probe {
+    const char *settings;
+    QByteArray command;
+};
+
+// Raw commands start with 0xAC; probe 3 is framed.
+const Probe kProbes[] = {
+    {"19200,n,8,2", QByteArray("\xAC\x02\x01\x00\x03", 5)},
+    {"19200,n,8,2", QByteArray("\xAC\x02\x05", 3)},
+    {"2400,n,8,2", QByteArrayLiteral("00")},
+};
+
+QString text(const QByteArray &bytes)
+{
+    return QStringDecoder("windows-1252").decode(bytes);
+}
+
+qint32 int32At(const QByteArray &reply, qsizetype offset)
+{
+    if (reply.size() < offset + 4)
+        throw AppError(ErrInvalidCall, QStringLiteral("The reply is too short"));
+    return qFromLittleEndian<qint32>(reinterpret_cast<const uchar *>(reply.constData() + offset));
+}
+
+} // namespace
+
+bool clsInsData::ReadProbe1(const QByteArray &reply)
+{
+    const bool twenty = reply.size() == 20;
+    const qint32 firmware = int32At(reply, 3);
+    const qint32 type = int32At(reply, twenty ? 11 : 7);
+    const qint32 serial = int32At(reply, twenty ? 15 : 11);
+    InsSerial = QString::number(serial);
+    if (type >= 0 && type <= 5)
+        setInsName(GetTaveraModelName(type));
+    else if (!twenty)
+        setInsName(type == 117 ? QStringLiteral("TK116X") : QStringLiteral("TK") + QString::number(type) + QLatin1Char('L'));
+    FirmwareVersion = float(firmware) / 100.0f;
+    return true;
+}
+
+bool clsInsData::ReadProbe2(const QByteArray &reply)
+{
+    const QByteArray rest = reply.mid(1);
+    const qsizetype first = rest.indexOf('\r');
+    if (first < 0)
+        return true;
+    setInsName(text(rest.left(first)));
+    const qsizetype second = rest.indexOf('\r', first + 1);
+    if (second >= 0)
+        InsSerial = text(rest.mid(first + 1, second - first - 1));
+    return true;
+}
+
+bool clsInsData::ReadProbe3(const QByteArray &reply)
+{
+    QByteArray body = reply.left(std::max<qsizetype>(0, reply.size() - 3));
+    while (body.endsWith(' '))
+        body.chop(1);
+    body = body.mid(5);
+    const QString typeText = text(body.left(4));
+    double type = ValLeading(typeText);
+    InsType = RoundToInt16(type);
+    setInsName(text(body.mid(4)));
+    return true;
+}
+
+void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
+{
+    bFound = false;
+    if (DownloadUi *ui = GetDownloadUi()) {
+        ui->SetProgressText(LoadResStringEx(19010));
+        ui->ShowProgress(true);
+    }
+    bool portSeen = false, error = false, noAnswer = false;
+
+    QList<int> ports;
+    const int configured = Options().SerialPortNumber;
+    if (configured >= 1 && configured <= 255)
+        ports.append(configured);
+    for (int p = 1; p <= 255; ++p)
+        if (p != configured)
+            ports.append(p);
+
+    for (int port : ports) {
+        if (!IsComPortAvailable(port))
+            continue;
+        try {
+            Comm().open();
+            portSeen = true;
+            for (int probe = 0; probe < 3; ++probe) {
+                if (!Comm().isOpen())
+                    Comm().open();
+                Comm().setSettings(QLatin1String(kProbes[probe].settings));
+                const QByteArray sent = kProbes[probe].command;
+                const QByteArray reply = SendCommand(sent, true, 1);
+                if (reply == kNoResponse) {
+                    noAnswer = true;
+                    continue;
+                }
+                if (gBlnAbort) {
+                    strStatus.clear();
+                    return;
+                }
+                if (reply == kError.toLatin1()) {
+                    error = true;
+                    continue;
+                }
+                // A line that echoes the probe answers nothing.
+                if (reply.size() <= 3 || (probe == 0 && reply == sent.mid(1))) {
+                    if (probe == 1 && reply == QByteArray("0\xFE", 2)) {
+                        strStatus = QStringLiteral("0");
+                        return;
+                    }
+                    noAnswer = true;
+                    continue;
+                }
+                try {
+                    if (probe == 0)
+                        ReadProbe1(reply);
+                    else if (probe == 1)
+                        ReadProbe2(reply);
+                    else
+                        ReadProbe3(reply);
+                } catch (const AppError &) {
+                    error = true;
+                    continue;
+                }
+                bFound = true;
+                return;
+            }
+        } catch (const AppError &e) {
+            strStatus = e.text();
+            return;
+        }
+    }
+    if (!portSeen)
+        strStatus = LoadResStringEx(19011);
+    else if (error)
+        strStatus = kError;
+    else if (noAnswer)
+        strStatus = LoadResStringEx(19013);
+}
+
+void clsInsData::FinishComms(const QString &strStatus)
+{
+    if (DownloadUi *ui = GetDownloadUi())
+        ui->CloseProgress();
+    try {
+        if (Comm().isOpen())
+            Comm().close();
+    } catch (const AppError &) {
+        // Closing is the last thing done with the port: nothing more to do if it fails.
+    }
+    if (!strStatus.isEmpty())
+        ShowMessage(strStatus, MsgCritical, LoadResStringEx(19015));
+}
+
+bool clsInsData::DownloadData()
+{
+    QString status;
+    try {
+        bool found = false;
+        IdentifyInstrument(status, found);
+        if (found) {
+            if (IsMarlet())
+                status = DownloadMarletLogs();
+            else if (IsTaveraMeter())
+                status = FirmwareVersion > 1.05f ? DownloadTaveraLogs() : DownloadTaveraLogsV1();
+            else if (IsBrevanMeter())
+                status = DownloadBrevanLogs();
+            else if (IsGradwell())
+                status = DownloadGradwellLogs();
+            else if (IsOldNimbet())
+                status = DownloadOldNimbetLogs();
+            else
+                // An instrument of no known family: say so rather than file nothing.
+                status = ReplaceIfPresent(LoadResStringEx(19006), QStringLiteral("^"), mStrInsName);
+        }
+        if (gBlnAbort) {
+            status = LoadResStringEx(19015);
+        } else if (status == kError) {
+            status = LoadResStringEx(19012);
+        } else if (status == QLatin1String("0")) {
+            status = LoadResStringEx(19014);
+            gBlnAbort = true;
+        }
+    } catch (const AppError &e) {
+        status = LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + e.text();
+    }
+    FinishComms(status);
+    if (!status.isEmpty())
+        return false;
+    RecalcValues(true);
+    forEachLog([](const clsLog &log) { const_cast<clsLog &>(log).SetPlottableValues(); });
+    return true;
+}
+
+void clsInsData::SynchronizeClock()
+{
+    QString status;
+    try {
+        bool found = false;
+        IdentifyInstrument(status, found);
+        if (found && IsOldNimbet()) {
+            const QDateTime now = QDateTime::currentDateTime();
+            const QByteArray digits = now.toString(QStringLiteral("HHmmssddMMyy")).toLatin1();
+            Comm().discardWaiting();
+            Comm().write(FrameCommand(QByteArrayLiteral("04") + digits));
+        } else if (found) {
+            status = LoadResStringEx(19016);
+        }
+    } catch (const AppError &e) {
+        status = LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + e.text();
+    }
+    FinishComms(status);
+}
