@@ -25,6 +25,14 @@ clsFile::ReaderResult clsFile::OpenProjectFileOld()
         bytes.chop(1);
     QStringDecoder decoder("windows-1252");
     QString text = decoder.decode(bytes);
+    // An XML data file under this extension is not a project file: leave it to the
+    // XML reader rather than open it empty (and invite saving over it).
+    const QString start = text.left(256).trimmed();
+    if (start.startsWith(QStringLiteral("<?xml")) || start.startsWith(QStringLiteral("<instruments"))
+        || start.startsWith(QStringLiteral("\u00ef\u00bb\u00bf<"))) {
+        r.error = ReaderErrorText(AppError(ErrInvalidMode));
+        return r;
+    }
 
     try {
         while (true) {

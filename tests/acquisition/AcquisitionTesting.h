@@ -1,0 +1,208 @@
+#pragma once
+// Shared fixture and builders of the data-file tests: branding and captions, a
+// recording shell, the options and open-file list put back after each test, a
+// temporary folder for files, and logs and data sets built in memory.
+
+#include "AppError.h"
+#include "FakeIntervalWorker.h"
+#include "FakeShell.h"
+#include "WorkerThread.h"
+#include "basCaptions.h"
+#include "basSoftwareByFirm.h"
+#include "clsFile.h"
+#include "clsInsData.h"
+#include "clsLog.h"
+#include "clsLogInterval.h"
+#include "clsOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDate>
+#include <QFile>
+#include <QSignalSpy>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <ostream>
+
+// Failure messages show texts as texts.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace acqtest {
+
+constexpr int kWaitMs = 30000;
+
+inline const QString kTitle = QStringLiteral("CorvexPro");
+inline const QString kNotCompatible = QStringLiteral("File not compatible with CorvexPro");
+
+class AcquisitionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitFirm(QStringLiteral("Halwick"), kTitle);
+        LoadCaptionGlobals();
+        mRecalcOnOpen = Options().RecalcOnOpen;
+        gColFiles.clear();
+        FakeIntervalWorker::reset();
+        SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override
+    {
+        SetIntervalWorkerFactory(nullptr);
+        FakeIntervalWorker::reset();
+        gColFiles.clear();
+        Options().RecalcOnOpen = mRecalcOnOpen;
+        ResetBranding();
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QString writeFile(const QString &name, const QByteArray &bytes) const
+    {
+        const QString p = path(name);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(p);
+        f.write(bytes);
+        return p;
+    }
+
+    static QByteArray readFile(const QString &p)
+    {
+        QFile f(p);
+        if (!f.open(QIODevice::ReadOnly))
+            return QByteArray();
+        return f.readAll();
+    }
+
+    // Opens a file the way the shell does; the file object is returned also when
+    // the open failed.
+    std::shared_ptr<clsFile> open(const QString &p, bool *ok = nullptr)
+    {
+        auto file = std::make_shared<clsFile>();
+        file->FileName = p;
+        const bool opened = file->FileOpen();
+        if (ok)
+            *ok = opened;
+        return file;
+    }
+
+    FakeShell shell;
+    QTemporaryDir dir;
+
+private:
+    bool mRecalcOnOpen = true;
+};
+
+// A log of a mode with a name, A-weighted, starting 08:00 on 1 March 2024, with
+// n intervals of `interval` seconds whose Leq rises by 0.01 dB each and whose
+// Lmax is the Leq + 10.
+inline std::shared_ptr<clsLog> makeLog(qint16 mode, const QString &name, int n = 0, qint32 interval = 60)
+{
+    auto log = std::make_shared<clsLog>();
+    log->setMode(mode);
+    log->Name = name;
+    log->setFreqWeightA(QStringLiteral("A"));
+    log->setTimeWeightA(QStringLiteral("Fast"));
+    log->Interval = interval;
+    log->StartDate.setDate(QStringLiteral("01/03/2024"));
+    log->StartTime.setTime(QStringLiteral("08:00:00"));
+    log->EndDate.setDate(QStringLiteral("01/03/2024"));
+    log->EndTime.setTimeFromSeconds(8 * 3600 + n * interval);
+    const int last = log->LastBand();
+    for (int b = 0; b <= last; ++b) {
+        log->LeqCumA(b).setValue(70.0f + float(b));
+        log->LminCumA(b).setValue(50.0f);
+        log->LmaxCumA(b).setValue(90.0f);
+    }
+    log->PeakCumA().setValue(120.0f);
+    // The records are filled directly: long logs are built in a moment.
+    const double day = double(QDate(1899, 12, 30).daysTo(QDate(2024, 3, 1)));
+    log->LogIntervals.setArraySize(n);
+    for (int i = 1; i <= n; ++i) {
+        LogInterval &r = log->LogIntervals.Record(i);
+        r.mLngInterval = interval;
+        r.mIntCriterion = log->Criterion;
+        r.mIntExchange = log->Exchange;
+        r.SampleDate = day;
+        r.SampleTime = 8 * 3600 + (i - 1) * interval;
+        for (int b = 0; b <= last; ++b) {
+            const double leq = double(60.0f + float((i - 1) % 1000) / 100.0f + float(b));
+            r.mObjLeqA.set(b, leq);
+            r.mObjLeqAv.set(b, leq);
+            r.mObjLminA.set(b, leq - 8);
+            r.mObjLminAv.set(b, leq - 8);
+            r.mObjLmaxA.set(b, leq + 10);
+            r.mObjLmaxAv.set(b, leq + 10);
+        }
+        r.PeakA = r.PeakAv = 100 + (i - 1) % 7;
+    }
+    return log;
+}
+
+inline std::shared_ptr<clsInsData> makeDataSet(const QString &name, const QString &insName,
+                                               std::initializer_list<std::shared_ptr<clsLog>> logs = {})
+{
+    auto dataSet = std::make_shared<clsInsData>();
+    dataSet->NameX = name;
+    dataSet->setInsName(insName);
+    dataSet->InsSerial = QStringLiteral("SN-1");
+    dataSet->InsType = 3;
+    for (const auto &log : logs) {
+        log->InsName = dataSet->InsName();
+        dataSet->AddLog(log);
+    }
+    return dataSet;
+}
+
+// Loads the intervals of every log of the file on the worker thread and waits
+// until each log has them. Leaves the real worker installed.
+inline void loadIntervals(clsFile &file)
+{
+    InstallIntervalWorker();
+    for (const auto &entry : file.InstrumentDatas) {
+        entry.item->forEachLog([](const clsLog &constLog) {
+            auto &log = const_cast<clsLog &>(constLog);
+            if (!log.IntervalsToLoad)
+                return;
+            QSignalSpy spy(&log, &clsLog::LogValuesChanged);
+            log.CreateLoadThreads();
+            if (log.IntervalsLoading) {
+                ASSERT_TRUE(spy.wait(kWaitMs)) << "intervals of " << log.Name.toStdString() << " not loaded";
+            }
+            EXPECT_FALSE(log.IntervalsToLoad);
+        });
+    }
+}
+
+// Two texts are the same; else where they first differ.
+inline ::testing::AssertionResult sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    if (a == b)
+        return ::testing::AssertionSuccess();
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a.at(i) == b.at(i))
+        ++i;
+    const qsizetype from = std::max<qsizetype>(0, i - 100);
+    return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at "
+                                         << i << ":\n  " << a.mid(from, 250).toStdString() << "\n  "
+                                         << b.mid(from, 250).toStdString();
+}
+
+// The log at a 1-based position of a data set, across the three collections.
+inline clsLog &logAt(clsInsData &dataSet, int position)
+{
+    for (LogCollection *c : {&dataSet.Locations, &dataSet.Octaves, &dataSet.ThirdOctaves}) {
+        if (position <= c->count())
+            return *c->item(position);
+        position -= c->count();
+    }
+    throw AppError(ErrSubscript);
+}
+
+} // namespace acqtest

@@ -1,0 +1,204 @@
+// Old project files: data-set blocks in the old tag format, read (never written).
+
+#include "AcquisitionTesting.h"
+
+#include <QStringList>
+
+using namespace acqtest;
+
+namespace {
+
+QByteArray log(const char *name, int mode = 0, const char *extra = "")
+{
+    return QByteArray("<LOG><NAME>") + name + "</><MODE>" + QByteArray::number(mode) + "</>" + extra + "</LOG>";
+}
+
+QByteArray dataSet(const char *name, const QByteArray &logs, const char *type = "3")
+{
+    return QByteArray("<INSDATA><NAME>") + name + "</><INSNAME> TK 123 </><INSSERIAL>S9</><INSTYPE>" + type
+        + "</>" + logs + "</INSDATA>";
+}
+
+class ProjectFileTest : public AcquisitionTest {
+protected:
+    void SetUp() override
+    {
+        AcquisitionTest::SetUp();
+        Options().RecalcOnOpen = false;
+    }
+
+    // Names of the data sets read, "name:log,log" each.
+    QStringList read(const QByteArray &bytes, bool *ok = nullptr)
+    {
+        const QString p = writeFile(QStringLiteral("p%1.hwp").arg(++mCount), bytes);
+        bool opened = false;
+        auto f = open(p, &opened);
+        if (ok)
+            *ok = opened;
+        QStringList out;
+        for (const auto &entry : f->InstrumentDatas) {
+            QStringList logs;
+            entry.item->forEachLog([&logs](const clsLog &l) { logs << l.Name; });
+            out << entry.item->NameX + QLatin1Char(':') + logs.join(QLatin1Char(','));
+        }
+        mLast = f;
+        return out;
+    }
+
+    std::shared_ptr<clsFile> mLast;
+
+private:
+    int mCount = 0;
+};
+
+TEST_F(ProjectFileTest, DataSetsAndTheirIdentity)
+{
+    bool ok = false;
+    const QStringList sets =
+        read("header text\r\n" + dataSet("Site A", log("a1") + log("a2", 1) + log("a3", 2)) + "\r\n"
+                 + dataSet("Site B", log("b1"), "2.5") + "\r\ntrailing text\r\n",
+             &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(sets, (QStringList{QStringLiteral("Site A:a1,a2,a3"), QStringLiteral("Site B:b1")}));
+    clsInsData &a = *mLast->InstrumentDatas.item(1);
+    EXPECT_EQ(a.InsName(), QStringLiteral("TK 123"));
+    EXPECT_EQ(a.InsSerial, QStringLiteral("S9"));
+    EXPECT_EQ(a.InsType, 3);
+    EXPECT_EQ(a.FirmwareVersion, 0.0f);
+    EXPECT_EQ(a.Locations.count(), 1);
+    EXPECT_EQ(a.Octaves.count(), 1);
+    EXPECT_EQ(a.ThirdOctaves.count(), 1);
+    EXPECT_EQ(a.Octaves.item(1)->InsName, QStringLiteral("TK 123"));
+    EXPECT_EQ(mLast->InstrumentDatas.item(2)->InsType, 2) << "a half rounds to the even neighbour";
+    EXPECT_FALSE(mLast->IsOldStyle());
+    EXPECT_FALSE(mLast->IsChanged());
+}
+
+struct BlockCase {
+    const char *what;
+    QByteArray bytes;
+    bool opens;
+    QStringList expected;
+};
+
+TEST_F(ProjectFileTest, WhichBlocksAreRead)
+{
+    const BlockCase cases[] = {
+        {"no INSDATA block opens an empty file", "just some text\r\n", true, {}},
+        {"the file's last byte is the end tag's '>'", dataSet("A", log("a1")) + dataSet("B", log("b1")), true,
+         {QStringLiteral("A:a1"), QStringLiteral("B:b1")}},
+        {"an end-of-file character is dropped", dataSet("A", log("a1")) + "\x1a", true, {QStringLiteral("A:a1")}},
+        {"an empty block ends the reading",
+         dataSet("A", log("a1")) + "<INSDATA></INSDATA>" + dataSet("B", log("b1")), true, {QStringLiteral("A:a1")}},
+        {"a block without its end tag ends the reading", dataSet("A", log("a1")) + "<INSDATA><NAME>B</>" + log("b1"),
+         true, {QStringLiteral("A:a1")}},
+        {"a block without logs is dropped", dataSet("A", "") + dataSet("B", log("b1")), true,
+         {QStringLiteral("B:b1")}},
+        {"a log without its end tag ends the data set's logs",
+         dataSet("A", log("a1") + "<LOG><NAME>a2</><MODE>0</>"), true, {QStringLiteral("A:a1")}},
+        {"a short end tag does not end a block", "<INSDATA><NAME>A</>" + log("a1") + "</>" + log("a2") + "</INSDATA>",
+         true, {QStringLiteral("A:a1,a2")}},
+    };
+    for (const BlockCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        bool ok = false;
+        EXPECT_EQ(read(c.bytes, &ok), c.expected);
+        EXPECT_EQ(ok, c.opens);
+    }
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+TEST_F(ProjectFileTest, DataSetWithoutNameDoesNotTakeItsFirstLogsName)
+{
+    bool ok = false;
+    const QStringList sets = read("<INSDATA><INSNAME>TK 123</>" + log("first log") + log("second log")
+                                      + "</INSDATA>\r\n",
+                                  &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(sets, QStringList{QStringLiteral(":first log,second log")});
+}
+
+TEST_F(ProjectFileTest, TypeThatIsNoNumberIsZero)
+{
+    bool ok = false;
+    read(dataSet("A", log("a1"), "TK") + dataSet("B", log("b1"), "12abc"), &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(mLast->InstrumentDatas.count(), 2);
+    EXPECT_EQ(mLast->InstrumentDatas.item(1)->InsType, 0);
+    EXPECT_EQ(mLast->InstrumentDatas.item(2)->InsType, 12);
+}
+
+TEST_F(ProjectFileTest, ReadAsWindows1252)
+{
+    bool ok = false;
+    const QStringList sets = read(dataSet("Caf\xe9 \x80", log("M\xfcller", 0, "<LOGNOTE>\x93q\x94</>")), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(sets, QStringList{QStringLiteral("Café €:Müller")});
+    EXPECT_EQ(mLast->InstrumentDatas.item(1)->Locations.item(1)->Note, QStringLiteral("“q”"));
+}
+
+TEST_F(ProjectFileTest, ErrorInALaterBlockOpensNothing)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *message;
+    } cases[] = {
+        {"type out of range", dataSet("A", log("a1")) + dataSet("B", log("b1"), "40000"), "6: Overflow"},
+        {"log of mode 5", dataSet("A", log("a1")) + dataSet("B", log("b1", 5)),
+         "File not compatible with CorvexPro"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        bool ok = true;
+        EXPECT_TRUE(read(c.bytes + "\r\n", &ok).isEmpty());
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages.at(0).prompt, QString::fromUtf8(c.message));
+        EXPECT_EQ(shell.messages.at(0).style, MsgCritical);
+    }
+}
+
+QByteArray sample(int minute, const char *leq)
+{
+    return "<LOGSAMPLE><SAMPLEDATE>01/03/2024</><SAMPLETIME>08:" + QByteArray::number(minute).rightJustified(2, '0')
+        + ":00</><LEQA>" + leq + "</><LMAXA>90</><PA2HA>0.1</></LOGSAMPLE>";
+}
+
+TEST_F(ProjectFileTest, SavedAsAnXmlDataFileWithItsIntervals)
+{
+    bool ok = false;
+    const QByteArray logs =
+        log("l1", 0, "<INTERVAL>60</>" + sample(0, "71.5") + sample(1, "72.5") + sample(2, "73.5")) + log("l2", 1);
+    read(dataSet("Old", logs) + "\r\n", &ok);
+    ASSERT_TRUE(ok);
+    {
+        clsLog &l1 = *mLast->InstrumentDatas.item(1)->Locations.item(1);
+        loadIntervals(*mLast);
+        ASSERT_EQ(l1.LogIntervals.Count(), 3);
+        EXPECT_EQ(l1.LogIntervals.Record(2).mObjLeqA[0], 72.5);
+        EXPECT_EQ(l1.LogIntervals.Record(3).SampleTime, 8 * 3600 + 120);
+    }
+    const QString original = mLast->FileName;
+    const QByteArray before = readFile(original);
+    mLast->FileName = path(QStringLiteral("converted.xml"));
+    mLast->FileSave();
+    EXPECT_EQ(readFile(original), before);
+    bool reopened = false;
+    auto f = open(mLast->FileName, &reopened);
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(f->InstrumentDatas.count(), 1);
+    clsInsData &d = *f->InstrumentDatas.item(1);
+    EXPECT_EQ(d.NameX, QStringLiteral("Old"));
+    EXPECT_EQ(d.InsName(), QStringLiteral("TK 123"));
+    ASSERT_EQ(d.LogCount(), 2);
+    EXPECT_EQ(d.Octaves.item(1)->Name, QStringLiteral("l2"));
+    loadIntervals(*f);
+    const clsLog &l1 = *d.Locations.item(1);
+    ASSERT_EQ(l1.LogIntervals.Count(), 3);
+    EXPECT_EQ(l1.LogIntervals.Record(2).mObjLeqA[0], 72.5);
+    EXPECT_EQ(l1.Interval, 60);
+}
+
+} // namespace

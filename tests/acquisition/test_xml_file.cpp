@@ -1,0 +1,465 @@
+// The XML data file: the envelope and data-set elements as written, reading them
+// back, damaged files, text encodings and whole files written, opened and saved
+// again.
+
+#include "AcquisitionTesting.h"
+
+#include "basXML.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include <cmath>
+#include <vector>
+
+using namespace acqtest;
+
+namespace {
+
+class XmlFileTest : public AcquisitionTest {
+protected:
+    void SetUp() override
+    {
+        AcquisitionTest::SetUp();
+        // Files are opened as they are: no recalculation on open.
+        Options().RecalcOnOpen = false;
+    }
+
+    QString save(const QString &name, const std::vector<std::shared_ptr<clsInsData>> &dataSets)
+    {
+        clsFile f;
+        f.FileName = path(name);
+        for (const auto &d : dataSets)
+            f.InstrumentDatas.add(d);
+        f.FileSave();
+        return f.FileName;
+    }
+
+    std::shared_ptr<clsFile> openOk(const QString &p)
+    {
+        bool ok = false;
+        auto f = open(p, &ok);
+        EXPECT_TRUE(ok) << (shell.messages.isEmpty() ? std::string() : shell.messages.at(0).prompt.toStdString());
+        return f;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Writing
+
+TEST_F(XmlFileTest, EnvelopeAndDetailElementsAsWritten)
+{
+    clsFile f;
+    EXPECT_EQ(f.BuildXmlText(true), QStringLiteral("<?xml version=\"1.0\"?><instruments></instruments>"));
+
+    auto first = makeDataSet(QStringLiteral("A & B \"1\""), QStringLiteral("TK 123"));
+    first->InsSerial = QStringLiteral("S1");
+    auto second = makeDataSet(QString(), QString());
+    second->InsSerial.clear();
+    second->InsType = -2;
+    second->FirmwareVersion = 1.2f;
+    f.InstrumentDatas.add(first);
+    f.InstrumentDatas.add(second);
+    EXPECT_EQ(f.BuildXmlText(true),
+              QStringLiteral("<?xml version=\"1.0\"?><instruments>"
+                             "<instrument-data><instrument-detail name=\"A &amp; B &quot;1&quot;\" "
+                             "instrument-name=\"TK 123\" instrument-serial=\"S1\" instrument-type=\"3\"/>"
+                             "</instrument-data>"
+                             "<instrument-data><instrument-detail name=\"\" instrument-name=\"\" "
+                             "instrument-serial=\"\" instrument-type=\"-2\" instrument-firmware=\"1.2\"/>"
+                             "</instrument-data></instruments>"));
+
+    // Logs: broadband, then full octave, then third octave, inside one logs element.
+    auto third = makeLog(2, QStringLiteral("t"));
+    auto bb = makeLog(0, QStringLiteral("b"));
+    auto oct = makeLog(1, QStringLiteral("o"));
+    auto withLogs = makeDataSet(QStringLiteral("L"), QString(), {third, bb, oct});
+    const QString text = withLogs->SetTagData(false);
+    EXPECT_EQ(text,
+              QStringLiteral("<instrument-data><instrument-detail name=\"L\" instrument-name=\"\" "
+                             "instrument-serial=\"SN-1\" instrument-type=\"3\"/><logs>")
+                  + bb->SetTagData(false) + oct->SetTagData(false) + third->SetTagData(false)
+                  + QStringLiteral("</logs></instrument-data>"));
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+QByteArray document(const QString &instrumentData)
+{
+    return (QStringLiteral("<?xml version=\"1.0\"?><instruments>") + instrumentData
+            + QStringLiteral("</instruments>"))
+        .toUtf8();
+}
+
+struct DetailCase {
+    const char *detail;   // the instrument-detail element, or nothing
+    const char *name, *insName, *serial;
+    qint16 type;
+    float firmware;
+};
+
+const DetailCase kDetailCases[] = {
+    {"<instrument-detail name=\"A &amp; B &lt;1&gt;\" instrument-name=\"  TK 123  \" instrument-serial=\"S&#47;9\" "
+     "instrument-type=\"3\" instrument-firmware=\"1.05\"/>",
+     "A & B <1>", "TK 123", "S/9", 3, 1.05f},
+    {"<instrument-detail instrument-type=\"2.5\"/>", "", "", "", 2, 0},
+    {"<instrument-detail instrument-type=\"3.5\"/>", "", "", "", 4, 0},
+    {"<instrument-detail instrument-type=\"abc\" instrument-firmware=\"x\"/>", "", "", "", 0, 0},
+    {"<instrument-detail name=\"only\"/>", "only", "", "", 0, 0},
+    {"", "", "", "", 0, 0},
+};
+
+TEST_F(XmlFileTest, DetailAttributesRead)
+{
+    int n = 0;
+    for (const DetailCase &c : kDetailCases) {
+        SCOPED_TRACE(c.detail);
+        const QString p =
+            writeFile(QStringLiteral("d%1.xml").arg(++n),
+                      document(QStringLiteral("<instrument-data>") + QString::fromUtf8(c.detail)
+                               + QStringLiteral("<logs><log name=\"l\"/></logs></instrument-data>")));
+        auto f = openOk(p);
+        ASSERT_EQ(f->InstrumentDatas.count(), 1);
+        clsInsData &d = *f->InstrumentDatas.item(1);
+        EXPECT_EQ(d.NameX, QString::fromUtf8(c.name));
+        EXPECT_EQ(d.InsName(), QString::fromUtf8(c.insName));
+        EXPECT_EQ(d.InsSerial, QString::fromUtf8(c.serial));
+        EXPECT_EQ(d.InsType, c.type);
+        EXPECT_FLOAT_EQ(d.FirmwareVersion, c.firmware);
+        ASSERT_EQ(d.Locations.count(), 1);
+        EXPECT_EQ(d.Locations.item(1)->InsName, d.InsName()) << "a log takes its data set's instrument";
+        EXPECT_FLOAT_EQ(d.Locations.item(1)->FirmwareVersion, c.firmware);
+    }
+}
+
+TEST_F(XmlFileTest, LogsGoToTheCollectionOfTheirModeAndEmptyDataSetsAreDropped)
+{
+    const QString p = writeFile(
+        QStringLiteral("modes.xml"),
+        document(QStringLiteral(
+            "<instrument-data><instrument-detail name=\"none\"/></instrument-data>"
+            "<instrument-data><instrument-detail name=\"empty logs\"/><logs></logs></instrument-data>"
+            "<instrument-data><instrument-detail name=\"mixed\"/><logs>"
+            "<log name=\"t\"><md>2</md></log><log name=\"b1\"/><log name=\"o\"><md>1</md></log><log name=\"b2\"/>"
+            "</logs></instrument-data>")));
+    auto f = openOk(p);
+    ASSERT_EQ(f->InstrumentDatas.count(), 1);
+    clsInsData &d = *f->InstrumentDatas.item(1);
+    EXPECT_EQ(d.NameX, QStringLiteral("mixed"));
+    ASSERT_EQ(d.Locations.count(), 2);
+    EXPECT_EQ(d.Locations.item(1)->Name, QStringLiteral("b1"));
+    EXPECT_EQ(d.Locations.item(2)->Name, QStringLiteral("b2"));
+    ASSERT_EQ(d.Octaves.count(), 1);
+    EXPECT_EQ(d.Octaves.item(1)->Name, QStringLiteral("o"));
+    ASSERT_EQ(d.ThirdOctaves.count(), 1);
+    EXPECT_EQ(d.ThirdOctaves.item(1)->Name, QStringLiteral("t"));
+}
+
+TEST_F(XmlFileTest, RootElementDecidesWhatIsADataFile)
+{
+    const QByteArray lone = "<instrument-data><instrument-detail name=\"lone\"/><logs><log name=\"l\"/></logs>"
+                            "</instrument-data>";
+    auto f = openOk(writeFile(QStringLiteral("lone.xml"), lone));
+    ASSERT_EQ(f->InstrumentDatas.count(), 1);
+    EXPECT_EQ(f->InstrumentDatas.item(1)->NameX, QStringLiteral("lone"));
+
+    f = openOk(writeFile(QStringLiteral("none.xml"), "<instruments></instruments>"));
+    EXPECT_TRUE(f->InstrumentDatas.isEmpty());
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Damaged files open nothing
+
+struct DamageCase {
+    const char *what;
+    QByteArray (*damage)(const QByteArray &good);
+    bool parseError;          // the message is the parser's reason
+    const char *message;      // otherwise this message
+};
+
+const DamageCase kDamageCases[] = {
+    {"truncated", [](const QByteArray &g) { return g.left(g.size() / 2); }, true, nullptr},
+    {"cut before the root end", [](const QByteArray &g) { return g.left(g.lastIndexOf("</instruments>")); }, true,
+     nullptr},
+    {"not XML", [](const QByteArray &) { return QByteArray("Leq 85 dB, site A\r\n"); }, true, nullptr},
+    {"empty", [](const QByteArray &) { return QByteArray(); }, true, nullptr},
+    {"another root",
+     [](const QByteArray &) {
+         return QByteArray("<?xml version=\"1.0\"?><settings><instrument-data><logs><log/></logs>"
+                           "</instrument-data></settings>");
+     },
+     false, "File not compatible with CorvexPro"},
+    {"second data set has a log of mode 3",
+     [](const QByteArray &g) { return QByteArray(g).replace("<md>1</md>", "<md>3</md>"); }, false,
+     "File not compatible with CorvexPro"},
+    {"second data set's type out of range",
+     [](const QByteArray &g) {
+         QByteArray b = g;
+         const qsizetype second = b.indexOf("<instrument-data>", 1);
+         return b.replace(b.indexOf("instrument-type=\"3\"", second), 19, "instrument-type=\"40000\"");
+     },
+     false, "6: Overflow"},
+};
+
+TEST_F(XmlFileTest, DamagedFileShowsWhyAndOpensNothing)
+{
+    auto good = save(QStringLiteral("good.xml"),
+                     {makeDataSet(QStringLiteral("first"), QStringLiteral("TK 123"), {makeLog(0, QStringLiteral("a"), 3)}),
+                      makeDataSet(QStringLiteral("second"), QStringLiteral("TK 123"),
+                                  {makeLog(0, QStringLiteral("b"), 3), makeLog(1, QStringLiteral("c"), 3)})});
+    const QByteArray goodBytes = readFile(good);
+    ASSERT_EQ(goodBytes.count("<md>1</md>"), 1);
+    int n = 0;
+    for (const DamageCase &c : kDamageCases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = c.damage(goodBytes);
+        ASSERT_NE(bytes, goodBytes);
+        const QString p = writeFile(QStringLiteral("damaged%1.xml").arg(++n), bytes);
+        shell.messages.clear();
+        bool ok = true;
+        auto f = open(p, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(f->InstrumentDatas.isEmpty());
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages.at(0).style, MsgCritical);
+        EXPECT_EQ(shell.messages.at(0).title, kTitle);
+        if (c.parseError) {
+            const QString reason = LoadXmlDocument(p)->outcome().description;
+            EXPECT_FALSE(reason.isEmpty());
+            EXPECT_EQ(shell.messages.at(0).prompt, reason);
+        } else {
+            EXPECT_EQ(shell.messages.at(0).prompt, QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(readFile(p), bytes) << "the file is left as it was";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Text encodings
+
+TEST_F(XmlFileTest, NonAsciiTextsAreWrittenAsUtf8AndReadBack)
+{
+    const QString name = QStringLiteral("Straße – Nord ✓ 東京");
+    const QString serial = QStringLiteral("№ 5");
+    const QString logName = QStringLiteral("Zürich Halle 3");
+    const QString note = QStringLiteral("naïve “quotes” € 😀");
+    auto log = makeLog(1, logName, 4);
+    log->Note = note;
+    log->FullyCalculated = true;
+    auto d = makeDataSet(name, QStringLiteral("TK 123"), {log});
+    d->InsSerial = serial;
+    const QString p = save(QStringLiteral("ümlaut.xml"), {d});
+    const QByteArray bytes = readFile(p);
+    EXPECT_TRUE(bytes.contains(name.toUtf8()));
+    EXPECT_TRUE(bytes.contains(note.toUtf8()));
+
+    auto f = openOk(p);
+    ASSERT_EQ(f->InstrumentDatas.count(), 1);
+    clsInsData &r = *f->InstrumentDatas.item(1);
+    EXPECT_EQ(r.NameX, name);
+    EXPECT_EQ(r.InsSerial, serial);
+    ASSERT_EQ(r.Octaves.count(), 1);
+    EXPECT_EQ(r.Octaves.item(1)->Name, logName);
+    EXPECT_EQ(r.Octaves.item(1)->Note, note);
+}
+
+TEST_F(XmlFileTest, FileThatIsNotUtf8IsReadAsWindows1252)
+{
+    const QByteArray bytes = "<?xml version=\"1.0\"?><instruments><instrument-data>"
+                             "<instrument-detail name=\"Caf\xe9 \x80 5\" instrument-name=\"TK 123\" "
+                             "instrument-serial=\"\" instrument-type=\"0\"/>"
+                             "<logs><log name=\"Mes\xe9\"><md>1</md><note>\x93quoted\x94</note></log></logs>"
+                             "</instrument-data></instruments>\r\n";
+    auto f = openOk(writeFile(QStringLiteral("old.xml"), bytes));
+    ASSERT_EQ(f->InstrumentDatas.count(), 1);
+    clsInsData &d = *f->InstrumentDatas.item(1);
+    EXPECT_EQ(d.NameX, QStringLiteral("Café € 5"));
+    ASSERT_EQ(d.Octaves.count(), 1);
+    EXPECT_EQ(d.Octaves.item(1)->Name, QStringLiteral("Mesé"));
+    EXPECT_EQ(d.Octaves.item(1)->Note, QStringLiteral("“quoted”"));
+
+    // Saved again, it is UTF-8.
+    f->FileName = path(QStringLiteral("new.xml"));
+    f->FileSave();
+    EXPECT_TRUE(readFile(f->FileName).contains(QStringLiteral("Café € 5").toUtf8()));
+}
+
+// ---------------------------------------------------------------------------
+// Whole files
+
+// A file with every kind of log content: broadband with channel B, cuts, peaks
+// and dose rows; octave and third-octave logs; a hand-held meter's compact log.
+std::vector<std::shared_ptr<clsInsData>> richDataSets()
+{
+    auto bb = makeLog(0, QStringLiteral("Broadband"), 240);
+    bb->IsChannelBOn = true;
+    bb->setFreqWeightB(QStringLiteral("C"));
+    bb->setTimeWeightB(QStringLiteral("Slow"));
+    bb->LeqCumB.setValue(75.5f);
+    bb->PeakCumB.setValue(121.0f);
+    for (qint32 i = 1; i <= bb->LogIntervals.Count(); ++i) {
+        clsLogInterval item = bb->LogIntervals.Item(i);
+        item.LeqB.setValue(70.0f + float(i % 9));
+        item.PeakB.setValue(110.0f);
+        bb->LogIntervals.Commit(item, i);
+    }
+    bb->Note = QStringLiteral("Line 1 & <2>");
+    bb->LogIntervals.CutIntervals = {QStringLiteral("10~20"), QStringLiteral("100~101")};
+    bb->LogIntervals.IntervalsToBeIncluded = false;
+    bb->setLocationType(QStringLiteral("Environment"));
+    for (int i = 0; i < 2; ++i) {
+        auto peak = std::make_shared<clsPeak>();
+        peak->PeakTime.setTimeFromSeconds(9 * 3600 + i);
+        peak->SampleDuration = 0.5f + float(i);
+        bb->Peaks.add(peak);
+    }
+    bb->SaveDoseCalc = true;
+    auto row = std::make_shared<clsDoseLogSample>();
+    row->Criterion = 85;
+    row->Exchange = 3;
+    row->Leq.setValue(82.5f);
+    row->Duration.setTimeFromSeconds(2 * 3600);
+    row->Note = QStringLiteral("grinding");
+    bb->DoseLogIntervals.add(row);
+
+    auto oct = makeLog(1, QStringLiteral("Octave"), 30);
+    auto third = makeLog(2, QStringLiteral("Third"), 12);
+    auto site = makeDataSet(QStringLiteral("Site A"), QStringLiteral("TK 216"), {bb, oct, third});
+    site->FirmwareVersion = 2.5f;
+
+    auto compact = makeLog(0, QStringLiteral("Handheld"), 20);
+    auto handheld = makeDataSet(QStringLiteral("Handheld"), QStringLiteral("Tavera SE"), {compact});
+    handheld->FirmwareVersion = 1.2f;
+    compact->FirmwareVersion = 1.2f;
+    EXPECT_TRUE(compact->UsesCompactLayout());
+
+    // The compact layout carries no cumulative peak.
+    compact->PeakCumA().setValue(0);
+
+    // Each log as the program leaves it: calculated, its display choices fitting
+    // what it holds (no Ln shown without Ln numbers).
+    std::vector<std::shared_ptr<clsInsData>> all{site, handheld};
+    for (const auto &d : all) {
+        for (const auto &log : {&d->Locations, &d->Octaves, &d->ThirdOctaves})
+            for (const auto &entry : *log) {
+                clsLog &l = *entry.item;
+                l.FullyCalculated = true;
+                l.FirmwareVersion = d->FirmwareVersion;
+                for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n)
+                    if (l.LnNumberA(n) == 0)
+                        for (qint16 chn = 1; chn <= 2; ++chn)
+                            for (qint16 chart = 1; chart <= 2; ++chart)
+                                l.objLogOptions.setStoredPlotted(chn, chart, qint16(clsLogOptions::eLn1 + n - 1), false);
+                l.SetPlottableValues();
+            }
+    }
+    return all;
+}
+
+TEST_F(XmlFileTest, SavedOpenedAndSavedAgainIsTheSameFile)
+{
+    const QString first = save(QStringLiteral("first.xml"), richDataSets());
+    auto f = openOk(first);
+    ASSERT_EQ(f->InstrumentDatas.count(), 2);
+    EXPECT_FALSE(f->IsChanged());
+    EXPECT_FALSE(f->IsOldStyle());
+    loadIntervals(*f);
+    EXPECT_EQ(f->InstrumentDatas.item(1)->Locations.item(1)->LogIntervals.Count(), 240);
+    EXPECT_FALSE(f->IsChanged()) << "loading the intervals changes nothing";
+
+    f->FileName = path(QStringLiteral("second.xml"));
+    f->FileSave();
+    EXPECT_TRUE(sameBytes(readFile(first), readFile(f->FileName)));
+}
+
+// Values of a log worth comparing after a save and an open.
+std::vector<float> cumulativeValues(clsLog &log)
+{
+    return {log.LeqCumA(0).CalcValue(), log.LminCumA(0).CalcValue(), log.LmaxCumA(0).CalcValue(),
+            log.PeakCumA().CalcValue(), log.SELCumA().CalcValue(),    log.LepdETCumA().CalcValue(),
+            log.LepdMTCumA().CalcValue(), log.DoseMTCumA().CalcValue(), log.DoseETCumA().CalcValue()};
+}
+
+TEST_F(XmlFileTest, LongLogOpensRecalculatesWithACutSavesAndReopens)
+{
+    constexpr int kIntervals = 40000;
+    QString source;
+    {
+        // Full octave: a full recalculation rebuilds each interval's overall
+        // values from its bands.
+        auto log = makeLog(1, QStringLiteral("Long"), kIntervals, 1);
+        // A loud stretch that the cut will leave out.
+        for (qint32 i = 35000; i <= 36000; ++i) {
+            LogInterval &r = log->LogIntervals.Record(i);
+            for (int b = 0; b <= log->LastBand(); ++b) {
+                r.mObjLeqA.set(b, 100.0);
+                r.mObjLeqAv.set(b, 100.0);
+                r.mObjLmaxA.set(b, 110.0);
+                r.mObjLmaxAv.set(b, 110.0);
+            }
+        }
+        log->FullyCalculated = true;
+        source = save(QStringLiteral("long.xml"), {makeDataSet(QStringLiteral("Long"), QStringLiteral("TK 123"), {log})});
+    }
+
+    auto f = openOk(source);
+    ASSERT_EQ(f->InstrumentDatas.count(), 1);
+    clsLog &log = *f->InstrumentDatas.item(1)->Octaves.item(1);
+    loadIntervals(*f);
+    ASSERT_EQ(log.LogIntervals.Count(), kIntervals);
+
+    // Recalculated in full with the loud stretch cut out. Left in, it would give
+    // an Leq near 94 dB and an Lmax near 120 dB.
+    log.LogIntervals.CutIntervals = {QStringLiteral("35000~36000")};
+    log.LogIntervals.IntervalsToBeIncluded = false;
+    {
+        QSignalSpy spy(&log, &clsLog::LogValuesChanged);
+        log.RecalcValues(3);
+        if (log.IntervalsRecalculating) {
+            ASSERT_TRUE(spy.wait(kWaitMs));
+        }
+        ASSERT_FALSE(log.IntervalsRecalculating);
+    }
+    const std::vector<float> values = cumulativeValues(log);
+    EXPECT_GT(values[0], 75.0f);
+    EXPECT_LT(values[0], 88.0f) << "the cut stretch is left out of the Leq";
+    EXPECT_GT(values[2], 85.0f);
+    EXPECT_LT(values[2], 105.0f) << "and of the Lmax";
+    EXPECT_TRUE(log.LogIntervals.IsExcluded(35500));
+    EXPECT_FALSE(log.LogIntervals.IsExcluded(34999));
+    EXPECT_TRUE(f->IsChanged());
+
+    f->FileName = path(QStringLiteral("long-cut.xml"));
+    f->FileSave();
+    EXPECT_FALSE(f->IsChanged());
+
+    auto again = openOk(f->FileName);
+    ASSERT_EQ(again->InstrumentDatas.count(), 1);
+    clsLog &reread = *again->InstrumentDatas.item(1)->Octaves.item(1);
+    loadIntervals(*again);
+    ASSERT_EQ(reread.LogIntervals.Count(), kIntervals);
+    EXPECT_EQ(reread.LogIntervals.CutIntervals, QStringList{QStringLiteral("35000~36000")});
+    EXPECT_FALSE(reread.LogIntervals.IntervalsToBeIncluded);
+    EXPECT_TRUE(reread.LogIntervals.IsExcluded(35500));
+    const std::vector<float> rereadValues = cumulativeValues(reread);
+    ASSERT_EQ(rereadValues.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR(rereadValues[i], values[i], std::fabs(values[i]) * 1e-6f + 1e-6f) << "value " << i;
+    for (qint32 i : {1, 20000, 35500, kIntervals}) {
+        const LogInterval &a = log.LogIntervals.Record(i);
+        const LogInterval &b = reread.LogIntervals.Record(i);
+        EXPECT_EQ(b.SampleTime, a.SampleTime) << "interval " << i;
+        for (int band : {0, 1, 11}) {
+            EXPECT_NEAR(b.mObjLeqA[band], a.mObjLeqA[band], 1e-4) << "interval " << i << " band " << band;
+            EXPECT_NEAR(b.mObjLmaxA[band], a.mObjLmaxA[band], 1e-4) << "interval " << i << " band " << band;
+        }
+        EXPECT_NEAR(b.SELA, a.SELA, 1e-4) << "interval " << i;
+    }
+    // Everything but the intervals, as text.
+    EXPECT_EQ(again->BuildXmlText(false), f->BuildXmlText(false));
+    EXPECT_FALSE(again->IsChanged());
+}
+
+} // namespace
