@@ -1,19 +1,361 @@
-// Reading machine-log text, from a file or from a logger's download reply.
+// Reading machine-log text, from a file or from a logger's download reply: one
+// value per line, each line ended by a comma. A header, any number of interval
+// blocks of a fixed number of lines, and optionally a "stoplog" block with the
+// cumulative values; nothing after that is read.
 
 #include "clsFile.h"
 
-#include "basStrings.h"
+#include "AppError.h"
+#include "basMachineLog.h"
+#include "basNumbers.h"
+#include "basOldFormats.h"
+#include "clsOptions.h"
 
-clsFile::ReaderResult clsFile::readMachineLog(const QString &)
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+#include <new>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+qint32 gRecalcWaitMs = 120000;
+
+// Steps through the lines of the text. The text's line ends are all LF by now; a
+// line ends at a comma followed by LF or, where none is left, at a comma alone
+// (the last line may have lost its line end).
+class LineCursor {
+public:
+    explicit LineCursor(const QString &text) : mText(text) {}
+
+    // The end of the line that starts at `from`: the position of its comma and the
+    // length of the separator, or -1 when no line ends after `from`.
+    std::pair<qsizetype, qsizetype> lineEnd(qsizetype from)
+    {
+        if (from < mNoSeparatorFrom) {
+            const qsizetype p = mText.indexOf(QLatin1String(",\n"), from);
+            if (p >= 0)
+                return {p, 2};
+            mNoSeparatorFrom = from;   // no later search can find one either
+        }
+        const qsizetype p = mText.indexOf(QLatin1Char(','), from);
+        return {p, p >= 0 ? 1 : 0};
+    }
+
+    // The next line; empty, with atEnd set, once the text is used up.
+    QString next()
+    {
+        if (mAtEnd)
+            return QString();
+        if (mLastSeparator >= 0)
+            mPos = mLastSeparator + mSeparatorLength;
+        const auto [p, length] = lineEnd(mPos);
+        if (p < 0) {
+            mPos = mText.size();
+            mAtEnd = true;
+            return QString();
+        }
+        mLastSeparator = p;
+        mSeparatorLength = length;
+        return mText.mid(mPos, p - mPos);
+    }
+
+    double number() { return ValLeading(next()); }
+    float level()
+    {
+        const double v = number();
+        if (!(std::fabs(v) <= double(std::numeric_limits<float>::max())))
+            throw AppError(ErrOverflow);
+        return float(v);
+    }
+    qint16 whole16() { return RoundToInt16(number()); }
+
+    bool atEnd() const { return mAtEnd; }
+    qsizetype position() const { return mPos; }
+    // Continues after a block whose end was found outside next().
+    void continueAfter(qsizetype separator, qsizetype length)
+    {
+        mLastSeparator = separator;
+        mSeparatorLength = length;
+    }
+
+private:
+    const QString &mText;
+    qsizetype mPos = 0;
+    qsizetype mLastSeparator = -1;
+    qsizetype mSeparatorLength = 0;
+    qsizetype mNoSeparatorFrom = std::numeric_limits<qsizetype>::max();
+    bool mAtEnd = false;
+};
+
+// All line ends as LF, whichever system wrote the text.
+QString withLfLineEnds(const QString &text)
+{
+    QString result = text;
+    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return result;
+}
+
+// Lines of one interval block: time; Leq, Lmin and Lmax overall and per band;
+// Peak; the broadband single values; channel B.
+qint32 linesPerBlock(const clsLog &log)
+{
+    const qint32 bands = log.LastBand() + 1;
+    qint32 lines = 1 + 3 * bands + 1;
+    if (log.Mode() == clsLog::modeBroadband())
+        lines += 7;
+    if (log.IsChannelBOn)
+        lines += 4;
+    return lines;
+}
+
+void readBandList(LineCursor &in, clsLog &log, clsValue &(clsLog::*store)(const BandKey &))
+{
+    (log.*store)(0).setValue(in.level());
+    for (int b = log.LastBand(); b >= 1; --b)
+        (log.*store)(b).setValue(in.level());
+}
+
+void readHeader(LineCursor &in, clsLog &log)
+{
+    log.FactoryCalibDate.setDate(in.next());
+    log.CalibDate.setDate(in.next());
+    log.CalibTime.setTime(in.next());
+    log.Criterion = in.whole16();
+    log.Exchange = in.whole16();
+
+    const QString mode = in.next();
+    if (mode == QLatin1String("SLM"))
+        log.setMode(clsLog::modeBroadband());
+    else if (mode == QLatin1String("FULL"))
+        log.setMode(clsLog::modeFullOctave());
+    else if (mode == QLatin1String("THIRD"))
+        log.setMode(clsLog::modeThirdOctave());
+    else
+        throw AppError(ErrInvalidMode);
+
+    log.setTimeWeightA(in.next().trimmed());
+    log.setFreqWeightA(in.next().trimmed());
+    log.IsChannelBOn = in.next() == QLatin1String("ON");
+    if (log.IsChannelBOn) {
+        log.setTimeWeightB(in.next().trimmed());
+        log.setFreqWeightB(in.next().trimmed());
+    }
+
+    // The logging interval: tens, units and the unit. Ten hours and more do not
+    // fit in 16 bits, so the arithmetic is 32-bit.
+    qint32 n = RoundToInt32(in.number() * 10.0);
+    n = RoundToInt32(double(n) + in.number());
+    const QString unit = in.next();
+    qint64 seconds = -1;
+    if (unit == QLatin1String("0"))
+        seconds = n;
+    else if (unit == QLatin1String("1"))
+        seconds = qint64(n) * 60;
+    else if (unit == QLatin1String("2"))
+        seconds = qint64(n) * 3600;
+    if (seconds != -1) {
+        if (seconds > std::numeric_limits<qint32>::max() || seconds < std::numeric_limits<qint32>::min())
+            throw AppError(ErrOverflow);
+        log.Interval = qint32(seconds);
+    }
+
+    log.IsLnNumbersOn = in.next() == QLatin1String("ON");
+    if (log.IsLnNumbersOn) {
+        for (qint16 slot = 1; slot <= 7; ++slot)
+            log.setLnNumberA(slot, in.whole16());
+    }
+    log.StartDate.setDate(in.next());
+    log.StartTime.setTime(in.next());
+}
+
+void readStopLog(LineCursor &in, clsLog &log)
+{
+    log.IsLoggingOverLoaded = in.next() == QLatin1String("1");
+    log.EndDate.setDate(in.next());
+    log.EndTime.setTime(in.next());
+    readBandList(in, log, &clsLog::LeqCumA);
+    readBandList(in, log, &clsLog::LminCumA);
+    readBandList(in, log, &clsLog::LmaxCumA);
+    log.PeakCumA().setValue(in.level());
+    if (log.Mode() == clsLog::modeBroadband()) {
+        log.DoseETCumA().setValue(in.level());
+        log.DoseMTCumA().setValue(in.level());
+        log.LepdETCumA().setValue(in.level());
+        log.LepdMTCumA().setValue(in.level());
+        log.SELCumA().setValue(in.level());
+        log.Ltm3CumA().setValue(in.level());
+        log.Ltm5CumA().setValue(in.level());
+    }
+    if (log.IsLnNumbersOn) {
+        for (qint16 slot = 1; slot <= 7; ++slot) {
+            log.LnCumA(slot, 0).setValue(in.level());
+            for (int b = log.LastBand(); b >= 1; --b)
+                log.LnCumA(slot, b).setValue(in.level());
+        }
+    }
+    if (log.IsChannelBOn) {
+        log.LeqCumB.setValue(in.level());
+        log.LminCumB.setValue(in.level());
+        log.LmaxCumB.setValue(in.level());
+        log.PeakCumB.setValue(in.level());
+    }
+}
+
+// Interval blocks until the text ends or the stoplog block has been read. A block
+// that the end of the text cuts short is not added.
+void readBlocks(const QString &text, LineCursor &in, clsLog &log)
+{
+    const qint32 lines = linesPerBlock(log);
+    while (!in.atEnd()) {
+        QString line = in.next();
+        if (in.atEnd())
+            break;
+        qsizetype start = in.position();
+        // Empty lines before a block are passed over.
+        qsizetype skipped = 0;
+        while (skipped < line.size() && line.at(skipped) == QLatin1Char('\n'))
+            ++skipped;
+        if (skipped > 0) {
+            line.remove(0, skipped);
+            start += skipped;
+        }
+        if (line == QLatin1String("stoplog")) {
+            readStopLog(in, log);
+            break;
+        }
+
+        // The block is cut at its known number of lines, so the interval reader
+        // sees exactly one block, however long its lines are.
+        auto [end, length] = in.lineEnd(start);
+        for (qint32 i = 2; i <= lines && end >= 0; ++i)
+            std::tie(end, length) = in.lineEnd(end + length);
+        if (end < 0)
+            break;
+        clsLogInterval interval;
+        interval.Initialize(log.objLogShared);
+        interval.read(text.mid(start, end + length - start), QStringLiteral("\n"), log.IsChannelBOn, false);
+        log.LogIntervals.Add(interval);
+        in.continueAfter(end, length);
+    }
+}
+
+// Waits, handling events, until the background recalculation has answered (with
+// values or an error). After the time allowed the log simply finishes in the
+// background, as every log opened from a file does.
+void waitForRecalculation(clsLog &log)
+{
+    if (!log.IntervalsRecalculating)
+        return;
+    QEventLoop loop;
+    const auto quitWhenDone = [&loop, &log] {
+        if (!log.IntervalsRecalculating)
+            loop.quit();
+    };
+    QObject::connect(&log, &clsLog::LogValuesChanged, &loop, quitWhenDone);
+    // An error answer clears the flag without announcing new values: look again
+    // now and then.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, quitWhenDone);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start();
+    deadline.start(gRecalcWaitMs);
+    loop.exec();
+}
+
+} // namespace
+
+qint32 MachineLogRecalcWaitMs()
+{
+    return gRecalcWaitMs;
+}
+
+void SetMachineLogRecalcWaitMs(qint32 ms)
+{
+    gRecalcWaitMs = ms;
+}
+
+clsFile::ReaderResult clsFile::readMachineLog(const QString &strDataStream)
 {
     ReaderResult r;
-    r.error = LoadResStringEx(19002);
+    try {
+        const QString text = withLfLineEnds(strDataStream);
+        LineCursor in(text);
+
+        auto dataSet = std::make_shared<clsInsData>();
+        dataSet->NameX = in.next();
+        dataSet->setInsName(dataSet->NameX);
+        if (!dataSet->IsMarlet())
+            throw AppError(ErrInvalidMode);
+        dataSet->InsSerial = in.next();
+        dataSet->InsType = 0;
+
+        auto log = std::make_shared<clsLog>();
+        log->InsName = dataSet->InsName();
+        log->FirmwareVersion = dataSet->FirmwareVersion;
+        log->SaveDoseCalc = true;
+        log->objLogOptions.Copy(Options().objLogOptions(), true);
+        // A download has no file name yet: its caller names the log.
+        const QString shortName = ShortenedFileName();
+        if (shortName.right(4).toUpper() == QLatin1String(".LOG"))
+            log->Name = shortName.left(shortName.size() - 4);
+        else
+            log->Name = FileName;
+
+        readHeader(in, *log);
+        readBlocks(text, in, *log);
+
+        log->SetSampleDates();
+        log->RecalcValues(4);
+        waitForRecalculation(*log);
+        if (log->IsBrevanMeter()) {
+            log->LepdETCumB.setCalcValue(0);
+            log->LepdMTCumB.setCalcValue(0);
+            log->DoseETCumB.setCalcValue(0);
+            log->DoseMTCumB.setCalcValue(0);
+            log->DoseHourB.setCalcValue(0);
+        }
+        log->SetPlottableValues();
+        dataSet->AddLog(log);
+        r.dataSets.push_back(dataSet);
+    } catch (const AppError &e) {
+        r.dataSets.clear();
+        r.error = ReaderErrorText(e);
+        return r;
+    } catch (const std::bad_alloc &) {
+        r.dataSets.clear();
+        r.error = OutOfMemoryText();
+        return r;
+    }
+    r.ok = true;
+    r.oldStyle = true;
     return r;
 }
 
 clsFile::ReaderResult clsFile::OpenMachineLogFile()
 {
-    return readMachineLog(QString());
+    QString text;
+    try {
+        QByteArray bytes;
+        if (!ReadWholeFile(FileName, bytes)) {
+            ReaderResult r;
+            r.error = UnableToOpenText(FileName);
+            return r;
+        }
+        text = DecodeWindows1252(bytes);
+    } catch (const std::bad_alloc &) {
+        ReaderResult r;
+        r.error = OutOfMemoryText();
+        return r;
+    }
+    return readMachineLog(text);
 }
 
 bool clsFile::FileOpenLog(QString &strMsg, const QString &strDataStream)

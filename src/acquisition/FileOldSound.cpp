@@ -1,12 +1,425 @@
-// Reading old comma-separated sound files.
+// Reading old comma-separated sound files (".csv", ".hwf", ".hwo"): one log of
+// one instrument per file.
+//
+// The file is read twice. A scan of whole lines finds the layout; then the file
+// is read again as a sequence of comma-separated items and the fields are picked
+// by their item number. The header lines count too, so the numbers below are
+// those of whole files as the instruments' software wrote them.
 
 #include "clsFile.h"
 
-#include "basStrings.h"
+#include "AppError.h"
+#include "CommaItemReader.h"
+#include "basOldFormats.h"
+#include "clsOptions.h"
+
+#include <limits>
+#include <new>
+
+namespace {
+
+enum Layout : qint32 {
+    LayoutNone = 0,
+    LayoutWork = 1,          // broadband, noise at work
+    LayoutEnvironment = 2,   // broadband, environmental noise
+    LayoutOctave = 3,        // full octave, no intervals
+    LayoutOldNimbet = 4,     // broadband, old hand-held meter
+};
+
+// Where the interval rows start and how many items each has.
+struct RowShape {
+    qint32 first;
+    qint32 width;
+};
+
+RowShape rowShape(Layout layout)
+{
+    switch (layout) {
+    case LayoutWork: return {52, 7};
+    case LayoutEnvironment: return {56, 9};
+    case LayoutOldNimbet: return {38, 5};
+    default: return {0, 0};
+    }
+}
+
+const char *const kOctaveBands[] = {"31.5", "63", "125", "250", "500", "1k", "2k", "4k", "8k", "16k"};
+
+// The lines of the text, whatever line ends it uses.
+template <typename F>
+void forEachLine(const QString &text, F f)
+{
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
+            ++end;
+        if (!f(text.mid(start, end - start)))
+            return;
+        if (end < n && text.at(end) == QLatin1Char('\r') && end + 1 < n && text.at(end + 1) == QLatin1Char('\n'))
+            ++end;
+        start = end + 1;
+    }
+}
+
+// The first line that names a layout decides it; a hand-held meter's name is
+// taken on the way.
+Layout scanHeader(const QString &text, clsInsData &dataSet, clsLog &log)
+{
+    Layout layout = LayoutNone;
+    forEachLine(text, [&](const QString &line) {
+        if (line.contains(QLatin1String("Instrument"))) {
+            const qsizetype colon = line.indexOf(QLatin1Char(':')) + 1;   // 1-based; 0 when none
+            dataSet.setInsName(MidText(line, colon + 2, 5));
+            layout = LayoutOctave;
+            return false;
+        }
+        const qsizetype tk = line.indexOf(QLatin1String("TK"));
+        if (tk >= 0) {
+            dataSet.setInsName(MidText(line, tk + 1, 5));
+            if (dataSet.IsOldNimbet()) {
+                layout = LayoutOldNimbet;
+                return false;
+            }
+            return true;
+        }
+        if (line.contains(QLatin1String("Mode:"))) {
+            const QString mode = MidText(line, 8, 3).toUpper();
+            if (mode == QLatin1String("IND")) {
+                log.setLocationType(clsLog::NoiseAtWorkLocation());
+                layout = LayoutWork;
+            } else if (mode == QLatin1String("ENV")) {
+                log.setLocationType(clsLog::EnvironmentLocation());
+                layout = LayoutEnvironment;
+            } else {
+                layout = LayoutOctave;
+            }
+            return false;
+        }
+        return true;
+    });
+    return layout;
+}
+
+// The instrument item names the data set and the instrument and ends with the
+// five-character serial number.
+void storeInstrument(clsInsData &dataSet, const QString &item)
+{
+    const QString whole = item.trimmed();
+    if (whole.size() > 5) {
+        dataSet.NameX = whole.left(whole.size() - 5);
+        dataSet.InsSerial = whole.right(5);
+    } else {
+        dataSet.NameX = whole;
+        dataSet.InsSerial.clear();
+    }
+    dataSet.setInsName(dataSet.NameX);
+}
+
+// "... hh:mm ... dd/mm/yyyy" at fixed positions.
+void storeDateTime(const QString &item, clsDate &date, clsTime &time)
+{
+    time.Hours = WholeNumber32(MidText(item, 8, 2));
+    time.Mins = WholeNumber32(MidText(item, 11, 2));
+    date.Day = WholeNumber16(MidText(item, 17, 2));
+    date.Month = WholeNumber16(MidText(item, 20, 2));
+    date.Year = WholeNumber16(MidText(item, 23, 4));
+}
+
+// The value before a "%" found from a position on; nothing when there is none.
+void storePercentFrom(const QString &item, qsizetype start, clsValue &value)
+{
+    QString number;
+    if (TextUpTo(item, start, QLatin1Char('%'), number))
+        value.setValue(LevelNumber(number));
+}
+
+qsizetype colonPosition(const QString &item)
+{
+    return item.indexOf(QLatin1Char(':')) + 1;
+}
+
+// Header items shared by the broadband layouts of the newer instruments.
+bool readBroadbandHeaderItem(clsInsData &dataSet, clsLog &log, const QString &item, qint32 number)
+{
+    switch (number) {
+    case 3: storeInstrument(dataSet, item); return true;
+    case 5: log.Exchange = WholeNumber16(MidText(item, 12, 1)); return true;
+    case 7: log.Criterion = WholeNumber16(MidText(item, 11, 2)); return true;
+    case 11: log.Name = item; return true;
+    case 17: storeDateTime(item, log.StartDate, log.StartTime); return true;
+    case 19: storeDateTime(item, log.EndDate, log.EndTime); return true;
+    case 23: log.setFreqWeightA(MidText(item, 21, 1).trimmed()); return true;
+    case 25: log.setTimeWeightA(MidText(item, 16).trimmed()); return true;
+    case 29: log.LeqCumA(0).setValue(LevelNumber(MidText(item, 5))); return true;
+    case 31: log.SELCumA().setValue(LevelNumber(MidText(item, 5))); return true;
+    default: return false;
+    }
+}
+
+bool readWorkHeaderItem(clsLog &log, const QString &item, qint32 number)
+{
+    switch (number) {
+    case 33: storePercentFrom(item, 6, log.DoseETCumA()); return true;
+    case 37: log.LmaxCumA(0).setValue(LevelNumber(MidText(item, 6))); return true;
+    case 40: log.PeakCumA().setValue(LevelNumber(MidText(item, 6))); return true;
+    default: return false;
+    }
+}
+
+bool readEnvironmentHeaderItem(clsLog &log, const QString &item, qint32 number)
+{
+    switch (number) {
+    case 33: log.LnCumA(1, 0).setValue(LevelNumber(MidText(item, 5))); return true;
+    case 37: log.LnCumA(2, 0).setValue(LevelNumber(MidText(item, 5))); return true;
+    case 39: log.LmaxCumA(0).setValue(LevelNumber(MidText(item, 7))); return true;
+    case 43: log.LminCumA(0).setValue(LevelNumber(MidText(item, 7))); return true;
+    default: return false;
+    }
+}
+
+void readOctaveItem(clsLog &log, const QString &item, qint32 number)
+{
+    if (number < 1 || number > 17)
+        return;
+    const qsizetype colon = colonPosition(item);
+    switch (number) {
+    case 1: log.IsChannelBOn = false; return;
+    case 3: log.Name = item.trimmed(); return;
+    case 4:
+        log.StartTime.Hours = WholeNumber32(MidText(item, colon + 2, 2));
+        log.StartTime.Mins = WholeNumber32(MidText(item, colon + 5, 2));
+        log.StartTime.Secs = WholeNumber32(MidText(item, colon + 8, 2));
+        log.EndTime.Copy(log.StartTime);
+        return;
+    case 5:
+        log.StartDate.Day = WholeNumber16(MidText(item, colon + 2, 2));
+        log.StartDate.Month = WholeNumber16(MidText(item, colon + 5, 2));
+        log.StartDate.Year = WholeNumber16(MidText(item, colon + 8, 2));
+        log.EndDate.Copy(log.StartDate, 0);
+        return;
+    case 6: log.setFreqWeightA(MidText(item, colon + 1).trimmed()); return;
+    case 7: log.setTimeWeightA(MidText(item, colon + 1).trimmed()); return;
+    default:
+        if (number >= 8)
+            log.LeqCumA(QString::fromLatin1(kOctaveBands[number - 8])).setValue(LevelNumber(MidText(item, colon + 2)));
+        return;
+    }
+}
+
+bool readOldNimbetHeaderItem(clsInsData &dataSet, clsLog &log, const QString &item, qint32 number)
+{
+    const qsizetype colon = colonPosition(item);
+    switch (number) {
+    case 1: storeInstrument(dataSet, item); return true;
+    case 6: log.Criterion = WholeNumber16(MidText(item, colon + 2)); return true;
+    case 8: log.Exchange = WholeNumber16(MidText(item, colon + 2)); return true;
+    case 11: log.LepdETCumA().setValue(LevelNumber(MidText(item, colon + 1))); return true;
+    case 13: {
+        // The dose must stand between character 5 and a "%": anything else is
+        // not a file of this meter.
+        const qsizetype percent = item.indexOf(QLatin1Char('%')) + 1;
+        if (percent < 5)
+            throw AppError(ErrInvalidCall);
+        log.DoseETCumA().setValue(LevelNumber(MidText(item, 5, percent - 5)));
+        return true;
+    }
+    case 14: log.Pa2hCumA().setValue(LevelNumber(MidText(item, colon + 2))); return true;
+    case 15: log.LepdETCumA().setValue(LevelNumber(MidText(item, 6))); return true;
+    case 16:
+        if (item == QLatin1String("Time and date not set")) {
+            log.StartDate.Day = 0;
+            log.StartDate.Month = 0;
+            log.StartDate.Year = 0;
+            log.StartTime.Hours = 0;
+            log.StartTime.Mins = 0;
+        } else {
+            storeDateTime(item, log.StartDate, log.StartTime);
+        }
+        return true;
+    case 17: log.Note = item; return true;
+    case 18: log.LeqCumA(0).setValue(LevelNumber(MidText(item, 5))); return true;
+    case 19: storePercentFrom(item, 20, log.DoseMTCumA()); return true;
+    case 20: log.LepdMTCumA().setValue(LevelNumber(MidText(item, 20))); return true;
+    case 21: storePercentFrom(item, 20, log.DoseHourA()); return true;
+    case 23: log.IsLoggingOverLoaded = LevelNumber(item) > 0 || item == QLatin1String("Y"); return true;
+    case 25: log.Name = item; return true;
+    default: return false;
+    }
+}
+
+// "hh?mm": hours from the first two characters, minutes from the last two.
+void storeClock(const QString &item, clsTime &time)
+{
+    time.Hours = WholeNumber32(MidText(item, 1, 2));
+    time.Mins = WholeNumber32(item.right(2));
+}
+
+// A value of an interval row, stored into the row's interval.
+void storeRowValue(clsLogInterval &interval, Layout layout, qint32 position, const QString &item)
+{
+    const auto level = [&item] { return LevelNumber(item); };
+    switch (layout) {
+    case LayoutWork:
+        switch (position) {
+        case 1: interval.LeqA(0).setValue(level()); break;
+        case 2: interval.DoseA.setValue(level()); break;
+        case 3: interval.LmaxA(0).setValue(level()); break;
+        case 5: interval.PeakA.setValue(level()); break;
+        default: break;
+        }
+        break;
+    case LayoutEnvironment:
+        switch (position) {
+        case 1: interval.LeqA(0).setValue(level()); break;
+        case 2: interval.LmaxA(0).setValue(level()); break;
+        case 4: interval.LminA(0).setValue(level()); break;
+        case 6: interval.LnA(1, 0).setValue(level()); break;
+        case 8: interval.LnA(2, 0).setValue(level()); break;
+        default: break;
+        }
+        break;
+    case LayoutOldNimbet:
+        switch (position) {
+        case 1: storeClock(item, interval.PeakTimeA); break;
+        case 2: interval.DoseA.setValue(level()); break;
+        case 3: interval.LeqA(0).setValue(level()); break;
+        case 4: interval.PeakA.setValue(level()); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+}
+
+bool usesRowPosition(Layout layout, qint32 position)
+{
+    switch (layout) {
+    case LayoutWork: return position == 1 || position == 2 || position == 3 || position == 5;
+    case LayoutEnvironment: return position == 1 || position == 2 || position == 4 || position == 6 || position == 8;
+    case LayoutOldNimbet: return position >= 1 && position <= 4;
+    default: return false;
+    }
+}
+
+void readIntervalItem(clsLog &log, Layout layout, const QString &item, qint32 number)
+{
+    const RowShape shape = rowShape(layout);
+    if (shape.width == 0 || number < shape.first)
+        return;
+    const qint32 row = (number - shape.first) / shape.width + 1;
+    const qint32 position = (number - shape.first) % shape.width;
+    if (position == 0) {
+        clsLogInterval interval;
+        interval.Initialize(log.objLogShared);
+        storeClock(item, interval.SampleTime);
+        log.LogIntervals.Add(interval);
+        return;
+    }
+    // A value belongs to the row last started; one whose row never started is
+    // passed over.
+    if (!usesRowPosition(layout, position) || log.LogIntervals.Count() != row)
+        return;
+    clsLogInterval interval = log.LogIntervals.Item(row);
+    storeRowValue(interval, layout, position, item);
+    log.LogIntervals.Commit(interval, row);
+}
+
+void readItem(clsInsData &dataSet, clsLog &log, const QString &item, qint32 number, Layout layout)
+{
+    switch (layout) {
+    case LayoutWork:
+        if (readBroadbandHeaderItem(dataSet, log, item, number) || readWorkHeaderItem(log, item, number))
+            return;
+        break;
+    case LayoutEnvironment:
+        if (readBroadbandHeaderItem(dataSet, log, item, number) || readEnvironmentHeaderItem(log, item, number))
+            return;
+        break;
+    case LayoutOctave: readOctaveItem(log, item, number); return;
+    case LayoutOldNimbet:
+        if (readOldNimbetHeaderItem(dataSet, log, item, number))
+            return;
+        break;
+    default: return;
+    }
+    readIntervalItem(log, layout, item, number);
+}
+
+void setUpLog(clsLog &log, Layout layout)
+{
+    if (layout == LayoutOctave) {
+        log.setMode(clsLog::modeFullOctave());
+        log.objLogOptions.Copy(Options().objLogOptions(), true);
+        log.IsLnNumbersOn = false;
+        log.IsChannelBOn = false;
+        log.IsLoggingOverLoaded = false;
+        return;
+    }
+    log.setMode(clsLog::modeBroadband());
+    log.objLogOptions.Copy(Options().objLogOptions(), true);
+    log.IsLnNumbersOn = false;
+    log.IsChannelBOn = false;
+    log.IsLoggingOverLoaded = false;
+    if (layout == LayoutWork) {
+        log.setLocationType(clsLog::NoiseAtWorkLocation());
+    } else if (layout == LayoutEnvironment) {
+        log.setLocationType(clsLog::EnvironmentLocation());
+        log.IsLnNumbersOn = true;
+        log.setLnNumberA(1, 10);
+        log.setLnNumberA(2, 90);
+    }
+    log.SetPlottableValues();
+}
+
+} // namespace
 
 clsFile::ReaderResult clsFile::OpenOldSoundFile()
 {
     ReaderResult r;
-    r.error = LoadResStringEx(19002);
+    try {
+        QByteArray bytes;
+        if (!ReadWholeFile(FileName, bytes)) {
+            r.error = UnableToOpenText(FileName);
+            return r;
+        }
+        const QString text = DecodeWindows1252(bytes);
+        bytes.clear();
+
+        auto dataSet = std::make_shared<clsInsData>();
+        auto log = std::make_shared<clsLog>();
+        log->SaveDoseCalc = true;
+        const Layout layout = scanHeader(text, *dataSet, *log);
+        if (layout == LayoutNone)
+            return r;   // not this format: no text, so the next reader is tried
+        setUpLog(*log, layout);
+        dataSet->AddLog(log);
+
+        CommaItemReader items(text);
+        QString item;
+        qint32 number = 0;
+        while (items.next(item)) {
+            if (number == std::numeric_limits<qint32>::max())
+                throw AppError(ErrOverflow);
+            ++number;
+            readItem(*dataSet, *log, item, number, layout);
+        }
+        // The log's model tests (dose meters, families) go by the log's own name.
+        log->InsName = dataSet->InsName();
+        r.dataSets.push_back(dataSet);
+
+        if (layout != LayoutOctave) {
+            log->SetInterval();
+            log->SetSampleDates();
+        }
+    } catch (const AppError &e) {
+        r.error = ReaderErrorText(e);
+        return r;
+    } catch (const std::bad_alloc &) {
+        r.error = OutOfMemoryText();
+        return r;
+    }
+    r.ok = true;
+    r.oldStyle = true;
     return r;
 }

@@ -1,12 +1,330 @@
-// Reading sound files.
+// Reading sound files (".hw2" of the Gradwell meter line, ".hw4" of the old
+// Nimbet hand-held meters): any number of data sets, each naming its instrument,
+// whose family decides what its log records hold.
 
 #include "clsFile.h"
 
-#include "basStrings.h"
+#include "AppError.h"
+#include "CommaItemReader.h"
+#include "basNumbers.h"
+#include "basOldFormats.h"
+#include "clsOptions.h"
+
+#include <limits>
+#include <new>
+
+namespace {
+
+const char *const kOctaveBands[] = {"31.5", "63", "125", "250", "500", "1k", "2k", "4k", "8k", "16k"};
+
+class SoundFileReader {
+public:
+    explicit SoundFileReader(const QString &text) : mIn(text) {}
+
+    // Reads every data set; those holding at least one log go to `dataSets`.
+    void read(DataSets &dataSets);
+
+private:
+    qint16 whole16() { return WholeNumber16(mIn.item()); }
+    qint32 whole32() { return WholeNumber32(mIn.item()); }
+    qint32 count() { return WholeNumber32(mIn.item()); }
+    float level() { return LevelNumber(mIn.item()); }
+    bool flag() { return mIn.item() == QLatin1String("Y"); }
+    void skipItems(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            mIn.item();
+    }
+    void readDate(clsDate &date)
+    {
+        date.Day = whole16();
+        date.Month = whole16();
+        date.Year = whole16();
+    }
+    void readTime(clsTime &time)
+    {
+        time.Hours = whole32();
+        time.Mins = whole32();
+        time.Secs = whole32();
+    }
+    // A plot flag of channel A, for both charts as the file records it; whether the
+    // place can be shown is settled when the log's plottable flags are set.
+    static void storePlotFlag(clsLog &log, qint16 parameter, bool plotted)
+    {
+        log.objLogOptions.setStoredPlotted(1, 1, parameter, plotted);
+        log.objLogOptions.setStoredPlotted(1, 2, parameter, plotted);
+    }
+    std::shared_ptr<clsLog> newLog(const clsInsData &dataSet, qint16 mode) const;
+
+    void readDataSet(DataSets &dataSets);
+    void readGradwellBody(clsLog &log);
+    void readGradwellInterval(clsLog &log, bool environment);
+    void readOldNimbetBody(clsLog &log);
+    void readOctaveLog(clsLog &log);
+
+    CommaItemReader mIn;
+};
+
+std::shared_ptr<clsLog> SoundFileReader::newLog(const clsInsData &dataSet, qint16 mode) const
+{
+    auto log = std::make_shared<clsLog>();
+    log->InsName = dataSet.InsName();
+    log->SaveDoseCalc = true;
+    log->objLogOptions.Copy(Options().objLogOptions(), true);
+    log->setMode(mode);
+    return log;
+}
+
+void SoundFileReader::read(DataSets &dataSets)
+{
+    const qint32 dataSetCount = count();
+    if (dataSetCount == 0)
+        throw AppError(ErrInvalidMode);
+    for (qint32 i = 1; i <= dataSetCount; ++i)
+        readDataSet(dataSets);
+}
+
+void SoundFileReader::readDataSet(DataSets &dataSets)
+{
+    auto dataSet = std::make_shared<clsInsData>();
+    dataSet->NameX = mIn.item();
+    dataSet->setInsName(mIn.item());
+    dataSet->InsSerial = mIn.item();
+    dataSet->InsType = whole16();
+    if (!dataSet->IsValidInstrument())
+        throw AppError(ErrInvalidMode);
+    skipItems(5);
+
+    const qint32 broadbandCount = count();
+    for (qint32 i = 1; i <= broadbandCount; ++i) {
+        auto log = newLog(*dataSet, clsLog::modeBroadband());
+        log->Name = mIn.line();
+        log->Number = whole16();
+        if (dataSet->IsGradwell())
+            readGradwellBody(*log);
+        else if (dataSet->IsOldNimbet())
+            readOldNimbetBody(*log);
+        dataSet->Locations.add(log);
+    }
+    if (dataSet->IsGradwell()) {
+        const qint32 octaveCount = count();
+        for (qint32 i = 1; i <= octaveCount; ++i) {
+            auto log = newLog(*dataSet, clsLog::modeFullOctave());
+            readOctaveLog(*log);
+            dataSet->Octaves.add(log);
+        }
+    }
+    if (dataSet->LogCount() > 0)
+        dataSets.push_back(dataSet);
+}
+
+void SoundFileReader::readGradwellBody(clsLog &log)
+{
+    readDate(log.StartDate);
+    readTime(log.StartTime);
+    readDate(log.EndDate);
+    readTime(log.EndTime);
+    log.Criterion = whole16();
+    log.Exchange = whole16();
+    log.setFreqWeightA(mIn.line().trimmed());
+    log.setTimeWeightA(mIn.line().trimmed());
+    const QString location = mIn.line();
+    log.setLocationType(location);
+    log.LeqCumA(0).setValue(level());
+    log.LmaxCumA(0).setValue(level());
+
+    // The location decides what the rest of the record means.
+    const bool environment = location == clsLog::EnvironmentLocation();
+    if (environment) {
+        log.IsLnNumbersOn = true;
+        log.setLnNumberA(1, 10);
+        log.setLnNumberA(2, 90);
+    } else if (location == clsLog::NoiseAtWorkLocation()) {
+        log.IsLnNumbersOn = false;
+    } else {
+        throw AppError(ErrInvalidMode);
+    }
+
+    if (environment) {
+        log.LminCumA(0).setValue(level());
+        log.LnCumA(1, 0).setValue(level());
+        mIn.item();
+        log.LnCumA(2, 0).setValue(level());
+    } else {
+        log.DoseETCumA().setValue(level());
+        log.PeakCumA().setValue(level());
+        skipItems(2);
+    }
+    log.SELCumA().setValue(level());
+    readDate(log.LmaxCumDateA);
+    readTime(log.LmaxCumTimeA);
+    if (environment) {
+        readDate(log.LminCumDateA);
+        readTime(log.LminCumTimeA);
+    } else {
+        readDate(log.PeakCumDateA);
+        readTime(log.PeakCumTimeA);
+    }
+    log.Note = mIn.line().trimmed();
+    const qint32 intervalCount = count();
+
+    storePlotFlag(log, clsLogOptions::eLeq, flag());
+    storePlotFlag(log, clsLogOptions::eLmax, flag());
+    storePlotFlag(log, clsLogOptions::eLmin, flag());
+    storePlotFlag(log, clsLogOptions::ePeak, flag());
+    storePlotFlag(log, clsLogOptions::eDoseET, flag());
+    storePlotFlag(log, clsLogOptions::eLn1, flag());
+    flag();   // the instrument's overload flag is never plotted from here
+    storePlotFlag(log, clsLogOptions::eOverload, false);
+    storePlotFlag(log, clsLogOptions::eLn2, flag());
+
+    for (qint32 i = 1; i <= intervalCount; ++i)
+        readGradwellInterval(log, environment);
+    log.SetInterval();
+    log.SetSampleDates();
+}
+
+void SoundFileReader::readGradwellInterval(clsLog &log, bool environment)
+{
+    clsLogInterval interval;
+    interval.Initialize(log.objLogShared);
+    interval.SampleTime.Hours = whole32();
+    interval.SampleTime.Mins = whole32();
+    if (environment) {
+        readTime(interval.LminTimeA);
+        readTime(interval.LmaxTimeA);
+        mIn.item();
+        interval.LmaxA(0).setValue(level());
+        interval.LeqA(0).setValue(level());
+        interval.LminA(0).setValue(level());
+        interval.LnA(1, 0).setValue(level());
+        mIn.item();
+        interval.LnA(2, 0).setValue(level());
+    } else {
+        readTime(interval.LmaxTimeA);
+        readTime(interval.PeakTimeA);
+        mIn.item();
+        interval.DoseA.setValue(level());
+        interval.LeqA(0).setValue(level());
+        interval.LmaxA(0).setValue(level());
+        interval.PeakA.setValue(level());
+        skipItems(2);
+    }
+    log.LogIntervals.Add(interval);
+}
+
+void SoundFileReader::readOldNimbetBody(clsLog &log)
+{
+    mIn.item();
+    readTime(log.StartTime);
+    readDate(log.StartDate);
+    skipItems(3);
+    log.Criterion = whole16();
+    log.DoseETCumA().setValue(level());
+    log.DoseMTCumA().setValue(level());
+    log.LepdETCumA().setValue(level());
+    log.LepdMTCumA().setValue(level());
+    log.DoseHourA().setValue(level());
+    log.LmaxCumA(0).setValue(level());
+    log.LeqCumA(0).setValue(level());
+    log.Pa2hCumA().setValue(level());
+    log.IsLoggingOverLoaded = ValLeading(mIn.item()) > 0;
+    // The file gives the logging interval in minutes.
+    log.Interval = RoundToInt32(ValLeading(mIn.item()) * 60.0);
+
+    // The exchange rate and the note may each be missing: a positive number is an
+    // exchange rate (or, after one, the interval count); anything else is the note.
+    qint32 intervalCount = 0;
+    const QString a = mIn.item();
+    if (ValLeading(a) > 0) {
+        log.Exchange = WholeNumber16(a);
+        const QString b = mIn.item();
+        if (ValLeading(b) > 0) {
+            log.Note.clear();
+            intervalCount = WholeNumber32(b);
+        } else {
+            log.Note = b;
+            intervalCount = count();
+        }
+    } else {
+        log.Exchange = 0;
+        log.Note = a;
+        intervalCount = count();
+    }
+    const qint32 peakCount = count();
+    storePlotFlag(log, clsLogOptions::eDoseET, flag());
+    storePlotFlag(log, clsLogOptions::eLeq, flag());
+
+    // The intervals carry no times: they follow from the start and the interval.
+    qint32 days = 0;
+    clsTime previous;
+    for (qint32 k = 1; k <= intervalCount; ++k) {
+        clsLogInterval interval;
+        interval.Initialize(log.objLogShared);
+        interval.DoseA.setValue(level());
+        interval.LeqA(0).setValue(level());
+        if (k == 1) {
+            interval.SampleDate.Copy(log.StartDate, 0);
+            interval.SampleTime.Copy(log.StartTime);
+        } else {
+            days += interval.SampleTime.Add(previous, log.Interval, true);
+            if (days > std::numeric_limits<qint16>::max())
+                throw AppError(ErrOverflow);
+            interval.SampleDate.Copy(log.StartDate, qint16(days));
+        }
+        previous.Copy(interval.SampleTime);
+        log.LogIntervals.Add(interval);
+    }
+    if (intervalCount >= 1) {
+        log.EndDate.Copy(log.StartDate, qint16(days));
+        log.EndTime.Copy(previous);
+    }
+
+    for (qint32 i = 1; i <= peakCount; ++i) {
+        auto peak = std::make_shared<clsPeak>();
+        readTime(peak->PeakTime);
+        peak->SampleDuration = level();
+        log.Peaks.add(peak);
+    }
+}
+
+void SoundFileReader::readOctaveLog(clsLog &log)
+{
+    log.Name = mIn.line();
+    readDate(log.StartDate);
+    readTime(log.StartTime);
+    log.EndDate.Copy(log.StartDate, 0);
+    log.EndTime.Copy(log.StartTime);
+    log.setFreqWeightA(mIn.line().trimmed());
+    log.setTimeWeightA(mIn.line().trimmed());
+    log.setOctaveType(mIn.line());
+    for (const char *band : kOctaveBands)
+        log.LeqCumA(QString::fromLatin1(band)).setValue(level());
+    log.Note = mIn.line().trimmed();
+}
+
+} // namespace
 
 clsFile::ReaderResult clsFile::OpenSoundFile()
 {
     ReaderResult r;
-    r.error = LoadResStringEx(19002);
+    try {
+        QByteArray bytes;
+        if (!ReadWholeFile(FileName, bytes)) {
+            r.error = UnableToOpenText(FileName);
+            return r;
+        }
+        SoundFileReader reader(DecodeWindows1252(bytes));
+        bytes.clear();
+        reader.read(r.dataSets);
+    } catch (const AppError &e) {
+        r.error = ReaderErrorText(e);
+        return r;
+    } catch (const std::bad_alloc &) {
+        r.error = OutOfMemoryText();
+        return r;
+    }
+    r.ok = true;
+    r.oldStyle = true;
     return r;
 }

@@ -12,13 +12,14 @@ enum MessageStyle : qint32 {
     MsgOkOnly = 0,
     MsgOkCancel = 1,
     MsgYesNo = 4,
+    MsgRetryCancel = 5,
     MsgCritical = 16,
     MsgQuestion = 32,
     MsgExclamation = 48,
     MsgInformation = 64,
     MsgSystemModal = 4096,
 };
-enum MessageAnswer : qint16 { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
+enum MessageAnswer : qint16 { AnswerOk = 1, AnswerCancel = 2, AnswerRetry = 4, AnswerYes = 6, AnswerNo = 7 };
 
 class ShellServices {
 public:

@@ -56,7 +56,11 @@ void clsLog::CreateLoadThreads()
         try {
             worker = CreateIntervalWorker();
         } catch (const AppError &e) {
-            // Nothing would ever clear the busy flag: stop here and say why.
+            // Nothing would ever clear the busy flag: stop here and say why. The
+            // workers already started answer no one.
+            for (const IntervalWorkerPtr &started : mLoadThreads)
+                if (started)
+                    disconnect(started.get(), nullptr, this, nullptr);
             mLoadThreads.clear();
             IntervalsLoading = false;
             IntervalsIncomplete = IntervalsIncomplete || k > 0;
@@ -65,13 +69,22 @@ void clsLog::CreateLoadThreads()
             throw;
         }
         IntervalWorker *w = worker.get();
+        // Only a worker of the current load counts (a load started again after a
+        // failure must not count the answers of the abandoned one).
+        const auto current = [this, k, w] {
+            return std::size_t(k) < mLoadThreads.size() && mLoadThreads[std::size_t(k)].get() == w;
+        };
         connect(w, &IntervalWorker::ThreadLoadResults, this,
-                [this, k](const LogIntervalArray &records, qint32 from, qint32 to) {
+                [this, k, current](const LogIntervalArray &records, qint32 from, qint32 to) {
+                    if (!current())
+                        return;
                     mLoadThreads[std::size_t(k)].reset();
                     StoreLoadedIntervals(records, from, to);
                 });
         connect(w, &IntervalWorker::ThreadError, this,
-                [this, k](qint32 number, const QString &description, qint16 line) {
+                [this, k, current](qint32 number, const QString &description, qint16 line) {
+                    if (!current())
+                        return;
                     mLoadThreads[std::size_t(k)].reset();
                     ShowThreadError(number, description, line);
                 });

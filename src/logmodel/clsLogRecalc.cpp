@@ -222,7 +222,7 @@ void clsLog::startBackgroundRecalc()
         // so the commands come back, and say why.
         IntervalsRecalculating = false;
         EnableMenusAndButtons(-1);
-        SetStatusPanel(QStringLiteral("Error"), e.text());
+        SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(e.number()), e.description(), 0));
         throw;
     }
     IntervalWorker *worker = RecalcThread.get();

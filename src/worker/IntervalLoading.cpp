@@ -79,11 +79,12 @@ float number(pugi::xml_node node, const char *name)
 // The band values of one container: band elements "f" + label. An element
 // that holds its value directly (no band elements) gives the overall value.
 template <typename Set>
-void readBands(pugi::xml_node container, const clsLogShared &shared, Set set)
+void readBands(pugi::xml_node container, const clsLogShared &shared, Set set, bool valueMayStandAlone = true)
 {
     if (!container)
         return;
-    if (!container.first_child().empty() && container.first_child().type() != pugi::node_element) {
+    if (valueMayStandAlone && !container.first_child().empty()
+        && container.first_child().type() != pugi::node_element) {
         double v = 0;
         if (ParseNumber(QString::fromUtf8(container.text().get()).trimmed(), &v))
             set(0, double(float(v)));
@@ -146,7 +147,7 @@ LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogSha
             readBands(ca.child(name.constData()), shared, [&r, n](int b, double v) {
                 r.mObjLnA.set(b, n, v);
                 r.mObjLnAv.set(b, n, v);
-            });
+            }, false);
         }
     }
     if (const pugi::xml_node cb = intvl.child("cb")) {
@@ -225,6 +226,7 @@ bool clsThread::runLoading(const Job &job)
             const qint32 counter = n - job.iFr + 1;
             emit ThreadLoadProgress(counter, float(double(counter) / double(size)));
         }
+        markLoaded();
         emit ThreadLoadResults(records, job.iFr, job.iTo);
     } else {
         QString block = job.firstInterval;
@@ -243,6 +245,7 @@ bool clsThread::runLoading(const Job &job)
             if (block.isEmpty())
                 break;
         }
+        markLoaded();
         emit ThreadLoadResults(records, 0, 0);
     }
     return true;

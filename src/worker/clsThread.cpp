@@ -93,7 +93,16 @@ void clsThread::runJob()
     } catch (...) {
         fail(step, ErrInvalidCall, QStringLiteral("Unexpected failure"));
     }
+    // A successful load has already made the object ready for another job (and a
+    // new one may be queued by now); anything else spends it.
+    if (!(ok && job.kind == JobKind::Load)) {
+        QMutexLocker lock(&mMutex);
+        mState = State::Spent;
+    }
+}
+
+void clsThread::markLoaded()
+{
     QMutexLocker lock(&mMutex);
-    // A successful load leaves the object ready for another job; anything else spends it.
-    mState = (ok && job.kind == JobKind::Load) ? State::Idle : State::Spent;
+    mState = State::Idle;
 }

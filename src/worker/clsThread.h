@@ -62,6 +62,9 @@ private:
     bool runLoading(const Job &job);
     bool runRecalculating(Job job);
     void fail(const QString &step, qint64 number, const QString &description);
+    // A load has its records: the object takes a new job from now on, also one
+    // asked for by the handler of the result that follows.
+    void markLoaded();
 
     mutable QMutex mMutex;
     State mState = State::Idle;

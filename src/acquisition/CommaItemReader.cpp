@@ -1,0 +1,82 @@
+#include "CommaItemReader.h"
+
+#include "AppError.h"
+#include "basOldFormats.h"
+
+bool CommaItemReader::isBlank(qsizetype pos) const
+{
+    const QChar c = mText.at(pos);
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+bool CommaItemReader::isLineEnd(qsizetype pos) const
+{
+    const QChar c = mText.at(pos);
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+void CommaItemReader::skipSeparator()
+{
+    if (mPos >= mText.size())
+        return;
+    const QChar c = mText.at(mPos);
+    ++mPos;
+    if (c == QLatin1Char('\r') && mPos < mText.size() && mText.at(mPos) == QLatin1Char('\n'))
+        ++mPos;
+}
+
+bool CommaItemReader::next(QString &item)
+{
+    const qsizetype n = mText.size();
+    while (mPos < n && (isBlank(mPos) || isLineEnd(mPos)))
+        ++mPos;
+    if (mPos >= n)
+        return false;
+
+    if (mText.at(mPos) == QLatin1Char('"')) {
+        const qsizetype close = mText.indexOf(QLatin1Char('"'), mPos + 1);
+        if (close < 0) {
+            // An unclosed quote takes the rest of the text.
+            item = mText.mid(mPos + 1);
+            mPos = n;
+            return true;
+        }
+        item = mText.mid(mPos + 1, close - mPos - 1);
+        mPos = close + 1;
+        while (mPos < n && mText.at(mPos) != QLatin1Char(',') && !isLineEnd(mPos))
+            ++mPos;
+        skipSeparator();
+        return true;
+    }
+
+    const qsizetype start = mPos;
+    while (mPos < n && mText.at(mPos) != QLatin1Char(',') && !isLineEnd(mPos))
+        ++mPos;
+    qsizetype end = mPos;
+    while (end > start && isBlank(end - 1))
+        --end;
+    item = mText.mid(start, end - start);
+    skipSeparator();
+    return true;
+}
+
+QString CommaItemReader::item()
+{
+    QString value;
+    if (!next(value))
+        throw AppError(ErrInputPastEnd, QStringLiteral("Input past end of file"));
+    return value;
+}
+
+QString CommaItemReader::line()
+{
+    const qsizetype n = mText.size();
+    if (mPos >= n)
+        throw AppError(ErrInputPastEnd, QStringLiteral("Input past end of file"));
+    const qsizetype start = mPos;
+    while (mPos < n && !isLineEnd(mPos))
+        ++mPos;
+    const QString value = mText.mid(start, mPos - start);
+    skipSeparator();
+    return value;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Reads the comma-separated text of the older sound files, field after field:
+// either as an item or as the rest of a line.
+//
+// Items are separated by commas and line ends (CR LF, CR or LF). Blanks and line
+// ends before an item are skipped, so a line that ends with a comma or an empty
+// line adds no item. An item that starts with a double quote runs to the next
+// double quote (commas inside belong to it); anything after the closing quote up
+// to the separator is dropped. An unquoted item loses its trailing blanks.
+
+#include <QString>
+#include <QtGlobal>
+
+class CommaItemReader {
+public:
+    explicit CommaItemReader(const QString &text) : mText(text) {}
+
+    // The next item; false at the end of the text.
+    bool next(QString &item);
+    // The next item; error 62 at the end of the text.
+    QString item();
+    // The rest of the current line; after an item that ended its line, the whole
+    // next line. Error 62 at the end of the text.
+    QString line();
+
+private:
+    bool isBlank(qsizetype pos) const;
+    bool isLineEnd(qsizetype pos) const;
+    void skipSeparator();
+
+    const QString mText;
+    qsizetype mPos = 0;
+};

@@ -1,0 +1,70 @@
+#include "basOldFormats.h"
+
+#include "AppError.h"
+#include "basNumbers.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cmath>
+#include <limits>
+
+bool ReadWholeFile(const QString &fileName, QByteArray &bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+QString DecodeWindows1252(const QByteArray &bytes)
+{
+    QStringDecoder decoder("windows-1252");
+    return decoder.decode(bytes);
+}
+
+QString MidText(const QString &text, qsizetype start, qsizetype length)
+{
+    if (start < 1)
+        start = 1;
+    if (start > text.size() || length == 0)
+        return QString();
+    if (length < 0)
+        return text.mid(start - 1);
+    return text.mid(start - 1, length);
+}
+
+bool TextUpTo(const QString &text, qsizetype start, QChar stop, QString &result)
+{
+    if (start < 1)
+        start = 1;
+    const qsizetype found = text.indexOf(stop, start - 1);
+    if (found < 0)
+        return false;
+    result = text.mid(start - 1, found - (start - 1));
+    return true;
+}
+
+qint16 WholeNumber16(const QString &text)
+{
+    return RoundToInt16(ValLeading(text));
+}
+
+qint32 WholeNumber32(const QString &text)
+{
+    return RoundToInt32(ValLeading(text));
+}
+
+float LevelNumber(const QString &text)
+{
+    const double value = ValLeading(text);
+    if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
+        throw AppError(ErrOverflow);
+    return float(value);
+}
+
+QString OutOfMemoryText()
+{
+    return AppError(7, QStringLiteral("Out of memory")).text();
+}

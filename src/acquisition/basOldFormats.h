@@ -1,0 +1,34 @@
+#pragma once
+// What the readers of the older text formats share: turning a file's bytes into
+// text, cutting fields out of an item by character position, and the number
+// rules of those formats.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+// Reads a whole file. False when it cannot be opened or read.
+bool ReadWholeFile(const QString &fileName, QByteArray &bytes);
+
+// The older formats were written by Windows programs: their text is Windows-1252.
+QString DecodeWindows1252(const QByteArray &bytes);
+
+// Characters from the 1-based position `start`, `length` of them (-1: to the end).
+// A range beyond the text gives the part that exists, or the empty text.
+QString MidText(const QString &text, qsizetype start, qsizetype length = -1);
+// The characters from `start` up to the one before the first `stop` found from
+// `start` on. False when there is no such character.
+bool TextUpTo(const QString &text, qsizetype start, QChar stop, QString &result);
+
+// The leading number of a text, rounded to a whole number (halves to even);
+// error 6 beyond the type's range.
+qint16 WholeNumber16(const QString &text);
+qint32 WholeNumber32(const QString &text);
+// A measured level: the leading number as a 32-bit float.
+float LevelNumber(const QString &text);
+
+// The reader's text when a file is too big to hold.
+QString OutOfMemoryText();
+
+// Error raised when a reader needs more of the file than there is.
+constexpr qint64 ErrInputPastEnd = 62;

@@ -1,0 +1,98 @@
+// Failures inside a job: each becomes exactly one error event, named after the
+// step that failed, and spends the worker.
+
+#include "WorkerTesting.h"
+
+#include "AppError.h"
+
+using namespace workertest;
+
+namespace {
+
+struct FailureCase {
+    const char *name;
+    std::function<void(IntervalWorker &)> call;
+    QString prefix;
+    qint64 number;
+    int progressBefore;   // records loaded before the failure
+};
+
+RecalcRequest withCut(const QString &range)
+{
+    RecalcRequest r = plainRequest({bbRecord(80), bbRecord(70)});
+    r.colCutIntervals = QStringList{range};
+    return r;
+}
+
+} // namespace
+
+TEST(WorkerFailures, OneErrorEventWithTheStepsName)
+{
+    const IntervalNodeList nodes = numberedNodes(3);
+    const IntervalNodeList badDate = intervalNodes(
+        numberedElement(1) + QStringLiteral("<intvl><date>99999/01/2000</date></intvl>") + numberedElement(3));
+    const IntervalNodeList hugeNumber =
+        intervalNodes(numberedElement(1) + QStringLiteral("<intvl><ca><peak>1e40</peak></ca></intvl>"));
+    const QString badBlock = QStringLiteral("<LOGSAMPLE><SAMPLEDATE>1/1/99999</></LOGSAMPLE>");
+
+    const FailureCase cases[] = {
+        {"range backwards", [&](IntervalWorker &w) { w.LoadIntervals(nodes, 0, false, 3, 2); },
+         QStringLiteral("runLoading: "), ErrSubscript, 0},
+        {"load with an invalid mode", [&](IntervalWorker &w) { w.LoadIntervals(nodes, 9, false, 1, 1); },
+         QStringLiteral("runLoading: "), ErrInvalidMode, 0},
+        {"old-format load with an invalid mode",
+         [&](IntervalWorker &w) { w.LoadIntervalsOld(QString(), QString(), -1, false); },
+         QStringLiteral("runLoading: "), ErrInvalidMode, 0},
+        {"record beyond the elements", [&](IntervalWorker &w) { w.LoadIntervals(nodes, 0, false, 3, 4); },
+         QStringLiteral("GetData: "), ErrObjectNotSet, 1},
+        {"date out of range", [&](IntervalWorker &w) { w.LoadIntervals(badDate, 0, false, 1, 3); },
+         QStringLiteral("GetData: "), ErrOverflow, 1},
+        {"number beyond a float", [&](IntervalWorker &w) { w.LoadIntervals(hugeNumber, 0, false, 1, 2); },
+         QStringLiteral("GetData: "), ErrOverflow, 1},
+        {"old-format date out of range",
+         [&](IntervalWorker &w) { w.LoadIntervalsOld(QStringLiteral("<PEAKA>1</>"), badBlock, 0, false); },
+         QStringLiteral("GetTagData: "), ErrOverflow, 1},
+        {"recalculation with an invalid mode",
+         [&](IntervalWorker &w) {
+             RecalcRequest r = plainRequest({bbRecord(80)});
+             r.iMode = 3;
+             w.RecalcIntervals(r);
+         },
+         QStringLiteral("runRecalculating: "), ErrInvalidMode, 0},
+        {"level far out of range", [&](IntervalWorker &w) { w.RecalcIntervals(plainRequest({bbRecord(900)}, 4)); },
+         QStringLiteral("RecalcInterval: "), ErrOverflow, 0},
+        {"cut range without ~", [&](IntervalWorker &w) { w.RecalcIntervals(withCut(QStringLiteral("1-2"))); },
+         QStringLiteral("CaptureCumVars: "), ErrInvalidCall, 0},
+        {"cut range not numeric", [&](IntervalWorker &w) { w.RecalcIntervals(withCut(QStringLiteral("x~2"))); },
+         QStringLiteral("CaptureCumVars: "), ErrTypeMismatch, 0},
+        {"cut range beyond 32 bits",
+         [&](IntervalWorker &w) { w.RecalcIntervals(withCut(QStringLiteral("1~4294967296"))); },
+         QStringLiteral("CaptureCumVars: "), ErrOverflow, 0},
+        {"cumulative bands beyond the mode",
+         [&](IntervalWorker &w) {
+             RecalcRequest r = plainRequest({bbRecord(80)});
+             r.iCumulativeFrqs = 1;
+             w.RecalcIntervals(r);
+         },
+         QStringLiteral("CaptureCumVars: "), ErrSubscript, 0},
+    };
+    for (const FailureCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        IntervalWorkerPtr worker = MakeIntervalWorker();
+        WorkerEvents seen;
+        seen.watch(worker.get());
+        c.call(*worker);
+        ASSERT_TRUE(seen.waitForEndings(1));
+        drainWorker();
+
+        const std::vector<WorkerEvent> endings = seen.endings();
+        ASSERT_EQ(endings.size(), 1u) << "a failed job raised more than its error";
+        const WorkerEvent &e = endings[0];
+        ASSERT_EQ(e.kind, WorkerEvent::Error);
+        EXPECT_EQ(e.errNo, qint32(c.number));
+        EXPECT_EQ(e.line, 0);
+        EXPECT_EQ(e.description, c.prefix + AppError(c.number).description());
+        EXPECT_EQ(int(seen.progress().size()), c.progressBefore);
+        EXPECT_EQ(asThread(worker)->state(), clsThread::State::Spent);
+    }
+}

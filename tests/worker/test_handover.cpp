@@ -1,0 +1,668 @@
+// The log's side of the background work: starting the load workers, storing
+// their ranges, finishing the load, and taking over a recalculation.
+
+#include "WorkerTesting.h"
+
+#include "AppError.h"
+#include "FakeIntervalWorker.h"
+#include "FakeShell.h"
+#include "basCaptions.h"
+#include "basSoftwareByFirm.h"
+#include "clsLog.h"
+#include "clsOptions.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <cmath>
+#include <memory>
+
+using namespace workertest;
+
+namespace {
+
+// A log with `count` intervals; interval i has channel-A peak i, so a record shows
+// where it belongs, and a date and time of its own.
+std::unique_ptr<clsLog> sourceLog(int count, qint16 mode, bool channelB)
+{
+    auto log = std::make_unique<clsLog>();
+    log->setMode(mode);
+    log->Interval = 60;
+    log->Criterion = 85;
+    log->Exchange = 3;
+    log->IsChannelBOn = channelB;
+    for (int i = 1; i <= count; ++i) {
+        clsLogInterval it;
+        it.Initialize(log->objLogShared);
+        it.SampleDate.Day = qint16(1 + i % 28);
+        it.SampleDate.Month = 3;
+        it.SampleDate.Year = 2024;
+        it.SampleTime.setTimeFromSeconds((i * 60) % 86400);
+        for (int b = 0; b <= it.LastBand(); ++b)
+            it.LeqA(b).setValue(float(50 + (i + b) % 40));
+        it.LminA(0).setValue(40);
+        it.PeakA.setValue(float(i));
+        it.DoseA.setValue(0.5f);
+        if (channelB)
+            it.LeqB.setValue(float(70 + i % 10));
+        log->LogIntervals.Add(it);
+    }
+    return log;
+}
+
+// A log read back from the data-file element of another, with its intervals
+// waiting to be loaded.
+struct ReadLog {
+    XmlDocumentPtr document;
+    std::unique_ptr<clsLog> log;
+};
+
+ReadLog readBack(const QString &logElement)
+{
+    ReadLog r;
+    r.document = LoadXmlDocumentFromText(logElement);
+    EXPECT_TRUE(r.document->ok()) << qPrintable(r.document->outcome().description);
+    r.log = std::make_unique<clsLog>();
+    r.log->GetData(r.document->documentElement(), r.document);
+    return r;
+}
+
+ReadLog readBack(clsLog &source)
+{
+    return readBack(source.SetTagData(true));
+}
+
+// The records of a range, as a load worker returns them.
+LogIntervalArray slice(const LogIntervalArray &all, qint32 iFr, qint32 iTo)
+{
+    return LogIntervalArray(all.begin() + (iFr - 1), all.begin() + iTo);
+}
+
+void deleteReleasedWorkers()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+const QString kLoadingCompleted = QStringLiteral("Loading Completed");
+const QString kCalculatingCompleted = QStringLiteral("Calculating Completed");
+
+class Handover : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitFirm(QStringLiteral("Halwick"), QStringLiteral("CorvexPro"));
+        LoadCaptionGlobals();
+        FakeIntervalWorker::reset();
+    }
+    void TearDown() override
+    {
+        drainWorker();
+        deleteReleasedWorkers();
+        SetIntervalWorkerFactory(nullptr);
+        FakeIntervalWorker::reset();
+        ResetBranding();
+    }
+
+    // Waits for the log's LogValuesChanged, then for anything still queued.
+    static bool waitForChange(QSignalSpy &spy)
+    {
+        const bool ok = QTest::qWaitFor([&spy] { return spy.count() >= 1; }, kTimeoutMs);
+        drainWorker();
+        return ok;
+    }
+
+    FakeShell shell;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Loading with the real worker
+
+// Every range is loaded into its own place, and the load completes once.
+TEST_F(Handover, RealWorkersLoadEveryRange)
+{
+    struct Case {
+        const char *name;
+        int count;
+        qint16 mode;
+        bool channelB;
+        int ranges;
+    };
+    const Case cases[] = {
+        {"broadband with channel B", 250, clsLogShared::modeBroadband(), true, 3},
+        {"full octave", 120, clsLogShared::modeFullOctave(), false, 3},
+        {"third octave", 40, clsLogShared::modeThirdOctave(), false, 2},
+        {"one interval", 1, clsLogShared::modeBroadband(), false, 1},
+    };
+    InstallIntervalWorker();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.panels.clear();
+        std::unique_ptr<clsLog> source = sourceLog(c.count, c.mode, c.channelB);
+        ReadLog read = readBack(*source);
+        clsLog &log = *read.log;
+        ASSERT_TRUE(log.IntervalsToLoad);
+        ASSERT_EQ(log.LoadRanges().size(), c.ranges);
+
+        QSignalSpy changed(&log, &clsLog::LogValuesChanged);
+        log.CreateLoadThreads();
+        EXPECT_TRUE(log.IntervalsLoading);
+        EXPECT_EQ(log.LogIntervals.Count(), c.count) << "the store is sized before the workers start";
+        ASSERT_TRUE(waitForChange(changed));
+
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_FALSE(log.IntervalsLoading);
+        EXPECT_FALSE(log.IntervalsToLoad);
+        EXPECT_FALSE(log.IntervalsIncomplete);
+        EXPECT_TRUE(log.LoadRanges().isEmpty());
+        EXPECT_EQ(log.LogIntervals.Count(), c.count);
+        EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), source->LogIntervals.GetData()));
+        EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kLoadingCompleted);
+        EXPECT_FALSE(shell.panels.contains(QStringLiteral("Error")));
+    }
+}
+
+// A range whose worker fails stays zero-filled, its error is shown, the log is
+// marked incomplete, and the load still completes.
+TEST_F(Handover, RealWorkerRangeFailure)
+{
+    std::unique_ptr<clsLog> source = sourceLog(250, clsLogShared::modeBroadband(), false);
+    QString element = source->SetTagData(true);
+    // Interval 150 (the second range) gets a date no parser can hold.
+    qsizetype at = -1;
+    for (int n = 1; n <= 150; ++n)
+        at = element.indexOf(QStringLiteral("<intvl>"), at + 1);
+    ASSERT_GE(at, 0);
+    const qsizetype from = element.indexOf(QStringLiteral("<date>"), at) + 6;
+    const qsizetype to = element.indexOf(QStringLiteral("</date>"), at);
+    ASSERT_LT(to, element.indexOf(QStringLiteral("</intvl>"), at));
+    element.replace(from, to - from, QStringLiteral("1/1/99999"));
+    ReadLog read = readBack(element);
+    clsLog &log = *read.log;
+    ASSERT_EQ(log.LoadRanges(), (QStringList{QStringLiteral("1-100"), QStringLiteral("101-200"), QStringLiteral("201-250")}));
+
+    InstallIntervalWorker();
+    QSignalSpy changed(&log, &clsLog::LogValuesChanged);
+    log.CreateLoadThreads();
+    ASSERT_TRUE(waitForChange(changed));
+
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(log.IntervalsLoading);
+    EXPECT_FALSE(log.IntervalsToLoad);
+    EXPECT_TRUE(log.IntervalsIncomplete);
+    EXPECT_EQ(shell.panels.value(QStringLiteral("Error")), QStringLiteral("  6: GetData: Overflow  "));
+    EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kLoadingCompleted);
+    LogIntervalArray expected = source->LogIntervals.GetData();
+    for (int n = 101; n <= 200; ++n)
+        expected[std::size_t(n - 1)] = LogInterval();
+    EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), expected));
+}
+
+// An old-format log: one worker gets both texts, and the store becomes exactly
+// the records it returns.
+TEST_F(Handover, RealWorkerLoadsOldFormat)
+{
+    QString text = QStringLiteral("<NAME>Old</><MODE>0</><INTERVAL>60</><CRITERION>85</><EXCHANGE>3</>");
+    for (int n = 1; n <= 3; ++n)
+        text += QStringLiteral("<LOGSAMPLE><SAMPLEDATE>0%1/03/2024</><SAMPLETIME>10:0%1:00</><LEQA>8%1</>"
+                               "<PEAKA>%1</></LOGSAMPLE>")
+                    .arg(n);
+    clsLog log;
+    log.GetTagData(text);
+    ASSERT_EQ(log.LoadRanges(), QStringList{QStringLiteral("0-0")});
+    ASSERT_TRUE(log.IntervalsToLoad);
+
+    InstallIntervalWorker();
+    QSignalSpy changed(&log, &clsLog::LogValuesChanged);
+    log.CreateLoadThreads();
+    ASSERT_TRUE(waitForChange(changed));
+
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(log.IntervalsLoading);
+    EXPECT_FALSE(log.IntervalsToLoad);
+    ASSERT_EQ(log.LogIntervals.Count(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(log.LogIntervals.Record(n).PeakA, double(n));
+        EXPECT_EQ(log.LogIntervals.Record(n).mObjLeqA[0], 80.0 + n);
+        EXPECT_EQ(log.LogIntervals.Record(n).SampleTime, 10 * 3600 + n * 60);
+    }
+    EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kLoadingCompleted);
+}
+
+// ---------------------------------------------------------------------------
+// Loading with workers the test drives
+
+// Whatever order the ranges answer in, each lands under its own numbers, and the
+// load completes once, after the last answer. A failing range, or one whose
+// answer does not fit its place, leaves zeros, its error text and the log marked
+// incomplete.
+TEST_F(Handover, RangesInAnyOrder)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> order;   // range indexes, in answer order
+        int failing;              // range that answers with an error, or -1
+        qint16 line;
+        QString errorText;
+        bool misfit = false;      // the failing range answers with too few records instead
+    };
+    const Case cases[] = {
+        {"3, 1, 2", {2, 0, 1}, -1, 0, QString()},
+        {"1, 2, 3", {0, 1, 2}, -1, 0, QString()},
+        {"2, 3, 1 with the last failing", {1, 2, 0}, 0, 0, QStringLiteral("  13: GetData: Type mismatch  ")},
+        {"3, 1, 2 with the middle failing on a line", {2, 0, 1}, 1, 7,
+         QStringLiteral("  Line: 7. 13: GetData: Type mismatch  ")},
+        {"1, 3, 2 with the middle one short", {0, 2, 1}, 1, 0,
+         QStringLiteral("  9: StoreLoadedIntervals: Subscript out of range  "), true},
+    };
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    std::unique_ptr<clsLog> source = sourceLog(250, clsLogShared::modeBroadband(), true);
+    const LogIntervalArray all = source->LogIntervals.GetData();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeIntervalWorker::reset();
+        shell.panels.clear();
+        ReadLog read = readBack(*source);
+        clsLog &log = *read.log;
+        QSignalSpy changed(&log, &clsLog::LogValuesChanged);
+        log.CreateLoadThreads();
+
+        const std::vector<FakeIntervalWorker::Call> calls = FakeIntervalWorker::calls();
+        ASSERT_EQ(calls.size(), 3u);
+        const std::pair<qint32, qint32> ranges[] = {{1, 100}, {101, 200}, {201, 250}};
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(calls[k].job, FakeIntervalWorker::Job::LoadIntervals);
+            EXPECT_EQ(calls[k].iFr, ranges[k].first);
+            EXPECT_EQ(calls[k].iTo, ranges[k].second);
+            EXPECT_EQ(calls[k].iMode, clsLogShared::modeBroadband());
+            EXPECT_TRUE(calls[k].bChannelBOn);
+            EXPECT_EQ(calls[k].nodes.nodes.size(), 250u);
+            EXPECT_EQ(calls[k].nodes.document, read.document);
+        }
+
+        // The plottable flags are set from the loaded intervals once, at the end:
+        // a flag cleared now stays so until the last range is in.
+        constexpr qint16 kPeak = clsLogOptions::ePeak;
+        ASSERT_TRUE(Options().objLogOptions().Plottable(1, 2, kPeak));
+        log.objLogOptions.setPlottable(1, 2, kPeak, false);
+
+        for (std::size_t step = 0; step < c.order.size(); ++step) {
+            const int k = c.order[step];
+            FakeIntervalWorker *worker = FakeIntervalWorker::created().at(std::size_t(k));
+            ASSERT_NE(worker, nullptr);
+            if (k == c.failing && c.misfit)
+                worker->emitLoadResults(slice(all, ranges[k].first, ranges[k].first + 9), ranges[k].first,
+                                        ranges[k].second);
+            else if (k == c.failing)
+                worker->emitError(13, QStringLiteral("GetData: Type mismatch"), c.line);
+            else
+                worker->emitLoadResults(slice(all, ranges[k].first, ranges[k].second), ranges[k].first,
+                                        ranges[k].second);
+            if (step + 1 < c.order.size()) {
+                EXPECT_EQ(changed.count(), 0) << "finished before the last range";
+                EXPECT_TRUE(log.IntervalsLoading);
+                EXPECT_TRUE(log.IntervalsToLoad);
+                EXPECT_FALSE(shell.panels.contains(QStringLiteral("Status")));
+                EXPECT_FALSE(log.objLogOptions.Plottable(1, 2, kPeak)) << "plottable flags set before the end";
+            }
+        }
+        // The first intervals have peaks unless their range failed.
+        EXPECT_EQ(log.objLogOptions.Plottable(1, 2, kPeak), c.failing != 0);
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_FALSE(log.IntervalsLoading);
+        EXPECT_FALSE(log.IntervalsToLoad);
+        EXPECT_TRUE(log.LoadRanges().isEmpty());
+        EXPECT_EQ(log.IntervalsIncomplete, c.failing >= 0);
+        EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kLoadingCompleted);
+        EXPECT_EQ(shell.panels.value(QStringLiteral("Error")), c.errorText);
+
+        LogIntervalArray expected = all;
+        if (c.failing >= 0)
+            for (qint32 n = ranges[c.failing].first; n <= ranges[c.failing].second; ++n)
+                expected[std::size_t(n - 1)] = LogInterval();
+        EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), expected));
+
+        // Every worker was released in its handler.
+        deleteReleasedWorkers();
+        EXPECT_EQ(FakeIntervalWorker::alive(), 0);
+    }
+}
+
+// "Loading Completed" and "Calculating Completed" appear only when no log is
+// busy any more.
+TEST_F(Handover, CompletionTextOnlyWhenNoLogIsBusy)
+{
+    enum class Ending { Load, LoadError, Recalc, RecalcError };
+    struct Case {
+        const char *name;
+        Ending ending;
+        bool otherLogBusy;
+        QString status;   // empty: no status text
+    };
+    const Case cases[] = {
+        {"load, nothing else busy", Ending::Load, false, kLoadingCompleted},
+        {"load, another log busy", Ending::Load, true, QString()},
+        {"failed load, nothing else busy", Ending::LoadError, false, kLoadingCompleted},
+        {"failed load, another log busy", Ending::LoadError, true, QString()},
+        {"recalculation, nothing else busy", Ending::Recalc, false, kCalculatingCompleted},
+        {"recalculation, another log busy", Ending::Recalc, true, QString()},
+        {"failed recalculation, nothing else busy", Ending::RecalcError, false, kCalculatingCompleted},
+        {"failed recalculation, another log busy", Ending::RecalcError, true, QString()},
+    };
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeIntervalWorker::reset();
+        shell.panels.clear();
+        std::unique_ptr<clsLog> source = sourceLog(20, clsLogShared::modeBroadband(), false);
+        ReadLog read = readBack(*source);
+        clsLog &log = c.ending == Ending::Load || c.ending == Ending::LoadError ? *read.log : *source;
+        if (&log == read.log.get())
+            log.CreateLoadThreads();
+        else
+            log.RecalcValues(2);
+        ASSERT_EQ(FakeIntervalWorker::created().size(), 1u);
+        FakeIntervalWorker *worker = FakeIntervalWorker::created()[0];
+        shell.busy = c.otherLogBusy;
+        switch (c.ending) {
+        case Ending::Load: worker->emitLoadResults(source->LogIntervals.GetData(), 1, 20); break;
+        case Ending::Recalc: worker->emitRecalcResults(source->LogIntervals.GetData(), CumulativeResults()); break;
+        case Ending::LoadError:
+        case Ending::RecalcError: worker->emitError(9, QStringLiteral("x"), 0); break;
+        }
+        shell.busy = false;
+        EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), c.status);
+        EXPECT_FALSE(log.IntervalsLoading);
+        EXPECT_FALSE(log.IntervalsRecalculating);
+    }
+}
+
+// Without a worker the load cannot start: the log is not left loading, the
+// error is shown, and the caller gets error 429.
+TEST_F(Handover, NoWorkerForTheLoad)
+{
+    struct Case {
+        const char *name;
+        IntervalWorkerFactory factory;
+    };
+    int made = 0;
+    const Case cases[] = {
+        {"no factory installed", nullptr},
+        {"factory that makes nothing", FakeIntervalWorker::failingFactory()},
+        {"the second worker cannot be made",
+         [&made]() -> IntervalWorkerPtr {
+             return ++made == 1 ? IntervalWorkerPtr(new FakeIntervalWorker) : IntervalWorkerPtr();
+         }},
+    };
+    std::unique_ptr<clsLog> source = sourceLog(250, clsLogShared::modeBroadband(), false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.panels.clear();
+        SetIntervalWorkerFactory(c.factory);
+        ReadLog read = readBack(*source);
+        clsLog &log = *read.log;
+        QSignalSpy changed(&log, &clsLog::LogValuesChanged);
+        try {
+            log.CreateLoadThreads();
+            ADD_FAILURE() << "the load started without a worker";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), ErrCantCreateObject);
+        }
+        EXPECT_FALSE(log.IntervalsLoading);
+        EXPECT_EQ(shell.panels.value(QStringLiteral("Error")),
+                  QStringLiteral("  429: ") + AppError::standardDescription(ErrCantCreateObject)
+                      + QStringLiteral("  "));
+        EXPECT_EQ(changed.count(), 0);
+        deleteReleasedWorkers();
+        EXPECT_EQ(FakeIntervalWorker::alive(), 0);
+    }
+}
+
+TEST(ThreadErrorText, Layout)
+{
+    struct Case {
+        qint32 number;
+        const char *description;
+        qint16 line;
+        const char *text;
+    };
+    const Case cases[] = {
+        {13, "GetData: Type mismatch", 0, "  13: GetData: Type mismatch  "},
+        {13, "GetData: Type mismatch", 7, "  Line: 7. 13: GetData: Type mismatch  "},
+        {6, "", -2, "  Line: -2. 6:   "},
+        {-2147221503, "runLoading: x", 0, "  -2147221503: runLoading: x  "},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(clsLog::ThreadErrorText(c.number, QString::fromLatin1(c.description), c.line),
+                  QString::fromLatin1(c.text));
+}
+
+// ---------------------------------------------------------------------------
+// Recalculation hand-over
+
+// The worker's answer replaces the records exactly; a returned cumulative value
+// replaces the log's when it is not 0 and the log has none or the pass is forced;
+// channel B only for a log that has it.
+TEST_F(Handover, RecalculationTakeOver)
+{
+    struct Case {
+        const char *name;
+        qint32 calcMode;   // 2: not forced, 3: forced
+        bool channelB;
+        float leq, lmin, lmax, peak, leqB;   // expected afterwards
+    };
+    // Before: Leq 50, Lmin 0, Lmax 95, Peak 0, Leq B 0. Returned: Leq 70, Lmin 40,
+    // Lmax 0, Peak 120, Leq B 80.
+    const Case cases[] = {
+        {"not forced", 2, true, 50, 40, 95, 120, 80},
+        {"forced", 3, true, 70, 40, 95, 120, 80},
+        {"without channel B", 3, false, 70, 40, 95, 120, 0},
+    };
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeIntervalWorker::reset();
+        std::unique_ptr<clsLog> log = sourceLog(20, clsLogShared::modeBroadband(), c.channelB);
+        log->LeqCumA(0).setValue(50);
+        log->LmaxCumA(0).setValue(95);
+        QSignalSpy changed(log.get(), &clsLog::LogValuesChanged);
+        log->RecalcValues(c.calcMode);
+        EXPECT_TRUE(log->IntervalsRecalculating);
+        const std::vector<FakeIntervalWorker::Call> calls =
+            FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_TRUE(sameRecords(calls[0].recalc.PrevLogIntervals, log->LogIntervals.GetData()));
+        EXPECT_EQ(calls[0].recalc.iCalcMode, c.calcMode);
+        EXPECT_EQ(calls[0].recalc.bChannelBOn, c.channelB);
+
+        CumulativeResults returned;
+        returned.LeqCumA = {70};
+        returned.LminCumA = {40};
+        returned.LmaxCumA = {0};
+        returned.PeakCumA = 120;
+        returned.LeqCumB = 80;
+        const LogIntervalArray records = {bbRecord(61), bbRecord(62)};
+        calls[0].worker->emitRecalcResults(records, returned);
+
+        EXPECT_FALSE(log->IntervalsRecalculating);
+        EXPECT_TRUE(sameRecords(log->LogIntervals.GetData(), records));
+        EXPECT_EQ(log->LeqCumA(0).CalcValue(), c.leq);
+        EXPECT_EQ(log->LminCumA(0).CalcValue(), c.lmin);
+        EXPECT_EQ(log->LmaxCumA(0).CalcValue(), c.lmax);
+        EXPECT_EQ(log->PeakCumA().CalcValue(), c.peak);
+        EXPECT_EQ(log->LeqCumB.CalcValue(), c.leqB);
+        EXPECT_EQ(log->LeqCumA(0).Value(), 50.0f) << "the value as read is never touched";
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kCalculatingCompleted);
+    }
+}
+
+// A failed recalculation leaves the log as it was and says so.
+TEST_F(Handover, RecalculationFailure)
+{
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    std::unique_ptr<clsLog> log = sourceLog(20, clsLogShared::modeBroadband(), false);
+    log->LeqCumA(0).setValue(50);
+    const LogIntervalArray before = log->LogIntervals.GetData();
+    QSignalSpy changed(log.get(), &clsLog::LogValuesChanged);
+    log->RecalcValues(3);
+    ASSERT_EQ(FakeIntervalWorker::created().size(), 1u);
+    FakeIntervalWorker::created()[0]->emitError(6, QStringLiteral("RecalcInterval: Overflow"), 0);
+
+    EXPECT_FALSE(log->IntervalsRecalculating);
+    EXPECT_EQ(shell.panels.value(QStringLiteral("Error")), QStringLiteral("  6: RecalcInterval: Overflow  "));
+    EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kCalculatingCompleted);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(sameRecords(log->LogIntervals.GetData(), before));
+    EXPECT_EQ(log->LeqCumA(0).CalcValue(), 50.0f);
+    deleteReleasedWorkers();
+    EXPECT_EQ(FakeIntervalWorker::alive(), 0);
+}
+
+// The real worker recalculates a long log whose cut range lies beyond 16 bits.
+TEST_F(Handover, RealWorkerRecalculatesLongLogWithCutRange)
+{
+    constexpr qint32 kRecords = 40000;
+    struct Case {
+        bool included;
+        float level;   // every cumulative level of the records that count
+    };
+    InstallIntervalWorker();
+    for (const Case c : {Case{false, 60}, Case{true, 100}}) {
+        SCOPED_TRACE(c.included ? "included" : "left out");
+        shell.panels.clear();
+        clsLog log;
+        log.setMode(clsLogShared::modeBroadband());
+        log.Interval = 60;
+        log.Criterion = 85;
+        log.Exchange = 3;
+        log.LogIntervals.setArraySize(kRecords);
+        for (qint32 n = 1; n <= kRecords; ++n) {
+            const double level = n >= 35000 && n <= 36000 ? 100 : 60;
+            LogInterval &r = log.LogIntervals.Record(n);
+            r = bbRecord(level, level, level);
+            r.mLngInterval = 60;
+            r.SampleTime = (n * 60) % 86400;
+        }
+        log.LogIntervals.CutIntervals = QStringList{QStringLiteral("35000~36000")};
+        log.LogIntervals.IntervalsToBeIncluded = c.included;
+        QSignalSpy changed(&log, &clsLog::LogValuesChanged);
+        log.RecalcValues(2);
+        ASSERT_TRUE(waitForChange(changed));
+
+        EXPECT_FALSE(shell.panels.contains(QStringLiteral("Error"))) << qPrintable(shell.panels.value("Error"));
+        EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kCalculatingCompleted);
+        EXPECT_FALSE(log.IntervalsRecalculating);
+        EXPECT_EQ(log.LogIntervals.Count(), kRecords);
+        EXPECT_EQ(log.LminCumA(0).CalcValue(), c.level);
+        EXPECT_EQ(log.LmaxCumA(0).CalcValue(), c.level);
+        EXPECT_NEAR(log.LeqCumA(0).CalcValue(), c.level, 0.05);
+    }
+}
+
+// When a later worker cannot be made, the workers already started are given up:
+// their answers must not count towards a later, successful load of the same log.
+TEST_F(Handover, RetryAfterAWorkerCouldNotBeMade)
+{
+    std::unique_ptr<clsLog> source = sourceLog(250, clsLogShared::modeBroadband(), false);
+    ReadLog read = readBack(*source);
+    clsLog &log = *read.log;
+    QSignalSpy changed(&log, &clsLog::LogValuesChanged);
+    LogIntervalArray storeAtCompletion;
+    QObject::connect(&log, &clsLog::LogValuesChanged, &log, [&] {
+        if (storeAtCompletion.empty())
+            storeAtCompletion = log.LogIntervals.GetData();
+    });
+    {
+        // Nothing runs on the worker thread until both attempts have been made.
+        WorkerThreadGate gate;
+        int made = 0;
+        SetIntervalWorkerFactory([&made]() -> IntervalWorkerPtr {
+            return ++made == 1 ? MakeIntervalWorker() : IntervalWorkerPtr();
+        });
+        EXPECT_THROW(log.CreateLoadThreads(), AppError);
+        EXPECT_FALSE(log.IntervalsLoading);
+        ASSERT_TRUE(log.IntervalsToLoad) << "the load is still to be done";
+
+        InstallIntervalWorker();
+        log.CreateLoadThreads();
+        EXPECT_TRUE(log.IntervalsLoading);
+    }
+    ASSERT_TRUE(waitForChange(changed));
+    drainWorker();
+
+    EXPECT_EQ(changed.count(), 1) << "the load completed more than once";
+    EXPECT_TRUE(sameRecords(storeAtCompletion, source->LogIntervals.GetData())) << "completed before every range was in";
+    EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), source->LogIntervals.GetData()));
+    EXPECT_FALSE(log.IntervalsLoading);
+    EXPECT_FALSE(log.IntervalsToLoad);
+}
+
+// The real worker's recalculation of an octave log reaches the log: records,
+// every band's cumulative values, and channel B, in one change.
+TEST_F(Handover, RealWorkerRecalculationReachesTheLog)
+{
+    // The request the log sends, caught by a fake worker.
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    std::unique_ptr<clsLog> probe = sourceLog(20, clsLogShared::modeFullOctave(), true);
+    probe->RecalcValues(4);
+    const std::vector<FakeIntervalWorker::Call> calls =
+        FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+    ASSERT_EQ(calls.size(), 1u);
+    const RecalcRequest request = calls[0].recalc;
+    ASSERT_EQ(request.iCumulativeFrqs, 11);
+    LogIntervalArray records = request.PrevLogIntervals;
+    clsLogShared shared;
+    shared.setMode(request.iMode);
+    for (LogInterval &r : records)
+        clsThread::RecalcInterval(r, request, shared);
+    const CumulativeResults expected = clsThread::CaptureCumVars(records, request, shared);
+
+    InstallIntervalWorker();
+    std::unique_ptr<clsLog> log = sourceLog(20, clsLogShared::modeFullOctave(), true);
+    QSignalSpy changed(log.get(), &clsLog::LogValuesChanged);
+    log->RecalcValues(4);
+    ASSERT_TRUE(waitForChange(changed));
+
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(log->IntervalsRecalculating);
+    EXPECT_TRUE(log->FullyCalculated);
+    EXPECT_TRUE(sameRecords(log->LogIntervals.GetData(), records));
+    for (int b = 0; b <= 11; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(log->LeqCumA(b).CalcValue(), expected.LeqCumA[std::size_t(b)]);
+        EXPECT_EQ(log->LminCumA(b).CalcValue(), expected.LminCumA[std::size_t(b)]);
+        EXPECT_EQ(log->LmaxCumA(b).CalcValue(), expected.LmaxCumA[std::size_t(b)]);
+    }
+    EXPECT_NE(expected.LeqCumA[11], 0.0f);
+    EXPECT_EQ(log->PeakCumA().CalcValue(), expected.PeakCumA);
+    EXPECT_EQ(log->LeqCumB.CalcValue(), expected.LeqCumB);
+    EXPECT_NE(expected.LeqCumB, 0.0f);
+    EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kCalculatingCompleted);
+}
+
+// A log closed while its workers still have jobs queued: the workers go with it
+// and nothing reaches the closed log.
+TEST_F(Handover, LogClosedWhileLoading)
+{
+    std::vector<QPointer<IntervalWorker>> made;
+    SetIntervalWorkerFactory([&made]() -> IntervalWorkerPtr {
+        IntervalWorkerPtr worker = MakeIntervalWorker();
+        made.emplace_back(worker.get());
+        return worker;
+    });
+    std::unique_ptr<clsLog> source = sourceLog(250, clsLogShared::modeBroadband(), false);
+    {
+        WorkerThreadGate gate;
+        ReadLog read = readBack(*source);
+        read.log->CreateLoadThreads();
+        read.log.reset();
+        read.document.reset();
+    }
+    drainWorker();
+    drainWorker();
+    ASSERT_EQ(made.size(), 3u);
+    for (const QPointer<IntervalWorker> &worker : made)
+        EXPECT_TRUE(worker.isNull()) << "a worker outlived its log";
+}

@@ -1,0 +1,421 @@
+// Loading interval records: one data-file element or one old-format block into
+// a record, and the load jobs around them (progress, numbering, ends).
+
+#include "WorkerTesting.h"
+
+#include "AppError.h"
+
+#include <QDate>
+#include <cmath>
+
+using namespace workertest;
+
+namespace {
+
+// The date value of a calendar day (days since 30/12/1899).
+double dateValue(int day, int month, int year)
+{
+    return double(QDate(1899, 12, 30).daysTo(QDate(year, month, day)));
+}
+constexpr double kNoDate = 2.0;   // 01/01/1900
+
+clsLogShared sharedOfMode(qint16 mode)
+{
+    clsLogShared s;
+    s.setMode(mode);
+    return s;
+}
+
+LogInterval readElement(const QString &element, qint16 mode = 0)
+{
+    const IntervalNodeList nodes = intervalNodes(element);
+    EXPECT_EQ(nodes.nodes.size(), 1u);
+    return clsThread::ReadIntervalElement(nodes.nodes.at(0), sharedOfMode(mode));
+}
+
+// Every value pair of a record: the value in use equals the value as read.
+void expectInUseIsAsRead(const LogInterval &r)
+{
+    EXPECT_EQ(r.mObjLeqA, r.mObjLeqAv);
+    EXPECT_EQ(r.mObjLminA, r.mObjLminAv);
+    EXPECT_EQ(r.mObjLmaxA, r.mObjLmaxAv);
+    EXPECT_EQ(r.mObjLnA, r.mObjLnAv);
+    const std::pair<double, double> pairs[] = {
+        {r.PeakA, r.PeakAv}, {r.DoseA, r.DoseAv}, {r.LepdA, r.LepdAv}, {r.SELA, r.SELAv}, {r.Ltm3A, r.Ltm3Av},
+        {r.Ltm5A, r.Ltm5Av}, {r.Pa2hA, r.Pa2hAv}, {r.LeqB, r.LeqBv}, {r.LminB, r.LminBv}, {r.LmaxB, r.LmaxBv},
+        {r.PeakB, r.PeakBv}, {r.DoseB, r.DoseBv}, {r.LepdB, r.LepdBv}, {r.SELB, r.SELBv}, {r.Pa2hB, r.Pa2hBv}};
+    for (const auto &[inUse, asRead] : pairs)
+        EXPECT_EQ(inUse, asRead);
+}
+
+// Sets a value in use and as read alike.
+void both(BandValues &inUse, BandValues &asRead, int band, double v)
+{
+    inUse.set(band, v);
+    asRead.set(band, v);
+}
+void both(LnValues &inUse, LnValues &asRead, int band, int position, double v)
+{
+    inUse.set(band, position, v);
+    asRead.set(band, position, v);
+}
+
+LogInterval noDateRecord()
+{
+    LogInterval r;
+    r.SampleDate = kNoDate;
+    return r;
+}
+
+const QString kFullElement = QStringLiteral(
+    "<intvl><date>15/03/2024</date><time>13:45:30</time>"
+    "<ca><leq><f>80.1</f></leq><lmin><f>61.5</f></lmin><lmax><f>95.25</f></lmax><peak>120.5</peak>"
+    "<lmintm>13:45:31</lmintm><lmaxtm>13:45:32</lmaxtm><peaktm>13:45:33</peaktm><dose>1.5</dose><lex>70.5</lex>"
+    "<le>97.75</le><ltm3>82</ltm3><ltm5>83</ltm5><pa2h>0.25</pa2h><ol>-1</ol>"
+    "<ln1><f>71</f></ln1><ln10><f>72</f></ln10></ca>"
+    "<cb><leq>75</leq><lmin>55</lmin><lmax>90</lmax><peak>110</peak><dose>0.5</dose><lex>65</lex><le>92</le>"
+    "<pa2h>0.125</pa2h><ol>1</ol></cb></intvl>");
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// One data-file element
+
+TEST(LoadElement, EveryFieldInUseAndAsRead)
+{
+    const LogInterval r = readElement(kFullElement);
+    EXPECT_EQ(r.SampleDate, dateValue(15, 3, 2024));
+    EXPECT_EQ(r.SampleTime, 13 * 3600 + 45 * 60 + 30);
+    EXPECT_EQ(r.mObjLeqA[0], double(80.1f)) << "numbers pass through a 32-bit float";
+    EXPECT_EQ(r.mObjLminA[0], 61.5);
+    EXPECT_EQ(r.mObjLmaxA[0], 95.25);
+    EXPECT_EQ(r.PeakA, 120.5);
+    EXPECT_EQ(r.LminTimeA, 49531);
+    EXPECT_EQ(r.LmaxTimeA, 49532);
+    EXPECT_EQ(r.PeakTimeA, 49533);
+    EXPECT_EQ(r.DoseA, 1.5);
+    EXPECT_EQ(r.LepdA, 70.5);
+    EXPECT_EQ(r.SELA, 97.75);
+    EXPECT_EQ(r.Ltm3A, 82.0);
+    EXPECT_EQ(r.Ltm5A, 83.0);
+    EXPECT_EQ(r.Pa2hA, 0.25);
+    EXPECT_TRUE(r.OverloadedA);
+    EXPECT_EQ(r.mObjLnA(0, 1), 71.0);
+    EXPECT_EQ(r.mObjLnA(0, 10), 72.0);
+    EXPECT_EQ(r.mObjLnA(0, 2), 0.0);
+    EXPECT_EQ(r.LeqB, 75.0);
+    EXPECT_EQ(r.LminB, 55.0);
+    EXPECT_EQ(r.LmaxB, 90.0);
+    EXPECT_EQ(r.PeakB, 110.0);
+    EXPECT_EQ(r.DoseB, 0.5);
+    EXPECT_EQ(r.LepdB, 65.0);
+    EXPECT_EQ(r.SELB, 92.0);
+    EXPECT_EQ(r.Pa2hB, 0.125);
+    EXPECT_TRUE(r.OverloadedB);
+    expectInUseIsAsRead(r);
+    // Interval length, criterion and exchange rate are no part of an element.
+    EXPECT_EQ(r.mLngInterval, 0);
+}
+
+TEST(LoadElement, AbsentAndUnreadableValues)
+{
+    struct Case {
+        const char *name;
+        QString element;
+        qint16 mode;
+        std::function<void(LogInterval &expected)> expect;   // changes from an empty record (no date)
+    };
+    const Case cases[] = {
+        {"empty element: no date, midnight, zeros, False", QStringLiteral("<intvl/>"), 0, [](LogInterval &) {}},
+        {"no ca: channel A stays 0, date, time and channel B read",
+         QStringLiteral("<intvl><date>01/02/2020</date><time>00:01:00</time><cb><leq>70</leq></cb></intvl>"), 0,
+         [](LogInterval &e) {
+             e.SampleDate = dateValue(1, 2, 2020);
+             e.SampleTime = 60;
+             e.LeqB = e.LeqBv = 70;
+         }},
+        {"no cb: channel B stays 0", QStringLiteral("<intvl><ca><peak>99</peak></ca></intvl>"), 0,
+         [](LogInterval &e) { e.PeakA = e.PeakAv = 99; }},
+        {"value with an attribute or in other letter case is not found",
+         QStringLiteral("<intvl><ca><peak unit=\"dB\">99</peak><Dose>5</Dose><LEX>70</LEX></ca></intvl>"), 0,
+         [](LogInterval &) {}},
+        {"the first value element without attributes counts",
+         QStringLiteral("<intvl><ca><peak unit=\"dB\">99</peak><peak>98</peak></ca></intvl>"), 0,
+         [](LogInterval &e) { e.PeakA = e.PeakAv = 98; }},
+        {"text that is no number gives 0",
+         QStringLiteral("<intvl><ca><peak>loud</peak><dose></dose></ca><cb><leq>-</leq></cb></intvl>"), 0,
+         [](LogInterval &) {}},
+        {"broadband reads only band 0",
+         QStringLiteral("<intvl><ca><leq><f>80</f><f16>81</f16><f1K>82</f1K></leq></ca></intvl>"), 0,
+         [](LogInterval &e) { both(e.mObjLeqA, e.mObjLeqAv, 0, 80); }},
+        {"octave bands by their labels",
+         QStringLiteral("<intvl><ca><leq><f>80</f><f16>81</f16><f1K>82</f1K><f1k>83</f1k><f12.5K>84</f12.5K>"
+                        "</leq><ln2><f31.5>40</f31.5></ln2></ca></intvl>"),
+         1,
+         [](LogInterval &e) {
+             for (auto [band, v] : {std::pair{0, 80.0}, {1, 81.0}, {7, 82.0}}) {
+                 both(e.mObjLeqA, e.mObjLeqAv, band, v);
+             }
+             both(e.mObjLnA, e.mObjLnAv, 2, 2, 40);
+         }},
+        {"third-octave band labels",
+         QStringLiteral("<intvl><ca><lmax><f12.5>60</f12.5><f1.25K>61</f1.25K><f20K>62</f20K></lmax></ca></intvl>"),
+         2,
+         [](LogInterval &e) {
+             for (auto [band, v] : {std::pair{1, 60.0}, {21, 61.0}, {33, 62.0}}) {
+                 both(e.mObjLmaxA, e.mObjLmaxAv, band, v);
+             }
+         }},
+        {"compact layout: a level held directly is the overall value",
+         QStringLiteral("<intvl><ca><leq>85.5</leq><lmin>60</lmin><lmax>99</lmax><peak>120</peak></ca></intvl>"), 0,
+         [](LogInterval &e) {
+             both(e.mObjLeqA, e.mObjLeqAv, 0, 85.5);
+             both(e.mObjLminA, e.mObjLminAv, 0, 60);
+             both(e.mObjLmaxA, e.mObjLmaxAv, 0, 99);
+             e.PeakA = e.PeakAv = 120;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogInterval expected = noDateRecord();
+        c.expect(expected);
+        const LogInterval r = readElement(c.element, c.mode);
+        EXPECT_EQ(r, expected);
+        EXPECT_EQ(r.SampleDate, expected.SampleDate);
+        EXPECT_EQ(r.PeakA, expected.PeakA);
+        EXPECT_EQ(r.LeqB, expected.LeqB);
+    }
+}
+
+TEST(LoadElement, OverloadFlags)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"<ol>-1</ol>", true}, {"<ol>1</ol>", true},   {"<ol>true</ol>", true}, {"<ol>TRUE</ol>", true},
+        {"<ol>0</ol>", false}, {"<ol>no</ol>", false}, {"<ol></ol>", false},    {"", false},
+    };
+    for (const auto &[ol, expected] : cases) {
+        SCOPED_TRACE(ol);
+        const QString flag = QString::fromLatin1(ol);
+        const LogInterval r = readElement(QStringLiteral("<intvl><ca>%1</ca><cb>%1</cb></intvl>").arg(flag));
+        EXPECT_EQ(r.OverloadedA, expected);
+        EXPECT_EQ(r.OverloadedB, expected);
+    }
+}
+
+TEST(LoadElement, MissingElementIsObjectNotSet)
+{
+    try {
+        clsThread::ReadIntervalElement(pugi::xml_node(), sharedOfMode(0));
+        ADD_FAILURE() << "no error for a missing element";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), ErrObjectNotSet);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// One old-format block
+
+TEST(LoadBlock, Fields)
+{
+    struct Case {
+        const char *name;
+        QString block;
+        qint16 mode;
+        std::function<void(LogInterval &expected)> expect;
+    };
+    const Case cases[] = {
+        {"empty block: no date, zeros", QString(), 0, [](LogInterval &) {}},
+        {"every broadband key",
+         QStringLiteral("<SAMPLEDATE>15/03/2024</><SAMPLETIME>13:45:30</><LEQA>80.5</><LMINA>60</><LMAXA>95</>"
+                        "<PEAKA>120</><LMINTIMEA>13:45:31</><LMAXTIMEA>13:45:32</><PEAKTIMEA>13:45:33</>"
+                        "<DOSEA>1.5</><LEXA>70</><LEA>97</><LTM3A>82</><LTM5A>83</><PA2HA>0.25</>"
+                        "<LNA_1>77</><LNA_10>78</>"
+                        "<LEQB>75</><LMINB>55</><LMAXB>90</><PEAKB>110</><DOSEB>0.5</><LEXB>65</><LEB>92</>"
+                        "<PA2HB>0.125</>"),
+         0,
+         [](LogInterval &e) {
+             e.SampleDate = dateValue(15, 3, 2024);
+             e.SampleTime = 49530;
+             both(e.mObjLeqA, e.mObjLeqAv, 0, 80.5);
+             both(e.mObjLminA, e.mObjLminAv, 0, 60);
+             both(e.mObjLmaxA, e.mObjLmaxAv, 0, 95);
+             e.PeakA = e.PeakAv = 120;
+             e.LminTimeA = 49531;
+             e.LmaxTimeA = 49532;
+             e.PeakTimeA = 49533;
+             e.DoseA = e.DoseAv = 1.5;
+             e.LepdA = e.LepdAv = 70;
+             e.SELA = e.SELAv = 97;
+             e.Ltm3A = e.Ltm3Av = 82;
+             e.Ltm5A = e.Ltm5Av = 83;
+             e.Pa2hA = e.Pa2hAv = 0.25;
+             both(e.mObjLnA, e.mObjLnAv, 0, 1, 77);
+             both(e.mObjLnA, e.mObjLnAv, 0, 10, 78);
+             e.LeqB = e.LeqBv = 75;
+             e.LminB = e.LminBv = 55;
+             e.LmaxB = e.LmaxBv = 90;
+             e.PeakB = e.PeakBv = 110;
+             e.DoseB = e.DoseBv = 0.5;
+             e.LepdB = e.LepdBv = 65;
+             e.SELB = e.SELBv = 92;
+             e.Pa2hB = e.Pa2hBv = 0.125;
+         }},
+        {"octave keys carry the band label",
+         QStringLiteral("<LEQA>80</><LEQA1K>82</><LMAXA16K>90</><LNA1K_3>70</>"), 1,
+         [](LogInterval &e) {
+             both(e.mObjLeqA, e.mObjLeqAv, 0, 80);
+             both(e.mObjLeqA, e.mObjLeqAv, 7, 82);
+             both(e.mObjLmaxA, e.mObjLmaxAv, 11, 90);
+             both(e.mObjLnA, e.mObjLnAv, 7, 3, 70);
+         }},
+        {"a number is the leading number of its text",
+         QStringLiteral("<LEQA>80.5 dB</><PEAKA>loud</><DOSEB></>"), 0,
+         [](LogInterval &e) { both(e.mObjLeqA, e.mObjLeqAv, 0, 80.5); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogInterval expected = noDateRecord();
+        c.expect(expected);
+        QString block = c.block;
+        const LogInterval r = clsThread::ReadIntervalBlock(block, sharedOfMode(c.mode));
+        EXPECT_EQ(r, expected);
+        EXPECT_FALSE(r.OverloadedA);
+        EXPECT_FALSE(r.OverloadedB);
+        expectInUseIsAsRead(r);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Load jobs
+
+namespace {
+
+std::vector<WorkerEvent> runLoad(const std::function<void(IntervalWorker &)> &call, WorkerEvents &seen)
+{
+    IntervalWorkerPtr worker = MakeIntervalWorker();
+    seen.watch(worker.get());
+    call(*worker);
+    EXPECT_TRUE(seen.waitForEndings(1));
+    drainWorker();
+    return seen.endings();
+}
+
+} // namespace
+
+// Records come back under their own numbers (records[n - iFr] is record n), with
+// progress after each: Counter n - iFr + 1 and Percent as a fraction reaching 1.
+TEST(LoadJob, RangeNumberingAndProgress)
+{
+    const IntervalNodeList nodes = numberedNodes(10);
+    const std::pair<qint32, qint32> ranges[] = {{4, 8}, {1, 10}, {7, 7}, {10, 10}};
+    for (auto [iFr, iTo] : ranges) {
+        SCOPED_TRACE(QStringLiteral("%1-%2").arg(iFr).arg(iTo).toStdString());
+        WorkerEvents seen;
+        const std::vector<WorkerEvent> endings =
+            runLoad([&, iFr = iFr, iTo = iTo](IntervalWorker &w) { w.LoadIntervals(nodes, 0, false, iFr, iTo); }, seen);
+        ASSERT_EQ(endings.size(), 1u);
+        ASSERT_EQ(endings[0].kind, WorkerEvent::LoadResults);
+        EXPECT_EQ(endings[0].iFr, iFr);
+        EXPECT_EQ(endings[0].iTo, iTo);
+        const int size = iTo - iFr + 1;
+        ASSERT_EQ(endings[0].records.size(), std::size_t(size));
+        for (int n = iFr; n <= iTo; ++n)
+            EXPECT_EQ(endings[0].records[std::size_t(n - iFr)].PeakA, double(n)) << "record " << n;
+
+        const std::vector<WorkerEvent> progress = seen.progress();
+        ASSERT_EQ(progress.size(), std::size_t(size));
+        for (int k = 1; k <= size; ++k) {
+            EXPECT_EQ(progress[std::size_t(k - 1)].counter, k);
+            EXPECT_EQ(progress[std::size_t(k - 1)].percent, float(double(k) / double(size)));
+        }
+        EXPECT_EQ(progress.back().percent, 1.0f);
+        // The result comes after the last progress.
+        EXPECT_EQ(seen.events.back().kind, WorkerEvent::LoadResults);
+    }
+}
+
+// Each record's date and times are parsed afresh: a record without them gets
+// the no-date value and midnight even right after one that had them. Channel B
+// is read whenever present, whatever the channel flag says.
+TEST(LoadJob, RecordsAreIndependentAndChannelBIsAlwaysRead)
+{
+    const IntervalNodeList nodes = intervalNodes(
+        QStringLiteral("<intvl><date>15/03/2024</date><time>13:45:30</time><ca><lmintm>01:00:00</lmintm>"
+                       "<lmaxtm>02:00:00</lmaxtm><peaktm>03:00:00</peaktm></ca><cb><leq>70</leq></cb></intvl>"
+                       "<intvl><ca><leq><f>80</f></leq></ca><cb><dose>2</dose></cb></intvl>"));
+    WorkerEvents seen;
+    const std::vector<WorkerEvent> endings =
+        runLoad([&](IntervalWorker &w) { w.LoadIntervals(nodes, 0, false, 1, 2); }, seen);
+    ASSERT_EQ(endings.size(), 1u);
+    ASSERT_EQ(endings[0].records.size(), 2u);
+    const LogInterval &first = endings[0].records[0];
+    const LogInterval &second = endings[0].records[1];
+    EXPECT_EQ(first.SampleDate, dateValue(15, 3, 2024));
+    EXPECT_EQ(first.PeakTimeA, 3 * 3600);
+    EXPECT_EQ(first.LeqB, 70.0);
+    EXPECT_EQ(second.SampleDate, kNoDate);
+    EXPECT_EQ(second.SampleTime, 0);
+    EXPECT_EQ(second.LminTimeA, 0);
+    EXPECT_EQ(second.LmaxTimeA, 0);
+    EXPECT_EQ(second.PeakTimeA, 0);
+    EXPECT_EQ(second.LeqB, 0.0);
+    EXPECT_EQ(second.DoseB, 2.0);
+    EXPECT_EQ(second.DoseBv, 2.0);
+}
+
+// An old-format log: the first block is record 1 even when empty, the further
+// blocks follow up to the first empty one; iFr = iTo = 0 and every Percent is -1.
+TEST(LoadJob, OldFormatBlocks)
+{
+    struct Case {
+        const char *name;
+        QString first, more;
+        std::vector<double> peaks;   // PeakA of the records, in order
+    };
+    const Case cases[] = {
+        {"first block only", QStringLiteral("<PEAKA>1</>"), QString(), {1}},
+        {"empty first block still gives record 1", QString(),
+         QStringLiteral("<LOGSAMPLE><PEAKA>2</></LOGSAMPLE>"), {0, 2}},
+        {"blocks in order", QStringLiteral("<PEAKA>1</>"),
+         QStringLiteral("<LOGSAMPLE><PEAKA>2</></LOGSAMPLE><LOGSAMPLE><PEAKA>3</></LOGSAMPLE>"), {1, 2, 3}},
+        {"an empty block ends the loading", QStringLiteral("<PEAKA>1</>"),
+         QStringLiteral("<LOGSAMPLE><PEAKA>2</></LOGSAMPLE><LOGSAMPLE></LOGSAMPLE><LOGSAMPLE><PEAKA>4</></LOGSAMPLE>"),
+         {1, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkerEvents seen;
+        const std::vector<WorkerEvent> endings =
+            runLoad([&](IntervalWorker &w) { w.LoadIntervalsOld(c.first, c.more, 0, false); }, seen);
+        ASSERT_EQ(endings.size(), 1u);
+        ASSERT_EQ(endings[0].kind, WorkerEvent::LoadResults);
+        EXPECT_EQ(endings[0].iFr, 0);
+        EXPECT_EQ(endings[0].iTo, 0);
+        std::vector<double> peaks;
+        for (const LogInterval &r : endings[0].records)
+            peaks.push_back(r.PeakA);
+        EXPECT_EQ(peaks, c.peaks);
+        EXPECT_EQ(endings[0].records.front().SampleDate, kNoDate);
+        const std::vector<WorkerEvent> progress = seen.progress();
+        ASSERT_EQ(progress.size(), c.peaks.size());
+        for (std::size_t k = 0; k < progress.size(); ++k) {
+            EXPECT_EQ(progress[k].counter, qint32(k + 1));
+            EXPECT_EQ(progress[k].percent, -1.0f);
+        }
+    }
+}
+
+// A record number beyond the elements fails the job at that record: the
+// records before it are reported by progress only, never as a result.
+TEST(LoadJob, RangeBeyondTheElementsFailsAtTheMissingRecord)
+{
+    const IntervalNodeList nodes = numberedNodes(3);
+    WorkerEvents seen;
+    const std::vector<WorkerEvent> endings =
+        runLoad([&](IntervalWorker &w) { w.LoadIntervals(nodes, 0, false, 2, 5); }, seen);
+    ASSERT_EQ(endings.size(), 1u);
+    EXPECT_EQ(endings[0].kind, WorkerEvent::Error);
+    EXPECT_EQ(endings[0].errNo, qint32(ErrObjectNotSet));
+    EXPECT_EQ(endings[0].description, QStringLiteral("GetData: ") + AppError::standardDescription(ErrObjectNotSet));
+    EXPECT_EQ(seen.progress().size(), 2u);
+}
