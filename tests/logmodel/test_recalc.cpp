@@ -1097,7 +1097,7 @@ TEST_F(RecalcBackground, WorkerThatCannotBeCreated)
         // Not left busy: the commands come back and the user is told why.
         EXPECT_FALSE(log.IntervalsRecalculating);
         EXPECT_EQ(shell.refreshes, (QList<qint32>{-1, -1}));
-        EXPECT_EQ(shell.panels.value(QStringLiteral("Error")), AppError(ErrCantCreateObject).text());
+        EXPECT_EQ(shell.panels.value(QStringLiteral("Error")), clsLog::ThreadErrorText(ErrCantCreateObject, AppError(ErrCantCreateObject).description(), 0));
         EXPECT_EQ(changes.count, 0);
         EXPECT_EQ(log.DoseETCumA().CalcValue(), 57.3f);
         EXPECT_FALSE(log.FullyCalculated);
