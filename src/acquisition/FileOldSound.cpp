@@ -107,7 +107,7 @@ void storeInstrument(clsInsData &dataSet, const QString &item)
 {
     const QString whole = item.trimmed();
     if (whole.size() > 5) {
-        dataSet.NameX = whole.left(whole.size() - 5);
+        dataSet.NameX = whole.left(whole.size() - 5).trimmed();
         dataSet.InsSerial = whole.right(5);
     } else {
         dataSet.NameX = whole;

@@ -1,0 +1,549 @@
+// Machine-log text of the logger, from a ".log" file or a download reply: the
+// header, the interval blocks, the stoplog block, the wait for the background
+// recalculation, and the texts of damaged input.
+
+#include "AcquisitionTesting.h"
+
+#include "basMachineLog.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace acqtest;
+
+namespace {
+
+// A machine-log text built from a few choices. Values are distinct per band and
+// block so that a value read into the wrong place shows.
+struct MachineLogText {
+    QString name = QStringLiteral("MARLET ML1");
+    QString mode = QStringLiteral("SLM");
+    bool channelB = false;
+    bool ln = false;
+    QString tens = QStringLiteral("0");
+    QString units = QStringLiteral("1");
+    QString unit = QStringLiteral("1");
+    QString criterion = QStringLiteral("85");
+    int blocks = 3;
+    int partialBlockLines = 0;   // lines of one more block that the text cuts short
+    bool stoplog = true;
+    bool emptyLines = false;     // an empty line before every block and the stoplog
+    QString eol = QStringLiteral("\r\n");
+    int decimals = 1;
+    QStringList after;           // lines after the stoplog block
+
+    int last() const
+    {
+        return mode == QLatin1String("FULL") ? 11 : mode == QLatin1String("THIRD") ? 33 : 0;
+    }
+    QString num(double v) const { return QString::number(v, 'f', decimals); }
+
+    QStringList header() const
+    {
+        QStringList l = {name,          QStringLiteral("SN12345"), QStringLiteral("01/01/2024"),
+                         QStringLiteral("15/02/2024"), QStringLiteral("09:30:00"), criterion,
+                         QStringLiteral("3"), mode,   QStringLiteral("Fast"),
+                         QStringLiteral("A"), channelB ? QStringLiteral("ON") : QStringLiteral("OFF")};
+        if (channelB)
+            l << QStringLiteral("Slow") << QStringLiteral("C");
+        l << tens << units << unit << (ln ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        if (ln)
+            for (int s = 1; s <= 7; ++s)
+                l << QString::number(10 * s);
+        l << QStringLiteral("01/03/2024") << QStringLiteral("08:00:00");
+        return l;
+    }
+
+    QStringList block(int i) const
+    {
+        QStringList l = {QStringLiteral("08:%1:00").arg(i, 2, 10, QLatin1Char('0'))};
+        const double overall[] = {70.0 + i, 50.0 + i, 90.0 + i};
+        const double band[] = {30.0 + i, 10.0 + i, 50.0 + i};
+        for (int list = 0; list < 3; ++list) {
+            l << num(overall[list]);
+            for (int b = last(); b >= 1; --b)
+                l << num(band[list] + b);
+        }
+        l << num(120.0 + i);
+        if (last() == 0)
+            l << num(1.5 + i) << QStringLiteral("unused") << num(80.5) << QStringLiteral("unused") << num(100.5)
+              << num(88.1) << num(89.2);
+        if (channelB)
+            l << num(65.0 + i) << num(45.0 + i) << num(85.0 + i) << num(115.0 + i);
+        return l;
+    }
+
+    QStringList stopBlock() const
+    {
+        QStringList l = {QStringLiteral("stoplog"), QStringLiteral("1"), QStringLiteral("01/03/2024"),
+                         QStringLiteral("09:00:00")};
+        const double overall[] = {99.0, 44.0, 111.0};
+        const double band[] = {30.5, 5.0, 60.0};
+        for (int list = 0; list < 3; ++list) {
+            l << num(overall[list]);
+            for (int b = last(); b >= 1; --b)
+                l << num(band[list] + b);
+        }
+        l << num(140.0);
+        if (last() == 0)
+            l << num(12.5) << num(25.0) << num(84.1) << num(86.2) << num(115.3) << num(95.1) << num(96.2);
+        if (ln)
+            for (int s = 1; s <= 7; ++s) {
+                l << num(60.0 + s);
+                for (int b = last(); b >= 1; --b)
+                    l << num(100.0 * s + b);
+            }
+        if (channelB)
+            l << num(66.0) << num(46.0) << num(86.0) << num(116.0);
+        return l;
+    }
+
+    // Each line ends with a comma and the line end; an empty line is the line end alone.
+    QString text() const
+    {
+        QString t;
+        const auto add = [&t, this](const QStringList &lines) {
+            for (const QString &line : lines)
+                t += line + QLatin1Char(',') + eol;
+        };
+        add(header());
+        for (int i = 0; i < blocks; ++i) {
+            if (emptyLines)
+                t += eol;
+            add(block(i));
+        }
+        if (partialBlockLines > 0)
+            add(block(blocks).mid(0, partialBlockLines));
+        if (stoplog) {
+            if (emptyLines)
+                t += eol;
+            add(stopBlock());
+            add(after);
+        }
+        return t;
+    }
+
+    // Length of the first block in the text.
+    qsizetype firstBlockLength() const
+    {
+        qsizetype n = 0;
+        for (const QString &line : block(0))
+            n += line.size() + 1 + eol.size();
+        return n;
+    }
+};
+
+double energyMean(std::initializer_list<double> levels)
+{
+    double sum = 0;
+    for (double l : levels)
+        sum += std::pow(10.0, l / 10.0);
+    return 10.0 * std::log10(sum / double(levels.size()));
+}
+
+class MachineLogTest : public AcquisitionTest {
+protected:
+    void SetUp() override
+    {
+        AcquisitionTest::SetUp();
+        Options().RecalcOnOpen = false;
+        mWaitMs = MachineLogRecalcWaitMs();
+        InstallIntervalWorker();
+    }
+    void TearDown() override
+    {
+        SetMachineLogRecalcWaitMs(mWaitMs);
+        AcquisitionTest::TearDown();
+    }
+
+    // Reads text as a download does; the one data set read, or null.
+    std::shared_ptr<clsInsData> readText(const QString &text, QString *message = nullptr,
+                                         const QString &fileName = QString())
+    {
+        mFile = std::make_shared<clsFile>();
+        mFile->FileName = fileName;
+        QString msg = QStringLiteral("untouched");
+        const bool ok = mFile->FileOpenLog(msg, text);
+        if (message)
+            *message = msg;
+        if (!ok) {
+            EXPECT_TRUE(mFile->InstrumentDatas.isEmpty());
+            return nullptr;
+        }
+        EXPECT_EQ(msg, QStringLiteral("untouched"));
+        EXPECT_TRUE(mFile->IsOldStyle());
+        EXPECT_EQ(mFile->InstrumentDatas.count(), 1);
+        return mFile->InstrumentDatas.item(1);
+    }
+
+    std::shared_ptr<clsFile> mFile;
+
+private:
+    qint32 mWaitMs = 0;
+};
+
+struct LineEndCase {
+    const char *what;
+    const char *eol;
+};
+
+TEST_F(MachineLogTest, FileWithHeaderIntervalsAndStopLog)
+{
+    const LineEndCase cases[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
+    for (const LineEndCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        MachineLogText spec;
+        spec.eol = QString::fromLatin1(c.eol);
+        const QString p = writeFile(QStringLiteral("run7.log"), spec.text().toLatin1());
+        bool ok = false;
+        auto f = open(p, &ok);
+        ASSERT_TRUE(ok) << (shell.messages.isEmpty() ? "" : shell.messages.at(0).prompt.toStdString());
+        EXPECT_TRUE(f->IsOldStyle());
+        ASSERT_EQ(f->InstrumentDatas.count(), 1);
+        clsInsData &d = *f->InstrumentDatas.item(1);
+        EXPECT_EQ(d.NameX, QStringLiteral("MARLET ML1"));
+        EXPECT_EQ(d.InsName(), QStringLiteral("MARLET ML1"));
+        EXPECT_EQ(d.InsSerial, QStringLiteral("SN12345"));
+        EXPECT_EQ(d.InsType, 0);
+        ASSERT_EQ(d.Locations.count(), 1);
+        EXPECT_EQ(d.LogCount(), 1);
+        clsLog &log = *d.Locations.item(1);
+        EXPECT_EQ(log.Name, QStringLiteral("run7"));
+        EXPECT_EQ(log.InsName, QStringLiteral("MARLET ML1"));
+        EXPECT_TRUE(log.SaveDoseCalc);
+        EXPECT_EQ(log.FactoryCalibDate.FileText(), QStringLiteral("01/01/2024"));
+        EXPECT_EQ(log.CalibDate.FileText(), QStringLiteral("15/02/2024"));
+        EXPECT_EQ(log.CalibTime.hh_mm_ss(), QStringLiteral("09:30:00"));
+        EXPECT_EQ(log.Criterion, 85);
+        EXPECT_EQ(log.Exchange, 3);
+        EXPECT_EQ(log.Mode(), clsLog::modeBroadband());
+        EXPECT_EQ(log.TimeWeightA(), QStringLiteral("Fast"));
+        EXPECT_EQ(log.FreqWeightA(), QStringLiteral("A"));
+        EXPECT_FALSE(log.IsChannelBOn);
+        EXPECT_FALSE(log.IsLnNumbersOn);
+        EXPECT_EQ(log.Interval, 60);
+        EXPECT_EQ(log.StartDate.FileText(), QStringLiteral("01/03/2024"));
+        EXPECT_EQ(log.StartTime.hh_mm_ss(), QStringLiteral("08:00:00"));
+
+        ASSERT_EQ(log.LogIntervals.Count(), 3);
+        const clsLogInterval third = log.LogIntervals.Item(3);
+        EXPECT_EQ(third.SampleTime.hh_mm_ss(), QStringLiteral("08:02:00"));
+        EXPECT_EQ(third.SampleDate.FileText(), QStringLiteral("01/03/2024"));
+        EXPECT_FLOAT_EQ(third.LeqA(0).Value(), 72.0f);
+        EXPECT_FLOAT_EQ(third.LminA(0).Value(), 52.0f);
+        EXPECT_FLOAT_EQ(third.LmaxA(0).Value(), 92.0f);
+        EXPECT_FLOAT_EQ(third.PeakA.Value(), 122.0f);
+        EXPECT_FLOAT_EQ(third.DoseA.Value(), 3.5f);
+        EXPECT_FLOAT_EQ(third.LepdA.Value(), 80.5f);
+        EXPECT_FLOAT_EQ(third.SELA.Value(), 100.5f);
+        EXPECT_FLOAT_EQ(third.Ltm5A.Value(), 89.2f);
+
+        EXPECT_TRUE(log.IsLoggingOverLoaded);
+        EXPECT_EQ(log.EndDate.FileText(), QStringLiteral("01/03/2024"));
+        EXPECT_EQ(log.EndTime.hh_mm_ss(), QStringLiteral("09:00:00"));
+        EXPECT_FLOAT_EQ(log.LeqCumA(0).Value(), 99.0f);
+        EXPECT_FLOAT_EQ(log.LminCumA(0).Value(), 44.0f);
+        EXPECT_FLOAT_EQ(log.LmaxCumA(0).Value(), 111.0f);
+        EXPECT_FLOAT_EQ(log.PeakCumA().Value(), 140.0f);
+        EXPECT_FLOAT_EQ(log.DoseETCumA().Value(), 12.5f);
+        EXPECT_FLOAT_EQ(log.DoseMTCumA().Value(), 25.0f);
+        EXPECT_FLOAT_EQ(log.LepdETCumA().Value(), 84.1f);
+        EXPECT_FLOAT_EQ(log.LepdMTCumA().Value(), 86.2f);
+        EXPECT_FLOAT_EQ(log.SELCumA().Value(), 115.3f);
+        EXPECT_FLOAT_EQ(log.Ltm3CumA().Value(), 95.1f);
+        EXPECT_FLOAT_EQ(log.Ltm5CumA().Value(), 96.2f);
+
+        // The reader waited for the recalculation: the Leq in use is the intervals'.
+        EXPECT_FALSE(log.IntervalsRecalculating);
+        EXPECT_TRUE(log.FullyCalculated);
+        EXPECT_NEAR(log.LeqCumA(0).CalcValue(), energyMean({70, 71, 72}), 0.01);
+    }
+}
+
+struct ModeCase {
+    const char *mode;
+    int last;
+    LogCollection clsInsData::*collection;
+};
+
+TEST_F(MachineLogTest, BandLogsWithChannelBAndLnValues)
+{
+    // Long value texts make the first block longer than any fixed window of text
+    // one might cut it with; its last values must still be read.
+    const ModeCase cases[] = {{"SLM", 0, &clsInsData::Locations},
+                              {"FULL", 11, &clsInsData::Octaves},
+                              {"THIRD", 33, &clsInsData::ThirdOctaves}};
+    for (const ModeCase &c : cases) {
+        SCOPED_TRACE(c.mode);
+        MachineLogText spec;
+        spec.mode = QString::fromLatin1(c.mode);
+        spec.channelB = true;
+        spec.ln = true;
+        spec.blocks = 2;
+        spec.decimals = 12;
+        if (c.last == 33) {
+            ASSERT_GT(spec.firstBlockLength(), 1500);
+        }
+        const auto d = readText(spec.text());
+        ASSERT_TRUE(d);
+        ASSERT_EQ(((*d).*(c.collection)).count(), 1);
+        clsLog &log = *((*d).*(c.collection)).item(1);
+        EXPECT_EQ(log.Mode(), clsLog::modeBroadband() + (c.last == 11 ? 1 : c.last == 33 ? 2 : 0));
+        EXPECT_TRUE(log.IsChannelBOn);
+        EXPECT_EQ(log.TimeWeightB(), QStringLiteral("Slow"));
+        EXPECT_EQ(log.FreqWeightB(), QStringLiteral("C"));
+        EXPECT_TRUE(log.IsLnNumbersOn);
+        for (qint16 s = 1; s <= 7; ++s)
+            EXPECT_EQ(log.LnNumberA(s), 10 * s);
+        EXPECT_EQ(log.LnNumberA(8), 0);
+
+        ASSERT_EQ(log.LogIntervals.Count(), 2);
+        for (int i = 1; i <= 2; ++i) {
+            SCOPED_TRACE(i);
+            const clsLogInterval interval = log.LogIntervals.Item(i);
+            const float k = float(i - 1);
+            EXPECT_FLOAT_EQ(interval.LeqA(0).Value(), 70.0f + k);
+            // Band lists run from the highest band down to band 1.
+            EXPECT_FLOAT_EQ(interval.LeqA(c.last).Value(), c.last ? 30.0f + k + float(c.last) : 70.0f + k);
+            EXPECT_FLOAT_EQ(interval.LminA(1 % (c.last + 1)).Value(), c.last ? 11.0f + k : 50.0f + k);
+            EXPECT_FLOAT_EQ(interval.LmaxA(c.last).Value(), c.last ? 50.0f + k + float(c.last) : 90.0f + k);
+            EXPECT_FLOAT_EQ(interval.PeakA.Value(), 120.0f + k);
+            EXPECT_FLOAT_EQ(interval.LeqB.Value(), 65.0f + k);
+            EXPECT_FLOAT_EQ(interval.LmaxB.Value(), 85.0f + k);
+            EXPECT_FLOAT_EQ(interval.PeakB.Value(), 115.0f + k) << "the block's last line";
+        }
+        EXPECT_FLOAT_EQ(log.LeqCumA(c.last).Value(), c.last ? 30.5f + float(c.last) : 99.0f);
+        EXPECT_FLOAT_EQ(log.PeakCumA().Value(), 140.0f);
+        EXPECT_FLOAT_EQ(log.LnCumA(1, 0).Value(), 61.0f);
+        EXPECT_FLOAT_EQ(log.LnCumA(7, 0).Value(), 67.0f);
+        if (c.last) {
+            EXPECT_FLOAT_EQ(log.LnCumA(7, c.last).Value(), 700.0f + float(c.last));
+            EXPECT_FLOAT_EQ(log.LnCumA(3, 1).Value(), 301.0f);
+        }
+        EXPECT_FLOAT_EQ(log.LeqCumB.Value(), 66.0f);
+        EXPECT_FLOAT_EQ(log.PeakCumB.Value(), 116.0f);
+    }
+}
+
+struct IntervalCase {
+    const char *tens;
+    const char *units;
+    const char *unit;
+    qint32 seconds;
+};
+
+TEST_F(MachineLogTest, LoggingInterval)
+{
+    const IntervalCase cases[] = {
+        {"1", "5", "1", 900},
+        {"1", "0", "2", 36000},   // ten hours and more
+        {"2", "4", "2", 86400},
+        {"0", "30", "0", 30},
+        {"0", "5", "3", 0},       // an unknown unit leaves the interval alone
+    };
+    for (const IntervalCase &c : cases) {
+        SCOPED_TRACE(std::string(c.tens) + c.units + " unit " + c.unit);
+        MachineLogText spec;
+        spec.tens = QString::fromLatin1(c.tens);
+        spec.units = QString::fromLatin1(c.units);
+        spec.unit = QString::fromLatin1(c.unit);
+        spec.blocks = 0;
+        QString message;
+        const auto d = readText(spec.text(), &message);
+        ASSERT_TRUE(d) << message.toStdString();
+        EXPECT_EQ(d->Locations.item(1)->Interval, c.seconds);
+    }
+}
+
+struct BlockCase {
+    const char *what;
+    int blocks;
+    int partialBlockLines;
+    bool stoplog;
+    bool emptyLines;
+    bool dropFinalLineEnd;
+    QStringList after;
+    int intervals;
+    float leqCum;   // the stoplog's Leq as read, 0 without one
+};
+
+TEST_F(MachineLogTest, BlocksAndTheEndOfTheText)
+{
+    const BlockCase cases[] = {
+        {"blocks without a stoplog", 2, 0, false, false, false, {}, 2, 0.0f},
+        {"the last block cut short", 2, 5, false, false, false, {}, 2, 0.0f},
+        {"the first block cut short", 0, 11, false, false, false, {}, 0, 0.0f},
+        {"the final line end missing", 2, 0, false, false, true, {}, 2, 0.0f},
+        {"empty lines before blocks and the stoplog", 3, 0, true, true, false, {}, 3, 99.0f},
+        {"lines after the stoplog", 1, 0, true, false, false, {"08:10:00", "1", "2", "3"}, 1, 99.0f},
+        {"header and stoplog only", 0, 0, true, false, false, {}, 0, 99.0f},
+    };
+    for (const BlockCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        MachineLogText spec;
+        spec.blocks = c.blocks;
+        spec.partialBlockLines = c.partialBlockLines;
+        spec.stoplog = c.stoplog;
+        spec.emptyLines = c.emptyLines;
+        spec.after = c.after;
+        QString text = spec.text();
+        if (c.dropFinalLineEnd)
+            text.chop(spec.eol.size());
+        QString message;
+        const auto d = readText(text, &message);
+        ASSERT_TRUE(d) << message.toStdString();
+        const clsLog &log = *d->Locations.item(1);
+        EXPECT_EQ(log.LogIntervals.Count(), c.intervals);
+        EXPECT_FLOAT_EQ(log.LeqCumA(0).Value(), c.leqCum);
+        if (c.intervals > 0) {
+            EXPECT_FLOAT_EQ(log.LogIntervals.Item(c.intervals).LeqA(0).Value(), 70.0f + float(c.intervals - 1));
+            EXPECT_FLOAT_EQ(log.LogIntervals.Item(c.intervals).Ltm5A.Value(), 89.2f);
+        }
+    }
+}
+
+struct NameCase {
+    const char *fileName;
+    const char *logName;
+};
+
+TEST_F(MachineLogTest, LogNameFromTheFileName)
+{
+    const NameCase cases[] = {
+        {"/data/site/run7.log", "run7"},
+        {"/data/site/RUN7.LOG", "RUN7"},
+        {"/data/site/run7.txt", "/data/site/run7.txt"},
+        {"", ""},   // a download: its caller names the log
+    };
+    MachineLogText spec;
+    spec.blocks = 0;
+    for (const NameCase &c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const auto d = readText(spec.text(), nullptr, QString::fromLatin1(c.fileName));
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->Locations.item(1)->Name, QString::fromLatin1(c.logName));
+    }
+}
+
+struct FailureCase {
+    const char *what;
+    QString text;
+    const char *message;
+};
+
+TEST_F(MachineLogTest, TextThatIsNotAMachineLog)
+{
+    const auto with = [](auto change) {
+        MachineLogText spec;
+        change(spec);
+        return spec.text();
+    };
+    const FailureCase cases[] = {
+        {"empty", QString(), "File not compatible with CorvexPro"},
+        {"another instrument", with([](MachineLogText &s) { s.name = QStringLiteral("Logger ML1"); }),
+         "File not compatible with CorvexPro"},
+        {"a mode word in other capitals", with([](MachineLogText &s) { s.mode = QStringLiteral("slm"); }),
+         "File not compatible with CorvexPro"},
+        {"a criterion beyond 16 bits", with([](MachineLogText &s) { s.criterion = QStringLiteral("99999"); }),
+         "6: Overflow"},
+        {"an interval beyond 32 bits", with([](MachineLogText &s) { s.tens = QStringLiteral("300000000"); }),
+         "6: Overflow"},
+        {"a stoplog value beyond any number", with([](MachineLogText &s) { s.after.clear(); s.blocks = 1; s.decimals = 0; })
+                                          .replace(QStringLiteral("\r\n140,"), QStringLiteral("\r\n1e999,")),
+         "6: Overflow"},
+    };
+    for (const FailureCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString message;
+        EXPECT_FALSE(readText(c.text, &message));
+        EXPECT_EQ(message, QString::fromLatin1(c.message));
+    }
+    // Any capitals of the family word will do.
+    EXPECT_TRUE(readText(with([](MachineLogText &s) { s.name = QStringLiteral("marlet ml1"); s.blocks = 0; })));
+}
+
+TEST_F(MachineLogTest, AFileThatCannotBeOpened)
+{
+    auto f = std::make_shared<clsFile>();
+    f->FileName = path(QStringLiteral("missing.log"));
+    QString message;
+    EXPECT_FALSE(f->FileOpenLogFile(message));
+    EXPECT_EQ(message, QStringLiteral("Unable to open ") + f->FileName);
+    EXPECT_TRUE(f->InstrumentDatas.isEmpty());
+    EXPECT_FALSE(f->IsOldStyle());
+
+    // The same file read through FileOpenLogFile once it exists.
+    MachineLogText spec;
+    spec.blocks = 1;
+    writeFile(QStringLiteral("missing.log"), spec.text().toLatin1());
+    EXPECT_TRUE(f->FileOpenLogFile(message));
+    ASSERT_EQ(f->InstrumentDatas.count(), 1);
+    EXPECT_EQ(f->InstrumentDatas.item(1)->Locations.item(1)->Name, QStringLiteral("missing"));
+    EXPECT_TRUE(f->IsOldStyle());
+}
+
+enum class Answer { Results, Error, None };
+
+struct WaitCase {
+    const char *what;
+    Answer answer;
+    bool stillBusy;
+};
+
+TEST_F(MachineLogTest, TheReaderWaitsForTheRecalculationButNotForever)
+{
+    const WaitCase cases[] = {
+        {"values", Answer::Results, false},
+        {"an error", Answer::Error, false},
+        {"no answer", Answer::None, true},
+    };
+    MachineLogText spec;
+    spec.blocks = 2;
+    for (const WaitCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeIntervalWorker::reset();
+        SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+        SetMachineLogRecalcWaitMs(c.answer == Answer::None ? 200 : kWaitMs);
+        // The answer comes once the reader is waiting.
+        QTimer::singleShot(0, [&c] {
+            const auto calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+            if (calls.empty() || !calls.back().worker)
+                return;
+            if (c.answer == Answer::Results) {
+                CumulativeResults cumulative;
+                cumulative.LeqCumA = {77.0f};
+                calls.back().worker->emitRecalcResults(calls.back().recalc.PrevLogIntervals, cumulative);
+            } else if (c.answer == Answer::Error) {
+                calls.back().worker->emitError(6, QStringLiteral("Overflow"));
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QString message;
+        const auto d = readText(spec.text(), &message);
+        ASSERT_TRUE(d) << message.toStdString();
+        EXPECT_LT(clock.elapsed(), 10000);
+        const clsLog &log = *d->Locations.item(1);
+        EXPECT_EQ(FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals).size(), 1u);
+        EXPECT_EQ(log.IntervalsRecalculating, c.stillBusy);
+        if (c.answer == Answer::Results) {
+            EXPECT_FLOAT_EQ(log.LeqCumA(0).CalcValue(), 77.0f);
+        }
+        EXPECT_EQ(log.LogIntervals.Count(), 2);
+    }
+}
+
+TEST_F(MachineLogTest, WithoutAWorkerTheReadFailsWithTheReason)
+{
+    SetIntervalWorkerFactory(nullptr);
+    MachineLogText spec;
+    spec.blocks = 1;
+    QString message;
+    EXPECT_FALSE(readText(spec.text(), &message));
+    EXPECT_EQ(message, AppError(ErrCantCreateObject).text());
+    EXPECT_FALSE(message.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,770 @@
+// The comma-separated sound formats: the item reader they share, the old sound
+// files (".csv", ".hwf", ".hwo": one log, fields by item number) and the sound
+// files (".hw2", ".hw4": data sets whose instrument family decides their records).
+
+#include "AcquisitionTesting.h"
+
+#include "CommaItemReader.h"
+
+#include <QStringList>
+
+#include <vector>
+
+using namespace acqtest;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Items and lines
+
+struct ItemCase {
+    const char *what;
+    const char *text;
+    QStringList items;
+};
+
+const ItemCase kItemCases[] = {
+    {"commas", "a,b,c", {"a", "b", "c"}},
+    {"blanks around items", "  a , b\t,c  ", {"a", "b", "c"}},
+    {"every line end", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+    {"a quoted item keeps its commas", "\"x, y\",z", {"x, y", "z"}},
+    {"text after a closing quote is dropped", "\"q\" junk,r", {"q", "r"}},
+    {"an unclosed quote runs to the end", "1,\"rest, of it\r\nall", {"1", "rest, of it\r\nall"}},
+    {"empty items between commas", ",a,,b", {"", "a", "", "b"}},
+    {"a comma before a line end or an empty line adds no item", "a,\r\n\r\nb,\r\n\n", {"a", "b"}},
+    {"only blanks and line ends", "  \r\n \n", {}},
+};
+
+TEST(CommaItemReader, SplitsItems)
+{
+    for (const ItemCase &c : kItemCases) {
+        SCOPED_TRACE(c.what);
+        CommaItemReader in(QString::fromLatin1(c.text));
+        QStringList items;
+        QString item;
+        while (in.next(item))
+            items << item;
+        EXPECT_EQ(items, c.items);
+    }
+}
+
+TEST(CommaItemReader, LinesFollowItemsAndTheEndIsAnError)
+{
+    CommaItemReader in(QStringLiteral("12,rest of, line\r\nnext line\r\n\r\n7\nlast"));
+    EXPECT_EQ(in.item(), QStringLiteral("12"));
+    EXPECT_EQ(in.line(), QStringLiteral("rest of, line")) << "the rest of the item's line";
+    EXPECT_EQ(in.line(), QStringLiteral("next line"));
+    EXPECT_EQ(in.line(), QString()) << "an empty line is a line";
+    EXPECT_EQ(in.item(), QStringLiteral("7"));
+    EXPECT_EQ(in.line(), QStringLiteral("last")) << "after an item that ended its line: the next line";
+    try {
+        in.line();
+        FAIL() << "a line beyond the end";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("62: Input past end of file"));
+    }
+    EXPECT_THROW(in.item(), AppError);
+}
+
+// ---------------------------------------------------------------------------
+// Old sound files
+
+// An old sound file: header items one per line (item n on line n), then the
+// interval rows, one row per line.
+QByteArray oldSoundFile(const std::vector<std::pair<int, QString>> &headerItems, int headerCount,
+                        const QStringList &rows = {}, const char *lineEnd = "\r\n")
+{
+    QStringList items(headerCount, QStringLiteral("-"));
+    for (const auto &[number, text] : headerItems)
+        items[number - 1] = text;
+    QStringList lines = items;
+    lines += rows;
+    const QString eol = QString::fromLatin1(lineEnd);
+    return (lines.join(eol) + eol).toLatin1();
+}
+
+const std::vector<std::pair<int, QString>> kWorkHeader = {
+    {1, "Noise at work survey"},
+    {3, " TK123 B 98765 "},
+    {5, "Exch Rate: 3"},
+    {7, "Criterion:85"},
+    {9, "Mode:  IND"},
+    {11, "Press shop"},
+    {17, "Start: 08:30    01/03/2024"},
+    {19, "End:   08:35    01/03/2024"},
+    {23, "Frequency Weighting:A"},
+    {25, "Time Weighting:Fast"},
+    {29, "Leq=85.3"},
+    {31, "SEL=120.1"},
+    {33, "Dose=45.5%"},
+    {37, "Lmax=101.2"},
+    {40, "Peak=130.4"},
+};
+
+QStringList workRows(int n)
+{
+    QStringList rows;
+    for (int i = 0; i < n; ++i) {
+        const int minute = 30 + i;
+        rows << QStringLiteral("08:%1,%2,%3,%4,77.7,%5,66.6")
+                    .arg(minute % 60, 2, 10, QLatin1Char('0'))
+                    .arg(80 + i)
+                    .arg(1.5 + i)
+                    .arg(95 + i)
+                    .arg(128 + i);
+    }
+    return rows;
+}
+
+class OldSoundFileTest : public AcquisitionTest {
+protected:
+    void SetUp() override
+    {
+        AcquisitionTest::SetUp();
+        Options().RecalcOnOpen = false;
+    }
+
+    // Opens the file and answers its one data set (null when the open failed).
+    std::shared_ptr<clsInsData> read(const QByteArray &bytes, const char *ext = ".csv")
+    {
+        const QString p = writeFile(QStringLiteral("old%1").arg(++mCount) + QLatin1String(ext), bytes);
+        bool ok = false;
+        mFile = open(p, &ok);
+        if (!ok)
+            return nullptr;
+        EXPECT_EQ(mFile->InstrumentDatas.count(), 1);
+        EXPECT_TRUE(mFile->IsOldStyle());
+        return mFile->InstrumentDatas.item(1);
+    }
+    QString failure() const
+    {
+        EXPECT_EQ(shell.messages.size(), 1);
+        return shell.messages.isEmpty() ? QString() : shell.messages.at(0).prompt;
+    }
+
+    std::shared_ptr<clsFile> mFile;
+
+private:
+    int mCount = 0;
+};
+
+TEST_F(OldSoundFileTest, NoiseAtWorkHeaderAndIntervals)
+{
+    // Items of positions 4 and 6 (77.7, 66.6) belong to no field.
+    const auto dataSet = read(oldSoundFile(kWorkHeader, 51, workRows(5)));
+    ASSERT_TRUE(dataSet);
+    EXPECT_EQ(dataSet->NameX, QStringLiteral("TK123 B"));
+    EXPECT_EQ(dataSet->InsName(), QStringLiteral("TK123 B"));
+    EXPECT_EQ(dataSet->InsSerial, QStringLiteral("98765"));
+    ASSERT_EQ(dataSet->Locations.count(), 1);
+    EXPECT_EQ(dataSet->LogCount(), 1);
+    clsLog &log = *dataSet->Locations.item(1);
+    EXPECT_EQ(log.Mode(), clsLog::modeBroadband());
+    EXPECT_EQ(log.LocationType(), QStringLiteral("IND"));
+    EXPECT_TRUE(log.SaveDoseCalc);
+    EXPECT_FALSE(log.IsLnNumbersOn);
+    EXPECT_EQ(log.Exchange, 3);
+    EXPECT_EQ(log.Criterion, 85);
+    EXPECT_EQ(log.Name, QStringLiteral("Press shop"));
+    EXPECT_EQ(log.StartDate.FileText(), QStringLiteral("01/03/2024"));
+    EXPECT_EQ(log.StartTime.hh_mm(), QStringLiteral("08:30"));
+    EXPECT_EQ(log.EndTime.hh_mm(), QStringLiteral("08:35"));
+    EXPECT_EQ(log.FreqWeightA(), QStringLiteral("A"));
+    EXPECT_EQ(log.TimeWeightA(), QStringLiteral("Fast"));
+    EXPECT_FLOAT_EQ(log.LeqCumA(0).Value(), 85.3f);
+    EXPECT_FLOAT_EQ(log.SELCumA().Value(), 120.1f);
+    EXPECT_FLOAT_EQ(log.DoseETCumA().Value(), 45.5f);
+    EXPECT_FLOAT_EQ(log.LmaxCumA(0).Value(), 101.2f);
+    EXPECT_FLOAT_EQ(log.PeakCumA().Value(), 130.4f);
+
+    ASSERT_EQ(log.LogIntervals.Count(), 5);
+    EXPECT_EQ(log.Interval, 60) << "worked out from the interval times";
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        const clsLogInterval interval = log.LogIntervals.Item(i);
+        EXPECT_EQ(interval.SampleTime.hh_mm(), QStringLiteral("08:%1").arg(29 + i));
+        EXPECT_EQ(interval.SampleDate.FileText(), QStringLiteral("01/03/2024"));
+        EXPECT_FLOAT_EQ(interval.LeqA(0).Value(), float(79 + i));
+        EXPECT_FLOAT_EQ(interval.DoseA.Value(), 0.5f + float(i));
+        EXPECT_FLOAT_EQ(interval.LmaxA(0).Value(), float(94 + i));
+        EXPECT_FLOAT_EQ(interval.PeakA.Value(), float(127 + i));
+        EXPECT_FLOAT_EQ(interval.LminA(0).Value(), 0.0f);
+        EXPECT_FLOAT_EQ(interval.LnA(1, 0).Value(), 0.0f);
+    }
+}
+
+TEST_F(OldSoundFileTest, ARowCutShortKeepsWhatItHas)
+{
+    QStringList rows = workRows(5);
+    rows.last() = QStringLiteral("08:34,84");   // the file ends inside the fifth row
+    rows << QStringLiteral("");
+    const auto dataSet = read(oldSoundFile(kWorkHeader, 51, rows));
+    ASSERT_TRUE(dataSet);
+    const clsLog &log = *dataSet->Locations.item(1);
+    ASSERT_EQ(log.LogIntervals.Count(), 5);
+    const clsLogInterval last = log.LogIntervals.Item(5);
+    EXPECT_FLOAT_EQ(last.LeqA(0).Value(), 84.0f);
+    EXPECT_FLOAT_EQ(last.DoseA.Value(), 0.0f);
+}
+
+TEST_F(OldSoundFileTest, EnvironmentalHeaderAndIntervals)
+{
+    const std::vector<std::pair<int, QString>> header = {
+        {3, "TK221 54321"},    {9, "Mode:  ENV"},     {11, "Park"},           {29, "Leq=55.5"},
+        {33, "L10=60.5"},      {37, "L90=45.2"},      {39, "Lmax: 88.8"},     {43, "Lmin: 40.4"},
+        {17, "Start: 22:58    31/12/2023"},
+    };
+    // Rows: time, Leq, Lmax, -, Lmin, -, L10, -, L90; the log passes midnight.
+    const QStringList rows = {QStringLiteral("22:58,50,70,1,40,2,55,3,44"),
+                              QStringLiteral("22:59,51,71,1,41,2,56,3,45"),
+                              QStringLiteral("23:00,52,72,1,42,2,57,3,46"),
+                              QStringLiteral("00:01,53,73,1,43,2,58,3,47")};
+    const auto dataSet = read(oldSoundFile(header, 55, rows), ".hwf");
+    ASSERT_TRUE(dataSet);
+    EXPECT_EQ(dataSet->NameX, QStringLiteral("TK221"));
+    EXPECT_EQ(dataSet->InsSerial, QStringLiteral("54321"));
+    const clsLog &log = *dataSet->Locations.item(1);
+    EXPECT_EQ(log.LocationType(), QStringLiteral("ENV"));
+    EXPECT_TRUE(log.IsLnNumbersOn);
+    EXPECT_EQ(log.LnNumberA(1), 10);
+    EXPECT_EQ(log.LnNumberA(2), 90);
+    EXPECT_EQ(log.Name, QStringLiteral("Park"));
+    EXPECT_FLOAT_EQ(log.LeqCumA(0).Value(), 55.5f);
+    EXPECT_FLOAT_EQ(log.LnCumA(1, 0).Value(), 60.5f);
+    EXPECT_FLOAT_EQ(log.LnCumA(2, 0).Value(), 45.2f);
+    EXPECT_FLOAT_EQ(log.LmaxCumA(0).Value(), 88.8f);
+    EXPECT_FLOAT_EQ(log.LminCumA(0).Value(), 40.4f);
+    ASSERT_EQ(log.LogIntervals.Count(), 4);
+    const clsLogInterval second = log.LogIntervals.Item(2);
+    EXPECT_FLOAT_EQ(second.LeqA(0).Value(), 51.0f);
+    EXPECT_FLOAT_EQ(second.LmaxA(0).Value(), 71.0f);
+    EXPECT_FLOAT_EQ(second.LminA(0).Value(), 41.0f);
+    EXPECT_FLOAT_EQ(second.LnA(1, 0).Value(), 56.0f);
+    EXPECT_FLOAT_EQ(second.LnA(2, 0).Value(), 45.0f);
+    EXPECT_EQ(log.LogIntervals.Item(3).SampleDate.FileText(), QStringLiteral("31/12/2023"));
+    EXPECT_EQ(log.LogIntervals.Item(4).SampleDate.FileText(), QStringLiteral("01/01/2024"));
+}
+
+TEST_F(OldSoundFileTest, FullOctaveHeaderOnly)
+{
+    QStringList lines = {QStringLiteral("Instrument: TK123 octave analyser"), QStringLiteral("-"),
+                         QStringLiteral("  Boiler room  "), QStringLiteral("Time: 10:20:30"),
+                         QStringLiteral("Date: 05/06/24"), QStringLiteral("Frequency weighting: C"),
+                         QStringLiteral("Time weighting: Slow")};
+    const char *bands[] = {"31.5", "63", "125", "250", "500", "1k", "2k", "4k", "8k", "16k"};
+    for (int i = 0; i < 10; ++i)
+        lines << QStringLiteral("%1Hz: %2").arg(QLatin1String(bands[i])).arg(60 + i);
+    lines << QStringLiteral("16Hz: 99") << QStringLiteral("08:00,1,2,3,4,5,6");   // after item 17: nothing
+    const auto dataSet = read((lines.join(QStringLiteral("\n")) + QStringLiteral("\n")).toLatin1());
+    ASSERT_TRUE(dataSet);
+    EXPECT_EQ(dataSet->InsName(), QStringLiteral("TK123"));
+    EXPECT_TRUE(dataSet->NameX.isEmpty());
+    EXPECT_TRUE(dataSet->InsSerial.isEmpty());
+    ASSERT_EQ(dataSet->Octaves.count(), 1);
+    EXPECT_EQ(dataSet->Locations.count(), 0);
+    const clsLog &log = *dataSet->Octaves.item(1);
+    EXPECT_EQ(log.Mode(), clsLog::modeFullOctave());
+    EXPECT_EQ(log.Name, QStringLiteral("Boiler room"));
+    EXPECT_EQ(log.StartTime.hh_mm_ss(), QStringLiteral("10:20:30"));
+    EXPECT_EQ(log.EndTime.hh_mm_ss(), QStringLiteral("10:20:30"));
+    EXPECT_EQ(log.StartDate.Day, 5);
+    EXPECT_EQ(log.StartDate.Month, 6);
+    EXPECT_EQ(log.StartDate.Year, 24) << "the two digits as read";
+    EXPECT_EQ(log.EndDate.Year, 24);
+    EXPECT_EQ(log.FreqWeightA(), QStringLiteral("C"));
+    EXPECT_EQ(log.TimeWeightA(), QStringLiteral("Slow"));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FLOAT_EQ(log.LeqCumA(QString::fromLatin1(bands[i])).Value(), float(60 + i)) << bands[i];
+    EXPECT_FLOAT_EQ(log.LeqCumA(QStringLiteral("16")).Value(), 0.0f) << "the 16 Hz band is not in the file";
+    EXPECT_EQ(log.LogIntervals.Count(), 0);
+    EXPECT_FALSE(log.IsChannelBOn);
+}
+
+std::vector<std::pair<int, QString>> nimbetHeader(const QString &item13, const QString &item16)
+{
+    return {
+        {1, "TK154 54321"},          {6, "Criterion: 87"},
+        {8, "Exchange: 5"},          {11, "\"LEP,d:84.2\""},   // a quoted comma stays in the item
+        {13, item13},                {14, "Pa2h: 1.25"},
+        {15, "LEPd=83.9"},           {16, item16},
+        {17, "Left hand side"},      {18, "Leq=85.3"},
+        {19, "Measured time dose:12.5%"}, {20, "Measured time LEPd:82.0"},
+        {21, "Dose per hour rate:5.5%"},  {23, "Y"},
+        {25, "Nimbet log"},
+    };
+}
+
+TEST_F(OldSoundFileTest, OldNimbetMeter)
+{
+    // Rows: time, peak time, dose, Leq, peak.
+    const QStringList rows = {QStringLiteral("08:30,08:31,1.5,80.5,120"), QStringLiteral("08:31,08:31,2.5,81.5,121")};
+    const auto dataSet = read(
+        oldSoundFile(nimbetHeader(QStringLiteral("Dose 45.5%"), QStringLiteral("Start: 08:30    01/03/2024")), 37, rows));
+    ASSERT_TRUE(dataSet);
+    EXPECT_EQ(dataSet->NameX, QStringLiteral("TK154"));
+    EXPECT_EQ(dataSet->InsSerial, QStringLiteral("54321"));
+    EXPECT_TRUE(dataSet->IsOldNimbet());
+    const clsLog &log = *dataSet->Locations.item(1);
+    EXPECT_EQ(log.Mode(), clsLog::modeBroadband());
+    EXPECT_FALSE(log.IsLnNumbersOn);
+    EXPECT_EQ(log.Criterion, 87);
+    EXPECT_EQ(log.Exchange, 5);
+    EXPECT_FLOAT_EQ(log.LepdETCumA().Value(), 83.9f) << "item 15 replaces item 11";
+    EXPECT_FLOAT_EQ(log.DoseETCumA().Value(), 45.5f);
+    EXPECT_FLOAT_EQ(log.Pa2hCumA().Value(), 1.25f);
+    EXPECT_EQ(log.Note, QStringLiteral("Left hand side"));
+    EXPECT_FLOAT_EQ(log.LeqCumA(0).Value(), 85.3f);
+    EXPECT_FLOAT_EQ(log.DoseMTCumA().Value(), 12.5f);
+    EXPECT_FLOAT_EQ(log.LepdMTCumA().Value(), 82.0f);
+    EXPECT_FLOAT_EQ(log.DoseHourA().Value(), 5.5f);
+    EXPECT_TRUE(log.IsLoggingOverLoaded);
+    EXPECT_EQ(log.Name, QStringLiteral("Nimbet log"));
+    EXPECT_EQ(log.StartDate.FileText(), QStringLiteral("01/03/2024"));
+    ASSERT_EQ(log.LogIntervals.Count(), 2);
+    const clsLogInterval second = log.LogIntervals.Item(2);
+    EXPECT_EQ(second.SampleTime.hh_mm(), QStringLiteral("08:31"));
+    EXPECT_EQ(second.PeakTimeA.hh_mm(), QStringLiteral("08:31"));
+    EXPECT_FLOAT_EQ(second.DoseA.Value(), 2.5f);
+    EXPECT_FLOAT_EQ(second.LeqA(0).Value(), 81.5f);
+    EXPECT_FLOAT_EQ(second.PeakA.Value(), 121.0f);
+}
+
+TEST_F(OldSoundFileTest, OldNimbetWithoutClockSetting)
+{
+    const auto dataSet =
+        read(oldSoundFile(nimbetHeader(QStringLiteral("Dose 45.5%"), QStringLiteral("Time and date not set")), 37));
+    ASSERT_TRUE(dataSet);
+    const clsLog &log = *dataSet->Locations.item(1);
+    EXPECT_EQ(log.StartDate.Day, 0);
+    EXPECT_EQ(log.StartDate.Month, 0);
+    EXPECT_EQ(log.StartDate.Year, 0);
+    EXPECT_EQ(log.StartTime.hh_mm(), QStringLiteral("00:00"));
+}
+
+struct LayoutCase {
+    const char *what;
+    QStringList lines;
+    qint16 mode;
+    const char *location;
+    bool lnOn;
+    const char *insName;
+};
+
+const LayoutCase kLayoutCases[] = {
+    {"the instrument line decides first", {"Instrument: TK154 Mode:  IND"}, 1, "", false, "TK154"},
+    {"another model's name, then the mode", {"TK123 meter", "Mode:  IND"}, 0, "IND", false, "TK123"},
+    {"the mode word in any capitals", {"Mode:  ind"}, 0, "IND", false, ""},
+    {"environmental", {"Mode:  ENV"}, 0, "ENV", true, ""},
+    {"another mode word: octave", {"Mode:  XYZ"}, 1, "", false, ""},
+    {"an old hand-held meter", {"TK156 12345"}, 0, "", false, "TK156"},
+    {"the first deciding line ends the scan", {"Mode:  ENV", "Instrument: TK154"}, 0, "ENV", true, ""},
+};
+
+TEST_F(OldSoundFileTest, TheFirstDecidingLineChoosesTheLayout)
+{
+    for (const LayoutCase &c : kLayoutCases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        const auto dataSet = read((c.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+        ASSERT_TRUE(dataSet) << (shell.messages.isEmpty() ? "" : shell.messages.at(0).prompt.toStdString());
+        const clsLog &log = logAt(*dataSet, 1);
+        EXPECT_EQ(log.Mode(), c.mode);
+        EXPECT_EQ(log.LocationType(), QString::fromLatin1(c.location));
+        EXPECT_EQ(log.IsLnNumbersOn, c.lnOn);
+        if (c.lnOn) {
+            EXPECT_EQ(log.LnNumberA(1), 10);
+            EXPECT_EQ(log.LnNumberA(2), 90);
+        }
+        EXPECT_EQ(dataSet->InsName(), QString::fromLatin1(c.insName));
+    }
+}
+
+TEST_F(OldSoundFileTest, MoreItemsThanA16BitCount)
+{
+    // 51 header items and 6000 rows of 7: over 42,000 items.
+    const auto dataSet = read(oldSoundFile(kWorkHeader, 51, workRows(6000)));
+    ASSERT_TRUE(dataSet) << failure().toStdString();
+    const clsLog &log = *dataSet->Locations.item(1);
+    ASSERT_EQ(log.LogIntervals.Count(), 6000);
+    const clsLogInterval last = log.LogIntervals.Item(6000);
+    EXPECT_FLOAT_EQ(last.LeqA(0).Value(), 6079.0f);
+    EXPECT_FLOAT_EQ(last.PeakA.Value(), 6127.0f);
+}
+
+struct OldFailureCase {
+    const char *what;
+    QByteArray bytes;
+    const char *message;   // nullptr: the path of the missing file
+};
+
+TEST_F(OldSoundFileTest, DamagedFilesAreRefusedWithAReason)
+{
+    const OldFailureCase cases[] = {
+        {"no line decides the layout", "just,some\r\ncomma,separated,text\r\n",
+         "File not compatible with CorvexPro"},
+        {"the dose of a hand-held meter without a %",
+         oldSoundFile(nimbetHeader(QStringLiteral("Dose 45.5"), QStringLiteral("-")), 37),
+         "5: Invalid procedure call or argument"},
+        {"a % before the dose's position", oldSoundFile(nimbetHeader(QStringLiteral("D%se 45.5%"), QStringLiteral("-")), 37),
+         "5: Invalid procedure call or argument"},
+        {"a whole number beyond 16 bits",
+         oldSoundFile({{1, "TK154 54321"}, {6, "Criterion: 99999"}}, 10), "6: Overflow"},
+    };
+    for (const OldFailureCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        EXPECT_FALSE(read(c.bytes));
+        EXPECT_EQ(failure(), QString::fromLatin1(c.message));
+        EXPECT_TRUE(mFile->InstrumentDatas.isEmpty());
+    }
+}
+
+TEST_F(OldSoundFileTest, AMissingFileCannotBeOpened)
+{
+    const QString missing = path(QStringLiteral("missing.hwo"));
+    bool ok = true;
+    open(missing, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(failure(), QStringLiteral("Unable to open ") + missing);
+}
+
+// ---------------------------------------------------------------------------
+// Sound files
+
+QByteArray lines(const QStringList &l, const char *lineEnd = "\r\n")
+{
+    const QString eol = QString::fromLatin1(lineEnd);
+    return (l.join(eol) + eol).toLatin1();
+}
+
+// A Gradwell broadband log: header, body up to the interval count, plot flags.
+QStringList gradwellLog(const QString &name, const QString &location, const QStringList &intervals,
+                        const QString &flags = QStringLiteral("Y,N,Y,N,Y,N,Y,Y"))
+{
+    const bool env = location == QLatin1String("ENV");
+    return QStringList{
+               name,
+               QStringLiteral("4"),
+               QStringLiteral("01,03,2024,08,00,05,01,03,2024,08,02,00,80,3"),
+               QStringLiteral("A"),
+               QStringLiteral("Fast"),
+               location,
+               env ? QStringLiteral("75.5,95.5,45.5,80.1,x,50.2,110.3") : QStringLiteral("85.5,99.5,42.5,130.1,x,y,112.3"),
+               QStringLiteral("02,03,2024,08,30,15,03,03,2024,09,45,16"),
+               QStringLiteral("  A note  "),
+               QString::number(intervals.size()),
+               flags,
+           }
+        + intervals;
+}
+
+const QStringList kEnvIntervals = {QStringLiteral("08,00,08,00,10,08,00,20,x,95.0,75.0,45.0,80.0,x,50.0"),
+                                   QStringLiteral("08,01,08,01,11,08,01,21,x,96.0,76.0,46.0,81.0,x,51.0")};
+const QStringList kIndIntervals = {QStringLiteral("08,00,08,00,10,08,00,20,x,1.5,85.0,99.0,130.0,x,y"),
+                                   QStringLiteral("08,01,08,01,11,08,01,21,x,2.5,86.0,98.0,131.0,x,y")};
+
+QStringList octaveLog()
+{
+    return {QStringLiteral("Octave log"),         QStringLiteral("04,03,2024,10,11,12"),
+            QStringLiteral("C"),                  QStringLiteral("Slow"),
+            QStringLiteral("Auto"),               QStringLiteral("60,61,62,63,64,65,66,67,68,69"),
+            QStringLiteral("  Octave note  ")};
+}
+
+class SoundFileTest : public OldSoundFileTest {
+protected:
+    std::shared_ptr<clsFile> readAll(const QByteArray &bytes, bool *ok, const char *ext = ".hw2")
+    {
+        const QString p = writeFile(QStringLiteral("s%1").arg(++mN) + QLatin1String(ext), bytes);
+        return open(p, ok);
+    }
+
+private:
+    int mN = 0;
+};
+
+TEST_F(SoundFileTest, GradwellDataSetWithBothLocationsAndAnOctaveLog)
+{
+    QStringList text = {QStringLiteral("1"), QStringLiteral("Site,TK123 B,12345,7,a,b,c,d,e,2")};
+    text += gradwellLog(QStringLiteral("Env log"), QStringLiteral("ENV"), kEnvIntervals);
+    text += gradwellLog(QStringLiteral("Work log"), QStringLiteral("IND"), kIndIntervals,
+                        QStringLiteral("N,Y,N,Y,N,Y,Y,y"));
+    text << QStringLiteral("1");
+    text += octaveLog();
+    bool ok = false;
+    auto f = readAll(lines(text), &ok);
+    ASSERT_TRUE(ok) << failure().toStdString();
+    EXPECT_TRUE(f->IsOldStyle());
+    ASSERT_EQ(f->InstrumentDatas.count(), 1);
+    clsInsData &d = *f->InstrumentDatas.item(1);
+    EXPECT_EQ(d.NameX, QStringLiteral("Site"));
+    EXPECT_EQ(d.InsName(), QStringLiteral("TK123 B"));
+    EXPECT_EQ(d.InsSerial, QStringLiteral("12345"));
+    EXPECT_EQ(d.InsType, 7);
+    ASSERT_EQ(d.Locations.count(), 2);
+    ASSERT_EQ(d.Octaves.count(), 1);
+
+    const clsLog &env = *d.Locations.item(1);
+    EXPECT_EQ(env.Name, QStringLiteral("Env log"));
+    EXPECT_EQ(env.Number, 4);
+    EXPECT_EQ(env.InsName, QStringLiteral("TK123 B"));
+    EXPECT_TRUE(env.SaveDoseCalc);
+    EXPECT_EQ(env.StartDate.FileText(), QStringLiteral("01/03/2024"));
+    EXPECT_EQ(env.StartTime.hh_mm_ss(), QStringLiteral("08:00:05"));
+    EXPECT_EQ(env.EndTime.hh_mm_ss(), QStringLiteral("08:02:00"));
+    EXPECT_EQ(env.Criterion, 80);
+    EXPECT_EQ(env.FreqWeightA(), QStringLiteral("A"));
+    EXPECT_EQ(env.TimeWeightA(), QStringLiteral("Fast"));
+    EXPECT_EQ(env.LocationType(), QStringLiteral("ENV"));
+    EXPECT_TRUE(env.IsLnNumbersOn);
+    EXPECT_EQ(env.LnNumberA(1), 10);
+    EXPECT_EQ(env.LnNumberA(2), 90);
+    EXPECT_FLOAT_EQ(env.LeqCumA(0).Value(), 75.5f);
+    EXPECT_FLOAT_EQ(env.LmaxCumA(0).Value(), 95.5f);
+    EXPECT_FLOAT_EQ(env.LminCumA(0).Value(), 45.5f);
+    EXPECT_FLOAT_EQ(env.LnCumA(1, 0).Value(), 80.1f);
+    EXPECT_FLOAT_EQ(env.LnCumA(2, 0).Value(), 50.2f);
+    EXPECT_FLOAT_EQ(env.SELCumA().Value(), 110.3f);
+    EXPECT_FLOAT_EQ(env.DoseETCumA().Value(), 0.0f);
+    EXPECT_EQ(env.LmaxCumTimeA.hh_mm_ss(), QStringLiteral("08:30:15"));
+    EXPECT_EQ(env.LminCumDateA.FileText(), QStringLiteral("03/03/2024"));
+    EXPECT_EQ(env.LminCumTimeA.hh_mm_ss(), QStringLiteral("09:45:16"));
+    EXPECT_EQ(env.Note, QStringLiteral("A note"));
+    ASSERT_EQ(env.LogIntervals.Count(), 2);
+    EXPECT_EQ(env.Interval, 60);
+    const clsLogInterval e2 = env.LogIntervals.Item(2);
+    EXPECT_EQ(e2.SampleTime.hh_mm(), QStringLiteral("08:01"));
+    EXPECT_EQ(e2.SampleDate.FileText(), QStringLiteral("01/03/2024"));
+    EXPECT_EQ(e2.LminTimeA.hh_mm_ss(), QStringLiteral("08:01:11"));
+    EXPECT_EQ(e2.LmaxTimeA.hh_mm_ss(), QStringLiteral("08:01:21"));
+    EXPECT_FLOAT_EQ(e2.LmaxA(0).Value(), 96.0f);
+    EXPECT_FLOAT_EQ(e2.LeqA(0).Value(), 76.0f);
+    EXPECT_FLOAT_EQ(e2.LminA(0).Value(), 46.0f);
+    EXPECT_FLOAT_EQ(e2.LnA(1, 0).Value(), 81.0f);
+    EXPECT_FLOAT_EQ(e2.LnA(2, 0).Value(), 51.0f);
+    EXPECT_FLOAT_EQ(e2.DoseA.Value(), 0.0f);
+    EXPECT_EQ(e2.PeakTimeA.getTimeAsSeconds(), 0);
+
+    const clsLog &work = *d.Locations.item(2);
+    EXPECT_EQ(work.LocationType(), QStringLiteral("IND"));
+    EXPECT_FALSE(work.IsLnNumbersOn);
+    EXPECT_FLOAT_EQ(work.DoseETCumA().Value(), 42.5f);
+    EXPECT_FLOAT_EQ(work.PeakCumA().Value(), 130.1f);
+    EXPECT_FLOAT_EQ(work.LminCumA(0).Value(), 0.0f);
+    EXPECT_FLOAT_EQ(work.SELCumA().Value(), 112.3f);
+    EXPECT_EQ(work.PeakCumDateA.FileText(), QStringLiteral("03/03/2024"));
+    EXPECT_EQ(work.PeakCumTimeA.hh_mm_ss(), QStringLiteral("09:45:16"));
+    const clsLogInterval w1 = work.LogIntervals.Item(1);
+    EXPECT_EQ(w1.LmaxTimeA.hh_mm_ss(), QStringLiteral("08:00:10"));
+    EXPECT_EQ(w1.PeakTimeA.hh_mm_ss(), QStringLiteral("08:00:20"));
+    EXPECT_EQ(w1.LminTimeA.getTimeAsSeconds(), 0);
+    EXPECT_FLOAT_EQ(w1.DoseA.Value(), 1.5f);
+    EXPECT_FLOAT_EQ(w1.LeqA(0).Value(), 85.0f);
+    EXPECT_FLOAT_EQ(w1.LmaxA(0).Value(), 99.0f);
+    EXPECT_FLOAT_EQ(w1.PeakA.Value(), 130.0f);
+    EXPECT_FLOAT_EQ(w1.LminA(0).Value(), 0.0f);
+
+    // Plot flags, channel A, both charts: only "Y" is yes; the overload flag never is.
+    const qint16 keys[] = {clsLogOptions::eLeq,   clsLogOptions::eLmax, clsLogOptions::eLmin,     clsLogOptions::ePeak,
+                           clsLogOptions::eDoseET, clsLogOptions::eLn1, clsLogOptions::eOverload, clsLogOptions::eLn2};
+    const bool envFlags[] = {true, false, true, false, true, false, false, true};
+    const bool workFlags[] = {false, true, false, true, false, true, false, false};
+    for (int i = 0; i < 8; ++i) {
+        for (qint16 chart : {1, 2}) {
+            EXPECT_EQ(env.objLogOptions.StoredPlotted(1, chart, keys[i]), envFlags[i]) << "flag " << i;
+            EXPECT_EQ(work.objLogOptions.StoredPlotted(1, chart, keys[i]), workFlags[i]) << "flag " << i;
+        }
+    }
+
+    const clsLog &octave = *d.Octaves.item(1);
+    EXPECT_EQ(octave.Mode(), clsLog::modeFullOctave());
+    EXPECT_EQ(octave.Name, QStringLiteral("Octave log"));
+    EXPECT_EQ(octave.StartDate.FileText(), QStringLiteral("04/03/2024"));
+    EXPECT_EQ(octave.EndDate.FileText(), QStringLiteral("04/03/2024"));
+    EXPECT_EQ(octave.EndTime.hh_mm_ss(), QStringLiteral("10:11:12"));
+    EXPECT_EQ(octave.FreqWeightA(), QStringLiteral("C"));
+    EXPECT_EQ(octave.OctaveType(), QStringLiteral("Auto"));
+    EXPECT_FLOAT_EQ(octave.LeqCumA(QStringLiteral("31.5")).Value(), 60.0f);
+    EXPECT_FLOAT_EQ(octave.LeqCumA(QStringLiteral("16k")).Value(), 69.0f);
+    EXPECT_FLOAT_EQ(octave.LeqCumA(QStringLiteral("16")).Value(), 0.0f);
+    EXPECT_EQ(octave.Note, QStringLiteral("Octave note"));
+    EXPECT_TRUE(octave.SaveDoseCalc);
+}
+
+// An old hand-held meter's log: start 23:50 on 31/12/2023, a 10-minute interval,
+// then the optional exchange rate and note and the counts.
+QStringList nimbetLog(const QString &exchangeAndNote, int intervals, int peaks)
+{
+    QStringList l = {QStringLiteral("Dose log"), QStringLiteral("1"),
+                     QStringLiteral("x,23,50,00,31,12,2023,a,b,c,85,100.5,50.2,85.0,82.0,12.5,101.1,84.9,1.25,1,10"),
+                     exchangeAndNote + QStringLiteral(",%1,%2,Y,N").arg(intervals).arg(peaks)};
+    for (int i = 0; i < intervals; ++i)
+        l << QStringLiteral("%1,%2").arg(50 + i).arg(80 + i);
+    for (int i = 0; i < peaks; ++i)
+        l << QStringLiteral("10,2%1,30,0.5").arg(i);
+    return l;
+}
+
+TEST_F(SoundFileTest, OldNimbetLogTimesFollowTheInterval)
+{
+    QStringList text = {QStringLiteral("1"), QStringLiteral("Dosimeter,TK154,54321,4,a,b,c,d,e,1")};
+    text += nimbetLog(QStringLiteral("3,Left ear"), 2, 2);
+    bool ok = false;
+    auto f = readAll(lines(text, "\n"), &ok, ".hw4");
+    ASSERT_TRUE(ok) << failure().toStdString();
+    const clsLog &log = *f->InstrumentDatas.item(1)->Locations.item(1);
+    EXPECT_EQ(log.InsName, QStringLiteral("TK154"));
+    EXPECT_EQ(log.StartTime.hh_mm_ss(), QStringLiteral("23:50:00"));
+    EXPECT_EQ(log.StartDate.FileText(), QStringLiteral("31/12/2023"));
+    EXPECT_EQ(log.Criterion, 85);
+    EXPECT_FLOAT_EQ(log.DoseETCumA().Value(), 100.5f);
+    EXPECT_FLOAT_EQ(log.DoseMTCumA().Value(), 50.2f);
+    EXPECT_FLOAT_EQ(log.LepdETCumA().Value(), 85.0f);
+    EXPECT_FLOAT_EQ(log.LepdMTCumA().Value(), 82.0f);
+    EXPECT_FLOAT_EQ(log.DoseHourA().Value(), 12.5f);
+    EXPECT_FLOAT_EQ(log.LmaxCumA(0).Value(), 101.1f);
+    EXPECT_FLOAT_EQ(log.LeqCumA(0).Value(), 84.9f);
+    EXPECT_FLOAT_EQ(log.Pa2hCumA().Value(), 1.25f);
+    EXPECT_TRUE(log.IsLoggingOverLoaded);
+    EXPECT_EQ(log.Interval, 600);
+    EXPECT_EQ(log.Exchange, 3);
+    EXPECT_EQ(log.Note, QStringLiteral("Left ear"));
+    EXPECT_TRUE(log.objLogOptions.StoredPlotted(1, 1, clsLogOptions::eDoseET));
+    EXPECT_FALSE(log.objLogOptions.StoredPlotted(1, 2, clsLogOptions::eLeq));
+
+    ASSERT_EQ(log.LogIntervals.Count(), 2);
+    const clsLogInterval first = log.LogIntervals.Item(1);
+    const clsLogInterval second = log.LogIntervals.Item(2);
+    EXPECT_EQ(first.SampleTime.hh_mm(), QStringLiteral("23:50"));
+    EXPECT_EQ(first.SampleDate.FileText(), QStringLiteral("31/12/2023"));
+    EXPECT_EQ(second.SampleTime.hh_mm(), QStringLiteral("00:00"));
+    EXPECT_EQ(second.SampleDate.FileText(), QStringLiteral("01/01/2024"));
+    EXPECT_FLOAT_EQ(second.DoseA.Value(), 51.0f);
+    EXPECT_FLOAT_EQ(second.LeqA(0).Value(), 81.0f);
+    EXPECT_FLOAT_EQ(second.LminA(0).Value(), 0.0f);
+    EXPECT_EQ(second.PeakTimeA.getTimeAsSeconds(), 0);
+    EXPECT_EQ(log.EndDate.FileText(), QStringLiteral("01/01/2024"));
+    EXPECT_EQ(log.EndTime.hh_mm(), QStringLiteral("00:00"));
+
+    ASSERT_EQ(log.Peaks.count(), 2);
+    EXPECT_EQ(log.Peaks.item(2)->PeakTime.hh_mm_ss(), QStringLiteral("10:21:30"));
+    EXPECT_FLOAT_EQ(log.Peaks.item(2)->SampleDuration, 0.5f);
+}
+
+struct ExchangeNoteCase {
+    const char *items;
+    qint16 exchange;
+    const char *note;
+};
+
+TEST_F(SoundFileTest, OldNimbetExchangeRateAndNoteMayBeMissing)
+{
+    const ExchangeNoteCase cases[] = {
+        {"3,Left ear", 3, "Left ear"},
+        {"4", 4, ""},           // then the interval count follows at once
+        {"Left ear", 0, "Left ear"},
+        {"0", 0, "0"},          // not a positive number: the note
+    };
+    for (const ExchangeNoteCase &c : cases) {
+        SCOPED_TRACE(c.items);
+        shell.messages.clear();
+        QStringList text = {QStringLiteral("1"), QStringLiteral("Dosimeter,TK156,54321,4,a,b,c,d,e,1")};
+        text += nimbetLog(QString::fromLatin1(c.items), 3, 1);
+        bool ok = false;
+        auto f = readAll(lines(text), &ok, ".hw4");
+        ASSERT_TRUE(ok) << failure().toStdString();
+        const clsLog &log = *f->InstrumentDatas.item(1)->Locations.item(1);
+        EXPECT_EQ(log.Exchange, c.exchange);
+        EXPECT_EQ(log.Note, QString::fromLatin1(c.note));
+        EXPECT_EQ(log.LogIntervals.Count(), 3);
+        EXPECT_EQ(log.Peaks.count(), 1);
+    }
+}
+
+TEST_F(SoundFileTest, OldNimbetLogWithoutIntervalsKeepsItsEnd)
+{
+    QStringList text = {QStringLiteral("1"), QStringLiteral("Dosimeter,TK154,54321,4,a,b,c,d,e,1")};
+    // With an exchange rate, an interval count of 0 would be taken for the note.
+    text += nimbetLog(QStringLiteral("3,Quiet"), 0, 0);
+    bool ok = false;
+    auto f = readAll(lines(text), &ok, ".hw4");
+    ASSERT_TRUE(ok) << failure().toStdString();
+    const clsLog &log = *f->InstrumentDatas.item(1)->Locations.item(1);
+    EXPECT_EQ(log.LogIntervals.Count(), 0);
+    const clsDate unset;
+    EXPECT_EQ(log.EndDate.Day, unset.Day);
+    EXPECT_EQ(log.EndDate.Year, unset.Year);
+    EXPECT_EQ(log.EndTime.getTimeAsSeconds(), 0);
+}
+
+TEST_F(SoundFileTest, DataSetsOfOtherFamiliesAndEmptyOnes)
+{
+    // A logger data set: its log records are a name and a number only. A Gradwell
+    // data set without logs is dropped, and reading goes on.
+    const QStringList text = {QStringLiteral("3"),
+                              QStringLiteral("Logger,Marlet ML1,1,0,a,b,c,d,e,2"),
+                              QStringLiteral("First"),
+                              QStringLiteral("1"),
+                              QStringLiteral("Second"),
+                              QStringLiteral("2"),
+                              QStringLiteral("Empty,TK221,2,0,a,b,c,d,e,0"),
+                              QStringLiteral("0"),
+                              QStringLiteral("Meter,TK216,3,0,a,b,c,d,e,1"),
+                              QStringLiteral("Only"),
+                              QStringLiteral("9")};
+    bool ok = false;
+    auto f = readAll(lines(text), &ok);
+    ASSERT_TRUE(ok) << failure().toStdString();
+    ASSERT_EQ(f->InstrumentDatas.count(), 2);
+    const clsInsData &logger = *f->InstrumentDatas.item(1);
+    ASSERT_EQ(logger.Locations.count(), 2);
+    EXPECT_EQ(logger.Locations.item(2)->Name, QStringLiteral("Second"));
+    EXPECT_EQ(logger.Locations.item(2)->Number, 2);
+    EXPECT_EQ(logger.Locations.item(2)->Mode(), clsLog::modeBroadband());
+    EXPECT_EQ(f->InstrumentDatas.item(2)->NameX, QStringLiteral("Meter"));
+}
+
+TEST_F(SoundFileTest, ANegativeDataSetCountIsAnEmptyFile)
+{
+    bool ok = false;
+    auto f = readAll("-1\r\n", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(f->InstrumentDatas.isEmpty());
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+struct SoundFailureCase {
+    const char *what;
+    QStringList text;
+    const char *message;
+};
+
+TEST_F(SoundFileTest, DamagedFilesAreRefusedWithAReason)
+{
+    QStringList lowerCaseLocation = {QStringLiteral("1"), QStringLiteral("Site,TK123,1,0,a,b,c,d,e,1")};
+    lowerCaseLocation += gradwellLog(QStringLiteral("Env log"), QStringLiteral("Env"), {});
+    QStringList truncated = {QStringLiteral("1"), QStringLiteral("Site,TK123,1,0,a,b,c,d,e,1")};
+    truncated += gradwellLog(QStringLiteral("Env log"), QStringLiteral("ENV"), kEnvIntervals).mid(0, 12);
+    QStringList hugeCount = {QStringLiteral("1"), QStringLiteral("Site,TK123,1,0,a,b,c,d,e,1"),
+                             QStringLiteral("Log"), QStringLiteral("70000")};
+    const SoundFailureCase cases[] = {
+        {"no data sets", {"0"}, "File not compatible with CorvexPro"},
+        {"not a number", {"Hello,world"}, "File not compatible with CorvexPro"},
+        {"an instrument the format does not know", {"1", "Site,Tavera SE,1,0,a,b,c,d,e,0"},
+         "File not compatible with CorvexPro"},
+        {"a location in other capitals", lowerCaseLocation, "File not compatible with CorvexPro"},
+        {"the file ends inside a record", truncated, "62: Input past end of file"},
+        {"a log number beyond 16 bits", hugeCount, "6: Overflow"},
+    };
+    for (const SoundFailureCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        bool ok = true;
+        auto f = readAll(lines(c.text), &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(failure(), QString::fromLatin1(c.message));
+        EXPECT_TRUE(f->InstrumentDatas.isEmpty());
+    }
+}
+
+} // namespace
