@@ -360,25 +360,21 @@ clsFile::ReaderResult clsFile::OpenMachineLogFile()
 
 bool clsFile::FileOpenLog(QString &strMsg, const QString &strDataStream)
 {
-    ReaderResult r = readMachineLog(strDataStream);
-    if (!r.ok) {
-        strMsg = r.error;
-        return false;
-    }
-    for (const auto &dataSet : r.dataSets)
-        InstrumentDatas.add(dataSet);
-    mBlnOldStyle = true;
-    return true;
+    return acceptMachineLog(readMachineLog(strDataStream), strMsg);
 }
 
 bool clsFile::FileOpenLogFile(QString &strMsg)
 {
-    ReaderResult r = OpenMachineLogFile();
-    if (!r.ok) {
-        strMsg = r.error;
+    return acceptMachineLog(OpenMachineLogFile(), strMsg);
+}
+
+bool clsFile::acceptMachineLog(ReaderResult result, QString &strMsg)
+{
+    if (!result.ok) {
+        strMsg = result.error;
         return false;
     }
-    for (const auto &dataSet : r.dataSets)
+    for (const auto &dataSet : result.dataSets)
         InstrumentDatas.add(dataSet);
     mBlnOldStyle = true;
     return true;

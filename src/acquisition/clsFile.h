@@ -68,6 +68,8 @@ private:
     ReaderResult OpenMachineLogFile();
     // Machine-log text into a data set (shared by the file and the download).
     ReaderResult readMachineLog(const QString &text);
+    // Keeps what a machine-log read gave, or hands its message to the caller.
+    bool acceptMachineLog(ReaderResult result, QString &strMsg);
     void RecalcValues();
 
     bool mBlnOldStyle = false;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -133,6 +134,27 @@ double ValLeading(const QString &text)
     if (!parseAscii(number, &v) || !std::isfinite(v))
         throw AppError(ErrOverflow);
     return v;
+}
+
+qint32 HexFieldValue(const QString &text)
+{
+    qint32 value = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        int digit;
+        if (u >= '0' && u <= '9')
+            digit = u - '0';
+        else if (u >= 'a' && u <= 'f')
+            digit = u - 'a' + 10;
+        else if (u >= 'A' && u <= 'F')
+            digit = u - 'A' + 10;
+        else
+            break;
+        if (value > (std::numeric_limits<qint32>::max() - digit) / 16)
+            throw AppError(ErrOverflow);
+        value = value * 16 + digit;
+    }
+    return value;
 }
 
 qint16 RoundToInt16(double value)

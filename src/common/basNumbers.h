@@ -20,6 +20,10 @@ bool IsNumeric(const QString &text);
 // anywhere are skipped and only "." is a decimal point.
 double ValLeading(const QString &text);
 
+// The value of the hexadecimal digits a text starts with (either case); reading
+// stops at the first other character, so a text without any gives 0.
+qint32 HexFieldValue(const QString &text);
+
 // Rounding to whole numbers, halves to even, with the range of the target type:
 // a value outside it raises error 6 (overflow).
 qint16 RoundToInt16(double value);

@@ -14,25 +14,10 @@ namespace {
 // Day 0 of the date values.
 const QDate kDateZero(1899, 12, 30);
 
-// Two characters read as a hexadecimal number; reading stops at the first character
-// that is no hexadecimal digit, so a field without any gives 0.
+// Two characters read as a hexadecimal number (0 when they hold no digit).
 qint16 hexField(const QString &text)
 {
-    int value = 0;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        int digit;
-        if (u >= '0' && u <= '9')
-            digit = u - '0';
-        else if (u >= 'a' && u <= 'f')
-            digit = u - 'a' + 10;
-        else if (u >= 'A' && u <= 'F')
-            digit = u - 'A' + 10;
-        else
-            break;
-        value = value * 16 + digit;
-    }
-    return qint16(value);
+    return qint16(HexFieldValue(text));
 }
 
 // The date separator for display and for typed dates: the one read at start-up, or

@@ -7,25 +7,10 @@
 
 namespace {
 
-// Two characters read as a hexadecimal number; reading stops at the first character
-// that is no hexadecimal digit, so a field without any gives 0.
+// Two characters read as a hexadecimal number (0 when they hold no digit).
 qint32 hexField(const QString &text)
 {
-    qint32 value = 0;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        int digit;
-        if (u >= '0' && u <= '9')
-            digit = u - '0';
-        else if (u >= 'a' && u <= 'f')
-            digit = u - 'a' + 10;
-        else if (u >= 'A' && u <= 'F')
-            digit = u - 'A' + 10;
-        else
-            break;
-        value = value * 16 + digit;
-    }
-    return value;
+    return HexFieldValue(text);
 }
 
 qint32 checkedInt32(qint64 value)
