@@ -194,9 +194,9 @@ TEST_F(MachineLogTest, FileWithHeaderIntervalsAndStopLog)
     const LineEndCase cases[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
     for (const LineEndCase &c : cases) {
         SCOPED_TRACE(c.what);
-        MachineLogText spec;
-        spec.eol = QString::fromLatin1(c.eol);
-        const QString p = writeFile(QStringLiteral("run7.log"), spec.text().toLatin1());
+        MachineLogText logText;
+        logText.eol = QString::fromLatin1(c.eol);
+        const QString p = writeFile(QStringLiteral("run7.log"), logText.text().toLatin1());
         bool ok = false;
         auto f = open(p, &ok);
         ASSERT_TRUE(ok) << (shell.messages.isEmpty() ? "" : shell.messages.at(0).prompt.toStdString());
@@ -277,16 +277,16 @@ TEST_F(MachineLogTest, BandLogsWithChannelBAndLnValues)
                               {"THIRD", 33, &clsInsData::ThirdOctaves}};
     for (const ModeCase &c : cases) {
         SCOPED_TRACE(c.mode);
-        MachineLogText spec;
-        spec.mode = QString::fromLatin1(c.mode);
-        spec.channelB = true;
-        spec.ln = true;
-        spec.blocks = 2;
-        spec.decimals = 12;
+        MachineLogText logText;
+        logText.mode = QString::fromLatin1(c.mode);
+        logText.channelB = true;
+        logText.ln = true;
+        logText.blocks = 2;
+        logText.decimals = 12;
         if (c.last == 33) {
-            ASSERT_GT(spec.firstBlockLength(), 1500);
+            ASSERT_GT(logText.firstBlockLength(), 1500);
         }
-        const auto d = readText(spec.text());
+        const auto d = readText(logText.text());
         ASSERT_TRUE(d);
         ASSERT_EQ(((*d).*(c.collection)).count(), 1);
         clsLog &log = *((*d).*(c.collection)).item(1);
@@ -345,13 +345,13 @@ TEST_F(MachineLogTest, LoggingInterval)
     };
     for (const IntervalCase &c : cases) {
         SCOPED_TRACE(std::string(c.tens) + c.units + " unit " + c.unit);
-        MachineLogText spec;
-        spec.tens = QString::fromLatin1(c.tens);
-        spec.units = QString::fromLatin1(c.units);
-        spec.unit = QString::fromLatin1(c.unit);
-        spec.blocks = 0;
+        MachineLogText logText;
+        logText.tens = QString::fromLatin1(c.tens);
+        logText.units = QString::fromLatin1(c.units);
+        logText.unit = QString::fromLatin1(c.unit);
+        logText.blocks = 0;
         QString message;
-        const auto d = readText(spec.text(), &message);
+        const auto d = readText(logText.text(), &message);
         ASSERT_TRUE(d) << message.toStdString();
         EXPECT_EQ(d->Locations.item(1)->Interval, c.seconds);
     }
@@ -382,15 +382,15 @@ TEST_F(MachineLogTest, BlocksAndTheEndOfTheText)
     };
     for (const BlockCase &c : cases) {
         SCOPED_TRACE(c.what);
-        MachineLogText spec;
-        spec.blocks = c.blocks;
-        spec.partialBlockLines = c.partialBlockLines;
-        spec.stoplog = c.stoplog;
-        spec.emptyLines = c.emptyLines;
-        spec.after = c.after;
-        QString text = spec.text();
+        MachineLogText logText;
+        logText.blocks = c.blocks;
+        logText.partialBlockLines = c.partialBlockLines;
+        logText.stoplog = c.stoplog;
+        logText.emptyLines = c.emptyLines;
+        logText.after = c.after;
+        QString text = logText.text();
         if (c.dropFinalLineEnd)
-            text.chop(spec.eol.size());
+            text.chop(logText.eol.size());
         QString message;
         const auto d = readText(text, &message);
         ASSERT_TRUE(d) << message.toStdString();
@@ -417,11 +417,11 @@ TEST_F(MachineLogTest, LogNameFromTheFileName)
         {"/data/site/run7.txt", "/data/site/run7.txt"},
         {"", ""},   // a download: its caller names the log
     };
-    MachineLogText spec;
-    spec.blocks = 0;
+    MachineLogText logText;
+    logText.blocks = 0;
     for (const NameCase &c : cases) {
         SCOPED_TRACE(c.fileName);
-        const auto d = readText(spec.text(), nullptr, QString::fromLatin1(c.fileName));
+        const auto d = readText(logText.text(), nullptr, QString::fromLatin1(c.fileName));
         ASSERT_TRUE(d);
         EXPECT_EQ(d->Locations.item(1)->Name, QString::fromLatin1(c.logName));
     }
@@ -436,9 +436,9 @@ struct FailureCase {
 TEST_F(MachineLogTest, TextThatIsNotAMachineLog)
 {
     const auto with = [](auto change) {
-        MachineLogText spec;
-        change(spec);
-        return spec.text();
+        MachineLogText logText;
+        change(logText);
+        return logText.text();
     };
     const FailureCase cases[] = {
         {"empty", QString(), "File not compatible with CorvexPro"},
@@ -475,9 +475,9 @@ TEST_F(MachineLogTest, AFileThatCannotBeOpened)
     EXPECT_FALSE(f->IsOldStyle());
 
     // The same file read through FileOpenLogFile once it exists.
-    MachineLogText spec;
-    spec.blocks = 1;
-    writeFile(QStringLiteral("missing.log"), spec.text().toLatin1());
+    MachineLogText logText;
+    logText.blocks = 1;
+    writeFile(QStringLiteral("missing.log"), logText.text().toLatin1());
     EXPECT_TRUE(f->FileOpenLogFile(message));
     ASSERT_EQ(f->InstrumentDatas.count(), 1);
     EXPECT_EQ(f->InstrumentDatas.item(1)->Locations.item(1)->Name, QStringLiteral("missing"));
@@ -499,8 +499,8 @@ TEST_F(MachineLogTest, TheReaderWaitsForTheRecalculationButNotForever)
         {"an error", Answer::Error, false},
         {"no answer", Answer::None, true},
     };
-    MachineLogText spec;
-    spec.blocks = 2;
+    MachineLogText logText;
+    logText.blocks = 2;
     for (const WaitCase &c : cases) {
         SCOPED_TRACE(c.what);
         FakeIntervalWorker::reset();
@@ -522,7 +522,7 @@ TEST_F(MachineLogTest, TheReaderWaitsForTheRecalculationButNotForever)
         QElapsedTimer clock;
         clock.start();
         QString message;
-        const auto d = readText(spec.text(), &message);
+        const auto d = readText(logText.text(), &message);
         ASSERT_TRUE(d) << message.toStdString();
         EXPECT_LT(clock.elapsed(), 10000);
         const clsLog &log = *d->Locations.item(1);
@@ -538,10 +538,10 @@ TEST_F(MachineLogTest, TheReaderWaitsForTheRecalculationButNotForever)
 TEST_F(MachineLogTest, WithoutAWorkerTheReadFailsWithTheReason)
 {
     SetIntervalWorkerFactory(nullptr);
-    MachineLogText spec;
-    spec.blocks = 1;
+    MachineLogText logText;
+    logText.blocks = 1;
     QString message;
-    EXPECT_FALSE(readText(spec.text(), &message));
+    EXPECT_FALSE(readText(logText.text(), &message));
     EXPECT_EQ(message, AppError(ErrCantCreateObject).text());
     EXPECT_FALSE(message.isEmpty());
 }
