@@ -1,1 +1,641 @@
+// The serial link end to end: the program's real port on the slave side of a
+// pseudo-terminal, a simulated instrument on the master side recording every byte
+// with its time. The silence is short here (SilenceMs); one test keeps 1.5 s.
+
+#include "AppError.h"
+#include "DuringWait.h"
+#include "FakeShell.h"
+#include "SerialLink.h"
+#include "SimulatedInstrument.h"
+#include "basSoftwareByFirm.h"
+
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <ostream>
+
+// Replies in failure messages: printable bytes as they are, others in hex.
+static void PrintTo(const QByteArray &bytes, std::ostream *os)
+{
+    *os << '"';
+    for (qsizetype i = 0; i < std::min<qsizetype>(bytes.size(), 64); ++i) {
+        const uchar c = uchar(bytes.at(i));
+        if (c >= 0x20 && c < 0x7F)
+            *os << char(c);
+        else
+            *os << "\\x" << QByteArray::number(c, 16).rightJustified(2, '0').constData();
+    }
+    *os << '"';
+    if (bytes.size() > 64)
+        *os << "... (" << bytes.size() << " bytes)";
+}
+
+namespace {
+
+constexpr int SilenceMs = 150;
+// How late a return may be and still count as "when the silence ended" (a loaded
+// machine schedules the two threads late now and then).
+constexpr double SlackMs = 350;
+// How late the instrument's thread may note the time of a byte on a loaded
+// machine. Lower bounds measured between the two threads allow for it; lower
+// bounds measured on the program's thread alone are exact.
+constexpr double LagMs = 60;
+
+QByteArray Hex(const char *hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+QByteArray Raw(const QByteArray &bytes)
+{
+    return QByteArray(1, char(0xAC)) + bytes;
+}
+
+// Every byte value, so nothing in a reply can be mistaken for a terminator.
+QByteArray Pattern(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+class SerialLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitFirm(QStringLiteral("Halwick Group Ltd"), QStringLiteral("CorvexPro"));
+        gBlnAbort = false;
+        SetSilenceInterval(SilenceMs);
+        SetSerialPortTable({{1, sim.slavePath()}});
+        Comm().close();
+        Comm().setPortNumber(1);
+        Comm().setSettings(QStringLiteral("19200,n,8,2"));
+        Comm().open();
+    }
+    void TearDown() override
+    {
+        Comm().close();
+        ResetSerialPortTable();
+        SetSilenceInterval(1500);
+        gBlnAbort = false;
+        ResetBranding();
+    }
+
+    // Times on the harness clock around a call.
+    template <typename F>
+    QByteArray timed(F call)
+    {
+        startMs = sim.nowMs();
+        QByteArray result = call();
+        endMs = sim.nowMs();
+        return result;
+    }
+    double lastSentMs() const
+    {
+        const auto sent = sim.sent();
+        return sent.isEmpty() ? -1 : sent.last().endMs;
+    }
+
+    SimulatedInstrument sim;
+    FakeShell shell;
+    double startMs = 0;
+    double endMs = 0;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Framing
+
+TEST(FrameCommand, FramedAndRawCommands)
+{
+    const struct {
+        const char *name;
+        QByteArray command;
+        QByteArray framed;
+    } cases[] = {
+        {"two digits", "00", Hex("02303030323030303003")},
+        {"clock command, 14 characters", "04123456010224", QByteArray("\x02" "000E" "04123456010224" "00" "\x03")},
+        {"empty", "", QByteArray("\x02" "0000" "00" "\x03")},
+        {"length in upper-case hex", QByteArray(255, 'A'), QByteArray("\x02" "00FF") + QByteArray(255, 'A') + QByteArray("00\x03")},
+        {"binary text kept", QByteArray("\x00\r\xFF", 3), QByteArray("\x02" "0003") + QByteArray("\x00\r\xFF", 3) + QByteArray("00\x03")},
+        {"raw probe", Raw(Hex("02010003")), Hex("02010003")},
+        {"raw two bytes", Raw(Hex("0205")), Hex("0205")},
+        {"raw and nothing else", Raw(""), QByteArray()},
+        {"only the first byte marks raw", Raw(Raw("x")), Raw("x")},
+        {"0xAC later is framed", QByteArray("A") + Raw(""), QByteArray("\x02" "0002" "A\xAC" "00" "\x03")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FrameCommand(c.command), c.framed) << c.name;
+}
+
+TEST(FrameCommand, LengthMustFitASixteenBitCount)
+{
+    EXPECT_TRUE(FrameCommand(QByteArray(32767, 'x')).startsWith("\x02" "7FFF"));
+    try {
+        FrameCommand(QByteArray(32768, 'x'));
+        FAIL() << "a 32768-byte command was framed";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), ErrOverflow);
+    }
+}
+
+TEST_F(SerialLinkTest, UnframableCommandIsAnError)
+{
+    EXPECT_EQ(SendCommand(QByteArray(40000, 'x'), true, 1), "ERROR");
+    EXPECT_EQ(SendFixed(QByteArray(40000, 'x'), 1, false), "ERROR");
+    EXPECT_TRUE(sim.receivedBytes().isEmpty());
+    EXPECT_TRUE(Comm().isOpen());
+}
+
+// ---------------------------------------------------------------------------
+// Bytes on the wire and back
+
+TEST_F(SerialLinkTest, CommandsGoOutAsFramedAndRepliesComeBackByteForByte)
+{
+    // A reply with frame bytes, zeros, CR/LF, 0xAC and 0xFF: nothing may be dropped.
+    const QByteArray reply = Hex("0230303035") + QByteArray("\x00\r\n\xAC\xFF", 5) + Hex("303003");
+    sim.setResponder(SimulatedInstrument::fixedReply(reply));
+    const struct {
+        const char *name;
+        QByteArray command;
+        QByteArray wire;
+    } cases[] = {
+        {"framed 00", "00", Hex("02303030323030303003")},
+        {"framed clock command", "04123456010224", QByteArray("\x02" "000E" "04123456010224" "00" "\x03")},
+        {"raw probe 1", Raw(Hex("02010003")), Hex("02010003")},
+        {"raw probe 2", Raw(Hex("0205")), Hex("0205")},
+    };
+    for (const auto &c : cases) {
+        sim.clearRecords();
+        EXPECT_EQ(SendCommand(c.command, true, 1), reply) << c.name;
+        EXPECT_EQ(sim.receivedBytes(), c.wire) << c.name;
+        EXPECT_EQ(sim.requestCount(), 1) << c.name;
+        EXPECT_EQ(SendFixed(c.command, reply.size(), false), reply) << c.name;
+        EXPECT_EQ(sim.receivedBytes(), c.wire + c.wire) << c.name;
+    }
+}
+
+TEST_F(SerialLinkTest, EmptyRawCommandWritesNothingAndStillWaits)
+{
+    sim.send("UNASKED", 100);   // arrives during the wait, after the discard
+    EXPECT_EQ(SendCommand(Raw(""), true, 1), "UNASKED");
+    EXPECT_TRUE(sim.receivedBytes().isEmpty());
+}
+
+TEST_F(SerialLinkTest, ScriptedLineFaultsReachTheCaller)
+{
+    const struct {
+        const char *name;
+        SimulatedInstrument::Faults faults;
+        QByteArray expected;
+    } cases[] = {
+        {"echoing line", {.echo = true}, Hex("02303030323030303003") + "REPLY"},
+        {"short reply", {.replyLimit = 3}, "REP"},
+        {"extra bytes", {.extra = "\r\n"}, "REPLY\r\n"},
+        {"late reply within the silence", {.replyDelayMs = SilenceMs / 2}, "REPLY"},
+        {"silent meter on an echoing line", {.silent = true, .echo = true}, Hex("02303030323030303003")},
+    };
+    sim.setResponder(SimulatedInstrument::fixedReply("REPLY"));
+    for (const auto &c : cases) {
+        sim.setFaults(c.faults);
+        EXPECT_EQ(SendCommand("00", true, 1), c.expected) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The silence that ends a reply
+
+TEST_F(SerialLinkTest, ReplyEndsAfterTheSilenceHoweverLongItKeepsComing)
+{
+    const struct {
+        const char *name;
+        qsizetype chunk;
+        int pauseMs;
+    } cases[] = {
+        {"all at once", 0, 0},
+        // 8 pieces 40 ms apart: the reply takes twice the silence and still comes whole.
+        {"trickling", 5, 40},
+    };
+    const QByteArray reply = Pattern(40);
+    sim.setResponder(SimulatedInstrument::fixedReply(reply));
+    for (const auto &c : cases) {
+        sim.clearRecords();
+        sim.setFaults({.chunkSize = c.chunk, .chunkPauseMs = c.pauseMs});
+        EXPECT_EQ(timed([] { return SendCommand("00", false, 3); }), reply) << c.name;
+        const double quiet = endMs - lastSentMs();
+        EXPECT_GE(quiet, SilenceMs - LagMs) << c.name;
+        EXPECT_LT(quiet, SilenceMs + SlackMs) << c.name;
+        EXPECT_EQ(sim.requestCount(), 1) << c.name;
+    }
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+TEST_F(SerialLinkTest, GapInAReplyEndsItAndTheNextCommandDiscardsTheRest)
+{
+    sim.setResponder([](const QByteArray &request, const LineSettings &) -> QByteArray {
+        return request.contains("A") ? "FIRST-SECOND" : "NEXT";
+    });
+    sim.setFaults({.gapAfter = 6, .gapMs = SilenceMs * 4});
+
+    EXPECT_EQ(timed([] { return SendCommand("A", false, 3); }), "FIRST-");
+    EXPECT_LT(endMs - startMs, SilenceMs * 4) << "returned before the rest came";
+
+    // The rest arrives after the gap and waits in the port...
+    ASSERT_TRUE(sim.waitUntilIdle(5000));
+    const double until = sim.nowMs() + 2000;
+    while (Comm().bytesWaiting() < 6 && sim.nowMs() < until)
+        Comm().waitForData(10);
+    EXPECT_EQ(Comm().bytesWaiting(), 6);
+    // ...until the next command throws it away.
+    EXPECT_EQ(SendCommand("B", false, 3), "NEXT");
+}
+
+TEST_F(SerialLinkTest, LongRepliesComeWholeThroughTheBoundedReceiveBuffer)
+{
+    // The receive buffer holds 32 KiB: a longer reply only comes whole if the
+    // link moves every 16000 bytes out of it as they arrive.
+    const struct {
+        const char *name;
+        qsizetype size;
+        qsizetype chunk;
+        int pauseMs;
+    } cases[] = {
+        {"100000 bytes as fast as the line goes", 100000, 0, 0},
+        {"two chunks of 16000 that empty the buffer exactly", 32000, 16000, 50},
+        {"three chunks of 16000", 48000, 16000, 30},
+        {"just over one chunk", 16001, 16000, 30},
+    };
+    for (const auto &c : cases) {
+        const QByteArray reply = Pattern(c.size);
+        sim.setResponder(SimulatedInstrument::fixedReply(reply));
+        sim.setFaults({.chunkSize = c.chunk, .chunkPauseMs = c.pauseMs});
+        const QByteArray got = SendCommand("00", false, 3);
+        EXPECT_EQ(got.size(), reply.size()) << c.name;
+        EXPECT_TRUE(got == reply) << c.name << ": bytes out of order or lost";
+        ASSERT_TRUE(sim.waitUntilIdle(5000)) << c.name << ": the rest of the reply never left";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Silent instruments: attempts, silent mode, the retry question
+
+TEST_F(SerialLinkTest, SilentModeGivesUpAfterItsAttemptsAndClosesThePort)
+{
+    const struct {
+        int retries;
+        int writes;
+    } cases[] = {{1, 1}, {0, 1}, {-2, 1}, {3, 3}};
+    for (const auto &c : cases) {
+        sim.clearRecords();
+        if (!Comm().isOpen())
+            Comm().open();
+        EXPECT_EQ(timed([&] { return SendCommand("00", true, c.retries); }), "NORESPONSE") << c.retries;
+        EXPECT_FALSE(Comm().isOpen()) << c.retries;
+        const auto requests = sim.requests();
+        ASSERT_EQ(requests.size(), c.writes) << c.retries;
+        for (qsizetype i = 1; i < requests.size(); ++i)
+            EXPECT_GE(requests[i].atMs - requests[i - 1].atMs, SilenceMs - LagMs) << "attempt " << i;
+        EXPECT_GE(endMs - startMs, c.writes * SilenceMs) << c.retries;
+        EXPECT_LT(endMs - requests.last().atMs, SilenceMs + SlackMs) << c.retries;
+    }
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+TEST_F(SerialLinkTest, RetryQuestionAfterEveryRoundOfSilentAttempts)
+{
+    shell.answers = {AnswerRetry, AnswerCancel};
+    EXPECT_EQ(timed([] { return SendCommand("00", false, 3); }), "");
+    EXPECT_TRUE(gBlnAbort);
+    EXPECT_TRUE(Comm().isOpen());
+
+    // Three writes, the question, Retry, three more writes, the question, Cancel.
+    const auto requests = sim.requests();
+    ASSERT_EQ(requests.size(), 6);
+    for (const auto &r : requests)
+        EXPECT_EQ(r.bytes, Hex("02303030323030303003"));
+    for (qsizetype i = 1; i < requests.size(); ++i)
+        EXPECT_GE(requests[i].atMs - requests[i - 1].atMs, SilenceMs - LagMs) << "attempt " << i;
+    EXPECT_GE(endMs - startMs, 6 * SilenceMs);
+    ASSERT_EQ(shell.messages.size(), 2);
+    for (const auto &m : shell.messages) {
+        EXPECT_EQ(m.prompt, QStringLiteral("CorvexPro is not receiving a response from the instrument.  Try again?"));
+        EXPECT_EQ(m.style, 53);
+        EXPECT_EQ(m.title, QStringLiteral("Error Downloading Data"));
+    }
+}
+
+TEST_F(SerialLinkTest, InstrumentThatAnswersOnlyAfterSomeTries)
+{
+    const struct {
+        const char *name;
+        bool silent;
+        int retries;
+        int answerFromTry;
+        QList<qint16> answers;
+        QByteArray result;
+        int writes;
+        int questions;
+    } cases[] = {
+        {"second of three", false, 3, 2, {}, "ID", 2, 0},
+        {"third of three", false, 3, 3, {}, "ID", 3, 0},
+        {"after one Retry", false, 2, 4, {AnswerRetry}, "ID", 4, 1},
+        {"too late for silent mode", true, 1, 2, {}, "NORESPONSE", 1, 0},
+        {"box that answers neither Retry nor Cancel stops", false, 1, 3, {AnswerOk}, "", 1, 1},
+    };
+    sim.setResponder(SimulatedInstrument::fixedReply("ID"));
+    for (const auto &c : cases) {
+        if (!Comm().isOpen())
+            Comm().open();
+        sim.clearRecords();
+        sim.setFaults({.answerFromTry = c.answerFromTry});
+        shell.messages.clear();
+        shell.answers = c.answers;
+        gBlnAbort = false;
+        EXPECT_EQ(SendCommand("00", c.silent, c.retries), c.result) << c.name;
+        EXPECT_EQ(sim.requestCount(), c.writes) << c.name;
+        EXPECT_EQ(shell.messages.size(), c.questions) << c.name;
+        EXPECT_EQ(gBlnAbort, c.result.isEmpty()) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Abort
+
+TEST_F(SerialLinkTest, AbortDuringAWaitReturnsEmptyAtTheNextCheckWithThePortOpen)
+{
+    // A long silence: returning early can only be the abort.
+    SetSilenceInterval(10000);
+    const struct {
+        const char *name;
+        std::function<QByteArray()> send;
+    } cases[] = {
+        {"SendCommand, silent mode", [] { return SendCommand("00", true, 1); }},
+        {"SendCommand, asking", [] { return SendCommand("00", false, 3); }},
+        {"SendFixed", [] { return SendFixed("00", 10, false); }},
+    };
+    for (const auto &c : cases) {
+        sim.clearRecords();
+        gBlnAbort = false;
+        DuringWait user([&] { return sim.requestCount() > 0; }, [] { gBlnAbort = true; });
+        EXPECT_EQ(timed(c.send), "") << c.name;
+        EXPECT_TRUE(user.done()) << c.name;
+        EXPECT_LT(endMs - startMs, 2000) << c.name;
+        EXPECT_TRUE(Comm().isOpen()) << c.name;
+    }
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// SendFixed
+
+TEST_F(SerialLinkTest, SendFixedReturnsAsSoonAsTheExpectedLengthIsThere)
+{
+    const struct {
+        const char *name;
+        qint32 expected;
+        bool bytes;
+        SimulatedInstrument::Faults faults;
+        qsizetype replySize;
+        qsizetype resultSize;
+    } cases[] = {
+        // The expected part comes in pieces, then the rest after a long pause:
+        // a result without the rest proves it returned as soon as it could.
+        {"16 counted as bytes is 8 characters", 16, true,
+         {.gapAfter = 8, .gapMs = 300, .chunkSize = 4, .chunkPauseMs = 30}, 16, 8},
+        {"88 characters", 88, false, {.gapAfter = 88, .gapMs = 300, .chunkSize = 44, .chunkPauseMs = 30}, 132, 88},
+        {"what the last read brought is kept", 88, false, {}, 90, 90},
+        {"odd count as bytes rounds up", 15, true, {.gapAfter = 8, .gapMs = 300, .chunkSize = 4, .chunkPauseMs = 30}, 16, 8},
+    };
+    for (const auto &c : cases) {
+        const QByteArray reply = Pattern(c.replySize);
+        sim.setResponder(SimulatedInstrument::fixedReply(reply));
+        sim.setFaults(c.faults);
+        EXPECT_EQ(SendFixed("05", c.expected, c.bytes), reply.left(c.resultSize)) << c.name;
+        ASSERT_TRUE(sim.waitUntilIdle(5000));
+    }
+}
+
+TEST_F(SerialLinkTest, SendFixedOfNothingReturnsAfterItsFirstRead)
+{
+    sim.setResponder(SimulatedInstrument::fixedReply("LATE"));
+    sim.setFaults({.replyDelayMs = 100});
+    EXPECT_EQ(timed([] { return SendFixed("05", 0, false); }), "");
+    EXPECT_FALSE(gBlnAbort);
+    EXPECT_LT(endMs - startMs, 100);
+    ASSERT_TRUE(sim.waitForRequests(1, 2000));
+    EXPECT_EQ(sim.requests().first().bytes, Hex("02303030323035303003"));
+}
+
+TEST_F(SerialLinkTest, SendFixedEndsWithErrorWhenTheLineFallsSilentBeforeTheEnd)
+{
+    const struct {
+        const char *name;
+        QByteArray reply;
+    } cases[] = {{"short reply", "0123456789"}, {"no reply", ""}};
+    for (const auto &c : cases) {
+        sim.clearRecords();
+        sim.setResponder(SimulatedInstrument::fixedReply(c.reply));
+        // A wait that never ends is stopped as a user would stop it, and fails.
+        const double begin = sim.nowMs();
+        DuringWait user([&] { return sim.nowMs() - begin > 3000; }, [] { gBlnAbort = true; });
+        EXPECT_EQ(timed([] { return SendFixed("05", 20, false); }), "ERROR") << c.name;
+        EXPECT_FALSE(user.done()) << c.name;
+        const double quietFrom = c.reply.isEmpty() ? sim.requests().first().atMs : lastSentMs();
+        EXPECT_GE(endMs - startMs, SilenceMs) << c.name;
+        EXPECT_GE(endMs - quietFrom, SilenceMs - LagMs) << c.name;
+        EXPECT_LT(endMs - quietFrom, SilenceMs + SlackMs) << c.name;
+        EXPECT_TRUE(Comm().isOpen()) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Broken and closed lines
+
+TEST_F(SerialLinkTest, HangUpEndsTheConversationWithError)
+{
+    const struct {
+        const char *name;
+        qsizetype hangUpAfter;
+        bool fixed;
+    } cases[] = {
+        {"SendCommand, instead of a reply", 0, false},
+        {"SendCommand, in the middle of the reply", 5, false},
+        {"SendFixed, instead of a reply", 0, true},
+        {"SendFixed, in the middle of the reply", 5, true},
+    };
+    for (const auto &c : cases) {
+        SimulatedInstrument line;
+        line.setResponder(SimulatedInstrument::fixedReply("0123456789"));
+        line.setFaults({.hangUpAfter = c.hangUpAfter});
+        Comm().close();
+        SetSerialPortTable({{1, line.slavePath()}});
+        Comm().open();
+        const QByteArray result = c.fixed ? SendFixed("00", 10, false) : SendCommand("00", true, 1);
+        EXPECT_EQ(result, "ERROR") << c.name;
+        EXPECT_TRUE(line.hungUp()) << c.name;
+        Comm().close();
+    }
+}
+
+TEST_F(SerialLinkTest, ClosedPortAnswersErrorAndRefusesEveryOperation)
+{
+    Comm().close();
+    EXPECT_EQ(SendCommand("00", true, 1), "ERROR");
+    EXPECT_EQ(SendCommand("00", false, 3), "ERROR");
+    EXPECT_EQ(SendFixed("00", 4, false), "ERROR");
+    EXPECT_TRUE(shell.messages.isEmpty());
+
+    const struct {
+        const char *name;
+        std::function<void()> operation;
+    } operations[] = {
+        {"bytesWaiting", [] { Comm().bytesWaiting(); }},
+        {"discardWaiting", [] { Comm().discardWaiting(); }},
+        {"write", [] { Comm().write("x"); }},
+        {"readAll", [] { Comm().readAll(); }},
+    };
+    for (const auto &op : operations) {
+        try {
+            op.operation();
+            ADD_FAILURE() << op.name << " worked on a closed port";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), ErrSerialNotOpen) << op.name;
+        }
+    }
+    Comm().close();   // closing a closed port is no error
+    EXPECT_TRUE(sim.receivedBytes().isEmpty());
+}
+
+TEST_F(SerialLinkTest, OpeningTwiceIsAnError)
+{
+    try {
+        Comm().open();
+        FAIL() << "opened an open port";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), ErrSerialAlreadyOpen);
+    }
+    EXPECT_TRUE(Comm().isOpen());
+}
+
+// ---------------------------------------------------------------------------
+// Ports and line settings
+
+TEST_F(SerialLinkTest, PortAvailabilityOpensOnlyWhatExistsAndLeavesThePortSelectedAndClosed)
+{
+    SimulatedInstrument second;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString regular = dir.filePath(QStringLiteral("not-a-tty"));
+    {
+        QFile f(regular);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString missing = dir.filePath(QStringLiteral("ttyGone0"));
+    SetSerialPortTable({{1, sim.slavePath()}, {2, second.slavePath()}, {3, regular}, {4, missing}});
+
+    const struct {
+        const char *name;
+        int number;
+        bool available;
+        int selectedAfter;
+    } cases[] = {
+        {"another pseudo-terminal", 2, true, 2},
+        {"the port itself", 1, true, 1},
+        {"a file that is no terminal", 3, false, 3},
+        {"a device that has gone", 4, false, 4},
+        {"a number without a device", 200, false, 200},
+        {"number 0", 0, false, -1},
+        {"number 256", 256, false, -1},
+    };
+    for (const auto &c : cases) {
+        Comm().close();
+        Comm().setPortNumber(1);
+        Comm().open();
+        EXPECT_EQ(IsComPortAvailable(c.number), c.available) << c.name;
+        EXPECT_FALSE(Comm().isOpen()) << c.name;
+        if (c.selectedAfter > 0) {
+            EXPECT_EQ(Comm().portNumber(), c.selectedAfter) << c.name;
+        }
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(SerialLinkTest, LineSettingsReachTheDevice)
+{
+    const struct {
+        QString text;
+        LineSettings line;
+    } cases[] = {
+        // Parity and data bits other than n and 8 are left out: some kernels'
+        // pseudo-terminals refuse them, and the instruments use none of them.
+        {"19200,n,8,2", {19200, 'n', 8, 2}},
+        {"2400,n,8,2", {2400, 'n', 8, 2}},
+        {"9600,N,8,1", {9600, 'n', 8, 1}},
+        {" 4800 , n , 8 , 1 ", {4800, 'n', 8, 1}},
+    };
+    for (const auto &c : cases) {
+        Comm().setSettings(c.text);   // on the open port
+        EXPECT_EQ(sim.lineSettings(), c.line) << c.text.toStdString();
+    }
+    // Set while closed, applied on opening.
+    Comm().close();
+    Comm().setSettings(QStringLiteral("2400,n,8,2"));
+    Comm().open();
+    EXPECT_EQ(sim.lineSettings().text(), QStringLiteral("2400,n,8,2"));
+
+    for (const char *bad : {"", "19200", "fast,n,8,1", "0,n,8,1", "19200,x,8,1", "19200,n,9,1", "19200,n,8,3", "19200,n,8,2,1"}) {
+        try {
+            Comm().setSettings(QString::fromLatin1(bad));
+            ADD_FAILURE() << "accepted \"" << bad << "\"";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), ErrSerialInvalidValue) << bad;
+        }
+    }
+    EXPECT_EQ(Comm().settings(), QStringLiteral("2400,n,8,2"));
+}
+
+TEST_F(SerialLinkTest, MeterAtTheWrongSpeedStaysSilentAndTheSessionSurvivesReopening)
+{
+    sim.setResponder(SimulatedInstrument::fixedReply("0042GRADWELL", QStringLiteral("2400,n,8,2")));
+    EXPECT_EQ(SendCommand("00", true, 1), "NORESPONSE");
+    EXPECT_FALSE(Comm().isOpen());
+
+    Comm().open();
+    Comm().setSettings(QStringLiteral("2400,n,8,2"));
+    EXPECT_EQ(SendCommand("00", true, 1), "0042GRADWELL");
+    const auto requests = sim.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].line.text(), QStringLiteral("19200,n,8,2"));
+    EXPECT_EQ(requests[1].line.text(), QStringLiteral("2400,n,8,2"));
+}
+
+TEST(SerialPortTable, SystemTableIsNumberedFromOneInAStableOrder)
+{
+    ResetSerialPortTable();
+    const QMap<int, QString> table = SerialPortTable();
+    int expected = 1;
+    for (auto it = table.cbegin(); it != table.cend(); ++it, ++expected) {
+        EXPECT_EQ(it.key(), expected);
+        EXPECT_TRUE(QFile::exists(it.value())) << it.value().toStdString();
+    }
+    EXPECT_LE(table.size(), 255);
+    ResetSerialPortTable();
+    EXPECT_EQ(SerialPortTable(), table);
+}
+
+// ---------------------------------------------------------------------------
+// The real silence
+
+TEST_F(SerialLinkTest, RealSilenceIsOneAndAHalfSeconds)
+{
+    SetSilenceInterval(1500);
+    EXPECT_EQ(timed([] { return SendCommand(Raw(Hex("02010003")), true, 1); }), "NORESPONSE");
+    ASSERT_EQ(sim.requestCount(), 1);
+    EXPECT_GE(endMs - startMs, 1500);
+    EXPECT_LT(endMs - sim.requests().first().atMs, 1500 + SlackMs);
+}
