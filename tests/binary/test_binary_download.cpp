@@ -1,0 +1,378 @@
+// Downloads from the meters that speak the binary protocol, end to end: the
+// program finds the simulated meter on a pseudo-terminal, lists its logs, reads
+// the chosen ones and files them in the data set, for each of the four profiles.
+
+#include "BinaryTesting.h"
+
+#include "DownloadUi.h"
+#include "DuringWait.h"
+#include "FakeShell.h"
+#include "SerialLink.h"
+#include "WorkerThread.h"
+#include "basCaptions.h"
+#include "basSoftwareByFirm.h"
+#include "clsInsData.h"
+#include "clsOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+
+using namespace bintest;
+
+namespace {
+
+constexpr int SilenceMs = 150;
+constexpr int WaitMs = 20000;
+
+const QString kAborted = QStringLiteral("Download function aborted");
+const QString kError = QStringLiteral("Error Downloading Data");
+
+// The download's windows: records what the download shows and answers the
+// options dialog with a chosen selection (all lines unless told).
+class FakeDownloadUi : public DownloadUi {
+public:
+    void ShowProgress(bool) override { ++shows; }
+    void HideProgress() override { ++hides; }
+    void SetProgressText(const QString &text) override { texts.append(text); }
+    void CloseProgress() override { ++closes; }
+    AcquireResult RunAcquireDialog(const AcquireRequest &request) override
+    {
+        requests.append(request);
+        AcquireResult result;
+        result.gBlnCancel = cancel;
+        if (selection) {
+            result.selected = *selection;
+        } else {
+            for (int i = 0; i < request.entries.size(); ++i)
+                result.selected.append(i);
+        }
+        return result;
+    }
+
+    std::optional<QList<int>> selection;
+    bool cancel = false;
+    QList<AcquireRequest> requests;
+    QStringList texts;
+    int shows = 0, hides = 0, closes = 0;
+};
+
+// Three logs as a meter holds them: two intervals on channel A; none at all;
+// three on both channels with a third Ln, across midnight.
+struct ThreeLogs {
+    BinaryLogContent contents[3] = {
+        LogContent(At(8, 0, 0, 1, 3, 2024), 2, 60),
+        LogContent(At(9, 15, 30, 5, 6, 2021), 0),
+        LogContent(At(23, 50, 0, 31, 12, 2019), 3, 600, true, 5),
+    };
+    QStringList stamps[3] = {
+        {"01/03/2024 08:00:00", "01/03/2024 08:01:00"},
+        {},
+        {"31/12/2019 23:50:00", "01/01/2020 00:00:00", "01/01/2020 00:10:00"},
+    };
+    ThreeLogs() { contents[2].cumulative.overloadByte = 1; }
+};
+
+class BinaryDownloadTest : public ::testing::TestWithParam<BinaryProfile> {
+protected:
+    void SetUp() override
+    {
+        InitFirm(QStringLiteral("Halwick Group Ltd"), QStringLiteral("CorvexPro"));
+        LoadCaptionGlobals();
+        InstallIntervalWorker();
+        gBlnAbort = false;
+        SetSilenceInterval(SilenceMs);
+        Options().SerialPortNumber = 1;
+        SetSerialPortTable({{1, meter.slavePath()}});
+        SetDownloadUi(&ui);
+    }
+    void TearDown() override
+    {
+        waitForRecalculations();
+        SetDownloadUi(nullptr);
+        Comm().close();
+        ResetSerialPortTable();
+        SetSilenceInterval(1500);
+        gBlnAbort = false;
+        ResetBranding();
+    }
+
+    BinaryProfile profile() const { return GetParam(); }
+    BinaryProfileSizes sizes() const { return SizesOf(profile()); }
+
+    void addThreeLogs()
+    {
+        for (const BinaryLogContent &s : logs.contents)
+            meter.addLog(s);
+    }
+
+    // Runs the download as the shell does and lets the recalculations finish.
+    bool download()
+    {
+        const bool ok = data->DownloadData();
+        waitForRecalculations();
+        return ok;
+    }
+
+    void waitForRecalculations()
+    {
+        const QDeadlineTimer deadline(WaitMs);
+        const auto busy = [this] {
+            bool any = false;
+            data->forEachLog([&any](const clsLog &log) { any = any || log.IntervalsRecalculating; });
+            return any;
+        };
+        while (busy() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_FALSE(busy()) << "recalculation still running";
+    }
+
+    // The memory reads of a log of `dataBytes` after the header: 255 at a time.
+    QList<QByteArray> memoryReads(qint32 index, qint32 dataBytes) const
+    {
+        QList<QByteArray> frames;
+        for (qint32 a = 0; a < dataBytes; a += 255)
+            frames.append(MemoryFrameBytes(index, sizes().header + a));
+        return frames;
+    }
+    qint32 dataBytes(const BinaryLogContent &s) const
+    {
+        return qint32(s.intervals.size()) * sizes().interval + sizes().cumulative;
+    }
+
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const FakeShell::Message &m : shell.messages)
+            texts.append(m.prompt);
+        return texts;
+    }
+
+    QList<qint32> memoryIndexes() const
+    {
+        QList<qint32> indexes;
+        for (const BinaryRequest &r : meter.requestsOf(4))
+            if (!indexes.contains(r.index))
+                indexes.append(r.index);
+        return indexes;
+    }
+
+    BinaryInstrument meter{GetParam()};
+    FakeShell shell;
+    FakeDownloadUi ui;
+    ThreeLogs logs;
+    std::unique_ptr<clsInsData> data = std::make_unique<clsInsData>();
+};
+
+} // namespace
+
+TEST_P(BinaryDownloadTest, EveryLogArrivesWithItsValuesThroughTheExpectedRequests)
+{
+    addThreeLogs();
+    ASSERT_TRUE(download()) << messages().join(" | ").toStdString();
+    EXPECT_TRUE(shell.messages.isEmpty());
+
+    QList<QByteArray> expected = {ProbeOneFrame(), CountFrameBytes()};
+    for (int i = 0; i < 3; ++i)
+        expected.append(EntryFrameBytes(i));
+    for (int i = 0; i < 3; ++i)
+        expected += memoryReads(i, dataBytes(logs.contents[i]));
+    EXPECT_EQ(meter.requestFrames(), expected);
+
+    const bool tavera = CarriesOf(profile()).tavera;
+    EXPECT_EQ(data->InsName(), tavera ? "Tavera S" : "TK216L");
+    EXPECT_EQ(data->InsSerial, "421");
+    EXPECT_EQ(data->NameX, data->InsName());
+    ASSERT_EQ(ui.requests.size(), 1);
+    EXPECT_EQ(ui.requests[0].mode, AcquireRequest::LogListOnly);
+    EXPECT_EQ(ui.requests[0].insName, data->InsName());
+    EXPECT_EQ(ui.requests[0].insSerial, "421");
+    const QStringList lines = {LineOf(logs.contents[0].start), LineOf(logs.contents[1].start), LineOf(logs.contents[2].start)};
+    EXPECT_EQ(ui.requests[0].entries, lines);
+    for (const QString &line : lines)
+        EXPECT_TRUE(ui.texts.contains(QStringLiteral("Downloading Log: ") + line)) << line.toStdString();
+    EXPECT_TRUE(ui.texts.contains(QStringLiteral("Downloading list of logs...")));
+
+    ASSERT_EQ(data->Locations.count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "log " << i + 1);
+        const clsLog &log = *data->Locations.item(i + 1);
+        EXPECT_EQ(log.InsName, data->InsName());
+        EXPECT_EQ(log.FirmwareVersion, data->FirmwareVersion);
+        EXPECT_TRUE(log.SaveDoseCalc);
+        ExpectHeader(log, profile(), logs.contents[i]);
+        ExpectRecords(log, profile(), logs.contents[i], logs.stamps[i]);
+    }
+}
+
+TEST_P(BinaryDownloadTest, OnlyTheChosenLogsAreFetched)
+{
+    addThreeLogs();
+    const struct {
+        const char *name;
+        bool windows;
+        std::optional<QList<int>> selection;
+        QList<qint32> fetched;
+        qint32 count;   // the count the meter reports
+    } cases[] = {
+        {"the second line", true, QList<int>{1}, {1}, 3},
+        {"first and last", true, QList<int>{2, 0}, {0, 2}, 3},
+        {"none", true, QList<int>{}, {}, 3},
+        {"no windows: all", false, std::nullopt, {0, 1, 2}, 3},
+        {"a count below 1: an empty list", true, std::nullopt, {}, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        meter.line().clearRecords();
+        meter.setReportedLogCount(c.count);
+        data = std::make_unique<clsInsData>();
+        ui.requests.clear();
+        ui.selection = c.selection;
+        SetDownloadUi(c.windows ? &ui : nullptr);
+        EXPECT_TRUE(download());
+        EXPECT_EQ(memoryIndexes(), c.fetched);
+        EXPECT_EQ(meter.requestsOf(3).size(), std::max(c.count, 0));
+        if (c.windows) {
+            ASSERT_EQ(ui.requests.size(), 1);
+            EXPECT_EQ(ui.requests[0].entries.size(), std::max(c.count, 0));
+        }
+        ASSERT_EQ(data->Locations.count(), c.fetched.size());
+        for (int i = 0; i < c.fetched.size(); ++i) {
+            const clsLog &log = *data->Locations.item(i + 1);
+            EXPECT_EQ(log.Name, LineOf(logs.contents[c.fetched[i]].start));
+            ExpectRecords(log, profile(), logs.contents[c.fetched[i]], logs.stamps[c.fetched[i]]);
+        }
+        EXPECT_EQ(data->NameX, data->InsName());
+    }
+}
+
+TEST_P(BinaryDownloadTest, AnEarlyEndKeepsTheLogsAlreadyDownloaded)
+{
+    // The second log is long enough for several reads.
+    meter.addLog(logs.contents[0]);
+    meter.addLog(LogContent(At(10, 0, 0, 2, 3, 2024), 6));
+    meter.addLog(logs.contents[2]);
+    const auto secondLogSilent = [](const BinaryRequest &r, const QByteArray &reply) {
+        return r.command == 4 && r.index == 1 ? QByteArray() : reply;
+    };
+    const auto secondLogShort = [](const BinaryRequest &r, const QByteArray &reply) {
+        return r.command == 4 && r.index == 1 ? reply.left(reply.size() - 2) : reply;
+    };
+    const auto secondEntrySilent = [](const BinaryRequest &r, const QByteArray &reply) {
+        return r.command == 3 && r.index == 1 ? QByteArray() : reply;
+    };
+    const auto secondLogRequested = [this] {
+        for (const BinaryRequest &r : meter.requestsOf(4))
+            if (r.index == 1)
+                return true;
+        return false;
+    };
+    const struct {
+        const char *name;
+        BinaryInstrument::Tamper tamper;
+        bool dialogCancelled;
+        std::function<void()> duringSecondLog;
+        QString message;
+        int kept;
+        QList<qint32> fetched;
+    } cases[] = {
+        {"options dialog cancelled", {}, true, {}, kAborted, 0, {}},
+        {"Cancel while the second log is read", secondLogSilent, false, [] { gBlnAbort = true; }, kAborted, 1, {0, 1}},
+        {"short reply in the second log", secondLogShort, false, {}, kError, 1, {0, 1}},
+        {"no answer for the second list entry", secondEntrySilent, false, {}, kError, 0, {}},
+        // Last: the line stays dead.
+        {"line hung up while the second log is read", secondLogSilent, false, [this] { meter.line().hangUp(); }, kError, 1, {0, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        meter.line().clearRecords();
+        meter.setTamper(c.tamper);
+        ui.cancel = c.dialogCancelled;
+        data = std::make_unique<clsInsData>();
+        gBlnAbort = false;
+        std::optional<DuringWait> during;
+        if (c.duringSecondLog)
+            during.emplace(secondLogRequested, c.duringSecondLog);
+
+        EXPECT_FALSE(download());
+        EXPECT_EQ(messages(), QStringList{c.message});
+        shell.messages.clear();
+        EXPECT_EQ(memoryIndexes(), c.fetched);
+        ASSERT_EQ(data->Locations.count(), c.kept);
+        if (c.kept > 0)
+            ExpectRecords(*data->Locations.item(1), profile(), logs.contents[0], logs.stamps[0]);
+        EXPECT_TRUE(data->NameX.isEmpty()) << "the run did not reach its end";
+        if (during) {
+            EXPECT_TRUE(during->done());
+        }
+    }
+}
+
+TEST_P(BinaryDownloadTest, SurplusReplyBytesDoNotShiftTheRecords)
+{
+    addThreeLogs();
+    // One stray byte inside every memory-read frame and two after every reply.
+    meter.setTamper([](const BinaryRequest &r, const QByteArray &reply) {
+        QByteArray out = reply;
+        if (r.command == 4)
+            out.insert(out.size() - 1, '\x5A');
+        return out;
+    });
+    SimulatedInstrument::Faults faults;
+    faults.extra = QByteArray("\xA5\x00", 2);
+    meter.line().setFaults(faults);
+
+    ASSERT_TRUE(download()) << messages().join(" | ").toStdString();
+    ASSERT_EQ(data->Locations.count(), 3);
+    for (int i = 0; i < 3; ++i)
+        ExpectRecords(*data->Locations.item(i + 1), profile(), logs.contents[i], logs.stamps[i]);
+}
+
+TEST_P(BinaryDownloadTest, ImplausibleLogSizesAreRefusedAndTheOtherLogsKept)
+{
+    BinaryLogContent belowHeader = logs.contents[0];
+    belowHeader.reportedSize = sizes().header - 1;
+    BinaryLogContent huge = logs.contents[2];
+    huge.reportedSize = std::numeric_limits<qint32>::max();
+    meter.addLog(belowHeader);
+    meter.addLog(logs.contents[1]);
+    meter.addLog(huge);
+
+    EXPECT_FALSE(download());
+    EXPECT_EQ(memoryIndexes(), QList<qint32>{1});
+    ASSERT_EQ(data->Locations.count(), 1);
+    ExpectRecords(*data->Locations.item(1), profile(), logs.contents[1], logs.stamps[1]);
+    ASSERT_EQ(shell.messages.size(), 1);
+    const QString message = shell.messages[0].prompt;
+    EXPECT_TRUE(message.startsWith(kError)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Log 1 (%1)").arg(LineOf(belowHeader.start)))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Log 3 (%1)").arg(LineOf(huge.start)))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Log 2"))) << message.toStdString();
+}
+
+TEST_P(BinaryDownloadTest, MoreLogsThanSixteenBitsCanCount)
+{
+    meter.addLog(logs.contents[0]);
+    meter.setReportedLogCount(40000);
+    // The list of 40000 entries takes a while: stop after a few of them.
+    DuringWait cancel([this] { return meter.requestsOf(3).size() >= 5; }, [] { gBlnAbort = true; });
+
+    EXPECT_FALSE(download());
+    EXPECT_EQ(messages(), QStringList{kAborted});
+    const QList<BinaryRequest> entries = meter.requestsOf(3);
+    ASSERT_GE(entries.size(), 5);
+    for (int i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].index, i);
+    EXPECT_TRUE(ui.requests.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, BinaryDownloadTest,
+                         ::testing::Values(BinaryProfile::Tavera106, BinaryProfile::Tavera105,
+                                           BinaryProfile::Brevan101, BinaryProfile::Brevan100),
+                         [](const auto &info) { return std::string(ProfileName(info.param)); });

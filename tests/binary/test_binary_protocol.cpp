@@ -1,0 +1,313 @@
+// The binary command layer: the helpers that build requests and read records,
+// and the three commands over a pseudo-terminal against a simulated meter.
+
+#include "BinaryTesting.h"
+
+#include "BinaryProtocol.h"
+#include "FakeShell.h"
+#include "SerialLink.h"
+#include "basSoftwareByFirm.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <QtEndian>
+
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace bintest;
+
+namespace {
+
+constexpr int SilenceMs = 150;
+
+QByteArray DoubleBytes(double value)
+{
+    QByteArray b(8, Qt::Uninitialized);
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    qToLittleEndian<quint64>(bits, b.data());
+    return b;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+TEST(BinaryHelpers, LongToBytesIsLittleEndian)
+{
+    const struct {
+        qint32 value;
+        const char *hex;
+    } cases[] = {
+        {0, "00000000"},
+        {1, "01000000"},
+        {-1, "ffffffff"},
+        {80, "50000000"},
+        {32768, "00800000"},
+        {0x12345678, "78563412"},
+        {std::numeric_limits<qint32>::min(), "00000080"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LongToBytes(c.value), Hex(c.hex)) << c.value;
+}
+
+TEST(BinaryHelpers, RequestFrames)
+{
+    EXPECT_EQ(LogCountFrame(), Hex("02020003"));
+    EXPECT_EQ(LogEntryFrame(1), Hex("020304010000" "0003"));
+    EXPECT_EQ(MemoryReadFrame(2, 80), Hex("020408020000005000000003"));
+    EXPECT_EQ(MemoryReadFrame(40000, 335), Hex("020408409c00004f01000003"));
+}
+
+TEST(BinaryHelpers, FormatDeviceDateTime)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        qsizetype offset;
+        const char *text;
+    } cases[] = {
+        {"seconds first, hours third", Hex("051e0e190c13"), 0, "14:30:05 25/12/2019"},
+        {"six zero bytes are no date", Hex("000000000000"), 0, "00:00:00 00/00/0000"},
+        {"year byte 0 is 2000", Hex("010000010100"), 0, "00:00:01 01/01/2000"},
+        {"wide byte keeps its digits", Hex("00007b010100"), 0, "123:00:00 01/01/2000"},
+        {"at an offset", Hex("ffff051e0e190c13"), 2, "14:30:05 25/12/2019"},
+        {"bytes beyond the end count as 0", Hex("051e0e"), 0, "14:30:05 00/00/2000"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatDeviceDateTime(c.bytes, c.offset), c.text) << c.name;
+}
+
+TEST(BinaryHelpers, Round2RoundsTheDecimalTextHalvesAwayInAnyLocale)
+{
+    const struct {
+        double value;
+        float expected;
+    } cases[] = {
+        {0, 0},
+        {85, 85},
+        {63.456, 63.46f},
+        {63.454, 63.45f},
+        {-3.14159, -3.14f},
+        {2.675, 2.68f},     // just below 2.675 in binary, 2.675 as text
+        {1.005, 1.01f},
+        {-0.125, -0.13f},
+        {0.004999, 0},
+        {123456.789, 123456.79f},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {std::numeric_limits<double>::infinity(), 0},
+        {-std::numeric_limits<double>::infinity(), 0},
+        {1e300, 0},   // beyond a single
+    };
+    const QLocale savedDefault;
+    const std::string savedC = std::setlocale(LC_ALL, nullptr);
+    for (const char *locale : {"C", "de_DE.UTF-8"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        std::setlocale(LC_ALL, locale);   // may be missing: the Qt default still changes
+        for (const auto &c : cases)
+            EXPECT_EQ(Round2(c.value), c.expected) << c.value << " in " << locale;
+    }
+    QLocale::setDefault(savedDefault);
+    std::setlocale(LC_ALL, savedC.c_str());
+}
+
+TEST(BinaryHelpers, RecordFieldsByOffsetWithZerosBeyondTheEnd)
+{
+    const QByteArray bytes = LongToBytes(-2) + DoubleBytes(63.456) + Hex("051e0e190c13") + Hex("7f3412");
+    const BinaryRecord r(bytes);
+    EXPECT_EQ(r.longAt(0), -2);
+    EXPECT_EQ(r.doubleAt(4), 63.456);
+    EXPECT_EQ(r.dateTimeAt(12), "14:30:05 25/12/2019");
+    EXPECT_EQ(r.byteAt(18), 0x7f);
+    EXPECT_EQ(r.longAt(19), 0x1234) << "the missing high byte reads as 0";
+    EXPECT_EQ(r.longAt(200), 0);
+    EXPECT_EQ(r.doubleAt(200), 0.0);
+    EXPECT_EQ(r.byteAt(-1), 0);
+
+    const BinaryRecord shifted(bytes, 4);
+    EXPECT_EQ(shifted.doubleAt(0), 63.456);
+}
+
+// ---------------------------------------------------------------------------
+// Commands over the line
+
+namespace {
+
+class BinaryLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitFirm(QStringLiteral("Halwick Group Ltd"), QStringLiteral("CorvexPro"));
+        gBlnAbort = false;
+        SetSilenceInterval(SilenceMs);
+        SetSerialPortTable({{1, meter.slavePath()}});
+        Comm().close();
+        Comm().setPortNumber(1);
+        Comm().setSettings(QStringLiteral("19200,n,8,2"));
+        Comm().open();
+    }
+    void TearDown() override
+    {
+        Comm().close();
+        ResetSerialPortTable();
+        SetSilenceInterval(1500);
+        gBlnAbort = false;
+        ResetBranding();
+    }
+
+    // A log whose memory is `size` bytes of a pattern (every byte value shows).
+    BinaryLogImage patternLog(qint32 size, std::optional<qint32> reported = std::nullopt)
+    {
+        BinaryLogImage image;
+        image.memory.resize(size);
+        for (qint32 i = 0; i < size; ++i)
+            image.memory[i] = char((i * 7 + i / 251) & 0xFF);
+        image.entry = LongToBytes(reported.value_or(size)) + QByteArray(80, '\x11');
+        return image;
+    }
+
+    BinaryInstrument meter{BinaryProfile::Tavera106};
+    FakeShell shell;
+};
+
+} // namespace
+
+TEST_F(BinaryLinkTest, LogCountIsThirtyTwoBits)
+{
+    const qint32 counts[] = {0, 3, 32767, 32768, 40000, -1, std::numeric_limits<qint32>::max()};
+    for (qint32 reported : counts) {
+        meter.setReportedLogCount(reported);
+        meter.line().clearRecords();
+        qint32 count = 12345;
+        EXPECT_EQ(ReadLogCount(count), BinaryStatus::Ok) << reported;
+        EXPECT_EQ(count, reported);
+        EXPECT_EQ(meter.requestFrames(), QList<QByteArray>{Hex("02020003")}) << reported;
+    }
+}
+
+TEST_F(BinaryLinkTest, LogEntryIsTheReplyBetweenItsFrameBytes)
+{
+    meter.addImage(patternLog(300));
+    const BinaryLogImage second = BuildBinaryLog(BinaryProfile::Tavera106, LogContent(At(8, 0, 0, 1, 3, 2024), 2));
+    meter.addImage(second);
+    QByteArray entry;
+    ASSERT_EQ(ReadLogEntry(1, 84, entry), BinaryStatus::Ok);
+    EXPECT_EQ(entry, second.entry);
+    EXPECT_EQ(meter.requestFrames(), QList<QByteArray>{Hex("0203040100000003")});
+}
+
+TEST_F(BinaryLinkTest, LogMemoryIsReadInPiecesOfAtMost255Bytes)
+{
+    const struct {
+        qint32 header;
+        qint32 dataBytes;   // total size - header
+        QList<qint32> addresses;
+    } cases[] = {
+        {80, 0, {}},
+        {80, 1, {80}},
+        {80, 255, {80}},
+        {80, 256, {80, 335}},
+        {76, 600, {76, 331, 586}},
+        {72, 1000, {72, 327, 582, 837}},
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "header " << c.header << ", data " << c.dataBytes);
+        const BinaryLogImage image = patternLog(c.header + c.dataBytes);
+        meter.addImage(image);
+        meter.line().clearRecords();
+        QByteArray data;
+        ASSERT_EQ(ReadLogMemory(index, c.header, c.header + c.dataBytes, data), BinaryStatus::Ok);
+        EXPECT_EQ(data, image.memory.mid(c.header));
+        QList<QByteArray> expected;
+        for (qint32 a : c.addresses)
+            expected.append(MemoryFrameBytes(index, a));
+        EXPECT_EQ(meter.requestFrames(), expected);
+        ++index;
+    }
+}
+
+TEST_F(BinaryLinkTest, SurplusReplyBytesStayOutOfTheData)
+{
+    // Extra bytes inside the frame (before its last byte) and after it.
+    const struct {
+        const char *name;
+        bool inside;
+        QByteArray after;
+    } cases[] = {
+        {"two bytes before the trailing byte", true, {}},
+        {"bytes after the reply", false, Hex("aabbcc")},
+        {"both", true, Hex("dd")},
+    };
+    const BinaryLogImage image = patternLog(80 + 600);
+    meter.addImage(image);
+    for (const auto &c : cases) {
+        meter.setTamper([inside = c.inside](const BinaryRequest &r, const QByteArray &reply) {
+            QByteArray out = reply;
+            if (inside && r.command == 4)
+                out.insert(out.size() - 1, QByteArray("\xAA\xBB", 2));
+            return out;
+        });
+        SimulatedInstrument::Faults faults;
+        faults.extra = c.after;
+        meter.line().setFaults(faults);
+        QByteArray data;
+        ASSERT_EQ(ReadLogMemory(0, 80, 680, data), BinaryStatus::Ok) << c.name;
+        EXPECT_EQ(data, image.memory.mid(80)) << c.name;
+    }
+}
+
+TEST_F(BinaryLinkTest, ImplausibleSizesAreRefusedBeforeAnythingIsSent)
+{
+    meter.addImage(patternLog(400));
+    const struct {
+        const char *name;
+        qint32 header;
+        qint32 total;
+        BinaryStatus status;
+    } cases[] = {
+        {"below the header", 80, 79, BinaryStatus::Rejected},
+        {"negative", 80, -5, BinaryStatus::Rejected},
+        {"beyond any instrument's memory", 80, qint32(80 + kMaxLogMemoryBytes + 1), BinaryStatus::Rejected},
+        {"largest Long", 80, std::numeric_limits<qint32>::max(), BinaryStatus::Rejected},
+        {"header alone", 80, 80, BinaryStatus::Ok},
+    };
+    for (const auto &c : cases) {
+        QByteArray data = "stale";
+        EXPECT_EQ(ReadLogMemory(0, c.header, c.total, data), c.status) << c.name;
+        EXPECT_TRUE(data.isEmpty()) << c.name;
+        EXPECT_EQ(LogSizeProblem(c.header, c.total).isEmpty(), c.status == BinaryStatus::Ok) << c.name;
+    }
+    EXPECT_EQ(meter.line().requestCount(), 0);
+}
+
+TEST_F(BinaryLinkTest, WrongOrMissingRepliesEndTheReadWithoutHanging)
+{
+    meter.addImage(patternLog(80 + 600));
+    const struct {
+        const char *name;
+        BinaryInstrument::Tamper tamper;
+        bool abort;
+        BinaryStatus status;
+    } cases[] = {
+        {"second piece short", [](const BinaryRequest &r, const QByteArray &reply) {
+             return r.address == 335 ? reply.left(100) : reply;
+         }, false, BinaryStatus::Error},
+        {"second piece silent", [](const BinaryRequest &r, const QByteArray &reply) {
+             return r.address == 335 ? QByteArray() : reply;
+         }, false, BinaryStatus::Error},
+        {"aborted", {}, true, BinaryStatus::Aborted},
+    };
+    for (const auto &c : cases) {
+        meter.setTamper(c.tamper);
+        gBlnAbort = c.abort;
+        QByteArray data;
+        EXPECT_EQ(ReadLogMemory(0, 80, 680, data), c.status) << c.name;
+        gBlnAbort = false;
+    }
+}
