@@ -1,20 +1,694 @@
-// Downloads of the instrument families that speak framed text.
+// Downloads of the instrument families that speak framed text: the machine-noise
+// logger, which hands over each log as machine-log text, and the two lines of
+// hand-held meters, whose replies carry every number as hexadecimal characters.
+//
+// A download stops at once when the link fails ("ERROR") or the user stops it
+// (gBlnAbort). What it has put into the data set by then stays there.
 
 #include "clsInsData.h"
 
+#include "AppError.h"
+#include "DownloadUi.h"
+#include "SerialLink.h"
+#include "ShellServices.h"
+#include "TextProtocol.h"
+#include "basShared.h"
 #include "basStrings.h"
+#include "clsFile.h"
+#include "clsLogInterval.h"
+#include "clsOptions.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+namespace {
+
+constexpr qint32 IdErrorDownloading = 19012;   // "Error Downloading Data"
+constexpr int Tries = 3;
+
+const QByteArray kError = QByteArrayLiteral("ERROR");
+
+// Raw commands (sent as they are, without the frame) start with this byte.
+constexpr char RawMark = char(0xAC);
+
+QString listProgressText() { return LoadResStringEx(19020); }
+
+QString cumulativeProgressText() { return LoadResStringEx(19025); }
+QString intervalProgressText() { return LoadResStringEx(19026); }
+QString octaveProgressText() { return LoadResStringEx(19027); }
+QString broadbandText() { return LoadResStringEx(19028); }
+QString octaveText() { return LoadResStringEx(19029); }
+
+// The choices of the download options dialog, or every log when the program
+// shows no dialog.
+struct DialogChoice {
+    bool cancelled = false;
+    QList<bool> selected;   // per entry
+    bool octaves = false;
+    qint16 exchange = 3;
+};
+
+DialogChoice AskUser(const AcquireRequest &request)
+{
+    DialogChoice choice;
+    choice.selected = QList<bool>(request.entries.size(), true);
+    // The dialog ticks the octave box exactly when the meter can deliver octaves.
+    choice.octaves = request.octaves;
+    DownloadUi *ui = GetDownloadUi();
+    if (!ui)
+        return choice;
+    ui->HideProgress();
+    const AcquireResult result = ui->RunAcquireDialog(request);
+    if (result.gBlnCancel) {
+        choice.cancelled = true;
+        return choice;
+    }
+    choice.selected.fill(false);
+    for (int index : result.selected)
+        if (index >= 0 && index < choice.selected.size())
+            choice.selected[index] = true;
+    choice.octaves = result.octaves;
+    choice.exchange = result.gIntExchange;
+    ui->ShowProgress(true);
+    return choice;
+}
+
+// The dialog's entries are read by position, so logs the user did not choose
+// leave the collection before anything is fetched.
+void RemoveUnselected(LogCollection &logs, const QList<bool> &selected)
+{
+    for (int i = int(selected.size()) - 1; i >= 0; --i)
+        if (!selected[i] && i < logs.count())
+            logs.remove(i + 1);
+}
+
+QString StatusOf(const AppError &e)
+{
+    return LoadResStringEx(IdErrorDownloading) + QStringLiteral("\r\n\r\n") + e.text();
+}
+
+// Sends a command, keeping its reply; false when the download must stop.
+class Conversation {
+public:
+    bool send(const QByteArray &command)
+    {
+        mLast = SendCommand(command, false, Tries);
+        return mLast != kError && !gBlnAbort;
+    }
+    const QByteArray &last() const { return mLast; }
+    QString status() const { return mLast == kError ? QString::fromLatin1(kError) : QString(); }
+
+private:
+    QByteArray mLast;
+};
+
+// ---------------------------------------------------------------------------
+// Logger
+
+// The logger's list reply: a leading character, then every name ended by CR;
+// the list ends at the first byte FE.
+QList<QByteArray> LoggerLogNames(const QByteArray &reply)
+{
+    QByteArray list = reply.mid(1);
+    const qsizetype end = list.indexOf(char(0xFE));
+    if (end >= 0)
+        list.truncate(end);
+    QList<QByteArray> names;
+    qsizetype from = 0;
+    for (qsizetype cr = list.indexOf('\r'); cr >= 0; cr = list.indexOf('\r', from)) {
+        names.append(list.mid(from, cr - from));
+        from = cr + 1;
+    }
+    return names;
+}
+
+// 03 marks each character of the name and FF ends the command: a name holding
+// either byte cannot be asked for.
+bool LoggerCanCarry(const QByteArray &name)
+{
+    return !name.contains('\x03') && !name.contains(char(0xFF));
+}
+
+QByteArray LoggerLogCommand(const QByteArray &name)
+{
+    QByteArray command;
+    command.reserve(3 + 2 * name.size() + 1);
+    command += RawMark;
+    command += "\x02\x06";
+    for (char c : name) {
+        command += '\x03';
+        command += c;
+    }
+    command += char(0xFF);
+    return command;
+}
+
+// The logger's identity as its log texts give it: control characters and the
+// upper half of the character set become blanks.
+QString Printable(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result)
+        if (c.unicode() < 32 || c.unicode() > 165)
+            c = QLatin1Char(' ');
+    return result;
+}
+
+// A name in a message: control characters shown by their code.
+QString Quoted(const QString &name)
+{
+    QString shown;
+    for (QChar c : name)
+        shown += c.unicode() < 32 ? QStringLiteral("<%1>").arg(c.unicode()) : QString(c);
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
+// ---------------------------------------------------------------------------
+// Hand-held meters
+
+QString FreqWeightOfCode(const QString &code)
+{
+    if (code == QLatin1String("00"))
+        return QStringLiteral("A");
+    if (code == QLatin1String("01"))
+        return QStringLiteral("Z");
+    if (code == QLatin1String("02"))
+        return QStringLiteral("C");
+    return QString();
+}
+
+QString TimeWeightOfCode(const QString &code)
+{
+    if (code == QLatin1String("00"))
+        return QStringLiteral("Slow");
+    if (code == QLatin1String("01"))
+        return QStringLiteral("Fast");
+    if (code == QLatin1String("02"))
+        return QStringLiteral("Impulse");
+    return QString();
+}
+
+void SetWeightings(clsLog &log, const ReplyPayload &p, qsizetype from)
+{
+    const QString freq = FreqWeightOfCode(p.text(from, 2));
+    if (!freq.isEmpty())
+        log.setFreqWeightA(freq);
+    const QString time = TimeWeightOfCode(p.text(from + 2, 2));
+    if (!time.isEmpty())
+        log.setTimeWeightA(time);
+}
+
+std::shared_ptr<clsLog> NewBroadbandLog(qint16 number)
+{
+    auto log = std::make_shared<clsLog>();
+    log->setMode(clsLog::modeBroadband());
+    log->SaveDoseCalc = true;
+    log->Number = number;
+    log->Name = broadbandText() + QLatin1Char(' ') + QString::number(number);
+    return log;
+}
+
+// The number of samples as the header keeps it (a 32-bit count).
+qint32 HeaderCount(quint32 count)
+{
+    return qint32(std::min<quint32>(count, quint32(std::numeric_limits<qint32>::max())));
+}
+
+// What follows a log's intervals: its options, its recalculation, its charts.
+void CompleteDownloadedLog(clsLog &log)
+{
+    log.objLogOptions.Copy(Options().objLogOptions(), true);
+    log.RecalcValues(4);
+    WaitForRecalculation(log);
+    log.SetPlottableValues();
+}
+
+using Counts = std::unordered_map<const clsLog *, quint32>;
+
+// Characters 1 to 40 of the meter's cumulative data.
+void ReadGradwellCommon(const ReplyPayload &p, clsLog &log, Counts &counts)
+{
+    const quint32 count = p.unsignedHex(7, 4);
+    counts[&log] = count;
+    log.SampleCount = HeaderCount(count);
+    p.time(11, 6, log.StartTime);
+    p.date(17, log.StartDate);
+    p.time(23, 6, log.EndTime);
+    p.date(29, log.EndDate);
+    SetWeightings(log, p, 35);
+    const QString criterion = p.text(39, 1);
+    if (criterion == QLatin1String("0"))
+        log.Criterion = 90;
+    else if (criterion == QLatin1String("1"))
+        log.Criterion = 85;
+    const QString exchange = p.text(40, 1);
+    if (exchange == QLatin1String("0"))
+        log.Exchange = 3;
+    else if (exchange == QLatin1String("1"))
+        log.Exchange = 5;
+}
+
+void ReadGradwellAtWork(const ReplyPayload &p, clsLog &log)
+{
+    log.LeqCumA(0).setValue(p.value(41, 100, true));
+    log.DoseETCumA().setValue(p.value(45, 100, true));
+    log.SELCumA().setValue(p.value(49, 100, false));
+    log.LmaxCumA(0).setValue(p.value(53, 256, true));
+    p.time(57, 6, log.LmaxCumTimeA);
+    p.date(63, log.LmaxCumDateA);
+    log.PeakCumA().setValue(p.value(69, 256, true));
+    p.time(73, 6, log.PeakCumTimeA);
+    p.date(79, log.PeakCumDateA);
+}
+
+void ReadGradwellEnvironment(const ReplyPayload &p, clsLog &log)
+{
+    log.IsLnNumbersOn = true;
+    log.setLnNumberA(1, 10);
+    log.setLnNumberA(2, 90);
+    log.LeqCumA(0).setValue(p.value(41, 100, true));
+    log.LmaxCumA(0).setValue(p.value(45, 256, true));
+    p.time(49, 6, log.LmaxCumTimeA);
+    p.date(55, log.LmaxCumDateA);
+    // Below 20 dB the meter's Lmin field means nothing.
+    const float leq = log.LeqCumA(0).Value();
+    log.LminCumA(0).setValue(leq < 20.0f ? leq : p.value(61, 256, true));
+    p.time(65, 6, log.LminCumTimeA);
+    p.date(71, log.LminCumDateA);
+    log.LnCumA(1, 0).setValue(p.value(77, 256, true));
+    log.LnCumA(2, 0).setValue(p.value(85, 256, true));
+    log.SELCumA().setValue(p.value(99, 100, false));
+}
+
+void ReadGradwellAtWorkInterval(const ReplyPayload &e, clsLogInterval &it)
+{
+    e.time(1, 4, it.SampleTime);
+    it.DoseA.setValue(e.value(5, 256, true));
+    it.LeqA(0).setValue(e.value(9, 100, true));
+    it.LmaxA(0).setValue(e.value(13, 256, true));
+    e.time(17, 6, it.LmaxTimeA);
+    it.PeakA.setValue(e.value(23, 256, true));
+    e.time(27, 6, it.PeakTimeA);
+}
+
+void ReadGradwellEnvironmentInterval(const ReplyPayload &e, clsLogInterval &it)
+{
+    e.time(1, 4, it.SampleTime);
+    it.LeqA(0).setValue(e.value(5, 100, true));
+    it.LmaxA(0).setValue(e.value(9, 256, true));
+    e.time(13, 6, it.LmaxTimeA);
+    const float lmin = e.value(19, 256, true);
+    const float lmax = it.LmaxA(0).Value();
+    it.LminA(0).setValue(lmax < 20.0f ? lmax : lmin);
+    e.time(23, 6, it.LminTimeA);
+    it.LnA(1, 0).setValue(e.value(29, 256, true));
+    it.LnA(2, 0).setValue(e.value(37, 256, true));
+}
+
+std::shared_ptr<clsLog> ReadGradwellOctaveLog(const ReplyPayload &e, qint16 number)
+{
+    static const char *const bands[] = {"31.5", "63", "125", "250", "500", "1k", "2k", "4k", "8k", "16k"};
+    auto log = std::make_shared<clsLog>();
+    log->setMode(clsLog::modeFullOctave());
+    log->SaveDoseCalc = true;
+    log->Number = number;
+    log->Name = octaveText() + QLatin1Char(' ') + QString::number(number);
+    for (int b = 0; b < 10; ++b)
+        log->LeqCumA(bands[b]).setValue(e.value(1 + 4 * b, 256, true));
+    e.time(41, 6, log->StartTime);
+    log->EndTime.Copy(log->StartTime);
+    e.date(47, log->StartDate);
+    log->EndDate.Copy(log->StartDate, 0);
+    const QString type = e.text(53, 2);
+    if (type == QLatin1String("00"))
+        log->setOctaveType(clsLog::AutoOctave());
+    else if (type == QLatin1String("01"))
+        log->setOctaveType(clsLog::ManualOctave());
+    else if (type == QLatin1String("02"))
+        log->setOctaveType(clsLog::LeqOctave());
+    SetWeightings(*log, e, 55);
+    return log;
+}
+
+bool StartsWithModel(const QString &name, std::initializer_list<const char *> models)
+{
+    const QString model = name.left(5);
+    return std::any_of(models.begin(), models.end(), [&](const char *m) { return model == QLatin1String(m); });
+}
+
+// The Leq of a dose meter's interval from its dose: the level that gives that
+// dose over the interval.
+float LeqFromIntervalDose(float dose, qint32 intervalSeconds, qint16 criterion, qint16 exchange)
+{
+    // A log without a logging interval has no level to give (and must not stop
+    // the download by dividing by zero).
+    if (dose <= 0 || intervalSeconds == 0)
+        return 0;
+    const double q = exchange == 3 ? 10.0 : 5.0;
+    const double ratio = 8.0 / (double(intervalSeconds) / 60.0) * double(dose) / 100.0;
+    return float(q * Log10(ratio) + double(criterion));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
 
 QString clsInsData::DownloadMarletLogs()
 {
-    return ReplaceIfPresent(LoadResStringEx(19006), QStringLiteral("^"), mStrInsName);
+    Conversation link;
+    QStringList notes;
+    const auto finish = [&] {
+        if (!notes.isEmpty())
+            ShowMessage(notes.join(QStringLiteral("\r\n")), MsgExclamation, LoadResStringEx(IdErrorDownloading));
+        return link.status();
+    };
+
+    ShowDownloadProgress(listProgressText());
+    if (!link.send(QByteArray(1, RawMark) + QByteArrayLiteral("\x02\x04")))
+        return finish();
+    const QList<QByteArray> names = LoggerLogNames(link.last());
+
+    AcquireRequest request;
+    request.mode = AcquireRequest::LogListOnly;
+    request.insName = mStrInsName;
+    request.insSerial = InsSerial;
+    for (const QByteArray &name : names)
+        request.entries.append(InstrumentText(name));
+    const DialogChoice choice = AskUser(request);
+    if (choice.cancelled) {
+        gBlnAbort = true;
+        return finish();
+    }
+    if (gBlnAbort)
+        return finish();
+
+    bool identityTaken = false;
+    for (int i = 0; i < names.size(); ++i) {
+        if (!choice.selected[i])
+            continue;
+        const QString entry = request.entries[i];
+        ShowDownloadProgress(ReplaceIfPresent(LoadResStringEx(19021), QStringLiteral("*"), entry));
+        if (!LoggerCanCarry(names[i])) {
+            notes.append(ReplaceIfPresent(LoadResStringEx(19030), QStringLiteral("^"), Quoted(entry)));
+            continue;
+        }
+        if (!link.send(LoggerLogCommand(names[i])))
+            return finish();
+
+        clsFile file;
+        QString message;
+        if (!file.FileOpenLog(message, InstrumentText(link.last())) || file.InstrumentDatas.isEmpty()) {
+            notes.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19031), QStringLiteral("^"), Quoted(entry)),
+                                          QStringLiteral("*"), message));
+            continue;
+        }
+        const std::shared_ptr<clsInsData> replyData = file.InstrumentDatas.item(1);
+        if (!identityTaken) {
+            setInsName(Printable(replyData->InsName()));
+            InsSerial = Printable(replyData->InsSerial);
+            identityTaken = true;
+        }
+        for (auto [from, to] : {std::pair{&replyData->Locations, &Locations},
+                                std::pair{&replyData->Octaves, &Octaves},
+                                std::pair{&replyData->ThirdOctaves, &ThirdOctaves}}) {
+            if (from->count() != 1)
+                continue;
+            const std::shared_ptr<clsLog> log = from->item(1);
+            log->SaveDoseCalc = true;
+            log->Name = entry;
+            to->add(log);
+            break;
+        }
+    }
+    NameX = mStrInsName;
+    return finish();
 }
 
 QString clsInsData::DownloadGradwellLogs()
 {
-    return ReplaceIfPresent(LoadResStringEx(19006), QStringLiteral("^"), mStrInsName);
+    Conversation link;
+    try {
+        const bool octaveCapable = StartsWithModel(mStrInsName, {"TK121", "TK123", "TK221"});
+
+        if (!link.send(QByteArrayLiteral("03")))
+            return link.status();
+        InsSerial = ReplyPayload("03", link.last(), 5, 2).wholeText();
+
+        ShowDownloadProgress(listProgressText());
+        if (!link.send(QByteArrayLiteral("01")))
+            return link.status();
+        const ReplyPayload list("01", link.last(), 5, 3);
+        const qint32 logCount = EntryCount(list.size(), 18);
+        for (qint32 i = 0; i < logCount; ++i) {
+            const ReplyPayload e = list.entry(i, 18);
+            auto log = NewBroadbandLog(qint16(e.unsignedHex(1, 2) + 1));
+            const QString location = e.text(3, 2);
+            if (location == QLatin1String("01"))
+                log->setLocationType(clsLog::NoiseAtWorkLocation());
+            else if (location == QLatin1String("02"))
+                log->setLocationType(clsLog::EnvironmentLocation());
+            // The time and date of the list stand as they are, for the dialog.
+            log->LmaxCumTimeA.Hours = qint32(e.unsignedHex(5, 2));
+            log->LmaxCumTimeA.Mins = qint32(e.unsignedHex(7, 2));
+            log->LmaxCumDateA.Day = qint16(e.unsignedHex(13, 2));
+            log->LmaxCumDateA.Month = qint16(e.unsignedHex(15, 2));
+            log->LmaxCumDateA.Year = qint16(e.unsignedHex(17, 2));
+            Locations.add(log);
+        }
+
+        AcquireRequest request;
+        request.mode = AcquireRequest::Gradwell;
+        request.octaves = octaveCapable;
+        request.insName = mStrInsName;
+        request.insSerial = InsSerial;
+        for (const auto &entry : Locations) {
+            const clsLog &log = *entry.item;
+            request.entries.append(broadbandText() + QLatin1Char(' ') + QString::number(log.Number) + QLatin1Char('\t')
+                                   + log.LmaxCumDateA.Format() + QLatin1Char('\t') + QStringLiteral("   ")
+                                   + log.LmaxCumTimeA.hh_mm_ss() + QLatin1Char('\t') + log.LocationType());
+        }
+        const DialogChoice choice = AskUser(request);
+        if (choice.cancelled) {
+            gBlnAbort = true;
+            return QString();
+        }
+        if (gBlnAbort)
+            return QString();
+        RemoveUnselected(Locations, choice.selected);
+
+        // Every log's cumulative data first, then every log's intervals.
+        Counts counts;
+        for (const auto &entry : Locations) {
+            clsLog &log = *entry.item;
+            ShowDownloadProgress(cumulativeProgressText() + QLatin1Char(' ') + QString::number(log.Number)
+                                 + QLatin1Char('.'));
+            const QByteArray command = "02" + HexIndex(log.Number - 1) + "00";
+            if (!link.send(command))
+                return link.status();
+            const ReplyPayload cumulative(command, link.last(), 5, 1);
+            ReadGradwellCommon(cumulative, log, counts);
+            log.setMode(clsLog::modeBroadband());
+            const QString location = log.TestLocationType();
+            if (location == clsLog::NoiseAtWorkLocation())
+                ReadGradwellAtWork(cumulative, log);
+            else if (location == clsLog::EnvironmentLocation())
+                ReadGradwellEnvironment(cumulative, log);
+        }
+
+        for (const auto &entry : Locations) {
+            clsLog &log = *entry.item;
+            const quint32 count = counts[&log];
+            if (count == 0)
+                continue;
+            ShowDownloadProgress(intervalProgressText() + QLatin1Char(' ') + QString::number(log.Number)
+                                 + QLatin1Char('.'));
+            const QByteArray command = "02" + HexIndex(log.Number - 1) + "01";
+            if (!link.send(command))
+                return link.status();
+            const ReplyPayload intervals(command, link.last(), 5, 1);
+            const QString location = log.TestLocationType();
+            const bool atWork = location == clsLog::NoiseAtWorkLocation();
+            const bool environment = location == clsLog::EnvironmentLocation();
+            const qsizetype entrySize = atWork ? 34 : 42;
+            // The last entry may lack its unread tail, never a value.
+            if (atWork || environment)
+                intervals.requireSize(qsizetype(count - 1) * entrySize + (atWork ? 32 : 40),
+                                      QStringLiteral("interval data for %1 intervals").arg(count));
+            for (quint32 j = 0; j < count; ++j) {
+                clsLogInterval interval;
+                interval.Initialize(log.objLogShared);
+                if (atWork)
+                    ReadGradwellAtWorkInterval(intervals.entry(j, entrySize), interval);
+                else if (environment)
+                    ReadGradwellEnvironmentInterval(intervals.entry(j, entrySize), interval);
+                log.LogIntervals.Add(interval);
+            }
+            log.SetInterval();
+            log.SetSampleDates();
+            CompleteDownloadedLog(log);
+        }
+
+        ShowDownloadProgress(octaveProgressText());
+        if (choice.octaves) {
+            if (!link.send(QByteArrayLiteral("05")))
+                return link.status();
+            const ReplyPayload countPayload("05", link.last(), 5, 2, true);
+            if (countPayload.size() > 8)
+                throw AppError(ErrOverflow, QStringLiteral("The number of octave logs \"%1\" is too large")
+                                                .arg(countPayload.wholeText()));
+            const quint32 octaveCount = countPayload.unsignedHex(1, countPayload.size());
+            if (octaveCount >= 1) {
+                if (!link.send(QByteArrayLiteral("06")))
+                    return link.status();
+                const ReplyPayload octaves("06", link.last(), 5, 2, true);
+                octaves.requireSize(qsizetype(octaveCount - 1) * 82 + 58,
+                                    QStringLiteral("data for %1 octave logs").arg(octaveCount));
+                for (quint32 k = 0; k < octaveCount; ++k)
+                    Octaves.add(ReadGradwellOctaveLog(octaves.entry(k, 82), qint16(std::min<quint32>(k + 1, 32767))));
+            }
+        }
+        NameX = mStrInsName;
+        return link.status();
+    } catch (const AppError &e) {
+        return StatusOf(e);
+    }
 }
 
 QString clsInsData::DownloadOldNimbetLogs()
 {
-    return ReplaceIfPresent(LoadResStringEx(19006), QStringLiteral("^"), mStrInsName);
+    Conversation link;
+    try {
+        if (!link.send(QByteArrayLiteral("03")))
+            return link.status();
+        InsSerial = ReplyPayload("03", link.last(), 5, 2).wholeText();
+
+        ShowDownloadProgress(listProgressText());
+        if (!link.send(QByteArrayLiteral("01")))
+            return link.status();
+        const ReplyPayload list("01", link.last(), 5, 3);
+        const qint32 logCount = EntryCount(list.size(), 13);
+        for (qint32 i = 0; i < logCount; ++i)
+            Locations.add(NewBroadbandLog(list.entry(i, 13).signedHex16(1)));
+
+        AcquireRequest request;
+        request.mode = AcquireRequest::OldNimbet;
+        request.insName = mStrInsName;
+        request.insSerial = InsSerial;
+        for (const auto &entry : Locations)
+            request.entries.append(broadbandText() + QLatin1Char(' ') + QString::number(entry.item->Number)
+                                   + QLatin1Char('\t'));
+        const DialogChoice choice = AskUser(request);
+        if (choice.cancelled) {
+            gBlnAbort = true;
+            return QString();
+        }
+        if (gBlnAbort)
+            return QString();
+        RemoveUnselected(Locations, choice.selected);
+
+        Counts counts;
+        for (int k = 1; k <= Locations.count();) {
+            clsLog &log = *Locations.item(k);
+            // The dose meters' recalculation rules look at the model.
+            log.InsName = mStrInsName;
+            ShowDownloadProgress(intervalProgressText() + QLatin1Char(' ') + QString::number(log.Number)
+                                 + QLatin1Char('.'));
+            const QByteArray command = "02" + HexIndex(log.Number) + "00";
+            if (!link.send(command))
+                return link.status();
+            const ReplyPayload p(command, link.last(), 5, 1);
+            const quint32 count = p.unsignedHex(1, 4);
+            log.SampleCount = HeaderCount(count);
+            if (count == 0) {
+                Locations.remove(k);
+                continue;
+            }
+            counts[&log] = count;
+            log.SaveDoseCalc = true;
+            log.DoseETCumA().setValue(p.value(5, 256, true));
+            log.LepdETCumA().setValue(p.value(9, 256, true));
+            log.DoseMTCumA().setValue(p.value(13, 256, true));
+            log.LepdMTCumA().setValue(p.value(17, 256, true));
+            log.IsLoggingOverLoaded = p.leadingNumber(27, 2) > 0;
+            log.Interval = qint32(p.unsignedHex(29, 2)) * 60;
+            log.DoseHourA().setValue(p.value(31, 256, true));
+            log.LeqCumA(0).setValue(p.value(47, 256, true));
+            log.Pa2hCumA().setValue(p.decimal(51, 5));
+            log.Criterion = qint16(p.characterCode(56));
+            log.Exchange = choice.exchange;
+            p.time(57, 6, log.StartTime);
+            p.date(63, log.StartDate);
+            log.setFreqWeightA(QStringLiteral("A"));
+            ++k;
+        }
+
+        const bool soundLevelMeter = StartsWithModel(mStrInsName, {"TK111"});
+        for (const auto &entry : Locations) {
+            clsLog &log = *entry.item;
+            const quint32 count = counts[&log];
+            const QByteArray index = HexIndex(log.Number);
+            ShowDownloadProgress(intervalProgressText() + QLatin1Char(' ') + QString::number(log.Number)
+                                 + QLatin1Char('.'));
+            QByteArray command = "02" + index + "01";
+            if (!link.send(command))
+                return link.status();
+            const ReplyPayload doses(command, link.last(), 5, 1);
+            doses.requireSize(qsizetype(count) * 4, QStringLiteral("interval doses for %1 intervals").arg(count));
+            for (quint32 j = 0; j < count; ++j) {
+                clsLogInterval interval;
+                interval.Initialize(log.objLogShared);
+                interval.DoseA.setValue(doses.value(1 + 4 * qsizetype(j), 256, true));
+                log.LogIntervals.Add(interval);
+            }
+            const qint32 stored = log.LogIntervals.Count();
+
+            if (soundLevelMeter) {
+                command = "02" + index + "03";
+                if (!link.send(command))
+                    return link.status();
+                const ReplyPayload leqs(command, link.last(), 5, 1);
+                leqs.requireSize(qsizetype(stored) * 4, QStringLiteral("interval levels for %1 intervals").arg(stored));
+                for (qint32 j = 1; j <= stored; ++j) {
+                    clsLogInterval interval = log.LogIntervals.Item(j);
+                    interval.LeqA(0).setValue(leqs.value(1 + 4 * qsizetype(j - 1), 256, true));
+                    log.LogIntervals.Commit(interval, j);
+                }
+            } else {
+                for (qint32 j = 1; j <= stored; ++j) {
+                    clsLogInterval interval = log.LogIntervals.Item(j);
+                    interval.LeqA(0).setValue(
+                        LeqFromIntervalDose(interval.DoseA.Value(), log.Interval, log.Criterion, log.Exchange));
+                    log.LogIntervals.Commit(interval, j);
+                }
+            }
+
+            // The meter sends no times: each interval follows the one before.
+            qint32 crossings = 0;
+            clsTime previous;
+            for (qint32 j = 1; j <= stored; ++j) {
+                clsLogInterval interval = log.LogIntervals.Item(j);
+                if (j == 1) {
+                    interval.SampleTime.Copy(log.StartTime);
+                } else {
+                    crossings += interval.SampleTime.Add(previous, log.Interval, true);
+                }
+                interval.SampleDate.Copy(log.StartDate, qint16(std::min<qint32>(crossings, 32767)));
+                previous.Copy(interval.SampleTime);
+                log.LogIntervals.Commit(interval, j);
+            }
+            if (stored > 0) {
+                log.EndDate.Copy(log.StartDate, qint16(std::min<qint32>(crossings, 32767)));
+                log.EndTime.Copy(previous);
+            }
+            CompleteDownloadedLog(log);
+        }
+        NameX = mStrInsName;
+        return link.status();
+    } catch (const AppError &e) {
+        return StatusOf(e);
+    }
 }

@@ -56,7 +56,7 @@ public:
     std::shared_ptr<clsLogShared> objLogShared;
     clsLogOptions objLogOptions;
     QString Name;
-    qint16 SampleCount = 0;
+    qint32 SampleCount = 0;   // as the instrument reports it (a count: 32-bit)
     qint16 Number = 0;
     qint16 LogId = 0;
     bool Selected = false;

@@ -1,0 +1,229 @@
+#include "TextProtocol.h"
+
+#include "AppError.h"
+#include "DownloadUi.h"
+#include "basMachineLog.h"
+#include "basNumbers.h"
+#include "clsDate.h"
+#include "clsLog.h"
+#include "clsTime.h"
+
+#include <QEventLoop>
+#include <QLocale>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+bool IsHexDigit(char16_t c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool AllHex(const QString &text)
+{
+    for (QChar c : text)
+        if (!IsHexDigit(c.unicode()))
+            return false;
+    return true;
+}
+
+// A field as the user should see it in a message: control characters as "?".
+QString Shown(const QString &text)
+{
+    QString shown = text;
+    for (QChar &c : shown)
+        if (c.unicode() < 32)
+            c = QLatin1Char('?');
+    return shown;
+}
+
+} // namespace
+
+float HexPairToValue(const QString &text, qint16 scale, bool firstPairHigh)
+{
+    int first = 0;
+    int second = 0;
+    if (!text.isEmpty()) {
+        const QString a = text.left(2);
+        const QString b = text.right(2);
+        if (!AllHex(a) || !AllHex(b))
+            throw AppError(ErrTypeMismatch);
+        first = a.toInt(nullptr, 16);
+        second = b.toInt(nullptr, 16);
+    }
+    if (!firstPairHigh)
+        std::swap(first, second);
+    // Single precision at every step, as the meters' values have always been read.
+    const float product = float(first) * float(scale);
+    const float sum = product + float(second);
+    return float(double(sum) / 10.0);
+}
+
+QByteArray HexIndex(qint32 value)
+{
+    return QByteArray::number(quint16(value), 16).toUpper().rightJustified(4, '0');
+}
+
+qint32 EntryCount(qsizetype length, qsizetype entrySize)
+{
+    if (entrySize <= 0 || length <= 0)
+        return 0;
+    return RoundToInt32(double(length) / double(entrySize));
+}
+
+QString InstrumentText(const QByteArray &bytes)
+{
+    return QStringDecoder("windows-1252").decode(bytes);
+}
+
+// ---------------------------------------------------------------------------
+// ReplyPayload
+
+ReplyPayload::ReplyPayload(const QByteArray &command, const QByteArray &reply, qsizetype dropStart,
+                           qsizetype dropEnd, bool trimTrailingBlanks)
+    : mCommand(command)
+{
+    if (reply.size() < dropStart + dropEnd)
+        throw AppError(ErrInvalidCall,
+                       QStringLiteral("The instrument's reply to command \"%1\" is too short (%2 characters)")
+                           .arg(Shown(QString::fromLatin1(command)))
+                           .arg(reply.size()));
+    mBytes = reply.mid(dropStart, reply.size() - dropStart - dropEnd);
+    if (trimTrailingBlanks)
+        while (mBytes.endsWith(' '))
+            mBytes.chop(1);
+}
+
+ReplyPayload ReplyPayload::entry(qsizetype index, qsizetype entrySize) const
+{
+    ReplyPayload e;
+    e.mCommand = mCommand;
+    const qsizetype start = index * entrySize;
+    e.mBytes = start < mBytes.size() ? mBytes.mid(start, entrySize) : QByteArray();
+    e.mOffset = mOffset + start;
+    return e;
+}
+
+void ReplyPayload::fail(qint64 number, const QString &problem) const
+{
+    throw AppError(number, QStringLiteral("%1 (reply to command \"%2\")")
+                               .arg(problem, Shown(QString::fromLatin1(mCommand))));
+}
+
+void ReplyPayload::requireSize(qsizetype needed, const QString &what) const
+{
+    if (mBytes.size() < needed)
+        fail(ErrInvalidCall, QStringLiteral("The instrument sent %1 characters of %2 where %3 were expected")
+                                 .arg(mBytes.size())
+                                 .arg(what)
+                                 .arg(needed));
+}
+
+QString ReplyPayload::text(qsizetype from, qsizetype length) const
+{
+    if (from - 1 >= mBytes.size())
+        return QString();
+    return QString::fromLatin1(mBytes.mid(from - 1, length));
+}
+
+QString ReplyPayload::wholeText() const
+{
+    return InstrumentText(mBytes);
+}
+
+float ReplyPayload::value(qsizetype from, qint16 scale, bool firstPairHigh) const
+{
+    const QString field = text(from, 4);
+    try {
+        return HexPairToValue(field, scale, firstPairHigh);
+    } catch (const AppError &e) {
+        fail(e.number(), QStringLiteral("Type mismatch: \"%1\" at character %2 is not a hexadecimal value")
+                             .arg(Shown(field))
+                             .arg(mOffset + from));
+    }
+}
+
+quint32 ReplyPayload::unsignedHex(qsizetype from, qsizetype length) const
+{
+    const QString field = text(from, length);
+    if (!AllHex(field))
+        fail(ErrTypeMismatch, QStringLiteral("Type mismatch: \"%1\" at character %2 is not a hexadecimal number")
+                                  .arg(Shown(field))
+                                  .arg(mOffset + from));
+    return field.isEmpty() ? 0u : field.toUInt(nullptr, 16);
+}
+
+qint16 ReplyPayload::signedHex16(qsizetype from) const
+{
+    return qint16(quint16(unsignedHex(from, 4)));
+}
+
+float ReplyPayload::decimal(qsizetype from, qsizetype length) const
+{
+    const QString field = text(from, length);
+    // The meters write "." as the point; a group separator is no part of their numbers.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = c.toDouble(field.trimmed(), &ok);
+    if (!ok || !(std::fabs(v) <= 3.4e38))
+        fail(ErrTypeMismatch, QStringLiteral("Type mismatch: \"%1\" at character %2 is not a decimal number")
+                                  .arg(Shown(field))
+                                  .arg(mOffset + from));
+    return float(v);
+}
+
+double ReplyPayload::leadingNumber(qsizetype from, qsizetype length) const
+{
+    return ValLeading(text(from, length));
+}
+
+int ReplyPayload::characterCode(qsizetype at) const
+{
+    if (at - 1 >= mBytes.size())
+        requireSize(at, QStringLiteral("data"));
+    return uchar(mBytes.at(at - 1));
+}
+
+void ReplyPayload::time(qsizetype from, qsizetype length, clsTime &target) const
+{
+    target.AcquireTime(text(from, length));
+}
+
+void ReplyPayload::date(qsizetype from, clsDate &target) const
+{
+    target.CalcDate(text(from, 6));
+}
+
+// ---------------------------------------------------------------------------
+
+void ShowDownloadProgress(const QString &text)
+{
+    if (DownloadUi *ui = GetDownloadUi())
+        ui->SetProgressText(text);
+}
+
+void WaitForRecalculation(clsLog &log)
+{
+    if (!log.IntervalsRecalculating)
+        return;
+    QEventLoop loop;
+    const auto quitWhenDone = [&loop, &log] {
+        if (!log.IntervalsRecalculating)
+            loop.quit();
+    };
+    QObject::connect(&log, &clsLog::LogValuesChanged, &loop, quitWhenDone);
+    // An error answer clears the flag without announcing new values.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, quitWhenDone);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start();
+    deadline.start(MachineLogRecalcWaitMs());
+    loop.exec();
+}

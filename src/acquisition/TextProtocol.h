@@ -1,0 +1,89 @@
+#pragma once
+// Reading the replies of the instruments that answer in text: the hand-held
+// meters write every number as hexadecimal characters inside a frame, the logger
+// sends names and machine-log text. Also what their downloads share with each
+// other: the progress window, the wait for a log's background recalculation.
+//
+// Every field reader raises AppError with a description that says which command's
+// reply was wrong and where, so the user learns more than "Type mismatch".
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class clsDate;
+class clsLog;
+class clsTime;
+
+// A level or dose from a field of two pairs of hexadecimal digits: (high × scale +
+// low) / 10, in single precision. With firstPairHigh the first two characters are
+// the high part, otherwise the last two. An empty text gives 0; a character that
+// is not a hexadecimal digit raises error 13.
+float HexPairToValue(const QString &text, qint16 scale, bool firstPairHigh);
+
+// The four upper-case hexadecimal digits the meters take as a log index (the low
+// 16 bits, so -1 is "FFFF").
+QByteArray HexIndex(qint32 value);
+
+// How many entries of a fixed size a payload holds: its length divided by the
+// size, rounded to the nearest whole number, halves to the even one.
+qint32 EntryCount(qsizetype length, qsizetype entrySize);
+
+// The payload of a reply: the reply without the frame characters at both ends
+// (and, with trimTrailingBlanks, without the blanks that pad it). A reply too short
+// to lose them raises error 5 naming the command.
+class ReplyPayload {
+public:
+    ReplyPayload(const QByteArray &command, const QByteArray &reply, qsizetype dropStart, qsizetype dropEnd,
+                 bool trimTrailingBlanks = false);
+    // A part of another payload (one entry of a list), positions counted within it.
+    ReplyPayload entry(qsizetype index, qsizetype entrySize) const;
+
+    const QByteArray &bytes() const { return mBytes; }
+    qsizetype size() const { return mBytes.size(); }
+    QByteArray command() const { return mCommand; }
+
+    // Fields by their first character (counting from 1) and length. A field that
+    // runs past the end is cut short; one that starts past it is empty.
+    QString text(qsizetype from, qsizetype length) const;
+    // The whole payload as text (names, serial numbers).
+    QString wholeText() const;
+    // A value field of four characters (HexPairToValue).
+    float value(qsizetype from, qint16 scale, bool firstPairHigh) const;
+    // Hexadecimal digits read as a number from 0 up (counts, minutes, indexes);
+    // empty reads as 0.
+    quint32 unsignedHex(qsizetype from, qsizetype length) const;
+    // Four hexadecimal digits as a signed 16-bit number (8000 to FFFF negative).
+    qint16 signedHex16(qsizetype from) const;
+    // A decimal number with "." as its point, whatever the computer's locale.
+    float decimal(qsizetype from, qsizetype length) const;
+    // The leading decimal number of the field; no number reads as 0.
+    double leadingNumber(qsizetype from, qsizetype length) const;
+    // The code of one character; a reply that ends before it raises error 5.
+    int characterCode(qsizetype at) const;
+    // Hex time (hours, minutes, and seconds when six characters) and hex date.
+    void time(qsizetype from, qsizetype length, clsTime &target) const;
+    void date(qsizetype from, clsDate &target) const;
+
+    // Error 5 naming the command when the payload is shorter than `needed`.
+    void requireSize(qsizetype needed, const QString &what) const;
+
+private:
+    ReplyPayload() = default;
+    [[noreturn]] void fail(qint64 number, const QString &problem) const;
+
+    QByteArray mCommand;
+    QByteArray mBytes;
+    qsizetype mOffset = 0;   // of an entry, within the reply's payload
+};
+
+// A reply's bytes as text (Windows-1252, the instruments' character set).
+QString InstrumentText(const QByteArray &bytes);
+
+// The download's progress window, when the program has one.
+void ShowDownloadProgress(const QString &text);
+
+// Waits, letting events run, while the log's background recalculation is busy;
+// never longer than the machine-log reader waits (after that the log finishes
+// in the background).
+void WaitForRecalculation(clsLog &log);

@@ -1,0 +1,246 @@
+// The machine-noise logger's download end to end: identification by probe 2, the
+// list of logs, the dialog's choice, each chosen log fetched as machine-log text.
+
+#include "TextFamilyTesting.h"
+
+#include "clsLogInterval.h"
+
+using namespace texttest;
+using textsim::MachineLogText;
+using textsim::MarletLogger;
+
+namespace {
+
+class MarletDownloadTest : public TextFamilyTest {
+protected:
+    QList<QByteArray> loggerCommands() const { return commandsAfter(MarletLogger::IdentityProbe()); }
+
+    QStringList logNames() const
+    {
+        QStringList names;
+        for (const auto &entry : data.Locations)
+            names.append(entry.item->Name);
+        return names;
+    }
+
+    // A logger holding simple, readable logs of these names.
+    static MarletLogger loggerWith(const QList<QByteArray> &names)
+    {
+        MarletLogger logger;
+        for (const QByteArray &name : names)
+            logger.logs.append({name, MachineLogText().text()});
+        return logger;
+    }
+
+    // The position of the first request with these bytes (-1 when none).
+    int firstRequest(const QByteArray &bytes) const
+    {
+        const auto requests = sim.requests();
+        for (int i = 0; i < requests.size(); ++i)
+            if (requests[i].bytes == bytes)
+                return i;
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(MarletDownloadTest, FetchesEveryLogAsMachineLogText)
+{
+    MachineLogText first;
+    first.insName = "\tMARLET\x01ML2 ";
+    first.serial = "S\x02N-7";
+    MachineLogText big;
+    big.insName = "MARLET OTHER";
+    big.intervals = 300;
+    MachineLogText last;
+    last.intervals = 2;
+    last.leqCum = 64.5;
+    ASSERT_GT(big.text().size(), 16000) << "the long log must outgrow the link's receive chunk";
+
+    MarletLogger logger;
+    logger.logs = {{"A7", first.text()}, {"RUN 2", big.text()}, {"Z", last.text()}};
+    logger.install(sim);
+    // Replies come in pieces, with pauses shorter than the silence that ends them.
+    SimulatedInstrument::Faults pieces;
+    pieces.chunkSize = 4000;
+    pieces.chunkPauseMs = SilenceMs / 4;
+    sim.setFaults(pieces);
+
+    ASSERT_TRUE(data.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(loggerCommands(), (QList<QByteArray>{QByteArray::fromHex("0204"), QByteArray::fromHex("020603410337FF"),
+                                                   MarletLogger::LogCommand("RUN 2"), MarletLogger::LogCommand("Z")}));
+    for (const auto &r : sim.requests())
+        EXPECT_EQ(r.line.text(), textsim::FastLine);
+
+    ASSERT_EQ(ui.requests.size(), 1);
+    const AcquireRequest &request = ui.requests[0];
+    EXPECT_EQ(request.mode, AcquireRequest::LogListOnly);
+    EXPECT_EQ(request.insName, QStringLiteral("MARLET ML1"));
+    EXPECT_EQ(request.insSerial, QStringLiteral("M-0042"));
+    EXPECT_EQ(request.entries, (QStringList{"A7", "RUN 2", "Z"})) << "the junk after FE is no log";
+    EXPECT_FALSE(ui.progressShownAtDialog[0]) << "the progress window hides while the dialog is up";
+
+    // The identity comes from the first log read, once, made printable.
+    EXPECT_EQ(data.InsName(), QStringLiteral("MARLET ML2"));
+    EXPECT_EQ(data.InsSerial, QStringLiteral("S N-7"));
+    EXPECT_EQ(data.NameX, QStringLiteral("MARLET ML2"));
+
+    EXPECT_EQ(logNames(), (QStringList{"A7", "RUN 2", "Z"})) << "logs are named by their list entry";
+    const struct {
+        int intervals;
+        float leqCum;
+    } expected[] = {{3, 71.5f}, {300, 71.5f}, {2, 64.5f}};
+    for (int i = 0; i < 3; ++i) {
+        clsLog &log = *data.Locations.item(i + 1);
+        EXPECT_TRUE(log.SaveDoseCalc);
+        EXPECT_EQ(log.LogIntervals.Count(), expected[i].intervals) << log.Name.toStdString();
+        EXPECT_FLOAT_EQ(log.LeqCumA(0).Value(), expected[i].leqCum) << log.Name.toStdString();
+        const qint32 n = log.LogIntervals.Count();
+        EXPECT_FLOAT_EQ(log.LogIntervals.Item(n).LeqA(0).Value(), float(MachineLogText::IntervalLeq(n - 1)))
+            << "last interval of " << log.Name.toStdString();
+    }
+    EXPECT_TRUE(data.Octaves.isEmpty());
+    EXPECT_TRUE(shell.messages.isEmpty());
+
+    EXPECT_EQ(ui.texts.mid(1), (QStringList{"Downloading list of logs...", "Downloading Log: A7",
+                                            "Downloading Log: RUN 2", "Downloading Log: Z"}));
+}
+
+TEST_F(MarletDownloadTest, LeavesOutWhatWasNotChosenOrCannotBeFetched)
+{
+    MarletLogger logger = loggerWith({"L1", "L\x03X", "L3", "L4", QByteArray("L\xFFY"), "L6"});
+    logger.logs[2].text = "NOT A LOGGER,\r\nS1,\r\n";
+    logger.install(sim);
+    ui.select({0, 1, 2, 4, 5});   // not L4
+
+    ASSERT_TRUE(data.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(loggerCommands(), (QList<QByteArray>{MarletLogger::ListCommand(), MarletLogger::LogCommand("L1"),
+                                                   MarletLogger::LogCommand("L3"), MarletLogger::LogCommand("L6")}))
+        << "no broken frame for names holding 03 or FF, nothing for the log not chosen";
+    EXPECT_EQ(logNames(), (QStringList{"L1", "L6"}));
+
+    // One box tells what was left out and why.
+    ASSERT_EQ(shell.messages.size(), 1) << messages().join(QLatin1Char('\n')).toStdString();
+    const QString prompt = shell.messages[0].prompt;
+    EXPECT_EQ(shell.messages[0].style, MsgExclamation);
+    for (const QString &name : {QStringLiteral("\"L<3>X\""), QStringLiteral("\"L3\""), QStringLiteral("\"L\u00FFY\"")})
+        EXPECT_TRUE(prompt.contains(name)) << name.toStdString() << " in " << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(QStringLiteral("File not compatible with CorvexPro"))) << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains(QLatin1String("L4")));
+}
+
+TEST_F(MarletDownloadTest, ListRepliesBecomeDialogEntries)
+{
+    const struct {
+        const char *name;
+        QByteArray reply;
+        QStringList entries;
+    } cases[] = {
+        {"no FE: the whole reply after its first character", QByteArray("#A\rB\r"), {"A", "B"}},
+        {"no CR before FE", QByteArray("#ABC\xFE" "D\r"), {}},
+        {"CR LF lines: the LF starts the next name", QByteArray("#A\r\nB\r\n\xFE"), {"A", "\nB"}},
+        {"a last name without its CR; an empty name", QByteArray("#A\r\rB\xFE" "C\r"), {"A", ""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clsInsData fresh;
+        sim.clearRecords();
+        ui.requests.clear();
+        MarletLogger logger;
+        logger.listReply = c.reply;
+        logger.install(sim);
+        ui.select({});
+
+        ASSERT_TRUE(fresh.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(ui.requests.size(), 1);
+        EXPECT_EQ(ui.requests[0].entries, c.entries);
+        EXPECT_EQ(commandsAfter(MarletLogger::IdentityProbe()), QList<QByteArray>{MarletLogger::ListCommand()});
+        EXPECT_EQ(fresh.LogCount(), 0);
+        EXPECT_EQ(fresh.NameX, fresh.InsName());
+    }
+}
+
+TEST_F(MarletDownloadTest, RetryQuestionAfterThreeSilentTries)
+{
+    const struct {
+        qint16 answer;
+        bool result;
+        QStringList logs;
+        int triesOfB;
+    } cases[] = {
+        {AnswerRetry, true, {"A", "B", "C"}, 4},
+        {AnswerCancel, false, {"A"}, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer == AnswerRetry ? "Retry" : "Cancel");
+        data.Locations.clear();
+        shell.messages.clear();
+        shell.requestsAtMessage.clear();
+        shell.answers = {c.answer};
+        sim.clearRecords();
+        sim.setFaults({});
+        loggerWith({"A", "B", "C"}).install(sim);
+        // B's first three tries get no answer.
+        ui.onProgress = [this](const QString &text) {
+            if (text == QLatin1String("Downloading Log: B")) {
+                SimulatedInstrument::Faults silent;
+                silent.answerFromTry = 4;
+                sim.setFaults(silent);
+            }
+        };
+
+        EXPECT_EQ(data.DownloadData(), c.result);
+
+        const QByteArray b = MarletLogger::LogCommand("B");
+        EXPECT_EQ(loggerCommands().count(b), c.triesOfB);
+        ASSERT_GE(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].prompt,
+                  QStringLiteral("CorvexPro is not receiving a response from the instrument.  Try again?"));
+        EXPECT_EQ(shell.messages[0].style, MsgRetryCancel | MsgExclamation);
+        EXPECT_EQ(shell.messages[0].title, kRetryTitle);
+        EXPECT_EQ(shell.requestsAtMessage[0], firstRequest(b) + 3) << "asked after the third silent try";
+        EXPECT_EQ(logNames(), c.logs);
+        if (!c.result) {
+            EXPECT_EQ(shell.messages.last().prompt, kReportTitle);
+            EXPECT_TRUE(gBlnAbort);
+        }
+    }
+}
+
+TEST_F(MarletDownloadTest, LinkFailurePartWayKeepsTheLogsAlreadyRead)
+{
+    loggerWith({"A", "B", "C", "D", "E"}).install(sim);
+    ui.onProgress = [this](const QString &text) {
+        if (text == QLatin1String("Downloading Log: C")) {
+            SimulatedInstrument::Faults hangUp;
+            hangUp.hangUpAfter = 0;
+            sim.setFaults(hangUp);
+        }
+    };
+
+    EXPECT_FALSE(data.DownloadData());
+
+    EXPECT_EQ(loggerCommands(), (QList<QByteArray>{MarletLogger::ListCommand(), MarletLogger::LogCommand("A"),
+                                                   MarletLogger::LogCommand("B"), MarletLogger::LogCommand("C")}));
+    EXPECT_EQ(logNames(), (QStringList{"A", "B"}));
+    EXPECT_EQ(data.Locations.item(2)->LogIntervals.Count(), 3);
+    EXPECT_TRUE(data.NameX.isEmpty()) << "the data set is named only when the download completes";
+    EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": Error Downloading Data")});
+    EXPECT_FALSE(Comm().isOpen());
+}
+
+TEST_F(MarletDownloadTest, CancelInTheDialogFetchesNothing)
+{
+    loggerWith({"A", "B"}).install(sim);
+    ui.cancel();
+
+    EXPECT_FALSE(data.DownloadData());
+
+    EXPECT_TRUE(gBlnAbort);
+    EXPECT_EQ(loggerCommands(), QList<QByteArray>{MarletLogger::ListCommand()});
+    EXPECT_EQ(data.LogCount(), 0);
+    EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": ") + kReportTitle});
+}

@@ -1,0 +1,119 @@
+// The field readers of the meters' hexadecimal replies.
+
+#include "TextFamilyTesting.h"   // for the printers of texts and bytes
+
+#include "AppError.h"
+#include "TextProtocol.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include <cmath>
+
+using texttest::LocaleGuard;
+
+namespace {
+
+qint64 ErrorNumberOf(const std::function<void()> &call, QString *description = nullptr)
+{
+    try {
+        call();
+    } catch (const AppError &e) {
+        if (description)
+            *description = e.description();
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(HexPairToValue, DecodesBothPairOrdersAndScales)
+{
+    const struct {
+        const char *text;
+        qint16 scale;
+        bool firstHigh;
+        float expected;
+    } cases[] = {
+        {"092D", 100, true, 94.5f},
+        {"0385", 256, true, 90.1f},
+        {"2D09", 100, false, 94.5f},
+        {"8503", 256, false, 90.1f},
+        {"FFFF", 256, true, float((255.0 * 256 + 255) / 10)},
+        {"FFFF", 100, true, float((255.0 * 100 + 255) / 10)},
+        {"ffff", 256, true, float((255.0 * 256 + 255) / 10)},
+        {"", 256, true, 0.0f},
+        {"0000", 100, false, 0.0f},
+    };
+    for (const auto &c : cases)
+        EXPECT_FLOAT_EQ(HexPairToValue(QString::fromLatin1(c.text), c.scale, c.firstHigh), c.expected)
+            << c.text << " scale " << c.scale << (c.firstHigh ? " first high" : " second high");
+}
+
+TEST(HexPairToValue, CharactersThatAreNotHexadecimalAreATypeMismatch)
+{
+    for (const char *text : {"0G2D", "09 D", "-12D", "09.5"})
+        EXPECT_EQ(ErrorNumberOf([&] { HexPairToValue(QString::fromLatin1(text), 100, true); }), ErrTypeMismatch)
+            << text;
+}
+
+TEST(TextProtocol, LogIndexesAndEntryCounts)
+{
+    EXPECT_EQ(HexIndex(2), "0002");
+    EXPECT_EQ(HexIndex(0x1AB), "01AB");
+    EXPECT_EQ(HexIndex(-1), "FFFF");
+
+    // Halves go to the even number: 27 / 18 = 1.5 gives 2, 45 / 18 = 2.5 gives 2.
+    const struct {
+        qsizetype length, size;
+        qint32 count;
+    } cases[] = {{36, 18, 2}, {27, 18, 2}, {45, 18, 2}, {63, 18, 4}, {8, 18, 0}, {0, 18, 0}, {39, 13, 3}, {26, 13, 2}};
+    for (const auto &c : cases)
+        EXPECT_EQ(EntryCount(c.length, c.size), c.count) << c.length << " / " << c.size;
+}
+
+TEST(TextProtocol, PayloadLosesExactlyItsFrameAndPadding)
+{
+    const QByteArray reply("\x02" "0005" "SER42" "   " "0\x03");
+    EXPECT_EQ(ReplyPayload("03", reply, 5, 2).bytes(), "SER42   ");
+    EXPECT_EQ(ReplyPayload("05", reply, 5, 2, true).bytes(), "SER42");
+
+    QString description;
+    EXPECT_EQ(ErrorNumberOf([] { ReplyPayload("01", QByteArray("\x02" "00", 3), 5, 3); }, &description),
+              ErrInvalidCall);
+    EXPECT_TRUE(description.contains(QLatin1String("\"01\""))) << description.toStdString();
+}
+
+TEST(TextProtocol, NumericFieldsOfAPayload)
+{
+    const ReplyPayload p("x", QByteArray("\x02" "0000" "8000FFFF12.50 7.5x1,25" "\x03"), 5, 1);
+    // Counts are unsigned: 8000 is 32768 intervals, not a negative number.
+    EXPECT_EQ(p.unsignedHex(1, 4), 32768u);
+    EXPECT_EQ(p.unsignedHex(5, 4), 65535u);
+    EXPECT_EQ(p.signedHex16(1), -32768);
+    EXPECT_EQ(p.signedHex16(5), -1);
+    EXPECT_EQ(p.unsignedHex(100, 4), 0u) << "a field past the end reads as 0";
+    EXPECT_EQ(ErrorNumberOf([&] { p.unsignedHex(10, 4); }), ErrTypeMismatch);
+
+    // Decimal fields use "." whatever the computer's locale says.
+    for (const char *name : {"de_DE", "fr_FR", "en_US"}) {
+        LocaleGuard locale{QLocale(QString::fromLatin1(name))};
+        EXPECT_FLOAT_EQ(p.decimal(9, 5), 12.5f) << name;
+        EXPECT_FLOAT_EQ(p.decimal(14, 4), 7.5f) << name;
+        EXPECT_EQ(ErrorNumberOf([&] { p.decimal(19, 4); }), ErrTypeMismatch) << name << ": 1,25";
+    }
+}
+
+TEST(TextProtocol, ErrorsSayWhereTheReplyWasWrong)
+{
+    const ReplyPayload p("02000100", QByteArray("\x02" "0000" "ABCD0G2D" "\x03"), 5, 1);
+    const ReplyPayload entry = p.entry(1, 4);
+    QString description;
+    EXPECT_EQ(ErrorNumberOf([&] { entry.value(1, 100, true); }, &description), ErrTypeMismatch);
+    EXPECT_TRUE(description.contains(QLatin1String("\"0G2D\""))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QLatin1String("character 5"))) << "position within the whole payload: "
+                                                                    << description.toStdString();
+    EXPECT_TRUE(description.contains(QLatin1String("02000100"))) << description.toStdString();
+}
