@@ -93,7 +93,9 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
     bFound = false;
     if (DownloadUi *ui = GetDownloadUi()) {
         ui->SetProgressText(LoadResStringEx(19010));
-        ui->ShowProgress(true);
+        ui->ShowProgress(true);   // loading the window clears the abort flag
+    } else {
+        gBlnAbort = false;        // a download without windows starts afresh too
     }
     bool portSeen = false, error = false, noAnswer = false;
 

@@ -1,0 +1,156 @@
+// Handing over to the instrument's family: once identified, the instrument hears
+// its own family's first command, on the line its identification succeeded on.
+// A family whose download still answers "not supported" is skipped.
+
+#include "DownloadBench.h"
+
+#include "basSoftwareByFirm.h"
+#include "clsInsData.h"
+
+using namespace bench;
+
+namespace {
+
+// The binary families' log-count command and its reply for a number of logs.
+const QByteArray LogCount = QByteArray::fromHex("02020003");
+QByteArray LogCountReply(qint32 logs)
+{
+    return QByteArray::fromHex("020204") + Le32(logs) + QByteArray::fromHex("03");
+}
+const QByteArray LogListEntry = QByteArray::fromHex("020304");
+
+const QByteArray LoggerList = QByteArray::fromHex("0204");
+const QByteArray HandheldSerial = FrameCommand("03");
+
+bool FamilyNotBuilt(const QList<SimulatedInstrument::Request> &heard, int identification, const FakeShell &shell,
+                    const QString &name)
+{
+    return heard.size() == identification && shell.messages.size() == 1
+        && shell.messages.last().prompt == NotSupported(name);
+}
+
+struct FamilyCase {
+    const char *name;
+    Answer identity;
+    int identificationRequests;
+    QString instrument;            // the name identification gives it
+    QByteArray firstCommand;       // the family's first words
+    QString line;
+};
+
+void PrintTo(const FamilyCase &c, std::ostream *os) { *os << c.name; }
+
+class Dispatch : public DownloadTest, public ::testing::WithParamInterface<FamilyCase> {};
+
+TEST_P(Dispatch, TheFamilyDownloadTakesOver)
+{
+    const FamilyCase &c = GetParam();
+    instruments.answer(1, c.identity);
+    instruments.install();
+    shell.answers = {AnswerCancel, AnswerCancel, AnswerCancel};   // to any retry question
+
+    clsInsData data;
+    // The instrument says nothing after identification: nothing is downloaded.
+    EXPECT_FALSE(data.DownloadData());
+    EXPECT_EQ(data.InsName(), c.instrument);
+
+    const QList<SimulatedInstrument::Request> heard = allHeardOn(1);
+    if (FamilyNotBuilt(heard, c.identificationRequests, shell, c.instrument))
+        GTEST_SKIP() << "the download of this family is not built yet";
+    ASSERT_GT(heard.size(), c.identificationRequests);
+    EXPECT_EQ(heard[c.identificationRequests].bytes, c.firstCommand);
+    EXPECT_EQ(heard[c.identificationRequests].line.text(), c.line);
+    ASSERT_FALSE(shell.messages.isEmpty());
+    EXPECT_NE(shell.messages.last().prompt, NotSupported(c.instrument));
+    EXPECT_EQ(shell.messages.last().style, MsgCritical);
+    EXPECT_EQ(shell.messages.last().title, Text(19015));
+    expectFinished();
+}
+
+const FamilyCase kFamilies[] = {
+    {"TaveraS", TaveraMeter(106, 2, 421), 1, GetTaveraModelName(2), LogCount, Fast},
+    {"Brevan216", TaveraMeter(100, 216, 9), 1, "TK216L", LogCount, Fast},
+    {"Brevan116X", TaveraMeter(100, 117, 9), 1, "TK116X", LogCount, Fast},
+    {"Logger", Logger("MARLET 2", "51234"), 2, "MARLET 2", LoggerList, Fast},
+    {"Gradwell120", Handheld("0120TK120"), 3, "TK120", HandheldSerial, Slow},
+    {"OldNimbet111", Handheld("0111TK111"), 3, "TK111", HandheldSerial, Slow},
+};
+
+INSTANTIATE_TEST_SUITE_P(Families, Dispatch, ::testing::ValuesIn(kFamilies),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Firmware 1.05 and lower reads 80-byte log-list entries (84 bytes with the frame),
+// later firmware 84-byte ones (88 with the frame). A meter that answers an entry
+// with 84 bytes satisfies the early download, which goes on to the dialog, and
+// leaves the later one waiting for bytes that never come.
+struct GenerationCase {
+    const char *name;
+    qint32 firmware;
+    bool early;
+};
+
+void PrintTo(const GenerationCase &c, std::ostream *os) { *os << c.name; }
+
+class TaveraGeneration : public DownloadTest, public ::testing::WithParamInterface<GenerationCase> {};
+
+TEST_P(TaveraGeneration, FirmwarePicksTheDownload)
+{
+    const GenerationCase &c = GetParam();
+    const Answer entry = [](const QByteArray &request, const LineSettings &) {
+        return request.startsWith(LogListEntry) ? QByteArray::fromHex("020350") + QByteArray(80, '\0') + '\x03'
+                                                : QByteArray();
+    };
+    instruments.answer(1, AnyOf({TaveraMeter(c.firmware, 2, 421), On(LogCount, Fast, LogCountReply(1)), entry}));
+    instruments.install();
+
+    clsInsData data;
+    EXPECT_FALSE(data.DownloadData());
+
+    const QList<SimulatedInstrument::Request> heard = allHeardOn(1);
+    if (FamilyNotBuilt(heard, 1, shell, GetTaveraModelName(2)))
+        GTEST_SKIP() << "the Tavera downloads are not built yet";
+    ASSERT_GE(heard.size(), 3);
+    EXPECT_EQ(heard[1].bytes, LogCount);
+    EXPECT_EQ(heard[2].bytes, LogListEntry + Le32(0) + '\x03');
+    if (c.early) {
+        ASSERT_EQ(ui.dialogs.size(), 1) << "the early download reads the 84-byte entry and offers it";
+        EXPECT_EQ(ui.dialogs[0].entries.size(), 1);
+        expectReport(Text(19015));   // the dialog was cancelled
+    } else {
+        EXPECT_TRUE(ui.dialogs.isEmpty()) << "the later download waits for 88 bytes";
+        expectReport(Text(19012));
+    }
+}
+
+const GenerationCase kGenerations[] = {
+    {"Firmware100", 100, true},
+    {"Firmware105", 105, true},
+    {"Firmware106", 106, false},
+    {"Firmware250", 250, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Firmware, TaveraGeneration, ::testing::ValuesIn(kGenerations),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A download that ends without anything to report returns True and shows nothing:
+// the logger holds an empty list and the user accepts the empty dialog.
+TEST_F(DownloadTest, EmptyDownloadEndsWithoutReport)
+{
+    instruments.answer(1, AnyOf({Logger("MARLET 2", "51234"), On(LoggerList, Fast, QByteArray("\x06\xFE", 2))}));
+    instruments.install();
+    ui.cancelDialog = false;
+
+    clsInsData data;
+    const bool ok = data.DownloadData();
+
+    const QList<SimulatedInstrument::Request> heard = allHeardOn(1);
+    if (FamilyNotBuilt(heard, 2, shell, QStringLiteral("MARLET 2")))
+        GTEST_SKIP() << "the logger's download is not built yet";
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(shell.messages.isEmpty());
+    EXPECT_EQ(data.LogCount(), 0);
+    EXPECT_EQ(ui.dialogs.size(), 1);
+    expectFinished();
+}
+
+} // namespace
