@@ -46,6 +46,48 @@ qint32 parseTime(const QString &text)
     return time.getTimeAsSeconds();
 }
 
+// Digits of a field, for the common forms of dates and times in data files
+// ("25/04/2019", "12:00:01"); anything else goes through the date and time types.
+bool digitsAt(std::string_view text, std::size_t from, std::size_t count, int *value)
+{
+    if (from + count > text.size())
+        return false;
+    int v = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        v = v * 10 + (text[i] - '0');
+    }
+    *value = v;
+    return true;
+}
+
+double elementDate(pugi::xml_node element)
+{
+    const std::string_view text = element ? std::string_view(element.child_value()) : std::string_view();
+    int d = 0, m = 0, y = 0;
+    if (text.size() == 10 && text[2] == '/' && text[5] == '/' && digitsAt(text, 0, 2, &d) && digitsAt(text, 3, 2, &m)
+        && digitsAt(text, 6, 4, &y) && y >= 1900 && y <= 2100) {
+        clsDate date;
+        date.Day = qint16(d);
+        date.Month = qint16(m);
+        date.Year = qint16(y);
+        if (date.IsDate())
+            return date.getDate();
+    }
+    return parseDate(QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+qint32 elementTime(pugi::xml_node element)
+{
+    const std::string_view text = element ? std::string_view(element.child_value()) : std::string_view();
+    int h = 0, m = 0, sec = 0;
+    if (text.size() == 8 && text[2] == ':' && text[5] == ':' && digitsAt(text, 0, 2, &h) && digitsAt(text, 3, 2, &m)
+        && digitsAt(text, 6, 2, &sec))
+        return h * 3600 + m * 60 + sec;
+    return parseTime(QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
 // Fields of a record are its container's own children.
 constexpr XmlScope kOwn = XmlScope::Children;
 
@@ -124,17 +166,17 @@ LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogSha
     if (!intvl)
         throw AppError(ErrObjectNotSet);
     LogInterval r;
-    r.SampleDate = parseDate(GetTagString(intvl, QStringLiteral("date"), kOwn));
-    r.SampleTime = parseTime(GetTagString(intvl, QStringLiteral("time"), kOwn));
+    r.SampleDate = elementDate(field(intvl, "date"));
+    r.SampleTime = elementTime(field(intvl, "time"));
 
     if (const pugi::xml_node ca = intvl.child("ca")) {
         readBands(ca.child("leq"), shared, [&r](int b, double v) { setBand(r.mObjLeqA, r.mObjLeqAv, b, v); });
         readBands(ca.child("lmin"), shared, [&r](int b, double v) { setBand(r.mObjLminA, r.mObjLminAv, b, v); });
         readBands(ca.child("lmax"), shared, [&r](int b, double v) { setBand(r.mObjLmaxA, r.mObjLmaxAv, b, v); });
         setPair(r.PeakA, r.PeakAv, number(ca, "peak"));
-        r.LminTimeA = parseTime(GetTagString(ca, QStringLiteral("lmintm"), kOwn));
-        r.LmaxTimeA = parseTime(GetTagString(ca, QStringLiteral("lmaxtm"), kOwn));
-        r.PeakTimeA = parseTime(GetTagString(ca, QStringLiteral("peaktm"), kOwn));
+        r.LminTimeA = elementTime(field(ca, "lmintm"));
+        r.LmaxTimeA = elementTime(field(ca, "lmaxtm"));
+        r.PeakTimeA = elementTime(field(ca, "peaktm"));
         setPair(r.DoseA, r.DoseAv, number(ca, "dose"));
         setPair(r.LepdA, r.LepdAv, number(ca, "lex"));
         setPair(r.SELA, r.SELAv, number(ca, "le"));
