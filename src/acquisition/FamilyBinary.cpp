@@ -35,29 +35,6 @@ void SetProgress(const QString &text)
         ui->SetProgressText(text);
 }
 
-// Lets events run until the background recalculation of the log has answered.
-void WaitForRecalculation(clsLog &log)
-{
-    if (!log.IntervalsRecalculating)
-        return;
-    QEventLoop loop;
-    const auto quitWhenDone = [&loop, &log] {
-        if (!log.IntervalsRecalculating)
-            loop.quit();
-    };
-    QObject::connect(&log, &clsLog::LogValuesChanged, &loop, quitWhenDone);
-    // An error answer clears the flag without announcing values: look now and then.
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, &loop, quitWhenDone);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start();
-    deadline.start(kRecalcWaitMs);
-    if (log.IntervalsRecalculating)
-        loop.exec();
-}
 
 // Which lines of the list to fetch: all of them without windows, otherwise the
 // user's choice. False when the user cancelled.
@@ -146,7 +123,7 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
 
             ApplyBinaryLogMemory(*log, family, entry, memory);
             log->RecalcValues(4);
-            WaitForRecalculation(*log);
+            WaitForRecalculation(*log, kRecalcWaitMs);
             log->SetPlottableValues();
             data.Locations.add(log);
         }

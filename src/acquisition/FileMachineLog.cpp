@@ -244,31 +244,6 @@ void readBlocks(const QString &text, LineCursor &in, clsLog &log)
     }
 }
 
-// Waits, handling events, until the background recalculation has answered (with
-// values or an error). After the time allowed the log simply finishes in the
-// background, as every log opened from a file does.
-void waitForRecalculation(clsLog &log)
-{
-    if (!log.IntervalsRecalculating)
-        return;
-    QEventLoop loop;
-    const auto quitWhenDone = [&loop, &log] {
-        if (!log.IntervalsRecalculating)
-            loop.quit();
-    };
-    QObject::connect(&log, &clsLog::LogValuesChanged, &loop, quitWhenDone);
-    // An error answer clears the flag without announcing new values: look again
-    // now and then.
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, &loop, quitWhenDone);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start();
-    deadline.start(gRecalcWaitMs);
-    loop.exec();
-}
 
 } // namespace
 
@@ -314,7 +289,7 @@ clsFile::ReaderResult clsFile::readMachineLog(const QString &strDataStream)
 
         log->SetSampleDates();
         log->RecalcValues(4);
-        waitForRecalculation(*log);
+        WaitForRecalculation(*log, gRecalcWaitMs);
         if (log->IsBrevanMeter()) {
             log->LepdETCumB.setCalcValue(0);
             log->LepdMTCumB.setCalcValue(0);

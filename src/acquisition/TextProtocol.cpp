@@ -208,22 +208,5 @@ void ShowDownloadProgress(const QString &text)
 
 void WaitForRecalculation(clsLog &log)
 {
-    if (!log.IntervalsRecalculating)
-        return;
-    QEventLoop loop;
-    const auto quitWhenDone = [&loop, &log] {
-        if (!log.IntervalsRecalculating)
-            loop.quit();
-    };
-    QObject::connect(&log, &clsLog::LogValuesChanged, &loop, quitWhenDone);
-    // An error answer clears the flag without announcing new values.
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, &loop, quitWhenDone);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start();
-    deadline.start(MachineLogRecalcWaitMs());
-    loop.exec();
+    ::WaitForRecalculation(log, MachineLogRecalcWaitMs());
 }

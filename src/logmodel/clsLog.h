@@ -30,6 +30,12 @@
 
 using PeakSamples = KeyedCollection<std::shared_ptr<clsPeak>>;
 
+class clsLog;
+// Lets events run until the log's background recalculation has answered (with
+// values or with an error), or until timeoutMs have passed; after that the log
+// simply finishes in the background, as every log opened from a file does.
+void WaitForRecalculation(clsLog &log, int timeoutMs);
+
 class clsLog : public QObject, public LogCaptionSource {
     Q_OBJECT
 

@@ -7,6 +7,9 @@
 #include "ShellServices.h"
 #include "basStrings.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 namespace {
 
 void reportIfNoneBusy(qint32 stringId)
@@ -174,4 +177,27 @@ void clsLog::RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint1
     IntervalsRecalculating = false;
     SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(iErrNo, sDescription, iLine));
     reportIfNoneBusy(7020);
+}
+
+void WaitForRecalculation(clsLog &log, int timeoutMs)
+{
+    if (!log.IntervalsRecalculating)
+        return;
+    QEventLoop loop;
+    const auto quitWhenDone = [&loop, &log] {
+        if (!log.IntervalsRecalculating)
+            loop.quit();
+    };
+    QObject::connect(&log, &clsLog::LogValuesChanged, &loop, quitWhenDone);
+    // An error answer clears the flag without announcing values: look now and then.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, quitWhenDone);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start();
+    deadline.start(timeoutMs);
+    if (log.IntervalsRecalculating)
+        loop.exec();
 }
