@@ -15,9 +15,20 @@ void clsStringBuffer::initialise()
 
 void clsStringBuffer::append(const QString &sNew)
 {
-    const qsizetype n = sNew.size();
+    if (reserveFor(sNew.size()))
+        mText.append(sNew);
+}
+
+void clsStringBuffer::append(QLatin1StringView sNew)
+{
+    if (reserveFor(sNew.size()))
+        mText.append(sNew);
+}
+
+bool clsStringBuffer::reserveFor(qsizetype n)
+{
     if (n == 0)
-        return;
+        return false;
     if (mText.size() + n >= mCapacity) {
         // nearbyint rounds halves to even in the default rounding mode.
         // At least doubling once the text is large, so that writing a file of a
@@ -30,5 +41,5 @@ void clsStringBuffer::append(const QString &sNew)
         // it detaches, so restore the reserve instead of growing piece by piece.
         mText.reserve(mCapacity);
     }
-    mText.append(sNew);
+    return true;
 }

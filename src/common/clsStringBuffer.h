@@ -18,6 +18,8 @@ public:
     // which always exceeds the piece's length, or by the reserve itself when that
     // is more (so a large text doubles its room instead of creeping).
     void append(const QString &sNew);
+    // The same for Latin-1 text (element names, numbers, dates), without a QString in between.
+    void append(QLatin1StringView sNew);
 
     // The text collected so far (a copy; later appends do not change it).
     QString getString() const { return mText; }
@@ -29,6 +31,9 @@ public:
     qsizetype capacity() const { return mCapacity; }
 
 private:
+    // Grows the reserve for n more characters; false when there is nothing to add.
+    bool reserveFor(qsizetype n);
+
     QString mText;
     qsizetype mCapacity = 0;
 };

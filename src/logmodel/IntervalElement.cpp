@@ -93,11 +93,11 @@ public:
 
 } // namespace
 
-QString IntervalElementText(const LogInterval &r, const clsLogShared &shared, bool bChannelBOn)
+namespace {
+
+void writeInterval(Writer &w, const LogInterval &r, const clsLogShared &shared, bool bChannelBOn)
 {
     const std::vector<std::string> &names = shared.BandElementNames();
-    Writer w;
-    w.text.reserve(512);
     w.open("intvl");
     // Dates always with "/", stored escaped as the value writers store it.
     const clsDate date = clsDate::FromDateValue(r.SampleDate);
@@ -143,5 +143,24 @@ QString IntervalElementText(const LogInterval &r, const clsLogShared &shared, bo
         w.close("cb");
     }
     w.close("intvl");
+}
+
+} // namespace
+
+QString IntervalElementText(const LogInterval &r, const clsLogShared &shared, bool bChannelBOn)
+{
+    Writer w;
+    w.text.reserve(512);
+    writeInterval(w, r, shared, bChannelBOn);
     return QString::fromLatin1(w.text.data(), qsizetype(w.text.size()));
+}
+
+void AppendIntervalElement(clsStringBuffer &buffer, const LogInterval &r, const clsLogShared &shared,
+                           bool bChannelBOn)
+{
+    // One reusable text per thread: a log writes its intervals one after the other.
+    thread_local Writer w;
+    w.text.clear();
+    writeInterval(w, r, shared, bChannelBOn);
+    buffer.append(QLatin1StringView(w.text.data(), qsizetype(w.text.size())));
 }

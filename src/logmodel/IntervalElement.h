@@ -5,9 +5,13 @@
 
 #include "LogInterval.h"
 #include "clsLogShared.h"
+#include "clsStringBuffer.h"
 
 #include <QString>
 
 // The element of one record, with the channel-B values when asked. The values
 // written are the values in use, as 32-bit levels.
 QString IntervalElementText(const LogInterval &record, const clsLogShared &shared, bool bChannelBOn);
+// The same, appended straight to a file's text.
+void AppendIntervalElement(clsStringBuffer &buffer, const LogInterval &record, const clsLogShared &shared,
+                           bool bChannelBOn);

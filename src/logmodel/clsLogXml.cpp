@@ -162,7 +162,7 @@ QString clsLog::SetTagData(bool blnIncludeIntervals)
         if (count != 0) {
             buffer.append(QStringLiteral("<intvls>"));
             for (qint32 i = 1; i <= count; ++i)
-                buffer.append(IntervalElementText(LogIntervals.Record(i), *objLogShared, IsChannelBOn));
+                AppendIntervalElement(buffer, LogIntervals.Record(i), *objLogShared, IsChannelBOn);
             buffer.append(QStringLiteral("</intvls>"));
             if (!LogIntervals.CutIntervals.isEmpty()) {
                 buffer.append(QStringLiteral("<cutintvls incl=\"")
