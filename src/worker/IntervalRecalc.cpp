@@ -8,7 +8,6 @@
 #include "basShared.h"
 
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -66,8 +65,9 @@ struct Formulas {
     }
 };
 
-// The overall value as the energy sum of the non-zero bands.
-double energySumOfBands(int last, const std::function<double(int)> &band)
+// The overall value as the energy sum of the non-zero bands 1 to last.
+template <typename Band>
+double energySumOfBands(int last, Band band)
 {
     float sum = 0;
     bool found = false;
@@ -94,25 +94,17 @@ void clsThread::RecalcInterval(LogInterval &r, const RecalcRequest &job, const c
     if (mode != 3 && mode != 4)
         return;
 
+    // Overall values from the bands: the ten Ln positions, then Leq, Lmin and Lmax.
     const int last = shared.LastBand();
-    for (int k = 1; k <= LnValues::Positions + 3; ++k) {
-        std::function<double(int)> band;
-        double target = 0;
-        if (k <= LnValues::Positions) {
-            band = [&r, k](int j) { return r.mObjLnA(j, k); };
-            target = r.mObjLnA(0, k);
-        } else {
-            const BandValues &values = k == 11 ? r.mObjLeqA : k == 12 ? r.mObjLminA : r.mObjLmaxA;
-            band = [&values](int j) { return values[j]; };
-            target = values[0];
-        }
-        if (f32(target) != 0 && mode != 3)
+    for (int k = 1; k <= LnValues::Positions; ++k) {
+        if (f32(r.mObjLnA(0, k)) != 0 && mode != 3)
             continue;
-        const double overall = energySumOfBands(last, band);
-        if (k <= LnValues::Positions)
-            r.mObjLnA.set(0, k, overall);
-        else
-            (k == 11 ? r.mObjLeqA : k == 12 ? r.mObjLminA : r.mObjLmaxA).set(0, overall);
+        r.mObjLnA.set(0, k, energySumOfBands(last, [&r, k](int j) { return r.mObjLnA(j, k); }));
+    }
+    for (BandValues *values : {&r.mObjLeqA, &r.mObjLminA, &r.mObjLmaxA}) {
+        if (f32((*values)[0]) != 0 && mode != 3)
+            continue;
+        values->set(0, energySumOfBands(last, [values](int j) { return (*values)[j]; }));
     }
 
     if (mode == 3) {
