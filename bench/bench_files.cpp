@@ -4,6 +4,7 @@
 // parsed file.
 
 #include "WorkerThread.h"
+#include "clsThread.h"
 #include "basCaptions.h"
 #include "basSoftwareByFirm.h"
 #include "clsFile.h"
@@ -180,8 +181,38 @@ void BM_Save(benchmark::State &state, const Shape &shape)
         file.FileSave();
 }
 
+// The worker's per-record step alone, on third-octave records with every band
+// and seven Ln positions filled.
+void BM_RecalcRecordsThirdOctave(benchmark::State &state)
+{
+    clsLogShared shared;
+    shared.setMode(2);
+    LogInterval record;
+    for (int b = 0; b <= 33; ++b) {
+        record.mObjLeqA.set(b, 60 + b % 7);
+        record.mObjLminA.set(b, 55 + b % 5);
+        record.mObjLmaxA.set(b, 65 + b % 3);
+        for (int n = 1; n <= 7; ++n)
+            record.mObjLnA.set(b, n, 60 + 4 - n);
+    }
+    RecalcRequest job;
+    job.iCalcMode = 3;
+    job.iMode = 2;
+    job.iInterval = 60;
+    job.iCriterion = 85;
+    job.iExchange = 3;
+    std::vector<LogInterval> records(std::size_t(state.range(0)), record);
+    for (auto _ : state) {
+        for (LogInterval &r : records)
+            clsThread::RecalcInterval(r, job, shared);
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_RecalcRecordsThirdOctave)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Parse, broadband, kBroadband)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenUntilLoaded, broadband, kBroadband)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Recalculate, broadband, kBroadband)->Unit(benchmark::kMillisecond)->UseRealTime();
