@@ -4,6 +4,7 @@
 // parsed file.
 
 #include "WorkerThread.h"
+#include "basAcoustics.h"
 #include "clsThread.h"
 #include "basCaptions.h"
 #include "basSoftwareByFirm.h"
@@ -203,6 +204,7 @@ void BM_RecalcRecordsThirdOctave(benchmark::State &state)
     job.iExchange = 3;
     std::vector<LogInterval> records(std::size_t(state.range(0)), record);
     for (auto _ : state) {
+        ClearUpperVectorState();   // as the worker's job does before it starts
         for (LogInterval &r : records)
             clsThread::RecalcInterval(r, job, shared);
         benchmark::DoNotOptimize(records.data());

@@ -52,3 +52,21 @@ double EnergyToLevel(double energy)
 {
     return 10.0 * Log10(energy);
 }
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+namespace {
+__attribute__((target("avx"))) void zeroUpper()
+{
+    __builtin_ia32_vzeroupper();
+}
+} // namespace
+
+void ClearUpperVectorState()
+{
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        zeroUpper();
+}
+#else
+void ClearUpperVectorState() {}
+#endif

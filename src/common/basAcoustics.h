@@ -25,6 +25,13 @@ float Pa2hFromLeq(float leq, float hours);
 // Time-weighted average of a dose over 8 hours: X / ln 2 × ln(D / 100) + C.
 float TwaFromDose(float dosePercent, qint16 criterion, qint16 exchange);
 
+// Clears the upper halves of the vector registers of the calling thread. A
+// library routine that leaves them dirty makes every later scalar floating-point
+// instruction pay a transition penalty (measured here: exp twenty times slower),
+// so a long calculation calls this before it starts. Does nothing where the
+// processor has no such registers.
+void ClearUpperVectorState();
+
 // 10^(L/10) and back: energies of levels and the level of an energy sum.
 double LevelToEnergy(double level);
 double EnergyToLevel(double energy);

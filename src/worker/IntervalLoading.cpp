@@ -3,6 +3,7 @@
 #include "clsThread.h"
 
 #include "AppError.h"
+#include "basAcoustics.h"
 #include "basNumbers.h"
 #include "basShared.h"
 #include "basXML.h"
@@ -112,6 +113,24 @@ pugi::xml_node field(pugi::xml_node parent, const char *name)
     return {};
 }
 
+// A flag: a number is true when not 0, other text only when it reads "true".
+bool flag(pugi::xml_node node, const char *name)
+{
+    const pugi::xml_node element = field(node, name);
+    if (!element)
+        return false;
+    const std::string_view text(element.child_value());
+    double v = 0;
+    if (ParseNumber(text, &v))
+        return v != 0;
+    if (text.size() != 4)
+        return false;
+    for (std::size_t i = 0; i < 4; ++i)
+        if ((text[i] | 0x20) != "true"[i])
+            return false;
+    return true;
+}
+
 float number(pugi::xml_node node, const char *name)
 {
     return elementNumber(field(node, name));
@@ -183,7 +202,7 @@ LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogSha
         setPair(r.Ltm3A, r.Ltm3Av, number(ca, "ltm3"));
         setPair(r.Ltm5A, r.Ltm5Av, number(ca, "ltm5"));
         setPair(r.Pa2hA, r.Pa2hAv, number(ca, "pa2h"));
-        r.OverloadedA = GetTagBoolean(ca, QStringLiteral("ol"), kOwn);
+        r.OverloadedA = flag(ca, "ol");
         for (int n = 1; n <= LnValues::Positions; ++n) {
             const QByteArray name = "ln" + QByteArray::number(n);
             readBands(ca.child(name.constData()), shared, [&r, n](int b, double v) {
@@ -201,7 +220,7 @@ LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogSha
         setPair(r.LepdB, r.LepdBv, number(cb, "lex"));
         setPair(r.SELB, r.SELBv, number(cb, "le"));
         setPair(r.Pa2hB, r.Pa2hBv, number(cb, "pa2h"));
-        r.OverloadedB = GetTagBoolean(cb, QStringLiteral("ol"), kOwn);
+        r.OverloadedB = flag(cb, "ol");
     }
     return r;
 }
@@ -247,6 +266,7 @@ LogInterval clsThread::ReadIntervalBlock(QString &block, const clsLogShared &sha
 
 bool clsThread::runLoading(const Job &job)
 {
+    ClearUpperVectorState();
     clsLogShared shared;
     shared.setMode(job.mode);
     LogIntervalArray records;

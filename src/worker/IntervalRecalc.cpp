@@ -225,6 +225,7 @@ bool clsThread::runRecalculating(Job job)
     clsLogShared shared;
     shared.setMode(request.iMode);
     LogIntervalArray records = std::move(job.recalc.PrevLogIntervals);
+    ClearUpperVectorState();
     if (request.iCalcMode == 1 || request.iCalcMode == 3 || request.iCalcMode == 4) {
         for (LogInterval &r : records) {
             try {
