@@ -9,24 +9,73 @@
 // arrays, and reading a band it does not hold answers 0.
 
 #include <QtGlobal>
+#include <array>
 #include <vector>
+
+// Values indexed from 0 that grow as they are written; the first few live in
+// the object itself, so a broadband record needs no allocation at all (a log
+// of a hundred thousand intervals is moved and copied record by record).
+template <int Inline>
+class InlineValues {
+public:
+    double get(int i) const
+    {
+        if (i < 0 || i >= mSize)
+            return 0.0;
+        return i < Inline ? mInline[std::size_t(i)] : mMore[std::size_t(i - Inline)];
+    }
+    void put(int i, double value)
+    {
+        if (i >= mSize) {
+            if (i + 1 > Inline)
+                mMore.resize(std::size_t(i + 1 - Inline), 0.0);
+            mSize = i + 1;
+        }
+        if (i < Inline)
+            mInline[std::size_t(i)] = value;
+        else
+            mMore[std::size_t(i - Inline)] = value;
+    }
+    // Makes room for n values (those not written read 0).
+    void grow(int n)
+    {
+        if (n > mSize) {
+            if (n > Inline)
+                mMore.resize(std::size_t(n - Inline), 0.0);
+            mSize = n;
+        }
+    }
+    int size() const { return mSize; }
+    // Equal when every value either holds or lacks a value 0 alike: a value never
+    // written reads as 0, the same as one written with 0.
+    bool same(const InlineValues &other) const
+    {
+        const int n = mSize > other.mSize ? mSize : other.mSize;
+        for (int i = 0; i < n; ++i)
+            if (get(i) != other.get(i))
+                return false;
+        return true;
+    }
+
+private:
+    std::array<double, Inline> mInline{};
+    std::vector<double> mMore;
+    int mSize = 0;
+};
 
 // Per-band values of one quantity (band 0 to 33).
 class BandValues {
 public:
     static constexpr int MaxBands = 34;
 
-    double operator[](int band) const
-    {
-        return band >= 0 && band < int(mValues.size()) ? mValues[std::size_t(band)] : 0.0;
-    }
+    double operator[](int band) const { return mValues.get(band); }
     // Writing a band outside 0 to 33 raises error 9.
     void set(int band, double value);
-    int size() const { return int(mValues.size()); }
-    bool operator==(const BandValues &other) const;
+    int size() const { return mValues.size(); }
+    bool operator==(const BandValues &other) const { return mValues.same(other.mValues); }
 
 private:
-    std::vector<double> mValues;
+    InlineValues<1> mValues;   // the overall value inline
 };
 
 // Ln values per band and Ln position (band 0 to 33, position 1 to 10).
@@ -34,22 +83,18 @@ class LnValues {
 public:
     static constexpr int Positions = 10;
 
-    double operator()(int band, int position) const
-    {
-        const int i = index(band, position);
-        return i >= 0 && i < int(mValues.size()) ? mValues[std::size_t(i)] : 0.0;
-    }
+    double operator()(int band, int position) const { return mValues.get(index(band, position)); }
     // Writing outside the bands or positions raises error 9.
     void set(int band, int position, double value);
-    int bands() const { return int(mValues.size()) / Positions; }
-    bool operator==(const LnValues &other) const;
+    int bands() const { return mValues.size() / Positions; }
+    bool operator==(const LnValues &other) const { return mValues.same(other.mValues); }
 
 private:
     static int index(int band, int position)
     {
         return (position < 1 || position > Positions || band < 0) ? -1 : band * Positions + (position - 1);
     }
-    std::vector<double> mValues;
+    InlineValues<Positions> mValues;   // the overall value's positions inline
 };
 
 struct LogInterval {
