@@ -138,10 +138,19 @@ void clsFile::FileSave()
                                ReplaceIfPresent(LoadResStringEx(19004), QStringLiteral("^"), ShortenedFileName()));
         });
     }
-    QByteArray bytes = BuildXmlText(true).toUtf8();
-    bytes.append("\r\n");
+    // The same text as BuildXmlText(true), written a data set at a time so a
+    // large file is never held whole twice over (as UTF-16 and as UTF-8).
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    bool written = file.open(QIODevice::WriteOnly);
+    const auto put = [&file, &written](const QByteArray &bytes) {
+        if (written)
+            written = file.write(bytes) == bytes.size();
+    };
+    put(QByteArrayLiteral("<?xml version=\"1.0\"?><instruments>"));
+    for (const auto &entry : InstrumentDatas)
+        put(entry.item->SetTagData(true).toUtf8());
+    put(QByteArrayLiteral("</instruments>\r\n"));
+    if (!written || !file.commit())
         throw AppError(ErrPathFileAccess, file.errorString());
     mStrSavedXml = BuildXmlText(false);
     mBlnChanged = false;
