@@ -86,6 +86,19 @@ void RemoveUnselected(LogCollection &logs, const QList<bool> &selected)
             logs.remove(i + 1);
 }
 
+// Asks which logs to fetch and drops the others; false when the download stops
+// (the user cancelled, or an abort came in while the dialog was open).
+bool ChooseLogs(const AcquireRequest &request, LogCollection &logs, DialogChoice &choice)
+{
+    choice = AskUser(request);
+    if (choice.cancelled)
+        gBlnAbort = true;
+    if (gBlnAbort)
+        return false;
+    RemoveUnselected(logs, choice.selected);
+    return true;
+}
+
 QString StatusOf(const AppError &e)
 {
     return LoadResStringEx(IdErrorDownloading) + QStringLiteral("\r\n\r\n") + e.text();
@@ -471,14 +484,9 @@ QString clsInsData::DownloadGradwellLogs()
                                    + log.LmaxCumDateA.Format() + QLatin1Char('\t') + QStringLiteral("   ")
                                    + log.LmaxCumTimeA.hh_mm_ss() + QLatin1Char('\t') + log.LocationType());
         }
-        const DialogChoice choice = AskUser(request);
-        if (choice.cancelled) {
-            gBlnAbort = true;
+        DialogChoice choice;
+        if (!ChooseLogs(request, Locations, choice))
             return QString();
-        }
-        if (gBlnAbort)
-            return QString();
-        RemoveUnselected(Locations, choice.selected);
 
         // Every log's cumulative data first, then every log's intervals.
         Counts counts;
@@ -581,14 +589,9 @@ QString clsInsData::DownloadOldNimbetLogs()
         for (const auto &entry : Locations)
             request.entries.append(broadbandText() + QLatin1Char(' ') + QString::number(entry.item->Number)
                                    + QLatin1Char('\t'));
-        const DialogChoice choice = AskUser(request);
-        if (choice.cancelled) {
-            gBlnAbort = true;
+        DialogChoice choice;
+        if (!ChooseLogs(request, Locations, choice))
             return QString();
-        }
-        if (gBlnAbort)
-            return QString();
-        RemoveUnselected(Locations, choice.selected);
 
         Counts counts;
         for (int k = 1; k <= Locations.count();) {
