@@ -22,13 +22,6 @@ const QByteArray LogListEntry = QByteArray::fromHex("020304");
 const QByteArray LoggerList = QByteArray::fromHex("0204");
 const QByteArray HandheldSerial = FrameCommand("03");
 
-bool FamilyNotBuilt(const QList<SimulatedInstrument::Request> &heard, int identification, const FakeShell &shell,
-                    const QString &name)
-{
-    return heard.size() == identification && shell.messages.size() == 1
-        && shell.messages.last().prompt == NotSupported(name);
-}
-
 struct FamilyCase {
     const char *name;
     Answer identity;
@@ -55,8 +48,6 @@ TEST_P(Dispatch, TheFamilyDownloadTakesOver)
     EXPECT_EQ(data.InsName(), c.instrument);
 
     const QList<SimulatedInstrument::Request> heard = allHeardOn(1);
-    if (FamilyNotBuilt(heard, c.identificationRequests, shell, c.instrument))
-        GTEST_SKIP() << "the download of this family is not built yet";
     ASSERT_GT(heard.size(), c.identificationRequests);
     EXPECT_EQ(heard[c.identificationRequests].bytes, c.firstCommand);
     EXPECT_EQ(heard[c.identificationRequests].line.text(), c.line);
@@ -107,8 +98,6 @@ TEST_P(TaveraGeneration, FirmwarePicksTheDownload)
     EXPECT_FALSE(data.DownloadData());
 
     const QList<SimulatedInstrument::Request> heard = allHeardOn(1);
-    if (FamilyNotBuilt(heard, 1, shell, GetTaveraModelName(2)))
-        GTEST_SKIP() << "the Tavera downloads are not built yet";
     ASSERT_GE(heard.size(), 3);
     EXPECT_EQ(heard[1].bytes, LogCount);
     EXPECT_EQ(heard[2].bytes, LogListEntry + Le32(0) + '\x03');
@@ -144,8 +133,6 @@ TEST_F(DownloadTest, EmptyDownloadEndsWithoutReport)
     const bool ok = data.DownloadData();
 
     const QList<SimulatedInstrument::Request> heard = allHeardOn(1);
-    if (FamilyNotBuilt(heard, 2, shell, QStringLiteral("MARLET 2")))
-        GTEST_SKIP() << "the logger's download is not built yet";
     EXPECT_TRUE(ok);
     EXPECT_TRUE(shell.messages.isEmpty());
     EXPECT_EQ(data.LogCount(), 0);
