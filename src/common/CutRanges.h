@@ -24,6 +24,8 @@ public:
     CutRangeSet() = default;
     // Parses every range strictly (errors as ParseCutRangeStrict).
     CutRangeSet(const QStringList &ranges, bool intervalsToBeIncluded);
+    // Skips the texts that are no range (as ParseCutRange does).
+    static CutRangeSet Lenient(const QStringList &ranges, bool intervalsToBeIncluded);
     // Whether interval n is left out of the cumulative values.
     bool IsIntervalCut(qint32 n) const;
 

@@ -123,12 +123,7 @@ clsLogInterval clsLogIntervals::Item(qint32 index) const
 
 bool clsLogIntervals::IsExcluded(qint32 index) const
 {
-    for (const QString &range : CutIntervals) {
-        qint32 from = 0, to = 0;
-        if (ParseCutRange(range, &from, &to) && from <= index && index <= to)
-            return !IntervalsToBeIncluded;
-    }
-    return IntervalsToBeIncluded;
+    return CutRangeSet::Lenient(CutIntervals, IntervalsToBeIncluded).IsIntervalCut(index);
 }
 
 void clsLogIntervals::Copy(const clsLogIntervals &objPrevLogSamples, qint32 intStart, qint32 intEnd)

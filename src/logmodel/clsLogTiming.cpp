@@ -50,9 +50,10 @@ float clsLog::getTime(const QString &strInterval, bool bForceLogLengthTest, bool
     }
 
     if (count > 0 && bCheckForExcluded && !LogIntervals.CutIntervals.isEmpty()) {
+        const CutRangeSet cuts = CutRangeSet::Lenient(LogIntervals.CutIntervals, LogIntervals.IntervalsToBeIncluded);
         qint64 included = 0;
         for (qint32 i = 1; i <= count; ++i)
-            included += LogIntervals.IsExcluded(i) ? 0 : 1;
+            included += cuts.IsIntervalCut(i) ? 0 : 1;
         seconds = qint64(std::nearbyint(double(seconds) * double(included) / double(count)));
     }
     if (checkedExcluded)
