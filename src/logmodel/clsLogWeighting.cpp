@@ -7,6 +7,7 @@
 #include "basStrings.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -70,22 +71,28 @@ void clsLog::AdjustFreqWeight(const QString &NewValue, bool bAdjustIntervals)
         return;
     mFreqWeightA = target;
 
+    // Each band comes out of the old weighting, then goes into the new one.
+    std::vector<std::array<float, 2>> deltas(std::size_t(last) + 1);
     for (int i = 1; i <= last; ++i) {
         const QString label = eStr(qint16(i));
-        for (int pass = 1; pass <= 2; ++pass) {
-            const float c = correction(pass == 1 ? old : target, label);
-            const float delta = pass == 1 ? c : -c;
-            if (bAdjustIntervals) {
-                for (qint32 k = 1; k <= LogIntervals.Count(); ++k) {
-                    clsLogInterval item = LogIntervals.Item(k);
+        deltas[std::size_t(i)] = {correction(old, label), -correction(target, label)};
+    }
+    if (bAdjustIntervals) {
+        for (qint32 k = 1; k <= LogIntervals.Count(); ++k) {
+            clsLogInterval item = LogIntervals.Item(k);
+            for (int i = 1; i <= last; ++i)
+                for (const float delta : deltas[std::size_t(i)]) {
                     shiftIfPresent(item.LeqA(i), delta);
                     shiftIfPresent(item.LminA(i), delta);
                     shiftIfPresent(item.LmaxA(i), delta);
                     for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n)
                         shiftIfPresent(item.LnA(n, i), delta);
-                    LogIntervals.Commit(item, k);
                 }
-            }
+            LogIntervals.Commit(item, k);
+        }
+    }
+    for (int i = 1; i <= last; ++i)
+        for (const float delta : deltas[std::size_t(i)]) {
             shiftIfPresent(LeqCumA(i), delta);
             shiftIfPresent(LminCumA(i), delta);
             shiftIfPresent(LmaxCumA(i), delta);
@@ -94,5 +101,4 @@ void clsLog::AdjustFreqWeight(const QString &NewValue, bool bAdjustIntervals)
                 if (mLnNumberA[std::size_t(n - 1)] != 0)
                     shiftIfPresent(LnCumA(n, i), delta);
         }
-    }
 }

@@ -231,7 +231,10 @@ LogInterval clsThread::ReadIntervalBlock(QString &block, const clsLogShared &sha
     r.SampleDate = parseDate(GetTagValue(QStringLiteral("SAMPLEDATE"), block));
     r.SampleTime = parseTime(GetTagValue(QStringLiteral("SAMPLETIME"), block));
     const int last = shared.LastBand();
-    auto label = [&shared](int b) { return shared.eStr(qint16(b)).toUpper(); };
+    QStringList labels;
+    for (int b = 0; b <= last; ++b)
+        labels.append(shared.eStr(qint16(b)).toUpper());
+    const auto label = [&labels](int b) { return labels[b]; };
     for (int b = 0; b <= last; ++b) {
         setBand(r.mObjLeqA, r.mObjLeqAv, b, tagNumber(block, QStringLiteral("LEQA") + label(b)));
         setBand(r.mObjLminA, r.mObjLminAv, b, tagNumber(block, QStringLiteral("LMINA") + label(b)));
