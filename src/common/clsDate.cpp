@@ -233,10 +233,5 @@ clsDate clsDate::FromDateValue(double value)
     d.Day = qint16(date.day());
     d.Month = qint16(date.month());
     d.Year = qint16(date.year());
-    if (!date.isValid() || !d.IsDate()) {
-        d.Day = 0;
-        d.Month = 0;
-        d.Year = 0;
-    }
     return d;
 }

@@ -120,21 +120,9 @@ QString GetSetting(QSettings &settings, const QString &section, const QString &k
     return settings.value(path).toString();
 }
 
-QString GetSetting(const QString &section, const QString &key, const QString &defaultValue)
-{
-    return GetSetting(*OpenSettings(), section, key, defaultValue);
-}
-
 void SaveSetting(QSettings &settings, const QString &section, const QString &key, const QString &value)
 {
     settings.setValue(section + QLatin1Char('/') + key, value);
-}
-
-void SaveSetting(const QString &section, const QString &key, const QString &value)
-{
-    auto settings = OpenSettings();
-    SaveSetting(*settings, section, key, value);
-    FlushSettings(*settings);
 }
 
 void FlushSettings(QSettings &settings)

@@ -11,10 +11,8 @@ std::unique_ptr<QSettings> OpenSettings();
 
 // Reads a text value; an absent key answers the default.
 QString GetSetting(QSettings &settings, const QString &section, const QString &key, const QString &defaultValue);
-QString GetSetting(const QString &section, const QString &key, const QString &defaultValue);
 // Writes a text value.
 void SaveSetting(QSettings &settings, const QString &section, const QString &key, const QString &value);
-void SaveSetting(const QString &section, const QString &key, const QString &value);
 // Makes the written values durable; a store that cannot be written raises error 75.
 void FlushSettings(QSettings &settings);
 

@@ -84,11 +84,6 @@ bool readText(const QString &text, QString *value)
 
 } // namespace
 
-const std::array<LogParameter, 26> &clsLogOptions::Parameters()
-{
-    return kParameters;
-}
-
 const LogParameter &clsLogOptions::ParameterInfo(qint16 intKey)
 {
     if (intKey < 1 || intKey > ParameterCount())

@@ -41,8 +41,6 @@ public:
     static constexpr qint16 eChartAs3D = 1;
     static constexpr qint16 ParameterCount() { return 26; }
 
-    // The 26 parameters in order (index 0 holds eLeq).
-    static const std::array<LogParameter, 26> &Parameters();
     static const LogParameter &ParameterInfo(qint16 intKey);
 
     clsLogOptions();
