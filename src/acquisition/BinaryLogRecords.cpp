@@ -281,11 +281,6 @@ const BinaryLayout &LayoutOf(BinaryFamily family)
     return FamilyOf(family).layout;
 }
 
-BinaryFamily TaveraFamilyFor(float firmwareVersion)
-{
-    return firmwareVersion > 1.05f ? BinaryFamily::Tavera : BinaryFamily::TaveraEarly;
-}
-
 BinaryFamily BrevanFamilyFor(float firmwareVersion)
 {
     return firmwareVersion > 1.0f ? BinaryFamily::Brevan : BinaryFamily::BrevanEarly;

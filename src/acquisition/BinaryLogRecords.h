@@ -27,7 +27,6 @@ struct BinaryLayout {
 };
 
 const BinaryLayout &LayoutOf(BinaryFamily family);
-BinaryFamily TaveraFamilyFor(float firmwareVersion);
 BinaryFamily BrevanFamilyFor(float firmwareVersion);
 
 // The total size of the log's memory block, as its list entry gives it.

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr char kRawMarker = char(0xAC);
 constexpr qsizetype kLeadingBytes = 3;
 constexpr qsizetype kFrameBytes = 4;   // three leading, one trailing
 
@@ -32,7 +31,7 @@ QByteArray Frame(char command, const QByteArray &parameters)
 // Sends a frame unframed by the link and waits for its reply.
 BinaryStatus Exchange(const QByteArray &frame, qint32 expected, bool bytes, QByteArray &reply)
 {
-    reply = SendFixed(QByteArray(1, kRawMarker) + frame, expected, bytes);
+    reply = SendFixed(QByteArray(1, SerialRawMark) + frame, expected, bytes);
     if (reply == SerialError)
         return BinaryStatus::Error;
     if (gBlnAbort)

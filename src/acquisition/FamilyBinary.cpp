@@ -11,10 +11,10 @@
 #include "BinaryProtocol.h"
 #include "DownloadUi.h"
 #include "SerialLink.h"
+#include "TextProtocol.h"
+#include "basOldFormats.h"
 #include "basStrings.h"
 
-#include <QEventLoop>
-#include <QTimer>
 
 #include <functional>
 #include <new>
@@ -22,18 +22,7 @@
 
 namespace {
 
-const QString kError = QStringLiteral("ERROR");
 
-// The recalculation of one log normally takes moments; a worker that never
-// answers must not hold the download for ever (the log then finishes in the
-// background like any log opened from a file).
-constexpr int kRecalcWaitMs = 120000;
-
-void SetProgress(const QString &text)
-{
-    if (DownloadUi *ui = GetDownloadUi())
-        ui->SetProgressText(text);
-}
 
 
 // Which lines of the list to fetch: all of them without windows, otherwise the
@@ -64,14 +53,14 @@ bool ChooseLogs(const clsInsData &data, const QStringList &lines, std::vector<bo
 // The status of a failed exchange: "ERROR" for the link, "" for an abort.
 QString StatusOf(BinaryStatus status)
 {
-    return status == BinaryStatus::Error ? kError : QString();
+    return status == BinaryStatus::Error ? QString::fromLatin1(SerialError) : QString();
 }
 
 QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::function<std::shared_ptr<clsLog>()> &newLog)
 {
     const BinaryLayout &layout = LayoutOf(family);
     try {
-        SetProgress(LoadResStringEx(19020));
+        ShowDownloadProgress(LoadResStringEx(19020));
         qint32 count = 0;
         BinaryStatus status = ReadLogCount(count);
         if (status != BinaryStatus::Ok)
@@ -107,7 +96,7 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
             log->Name = lines[k];
             ApplyBinaryLogEntry(*log, family, entry);
 
-            SetProgress(ReplaceIfPresent(LoadResStringEx(19021), QStringLiteral("*"), lines[k]));
+            ShowDownloadProgress(ReplaceIfPresent(LoadResStringEx(19021), QStringLiteral("*"), lines[k]));
             const qint32 size = BinaryLogSize(entry);
             QByteArray memory;
             status = ReadLogMemory(qint32(k), layout.headerSize, size, memory);
@@ -123,7 +112,7 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
 
             ApplyBinaryLogMemory(*log, family, entry, memory);
             log->RecalcValues(4);
-            WaitForRecalculation(*log, kRecalcWaitMs);
+            WaitForRecalculation(*log);
             log->SetPlottableValues();
             data.Locations.add(log);
         }
@@ -134,7 +123,7 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
     } catch (const AppError &e) {
         return QStringLiteral("0-") + e.text();
     } catch (const std::bad_alloc &) {
-        return QStringLiteral("0-") + AppError(7, QStringLiteral("Out of memory")).text();
+        return QStringLiteral("0-") + OutOfMemoryText();
     }
 }
 

@@ -30,10 +30,8 @@ namespace {
 constexpr qint32 IdErrorDownloading = 19012;   // "Error Downloading Data"
 constexpr int Tries = 3;
 
-const QByteArray kError = QByteArrayLiteral("ERROR");
 
 // Raw commands (sent as they are, without the frame) start with this byte.
-constexpr char RawMark = char(0xAC);
 
 QString listProgressText() { return LoadResStringEx(19020); }
 
@@ -110,10 +108,10 @@ public:
     bool send(const QByteArray &command)
     {
         mLast = SendCommand(command, false, Tries);
-        return mLast != kError && !gBlnAbort;
+        return mLast != SerialError && !gBlnAbort;
     }
     const QByteArray &last() const { return mLast; }
-    QString status() const { return mLast == kError ? QString::fromLatin1(kError) : QString(); }
+    QString status() const { return mLast == SerialError ? QString::fromLatin1(SerialError) : QString(); }
 
 private:
     QByteArray mLast;
@@ -150,7 +148,7 @@ QByteArray LoggerLogCommand(const QByteArray &name)
 {
     QByteArray command;
     command.reserve(3 + 2 * name.size() + 1);
-    command += RawMark;
+    command += SerialRawMark;
     command += "\x02\x06";
     for (char c : name) {
         command += '\x03';
@@ -381,7 +379,7 @@ QString clsInsData::DownloadMarletLogs()
     };
 
     ShowDownloadProgress(listProgressText());
-    if (!link.send(QByteArray(1, RawMark) + QByteArrayLiteral("\x02\x04")))
+    if (!link.send(QByteArray(1, SerialRawMark) + QByteArrayLiteral("\x02\x04")))
         return finish();
     const QList<QByteArray> names = LoggerLogNames(link.last());
 

@@ -11,8 +11,6 @@
 #include "basOldFormats.h"
 #include "clsOptions.h"
 
-#include <QEventLoop>
-#include <QTimer>
 
 #include <cmath>
 #include <limits>

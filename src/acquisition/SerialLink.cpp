@@ -388,7 +388,7 @@ bool IsComPortAvailable(int portNumber)
 
 QByteArray FrameCommand(const QByteArray &command)
 {
-    if (!command.isEmpty() && static_cast<uchar>(command.at(0)) == 0xAC)
+    if (!command.isEmpty() && command.at(0) == SerialRawMark)
         return command.mid(1);
     // The length goes out as a 16-bit signed count.
     if (command.size() > 32767)

@@ -102,6 +102,8 @@ bool IsComPortAvailable(int portNumber);
 // of it; otherwise STX, the length as four upper-case hex digits, the command,
 // "00" and ETX. A command longer than 32767 bytes cannot be framed (error 6).
 QByteArray FrameCommand(const QByteArray &command);
+// The first byte of a raw command.
+inline constexpr char SerialRawMark = char(0xAC);
 
 // Special results of the send operations besides "" (aborted).
 inline constexpr char SerialNoResponse[] = "NORESPONSE";

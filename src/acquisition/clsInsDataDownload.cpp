@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString kError = QStringLiteral("ERROR");
-const QByteArray kNoResponse = QByteArrayLiteral("NORESPONSE");
 
 struct Probe {
     const char *settings;
@@ -119,7 +117,7 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
                 Comm().setSettings(QLatin1String(kProbes[probe].settings));
                 const QByteArray sent = kProbes[probe].command;
                 const QByteArray reply = SendCommand(sent, true, 1);
-                if (reply == kNoResponse) {
+                if (reply == SerialNoResponse) {
                     noAnswer = true;
                     continue;
                 }
@@ -127,7 +125,7 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
                     strStatus.clear();
                     return;
                 }
-                if (reply == kError.toLatin1()) {
+                if (reply == SerialError) {
                     error = true;
                     continue;
                 }
@@ -162,7 +160,7 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
     if (!portSeen)
         strStatus = LoadResStringEx(19011);
     else if (error)
-        strStatus = kError;
+        strStatus = QString::fromLatin1(SerialError);
     else if (noAnswer)
         strStatus = LoadResStringEx(19013);
 }
@@ -204,7 +202,7 @@ bool clsInsData::DownloadData()
         }
         if (gBlnAbort) {
             status = LoadResStringEx(19015);
-        } else if (status == kError) {
+        } else if (status == QLatin1String(SerialError)) {
             status = LoadResStringEx(19012);
         } else if (status == QLatin1String("0")) {
             status = LoadResStringEx(19014);

@@ -89,9 +89,6 @@ qint32 elementTime(pugi::xml_node element)
     return parseTime(QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
-// Fields of a record are its container's own children.
-constexpr XmlScope kOwn = XmlScope::Children;
-
 // A field's number: the text of an element as a 32-bit level, 0 when it is no
 // number, an overflow error beyond the range of a level.
 float elementNumber(pugi::xml_node element)
