@@ -36,17 +36,21 @@ QString GetTagValue(const QString &tagName, QString &buffer, bool numeric, bool 
         // comes first (files mix both forms); a container, whose value holds
         // short end tags of its own, ends only at its full end tag.
         QString end = QStringLiteral("</") + tagName + QLatin1Char('>');
-        qsizetype q = buffer.indexOf(end, s);
-        if (!longEndOnly) {
-            const qsizetype shortEnd = buffer.indexOf(QStringLiteral("</>"), s);
-            if (shortEnd >= 0 && (q < 0 || shortEnd < q)) {
+        qsizetype q = -1;
+        const qsizetype shortEnd = longEndOnly ? -1 : buffer.indexOf(QStringLiteral("</>"), s);
+        if (shortEnd >= 0) {
+            // A full end tag counts only when it starts before the short one.
+            q = QStringView(buffer).left(shortEnd + end.size() - 1).indexOf(end, s);
+            if (q < 0) {
                 end = QStringLiteral("</>");
                 q = shortEnd;
             }
+        } else {
+            q = buffer.indexOf(end, s);
         }
         if (q >= 0) {
             value = buffer.mid(s, q - s);
-            buffer = buffer.left(p) + buffer.mid(q + end.size());
+            buffer.remove(p, q + end.size() - p);
         }
     }
     if (numeric)
