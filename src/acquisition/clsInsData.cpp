@@ -161,9 +161,7 @@ void clsInsData::GetTagData(QString &strData)
     NameX = GetTagValue(QStringLiteral("NAME"), head);
     setInsName(GetTagValue(QStringLiteral("INSNAME"), head));
     InsSerial = GetTagValue(QStringLiteral("INSSERIAL"), head);
-    double type = 0;
-    ParseNumber(GetTagValue(QStringLiteral("INSTYPE"), head, true), &type);
-    InsType = RoundToInt16(type);
+    InsType = RoundToInt16(GetTagNumber(QStringLiteral("INSTYPE"), head));
     strData = head + rest;
 
     while (true) {

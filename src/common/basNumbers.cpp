@@ -16,8 +16,9 @@ QChar decimalSeparator()
     return gStrDecimalSep.isEmpty() ? QChar('.') : gStrDecimalSep.at(0);
 }
 
-// Parses an ASCII number in C notation; the whole text must be used.
-bool parseAscii(const std::string &s, double *value)
+// Parses an ASCII number in C notation; the whole text must be used. A null
+// value only checks.
+bool parseAscii(std::string_view s, double *value)
 {
     if (s.empty())
         return false;
@@ -29,7 +30,8 @@ bool parseAscii(const std::string &s, double *value)
     auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
     if (ec != std::errc() || ptr != last)
         return false;
-    *value = v;
+    if (value)
+        *value = v;
     return true;
 }
 
@@ -60,17 +62,7 @@ bool ParseNumber(std::string_view text, double *value)
     }
     if (!digit)
         return false;
-    const char *first = buf;
-    const char *last = buf + n;
-    if (*first == '+')
-        ++first;
-    double v = 0;
-    auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
-    if (ec != std::errc() || ptr != last)
-        return false;
-    if (value)
-        *value = v;
-    return true;
+    return parseAscii(std::string_view(buf, n), value);
 }
 
 bool ParseNumber(const QString &text, double *value)

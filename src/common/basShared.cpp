@@ -58,6 +58,14 @@ QString GetTagValue(const QString &tagName, QString &buffer, bool numeric, bool 
     return value;
 }
 
+double GetTagNumber(const QString &tagName, QString &buffer)
+{
+    double value = 0;
+    if (!ParseNumber(GetTagValue(tagName, buffer, true), &value))
+        value = 0;
+    return value;
+}
+
 double LogBase(double x, double base)
 {
     if (x == 0 || !(x > 0) || !(base > 0))

@@ -19,6 +19,9 @@ void GetLocaleSeparators();
 // number it starts with, written with the locale's decimal separator ("0" when it
 // has none). With `longEndOnly` the short end tag is not looked for (containers).
 QString GetTagValue(const QString &tagName, QString &buffer, bool numeric = false, bool longEndOnly = false);
+// The number an element holds (0 for none or no number); the element is taken
+// out of the buffer as GetTagValue does.
+double GetTagNumber(const QString &tagName, QString &buffer);
 
 // Logarithms that give 0 for 0 and for anything they cannot form.
 double LogBase(double x, double base);

@@ -16,16 +16,6 @@ namespace {
 
 const QChar kTab = QLatin1Char('\t');
 
-// The old format's numeric reading comes back as a number text with the locale's
-// decimal separator ("0" when the tag held none); ParseNumber reads either separator.
-double numericTagValue(const QString &tagName, QString &strData)
-{
-    double value = 0;
-    if (!ParseNumber(GetTagValue(tagName, strData, true), &value))
-        value = 0;
-    return value;
-}
-
 float toSingle(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > double(FLT_MAX))
@@ -68,12 +58,12 @@ QString clsDoseLogSample::SetTagData() const
 
 void clsDoseLogSample::GetTagData(QString &strData)
 {
-    Criterion = RoundToInt16(numericTagValue(QStringLiteral("DOSECRITERION"), strData));
-    Exchange = RoundToInt16(numericTagValue(QStringLiteral("DOSEEXCHANGE"), strData));
+    Criterion = RoundToInt16(GetTagNumber(QStringLiteral("DOSECRITERION"), strData));
+    Exchange = RoundToInt16(GetTagNumber(QStringLiteral("DOSEEXCHANGE"), strData));
     SampleDate.setDate(GetTagValue(QStringLiteral("DOSESAMPLEDATE"), strData));
     SampleTime.setTime(GetTagValue(QStringLiteral("DOSESAMPLETIME"), strData));
     Note = GetTagValue(QStringLiteral("DOSENOTE"), strData);
-    Leq.setValue(toSingle(numericTagValue(QStringLiteral("DOSELEQ"), strData)));
+    Leq.setValue(toSingle(GetTagNumber(QStringLiteral("DOSELEQ"), strData)));
     Duration.setTime(GetTagValue(QStringLiteral("DOSEDURN"), strData));
     bool included = false;
     if (!ReadBooleanText(GetTagValue(QStringLiteral("DOSEINC"), strData), &included))

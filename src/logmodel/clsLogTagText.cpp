@@ -17,12 +17,7 @@ public:
     QString text(const QString &key) { return GetTagValue(key, mText); }
     QString block(const QString &key) { return GetTagValue(key, mText, false, true); }
 
-    double number(const QString &key)
-    {
-        double v = 0;
-        ParseNumber(GetTagValue(key, mText, true), &v);
-        return v;
-    }
+    double number(const QString &key) { return GetTagNumber(key, mText); }
     qint16 integer(const QString &key) { return RoundToInt16(number(key)); }
     qint32 long32(const QString &key) { return RoundToInt32(number(key)); }
     float level(const QString &key)

@@ -168,13 +168,6 @@ void readBands(pugi::xml_node container, const clsLogShared &shared, Set set, bo
             set(int(b), 0.0);
 }
 
-double tagNumber(QString &block, const QString &key)
-{
-    double v = 0;
-    ParseNumber(GetTagValue(key, block, true), &v);
-    return v;
-}
-
 } // namespace
 
 LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogShared &shared)
@@ -233,34 +226,34 @@ LogInterval clsThread::ReadIntervalBlock(QString &block, const clsLogShared &sha
         labels.append(shared.eStr(qint16(b)).toUpper());
     const auto label = [&labels](int b) { return labels[b]; };
     for (int b = 0; b <= last; ++b) {
-        setBand(r.mObjLeqA, r.mObjLeqAv, b, tagNumber(block, QStringLiteral("LEQA") + label(b)));
-        setBand(r.mObjLminA, r.mObjLminAv, b, tagNumber(block, QStringLiteral("LMINA") + label(b)));
-        setBand(r.mObjLmaxA, r.mObjLmaxAv, b, tagNumber(block, QStringLiteral("LMAXA") + label(b)));
+        setBand(r.mObjLeqA, r.mObjLeqAv, b, GetTagNumber(QStringLiteral("LEQA") + label(b), block));
+        setBand(r.mObjLminA, r.mObjLminAv, b, GetTagNumber(QStringLiteral("LMINA") + label(b), block));
+        setBand(r.mObjLmaxA, r.mObjLmaxAv, b, GetTagNumber(QStringLiteral("LMAXA") + label(b), block));
     }
-    setPair(r.PeakA, r.PeakAv, tagNumber(block, QStringLiteral("PEAKA")));
+    setPair(r.PeakA, r.PeakAv, GetTagNumber(QStringLiteral("PEAKA"), block));
     r.LminTimeA = parseTime(GetTagValue(QStringLiteral("LMINTIMEA"), block));
     r.LmaxTimeA = parseTime(GetTagValue(QStringLiteral("LMAXTIMEA"), block));
     r.PeakTimeA = parseTime(GetTagValue(QStringLiteral("PEAKTIMEA"), block));
-    setPair(r.DoseA, r.DoseAv, tagNumber(block, QStringLiteral("DOSEA")));
-    setPair(r.LepdA, r.LepdAv, tagNumber(block, QStringLiteral("LEXA")));
-    setPair(r.SELA, r.SELAv, tagNumber(block, QStringLiteral("LEA")));
-    setPair(r.Ltm3A, r.Ltm3Av, tagNumber(block, QStringLiteral("LTM3A")));
-    setPair(r.Ltm5A, r.Ltm5Av, tagNumber(block, QStringLiteral("LTM5A")));
-    setPair(r.Pa2hA, r.Pa2hAv, tagNumber(block, QStringLiteral("PA2HA")));
+    setPair(r.DoseA, r.DoseAv, GetTagNumber(QStringLiteral("DOSEA"), block));
+    setPair(r.LepdA, r.LepdAv, GetTagNumber(QStringLiteral("LEXA"), block));
+    setPair(r.SELA, r.SELAv, GetTagNumber(QStringLiteral("LEA"), block));
+    setPair(r.Ltm3A, r.Ltm3Av, GetTagNumber(QStringLiteral("LTM3A"), block));
+    setPair(r.Ltm5A, r.Ltm5Av, GetTagNumber(QStringLiteral("LTM5A"), block));
+    setPair(r.Pa2hA, r.Pa2hAv, GetTagNumber(QStringLiteral("PA2HA"), block));
     for (int n = 1; n <= LnValues::Positions; ++n)
         for (int b = 0; b <= last; ++b) {
-            const double v = tagNumber(block, QStringLiteral("LNA") + label(b) + QLatin1Char('_') + QString::number(n));
+            const double v = GetTagNumber(QStringLiteral("LNA") + label(b) + QLatin1Char('_') + QString::number(n), block);
             r.mObjLnA.set(b, n, v);
             r.mObjLnAv.set(b, n, v);
         }
-    setPair(r.LeqB, r.LeqBv, tagNumber(block, QStringLiteral("LEQB")));
-    setPair(r.LminB, r.LminBv, tagNumber(block, QStringLiteral("LMINB")));
-    setPair(r.LmaxB, r.LmaxBv, tagNumber(block, QStringLiteral("LMAXB")));
-    setPair(r.PeakB, r.PeakBv, tagNumber(block, QStringLiteral("PEAKB")));
-    setPair(r.DoseB, r.DoseBv, tagNumber(block, QStringLiteral("DOSEB")));
-    setPair(r.LepdB, r.LepdBv, tagNumber(block, QStringLiteral("LEXB")));
-    setPair(r.SELB, r.SELBv, tagNumber(block, QStringLiteral("LEB")));
-    setPair(r.Pa2hB, r.Pa2hBv, tagNumber(block, QStringLiteral("PA2HB")));
+    setPair(r.LeqB, r.LeqBv, GetTagNumber(QStringLiteral("LEQB"), block));
+    setPair(r.LminB, r.LminBv, GetTagNumber(QStringLiteral("LMINB"), block));
+    setPair(r.LmaxB, r.LmaxBv, GetTagNumber(QStringLiteral("LMAXB"), block));
+    setPair(r.PeakB, r.PeakBv, GetTagNumber(QStringLiteral("PEAKB"), block));
+    setPair(r.DoseB, r.DoseBv, GetTagNumber(QStringLiteral("DOSEB"), block));
+    setPair(r.LepdB, r.LepdBv, GetTagNumber(QStringLiteral("LEXB"), block));
+    setPair(r.SELB, r.SELBv, GetTagNumber(QStringLiteral("LEB"), block));
+    setPair(r.Pa2hB, r.Pa2hBv, GetTagNumber(QStringLiteral("PA2HB"), block));
     return r;
 }
 
