@@ -288,13 +288,7 @@ clsFile::ReaderResult clsFile::readMachineLog(const QString &strDataStream)
         log->SetSampleDates();
         log->RecalcValues(4);
         WaitForRecalculation(*log, gRecalcWaitMs);
-        if (log->IsBrevanMeter()) {
-            log->LepdETCumB.setCalcValue(0);
-            log->LepdMTCumB.setCalcValue(0);
-            log->DoseETCumB.setCalcValue(0);
-            log->DoseMTCumB.setCalcValue(0);
-            log->DoseHourB.setCalcValue(0);
-        }
+        log->ClearBrevanChannelBExposure();
         log->SetPlottableValues();
         dataSet->AddLog(log);
         r.dataSets.push_back(dataSet);

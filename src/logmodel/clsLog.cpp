@@ -176,6 +176,14 @@ bool clsLog::IsTaveraSMeter() const { return IsTaveraSModel(InsName); }
 bool clsLog::IsTaveraSEMeter() const { return IsTaveraSEModel(InsName); }
 bool clsLog::IsBrevanMeter() const { return IsBrevanMeterModel(InsName); }
 bool clsLog::IsBrevanMeter116X() const { return IsBrevanMeter116XModel(InsName); }
+
+void clsLog::ClearBrevanChannelBExposure()
+{
+    if (!IsBrevanMeter())
+        return;
+    for (clsValue *v : {&LepdETCumB, &LepdMTCumB, &DoseETCumB, &DoseMTCumB, &DoseHourB})
+        v->setCalcValue(0);
+}
 bool clsLog::IsBrevanDoseMeter() const { return IsBrevanDoseMeterModel(InsName); }
 bool clsLog::IsOldDoseMeter() const { return IsOldDoseMeterModel(InsName); }
 

@@ -210,6 +210,9 @@ public:
     bool IsOldDoseMeter() const;
     // The recalculation keeps the instrument's own Pa²h, dose and dose per hour.
     bool KeepBrevanMachineValues() const { return IsBrevanMeter() && !IsZoomed; }
+    // These meters carry no channel-B exposure values: whatever a file or a
+    // recalculation put there is cleared.
+    void ClearBrevanChannelBExposure();
 
     // Whether a cumulative Ln may be shown: channel A, a position in use, and a log
     // of at least 5 minutes (for a zoomed copy: whether its source was).

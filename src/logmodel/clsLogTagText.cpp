@@ -165,10 +165,7 @@ void clsLog::GetTagData(QString &strData)
     if (!display.isEmpty())
         objLogOptions.GetTagData(display);
 
-    if (IsBrevanMeter()) {
-        for (clsValue *v : {&LepdETCumB, &LepdMTCumB, &DoseETCumB, &DoseMTCumB, &DoseHourB})
-            v->setCalcValue(0);
-    }
+    ClearBrevanChannelBExposure();
     // What was not read stays in the text, the further interval blocks among it.
     strData += moreIntervals;
 }

@@ -329,10 +329,7 @@ bool clsLog::GetData(pugi::xml_node node, const XmlDocumentPtr &document)
         computeLoadRanges();
     }
 
-    if (IsBrevanMeter()) {
-        for (clsValue *v : {&LepdETCumB, &LepdMTCumB, &DoseETCumB, &DoseMTCumB, &DoseHourB})
-            v->setCalcValue(0);
-    }
+    ClearBrevanChannelBExposure();
     return true;
 }
 
