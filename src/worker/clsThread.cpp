@@ -25,7 +25,7 @@ void clsThread::accept(Job job)
     QMetaObject::invokeMethod(this, [this] { runJob(); }, Qt::QueuedConnection);
 }
 
-void clsThread::LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool bChannelBOn, qint32 iFr,
+void clsThread::LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool /*bChannelBOn*/, qint32 iFr,
                               qint32 iTo)
 {
     Job job;
@@ -33,14 +33,13 @@ void clsThread::LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 i
     job.fromXml = true;
     job.nodes = objIntervalNodes;
     job.mode = iMode;
-    job.channelB = bChannelBOn;
     job.iFr = iFr;
     job.iTo = iTo;
     accept(std::move(job));
 }
 
 void clsThread::LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
-                                 bool bChannelBOn)
+                                 bool /*bChannelBOn*/)
 {
     Job job;
     job.kind = JobKind::Load;
@@ -48,7 +47,6 @@ void clsThread::LoadIntervalsOld(const QString &sFirstInterval, const QString &s
     job.firstInterval = sFirstInterval;
     job.moreIntervals = sMoreIntervals;
     job.mode = iMode;
-    job.channelB = bChannelBOn;
     accept(std::move(job));
 }
 
@@ -59,8 +57,6 @@ void clsThread::RecalcIntervals(RecalcRequest request)
         throw AppError(ErrSubscript);
     Job job;
     job.kind = JobKind::Recalc;
-    job.mode = request.iMode;
-    job.channelB = request.bChannelBOn;
     job.recalc = std::move(request);
     accept(std::move(job));
 }

@@ -26,6 +26,8 @@ class clsThread : public IntervalWorker {
 public:
     explicit clsThread(QObject *parent = nullptr);
 
+    // A record's channel-B fields are read whenever they are present, so the
+    // channel-B switch changes nothing here.
     void LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool bChannelBOn, qint32 iFr,
                        qint32 iTo) override;
     void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
@@ -50,7 +52,6 @@ private:
         bool fromXml = true;
         IntervalNodeList nodes;
         qint16 mode = 0;
-        bool channelB = false;
         qint32 iFr = 0, iTo = 0;
         QString firstInterval, moreIntervals;
         RecalcRequest recalc;
