@@ -3,28 +3,23 @@
 #include "clsFile.h"
 
 #include "AppError.h"
+#include "basOldFormats.h"
 #include "basShared.h"
-
-#include <QFile>
-#include <QStringDecoder>
 
 clsFile::ReaderResult clsFile::OpenProjectFileOld()
 {
     ReaderResult r;
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!ReadWholeFile(FileName, bytes)) {
         r.error = UnableToOpenText(FileName);
         return r;
     }
-    QByteArray bytes = file.readAll();
-    file.close();
     if (bytes.isEmpty())
         return r;
     // Old files may end with an end-of-file character; everything else is content.
     if (bytes.endsWith('\x1a'))
         bytes.chop(1);
-    QStringDecoder decoder("windows-1252");
-    QString text = decoder.decode(bytes);
+    QString text = DecodeWindows1252(bytes);
     // An XML data file under this extension is not a project file: leave it to the
     // XML reader rather than open it empty (and invite saving over it).
     const QString start = text.left(256).trimmed();

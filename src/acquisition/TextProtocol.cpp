@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "DownloadUi.h"
 #include "basMachineLog.h"
+#include "basOldFormats.h"
 #include "basNumbers.h"
 #include "clsDate.h"
 #include "clsLog.h"
@@ -10,7 +11,6 @@
 
 #include <QEventLoop>
 #include <QLocale>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include <cmath>
@@ -76,7 +76,7 @@ qint32 EntryCount(qsizetype length, qsizetype entrySize)
 
 QString InstrumentText(const QByteArray &bytes)
 {
-    return QStringDecoder("windows-1252").decode(bytes);
+    return DecodeWindows1252(bytes);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,12 +8,12 @@
 #include "SerialLink.h"
 #include "ShellServices.h"
 #include "basNumbers.h"
+#include "basOldFormats.h"
 #include "basSoftwareByFirm.h"
 #include "basStrings.h"
 #include "clsOptions.h"
 
 #include <QDateTime>
-#include <QStringDecoder>
 #include <QtEndian>
 
 namespace {
@@ -30,11 +30,6 @@ const Probe kProbes[] = {
     {"19200,n,8,2", QByteArray("\xAC\x02\x05", 3)},
     {"2400,n,8,2", QByteArrayLiteral("00")},
 };
-
-QString text(const QByteArray &bytes)
-{
-    return QStringDecoder("windows-1252").decode(bytes);
-}
 
 qint32 int32At(const QByteArray &reply, qsizetype offset)
 {
@@ -66,10 +61,10 @@ bool clsInsData::ReadProbe2(const QByteArray &reply)
     const qsizetype first = rest.indexOf('\r');
     if (first < 0)
         return true;
-    setInsName(text(rest.left(first)));
+    setInsName(DecodeWindows1252(rest.left(first)));
     const qsizetype second = rest.indexOf('\r', first + 1);
     if (second >= 0)
-        InsSerial = text(rest.mid(first + 1, second - first - 1));
+        InsSerial = DecodeWindows1252(rest.mid(first + 1, second - first - 1));
     return true;
 }
 
@@ -79,10 +74,10 @@ bool clsInsData::ReadProbe3(const QByteArray &reply)
     while (body.endsWith(' '))
         body.chop(1);
     body = body.mid(5);
-    const QString typeText = text(body.left(4));
+    const QString typeText = DecodeWindows1252(body.left(4));
     double type = ValLeading(typeText);
     InsType = RoundToInt16(type);
-    setInsName(text(body.mid(4)));
+    setInsName(DecodeWindows1252(body.mid(4)));
     return true;
 }
 
