@@ -62,14 +62,8 @@ public:
     }
 
     double number() { return ValLeading(next()); }
-    float level()
-    {
-        const double v = number();
-        if (!(std::fabs(v) <= double(std::numeric_limits<float>::max())))
-            throw AppError(ErrOverflow);
-        return float(v);
-    }
-    qint16 whole16() { return RoundToInt16(number()); }
+    float level() { return LevelNumber(next()); }
+    qint16 whole16() { return WholeNumber16(next()); }
 
     bool atEnd() const { return mAtEnd; }
     qsizetype position() const { return mPos; }
@@ -270,11 +264,8 @@ clsFile::ReaderResult clsFile::readMachineLog(const QString &strDataStream)
         dataSet->InsSerial = in.next();
         dataSet->InsType = 0;
 
-        auto log = std::make_shared<clsLog>();
-        log->InsName = dataSet->InsName();
-        log->FirmwareVersion = dataSet->FirmwareVersion;
+        auto log = dataSet->newLog();
         log->SaveDoseCalc = true;
-        log->objLogOptions.Copy(Options().objLogOptions(), true);
         // A download has no file name yet: its caller names the log.
         const QString shortName = ShortenedFileName();
         if (shortName.right(4).toUpper() == QLatin1String(".LOG"))

@@ -67,10 +67,8 @@ private:
 
 std::shared_ptr<clsLog> SoundFileReader::newLog(const clsInsData &dataSet, qint16 mode) const
 {
-    auto log = std::make_shared<clsLog>();
-    log->InsName = dataSet.InsName();
+    auto log = dataSet.newLog();
     log->SaveDoseCalc = true;
-    log->objLogOptions.Copy(Options().objLogOptions(), true);
     log->setMode(mode);
     return log;
 }

@@ -91,8 +91,10 @@ public:
     bool ReadProbe2(const QByteArray &reply);
     bool ReadProbe3(const QByteArray &reply);
 
-private:
+    // A new log of this data set's instrument, with the user's log options.
     std::shared_ptr<clsLog> newLog() const;
+
+private:
     void IdentifyInstrument(QString &strStatus, bool &bFound);
     void FinishComms(const QString &strStatus);
     // The families' downloads; each answers a status text ("" when all went well).
