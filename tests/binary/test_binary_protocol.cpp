@@ -5,6 +5,7 @@
 
 #include "BinaryProtocol.h"
 #include "FakeShell.h"
+#include "LinkTesting.h"
 #include "SerialLink.h"
 #include "basSoftwareByFirm.h"
 
@@ -140,25 +141,8 @@ namespace {
 
 class BinaryLinkTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        InitFirm(QStringLiteral("Halwick Group Ltd"), QStringLiteral("CorvexPro"));
-        gBlnAbort = false;
-        SetSilenceInterval(SilenceMs);
-        SetSerialPortTable({{1, meter.slavePath()}});
-        Comm().close();
-        Comm().setPortNumber(1);
-        Comm().setSettings(QStringLiteral("19200,n,8,2"));
-        Comm().open();
-    }
-    void TearDown() override
-    {
-        Comm().close();
-        ResetSerialPortTable();
-        SetSilenceInterval(1500);
-        gBlnAbort = false;
-        ResetBranding();
-    }
+    void SetUp() override { OpenTestLink(meter.slavePath(), SilenceMs); }
+    void TearDown() override { CloseTestLink(); }
 
     // A log whose memory is `size` bytes of a pattern (every byte value shows).
     BinaryLogImage patternLog(qint32 size, std::optional<qint32> reported = std::nullopt)

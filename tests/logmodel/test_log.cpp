@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+
 #include "AppError.h"
 #include "basCaptions.h"
 #include "basModelRules.h"
@@ -223,9 +226,11 @@ TEST_F(LogFields, NewLogTakesTheDefaultDisplayOptionsWithoutTheChart)
 TEST_F(LogFields, SingleValuesAreDistinctObjectsOfTheLog)
 {
     clsLog log;
+    std::set<const clsValue *> objects;
     float k = 1;
     for (const SingleValue &s : kSingleValuesA) {
         EXPECT_EQ(&s.get(log), &s.get(log)) << s.name;
+        objects.insert(&s.get(log));
         s.get(log).setValue(k);
         s.get(log).setCalcValue(k + 0.5f);
         k += 1;
@@ -235,6 +240,7 @@ TEST_F(LogFields, SingleValuesAreDistinctObjectsOfTheLog)
         expectPair(s.get(log), k, k + 0.5f, QLatin1String(s.name));
         k += 1;
     }
+    EXPECT_EQ(objects.size(), std::size(kSingleValuesA));
     // LAvg and TWA are held in their public fields.
     EXPECT_EQ(&log.LAvgCumA(), &log.mObjLAvgCumA);
     EXPECT_EQ(&log.TWACumA(), &log.mObjTWACumA);

@@ -5,6 +5,7 @@
 #include "AppError.h"
 #include "DuringWait.h"
 #include "FakeShell.h"
+#include "LinkTesting.h"
 #include "SerialLink.h"
 #include "SimulatedInstrument.h"
 #include "basSoftwareByFirm.h"
@@ -65,25 +66,8 @@ QByteArray Pattern(qsizetype size)
 
 class SerialLinkTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        InitFirm(QStringLiteral("Halwick Group Ltd"), QStringLiteral("CorvexPro"));
-        gBlnAbort = false;
-        SetSilenceInterval(SilenceMs);
-        SetSerialPortTable({{1, sim.slavePath()}});
-        Comm().close();
-        Comm().setPortNumber(1);
-        Comm().setSettings(QStringLiteral("19200,n,8,2"));
-        Comm().open();
-    }
-    void TearDown() override
-    {
-        Comm().close();
-        ResetSerialPortTable();
-        SetSilenceInterval(1500);
-        gBlnAbort = false;
-        ResetBranding();
-    }
+    void SetUp() override { OpenTestLink(sim.slavePath(), SilenceMs); }
+    void TearDown() override { CloseTestLink(); }
 
     // Times on the harness clock around a call.
     template <typename F>
