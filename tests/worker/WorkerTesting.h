@@ -185,6 +185,18 @@ public:
     std::vector<WorkerEvent> events;
 };
 
+// Sets a value in use and as read alike.
+inline void both(BandValues &inUse, BandValues &asRead, int band, double v)
+{
+    inUse.set(band, v);
+    asRead.set(band, v);
+}
+inline void both(LnValues &inUse, LnValues &asRead, int band, int position, double v)
+{
+    inUse.set(band, position, v);
+    asRead.set(band, position, v);
+}
+
 // Two record arrays alike, or where they first differ.
 inline ::testing::AssertionResult sameRecords(const LogIntervalArray &got, const LogIntervalArray &expected)
 {

@@ -48,18 +48,6 @@ void expectInUseIsAsRead(const LogInterval &r)
         EXPECT_EQ(inUse, asRead);
 }
 
-// Sets a value in use and as read alike.
-void both(BandValues &inUse, BandValues &asRead, int band, double v)
-{
-    inUse.set(band, v);
-    asRead.set(band, v);
-}
-void both(LnValues &inUse, LnValues &asRead, int band, int position, double v)
-{
-    inUse.set(band, position, v);
-    asRead.set(band, position, v);
-}
-
 LogInterval noDateRecord()
 {
     LogInterval r;

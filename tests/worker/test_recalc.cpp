@@ -70,12 +70,6 @@ struct Derived {
     }
 };
 
-void both(BandValues &inUse, BandValues &asRead, int band, double v)
-{
-    inUse.set(band, v);
-    asRead.set(band, v);
-}
-
 // An octave record (bands 0 to 11) with a given overall value and missing ones:
 // overall Leq 85 over bands 71..81; overall Lmin missing over bands 51..61;
 // overall Lmax 99 without any band; Ln 1 missing over bands 61..71; Ln 2 at 75
