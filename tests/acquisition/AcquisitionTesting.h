@@ -4,6 +4,7 @@
 // temporary folder for files, and logs and data sets built in memory.
 
 #include "AppError.h"
+#include "QtPrinters.h"
 #include "FakeIntervalWorker.h"
 #include "FakeShell.h"
 #include "WorkerThread.h"
@@ -26,12 +27,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Failure messages show texts as texts.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace acqtest {
 

@@ -4,6 +4,7 @@
 // must carry after download, by profile.
 
 #include "BinaryInstrument.h"
+#include "QtPrinters.h"
 #include "clsLog.h"
 #include "clsLogInterval.h"
 
@@ -17,11 +18,6 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // Bytes in failure messages: printable as they are, others in hex.
 inline void PrintTo(const QByteArray &bytes, std::ostream *os)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppError.h"
+#include "QtPrinters.h"
 #include "basShared.h"
 #include "basTimeText.h"
 #include "clsDate.h"
@@ -10,12 +11,6 @@
 
 #include <limits>
 #include <ostream>
-
-// Failure messages show texts as texts.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

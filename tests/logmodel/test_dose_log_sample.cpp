@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppError.h"
+#include "QtPrinters.h"
 #include "FakeShell.h"
 #include "basCaptions.h"
 #include "basShared.h"
@@ -14,12 +15,6 @@
 #include <ostream>
 #include <utility>
 #include <vector>
-
-// Failure messages show texts as texts.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

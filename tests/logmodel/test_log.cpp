@@ -8,6 +8,7 @@
 #include <set>
 
 #include "AppError.h"
+#include "QtPrinters.h"
 #include "basCaptions.h"
 #include "basModelRules.h"
 #include "basSoftwareByFirm.h"
@@ -22,12 +23,6 @@
 #include <functional>
 #include <iterator>
 #include <ostream>
-
-// Failure messages show texts as texts.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AppError.h"
+#include "QtPrinters.h"
 #include "basCaptions.h"
 #include "basShared.h"
 #include "basSoftwareByFirm.h"
@@ -19,12 +20,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-
-// Failure messages show texts as texts.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AppError.h"
+#include "QtPrinters.h"
 #include "basCaptions.h"
 #include "basSoftwareByFirm.h"
 #include "clsLog.h"
@@ -14,12 +15,6 @@
 
 #include <ostream>
 #include <vector>
-
-// Failure messages show texts as texts.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

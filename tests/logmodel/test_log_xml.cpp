@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AppError.h"
+#include "QtPrinters.h"
 #include "IntervalElement.h"
 #include "basCaptions.h"
 #include "basShared.h"
@@ -25,12 +26,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-
-// Failure messages show texts as texts.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

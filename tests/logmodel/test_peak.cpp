@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "basShared.h"
+#include "QtPrinters.h"
 #include "basXML.h"
 #include "clsPeak.h"
 
 #include <ostream>
-
-// Failure messages show texts as texts.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

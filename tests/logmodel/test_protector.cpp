@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppError.h"
+#include "QtPrinters.h"
 #include "basCaptions.h"
 #include "basProtectedLevel.h"
 #include "basSoftwareByFirm.h"
@@ -12,12 +13,6 @@
 #include <cmath>
 #include <ostream>
 #include <string>
-
-// Failure messages show texts as texts.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppError.h"
+#include "QtPrinters.h"
 #include "FakeIntervalWorker.h"
 #include "FakeShell.h"
 #include "basCaptions.h"
@@ -17,12 +18,6 @@
 #include <functional>
 #include <ostream>
 #include <vector>
-
-// Failure messages show texts as texts.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeShell.h"
+#include "QtPrinters.h"
 #include "ShellServices.h"
 #include "basCaptions.h"
 #include "basSoftwareByFirm.h"
@@ -11,12 +12,6 @@
 #include <cmath>
 #include <ostream>
 #include <string>
-
-// Failure messages show texts as texts.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

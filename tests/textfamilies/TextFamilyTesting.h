@@ -6,6 +6,7 @@
 // line interrupts a download), and a shell that notes when its boxes come up.
 
 #include "DownloadUi.h"
+#include "QtPrinters.h"
 #include "FakeIntervalWorker.h"
 #include "FakeShell.h"
 #include "SerialLink.h"
@@ -28,11 +29,6 @@
 
 #include <functional>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 inline void PrintTo(const QByteArray &bytes, std::ostream *os)
 {
