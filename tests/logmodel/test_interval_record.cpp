@@ -1,23 +1,10 @@
 #include "AppError.h"
+#include "LogModelTesting.h"
 #include "LogInterval.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-
-namespace {
-
-void expectError(const std::function<void()> &call, qint64 number, const char *what)
-{
-    try {
-        call();
-        ADD_FAILURE() << what << ": no error, expected " << number;
-    } catch (const AppError &e) {
-        EXPECT_EQ(e.number(), number) << what;
-    }
-}
-
-} // namespace
 
 // A record holds only the bands written; everything else reads as 0.
 TEST(IntervalRecordBands, HoldsOnlyWrittenBandsAndReadsZeroBeyond)

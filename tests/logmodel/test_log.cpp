@@ -8,6 +8,7 @@
 #include <set>
 
 #include "AppError.h"
+#include "LogModelTesting.h"
 #include "QtPrinters.h"
 #include "basCaptions.h"
 #include "basModelRules.h"
@@ -27,16 +28,6 @@
 namespace {
 
 const QString kNoBand = QStringLiteral("\u00ac");
-
-void expectError(const std::function<void()> &call, qint64 number, const QString &what)
-{
-    try {
-        call();
-        ADD_FAILURE() << qPrintable(what) << ": no error, expected " << number;
-    } catch (const AppError &e) {
-        EXPECT_EQ(e.number(), number) << qPrintable(what);
-    }
-}
 
 void expectPair(const clsValue &v, float asRead, float inUse, const QString &what)
 {

@@ -1,4 +1,5 @@
 #include "AppError.h"
+#include "LogModelTesting.h"
 #include "clsLogInterval.h"
 #include "clsLogShared.h"
 
@@ -14,16 +15,6 @@ std::shared_ptr<clsLogShared> makeShared(qint16 mode)
     auto s = std::make_shared<clsLogShared>();
     s->setMode(mode);
     return s;
-}
-
-void expectError(const std::function<void()> &call, qint64 number, const QString &what)
-{
-    try {
-        call();
-        ADD_FAILURE() << qPrintable(what) << ": no error, expected " << number;
-    } catch (const AppError &e) {
-        EXPECT_EQ(e.number(), number) << qPrintable(what);
-    }
 }
 
 void setPair(clsValue &v, float asRead, float inUse)

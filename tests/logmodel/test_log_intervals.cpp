@@ -1,4 +1,5 @@
 #include "AppError.h"
+#include "LogModelTesting.h"
 #include "LogInterval.h"
 #include "clsLogIntervals.h"
 #include "clsLogShared.h"
@@ -19,16 +20,6 @@ std::shared_ptr<clsLogShared> makeShared(qint16 mode)
     auto s = std::make_shared<clsLogShared>();
     s->setMode(mode);
     return s;
-}
-
-void expectError(const std::function<void()> &call, qint64 number, const QString &what)
-{
-    try {
-        call();
-        ADD_FAILURE() << qPrintable(what) << ": no error, expected " << number;
-    } catch (const AppError &e) {
-        EXPECT_EQ(e.number(), number) << qPrintable(what);
-    }
 }
 
 double dateValue(int year, int month, int day)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AppError.h"
+#include "LogModelTesting.h"
 #include "QtPrinters.h"
 #include "basCaptions.h"
 #include "basShared.h"
@@ -24,16 +25,6 @@
 namespace {
 
 using P = clsLogOptions::Parameter;
-
-void expectError(const std::function<void()> &call, qint64 number, const char *what)
-{
-    try {
-        call();
-        ADD_FAILURE() << what << ": no error, expected " << number;
-    } catch (const AppError &e) {
-        EXPECT_EQ(e.number(), number) << what;
-    }
-}
 
 // An entry with the short end tag, and one with the full end tag.
 QString tag(const char *key, const char *value)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AppError.h"
+#include "LogModelTesting.h"
 #include "QtPrinters.h"
 #include "IntervalElement.h"
 #include "basCaptions.h"
@@ -30,16 +31,6 @@
 namespace {
 
 using P = clsLogOptions::Parameter;
-
-void expectError(const std::function<void()> &call, qint64 number, const char *what)
-{
-    try {
-        call();
-        ADD_FAILURE() << what << ": no error, expected " << number;
-    } catch (const AppError &e) {
-        EXPECT_EQ(e.number(), number) << what;
-    }
-}
 
 clsTime makeTime(const char *text)
 {
