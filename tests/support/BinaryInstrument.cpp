@@ -179,11 +179,14 @@ QByteArray TaveraCumulative(const BinaryCumulative &c)
     return w.bytes();
 }
 
-QByteArray TaveraEarlyCumulative(const BinaryCumulative &c)
+// The 128-byte cumulative record of the early Tavera and the later Brevan
+// meters; only the Tavera one carries the measured time.
+QByteArray Cumulative128(const BinaryCumulative &c, bool withMeasured)
 {
     RecordWriter w(128);
     w.putTime(0, c.end);
-    w.putLong(8, c.measuredSecs);
+    if (withMeasured)
+        w.putLong(8, c.measuredSecs);
     w.putLong(12, c.exposureSecs);
     w.putDouble(16, c.dose);
     w.putDouble(24, c.doseHour);
@@ -203,27 +206,14 @@ QByteArray TaveraEarlyCumulative(const BinaryCumulative &c)
     return w.bytes();
 }
 
+QByteArray TaveraEarlyCumulative(const BinaryCumulative &c)
+{
+    return Cumulative128(c, true);
+}
+
 QByteArray BrevanCumulative(const BinaryCumulative &c)
 {
-    RecordWriter w(128);
-    w.putTime(0, c.end);
-    w.putLong(12, c.exposureSecs);
-    w.putDouble(16, c.dose);
-    w.putDouble(24, c.doseHour);
-    w.putDouble(32, c.pa2h);
-    w.putDouble(40, c.leqA);
-    w.putDouble(48, c.leqB);
-    w.putDouble(56, c.lmaxA);
-    w.putDouble(64, c.lmaxB);
-    w.putDouble(72, c.sel);
-    w.putDouble(80, c.lepd);
-    w.putDouble(88, c.ln1);
-    w.putDouble(96, c.ln2);
-    w.putDouble(104, c.ln3);
-    w.putDouble(112, c.peakB);
-    if (c.overloadByte >= 0)
-        w.putByte(120 + c.overloadByte, 1);
-    return w.bytes();
+    return Cumulative128(c, false);
 }
 
 QByteArray BrevanEarlyCumulative(const BinaryCumulative &c)

@@ -304,6 +304,8 @@ TEST(RecalcRecord, IntervalHoursFromSeconds)
 {
     for (qint32 seconds : {5430, 60, 3599, 86399}) {
         SCOPED_TRACE(seconds);
+        // The step-by-step form still means the interval in hours.
+        EXPECT_NEAR(intervalHours(seconds), seconds / 3600.0, 1e-5);
         RecalcRequest job = plainRequest({}, 1);
         job.iInterval = seconds;
         LogInterval r = bbRecord(88);
