@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <malloc.h>
+#include <pugixml.hpp>
 
 namespace {
 
@@ -128,9 +129,14 @@ void BM_Parse(benchmark::State &state, const Shape &shape)
     const QString path = makeFile(shape);
     const size_t before = heapInUse();
     size_t held = 0;
+    const QByteArray file = QFile::encodeName(path);
     for (auto _ : state) {
-        auto doc = LoadXmlDocument(path);
-        benchmark::DoNotOptimize(doc->ok());
+        // pugixml alone: no reading through Qt, no encoding check.
+        pugi::xml_document doc;
+        const pugi::xml_parse_result result = doc.load_file(file.constData(), pugi::parse_default, pugi::encoding_utf8);
+        if (!result)
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(doc.first_child());
         held = std::max(held, heapInUse() - before);
     }
     state.counters["heapMB"] = double(held) / 1e6;

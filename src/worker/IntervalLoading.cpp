@@ -11,6 +11,7 @@
 #include "clsTime.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -101,19 +102,40 @@ float elementNumber(pugi::xml_node element)
     return float(v);
 }
 
-// The first child element of a name that carries no attributes (a field).
-pugi::xml_node field(pugi::xml_node parent, const char *name)
-{
-    for (pugi::xml_node child = parent.child(name); child; child = child.next_sibling(name))
-        if (!child.first_attribute())
-            return child;
-    return {};
-}
+// The children of one element that a record reads, found in one pass over them
+// instead of one search per field: for each name, the first child element of that
+// name, and the first one of that name that carries no attributes (a field).
+template <std::size_t N>
+class Children {
+public:
+    Children(pugi::xml_node parent, const std::array<std::string_view, N> &names)
+    {
+        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            const std::string_view name(child.name());
+            for (std::size_t i = 0; i < N; ++i) {
+                if (names[i] != name)
+                    continue;
+                if (!mAny[i])
+                    mAny[i] = child;
+                if (!mField[i] && !child.first_attribute())
+                    mField[i] = child;
+                break;
+            }
+        }
+    }
+    pugi::xml_node any(std::size_t i) const { return mAny[i]; }
+    pugi::xml_node field(std::size_t i) const { return mField[i]; }
+
+private:
+    std::array<pugi::xml_node, N> mAny{};
+    std::array<pugi::xml_node, N> mField{};
+};
 
 // A flag: a number is true when not 0, other text only when it reads "true".
-bool flag(pugi::xml_node node, const char *name)
+bool flag(pugi::xml_node element)
 {
-    const pugi::xml_node element = field(node, name);
     if (!element)
         return false;
     const std::string_view text(element.child_value());
@@ -128,12 +150,6 @@ bool flag(pugi::xml_node node, const char *name)
     return true;
 }
 
-float number(pugi::xml_node node, const char *name)
-{
-    return elementNumber(field(node, name));
-}
-
-
 // The band values of one container: band elements "f" + label. An element
 // that holds its value directly (no band elements) gives the overall value.
 template <typename Set>
@@ -144,20 +160,28 @@ void readBands(pugi::xml_node container, const clsLogShared &shared, Set set, bo
     if (valueMayStandAlone && !container.first_child().empty()
         && container.first_child().type() != pugi::node_element) {
         double v = 0;
-        if (ParseNumber(QString::fromUtf8(container.text().get()).trimmed(), &v))
+        const char *text = container.text().get();
+        if (ParseNumber(std::string_view(text), &v) || ParseNumber(QString::fromUtf8(text).trimmed(), &v))
             set(0, double(float(v)));
         return;
     }
     // One pass over the container: each band takes the first plain element of its name.
     const std::vector<std::string> &names = shared.BandElementNames();
-    std::vector<char> seen(names.size(), 0);
+    std::array<bool, 64> seen{};
+    if (names.size() > seen.size())
+        throw AppError(ErrSubscript);
+    // Band names are distinct, so the search may start anywhere: starting after the
+    // last match finds the bands of a file in the usual order at the first try.
+    std::size_t next = 0;
     for (pugi::xml_node child = container.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element || child.first_attribute())
             continue;
-        const char *name = child.name();
-        for (std::size_t b = 0; b < names.size(); ++b) {
+        const std::string_view name(child.name());
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const std::size_t b = (next + k) % names.size();
             if (!seen[b] && names[b] == name) {
-                seen[b] = 1;
+                seen[b] = true;
+                next = b + 1;
                 set(int(b), double(elementNumber(child)));
                 break;
             }
@@ -170,47 +194,68 @@ void readBands(pugi::xml_node container, const clsLogShared &shared, Set set, bo
 
 } // namespace
 
+namespace {
+
+constexpr std::array<std::string_view, 4> kIntervalNames{"date", "time", "ca", "cb"};
+enum { kDate, kTime, kCa, kCb };
+
+constexpr std::array<std::string_view, 24> kChannelANames{
+    "leq", "lmin", "lmax", "peak", "lmintm", "lmaxtm", "peaktm", "dose", "lex", "le", "ltm3", "ltm5",
+    "pa2h", "ol", "ln1", "ln2", "ln3", "ln4", "ln5", "ln6", "ln7", "ln8", "ln9", "ln10"};
+enum { kALeq, kALmin, kALmax, kAPeak, kALminTm, kALmaxTm, kAPeakTm, kADose, kALex, kALe, kALtm3, kALtm5,
+       kAPa2h, kAOl, kALn1 };
+
+constexpr std::array<std::string_view, 9> kChannelBNames{"leq", "lmin", "lmax", "peak", "dose",
+                                                         "lex", "le",   "pa2h", "ol"};
+enum { kBLeq, kBLmin, kBLmax, kBPeak, kBDose, kBLex, kBLe, kBPa2h, kBOl };
+
+} // namespace
+
 LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogShared &shared)
 {
     if (!intvl)
         throw AppError(ErrObjectNotSet);
     LogInterval r;
-    r.SampleDate = elementDate(field(intvl, "date"));
-    r.SampleTime = elementTime(field(intvl, "time"));
+    const Children interval(intvl, kIntervalNames);
+    r.SampleDate = elementDate(interval.field(kDate));
+    r.SampleTime = elementTime(interval.field(kTime));
 
-    if (const pugi::xml_node ca = intvl.child("ca")) {
-        readBands(ca.child("leq"), shared, [&r](int b, double v) { setBand(r.mObjLeqA, r.mObjLeqAv, b, v); });
-        readBands(ca.child("lmin"), shared, [&r](int b, double v) { setBand(r.mObjLminA, r.mObjLminAv, b, v); });
-        readBands(ca.child("lmax"), shared, [&r](int b, double v) { setBand(r.mObjLmaxA, r.mObjLmaxAv, b, v); });
-        setPair(r.PeakA, r.PeakAv, number(ca, "peak"));
-        r.LminTimeA = elementTime(field(ca, "lmintm"));
-        r.LmaxTimeA = elementTime(field(ca, "lmaxtm"));
-        r.PeakTimeA = elementTime(field(ca, "peaktm"));
-        setPair(r.DoseA, r.DoseAv, number(ca, "dose"));
-        setPair(r.LepdA, r.LepdAv, number(ca, "lex"));
-        setPair(r.SELA, r.SELAv, number(ca, "le"));
-        setPair(r.Ltm3A, r.Ltm3Av, number(ca, "ltm3"));
-        setPair(r.Ltm5A, r.Ltm5Av, number(ca, "ltm5"));
-        setPair(r.Pa2hA, r.Pa2hAv, number(ca, "pa2h"));
-        r.OverloadedA = flag(ca, "ol");
+    if (const pugi::xml_node caNode = interval.any(kCa)) {
+        const Children ca(caNode, kChannelANames);
+        const auto number = [&ca](std::size_t i) { return elementNumber(ca.field(i)); };
+        readBands(ca.any(kALeq), shared, [&r](int b, double v) { setBand(r.mObjLeqA, r.mObjLeqAv, b, v); });
+        readBands(ca.any(kALmin), shared, [&r](int b, double v) { setBand(r.mObjLminA, r.mObjLminAv, b, v); });
+        readBands(ca.any(kALmax), shared, [&r](int b, double v) { setBand(r.mObjLmaxA, r.mObjLmaxAv, b, v); });
+        setPair(r.PeakA, r.PeakAv, number(kAPeak));
+        r.LminTimeA = elementTime(ca.field(kALminTm));
+        r.LmaxTimeA = elementTime(ca.field(kALmaxTm));
+        r.PeakTimeA = elementTime(ca.field(kAPeakTm));
+        setPair(r.DoseA, r.DoseAv, number(kADose));
+        setPair(r.LepdA, r.LepdAv, number(kALex));
+        setPair(r.SELA, r.SELAv, number(kALe));
+        setPair(r.Ltm3A, r.Ltm3Av, number(kALtm3));
+        setPair(r.Ltm5A, r.Ltm5Av, number(kALtm5));
+        setPair(r.Pa2hA, r.Pa2hAv, number(kAPa2h));
+        r.OverloadedA = flag(ca.field(kAOl));
         for (int n = 1; n <= LnValues::Positions; ++n) {
-            const QByteArray name = "ln" + QByteArray::number(n);
-            readBands(ca.child(name.constData()), shared, [&r, n](int b, double v) {
+            readBands(ca.any(std::size_t(kALn1 + n - 1)), shared, [&r, n](int b, double v) {
                 r.mObjLnA.set(b, n, v);
                 r.mObjLnAv.set(b, n, v);
             }, false);
         }
     }
-    if (const pugi::xml_node cb = intvl.child("cb")) {
-        setPair(r.LeqB, r.LeqBv, number(cb, "leq"));
-        setPair(r.LminB, r.LminBv, number(cb, "lmin"));
-        setPair(r.LmaxB, r.LmaxBv, number(cb, "lmax"));
-        setPair(r.PeakB, r.PeakBv, number(cb, "peak"));
-        setPair(r.DoseB, r.DoseBv, number(cb, "dose"));
-        setPair(r.LepdB, r.LepdBv, number(cb, "lex"));
-        setPair(r.SELB, r.SELBv, number(cb, "le"));
-        setPair(r.Pa2hB, r.Pa2hBv, number(cb, "pa2h"));
-        r.OverloadedB = flag(cb, "ol");
+    if (const pugi::xml_node cbNode = interval.any(kCb)) {
+        const Children cb(cbNode, kChannelBNames);
+        const auto number = [&cb](std::size_t i) { return elementNumber(cb.field(i)); };
+        setPair(r.LeqB, r.LeqBv, number(kBLeq));
+        setPair(r.LminB, r.LminBv, number(kBLmin));
+        setPair(r.LmaxB, r.LmaxBv, number(kBLmax));
+        setPair(r.PeakB, r.PeakBv, number(kBPeak));
+        setPair(r.DoseB, r.DoseBv, number(kBDose));
+        setPair(r.LepdB, r.LepdBv, number(kBLex));
+        setPair(r.SELB, r.SELBv, number(kBLe));
+        setPair(r.Pa2hB, r.Pa2hBv, number(kBPa2h));
+        r.OverloadedB = flag(cb.field(kBOl));
     }
     return r;
 }
