@@ -2,7 +2,8 @@
 // An ordered collection with optional text keys, addressed from 1, as the
 // program's object model expects: files, data sets and logs are kept under
 // keys such as "12~", new members can be put before or after a given member,
-// and keys compare without regard to letter case.
+// and keys compare without regard to letter case, unless the collection is
+// made case-sensitive (file paths on this system are).
 
 #include "AppError.h"
 
@@ -15,6 +16,8 @@
 // A position in the collection: a 1-based index or a key.
 using CollectionRef = std::variant<int, QString>;
 
+enum class KeyCase { Insensitive, Sensitive };
+
 template <typename T>
 class KeyedCollection {
 public:
@@ -22,6 +25,8 @@ public:
         QString key;   // as given; empty when the member has no key
         T item;
     };
+
+    explicit KeyedCollection(KeyCase keyCase = KeyCase::Insensitive) : mCase(keyCase) {}
 
     int count() const { return int(mEntries.size()); }
     bool isEmpty() const { return mEntries.empty(); }
@@ -96,8 +101,9 @@ public:
     auto end() const { return mEntries.end(); }
 
 private:
-    static QString fold(const QString &key) { return key.toCaseFolded(); }
+    QString fold(const QString &key) const { return mCase == KeyCase::Sensitive ? key : key.toCaseFolded(); }
 
+    KeyCase mCase;
     std::vector<Entry> mEntries;
     QSet<QString> mKeys;   // folded keys, for the duplicate test
 };

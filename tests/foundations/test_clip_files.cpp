@@ -73,6 +73,13 @@ TEST(ClipFiles, MissingAndRepeatedFilesAreReportedAndSkipped)
     EXPECT_EQ(shell.messages[0].style, MsgInformation);
     EXPECT_TRUE(shell.messages[1].prompt.startsWith(QStringLiteral("Err: 457\r\n")));
 
+    // Paths that differ only in letter case name two files.
+    const QString upper = makeFile(dir, "KEPT.xml");
+    QMimeData both;
+    both.setUrls({QUrl::fromLocalFile(kept), QUrl::fromLocalFile(upper)});
+    EXPECT_TRUE(files.ReadFileList(&both));
+    EXPECT_EQ(listed(files), (QStringList{kept, upper}));
+
     // Each read replaces the list.
     QMimeData none;
     EXPECT_FALSE(files.ReadFileList(&none));

@@ -27,5 +27,6 @@ public:
 private:
     void AddFile(const QString &path);
 
-    KeyedCollection<std::shared_ptr<clsFileInfo>> mFiles;
+    // Keyed by path; two paths that differ only in letter case are two files here.
+    KeyedCollection<std::shared_ptr<clsFileInfo>> mFiles{KeyCase::Sensitive};
 };
