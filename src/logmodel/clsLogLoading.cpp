@@ -45,6 +45,8 @@ void clsLog::CreateLoadThreads()
         return;
     }
     IntervalsLoading = true;
+    // Every range is loaded afresh, so what an abandoned attempt left out comes in now.
+    IntervalsIncomplete = false;
     EnableMenusAndButtons(-1);
     mIntLoadThreadsDone = 0;
     mLoadThreads.clear();

@@ -584,6 +584,7 @@ TEST_F(Handover, RetryAfterAWorkerCouldNotBeMade)
         EXPECT_THROW(log.CreateLoadThreads(), AppError);
         EXPECT_FALSE(log.IntervalsLoading);
         ASSERT_TRUE(log.IntervalsToLoad) << "the load is still to be done";
+        EXPECT_TRUE(log.IntervalsIncomplete) << "a range was abandoned";
 
         InstallIntervalWorker();
         log.CreateLoadThreads();
@@ -597,6 +598,7 @@ TEST_F(Handover, RetryAfterAWorkerCouldNotBeMade)
     EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), source->LogIntervals.GetData()));
     EXPECT_FALSE(log.IntervalsLoading);
     EXPECT_FALSE(log.IntervalsToLoad);
+    EXPECT_FALSE(log.IntervalsIncomplete) << "every range arrived on the second attempt: the log may be saved";
 }
 
 // The real worker's recalculation of an octave log reaches the log: records,
