@@ -98,12 +98,21 @@ bool clsFile::FileOpen()
         ReaderResult result = runReader(order[position]);
         const bool accepted = result.ok && (position == 0 || !result.dataSets.empty() || !InstrumentDatas.isEmpty());
         if (accepted) {
+            const int before = InstrumentDatas.count();
             for (const auto &dataSet : result.dataSets)
                 InstrumentDatas.add(dataSet);
             mBlnOldStyle = result.oldStyle;
-            CopyDoseLogSamples();
-            RecalcValues();
-            mStrSavedXml = BuildXmlText(false);
+            try {
+                CopyDoseLogSamples();
+                RecalcValues();
+                mStrSavedXml = BuildXmlText(false);
+            } catch (const AppError &e) {
+                // Values read that cannot be worked with: open nothing rather than half a file.
+                while (InstrumentDatas.count() > before)
+                    InstrumentDatas.remove(InstrumentDatas.count());
+                ShowMessage(e.text(), MsgCritical, gStrAppTitle);
+                return false;
+            }
             return true;
         }
         if (position == 0)

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <random>
+#include <vector>
 #include <ostream>
 
 namespace acqtest {
@@ -34,6 +36,8 @@ constexpr int kWaitMs = 30000;
 
 inline const QString kTitle = QStringLiteral("CorvexPro");
 inline const QString kNotCompatible = QStringLiteral("File not compatible with CorvexPro");
+
+void loadIntervals(clsFile &file);
 
 class AcquisitionTest : public ::testing::Test {
 protected:
@@ -87,10 +91,70 @@ protected:
         return file;
     }
 
+    // Opens damaged copies of a good file under the given name: cut short at many
+    // points, bytes overwritten, lines dropped or repeated (from a fixed seed, so a
+    // failure can be replayed). None may crash or let an error escape, also while
+    // its intervals load; a copy that is refused says why and opens nothing; the
+    // open never changes the file.
+    void expectDamageSurvived(const QString &name, const QByteArray &good)
+    {
+        const QString p = path(name);
+        std::mt19937 random(20261212);
+        int copy = 0;
+        for (const QByteArray &bytes : damagedCopies(good, random)) {
+            SCOPED_TRACE(::testing::Message() << name.toStdString() << ", damaged copy " << ++copy);
+            writeFile(name, bytes);
+            shell.messages.clear();
+            bool ok = false;
+            std::shared_ptr<clsFile> file;
+            try {
+                file = open(p, &ok);
+            } catch (const AppError &e) {
+                ADD_FAILURE() << "an error escaped the open: " << e.text().toStdString();
+                continue;
+            }
+            if (ok) {
+                loadIntervals(*file);   // the intervals are read only now
+            } else {
+                EXPECT_TRUE(file->InstrumentDatas.isEmpty()) << "a refused file opened data sets";
+                EXPECT_TRUE(!shell.messages.isEmpty() && !shell.messages.front().prompt.isEmpty())
+                    << "refused without a reason";
+            }
+            EXPECT_EQ(readFile(p), bytes) << "the open changed the file";
+        }
+    }
+
     FakeShell shell;
     QTemporaryDir dir;
 
 private:
+    static std::vector<QByteArray> damagedCopies(const QByteArray &good, std::mt19937 &random)
+    {
+        std::vector<QByteArray> copies;
+        const auto below = [&random](qsizetype n) { return n <= 0 ? qsizetype(0) : qsizetype(random() % quint64(n)); };
+        for (int k = 1; k < 24; ++k)
+            copies.push_back(good.left(good.size() * k / 24));
+        static const char kBytes[] = {'0', '9', '-', '.', ',', '<', '>', '/', '"', '\r', '\n', ' ', '\0', '\x1A',
+                                      '\xFF', 'x'};
+        for (int k = 0; k < 24; ++k) {
+            QByteArray bytes = good;
+            for (int n = 1 + int(below(4)); n > 0 && !bytes.isEmpty(); --n)
+                bytes[below(bytes.size())] = k % 2 ? kBytes[below(sizeof kBytes)] : char(random());
+            copies.push_back(bytes);
+        }
+        const QList<QByteArray> lines = good.split('\n');
+        for (int k = 0; k < 16 && lines.size() > 1; ++k) {
+            QList<QByteArray> changed = lines;
+            const qsizetype at = below(changed.size());
+            if (k % 2)
+                changed.insert(at, changed.at(at));
+            else
+                changed.removeAt(at);
+            copies.push_back(changed.join('\n'));
+        }
+        return copies;
+    }
+
     bool mRecalcOnOpen = true;
 };
 

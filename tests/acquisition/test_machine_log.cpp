@@ -464,6 +464,18 @@ TEST_F(MachineLogTest, TextThatIsNotAMachineLog)
     EXPECT_TRUE(readText(with([](MachineLogText &s) { s.name = QStringLiteral("marlet ml1"); s.blocks = 0; })));
 }
 
+TEST_F(MachineLogTest, DamagedCopiesAreSurvived)
+{
+    MachineLogText plain;
+    MachineLogText bands;
+    bands.mode = QStringLiteral("FULL");
+    bands.channelB = true;
+    bands.ln = true;
+    bands.eol = QStringLiteral("\n");
+    for (const MachineLogText &logText : {plain, bands})
+        expectDamageSurvived(QStringLiteral("damaged.log"), logText.text().toLatin1());
+}
+
 TEST_F(MachineLogTest, AFileThatCannotBeOpened)
 {
     auto f = std::make_shared<clsFile>();

@@ -409,14 +409,37 @@ TEST_F(OldSoundFileTest, DamagedFilesAreRefusedWithAReason)
          "5: Invalid procedure call or argument"},
         {"a whole number beyond 16 bits",
          oldSoundFile({{1, "TK154 54321"}, {6, "Criterion: 99999"}}, 10), "6: Overflow"},
+        // Read, but the length from 1900 to 2023 is beyond the seconds the values are
+        // worked out with: the open says so instead of letting the error escape.
+        {"a start without an end, with Ln",
+         oldSoundFile({{3, "TK221 54321"}, {9, "Mode:  ENV"}, {33, "L10=60.5"}, {17, "Start: 22:58    31/12/2023"}}, 55),
+         "6: Overflow"},
     };
     for (const OldFailureCase &c : cases) {
         SCOPED_TRACE(c.what);
         shell.messages.clear();
-        EXPECT_FALSE(read(c.bytes));
+        bool escaped = false;
+        try {
+            EXPECT_FALSE(read(c.bytes, ".hwf"));
+        } catch (const AppError &) {
+            escaped = true;
+        }
+        ASSERT_FALSE(escaped) << "an error escaped the open";
         EXPECT_EQ(failure(), QString::fromLatin1(c.message));
         EXPECT_TRUE(mFile->InstrumentDatas.isEmpty());
     }
+}
+
+TEST_F(OldSoundFileTest, DamagedCopiesAreSurvived)
+{
+    const QStringList envRows = {QStringLiteral("22:58,50,70,1,40,2,55,3,44"), QStringLiteral("00:01,53,73,1,43,2,58,3,47")};
+    const std::vector<std::pair<int, QString>> envHeader = {
+        {3, "TK221 54321"}, {9, "Mode:  ENV"}, {29, "Leq=55.5"}, {33, "L10=60.5"}, {17, "Start: 22:58    31/12/2023"}};
+    expectDamageSurvived(QStringLiteral("work.csv"), oldSoundFile(kWorkHeader, 51, workRows(5)));
+    expectDamageSurvived(QStringLiteral("env.hwf"), oldSoundFile(envHeader, 55, envRows));
+    expectDamageSurvived(QStringLiteral("nimbet.hwo"),
+                         oldSoundFile(nimbetHeader(QStringLiteral("Dose 45.5%"), QStringLiteral("-")), 37,
+                                      {QStringLiteral("08:30,08:31,1.5,80.5,120")}));
 }
 
 TEST_F(OldSoundFileTest, AMissingFileCannotBeOpened)
@@ -738,6 +761,19 @@ struct SoundFailureCase {
     QStringList text;
     const char *message;
 };
+
+TEST_F(SoundFileTest, DamagedCopiesAreSurvived)
+{
+    QStringList gradwell = {QStringLiteral("1"), QStringLiteral("Site,TK123 B,12345,7,a,b,c,d,e,2")};
+    gradwell += gradwellLog(QStringLiteral("Env log"), QStringLiteral("ENV"), kEnvIntervals);
+    gradwell += gradwellLog(QStringLiteral("Work log"), QStringLiteral("IND"), kIndIntervals);
+    gradwell << QStringLiteral("1");
+    gradwell += octaveLog();
+    QStringList nimbet = {QStringLiteral("1"), QStringLiteral("Dosimeter,TK154,54321,4,a,b,c,d,e,1")};
+    nimbet += nimbetLog(QStringLiteral("3,Left ear"), 2, 2);
+    expectDamageSurvived(QStringLiteral("gradwell.hw2"), lines(gradwell));
+    expectDamageSurvived(QStringLiteral("nimbet.hw4"), lines(nimbet));
+}
 
 TEST_F(SoundFileTest, DamagedFilesAreRefusedWithAReason)
 {

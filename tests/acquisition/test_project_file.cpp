@@ -166,6 +166,14 @@ QByteArray sample(int minute, const char *leq)
         + ":00</><LEQA>" + leq + "</><LMAXA>90</><PA2HA>0.1</></LOGSAMPLE>";
 }
 
+TEST_F(ProjectFileTest, DamagedCopiesAreSurvived)
+{
+    const QByteArray logs =
+        log("l1", 0, "<INTERVAL>60</><ISCHANNELBON>True</>" + sample(0, "71.5") + sample(1, "72.5")) + log("l2", 1);
+    expectDamageSurvived(QStringLiteral("damaged.hwp"),
+                         "header\r\n" + dataSet("Old", logs) + "\r\n" + dataSet("Other", log("o1", 2)) + "\r\n");
+}
+
 TEST_F(ProjectFileTest, SavedAsAnXmlDataFileWithItsIntervals)
 {
     bool ok = false;

@@ -203,6 +203,16 @@ const DamageCase kDamageCases[] = {
      false, "6: Overflow"},
 };
 
+TEST_F(XmlFileTest, DamagedCopiesAreSurvived)
+{
+    auto withB = makeLog(0, QStringLiteral("b"), 4);
+    withB->IsChannelBOn = true;
+    const QString good = save(QStringLiteral("source.xml"),
+                              {makeDataSet(QStringLiteral("first"), QStringLiteral("TK 123"),
+                                           {makeLog(0, QStringLiteral("a"), 3), withB, makeLog(1, QStringLiteral("o"), 2)})});
+    expectDamageSurvived(QStringLiteral("damaged.xml"), readFile(good));
+}
+
 TEST_F(XmlFileTest, DamagedFileShowsWhyAndOpensNothing)
 {
     auto good = save(QStringLiteral("good.xml"),
