@@ -16,6 +16,8 @@
 #include <QDateTime>
 #include <QtEndian>
 
+#include <new>
+
 namespace {
 
 
@@ -205,6 +207,10 @@ bool clsInsData::DownloadData()
         }
     } catch (const AppError &e) {
         status = LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + e.text();
+    } catch (const std::bad_alloc &) {
+        // Sizes from an instrument are checked, but the port and the window must
+        // be closed whatever stops the download.
+        status = LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + OutOfMemoryText();
     }
     FinishComms(status);
     if (!status.isEmpty())
