@@ -762,6 +762,26 @@ struct SoundFailureCase {
     const char *message;
 };
 
+// Texts in these files come from the code page of the computers that wrote them.
+TEST_F(SoundFileTest, TextsAreReadAsWindows1252)
+{
+    QByteArray work = oldSoundFile(kWorkHeader, 51, workRows(1));
+    work.replace("Press shop", "Caf\xe9 \x80");
+    const auto oldSound = read(work);
+    ASSERT_TRUE(oldSound);
+    EXPECT_EQ(oldSound->Locations.item(1)->Name, QStringLiteral("Café €"));
+
+    QStringList text = {QStringLiteral("1"), QStringLiteral("Site,TK123 B,12345,7,a,b,c,d,e,1")};
+    text += gradwellLog(QStringLiteral("Env log"), QStringLiteral("ENV"), kEnvIntervals);
+    text << QStringLiteral("0");   // no octave logs
+    QByteArray gradwell = lines(text);
+    gradwell.replace("A note", "\x93M\xfcller\x94");
+    bool ok = false;
+    auto f = readAll(gradwell, &ok);
+    ASSERT_TRUE(ok) << failure().toStdString();
+    EXPECT_EQ(f->InstrumentDatas.item(1)->Locations.item(1)->Note, QStringLiteral("“Müller”"));
+}
+
 TEST_F(SoundFileTest, DamagedCopiesAreSurvived)
 {
     QStringList gradwell = {QStringLiteral("1"), QStringLiteral("Site,TK123 B,12345,7,a,b,c,d,e,2")};
