@@ -668,3 +668,34 @@ TEST_F(Handover, LogClosedWhileLoading)
     for (const QPointer<IntervalWorker> &worker : made)
         EXPECT_TRUE(worker.isNull()) << "a worker outlived its log";
 }
+
+// A log of one interval and that interval's record describe the same sound over
+// the same time: the log's formulas and the worker's give the same dose, LEP,d and
+// SEL (each side has its own code path to them).
+TEST_F(Handover, LogAndWorkerFormulasAgreeOnOneInterval)
+{
+    for (const qint32 interval : {60, 900, 3600, 28800}) {
+        for (const float leq : {70.0f, 85.0f, 101.5f}) {
+            SCOPED_TRACE(::testing::Message() << interval << " s at " << leq << " dB");
+            std::unique_ptr<clsLog> log = sourceLog(1, clsLogShared::modeBroadband(), false);
+            log->Interval = interval;
+            log->LeqCumA(0).setValue(leq);
+            log->CompleteRecalcProcess();
+
+            RecalcRequest job = plainRequest({}, 4);
+            job.iInterval = interval;
+            job.iCriterion = log->Criterion;
+            job.iExchange = log->Exchange;
+            LogInterval r = bbRecord(leq);
+            clsLogShared shared;
+            shared.setMode(job.iMode);
+            clsThread::RecalcInterval(r, job, shared);
+
+            const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-5 * std::max(1.0, std::fabs(b)); };
+            EXPECT_PRED2(near, r.DoseA, double(log->DoseMTCumA().CalcValue()));
+            EXPECT_PRED2(near, r.LepdA, double(log->LepdMTCumA().CalcValue()));
+            EXPECT_PRED2(near, r.SELA, double(log->SELCumA().CalcValue()));
+            EXPECT_GT(r.DoseA, 0.0);
+        }
+    }
+}
