@@ -149,7 +149,9 @@ void BM_OpenUntilLoaded(benchmark::State &state, const Shape &shape)
     Options().RecalcOnOpen = false;
     size_t held = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         const size_t before = heapInUse();
+        state.ResumeTiming();
         clsFile file;
         file.FileName = path;
         if (!file.FileOpen())

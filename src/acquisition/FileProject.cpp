@@ -6,6 +6,8 @@
 #include "basOldFormats.h"
 #include "basShared.h"
 
+#include <new>
+
 clsFile::ReaderResult clsFile::OpenProjectFileOld()
 {
     ReaderResult r;
@@ -42,6 +44,10 @@ clsFile::ReaderResult clsFile::OpenProjectFileOld()
     } catch (const AppError &e) {
         r.dataSets.clear();
         r.error = ReaderErrorText(e);
+        return r;
+    } catch (const std::bad_alloc &) {
+        r.dataSets.clear();
+        r.error = OutOfMemoryText();
         return r;
     }
     r.ok = true;

@@ -3,6 +3,9 @@
 #include "clsFile.h"
 
 #include "AppError.h"
+#include "basOldFormats.h"
+
+#include <new>
 
 clsFile::ReaderResult clsFile::OpenXmlFile()
 {
@@ -30,6 +33,10 @@ clsFile::ReaderResult clsFile::OpenXmlFile()
     } catch (const AppError &e) {
         r.dataSets.clear();
         r.error = ReaderErrorText(e);
+        return r;
+    } catch (const std::bad_alloc &) {
+        r.dataSets.clear();
+        r.error = OutOfMemoryText();
         return r;
     }
     r.ok = true;
