@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -205,20 +206,89 @@ double RoundHalfAway(double value, int decimals)
     return value < 0 ? -r : r;
 }
 
+namespace {
+
+// The general form in fixed notation by integer arithmetic, for up to 9 digits and
+// magnitudes that the general form writes without an exponent. Answers 0 where
+// it cannot be sure of the same characters as the exact conversion: a value that
+// rounds up to the next power of ten, or one too near a rounding tie for the
+// scaling's rounding error (at most 1e-9 of a unit here) to be ruled out.
+std::size_t fixedGeneralChars(double value, int digits, char *out)
+{
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+    if (digits < 1 || digits > 9)
+        return 0;
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4) || !(magnitude < kPow10[digits]))
+        return 0;
+    int exponent = -4;   // decimal exponent of the leading digit
+    while (exponent + 1 < digits && magnitude >= (exponent + 1 >= 0 ? kPow10[exponent + 1] : 1.0 / kPow10[-(exponent + 1)]))
+        ++exponent;
+    const int scale = digits - 1 - exponent;   // 0 to digits + 3
+    const double scaled = magnitude * kPow10[scale];
+    const double fraction = scaled - std::floor(scaled);
+    if (std::fabs(fraction - 0.5) < 1e-6)
+        return 0;
+    const auto whole = static_cast<std::uint64_t>(std::nearbyint(scaled));
+    if (whole >= static_cast<std::uint64_t>(kPow10[digits]))
+        return 0;
+    char digitsText[16];
+    int n = 0;
+    for (std::uint64_t v = whole; n < digits; v /= 10)
+        digitsText[digits - 1 - n++] = char('0' + v % 10);
+    // Trailing zeros of the fraction are dropped; the leading digit stands at `exponent`.
+    int last = digits - 1;
+    const int pointAfter = exponent;   // digit index after which the point stands
+    while (last > pointAfter && last > 0 && digitsText[last] == '0')
+        --last;
+    std::size_t length = 0;
+    if (value < 0)
+        out[length++] = '-';
+    if (exponent < 0) {
+        out[length++] = '0';
+        out[length++] = '.';
+        for (int z = -1; z > exponent; --z)
+            out[length++] = '0';
+        for (int i = 0; i <= last; ++i)
+            out[length++] = digitsText[i];
+    } else {
+        for (int i = 0; i <= exponent; ++i)
+            out[length++] = digitsText[i];
+        if (last > exponent) {
+            out[length++] = '.';
+            for (int i = exponent + 1; i <= last; ++i)
+                out[length++] = digitsText[i];
+        }
+    }
+    return length;
+}
+
+} // namespace
+
+std::size_t GeneralNumberChars(double value, int digits, char *out)
+{
+    if (value == 0) {
+        out[0] = '0';
+        return 1;
+    }
+    if (const std::size_t length = fixedGeneralChars(value, digits, out))
+        return length;
+    // The general form with this many significant digits: fixed notation unless
+    // the exponent is below -4 or reaches the digits, trailing zeros dropped.
+    auto res = std::to_chars(out, out + 32, value, std::chars_format::general, digits);
+    for (char *p = out; p < res.ptr; ++p)
+        if (*p == 'e')
+            *p = 'E';
+    return std::size_t(res.ptr - out);
+}
+
 QString NumberText(double value, int digits)
 {
     if (!std::isfinite(value))
         throw AppError(ErrOverflow);
-    if (value == 0)
-        return QStringLiteral("0");
-    // The general form with this many significant digits: fixed notation unless
-    // the exponent is below -4 or reaches the digits, trailing zeros dropped.
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
-    for (char *p = buf; p < res.ptr; ++p)
-        if (*p == 'e')
-            *p = 'E';
-    return QString::fromLatin1(buf, qsizetype(res.ptr - buf));
+    const std::size_t length = GeneralNumberChars(value, digits, buf);
+    return QString::fromLatin1(buf, qsizetype(length));
 }
 
 QString LocaleNumberText(double value, int digits)

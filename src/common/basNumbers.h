@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <cstddef>
 #include <string_view>
 
 // True when the text is one number: blanks around it, an optional sign, digits with
@@ -38,6 +39,9 @@ double RoundHalfAway(double value, int decimals);
 // exponent form for very small and very large magnitudes ("1E-05", "1.234568E+07"),
 // always with "." as the decimal point.
 QString NumberText(double value, int digits = 15);
+// The same characters written to `out` (room for 32), for a finite value; answers
+// their count. Writers of large files call this for every level.
+std::size_t GeneralNumberChars(double value, int digits, char *out);
 // The same with the locale's decimal separator, for display.
 QString LocaleNumberText(double value, int digits = 15);
 

@@ -1,5 +1,7 @@
 #include "IntervalElement.h"
 
+#include "basNumbers.h"
+
 #include "clsDate.h"
 #include "clsTime.h"
 
@@ -47,11 +49,7 @@ public:
         if (v == 0 || !std::isfinite(v))
             return;
         char buf[32];
-        auto res = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 7);
-        for (char *p = buf; p < res.ptr; ++p)
-            if (*p == 'e')
-                *p = 'E';
-        element(name, buf, std::size_t(res.ptr - buf));
+        element(name, buf, GeneralNumberChars(double(v), 7, buf));
     }
     void flag(const char *name, bool value)
     {

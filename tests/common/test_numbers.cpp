@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -99,6 +104,48 @@ TEST(NumbersText, ShortestTextWithSignificantDigits)
     SeparatorScope scope(",", ".");
     EXPECT_EQ(LocaleNumberText(12.5), QStringLiteral("12,5"));
     EXPECT_EQ(NumberText(12.5), QStringLiteral("12.5"));
+}
+
+// The fast characters of the general form must be exactly what the C library's
+// %.*g gives (with "E"): levels, doses and exposures of every size, the values a
+// meter stores with one or two decimals, and random single-precision values.
+TEST(NumbersText, GeneralCharsAreThoseOfTheCLibrary)
+{
+    const auto expectSame = [](double value, int digits) {
+        char reference[64];
+        std::snprintf(reference, sizeof reference, "%.*G", digits, value);
+        char fast[64];
+        const std::size_t length = GeneralNumberChars(value, digits, fast);
+        const std::string got(fast, length);
+        if (got != reference) {
+            ADD_FAILURE() << "value " << std::hexfloat << value << std::defaultfloat << " (" << value << "), "
+                          << digits << " digits: " << got << " instead of " << reference;
+            return false;
+        }
+        return true;
+    };
+    int failures = 0;
+    for (int k = -100000; k <= 100000 && failures < 10; ++k) {
+        failures += !expectSame(double(float(k / 10.0)), 7);
+        failures += !expectSame(double(float(k / 100.0)), 7);
+        failures += !expectSame(k / 1000.0, 7);
+    }
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    for (int i = 0; i < 300000 && failures < 10; ++i) {
+        std::uint32_t b = bits(random);
+        float f;
+        std::memcpy(&f, &b, sizeof f);
+        if (!std::isfinite(f))
+            continue;
+        failures += !expectSame(double(f), 7);
+        failures += !expectSame(double(f), 1 + i % 9);
+    }
+    // Rounding ties and carries into the next power of ten.
+    for (double v : {0.5, 2.5, 4194304.5, 9999999.5, 9999999.4, 99999.995, 0.00012345675, 1e-4, 9.99999e-5,
+                     0.000099999996, 1e7, 123456789.0, -63.5, -0.001})
+        for (int digits = 1; digits <= 9; ++digits)
+            expectSame(v, digits);
 }
 
 TEST(NumbersPattern, DisplayPatterns)
