@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringEncoder>
 
 KeyedCollection<std::shared_ptr<clsFile>> gColFiles;
 
@@ -147,18 +148,28 @@ void clsFile::FileSave()
                                ReplaceIfPresent(LoadResStringEx(19004), QStringLiteral("^"), ShortenedFileName()));
         });
     }
-    // The same text as BuildXmlText(true), written a data set at a time so a
-    // large file is never held whole twice over (as UTF-16 and as UTF-8).
+    // The same text as BuildXmlText(true), streamed to the file a megabyte at a
+    // time, so a large file is never held whole (as UTF-16 or as UTF-8).
     QSaveFile file(FileName);
     bool written = file.open(QIODevice::WriteOnly);
-    const auto put = [&file, &written](const QByteArray &bytes) {
-        if (written)
-            written = file.write(bytes) == bytes.size();
-    };
-    put(QByteArrayLiteral("<?xml version=\"1.0\"?><instruments>"));
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    QByteArray bytes;
+    clsStringBuffer buffer;
+    buffer.setSink(
+        [&](QStringView text) {
+            if (!written)
+                return;
+            bytes.resize(utf8.requiredSpace(text.size()));
+            const char *end = utf8.appendToBuffer(bytes.data(), text);
+            const qint64 size = end - bytes.constData();
+            written = file.write(bytes.constData(), size) == size;
+        },
+        qsizetype(1) << 20);
+    buffer.append(QStringLiteral("<?xml version=\"1.0\"?><instruments>"));
     for (const auto &entry : InstrumentDatas)
-        put(entry.item->SetTagData(true).toUtf8());
-    put(QByteArrayLiteral("</instruments>\r\n"));
+        entry.item->WriteTagData(true, buffer);
+    buffer.append(QStringLiteral("</instruments>\r\n"));
+    buffer.flush();
     if (!written || !file.commit())
         throw AppError(ErrPathFileAccess, file.errorString());
     mStrSavedXml = BuildXmlText(false);

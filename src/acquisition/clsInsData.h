@@ -70,6 +70,8 @@ public:
 
     // The data set's element of an XML data file.
     QString SetTagData(bool blnIncludeIntervals);
+    // The same text appended to a buffer (which may stream it to a file).
+    void WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer);
     // Reads an "instrument-data" element; the document keeps the interval nodes alive.
     bool GetData(pugi::xml_node objInsDataNode, const XmlDocumentPtr &document = nullptr);
     // Reads the content of an old project file's INSDATA block.

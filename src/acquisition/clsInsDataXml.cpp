@@ -17,6 +17,12 @@ QString quoted(const char *name, const QString &value)
 QString clsInsData::SetTagData(bool blnIncludeIntervals)
 {
     clsStringBuffer buffer;
+    WriteTagData(blnIncludeIntervals, buffer);
+    return buffer.getString();
+}
+
+void clsInsData::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer)
+{
     buffer.append(QStringLiteral("<instrument-data>"));
     buffer.append(QStringLiteral("<instrument-detail") + quoted("name", NameX) + quoted("instrument-name", mStrInsName)
                   + quoted("instrument-serial", InsSerial) + quoted("instrument-type", QString::number(InsType))
@@ -25,11 +31,10 @@ QString clsInsData::SetTagData(bool blnIncludeIntervals)
         buffer.append(QStringLiteral("<logs>"));
         for (LogCollection *c : {&Locations, &Octaves, &ThirdOctaves})
             for (const auto &entry : *c)
-                buffer.append(entry.item->SetTagData(blnIncludeIntervals));
+                entry.item->WriteTagData(blnIncludeIntervals, buffer);
         buffer.append(QStringLiteral("</logs>"));
     }
     buffer.append(QStringLiteral("</instrument-data>"));
-    return buffer.getString();
 }
 
 bool clsInsData::GetData(pugi::xml_node node, const XmlDocumentPtr &document)

@@ -15,14 +15,40 @@ void clsStringBuffer::initialise()
 
 void clsStringBuffer::append(const QString &sNew)
 {
-    if (reserveFor(sNew.size()))
+    if (reserveFor(sNew.size())) {
         mText.append(sNew);
+        handOver();
+    }
 }
 
 void clsStringBuffer::append(QLatin1StringView sNew)
 {
-    if (reserveFor(sNew.size()))
+    if (reserveFor(sNew.size())) {
         mText.append(sNew);
+        handOver();
+    }
+}
+
+void clsStringBuffer::setSink(std::function<void(QStringView)> sink, qsizetype chunk)
+{
+    mSink = std::move(sink);
+    mChunk = chunk;
+}
+
+void clsStringBuffer::handOver()
+{
+    if (mSink && mText.size() >= mChunk) {
+        mSink(mText);
+        mText.resize(0);   // keeps the room
+    }
+}
+
+void clsStringBuffer::flush()
+{
+    if (mSink && !mText.isEmpty()) {
+        mSink(mText);
+        mText.resize(0);
+    }
 }
 
 bool clsStringBuffer::reserveFor(qsizetype n)

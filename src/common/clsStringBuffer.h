@@ -5,7 +5,9 @@
 // reserved room and the collected text is moved only rarely.
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
+#include <functional>
 
 class clsStringBuffer {
 public:
@@ -24,6 +26,13 @@ public:
     // The text collected so far (a copy; later appends do not change it).
     QString getString() const { return mText; }
 
+    // Streams instead of collecting: once the text reaches `chunk` characters it
+    // is handed to the sink and the buffer starts again in the same room, so a
+    // large file is written without ever being held whole. flush() hands over
+    // the rest. Pieces are handed over whole.
+    void setSink(std::function<void(QStringView)> sink, qsizetype chunk);
+    void flush();
+
     // Number of characters collected (UTF-16 units, like QString::size).
     qsizetype getLength() const { return mText.size(); }
 
@@ -34,6 +43,10 @@ private:
     // Grows the reserve for n more characters; false when there is nothing to add.
     bool reserveFor(qsizetype n);
 
+    void handOver();
+
     QString mText;
     qsizetype mCapacity = 0;
+    std::function<void(QStringView)> mSink;
+    qsizetype mChunk = 0;
 };

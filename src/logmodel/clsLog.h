@@ -286,6 +286,8 @@ public:
     // their cut ranges and the peak samples are written too. Hand-held meters
     // with firmware above 1.05 get the compact layout.
     QString SetTagData(bool blnIncludeIntervals);
+    // The same text appended to a buffer (which may stream it to a file).
+    void WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer);
     // Reads a log element (either layout) into this new log. The intervals are
     // not read here: their elements are kept, with the document, for the
     // background loading, divided into at most seven ranges.

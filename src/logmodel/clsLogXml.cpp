@@ -149,8 +149,14 @@ void clsLog::writeChannelB(clsStringBuffer &buffer, bool compact)
 
 QString clsLog::SetTagData(bool blnIncludeIntervals)
 {
-    const bool compact = UsesCompactLayout();
     clsStringBuffer buffer;
+    WriteTagData(blnIncludeIntervals, buffer);
+    return buffer.getString();
+}
+
+void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer)
+{
+    const bool compact = UsesCompactLayout();
     buffer.append(QStringLiteral("<log") + SetAttrString(QStringLiteral("name"), Name) + QLatin1Char('>'));
     writeHeader(buffer, compact);
     writeChannelA(buffer, compact);
@@ -188,7 +194,6 @@ QString clsLog::SetTagData(bool blnIncludeIntervals)
     }
     buffer.append(objLogOptions.SetTagData());
     buffer.append(QStringLiteral("</log>"));
-    return buffer.getString();
 }
 
 namespace {

@@ -726,3 +726,36 @@ TEST(StringBuffer, CollectsPiecesInOrderAndHandsOutCopies)
     EXPECT_EQ(buffer.getString(), "a");
     EXPECT_EQ(buffer.capacity(), 15000);
 }
+
+// Streaming: the text reaches the sink in order and whole, each piece inside one
+// hand-over (a character outside the basic plane is never split), and the buffer
+// does not grow beyond about one chunk.
+TEST(StringBuffer, SinkReceivesTheTextInWholePieces)
+{
+    clsStringBuffer buffer;
+    QString received;
+    std::vector<qsizetype> handOvers;
+    buffer.setSink(
+        [&](QStringView text) {
+            received += text;
+            handOvers.push_back(text.size());
+        },
+        1000);
+    QString expected;
+    for (int i = 0; i < 3000; ++i) {
+        const QString piece = QString::fromUtf8("<n>%1😀</n>").arg(i);
+        buffer.append(piece);
+        expected += piece;
+        ASSERT_TRUE(received.isEmpty() || received.size() + buffer.getLength() == expected.size());
+        ASSERT_TRUE(expected.startsWith(received)) << "handed over out of order at piece " << i;
+    }
+    ASSERT_GT(handOvers.size(), 10u);
+    for (qsizetype n : handOvers)
+        EXPECT_LT(n, 1000 + 20) << "a hand-over holds at most the chunk and one piece";
+    EXPECT_LE(buffer.capacity(), 4 * 15000);
+    buffer.flush();
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(buffer.getLength(), 0);
+    buffer.flush();
+    EXPECT_EQ(received, expected) << "nothing left to hand over";
+}
