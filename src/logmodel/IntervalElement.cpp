@@ -6,7 +6,6 @@
 #include "clsTime.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
