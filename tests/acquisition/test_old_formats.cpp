@@ -444,11 +444,15 @@ TEST_F(OldSoundFileTest, DamagedCopiesAreSurvived)
 
 TEST_F(OldSoundFileTest, AMissingFileCannotBeOpened)
 {
-    const QString missing = path(QStringLiteral("missing.hwo"));
-    bool ok = true;
-    open(missing, &ok);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(failure(), QStringLiteral("Unable to open ") + missing);
+    for (const char *ext : {".csv", ".hwf", ".hwo", ".hw2", ".hw4"}) {
+        SCOPED_TRACE(ext);
+        shell.messages.clear();
+        const QString missing = path(QStringLiteral("missing") + QLatin1String(ext));
+        bool ok = true;
+        open(missing, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(failure(), QStringLiteral("Unable to open ") + missing);
+    }
 }
 
 // ---------------------------------------------------------------------------
