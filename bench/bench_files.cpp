@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <malloc.h>
+#include <memory>
 #include <pugixml.hpp>
 
 namespace {
@@ -132,12 +133,16 @@ void BM_Parse(benchmark::State &state, const Shape &shape)
     const QByteArray file = QFile::encodeName(path);
     for (auto _ : state) {
         // pugixml alone: no reading through Qt, no encoding check.
-        pugi::xml_document doc;
-        const pugi::xml_parse_result result = doc.load_file(file.constData(), pugi::parse_default, pugi::encoding_utf8);
+        auto doc = std::make_unique<pugi::xml_document>();
+        const pugi::xml_parse_result result = doc->load_file(file.constData(), pugi::parse_default, pugi::encoding_utf8);
         if (!result)
             state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(doc.first_child());
+        benchmark::DoNotOptimize(doc->first_child());
+        // Measuring the heap and freeing the document are not part of the parse.
+        state.PauseTiming();
         held = std::max(held, heapInUse() - before);
+        doc.reset();
+        state.ResumeTiming();
     }
     state.counters["heapMB"] = double(held) / 1e6;
     state.counters["fileMB"] = double(QFile(path).size()) / 1e6;
@@ -152,13 +157,14 @@ void BM_OpenUntilLoaded(benchmark::State &state, const Shape &shape)
         state.PauseTiming();
         const size_t before = heapInUse();
         state.ResumeTiming();
-        clsFile file;
-        file.FileName = path;
-        if (!file.FileOpen())
+        auto file = std::make_unique<clsFile>();
+        file->FileName = path;
+        if (!file->FileOpen())
             state.SkipWithError("open failed");
-        waitForLoads(file);
+        waitForLoads(*file);
         state.PauseTiming();
         held = std::max(held, heapInUse() - before);
+        file.reset();   // closing is not part of the open
         state.ResumeTiming();
     }
     state.counters["heapMB"] = double(held) / 1e6;

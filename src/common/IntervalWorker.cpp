@@ -9,6 +9,7 @@ IntervalWorkerFactory gFactory;
 void SetIntervalWorkerFactory(IntervalWorkerFactory factory)
 {
     qRegisterMetaType<LogIntervalArray>();
+    qRegisterMetaType<IntervalRecords>();
     qRegisterMetaType<CumulativeResults>();
     gFactory = std::move(factory);
 }

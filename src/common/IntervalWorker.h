@@ -20,6 +20,23 @@
 
 using LogIntervalArray = std::vector<LogInterval>;
 
+// The records a job hands back, shared rather than copied on their way through
+// the event queue (a long log's records are tens of megabytes). Reads as the
+// array itself.
+class IntervalRecords {
+public:
+    IntervalRecords() : mRecords(std::make_shared<const LogIntervalArray>()) {}
+    IntervalRecords(LogIntervalArray records)   // NOLINT: the array stands for its records
+        : mRecords(std::make_shared<const LogIntervalArray>(std::move(records)))
+    {
+    }
+    operator const LogIntervalArray &() const { return *mRecords; }   // NOLINT
+    const LogIntervalArray &records() const { return *mRecords; }
+
+private:
+    std::shared_ptr<const LogIntervalArray> mRecords;
+};
+
 // The interval elements of a log, with the document that keeps them alive.
 struct IntervalNodeList {
     XmlDocumentPtr document;
@@ -71,8 +88,8 @@ public:
 signals:
     void ThreadLoadProgress(qint32 Counter, float Percent);
     // ReturnLogIntervals[n - iFr] is record n (iFr = iTo = 0: records 1 to n of an old-format log).
-    void ThreadLoadResults(const LogIntervalArray &ReturnLogIntervals, qint32 iFr, qint32 iTo);
-    void ThreadRecalcResults(const LogIntervalArray &ReturnLogIntervals, const CumulativeResults &cumulative);
+    void ThreadLoadResults(const IntervalRecords &ReturnLogIntervals, qint32 iFr, qint32 iTo);
+    void ThreadRecalcResults(const IntervalRecords &ReturnLogIntervals, const CumulativeResults &cumulative);
     void ThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
 };
 
@@ -93,4 +110,5 @@ void SetIntervalWorkerFactory(IntervalWorkerFactory factory);
 IntervalWorkerPtr CreateIntervalWorker();
 
 Q_DECLARE_METATYPE(LogIntervalArray)
+Q_DECLARE_METATYPE(IntervalRecords)
 Q_DECLARE_METATYPE(CumulativeResults)

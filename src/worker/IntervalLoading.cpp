@@ -327,7 +327,7 @@ bool clsThread::runLoading(const Job &job)
             emit ThreadLoadProgress(counter, float(double(counter) / double(size)));
         }
         markLoaded();
-        emit ThreadLoadResults(records, job.iFr, job.iTo);
+        emit ThreadLoadResults(std::move(records), job.iFr, job.iTo);
     } else {
         QString block = job.firstInterval;
         QString rest = job.moreIntervals;
@@ -346,7 +346,7 @@ bool clsThread::runLoading(const Job &job)
                 break;
         }
         markLoaded();
-        emit ThreadLoadResults(records, 0, 0);
+        emit ThreadLoadResults(std::move(records), 0, 0);
     }
     return true;
 }

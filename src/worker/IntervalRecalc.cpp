@@ -243,6 +243,6 @@ bool clsThread::runRecalculating(Job job)
         fail(QStringLiteral("CaptureCumVars"), e.number(), e.description());
         return false;
     }
-    emit ThreadRecalcResults(records, cumulative);
+    emit ThreadRecalcResults(std::move(records), cumulative);
     return true;
 }
