@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -24,6 +25,15 @@ bool isValidUtf8(const char *data, qsizetype size)
     const auto *p = reinterpret_cast<const unsigned char *>(data);
     const auto *end = p + size;
     while (p < end) {
+        // Data files are almost all ASCII: pass eight such bytes at a time.
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
