@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -249,6 +251,7 @@ bool isForbiddenInXml(char16_t c)
 void XmlDocument::fail(pugi::xml_parse_status status, const QString &description)
 {
     mDom.reset();
+    mBuffer = QByteArray();
     mOutcome = XmlParseOutcome();
     mOutcome.status = status;
     mOutcome.description = description;
@@ -257,6 +260,7 @@ void XmlDocument::fail(pugi::xml_parse_status status, const QString &description
 bool XmlDocument::parseUtf8(const char *data, qsizetype size)
 {
     mDom.reset();
+    mBuffer = QByteArray();
     mOutcome = XmlParseOutcome();
     const pugi::xml_parse_result result =
         mDom.load_buffer(data, size_t(size), pugi::parse_default, pugi::encoding_utf8);
@@ -287,12 +291,63 @@ bool XmlDocument::loadFile(const QString &path)
         fail(pugi::status_io_error, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    // Read into room of the file's size: the text stays in memory as long as the
+    // document does, so it should not carry the slack of a growing buffer.
+    QByteArray bytes;
+    const qint64 expected = file.size();
+    if (expected > 0 && expected < qint64(std::numeric_limits<int>::max())) {
+        bytes = QByteArray(qsizetype(expected), Qt::Uninitialized);   // exactly; resize() would round up
+        const qint64 got = file.read(bytes.data(), expected);
+        bytes.truncate(got < 0 ? 0 : qsizetype(got));
+        if (got >= 0 && !file.atEnd())
+            bytes += file.readAll();   // the file grew meanwhile
+    } else {
+        bytes = file.readAll();
+    }
     if (file.error() != QFileDevice::NoError) {
         fail(pugi::status_io_error, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
         return false;
     }
-    return loadData(bytes);
+    switch (parseUtf8InPlace(bytes)) {
+    case InPlace::Parsed:
+        return true;
+    case InPlace::NotUtf8:
+        return loadData(bytes);
+    case InPlace::Failed:
+        break;
+    }
+    // The parser has written into the text it failed on: read the file again to
+    // say where the fault lies.
+    if (!file.seek(0)) {
+        fail(pugi::status_io_error, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    return loadData(file.readAll());
+}
+
+XmlDocument::InPlace XmlDocument::parseUtf8InPlace(QByteArray &bytes)
+{
+    const std::optional<QStringConverter::Encoding> marked =
+        QStringConverter::encodingForData(bytes, char16_t('<'));
+    if (marked && *marked != QStringConverter::Utf8)
+        return InPlace::NotUtf8;
+    const qsizetype bom = (marked && bytes.startsWith("\xEF\xBB\xBF")) ? 3 : 0;
+    if (!isValidUtf8(bytes.constData() + bom, bytes.size() - bom))
+        return InPlace::NotUtf8;
+    // A large file is parsed where it was read, without a copy for the parser.
+    mDom.reset();
+    mOutcome = XmlParseOutcome();
+    mBuffer = std::move(bytes);
+    const pugi::xml_parse_result result = mDom.load_buffer_inplace(mBuffer.data() + bom, size_t(mBuffer.size() - bom),
+                                                                   pugi::parse_default, pugi::encoding_utf8);
+    mOutcome.status = result.status;
+    if (result) {
+        mOutcome.ok = true;
+        return InPlace::Parsed;
+    }
+    mDom.reset();
+    mBuffer = QByteArray();
+    return InPlace::Failed;
 }
 
 bool XmlDocument::loadData(const QByteArray &bytes)

@@ -63,9 +63,13 @@ public:
     const pugi::xml_document &dom() const { return mDom; }
 
 private:
+    enum class InPlace { NotUtf8, Parsed, Failed };
     bool parseUtf8(const char *data, qsizetype size);
+    InPlace parseUtf8InPlace(QByteArray &bytes);
     void fail(pugi::xml_parse_status status, const QString &description);
 
+    // Declared before the document: the document's texts may point into it.
+    QByteArray mBuffer;
     pugi::xml_document mDom;
     XmlParseOutcome mOutcome;
 };
