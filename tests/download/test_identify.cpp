@@ -328,6 +328,26 @@ TEST_F(PortScanTest, EntriesThatAreNoDevicesAreSkipped)
     EXPECT_EQ(f.readAll(), QByteArray("unchanged"));
 }
 
+// A port that goes away while it is being probed ends the search at once with the
+// failure's number and description, reported like every download error.
+TEST_F(PortScanTest, PortThatGoesAwayDuringTheProbesEndsWithItsError)
+{
+    instruments.at(1);   // silent: the first probe gives up and closes the port
+    instruments.answer(2, TaveraMeter(100, 42, 5));
+    instruments.install();
+    Options().SerialPortNumber = 1;
+    DuringWait vanish([this] { return instruments.countOn(1) >= 1; },
+                      [] { SetSerialPortTable({{1, QStringLiteral("/nonexistent/ttyCorvexGone")}}); });
+
+    clsInsData data;
+    EXPECT_FALSE(data.DownloadData());
+
+    EXPECT_TRUE(vanish.done());
+    EXPECT_EQ(instruments.countOn(1), 1);
+    EXPECT_EQ(instruments.countOn(2), 0) << "the search ends at the failing port";
+    expectReport(QStringLiteral("8002: Invalid port number 1"));
+}
+
 TEST_F(PortScanTest, NoPortThatOpens)
 {
     const QMap<int, QString> tables[] = {
