@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <limits>
-#include <new>
 #include <tuple>
 #include <utility>
 
@@ -251,8 +250,7 @@ void SetMachineLogRecalcWaitMs(qint32 ms)
 
 clsFile::ReaderResult clsFile::readMachineLog(const QString &strDataStream)
 {
-    ReaderResult r;
-    try {
+    return readTrapped(true, [this, &strDataStream](ReaderResult &r) {
         const QString text = withLfLineEnds(strDataStream);
         LineCursor in(text);
 
@@ -283,36 +281,22 @@ clsFile::ReaderResult clsFile::readMachineLog(const QString &strDataStream)
         log->SetPlottableValues();
         dataSet->AddLog(log);
         r.dataSets.push_back(dataSet);
-    } catch (const AppError &e) {
-        r.dataSets.clear();
-        r.error = ReaderErrorText(e);
-        return r;
-    } catch (const std::bad_alloc &) {
-        r.dataSets.clear();
-        r.error = OutOfMemoryText();
-        return r;
-    }
-    r.ok = true;
-    r.oldStyle = true;
-    return r;
+        return true;
+    });
 }
 
 clsFile::ReaderResult clsFile::OpenMachineLogFile()
 {
     QString text;
-    try {
+    const ReaderResult read = readTrapped(true, [this, &text](ReaderResult &r) {
         QByteArray bytes;
-        if (!ReadWholeFile(FileName, bytes)) {
-            ReaderResult r;
-            r.error = UnableToOpenText(FileName);
-            return r;
-        }
+        if (!readFileBytes(r, bytes))
+            return false;
         text = DecodeWindows1252(bytes);
-    } catch (const std::bad_alloc &) {
-        ReaderResult r;
-        r.error = OutOfMemoryText();
-        return r;
-    }
+        return true;
+    });
+    if (!read.ok)
+        return read;
     return readMachineLog(text);
 }
 

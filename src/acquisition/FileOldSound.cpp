@@ -14,7 +14,6 @@
 #include "clsOptions.h"
 
 #include <limits>
-#include <new>
 
 namespace {
 
@@ -376,13 +375,10 @@ void setUpLog(clsLog &log, Layout layout)
 
 clsFile::ReaderResult clsFile::OpenOldSoundFile()
 {
-    ReaderResult r;
-    try {
+    return readTrapped(true, [this](ReaderResult &r) {
         QByteArray bytes;
-        if (!ReadWholeFile(FileName, bytes)) {
-            r.error = UnableToOpenText(FileName);
-            return r;
-        }
+        if (!readFileBytes(r, bytes))
+            return false;
         const QString text = DecodeWindows1252(bytes);
         bytes.clear();
 
@@ -391,7 +387,7 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
         log->SaveDoseCalc = true;
         const Layout layout = scanHeader(text, *dataSet, *log);
         if (layout == LayoutNone)
-            return r;   // not this format: no text, so the next reader is tried
+            return false;   // not this format: no text, so the next reader is tried
         setUpLog(*log, layout);
         dataSet->AddLog(log);
 
@@ -412,14 +408,6 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
             log->SetInterval();
             log->SetSampleDates();
         }
-    } catch (const AppError &e) {
-        r.error = ReaderErrorText(e);
-        return r;
-    } catch (const std::bad_alloc &) {
-        r.error = OutOfMemoryText();
-        return r;
-    }
-    r.ok = true;
-    r.oldStyle = true;
-    return r;
+        return true;
+    });
 }

@@ -11,7 +11,6 @@
 #include "clsOptions.h"
 
 #include <limits>
-#include <new>
 
 namespace {
 
@@ -305,24 +304,13 @@ void SoundFileReader::readOctaveLog(clsLog &log)
 
 clsFile::ReaderResult clsFile::OpenSoundFile()
 {
-    ReaderResult r;
-    try {
+    return readTrapped(true, [this](ReaderResult &r) {
         QByteArray bytes;
-        if (!ReadWholeFile(FileName, bytes)) {
-            r.error = UnableToOpenText(FileName);
-            return r;
-        }
+        if (!readFileBytes(r, bytes))
+            return false;
         SoundFileReader reader(DecodeWindows1252(bytes));
         bytes.clear();
         reader.read(r.dataSets);
-    } catch (const AppError &e) {
-        r.error = ReaderErrorText(e);
-        return r;
-    } catch (const std::bad_alloc &) {
-        r.error = OutOfMemoryText();
-        return r;
-    }
-    r.ok = true;
-    r.oldStyle = true;
-    return r;
+        return true;
+    });
 }

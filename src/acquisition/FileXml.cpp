@@ -3,19 +3,16 @@
 #include "clsFile.h"
 
 #include "AppError.h"
-#include "basOldFormats.h"
-
-#include <new>
 
 clsFile::ReaderResult clsFile::OpenXmlFile()
 {
-    ReaderResult r;
     const XmlDocumentPtr document = LoadXmlDocument(FileName);
     if (!document->ok()) {
+        ReaderResult r;
         r.error = document->outcome().description;
         return r;
     }
-    try {
+    return readTrapped(false, [&document](ReaderResult &r) {
         pugi::xml_node root = document->dom().child("instruments");
         if (!root) {
             // A single data set may stand alone; any other document is not a data
@@ -30,16 +27,6 @@ clsFile::ReaderResult clsFile::OpenXmlFile()
             if (dataSet->LogCount() > 0)
                 r.dataSets.push_back(dataSet);
         }
-    } catch (const AppError &e) {
-        r.dataSets.clear();
-        r.error = ReaderErrorText(e);
-        return r;
-    } catch (const std::bad_alloc &) {
-        r.dataSets.clear();
-        r.error = OutOfMemoryText();
-        return r;
-    }
-    r.ok = true;
-    r.oldStyle = false;
-    return r;
+        return true;
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ShellServices.h"
+#include "basOldFormats.h"
 #include "basSoftwareByFirm.h"
 #include "basStrings.h"
 #include "clsStringBuffer.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringEncoder>
+
+#include <new>
 
 KeyedCollection<std::shared_ptr<clsFile>> gColFiles;
 
@@ -23,6 +26,36 @@ QString ReaderErrorText(const AppError &error)
     if (error.number() == ErrInvalidMode)
         return LoadResStringEx(19002);
     return error.text();
+}
+
+clsFile::ReaderResult clsFile::readTrapped(bool oldStyle, const std::function<bool(ReaderResult &)> &body)
+{
+    ReaderResult r;
+    try {
+        if (!body(r)) {
+            r.dataSets.clear();
+            return r;
+        }
+    } catch (const AppError &e) {
+        r.dataSets.clear();
+        r.error = ReaderErrorText(e);
+        return r;
+    } catch (const std::bad_alloc &) {
+        r.dataSets.clear();
+        r.error = OutOfMemoryText();
+        return r;
+    }
+    r.ok = true;
+    r.oldStyle = oldStyle;
+    return r;
+}
+
+bool clsFile::readFileBytes(ReaderResult &r, QByteArray &bytes) const
+{
+    if (ReadWholeFile(FileName, bytes))
+        return true;
+    r.error = UnableToOpenText(FileName);
+    return false;
 }
 
 bool clsFile::JustAcquired() const

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,14 @@ private:
         QString error;
     };
     ReaderResult runReader(int reader);
+    // Runs a reader's body, which fills the result and answers whether it read the
+    // file (false: not this format, or the result's error says why). An error it
+    // raises, running out of memory included, becomes the result's text, and
+    // nothing it read is kept.
+    static ReaderResult readTrapped(bool oldStyle, const std::function<bool(ReaderResult &)> &body);
+    // The bytes of the file named by FileName; false, with the reader's text, when
+    // it cannot be read.
+    bool readFileBytes(ReaderResult &r, QByteArray &bytes) const;
     ReaderResult OpenXmlFile();
     ReaderResult OpenProjectFileOld();
     ReaderResult OpenOldSoundFile();
