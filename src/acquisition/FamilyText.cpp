@@ -12,6 +12,7 @@
 #include "SerialLink.h"
 #include "ShellServices.h"
 #include "TextProtocol.h"
+#include "basOldFormats.h"
 #include "basShared.h"
 #include "basStrings.h"
 #include "clsFile.h"
@@ -322,14 +323,13 @@ void ReadGradwellEnvironmentInterval(const ReplyPayload &e, clsLogInterval &it)
 
 std::shared_ptr<clsLog> ReadGradwellOctaveLog(const ReplyPayload &e, qint16 number)
 {
-    static const char *const bands[] = {"31.5", "63", "125", "250", "500", "1k", "2k", "4k", "8k", "16k"};
     auto log = std::make_shared<clsLog>();
     log->setMode(clsLog::modeFullOctave());
     log->SaveDoseCalc = true;
     log->Number = number;
     log->Name = octaveText() + QLatin1Char(' ') + QString::number(number);
     for (int b = 0; b < 10; ++b)
-        log->LeqCumA(bands[b]).setValue(e.value(1 + 4 * b, 256, true));
+        log->LeqCumA(kStoredOctaveBands[b]).setValue(e.value(1 + 4 * b, 256, true));
     e.time(41, 6, log->StartTime);
     log->EndTime.Copy(log->StartTime);
     e.date(47, log->StartDate);

@@ -41,8 +41,6 @@ RowShape rowShape(Layout layout)
     }
 }
 
-const char *const kOctaveBands[] = {"31.5", "63", "125", "250", "500", "1k", "2k", "4k", "8k", "16k"};
-
 // The lines of the text, whatever line ends it uses.
 template <typename F>
 void forEachLine(const QString &text, F f)
@@ -201,7 +199,7 @@ void readOctaveItem(clsLog &log, const QString &item, qint32 number)
     case 7: log.setTimeWeightA(MidText(item, colon + 1).trimmed()); return;
     default:
         if (number >= 8)
-            log.LeqCumA(QString::fromLatin1(kOctaveBands[number - 8])).setValue(LevelNumber(MidText(item, colon + 2)));
+            log.LeqCumA(QString::fromLatin1(kStoredOctaveBands[number - 8])).setValue(LevelNumber(MidText(item, colon + 2)));
         return;
     }
 }

@@ -14,8 +14,6 @@
 
 namespace {
 
-const char *const kOctaveBands[] = {"31.5", "63", "125", "250", "500", "1k", "2k", "4k", "8k", "16k"};
-
 class SoundFileReader {
 public:
     explicit SoundFileReader(const QString &text) : mIn(text) {}
@@ -295,7 +293,7 @@ void SoundFileReader::readOctaveLog(clsLog &log)
     log.setFreqWeightA(mIn.line().trimmed());
     log.setTimeWeightA(mIn.line().trimmed());
     log.setOctaveType(mIn.line());
-    for (const char *band : kOctaveBands)
+    for (const char *band : kStoredOctaveBands)
         log.LeqCumA(QString::fromLatin1(band)).setValue(level());
     log.Note = mIn.line().trimmed();
 }

@@ -27,6 +27,11 @@ qint32 WholeNumber32(const QString &text);
 // A measured level: the leading number as a 32-bit float.
 float LevelNumber(const QString &text);
 
+// The ten octave bands, 31.5 Hz to 16 kHz, that older files and the hand-held
+// meters give an octave log.
+inline constexpr const char *kStoredOctaveBands[10] = {"31.5", "63", "125", "250", "500",
+                                                        "1k",   "2k", "4k",  "8k",  "16k"};
+
 // The reader's text when a file is too big to hold.
 QString OutOfMemoryText();
 
