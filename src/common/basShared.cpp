@@ -58,6 +58,32 @@ QString GetTagValue(const QString &tagName, QString &buffer, bool numeric, bool 
     return value;
 }
 
+QStringList TakeTagValues(const QString &tagName, QString &buffer)
+{
+    const QString start = QLatin1Char('<') + tagName + QLatin1Char('>');
+    const QString end = QStringLiteral("</") + tagName + QLatin1Char('>');
+    QStringList values;
+    QString kept;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype p = buffer.indexOf(start, from);
+        if (p < 0)
+            break;
+        const qsizetype s = p + start.size();
+        const qsizetype q = buffer.indexOf(end, s);
+        if (q < 0)
+            break;
+        kept += QStringView(buffer).mid(from, p - from);
+        values.append(buffer.mid(s, q - s));
+        from = q + end.size();
+    }
+    if (!values.isEmpty()) {
+        kept += QStringView(buffer).mid(from);
+        buffer = kept;
+    }
+    return values;
+}
+
 double GetTagNumber(const QString &tagName, QString &buffer)
 {
     double value = 0;

@@ -4,6 +4,7 @@
 // that answer 0 where none can be formed.
 
 #include <QString>
+#include <QStringList>
 
 // The locale's decimal and date separators (one character each); empty until
 // GetLocaleSeparators has run.
@@ -19,6 +20,11 @@ void GetLocaleSeparators();
 // number it starts with, written with the locale's decimal separator ("0" when it
 // has none). With `longEndOnly` the short end tag is not looked for (containers).
 QString GetTagValue(const QString &tagName, QString &buffer, bool numeric = false, bool longEndOnly = false);
+// Every element of a tag, ended by its full end tag, taken out of the buffer in
+// order, in one pass: what calling GetTagValue(tag, buffer, false, true) until no
+// element is left gives, without moving the rest of a long text once per element.
+// A start tag without its end tag, and what follows it, stay in the buffer.
+QStringList TakeTagValues(const QString &tagName, QString &buffer);
 // The number an element holds (0 for none or no number); the element is taken
 // out of the buffer as GetTagValue does.
 double GetTagNumber(const QString &tagName, QString &buffer);

@@ -52,14 +52,8 @@ void clsLog::GetTagData(QString &strData)
     // take them out first, so the log reads only its own.
     // Every block is taken out, an empty one too (the text shrinks as long as
     // there are complete blocks).
-    QStringList intervals;
-    while (strData.contains(QStringLiteral("<LOGSAMPLE>"))) {
-        const qsizetype before = strData.size();
-        const QString sample = GetTagValue(QStringLiteral("LOGSAMPLE"), strData, false, true);
-        if (strData.size() == before)
-            break;   // a start tag without its end tag
-        intervals.append(sample);
-    }
+    // A start tag without its end tag stays in the text.
+    const QStringList intervals = TakeTagValues(QStringLiteral("LOGSAMPLE"), strData);
 
     TagReader r(strData);
     Name = r.text(QStringLiteral("NAME"));

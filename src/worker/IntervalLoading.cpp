@@ -329,10 +329,14 @@ bool clsThread::runLoading(const Job &job)
         markLoaded();
         emit ThreadLoadResults(std::move(records), job.iFr, job.iTo);
     } else {
-        QString block = job.firstInterval;
+        // The first block, then the further blocks up to the first empty one.
         QString rest = job.moreIntervals;
+        QStringList blocks = TakeTagValues(QStringLiteral("LOGSAMPLE"), rest);
+        blocks.prepend(job.firstInterval);
         qint32 count = 0;
-        while (true) {
+        for (QString &block : blocks) {
+            if (count > 0 && block.isEmpty())
+                break;
             ++count;
             try {
                 records.push_back(ReadIntervalBlock(block, shared));
@@ -341,9 +345,6 @@ bool clsThread::runLoading(const Job &job)
                 return false;
             }
             emit ThreadLoadProgress(count, -1.0f);
-            block = GetTagValue(QStringLiteral("LOGSAMPLE"), rest, false, true);
-            if (block.isEmpty())
-                break;
         }
         markLoaded();
         emit ThreadLoadResults(std::move(records), 0, 0);

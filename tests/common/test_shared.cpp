@@ -77,6 +77,35 @@ TEST(TagValue, MissingAndUnendedElements)
     EXPECT_EQ(buffer, before);
 }
 
+// Taking every container out in one pass gives what taking them out one by one does.
+TEST(TagValue, AllContainersTakenOutAtOnce)
+{
+    const char *texts[] = {
+        "",
+        "<N>x</N>",
+        "<N>x</N><S>1</S><S>2</S>",
+        "a<S>1</>one</S>b<S></S>c<S>3</S>d",
+        "<S>1</S><S>2</S><S>unended",
+        "<S>a<S>b</S>c</S>",
+        "<s>lower case is another tag</s><S>x</S>",
+    };
+    for (const char *t : texts) {
+        SCOPED_TRACE(t);
+        QString oneByOne = QString::fromLatin1(t);
+        QStringList expected;
+        while (true) {
+            const qsizetype before = oneByOne.size();
+            const QString value = GetTagValue(QStringLiteral("S"), oneByOne, false, true);
+            if (oneByOne.size() == before)
+                break;
+            expected.append(value);
+        }
+        QString atOnce = QString::fromLatin1(t);
+        EXPECT_EQ(TakeTagValues(QStringLiteral("S"), atOnce), expected);
+        EXPECT_EQ(atOnce, oneByOne);
+    }
+}
+
 TEST(TagValue, NumericSwitchWritesTheLocaleNumber)
 {
     struct Case { const char *value; const char *point, *comma; } cases[] = {
