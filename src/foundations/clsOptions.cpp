@@ -22,24 +22,25 @@ namespace {
 
 const QString kSection = QStringLiteral("Preferences");
 
-// The fields stored as settings, with their keys, in storage order.
-template <typename Options, typename Visitor>
-void forEachSetting(Options &o, Visitor &&visit)
+// The fields stored as settings (which are also what Copy copies), with their
+// keys, in storage order.
+template <typename Visitor>
+void forEachSetting(Visitor &&visit)
 {
-    visit("Company", o.CompanyName);
-    visit("CompanyLogo", o.CompanyLogoFile);
-    visit("DataPath", o.DefaultDataDirectory);
-    visit("SerialPort", o.SerialPortNumber);
-    visit("blnPrintIntervals", o.blnPrintIntervals);
-    visit("HomePage", o.HalwickHomePage);
-    visit("HPD-HML", o.DownloadHPDHMLLocation);
-    visit("FilesOnTreeView", o.FilesOnTreeView);
-    visit("CumulativePanel", o.DefaultCumulativePanel);
-    visit("PersistSelectedHP", o.PersistSelectedHP);
-    visit("EmptySaving", o.PreventEmptySaving);
-    visit("CalcFileOpen", o.RecalcOnOpen);
-    visit("HPDCalc", o.HPDCalc);
-    visit("HPDCalcMethod", o.HPDCalcMethod);
+    visit("Company", &clsOptions::CompanyName);
+    visit("CompanyLogo", &clsOptions::CompanyLogoFile);
+    visit("DataPath", &clsOptions::DefaultDataDirectory);
+    visit("SerialPort", &clsOptions::SerialPortNumber);
+    visit("blnPrintIntervals", &clsOptions::blnPrintIntervals);
+    visit("HomePage", &clsOptions::HalwickHomePage);
+    visit("HPD-HML", &clsOptions::DownloadHPDHMLLocation);
+    visit("FilesOnTreeView", &clsOptions::FilesOnTreeView);
+    visit("CumulativePanel", &clsOptions::DefaultCumulativePanel);
+    visit("PersistSelectedHP", &clsOptions::PersistSelectedHP);
+    visit("EmptySaving", &clsOptions::PreventEmptySaving);
+    visit("CalcFileOpen", &clsOptions::RecalcOnOpen);
+    visit("HPDCalc", &clsOptions::HPDCalc);
+    visit("HPDCalcMethod", &clsOptions::HPDCalcMethod);
 }
 
 QString toText(const QString &v) { return v; }
@@ -66,26 +67,14 @@ clsOptions::clsOptions()
 
 void clsOptions::Copy(const clsOptions &objOptions)
 {
-    CompanyName = objOptions.CompanyName;
-    CompanyLogoFile = objOptions.CompanyLogoFile;
-    DefaultDataDirectory = objOptions.DefaultDataDirectory;
-    SerialPortNumber = objOptions.SerialPortNumber;
-    blnPrintIntervals = objOptions.blnPrintIntervals;
-    HalwickHomePage = objOptions.HalwickHomePage;
-    DownloadHPDHMLLocation = objOptions.DownloadHPDHMLLocation;
-    FilesOnTreeView = objOptions.FilesOnTreeView;
-    DefaultCumulativePanel = objOptions.DefaultCumulativePanel;
-    PersistSelectedHP = objOptions.PersistSelectedHP;
-    PreventEmptySaving = objOptions.PreventEmptySaving;
-    RecalcOnOpen = objOptions.RecalcOnOpen;
-    HPDCalc = objOptions.HPDCalc;
-    HPDCalcMethod = objOptions.HPDCalcMethod;
+    forEachSetting([this, &objOptions](const char *, auto member) { this->*member = objOptions.*member; });
     mLogOptions.Copy(objOptions.mLogOptions, true);
 }
 
 void clsOptions::GetFromRegistry(QSettings &settings)
 {
-    forEachSetting(*this, [&settings](const char *key, auto &field) {
+    forEachSetting([this, &settings](const char *key, auto member) {
+        auto &field = this->*member;
         const QString name = QLatin1String(key);
         const QString text = GetSetting(settings, kSection, name, toText(field));
         std::remove_reference_t<decltype(field)> value{};
@@ -104,8 +93,8 @@ void clsOptions::GetFromRegistry()
 
 void clsOptions::SaveToRegistry(QSettings &settings) const
 {
-    forEachSetting(*this, [&settings](const char *key, const auto &field) {
-        SaveSetting(settings, kSection, QLatin1String(key), toText(field));
+    forEachSetting([this, &settings](const char *key, auto member) {
+        SaveSetting(settings, kSection, QLatin1String(key), toText(this->*member));
     });
     mLogOptions.SaveToRegistry(settings);
 }
