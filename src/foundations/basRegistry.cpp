@@ -5,6 +5,7 @@
 #include "basSoftwareByFirm.h"
 
 #include <QIODevice>
+#include <QLoggingCategory>
 #include <QVariant>
 #include <cmath>
 
@@ -130,6 +131,13 @@ void FlushSettings(QSettings &settings)
     settings.sync();
     if (settings.status() != QSettings::NoError)
         throw AppError(ErrPathFileAccess, QStringLiteral("The settings could not be written to ") + settings.fileName());
+}
+
+Q_LOGGING_CATEGORY(lcSettings, "corvex.options")
+
+void WarnUnreadableSetting(const QString &key, const QString &text)
+{
+    qCWarning(lcSettings).noquote() << "Ignoring the unreadable setting" << key << "=" << text;
 }
 
 bool ReadBooleanText(const QString &text, bool *value)

@@ -13,6 +13,21 @@ std::unique_ptr<QSettings> OpenSettings();
 QString GetSetting(QSettings &settings, const QString &section, const QString &key, const QString &defaultValue);
 // Writes a text value.
 void SaveSetting(QSettings &settings, const QString &section, const QString &key, const QString &value);
+// Reads one key into a field with a reader below (or any of the same form); a
+// text that does not read is logged and leaves the field as it was, so one bad
+// key never stops the rest being read.
+void WarnUnreadableSetting(const QString &key, const QString &text);
+template <typename T, typename Reader>
+void ReadSetting(QSettings &settings, const QString &section, const QString &key, T &field, const QString &current,
+                 Reader read)
+{
+    const QString text = GetSetting(settings, section, key, current);
+    T value{};
+    if (read(text, &value))
+        field = value;
+    else
+        WarnUnreadableSetting(key, text);
+}
 // Makes the written values durable; a store that cannot be written raises error 75.
 void FlushSettings(QSettings &settings);
 

@@ -7,10 +7,7 @@
 #include "basXML.h"
 #include "clsStringBuffer.h"
 
-#include <QLoggingCategory>
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcLogOptions, "corvex.options")
 
 namespace {
 
@@ -63,18 +60,6 @@ const FontKey kFontKeys[] = {
     {"CAF", &clsLogOptions::ChartAxisTitleFont},
     {"CTF", &clsLogOptions::ChartTitleFont},
 };
-
-// Reads one key into a field; a text that does not read leaves the field alone.
-template <typename T, typename Reader>
-void readKey(QSettings &settings, const QString &key, T &field, const QString &current, Reader read)
-{
-    const QString text = GetSetting(settings, kSection, key, current);
-    T value{};
-    if (read(text, &value))
-        field = value;
-    else
-        qCWarning(lcLogOptions).noquote() << "Ignoring the unreadable setting" << key << "=" << text;
-}
 
 bool readText(const QString &text, QString *value)
 {
@@ -176,9 +161,9 @@ QString clsLogOptions::RegistryKey(qint16 intChn, qint16 intCumInt, qint16 intKe
 
 void clsLogOptions::GetFromRegistry(QSettings &settings)
 {
-    readKey(settings, QStringLiteral("ShiftLength"), ExposureTime, LocaleFloatText(ExposureTime), ReadFloatText);
-    readKey(settings, QStringLiteral("ChartStyle"), ChartStyle, QString::number(ChartStyle), ReadInt16Text);
-    readKey(settings, QStringLiteral("LineWidth"), ChartLineWidth, QString::number(ChartLineWidth), ReadInt16Text);
+    ReadSetting(settings, kSection, QStringLiteral("ShiftLength"), ExposureTime, LocaleFloatText(ExposureTime), ReadFloatText);
+    ReadSetting(settings, kSection, QStringLiteral("ChartStyle"), ChartStyle, QString::number(ChartStyle), ReadInt16Text);
+    ReadSetting(settings, kSection, QStringLiteral("LineWidth"), ChartLineWidth, QString::number(ChartLineWidth), ReadInt16Text);
     ChartLineWidth = std::clamp<qint16>(ChartLineWidth, 10, 60);
 
     for (qint16 chn = 1; chn <= 2; ++chn)
@@ -187,15 +172,15 @@ void clsLogOptions::GetFromRegistry(QSettings &settings)
                 // The visible flag is the default: an absent key clears a stored True
                 // at a place that is not plottable.
                 bool flag = IsPlotted(chn, chart, key);
-                readKey(settings, RegistryKey(chn, chart, key), flag, BooleanText(flag), ReadBooleanText);
+                ReadSetting(settings, kSection, RegistryKey(chn, chart, key), flag, BooleanText(flag), ReadBooleanText);
                 setIsPlotted(chn, chart, key, flag);
             }
 
     for (const FontKey &f : kFontKeys) {
         clsFont &font = this->*(f.font);
         const QString stem = QLatin1String(f.stem);
-        readKey(settings, stem + QStringLiteral("Name"), font.Name, font.Name, readText);
-        readKey(settings, stem + QStringLiteral("Size"), font.Size, LocaleFloatText(font.Size), ReadFloatText);
+        ReadSetting(settings, kSection, stem + QStringLiteral("Name"), font.Name, font.Name, readText);
+        ReadSetting(settings, kSection, stem + QStringLiteral("Size"), font.Size, LocaleFloatText(font.Size), ReadFloatText);
     }
 }
 

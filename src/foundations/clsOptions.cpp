@@ -4,10 +4,7 @@
 #include "basStrings.h"
 
 #include <QDir>
-#include <QLoggingCategory>
 #include <QStandardPaths>
-
-Q_LOGGING_CATEGORY(lcOptions, "corvex.options")
 
 std::unique_ptr<clsOptions> gObjOptions;
 
@@ -75,13 +72,8 @@ void clsOptions::GetFromRegistry(QSettings &settings)
 {
     forEachSetting([this, &settings](const char *key, auto member) {
         auto &field = this->*member;
-        const QString name = QLatin1String(key);
-        const QString text = GetSetting(settings, kSection, name, toText(field));
-        std::remove_reference_t<decltype(field)> value{};
-        if (fromText(text, &value))
-            field = value;
-        else
-            qCWarning(lcOptions).noquote() << "Ignoring the unreadable setting" << name << "=" << text;
+        ReadSetting(settings, kSection, QLatin1String(key), field, toText(field),
+                    [](const QString &text, auto *value) { return fromText(text, value); });
     });
     mLogOptions.GetFromRegistry(settings);
 }
