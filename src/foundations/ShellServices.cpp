@@ -29,6 +29,15 @@ qint16 ShowMessage(const QString &prompt, qint32 style, const QString &title)
     return gShell->showMessageBox(prompt, shownStyle, shownTitle);
 }
 
+QString ShowInputBox(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    if (!gShell) {
+        qCWarning(lcShell).noquote() << title << ":" << prompt << "(no input box; answered empty)";
+        return QString();
+    }
+    return gShell->showInputBox(prompt, title.isEmpty() ? gStrAppTitle : title, defaultText);
+}
+
 void EnableMenusAndButtons(qint32 intIndex)
 {
     if (gShell)

@@ -26,6 +26,8 @@ public:
     virtual ~ShellServices() = default;
     // Shows a message box; the style and title arrive as ShowMessage settled them.
     virtual qint16 showMessageBox(const QString &prompt, qint32 style, const QString &title) = 0;
+    // Shows the input box; answers the confirmed text, or "" when cancelled.
+    virtual QString showInputBox(const QString &prompt, const QString &title, const QString &defaultText) = 0;
     // Writes one panel of the status bar ("Status", "Process" or "Error").
     virtual void setStatusPanel(const QString &key, const QString &text) = 0;
     // Refreshes the enabled state of commands; -1 refreshes all.
@@ -41,6 +43,10 @@ ShellServices *GetShellServices();
 // The program's message box. An empty title becomes the application title; while a
 // log is busy the box is application-wide modal (style plus 4096).
 qint16 ShowMessage(const QString &prompt, qint32 style = MsgOkOnly, const QString &title = QString());
+// The program's input box: the text confirmed with OK, "" on Cancel. Without a
+// shell nothing can be asked, so the answer is "".
+QString ShowInputBox(const QString &prompt, const QString &title = QString(),
+                     const QString &defaultText = QString());
 bool NoLogsBusy();
 void EnableMenusAndButtons(qint32 intIndex = -1);
 void SetStatusPanel(const QString &key, const QString &text);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 class FakeShell : public ShellServices {
 public:
@@ -19,6 +20,7 @@ public:
     ~FakeShell() override { SetShellServices(nullptr); }
 
     qint16 showMessageBox(const QString &prompt, qint32 style, const QString &title) override;
+    QString showInputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     void setStatusPanel(const QString &key, const QString &text) override { panels[key] = text; }
     void EnableMenusAndButtons(qint32 intIndex) override { refreshes.append(intIndex); }
     bool NoLogsBusy() const override { return !busy; }
@@ -27,5 +29,8 @@ public:
     QMap<QString, QString> panels;
     QList<qint32> refreshes;
     QList<qint16> answers;   // answers to give, in order; AnswerOk when none are left
+    QList<Message> inputPrompts;  // the input boxes shown (style unused)
+    QStringList inputDefaults;    // the proposed answer of each
+    QStringList inputs;      // texts to confirm, in order; "" (a Cancel) when none are left
     bool busy = false;
 };

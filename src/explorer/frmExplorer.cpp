@@ -1,0 +1,5 @@
+#include "frmExplorer.h"
+
+frmExplorer::frmExplorer(QWidget *parent) : QWidget(parent) {}
+
+void frmExplorer::RebuildTree() {}

@@ -1,0 +1,3 @@
+#include "FlexGrid.h"
+
+FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent) {}
