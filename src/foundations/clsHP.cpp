@@ -38,5 +38,11 @@ void clsHP::SetTipeFromStr(const QString &sType)
         Tipe = 1;
 }
 
+QString clsHP::BandLabel(qint16 intElement)
+{
+    static const char *const labels[BandCount] = {"63Hz", "125Hz", "250Hz", "500Hz", "1kHz", "2kHz", "4kHz", "8kHz"};
+    return QString::fromLatin1(labels[index(intElement)]);
+}
+
 bool clsHP::HasOctaves() const { return anyNonZero(mMean, mSD); }
 bool clsHP::HasOctavesUS() const { return anyNonZero(mMeanUS, mSDUS); }

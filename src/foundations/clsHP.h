@@ -35,6 +35,9 @@ public:
     float SDUS(qint16 intElement) const { return mSDUS[index(intElement)]; }
     void setSDUS(qint16 intElement, float v) { mSDUS[index(intElement)] = v; }
 
+    // The heading of band 1 to 8: "63Hz", "125Hz", ..., "1kHz", ..., "8kHz".
+    static QString BandLabel(qint16 intElement);
+
     bool HasOctaves() const;
     bool HasOctavesUS() const;
     bool HasHML() const { return High != 0 || Medium != 0 || Low != 0; }

@@ -11,42 +11,72 @@
 
 namespace {
 
-// The log's octave levels 1 to 10 (31.5 Hz to 16 kHz) from channel A's bands.
-std::array<float, 11> octaveLevels(const clsLog &log)
+OctaveLevels octaveLevels(const clsLog &log, bool toZ)
 {
-    std::array<float, 11> L{};
+    OctaveLevels L{};
+    const QString weighting = log.FreqWeightA();
+    // A level of 0 is no measurement: it stays 0, as AdjustFreqWeight leaves it.
+    auto level = [&](int band) {
+        const float v = log.LeqCumA(band).CalcValue();
+        if (!toZ || v == 0)
+            return v;
+        return v + FreqWeightToZ(weighting, log.eStr(qint16(band)));
+    };
     if (log.Mode() == clsLog::modeFullOctave()) {
         for (int i = 1; i <= 10; ++i)
-            L[std::size_t(i)] = log.LeqCumA(i + 1).CalcValue();
+            L[std::size_t(i)] = level(i + 1);
     } else if (log.Mode() == clsLog::modeThirdOctave()) {
-        for (int i = 1; i <= 10; ++i) {
-            double energy = 0;
-            for (int j = 1; j <= 3; ++j)
-                energy += std::pow(10.0, double(log.LeqCumA(3 * i + j).CalcValue()) / 10.0);
-            L[std::size_t(i)] = float(10.0 * Log10(energy));
-        }
+        for (int i = 1; i <= 10; ++i)
+            L[std::size_t(i)] = SumOfThirds(level(3 * i + 1), level(3 * i + 2), level(3 * i + 3));
     }
     return L;
 }
 
-float octaveMethod(const clsHP &hp, const clsLog &log, bool usSet, qint32 code)
+} // namespace
+
+OctaveLevels LogOctaveLevels(const clsLog &log)
 {
-    const std::array<float, 11> L = octaveLevels(log);
-    const double m = code == 1 ? 2.0 : code == 3 ? 1.0 : 0.0;
+    return octaveLevels(log, false);
+}
+
+OctaveLevels LogOctaveLevelsZ(const clsLog &log)
+{
+    return octaveLevels(log, true);
+}
+
+float SumOfThirds(float lower, float centre, float upper)
+{
+    double energy = 0;
+    for (const float v : {lower, centre, upper})
+        energy += std::pow(10.0, double(v) / 10.0);
+    return float(10.0 * Log10(energy));
+}
+
+double AssumedProtection(const clsHP &objHP, qint16 k, bool usSet, qint32 iCorrectionFactor)
+{
+    const double m = iCorrectionFactor == 1 ? 2.0 : iCorrectionFactor == 3 ? 1.0 : 0.0;
+    const float mean = usSet ? objHP.MeanUS(k) : objHP.Mean(k);
+    const float sd = usSet ? objHP.SDUS(k) : objHP.SD(k);
+    return double(mean) - m * double(sd);
+}
+
+float OctaveProtectedLevel(const OctaveLevels &levels, const clsHP &objHP, bool usSet, qint32 iCorrectionFactor)
+{
     double sum = 0;
     for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
-        const float mean = usSet ? hp.MeanUS(k) : hp.Mean(k);
+        const float mean = usSet ? objHP.MeanUS(k) : objHP.Mean(k);
         if (mean == 0)
             continue;
-        const float sd = usSet ? hp.SDUS(k) : hp.SD(k);
-        const double apv = double(mean) - m * double(sd);
-        sum += std::pow(10.0, (double(L[std::size_t(k + 1)]) - apv) / 10.0);
+        const double apv = AssumedProtection(objHP, k, usSet, iCorrectionFactor);
+        sum += std::pow(10.0, (double(levels[std::size_t(k + 1)]) - apv) / 10.0);
     }
     double p = 10.0 * Log10(sum);
-    if (code == 2)
+    if (iCorrectionFactor == 2)
         p += 4;
     return float(p);
 }
+
+namespace {
 
 float hmlMethod(const clsHP &hp, const clsLog &log, qint32 code)
 {
@@ -103,7 +133,7 @@ float APL_PAR_ENL(const clsHP &objHP, const clsLog &objLog, const clsOptions &ob
         return -1;
     if (method == QLatin1String("Octave"))
         // Under the US rules the method is chosen on the US octave set, so the sum reads it too.
-        return octaveMethod(objHP, objLog, objOptions.IsUSHPDMode(), iCorrectionFactor);
+        return OctaveProtectedLevel(LogOctaveLevels(objLog), objHP, objOptions.IsUSHPDMode(), iCorrectionFactor);
     if (method == QLatin1String("HML"))
         return hmlMethod(objHP, objLog, iCorrectionFactor);
     if (method == QLatin1String("SNR"))

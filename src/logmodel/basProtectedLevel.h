@@ -1,8 +1,10 @@
 #pragma once
 // The level that reaches the ear of a worker wearing a hearing protector during
-// a measured log, by the rating method the log allows for the protector.
+// a measured log, by the rating method the log allows for the protector, and the
+// octave levels and octave-band sum that the protector views share with it.
 
 #include <QtGlobal>
+#include <array>
 
 class clsHP;
 class clsLog;
@@ -12,3 +14,24 @@ class clsOptions;
 // 2 four decibels added (octave, HML and SNR methods); 3 octave attenuation less
 // one standard deviation. Answers -1 where the level cannot be computed.
 float APL_PAR_ENL(const clsHP &objHP, const clsLog &objLog, const clsOptions &objOptions, qint32 iCorrectionFactor);
+
+// A log's octave levels of channel A: index 1 to 10 are the octaves 31.5 Hz to
+// 16 kHz (index i has the centre 31.5 x 2^(i-1) Hz); index 0 is unused. A
+// third-octave log gives each octave as the energy sum of its three thirds; a
+// broadband log gives zeros.
+using OctaveLevels = std::array<float, 11>;
+OctaveLevels LogOctaveLevels(const clsLog &log);
+// The same levels unweighted (Z): each band (each third before summing) gets
+// the correction AdjustFreqWeight would add for the log's weighting. The log
+// itself is not changed, so showing a comparison never alters a file's values.
+OctaveLevels LogOctaveLevelsZ(const clsLog &log);
+// The energy sum of three third-octave levels, as one octave level.
+float SumOfThirds(float lower, float centre, float upper);
+
+// The attenuation assumed in protector band k (1 to 8, 63 Hz to 8 kHz): the mean
+// less one (code 3) or two (code 1) standard deviations, from the US set when asked.
+double AssumedProtection(const clsHP &objHP, qint16 k, bool usSet, qint32 iCorrectionFactor);
+// The octave-band method's protected level from octave levels: the energy sum
+// over the protector bands with a mean attenuation of the level less the assumed
+// protection, plus 4 dB with code 2; 0 dB (4 dB) when no band has a mean.
+float OctaveProtectedLevel(const OctaveLevels &levels, const clsHP &objHP, bool usSet, qint32 iCorrectionFactor);

@@ -31,6 +31,13 @@
 using PeakSamples = KeyedCollection<std::shared_ptr<clsPeak>>;
 
 class clsLog;
+
+// What AdjustFreqWeight adds to a band level measured in a weighting ("A" or
+// "C") to make it unweighted (Z), at a band label ("12.5" to "20k"); 0 for any
+// other weighting or label. Views that need Z levels add it to copies, so the
+// log keeps its own values.
+float FreqWeightToZ(const QString &weighting, const QString &band);
+
 // Lets events run until the log's background recalculation has answered (with
 // values or with an error), or until timeoutMs have passed; after that the log
 // simply finishes in the background, as every log opened from a file does.

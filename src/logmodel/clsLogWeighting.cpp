@@ -31,9 +31,9 @@ const std::array<Correction, 33> kCorrections = {{
     {"20k", 9.3f, 11.2f},
 }};
 
-// The correction of a weighting at a band; a weighting with no curve ("Z", or
-// none known) adds nothing.
-float correction(const QString &weighting, const QString &band)
+} // namespace
+
+float FreqWeightToZ(const QString &weighting, const QString &band)
 {
     for (const Correction &c : kCorrections) {
         if (band == QLatin1String(c.band)) {
@@ -46,6 +46,8 @@ float correction(const QString &weighting, const QString &band)
     }
     return 0;
 }
+
+namespace {
 
 void shiftIfPresent(clsValue &v, float delta)
 {
@@ -75,7 +77,7 @@ void clsLog::AdjustFreqWeight(const QString &NewValue, bool bAdjustIntervals)
     std::vector<std::array<float, 2>> deltas(std::size_t(last) + 1);
     for (int i = 1; i <= last; ++i) {
         const QString label = eStr(qint16(i));
-        deltas[std::size_t(i)] = {correction(old, label), -correction(target, label)};
+        deltas[std::size_t(i)] = {FreqWeightToZ(old, label), -FreqWeightToZ(target, label)};
     }
     if (bAdjustIntervals) {
         for (qint32 k = 1; k <= LogIntervals.Count(); ++k) {
