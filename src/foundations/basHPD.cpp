@@ -10,13 +10,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 HPDCollection gColHPDs;
 
 namespace {
 
 constexpr int kFieldCount = 42;
+
+// A database file that exists but could not be read the last time it was
+// loaded: writing over it would lose whatever it still holds.
+QString gStrUnreadDatabase;
 
 // A number field; an empty field is 0 unless the field must hold a value.
 float numberField(const QStringList &f, int i, bool required = false)
@@ -129,7 +135,9 @@ bool LoadHPDDatabaseFrom(const QString &path, bool bShowErrors)
 {
     HPDCollection loaded;
     QString message;
-    if (!ReadHPDDatabase(path, loaded, &message)) {
+    const bool read = ReadHPDDatabase(path, loaded, &message);
+    gStrUnreadDatabase = !read && QFileInfo::exists(path) ? QFileInfo(path).absoluteFilePath() : QString();
+    if (!read) {
         if (bShowErrors)
             ShowMessage(message, MsgExclamation, gStrAppTitle);
         return false;
@@ -149,4 +157,89 @@ bool AnyHPDHasHML()
         if (entry.item->HasHML())
             return true;
     return false;
+}
+
+QString UserHPDDatabasePath()
+{
+    return QDir(UserDataFolder()).filePath(HPDDatabaseFileName());
+}
+
+namespace {
+
+QString numberField(float v)
+{
+    return NumberText(double(v), 7);
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw AppError(ErrPathFileAccess, file.errorString());
+}
+
+} // namespace
+
+QString SingleLineName(const QString &name)
+{
+    QString line = name;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+QString HPDDatabaseLine(const clsHP &objHP)
+{
+    QStringList f;
+    f.reserve(kFieldCount);
+    // A line break would end the protector's line in the middle of its name.
+    f << SingleLineName(objHP.Name) << QString::number(objHP.Tipe);
+    for (qint16 k = 1; k <= clsHP::BandCount; ++k)
+        f << numberField(objHP.Mean(k)) << numberField(objHP.SD(k));
+    if (objHP.HasHML())
+        f << QStringLiteral("1") << numberField(objHP.High) << numberField(objHP.Medium) << numberField(objHP.Low);
+    else
+        f << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0");
+    if (objHP.HasSNR())
+        f << QStringLiteral("1") << numberField(objHP.SNR);
+    else
+        f << QStringLiteral("0") << QStringLiteral("0");
+    for (qint16 k = 1; k <= clsHP::BandCount; ++k)
+        f << numberField(objHP.MeanUS(k)) << numberField(objHP.SDUS(k));
+    if (objHP.HasNRR())
+        f << QStringLiteral("1") << numberField(objHP.NRR);
+    else
+        f << QStringLiteral("0") << QStringLiteral("0");
+    return f.join(QLatin1Char(','));
+}
+
+void WriteHPDDatabase(const HPDCollection &database, const QString &path)
+{
+    QString text;
+    for (const auto &entry : database)
+        text += HPDDatabaseLine(*entry.item) + QStringLiteral("\r\n");
+    // The loader reads the Windows code page; a character it lacks is written
+    // "?" (the encoder marks it with the substitute control character).
+    QStringEncoder encoder("windows-1252");
+    QByteArray bytes = encoder.encode(text);
+    bytes.replace('\x1a', '?');
+
+    const QFileInfo target(path);
+    if (!QDir().mkpath(target.absolutePath()))
+        throw AppError(ErrPathFileAccess, QStringLiteral("Cannot create the folder %1").arg(target.absolutePath()));
+    const bool keepUnread = !gStrUnreadDatabase.isEmpty() && target.exists()
+        && target.absoluteFilePath() == gStrUnreadDatabase;
+    if (keepUnread) {
+        QFile old(path);
+        if (!old.open(QIODevice::ReadOnly))
+            throw AppError(ErrPathFileAccess, old.errorString());
+        const QByteArray oldBytes = old.readAll();
+        if (old.error() != QFileDevice::NoError)
+            throw AppError(ErrPathFileAccess, old.errorString());
+        writeBytes(path + QStringLiteral(".bak"), oldBytes);
+    }
+    writeBytes(path, bytes);
+    if (keepUnread)
+        gStrUnreadDatabase.clear();
 }

@@ -28,3 +28,23 @@ bool LoadHPDDatabaseFrom(const QString &path, bool bShowErrors);
 bool ReadHPDDatabase(const QString &path, HPDCollection &result, QString *message);
 
 bool AnyHPDHasHML();
+
+// Where the program writes the database: the user's copy, which HPDDatabasePath
+// prefers from then on. The shipped copy is never written.
+QString UserHPDDatabasePath();
+
+// A protector name as one line: each line break (CR LF, CR or LF) a blank.
+QString SingleLineName(const QString &name);
+
+// One protector as its database line, without the line end: name, type, the
+// standard octave set, the HML flag and values, the SNR flag and value, the US
+// octave set, the NRR flag and value; numbers as NumberText with 7 digits. A
+// line break in the name is written as a blank, so it cannot split the line.
+QString HPDDatabaseLine(const clsHP &objHP);
+
+// Writes the database to its file: one line per protector in collection order,
+// each ended by CR LF, in the code page the loader reads. The file is replaced
+// only when the whole text was written; a failure raises error 75 with the
+// reason and leaves the old file as it was. An old file that could not be read
+// when it was loaded is first kept beside it as "hpd_hml_db.txt.bak".
+void WriteHPDDatabase(const HPDCollection &database, const QString &path = UserHPDDatabasePath());

@@ -250,3 +250,165 @@ TEST(HPDRecord, TypeTexts)
     hp.Tipe = 2;
     EXPECT_THROW(hp.GetTipeStr(), AppError);
 }
+
+// ---------------------------------------------------------------------------
+// Writing the database
+
+namespace {
+
+clsHP foamPlug()
+{
+    clsHP hp;
+    hp.Name = QStringLiteral("Foam, Plug X");
+    hp.Tipe = 0;
+    const float means[] = {20.1f, 22.4f, 25, 28.7f, 30.2f, 33.9f, 40.3f, 38.6f};
+    const float sds[] = {3.1f, 3.3f, 2.9f, 3.5f, 3.2f, 3.6f, 4.1f, 4.4f};
+    for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
+        hp.setMean(k, means[k - 1]);
+        hp.setSD(k, sds[k - 1]);
+    }
+    hp.High = 30;
+    hp.Medium = 25;
+    hp.Low = 22;
+    hp.SNR = 29;
+    return hp;
+}
+
+const QString kFoamPlugLine = QStringLiteral(
+    "Foam, Plug X,0,20.1,3.1,22.4,3.3,25,2.9,28.7,3.5,30.2,3.2,33.9,3.6,40.3,4.1,38.6,4.4,1,30,25,22,1,29"
+    ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
+    return f.readAll();
+}
+
+} // namespace
+
+TEST_F(HPDDatabaseTest, LinesInTheLoadersFormat)
+{
+    EXPECT_EQ(HPDDatabaseLine(foamPlug()), kFoamPlugLine);
+    EXPECT_EQ(kFoamPlugLine.count(QLatin1Char(',')) + 1, 43);
+
+    clsHP hml;
+    hml.Name = QStringLiteral("Muff");
+    hml.Tipe = 1;
+    hml.High = 20;
+    hml.Medium = 15;
+    hml.Low = 10;
+    hml.setMeanUS(8, 0.00001f);
+    hml.setSDUS(1, -1.5f);
+    hml.NRR = 27.3f;
+    const QStringList f = HPDDatabaseLine(hml).split(QLatin1Char(','));
+    ASSERT_EQ(f.size(), 42);
+    EXPECT_EQ(f[1], QStringLiteral("1"));
+    EXPECT_EQ(f.mid(18, 6), (QStringList{"1", "20", "15", "10", "0", "0"}));
+    EXPECT_EQ(f[25], QStringLiteral("-1.5"));
+    EXPECT_EQ(f[38], QStringLiteral("1E-05"));
+    EXPECT_EQ(f.mid(40, 2), (QStringList{"1", "27.3"}));
+
+    // A line break in a name would end the line in its middle.
+    clsHP broken;
+    broken.Name = QStringLiteral("Two\r\nLines\nand\rmore");
+    EXPECT_TRUE(HPDDatabaseLine(broken).startsWith(QStringLiteral("Two Lines and more,0,")));
+}
+
+TEST_F(HPDDatabaseTest, WrittenFileReadsBack)
+{
+    for (const char *sep : {".", ","}) {
+        SCOPED_TRACE(sep);
+        gStrDecimalSep = QString::fromLatin1(sep);
+        HPDCollection db;
+        auto foam = std::make_shared<clsHP>(foamPlug());
+        foam->HPDId = 4;
+        db.add(foam, QStringLiteral("~4"));
+        auto accent = std::make_shared<clsHP>();
+        accent->Name = QStringLiteral("Bouchon \u00e9 \u4e2d");   // the last has no Windows code
+        accent->HPDId = 9;
+        db.add(accent, QStringLiteral("~9"));
+        const QString path = dir.filePath(QStringLiteral("written.txt"));
+
+        WriteHPDDatabase(db, path);
+
+        QByteArray expected = kFoamPlugLine.toLatin1() + "\r\n";
+        expected += "Bouchon \xE9 ?" + HPDDatabaseLine(clsHP()).toLatin1() + "\r\n";
+        EXPECT_EQ(fileBytes(path), expected);
+        ASSERT_TRUE(LoadHPDDatabaseFrom(path, true));
+        ASSERT_EQ(gColHPDs.count(), 2);
+        const clsHP &back = *gColHPDs.item(1);
+        EXPECT_EQ(back.Name, QStringLiteral("Foam, Plug X"));
+        EXPECT_EQ(HPDDatabaseLine(back), kFoamPlugLine);
+        EXPECT_EQ(gColHPDs.item(2)->Name, QStringLiteral("Bouchon \u00e9 ?"));
+    }
+}
+
+TEST_F(HPDDatabaseTest, EmptyDatabaseWritesAnEmptyFile)
+{
+    const QString path = write(Line().text() + "\r\n");
+    WriteHPDDatabase(HPDCollection(), path);
+    EXPECT_TRUE(fileBytes(path).isEmpty());
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bak")));
+}
+
+TEST_F(HPDDatabaseTest, WritesTheUsersCopy)
+{
+    const QString user = UserHPDDatabasePath();
+    EXPECT_EQ(user, QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                        .filePath(QStringLiteral("hpd_hml_db.txt")));
+    SetProgramDataFolder(dir.path());
+    const QString shipped = write(Line().text());
+    HPDCollection db;
+    db.add(std::make_shared<clsHP>(foamPlug()), QStringLiteral("~1"));
+    WriteHPDDatabase(db);
+    EXPECT_EQ(HPDDatabasePath(), user);
+    EXPECT_EQ(fileBytes(shipped), Line().text().toLatin1());   // the shipped copy is never written
+    ASSERT_TRUE(LoadHPDDatabase(true));
+    EXPECT_EQ(names(), QStringList{"Foam, Plug X"});
+    QFile::remove(user);
+}
+
+// A database that could not be read is kept beside the new one, once.
+TEST_F(HPDDatabaseTest, UnreadFileIsKeptBeforeItIsReplaced)
+{
+    const QByteArray damaged = "damaged,0,1\r\n";
+    const QString path = write(QString(), damaged.constData());
+    EXPECT_FALSE(LoadHPDDatabaseFrom(path, false));
+    HPDCollection db;
+    db.add(std::make_shared<clsHP>(foamPlug()), QStringLiteral("~1"));
+
+    WriteHPDDatabase(db, path);
+    EXPECT_EQ(fileBytes(path + QStringLiteral(".bak")), damaged);
+    EXPECT_EQ(fileBytes(path), kFoamPlugLine.toLatin1() + "\r\n");
+
+    // The file now holds what memory holds: a second write makes no new backup.
+    WriteHPDDatabase(HPDCollection(), path);
+    EXPECT_EQ(fileBytes(path + QStringLiteral(".bak")), damaged);
+    EXPECT_TRUE(fileBytes(path).isEmpty());
+
+    // A file that read well is replaced without a backup.
+    const QString good = dir.filePath(QStringLiteral("good.txt"));
+    WriteHPDDatabase(db, good);
+    ASSERT_TRUE(LoadHPDDatabaseFrom(good, false));
+    WriteHPDDatabase(HPDCollection(), good);
+    EXPECT_FALSE(QFile::exists(good + QStringLiteral(".bak")));
+}
+
+TEST_F(HPDDatabaseTest, FailedWriteRaisesAndLeavesTheTarget)
+{
+    // A folder where the file should be: nothing can replace it.
+    const QString path = dir.filePath(QStringLiteral("hpd_hml_db.txt"));
+    ASSERT_TRUE(QDir().mkpath(path));
+    HPDCollection db;
+    db.add(std::make_shared<clsHP>(foamPlug()), QStringLiteral("~1"));
+    try {
+        WriteHPDDatabase(db, path);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), ErrPathFileAccess);
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("75: "))) << qPrintable(e.text());
+    }
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_TRUE(QDir(path).isEmpty());
+}
