@@ -1,0 +1,233 @@
+#include "basHPDEntries.h"
+
+#include "basNumbers.h"
+#include "basStrings.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kMeanBase = 100, kUSMeanBase = 200, kSDBase = 300, kUSSDBase = 400, kHMLBase = 500;
+constexpr int kBadSNR = 600, kBadNRR = 601;
+
+template <std::size_t N>
+bool allNumeric(const std::array<QString, N> &texts)
+{
+    for (const QString &t : texts)
+        if (!ReadEntryNumber(t))
+            return false;
+    return true;
+}
+
+// The index of the first box whose numeric-ness differs from the first box's; -1 when none does.
+template <std::size_t N>
+int firstMismatch(const std::array<QString, N> &texts, std::size_t i)
+{
+    return ReadEntryNumber(texts[i]) != ReadEntryNumber(texts[0]) ? int(i) : -1;
+}
+
+// A stored value as a change line shows it: empty for 0.
+QString storedText(float value)
+{
+    return value == 0 ? QString() : EntryText(value);
+}
+
+// A box's text as a change line shows it: empty for 0 or nothing, a number in the
+// box's format, any other text as typed.
+QString enteredText(const QString &text)
+{
+    const QString t = text.trimmed();
+    float v = 0;
+    if (!ReadEntryNumber(t, &v))
+        return t;
+    return storedText(v);
+}
+
+QString changeLine(const QString &what, const QString &oldText, const QString &newText)
+{
+    return what + QStringLiteral(": ") + oldText + QLatin1Char(' ') + LoadResStringEx(4810) + QLatin1Char(' ')
+        + newText + QStringLiteral("\r\n");
+}
+
+QString storedName(const QString &text)
+{
+    return SingleLineName(text).trimmed();
+}
+
+float number(const QString &text)
+{
+    float v = 0;
+    ReadEntryNumber(text, &v);
+    return v;
+}
+
+} // namespace
+
+bool ReadEntryNumber(const QString &text, float *value)
+{
+    double v = 0;
+    if (!ParseNumber(text, &v))
+        return false;
+    const float f = float(v);
+    if (!std::isfinite(f))
+        return false;
+    if (value)
+        *value = f == 0 ? 0.0f : f;   // "-0" is stored as 0
+    return true;
+}
+
+QString EntryText(float value)
+{
+    return FormatPattern(double(value), QStringLiteral("##0.0"));
+}
+
+HPDValidation ValidateEntries(const HPDEntries &entries, qint32 state, const HPDCollection &database)
+{
+    HPDValidation v;
+    v.StandardSet = allNumeric(entries.Mean) && allNumeric(entries.SD);
+    v.USSet = allNumeric(entries.MeanUS) && allNumeric(entries.SDUS);
+    v.HML = allNumeric(entries.HML);
+    v.SNR = ReadEntryNumber(entries.SNR);
+    v.NRR = ReadEntryNumber(entries.NRR);
+
+    const QString name = storedName(entries.Name);
+    if (name.isEmpty()) {
+        v.Code = 1;
+        return v;
+    }
+    if (state == HPDNew) {
+        for (const auto &entry : database)
+            if (entry.item->Name == name) {
+                v.Code = 2;
+                return v;
+            }
+    }
+    if (entries.Type.isEmpty()) {
+        v.Code = 3;
+        return v;
+    }
+    for (std::size_t i = 0; i < clsHP::BandCount; ++i) {
+        const std::pair<const std::array<QString, clsHP::BandCount> *, int> families[] = {
+            {&entries.Mean, kMeanBase}, {&entries.SD, kSDBase}, {&entries.MeanUS, kUSMeanBase}, {&entries.SDUS, kUSSDBase}};
+        for (const auto &[texts, base] : families) {
+            const int bad = firstMismatch(*texts, i);
+            if (bad >= 0) {
+                v.Code = base + bad;
+                return v;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < entries.HML.size(); ++i) {
+        const int bad = firstMismatch(entries.HML, i);
+        if (bad >= 0) {
+            v.Code = kHMLBase + bad;
+            return v;
+        }
+    }
+    if (!entries.SNR.trimmed().isEmpty() && !v.SNR)
+        v.Code = kBadSNR;
+    if (!entries.NRR.trimmed().isEmpty() && !v.NRR)
+        v.Code = kBadNRR;
+    return v;
+}
+
+QString ValidationMessage(qint32 code)
+{
+    if (code == 1)
+        return LoadResStringEx(4814);
+    if (code == 2)
+        return LoadResStringEx(4815);
+    if (code == 3)
+        return LoadResStringEx(4842);
+    if ((code >= kMeanBase && code < kMeanBase + 8) || (code >= kUSMeanBase && code < kUSMeanBase + 8))
+        return LoadResStringEx(4816);
+    if ((code >= kSDBase && code < kSDBase + 8) || (code >= kUSSDBase && code < kUSSDBase + 8))
+        return LoadResStringEx(4817);
+    if (code >= kHMLBase && code < kHMLBase + 3)
+        return LoadResStringEx(4834);
+    if (code == kBadSNR)
+        return LoadResStringEx(4835);
+    if (code == kBadNRR)
+        return LoadResStringEx(4843);
+    return QString();
+}
+
+QString DescribeChanges(const HPDEntries &entries, bool isNew, const clsHP *stored)
+{
+    if (isNew) {
+        bool any = !entries.Name.isEmpty();
+        for (std::size_t i = 0; i < clsHP::BandCount; ++i)
+            any = any || !entries.Mean[i].isEmpty() || !entries.SD[i].isEmpty();
+        for (const QString &t : entries.HML)
+            any = any || !t.isEmpty();
+        return any ? LoadResStringEx(4809) : QString();
+    }
+    if (!stored)
+        return QString();
+
+    QString out;
+    const QString name = storedName(entries.Name);
+    if (name != stored->Name)
+        out += changeLine(LoadResStringEx(4808), stored->Name, name);
+
+    struct Set {
+        QString label;
+        const std::array<QString, clsHP::BandCount> &means, &sds;
+        float (clsHP::*mean)(qint16) const;
+        float (clsHP::*sd)(qint16) const;
+    };
+    const Set sets[] = {
+        {LoadResStringEx(4075), entries.Mean, entries.SD, &clsHP::Mean, &clsHP::SD},
+        {QStringLiteral("US"), entries.MeanUS, entries.SDUS, &clsHP::MeanUS, &clsHP::SDUS},
+    };
+    for (const Set &set : sets) {
+        for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
+            const std::size_t i = std::size_t(k - 1);
+            const std::pair<int, QString> values[] = {
+                {4806, set.means[i]}, {4807, set.sds[i]}};
+            for (const auto &[what, text] : values) {
+                const float old = what == 4806 ? (stored->*set.mean)(k) : (stored->*set.sd)(k);
+                const QString oldText = storedText(old);
+                const QString newText = enteredText(text);
+                if (oldText != newText)
+                    out += changeLine(clsHP::BandLabel(k) + QLatin1Char(' ') + LoadResStringEx(what) + QLatin1Char('(')
+                                          + set.label + QLatin1Char(')'),
+                                      oldText, newText);
+            }
+        }
+    }
+    const float hml[] = {stored->High, stored->Medium, stored->Low};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const QString oldText = storedText(hml[i]);
+        const QString newText = enteredText(entries.HML[i]);
+        if (oldText != newText)
+            out += changeLine(LoadResStringEx(4827), oldText, newText);
+    }
+    return out;
+}
+
+void StoreEntries(const HPDEntries &entries, const HPDValidation &validation, clsHP &protector)
+{
+    protector.Name = storedName(entries.Name);
+    protector.SetTipeFromStr(entries.Type);
+    for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
+        const std::size_t i = std::size_t(k - 1);
+        if (validation.StandardSet) {
+            protector.setMean(k, number(entries.Mean[i]));
+            protector.setSD(k, number(entries.SD[i]));
+        }
+        if (validation.USSet) {
+            protector.setMeanUS(k, number(entries.MeanUS[i]));
+            protector.setSDUS(k, number(entries.SDUS[i]));
+        }
+    }
+    if (validation.HML) {
+        protector.High = number(entries.HML[0]);
+        protector.Medium = number(entries.HML[1]);
+        protector.Low = number(entries.HML[2]);
+    }
+    if (validation.SNR)
+        protector.SNR = number(entries.SNR);
+    if (validation.NRR)
+        protector.NRR = number(entries.NRR);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The protector dialog's detail entries as texts, and what is decided on them
+// without any window: which texts are numbers, whether an entry may be stored
+// (and if not, why), how pending changes are described, and how the entries
+// become a protector's values.
+
+#include "basHPD.h"
+#include "clsHP.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <array>
+
+// The texts of the detail boxes; element i of an octave set is band i + 1.
+struct HPDEntries {
+    QString Name;
+    QString Type;   // "Earmuff", "Earplug", or empty when none is chosen
+    std::array<QString, clsHP::BandCount> Mean, SD, MeanUS, SDUS;
+    std::array<QString, 3> HML;   // High, Medium, Low
+    QString SNR, NRR;
+};
+
+// A number as the user's locale writes it that a protector value can hold
+// (single precision): "1E+40" is no such number, nor is an empty text.
+bool ReadEntryNumber(const QString &text, float *value = nullptr);
+// A value as an entry box shows it: one decimal, the locale's separator.
+QString EntryText(float value);
+
+// The outcome of a validation: the code (0 when the entries may be stored) and
+// which groups hold only numbers and are stored.
+struct HPDValidation {
+    qint32 Code = 0;
+    bool StandardSet = false, USSet = false, HML = false, SNR = false, NRR = false;
+};
+
+// Edit states of the dialog.
+constexpr qint32 HPDBrowse = 0, HPDNew = 1, HPDEdit = 2;
+
+// The first rule the entries break: 1 no name; 2 (a new protector only) a name
+// already in the database; 3 no type; 100 + i, 300 + i, 200 + i, 400 + i band i
+// of the standard means, standard deviations, US means or US deviations is a
+// number where the first is not, or the reverse; 500 + i the same for the HML
+// values; 601 a text in the NRR box that is no number, else 600 for the SNR box.
+HPDValidation ValidateEntries(const HPDEntries &entries, qint32 state, const HPDCollection &database);
+// What a code tells the user; empty for 0 and for codes without a message.
+QString ValidationMessage(qint32 code);
+
+// The changes the entries would make, one line each ended by CR LF; empty when
+// there are none. A new protector (isNew) has "Entries have been made" as soon
+// as its name, its standard set or its HML boxes hold any text. For a stored
+// protector (nullptr: none, no changes) the name, both octave sets and the HML
+// values are compared; a zero and an empty box count as equal.
+QString DescribeChanges(const HPDEntries &entries, bool isNew, const clsHP *stored);
+
+// Stores the entries into a protector: the name trimmed (line breaks become
+// blanks), the type, and each group the validation found storable; the others
+// keep their values.
+void StoreEntries(const HPDEntries &entries, const HPDValidation &validation, clsHP &protector);

@@ -1,0 +1,784 @@
+// The protector dialog driven offscreen as a user would, inside its modal loop:
+// the list in both modes, entering, editing and deleting protectors, the
+// correction factor, closing, and the database file it writes.
+
+#include "ReportsTesting.h"
+#include "basHPDCorrection.h"
+#include "basNumbers.h"
+#include "clsLog.h"
+#include "clsOptions.h"
+#include "frmHPD.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const std::vector<float> kQuietLevels = {70, 75, 80, 85, 88, 90, 89, 86, 80, 70};   // 31.5 Hz to 16 kHz
+const std::vector<float> kQuietMeans = {15, 18, 22, 28, 32, 35, 40, 38};             // 63 Hz to 8 kHz
+
+const QString kFoamPlugLine = QStringLiteral(
+    "Foam, Plug X,0,20.1,3.1,22.4,3.3,25,2.9,28.7,3.5,30.2,3.2,33.9,3.6,40.3,4.1,38.6,4.4,1,30,25,22,1,29"
+    ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n");
+
+template <typename T>
+T *control(QWidget &dlg, const QString &name)
+{
+    T *w = dlg.findChild<T *>(name);
+    EXPECT_NE(w, nullptr) << qPrintable(name);
+    return w;
+}
+
+class DialogTest : public ProtectorTestBase {
+protected:
+    void SetUp() override
+    {
+        ProtectorTestBase::SetUp();
+        options = std::make_unique<clsOptions>();
+    }
+
+    // A protector added to the database under the next key.
+    std::shared_ptr<clsHP> addProtector(const QString &name, qint16 tipe = 0,
+                                        const std::vector<float> &means = {}, float sd = 0)
+    {
+        auto hp = std::make_shared<clsHP>();
+        hp->HPDId = qint16(gColHPDs.count() + 1);
+        hp->Name = name;
+        hp->Tipe = tipe;
+        for (std::size_t i = 0; i < means.size(); ++i) {
+            hp->setMean(qint16(i + 1), means[i]);
+            hp->setSD(qint16(i + 1), sd);
+        }
+        gColHPDs.add(hp, QStringLiteral("~%1").arg(hp->HPDId));
+        return hp;
+    }
+
+    static void octaveLog(clsLog &log, const std::vector<float> &levels = kQuietLevels)
+    {
+        log.setMode(clsLog::modeFullOctave());
+        log.setFreqWeightA(QStringLiteral("Z"));
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            log.LeqCumA(int(i) + 2).setValue(levels[i]);
+    }
+
+    // Shows the dialog and plays the user's part once it is up. A part that
+    // leaves the dialog open fails the test, and the dialog is closed so it ends.
+    void whileShown(const std::function<void()> &show, const std::function<void()> &user)
+    {
+        QTimer::singleShot(0, [&] {
+            // Keys and focus reach the dialog once it is the active window.
+            dlg.activateWindow();
+            if (QApplication::activeModalWidget() != &dlg)
+                ADD_FAILURE() << "the dialog is not shown modally";
+            else if (!QTest::qWaitForWindowActive(&dlg))
+                ADD_FAILURE() << "the dialog did not become active";
+            else
+                user();
+            if (dlg.isVisible()) {
+                ADD_FAILURE() << "the dialog is still open";
+                dlg.done(QDialog::Rejected);
+            }
+        });
+        show();
+    }
+    void maintenance(const std::function<void()> &user)
+    {
+        whileShown([&] { dlg.ShowMaintenanceScreen(500, 1500, *options); }, user);
+    }
+    void comparison(const clsLog &log, const std::function<void()> &user)
+    {
+        whileShown([&] { dlg.ShowHPDComparisonScreen(500, 1500, *options, log); }, user);
+    }
+
+    QTreeWidget *list() { return control<QTreeWidget>(dlg, QStringLiteral("lvwHPD")); }
+    QPushButton *button(const char *name) { return control<QPushButton>(dlg, QString::fromLatin1(name)); }
+    QLineEdit *box(const QString &name) { return control<QLineEdit>(dlg, name); }
+    QLineEdit *mean(int i) { return box(QStringLiteral("txtOctMean_%1").arg(i)); }
+    QLineEdit *sd(int i) { return box(QStringLiteral("txtOctSD_%1").arg(i)); }
+    QComboBox *combo(const char *name) { return control<QComboBox>(dlg, QString::fromLatin1(name)); }
+
+    QStringList column(int c)
+    {
+        QStringList texts;
+        for (int i = 0; i < list()->topLevelItemCount(); ++i)
+            texts << list()->topLevelItem(i)->text(c);
+        return texts;
+    }
+    QStringList headings()
+    {
+        QStringList texts;
+        for (int c = 0; c < list()->columnCount(); ++c)
+            texts << list()->headerItem()->text(c);
+        return texts;
+    }
+    QTreeWidgetItem *itemNamed(const QString &name)
+    {
+        const auto found = list()->findItems(name, Qt::MatchExactly, 0);
+        EXPECT_EQ(found.size(), 1) << qPrintable(name);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    void clickItem(QTreeWidgetItem *item)
+    {
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(item).center());
+    }
+    void clickItem(const QString &name) { clickItem(itemNamed(name)); }
+    void doubleClickItem(QTreeWidgetItem *item)
+    {
+        ASSERT_NE(item, nullptr);
+        const QPoint at = list()->visualItemRect(item).center();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+    }
+    void doubleClickItem(const QString &name) { doubleClickItem(itemNamed(name)); }
+    void clickHeading(int section)
+    {
+        QHeaderView *h = list()->header();
+        const QPoint at(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+    }
+    void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    // Types into a box as a user does: click into it, select what is there,
+    // type, and leave it with Tab.
+    void enter(QLineEdit *edit, const QString &text)
+    {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    // Picks a type with the arrow keys, from the top of the list.
+    void chooseType(const QString &type)
+    {
+        QComboBox *cbo = combo("cboType");
+        QTest::keyClick(cbo, Qt::Key_Home);
+        for (int i = cbo->findText(type); i > 0; --i)
+            QTest::keyClick(cbo, Qt::Key_Down);
+        EXPECT_EQ(cbo->currentText(), type);
+    }
+
+    QByteArray userFile()
+    {
+        QFile f(UserHPDDatabasePath());
+        if (!f.open(QIODevice::ReadOnly))
+            return QByteArray("<none>");
+        return f.readAll();
+    }
+
+    std::unique_ptr<clsOptions> options;
+    frmHPD dlg;
+};
+
+// ---------------------------------------------------------------------------
+// The list
+
+TEST_F(DialogTest, MaintenanceListColumnsAndSorting)
+{
+    addProtector(QStringLiteral("beta"), 1, {20.1f, 22.4f, 25, 28.7f, 30.2f, 33.9f, 40.3f, 38.6f}, 3.1f);
+    addProtector(QStringLiteral("Alpha"), 0, {10}, 1);
+    auto gamma = addProtector(QStringLiteral("Gamma"), 0);
+    gamma->setMeanUS(1, 12.5f);
+    gamma->setSDUS(1, 2);
+    for (const bool us : {false, true}) {
+        SCOPED_TRACE(us ? "US rules" : "UK rules");
+        options->HPDCalc = us ? clsOptions::eHPDModeUSNIOSH : clsOptions::eHPDModeEUHSE;
+        maintenance([&] {
+            EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Hearing Protector Database"));
+            EXPECT_EQ(headings(), (QStringList{"Name", "Type", "63Hz", "125Hz", "250Hz", "500Hz", "1kHz", "2kHz",
+                                               "4kHz", "8kHz"}));
+            for (int c = 0; c < 10; ++c)
+                EXPECT_FALSE(list()->isColumnHidden(c)) << c;
+            EXPECT_EQ(column(0), (QStringList{"Alpha", "beta", "Gamma"}));
+            EXPECT_EQ(column(1), (QStringList{"Earplug", "Earmuff", "Earplug"}));
+            if (us) {
+                EXPECT_EQ(column(2), (QStringList{"0.0,0.0", "0.0,0.0", "12.5,2.0"}));
+            } else {
+                EXPECT_EQ(column(2), (QStringList{"10.0,1.0", "20.1,3.1", "0.0,0.0"}));
+                EXPECT_EQ(itemNamed(QStringLiteral("beta"))->text(9), QStringLiteral("38.6,3.1"));
+            }
+            // The US set lies over the standard set; the options choose which shows.
+            EXPECT_EQ(control<QCheckBox>(dlg, QStringLiteral("chkUS"))->isChecked(), us);
+            EXPECT_EQ(box(QStringLiteral("txtOctMeanUS_0"))->isVisible(), us);
+            EXPECT_EQ(mean(0)->isVisible(), !us);
+
+            // Browsing: no selection, the details locked.
+            EXPECT_TRUE(list()->selectedItems().isEmpty());
+            EXPECT_FALSE(button("cmdSelect")->isEnabled());
+            EXPECT_TRUE(button("cmdNew")->isEnabled());
+            EXPECT_FALSE(button("cmdOK")->isEnabled());
+            EXPECT_FALSE(button("cmdDelete")->isVisible());
+            EXPECT_FALSE(control<QGroupBox>(dlg, QStringLiteral("fraDetail"))->isEnabled());
+            EXPECT_FALSE(control<QWidget>(dlg, QStringLiteral("fraCorrection"))->isVisible());
+
+            clickItem(QStringLiteral("beta"));
+            EXPECT_TRUE(button("cmdSelect")->isEnabled());
+
+            clickHeading(1);   // by type
+            EXPECT_EQ(column(1), (QStringList{"Earmuff", "Earplug", "Earplug"}));
+            clickHeading(1);
+            EXPECT_EQ(column(1), (QStringList{"Earplug", "Earplug", "Earmuff"}));
+            clickHeading(0);   // another column keeps the order: descending
+            EXPECT_EQ(column(0), (QStringList{"Gamma", "beta", "Alpha"}));
+            click("cmdCancel");
+        });
+    }
+    EXPECT_EQ(userFile(), QByteArray("<none>"));   // nothing changed, nothing written
+}
+
+TEST_F(DialogTest, ComparisonListLevelsAndChoice)
+{
+    auto plug = addProtector(QStringLiteral("Plug"), 0, kQuietMeans, 3);
+    addProtector(QStringLiteral("SNR only")).get()->SNR = 25;   // no C channel: not comparable
+    auto muff = addProtector(QStringLiteral("Muff"), 1, {20, 20, 20, 20, 20, 20, 20, 20}, 1);
+    clsLog log;
+    octaveLog(log);
+    comparison(log, [&] {
+        EXPECT_EQ(headings(), (QStringList{"Name", "Type", "Octave?", "HML?", "SNR?", "LAeq", "APL", "", "", ""}));
+        for (int c = 7; c < 10; ++c)
+            EXPECT_TRUE(list()->isColumnHidden(c)) << c;
+        EXPECT_EQ(column(0), (QStringList{"Muff", "Plug"}));
+        EXPECT_EQ(column(2), (QStringList{"Yes", "Yes"}));
+        EXPECT_EQ(column(3), (QStringList{"No", "No"}));
+        EXPECT_FALSE(control<QGroupBox>(dlg, QStringLiteral("fraDetail"))->isVisible());
+        EXPECT_FALSE(button("cmdNew")->isVisible());
+        EXPECT_FALSE(button("cmdOK")->isEnabled());
+
+        // Nothing stored: two standard deviations.
+        QComboBox *cbo = combo("cboCorrectionFactor");
+        EXPECT_EQ(cbo->currentText(), QStringLiteral("2 std devs"));
+        EXPECT_EQ(dlg.gIntCorrectionFactor, 1);
+        QTreeWidgetItem *plugItem = itemNamed(QStringLiteral("Plug"));
+        EXPECT_EQ(plugItem->text(6), QStringLiteral("74.1 dB"));
+        EXPECT_EQ(plugItem->text(8), QStringLiteral("000000074.1"));
+        EXPECT_EQ(plugItem->text(5), QStringLiteral("0.0 dB"));   // a Z-weighted log has no A level
+
+        // Another factor recomputes the levels, not the log's own level.
+        cbo->setCurrentIndex(cbo->findText(QStringLiteral("None")));
+        EXPECT_EQ(plugItem->text(6), QStringLiteral("68.1 dB"));
+        EXPECT_EQ(plugItem->text(5), QStringLiteral("0.0 dB"));
+
+        // The level columns sort by their hidden copies: Plug (68.1) below Muff.
+        const QString muffLevel = itemNamed(QStringLiteral("Muff"))->text(6);
+        EXPECT_EQ(muffLevel, QStringLiteral("75.3 dB"));
+        clickHeading(6);
+        EXPECT_EQ(column(0), (QStringList{"Plug", "Muff"}));
+        clickHeading(6);
+        EXPECT_EQ(column(0), (QStringList{"Muff", "Plug"}));
+
+        clickItem(QStringLiteral("Plug"));
+        EXPECT_TRUE(button("cmdOK")->isEnabled());
+        click("cmdOK");
+    });
+    EXPECT_EQ(dlg.gObjHP, plug);
+    EXPECT_EQ(dlg.gIntCorrectionFactor, 0);
+    EXPECT_EQ(ReadCorrectionSetting(), 0);
+    EXPECT_EQ(muff->Name, QStringLiteral("Muff"));
+
+    // A double click chooses too; Cancel leaves no protector.
+    comparison(log, [&] {
+        EXPECT_EQ(combo("cboCorrectionFactor")->currentText(), QStringLiteral("None"));
+        doubleClickItem(QStringLiteral("Muff"));
+    });
+    EXPECT_EQ(dlg.gObjHP, muff);
+    comparison(log, [&] { click("cmdCancel"); });
+    EXPECT_EQ(dlg.gObjHP, nullptr);
+    comparison(log, [&] { dlg.close(); });
+    EXPECT_EQ(dlg.gObjHP, nullptr);
+    EXPECT_EQ(userFile(), QByteArray("<none>"));
+}
+
+TEST_F(DialogTest, ComparisonWithoutAnyProtector)
+{
+    clsLog log;
+    log.setMode(clsLog::modeBroadband());
+    log.setFreqWeightA(QStringLiteral("A"));
+    addProtector(QStringLiteral("Octaves only"), 0, kQuietMeans, 3);
+    options->HPDCalc = clsOptions::eHPDModeUSOSHA;
+    comparison(log, [&] {
+        EXPECT_EQ(list()->topLevelItemCount(), 0);
+        EXPECT_EQ(headings().at(4), QStringLiteral("NRR?"));
+        EXPECT_EQ(headings().at(6), QStringLiteral("PAR"));
+        EXPECT_FALSE(button("cmdOK")->isEnabled());
+        click("cmdOK");   // nothing to choose: nothing happens
+        EXPECT_TRUE(dlg.isVisible());
+        click("cmdCancel");
+    });
+    EXPECT_EQ(dlg.gObjHP, nullptr);
+}
+
+// A level that cannot be computed under the chosen factor cannot be chosen.
+TEST_F(DialogTest, UncomputableLevelBlocksTheChoice)
+{
+    clsLog log;
+    octaveLog(log);
+    log.setFreqWeightA(QStringLiteral("A"));
+    log.setFreqWeightB(QStringLiteral("C"));
+    log.IsChannelBOn = true;
+    log.LeqCumA(0).setValue(95);
+    log.LeqCumB.setValue(98);
+    auto hml = addProtector(QStringLiteral("HML muff"), 1);
+    hml->High = 30;
+    hml->Medium = 25;
+    hml->Low = 20;
+    comparison(log, [&] {
+        QTreeWidgetItem *item = itemNamed(QStringLiteral("HML muff"));
+        EXPECT_EQ(item->text(3), QStringLiteral("Yes"));
+        EXPECT_EQ(item->text(5), QStringLiteral("95.0 dB"));
+        EXPECT_EQ(item->text(6), QString());   // two deviations mean nothing to HML
+        clickItem(QStringLiteral("HML muff"));
+        click("cmdOK");
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].prompt,
+                  QStringLiteral("APL could not be calculated using this correction factor, so cannot be selected"));
+        EXPECT_EQ(shell.messages[0].style, MsgExclamation);
+        EXPECT_TRUE(dlg.isVisible());
+
+        QComboBox *cbo = combo("cboCorrectionFactor");
+        cbo->setCurrentIndex(cbo->findText(QStringLiteral("4dB")));
+        EXPECT_EQ(item->text(6), QStringLiteral("74.6 dB"));   // 70.625 + 4
+        click("cmdOK");
+    });
+    EXPECT_EQ(dlg.gObjHP, hml);
+    EXPECT_EQ(dlg.gIntCorrectionFactor, 2);
+}
+
+TEST_F(DialogTest, CorrectionFactorOffersAndRemembers)
+{
+    struct Case {
+        const char *name;
+        bool octave;
+        qint16 rule;
+        const char *stored;   // nullptr: nothing stored
+        QStringList texts;
+        const char *current;
+        qint32 code;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"octave log, UK, nothing stored", true, clsOptions::eHPDModeEUHSE, nullptr,
+         {"1 std dev", "2 std devs", "None", "4dB"}, "2 std devs", 1, true},
+        {"broadband log, OSHA", false, clsOptions::eHPDModeUSOSHA, "1", {"None"}, "None", 0, false},
+        {"broadband log, UK, two deviations stored", false, clsOptions::eHPDModeEUHSE, "1", {"None", "4dB"}, "4dB", 2,
+         true},
+        {"octave log, NIOSH, 4 dB stored", true, clsOptions::eHPDModeUSNIOSH, "2", {"1 std dev", "2 std devs", "None"},
+         "None", 0, true},
+        {"octave log, UK, one deviation stored", true, clsOptions::eHPDModeEUHSE, "3",
+         {"1 std dev", "2 std devs", "None", "4dB"}, "1 std dev", 3, true},
+        {"octave log, UK, no whole code stored", true, clsOptions::eHPDModeEUHSE, "2.5",
+         {"1 std dev", "2 std devs", "None", "4dB"}, "2 std devs", 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto settings = OpenSettings();
+            settings->remove(QStringLiteral("Preferences/Correction"));
+            if (c.stored)
+                settings->setValue(QStringLiteral("Preferences/Correction"), QString::fromLatin1(c.stored));
+            settings->sync();
+        }
+        clsLog log;
+        if (c.octave)
+            octaveLog(log);
+        else
+            log.setMode(clsLog::modeBroadband());
+        options->HPDCalc = c.rule;
+        comparison(log, [&] {
+            QComboBox *cbo = combo("cboCorrectionFactor");
+            QStringList texts;
+            for (int i = 0; i < cbo->count(); ++i)
+                texts << cbo->itemText(i);
+            EXPECT_EQ(texts, c.texts);
+            EXPECT_EQ(cbo->currentText(), QLatin1String(c.current));
+            EXPECT_EQ(dlg.gIntCorrectionFactor, c.code);
+            EXPECT_EQ(cbo->isEnabled(), c.enabled);
+            EXPECT_EQ(control<QLabel>(dlg, QStringLiteral("lblCorrectionFactor"))->isEnabled(), c.enabled);
+            EXPECT_EQ(control<QLabel>(dlg, QStringLiteral("lblCorrectionFactor"))->text(),
+                      QStringLiteral("Correction Factor"));
+            click("cmdCancel");
+        });
+        // Every closing of a comparison keeps the factor shown.
+        EXPECT_EQ(OpenSettings()->value(QStringLiteral("Preferences/Correction")).toString(), QString::number(c.code));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Entering protectors
+
+// The whole entry of a new protector, as typed under either decimal separator,
+// ends as one line of the file, which reads back.
+TEST_F(DialogTest, NewProtectorIsWrittenToTheFile)
+{
+    for (const char *sep : {".", ","}) {
+        SCOPED_TRACE(sep);
+        gStrDecimalSep = QString::fromLatin1(sep);
+        gColHPDs.clear();
+        QFile::remove(UserHPDDatabasePath());
+        auto typed = [&](const char *text) { return QString::fromLatin1(text).replace(QLatin1Char('.'), gStrDecimalSep); };
+        const char *means[] = {"20.1", "22.4", "25", "28.7", "30.2", "33.9", "40.3", "38.6"};
+        const char *sds[] = {"3.1", "3.3", "2.9", "3.5", "3.2", "3.6", "4.1", "4.4"};
+        maintenance([&] {
+            click("cmdNew");
+            EXPECT_EQ(dlg.EditState(), HPDNew);
+            EXPECT_EQ(mean(3)->text(), typed("0.0"));
+            EXPECT_TRUE(button("cmdOK")->isEnabled());
+            EXPECT_FALSE(control<QGroupBox>(dlg, QStringLiteral("fraSelect"))->isEnabled());
+            EXPECT_EQ(dlg.DescribeChanges(), QStringLiteral("Entries have been made"));
+
+            QTest::keyClicks(box(QStringLiteral("txtName")), QStringLiteral("Foam, Plug X"));
+            chooseType(QStringLiteral("Earplug"));
+            for (int i = 0; i < 8; ++i) {
+                enter(mean(i), typed(means[i]));
+                enter(sd(i), typed(sds[i]));
+            }
+            EXPECT_EQ(mean(2)->text(), typed("25.0"));
+            enter(box(QStringLiteral("txtHML_0")), QStringLiteral("30"));
+            enter(box(QStringLiteral("txtHML_1")), QStringLiteral("25"));
+            enter(box(QStringLiteral("txtHML_2")), QStringLiteral("22"));
+            enter(box(QStringLiteral("txtSNR")), QStringLiteral("29"));
+            click("cmdOK");
+            EXPECT_TRUE(shell.messages.isEmpty());
+            EXPECT_EQ(dlg.EditState(), HPDBrowse);
+            EXPECT_EQ(column(0), QStringList{"Foam, Plug X"});
+            EXPECT_EQ(itemNamed(QStringLiteral("Foam, Plug X"))->text(2), typed("20.1") + QLatin1Char(',') + typed("3.1"));
+            EXPECT_EQ(userFile(), QByteArray("<none>"));   // written when the dialog closes
+            click("cmdCancel");
+        });
+        EXPECT_EQ(userFile(), kFoamPlugLine.toLatin1());
+        ASSERT_TRUE(LoadHPDDatabase(true));
+        ASSERT_EQ(gColHPDs.count(), 1);
+        EXPECT_EQ(gColHPDs.item(1)->Name, QStringLiteral("Foam, Plug X"));
+        EXPECT_FLOAT_EQ(gColHPDs.item(1)->Mean(1), 20.1f);
+    }
+}
+
+// A box cannot be left empty or with text that is no protector value: it takes
+// back the text it had when it got the focus.
+TEST_F(DialogTest, NumericBoxesKeepTheirLastAcceptedValue)
+{
+    maintenance([&] {
+        click("cmdNew");
+        struct Case {
+            const char *typed, *shown;
+        };
+        const Case cases[] = {{"7", "7.0"}, {"abc", "7.0"}, {"", "7.0"}, {"1E+40", "7.0"}, {"12.345", "12.3"},
+                              {"-0", "0.0"}};
+        for (const Case &c : cases) {
+            enter(mean(0), QString::fromLatin1(c.typed));
+            EXPECT_EQ(mean(0)->text(), QLatin1String(c.shown)) << c.typed;
+        }
+        enter(box(QStringLiteral("txtName")), QStringLiteral("  "));   // the name is free text
+        EXPECT_EQ(box(QStringLiteral("txtName"))->text(), QStringLiteral("  "));
+        shell.answers = {AnswerOk};
+        click("cmdCancel");
+        click("cmdCancel");
+    });
+}
+
+TEST_F(DialogTest, InvalidEntriesAreNotStored)
+{
+    addProtector(QStringLiteral("Kept"), 0, kQuietMeans, 3);
+    struct Case {
+        const char *name;
+        std::function<void()> entry;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"no name", [] {}, "A name has not been entered"},
+        {"name in use",
+         [&] {
+             box(QStringLiteral("txtName"))->setText(QStringLiteral("Kept"));
+             chooseType(QStringLiteral("Earmuff"));
+         },
+         "This name is already in use!"},
+        {"no type", [&] { box(QStringLiteral("txtName"))->setText(QStringLiteral("New")); },
+         "An instrument type has not been entered"},
+        {"means in bands 1 to 3 only",
+         [&] {
+             box(QStringLiteral("txtName"))->setText(QStringLiteral("New"));
+             chooseType(QStringLiteral("Earmuff"));
+             for (int i = 3; i < 8; ++i)
+                 mean(i)->clear();
+         },
+         "All mean entries must be numeric"},
+        {"deviations in band 1 only",
+         [&] {
+             box(QStringLiteral("txtName"))->setText(QStringLiteral("New"));
+             chooseType(QStringLiteral("Earmuff"));
+             for (int i = 1; i < 8; ++i)
+                 sd(i)->clear();
+         },
+         "All standard deviation entries must be numeric"},
+        {"an HML value",
+         [&] {
+             box(QStringLiteral("txtName"))->setText(QStringLiteral("New"));
+             chooseType(QStringLiteral("Earmuff"));
+             box(QStringLiteral("txtHML_1"))->clear();
+         },
+         "All HML entries must be numeric"},
+    };
+    maintenance([&] {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            shell.messages.clear();
+            click("cmdNew");
+            c.entry();
+            click("cmdOK");
+            ASSERT_EQ(shell.messages.size(), 1);
+            EXPECT_EQ(shell.messages[0].prompt, QLatin1String(c.message));
+            EXPECT_EQ(shell.messages[0].style, MsgInformation);
+            EXPECT_EQ(shell.messages[0].title, QStringLiteral("CorvexPro"));
+            EXPECT_EQ(dlg.EditState(), HPDNew);
+            EXPECT_EQ(gColHPDs.count(), 1);
+            shell.answers = {AnswerOk};
+            click("cmdCancel");   // "Lose Changes?"
+            EXPECT_EQ(dlg.EditState(), HPDBrowse);
+        }
+        // The SNR and NRR boxes cannot be left holding text by typing; checked as they stand.
+        click("cmdNew");
+        box(QStringLiteral("txtName"))->setText(QStringLiteral("New"));
+        chooseType(QStringLiteral("Earmuff"));
+        box(QStringLiteral("txtSNR"))->setText(QStringLiteral("abc"));
+        EXPECT_EQ(dlg.ValidateEntries(HPDNew), 600);
+        box(QStringLiteral("txtNRR"))->setText(QStringLiteral("abc"));
+        EXPECT_EQ(dlg.ValidateEntries(HPDNew), 601);
+        shell.answers = {AnswerOk};
+        click("cmdCancel");
+        click("cmdCancel");
+    });
+    EXPECT_EQ(userFile(), QByteArray("<none>"));
+}
+
+// ---------------------------------------------------------------------------
+// Editing, cancelling, closing, deleting
+
+TEST_F(DialogTest, EditingAskedBeforeReplacing)
+{
+    auto plug = addProtector(QStringLiteral("Plug"), 0, {20.1f, 22.4f, 25, 28.7f, 30.2f, 33.9f, 40.3f, 38.6f}, 3.1f);
+    addProtector(QStringLiteral("Other"), 1);
+    maintenance([&] {
+        EXPECT_EQ(column(0), (QStringList{"Other", "Plug"}));
+        clickItem(QStringLiteral("Plug"));
+        click("cmdSelect");
+        EXPECT_EQ(dlg.EditState(), HPDEdit);
+        EXPECT_TRUE(list()->selectedItems().isEmpty());
+        EXPECT_TRUE(button("cmdDelete")->isVisible());
+        EXPECT_EQ(box(QStringLiteral("txtName"))->text(), QStringLiteral("Plug"));
+        EXPECT_EQ(combo("cboType")->currentText(), QStringLiteral("Earplug"));
+        EXPECT_EQ(mean(0)->text(), QStringLiteral("20.1"));
+        EXPECT_EQ(box(QStringLiteral("txtHML_0"))->text(), QStringLiteral("0.0"));
+        EXPECT_TRUE(dlg.DescribeChanges().isEmpty());
+
+        enter(mean(0), QStringLiteral("21"));
+        enter(box(QStringLiteral("txtName")), QStringLiteral("Other"));   // a name in use may be taken by an edit
+        const QString changes = QStringLiteral("Name: Plug with Other\r\n63Hz Mean Attenuation(EU): 20.1 with 21.0\r\n");
+        EXPECT_EQ(dlg.DescribeChanges(), changes);
+        shell.answers = {AnswerNo};
+        click("cmdOK");
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].prompt, QStringLiteral("Replace: \r\n") + changes);
+        EXPECT_EQ(shell.messages[0].style, MsgYesNo | MsgQuestion);
+        EXPECT_EQ(dlg.EditState(), HPDEdit);
+        EXPECT_FLOAT_EQ(plug->Mean(1), 20.1f);
+
+        shell.answers = {AnswerYes};
+        click("cmdOK");
+        EXPECT_EQ(dlg.EditState(), HPDBrowse);
+        EXPECT_FLOAT_EQ(plug->Mean(1), 21);
+        EXPECT_EQ(plug->Name, QStringLiteral("Other"));
+        EXPECT_EQ(column(0), (QStringList{"Other", "Other"}));
+        EXPECT_EQ(column(2), (QStringList{"0.0,0.0", "21.0,3.1"}));
+
+        // Selected and left unchanged: OK asks nothing.
+        shell.messages.clear();
+        doubleClickItem(list()->topLevelItem(1));
+        click("cmdOK");
+        EXPECT_TRUE(shell.messages.isEmpty());
+        click("cmdCancel");
+    });
+    EXPECT_TRUE(userFile().startsWith("Other,0,21,3.1,22.4,"));
+}
+
+TEST_F(DialogTest, CancelAndCloseWhileEditing)
+{
+    addProtector(QStringLiteral("Plug"), 0, kQuietMeans, 3);
+    maintenance([&] {
+        // Unchanged details: back to browsing without a question.
+        clickItem(QStringLiteral("Plug"));
+        click("cmdSelect");
+        click("cmdCancel");
+        EXPECT_TRUE(shell.messages.isEmpty());
+        EXPECT_EQ(dlg.EditState(), HPDBrowse);
+
+        // A new entry always has changes: Cancel of the question keeps it.
+        click("cmdNew");
+        shell.answers = {AnswerCancel};
+        click("cmdCancel");
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].prompt, QStringLiteral("Lose Changes?"));
+        EXPECT_EQ(shell.messages[0].style, MsgOkCancel | MsgInformation);
+        EXPECT_EQ(shell.messages[0].title, QStringLiteral("Hearing Protector Database"));
+        EXPECT_EQ(dlg.EditState(), HPDNew);
+
+        // The close box asks the same; only OK closes. Escape acts as Cancel.
+        shell.answers = {AnswerCancel};
+        dlg.close();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(shell.messages.size(), 2);
+        shell.answers = {AnswerOk};
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_EQ(dlg.EditState(), HPDBrowse);
+        EXPECT_TRUE(dlg.isVisible());
+        click("cmdNew");
+        shell.answers = {AnswerOk};
+        dlg.close();
+        EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(userFile(), QByteArray("<none>"));
+}
+
+TEST_F(DialogTest, DeletingWritesTheRest)
+{
+    addProtector(QStringLiteral("First"));
+    addProtector(QStringLiteral("Second"), 1);
+    maintenance([&] {
+        clickItem(QStringLiteral("First"));
+        click("cmdSelect");
+        shell.answers = {AnswerNo};
+        click("cmdDelete");
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].prompt, QStringLiteral("Are you sure?"));
+        EXPECT_EQ(shell.messages[0].style, MsgYesNo | MsgQuestion);
+        EXPECT_EQ(shell.messages[0].title, QStringLiteral("Delete"));
+        EXPECT_EQ(gColHPDs.count(), 2);
+        EXPECT_EQ(dlg.EditState(), HPDEdit);
+
+        shell.answers = {AnswerYes};
+        click("cmdDelete");
+        EXPECT_EQ(gColHPDs.count(), 1);
+        EXPECT_EQ(column(0), QStringList{"Second"});
+        EXPECT_EQ(dlg.EditState(), HPDBrowse);
+        click("cmdCancel");
+    });
+    EXPECT_TRUE(userFile().startsWith("Second,1,0,0,"));
+
+    // Deleting the last protector leaves an empty file.
+    LoadHPDDatabase(true);
+    maintenance([&] {
+        doubleClickItem(QStringLiteral("Second"));
+        shell.answers = {AnswerYes};
+        click("cmdDelete");
+        click("cmdCancel");
+    });
+    EXPECT_EQ(userFile(), QByteArray());
+}
+
+// ---------------------------------------------------------------------------
+// Download and the file
+
+TEST_F(DialogTest, DownloadThroughTheInstalledHook)
+{
+    addProtector(QStringLiteral("Old"));
+    maintenance([&] {
+        EXPECT_FALSE(button("cmdDownload")->isEnabled());   // no download installed
+        click("cmdCancel");
+    });
+
+    std::vector<bool> calls;
+    bool succeed = false;
+    SetDownloadHPDHook([&](bool fromModal) {
+        calls.push_back(fromModal);
+        if (succeed) {
+            gColHPDs.clear();
+            auto hp = std::make_shared<clsHP>();
+            hp->HPDId = 1;
+            hp->Name = QStringLiteral("Downloaded");
+            gColHPDs.add(hp, QStringLiteral("~1"));
+        }
+        return succeed;
+    });
+    maintenance([&] {
+        EXPECT_TRUE(button("cmdDownload")->isEnabled());
+        click("cmdDownload");
+        EXPECT_EQ(column(0), QStringList{"Old"});
+        EXPECT_TRUE(shell.messages.isEmpty());
+        succeed = true;
+        click("cmdDownload");
+        EXPECT_EQ(column(0), QStringList{"Downloaded"});
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].prompt, QStringLiteral("Download Complete"));
+        EXPECT_EQ(shell.messages[0].style, MsgInformation);
+        EXPECT_FALSE(button("cmdSelect")->isEnabled());
+        click("cmdCancel");
+    });
+    EXPECT_EQ(calls, (std::vector<bool>{true, true}));
+    EXPECT_EQ(userFile(), QByteArray("<none>"));   // the download keeps its own file
+}
+
+// A file that cannot be written loses nothing: the message names the error, the
+// protectors stay in memory and the next closing writes them.
+TEST_F(DialogTest, FailedWriteKeepsTheChanges)
+{
+    addProtector(QStringLiteral("Plug"));
+    ASSERT_TRUE(QDir().mkpath(UserHPDDatabasePath()));   // a folder where the file goes
+    maintenance([&] {
+        doubleClickItem(QStringLiteral("Plug"));
+        shell.answers = {AnswerYes};
+        click("cmdDelete");
+        click("cmdCancel");
+    });
+    ASSERT_EQ(shell.messages.size(), 2);
+    EXPECT_TRUE(shell.messages[1].prompt.startsWith(QStringLiteral("75: "))) << qPrintable(shell.messages[1].prompt);
+    EXPECT_EQ(shell.messages[1].style, MsgExclamation);
+    EXPECT_EQ(gColHPDs.count(), 0);
+    EXPECT_TRUE(QFileInfo(UserHPDDatabasePath()).isDir());
+
+    ASSERT_TRUE(QDir(UserHPDDatabasePath()).removeRecursively());
+    maintenance([&] { click("cmdCancel"); });   // nothing new, but the earlier change is still due
+    EXPECT_EQ(userFile(), QByteArray());
+    EXPECT_TRUE(dlg.DatabaseChanged());
+    maintenance([&] { click("cmdCancel"); });
+    EXPECT_FALSE(dlg.DatabaseChanged());
+}
+
+// A database that did not load is kept beside the one the dialog writes.
+TEST_F(DialogTest, UnreadDatabaseIsKeptAsBackup)
+{
+    const QByteArray damaged = "half a line,0,1\r\n";
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(UserHPDDatabasePath()).absolutePath()));
+        QFile f(UserHPDDatabasePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    EXPECT_FALSE(LoadHPDDatabase(false));
+    maintenance([&] {
+        click("cmdNew");
+        QTest::keyClicks(box(QStringLiteral("txtName")), QStringLiteral("New"));
+        chooseType(QStringLiteral("Earmuff"));
+        click("cmdOK");
+        click("cmdCancel");
+    });
+    QFile bak(UserHPDDatabasePath() + QStringLiteral(".bak"));
+    ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bak.readAll(), damaged);
+    EXPECT_TRUE(userFile().startsWith("New,1,0,0,"));
+    bak.remove();
+}
+
+} // namespace
