@@ -20,6 +20,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
@@ -162,14 +163,13 @@ void frmHPD::SetupHPDScreen(qint32 left, qint32 top)
     if (comparison) {
         FillCorrectionFactorCombo();
         ui->cmdDelete->hide();
-        ui->lvwHPD->setFixedHeight(TwipsToPixels(kComparisonListHeight, this));
+        ui->lvwHPD->setMinimumHeight(TwipsToPixels(kComparisonListHeight, this));
         width = kComparisonWidth;
         height = kComparisonHeight;
         gObjHP.reset();
     } else {
         FillTypeCombo();
         ui->lvwHPD->setMinimumHeight(0);
-        ui->lvwHPD->setMaximumHeight(QWIDGETSIZE_MAX);
         // The US boxes share the standard boxes' grid cells: one set shows at a time.
         ui->chkUS->setChecked(false);
         ShowUSValues(false);
@@ -203,11 +203,11 @@ void frmHPD::SetupHPDScreen(qint32 left, qint32 top)
         }
     }
     ui->lvwHPD->setHeaderLabels(headings);
+    mColumnWidths.clear();
     for (int c = 0; c < kColumnCount; ++c) {
         const int w = widths[std::size_t(c)];
         ui->lvwHPD->setColumnHidden(c, w == 0);
-        if (w > 0)
-            ui->lvwHPD->setColumnWidth(c, TwipsToPixels(w, this));
+        mColumnWidths.push_back(TwipsToPixels(w, this));
     }
 
     FillHPDList();
@@ -249,6 +249,7 @@ void frmHPD::FillHPDList()
         AddHPDListItem(protector);
     }
     sortList();
+    fitColumns();
     // The list starts without a selection.
     ui->lvwHPD->clearSelection();
     ui->lvwHPD->setCurrentItem(nullptr);
@@ -322,6 +323,23 @@ void frmHPD::sortList()
     if (mMode == Comparison && (shown == kColLeqACopy || shown == kColLevelCopy))
         shown -= 2;
     ui->lvwHPD->header()->setSortIndicator(shown, mSortOrder);
+}
+
+void frmHPD::fitColumns()
+{
+    // The designed widths, or wider where a heading or a cell would be cut.
+    QTreeWidget *list = ui->lvwHPD;
+    int total = 0;
+    for (int c = 0; c < kColumnCount && c < int(mColumnWidths.size()); ++c) {
+        if (list->isColumnHidden(c))
+            continue;
+        list->resizeColumnToContents(c);
+        const int width = std::max(list->columnWidth(c), mColumnWidths[std::size_t(c)]);
+        list->setColumnWidth(c, width);
+        total += width;
+    }
+    // Wide enough for every column, so the dialog grows rather than cutting them.
+    list->setMinimumWidth(total + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width());
 }
 
 QTreeWidgetItem *frmHPD::selectedItem() const
@@ -646,6 +664,7 @@ void frmHPD::cmdOK_Click()
         delete itemWithKey(mStrEditedKey);
     AddHPDListItem(*protector);
     sortList();
+    fitColumns();
     SetEditState(HPDBrowse);
 }
 

@@ -94,6 +94,7 @@ private:
     // Runs the unloading (setting, database file) and closes.
     void closeDialog(int result);
     void sortList();
+    void fitColumns();
     QTreeWidgetItem *selectedItem() const;
     QTreeWidgetItem *itemWithKey(const QString &key) const;
     HPDEntries entries() const;
@@ -116,6 +117,7 @@ private:
     qint32 mIntEditState = HPDBrowse;
     int mIntSortColumn = 0;   // 0-based; may be a hidden copy column
     Qt::SortOrder mSortOrder = Qt::AscendingOrder;
+    std::vector<int> mColumnWidths;   // designed widths in pixels; 0 for a hidden column
     HPDValidation mValidation;
     QHash<QLineEdit *, QString> mEntryTags;   // the text a box had when it got focus
 };
