@@ -173,6 +173,15 @@ protected:
         EXPECT_EQ(cbo->currentText(), type);
     }
 
+    // The i-th message shown: its text, buttons and icon, and title.
+    void expectMessage(int i, const QString &prompt, qint32 style, const QString &title = QStringLiteral("CorvexPro"))
+    {
+        ASSERT_GT(shell.messages.size(), i);
+        EXPECT_EQ(shell.messages[i].prompt, prompt);
+        EXPECT_EQ(shell.messages[i].style, style);
+        EXPECT_EQ(shell.messages[i].title, title);
+    }
+
     QByteArray userFile()
     {
         QFile f(UserHPDDatabasePath());
@@ -344,9 +353,8 @@ TEST_F(DialogTest, UncomputableLevelBlocksTheChoice)
         clickItem(QStringLiteral("HML muff"));
         click("cmdOK");
         ASSERT_EQ(shell.messages.size(), 1);
-        EXPECT_EQ(shell.messages[0].prompt,
-                  QStringLiteral("APL could not be calculated using this correction factor, so cannot be selected"));
-        EXPECT_EQ(shell.messages[0].style, MsgExclamation);
+        expectMessage(0, QStringLiteral("APL could not be calculated using this correction factor, so cannot be selected"),
+                      MsgExclamation);
         EXPECT_TRUE(dlg.isVisible());
 
         QComboBox *cbo = combo("cboCorrectionFactor");
@@ -498,6 +506,11 @@ TEST_F(DialogTest, InvalidEntriesAreNotStored)
         std::function<void()> entry;
         const char *message;
     };
+    // A name and a type, so that only the entry under test is wrong.
+    auto nameAndType = [&] {
+        box(QStringLiteral("txtName"))->setText(QStringLiteral("New"));
+        chooseType(QStringLiteral("Earmuff"));
+    };
     const Case cases[] = {
         {"no name", [] {}, "A name has not been entered"},
         {"name in use",
@@ -510,24 +523,21 @@ TEST_F(DialogTest, InvalidEntriesAreNotStored)
          "An instrument type has not been entered"},
         {"means in bands 1 to 3 only",
          [&] {
-             box(QStringLiteral("txtName"))->setText(QStringLiteral("New"));
-             chooseType(QStringLiteral("Earmuff"));
+             nameAndType();
              for (int i = 3; i < 8; ++i)
                  mean(i)->clear();
          },
          "All mean entries must be numeric"},
         {"deviations in band 1 only",
          [&] {
-             box(QStringLiteral("txtName"))->setText(QStringLiteral("New"));
-             chooseType(QStringLiteral("Earmuff"));
+             nameAndType();
              for (int i = 1; i < 8; ++i)
                  sd(i)->clear();
          },
          "All standard deviation entries must be numeric"},
         {"an HML value",
          [&] {
-             box(QStringLiteral("txtName"))->setText(QStringLiteral("New"));
-             chooseType(QStringLiteral("Earmuff"));
+             nameAndType();
              box(QStringLiteral("txtHML_1"))->clear();
          },
          "All HML entries must be numeric"},
@@ -540,9 +550,7 @@ TEST_F(DialogTest, InvalidEntriesAreNotStored)
             c.entry();
             click("cmdOK");
             ASSERT_EQ(shell.messages.size(), 1);
-            EXPECT_EQ(shell.messages[0].prompt, QLatin1String(c.message));
-            EXPECT_EQ(shell.messages[0].style, MsgInformation);
-            EXPECT_EQ(shell.messages[0].title, QStringLiteral("CorvexPro"));
+            expectMessage(0, QLatin1String(c.message), MsgInformation);
             EXPECT_EQ(dlg.EditState(), HPDNew);
             EXPECT_EQ(gColHPDs.count(), 1);
             shell.answers = {AnswerOk};
@@ -591,8 +599,7 @@ TEST_F(DialogTest, EditingAskedBeforeReplacing)
         shell.answers = {AnswerNo};
         click("cmdOK");
         ASSERT_EQ(shell.messages.size(), 1);
-        EXPECT_EQ(shell.messages[0].prompt, QStringLiteral("Replace: \r\n") + changes);
-        EXPECT_EQ(shell.messages[0].style, MsgYesNo | MsgQuestion);
+        expectMessage(0, QStringLiteral("Replace: \r\n") + changes, MsgYesNo | MsgQuestion);
         EXPECT_EQ(dlg.EditState(), HPDEdit);
         EXPECT_FLOAT_EQ(plug->Mean(1), 20.1f);
 
@@ -630,9 +637,8 @@ TEST_F(DialogTest, CancelAndCloseWhileEditing)
         shell.answers = {AnswerCancel};
         click("cmdCancel");
         ASSERT_EQ(shell.messages.size(), 1);
-        EXPECT_EQ(shell.messages[0].prompt, QStringLiteral("Lose Changes?"));
-        EXPECT_EQ(shell.messages[0].style, MsgOkCancel | MsgInformation);
-        EXPECT_EQ(shell.messages[0].title, QStringLiteral("Hearing Protector Database"));
+        expectMessage(0, QStringLiteral("Lose Changes?"), MsgOkCancel | MsgInformation,
+                      QStringLiteral("Hearing Protector Database"));
         EXPECT_EQ(dlg.EditState(), HPDNew);
 
         // The close box asks the same; only OK closes. Escape acts as Cancel.
@@ -662,9 +668,7 @@ TEST_F(DialogTest, DeletingWritesTheRest)
         shell.answers = {AnswerNo};
         click("cmdDelete");
         ASSERT_EQ(shell.messages.size(), 1);
-        EXPECT_EQ(shell.messages[0].prompt, QStringLiteral("Are you sure?"));
-        EXPECT_EQ(shell.messages[0].style, MsgYesNo | MsgQuestion);
-        EXPECT_EQ(shell.messages[0].title, QStringLiteral("Delete"));
+        expectMessage(0, QStringLiteral("Are you sure?"), MsgYesNo | MsgQuestion, QStringLiteral("Delete"));
         EXPECT_EQ(gColHPDs.count(), 2);
         EXPECT_EQ(dlg.EditState(), HPDEdit);
 
@@ -721,8 +725,7 @@ TEST_F(DialogTest, DownloadThroughTheInstalledHook)
         click("cmdDownload");
         EXPECT_EQ(column(0), QStringList{"Downloaded"});
         ASSERT_EQ(shell.messages.size(), 1);
-        EXPECT_EQ(shell.messages[0].prompt, QStringLiteral("Download Complete"));
-        EXPECT_EQ(shell.messages[0].style, MsgInformation);
+        expectMessage(0, QStringLiteral("Download Complete"), MsgInformation);
         EXPECT_FALSE(button("cmdSelect")->isEnabled());
         click("cmdCancel");
     });
