@@ -331,6 +331,42 @@ TEST_F(DialogTest, ComparisonWithoutAnyProtector)
     EXPECT_EQ(dlg.gObjHP, nullptr);
 }
 
+// A type the program does not know (from a damaged file) leaves its cell empty
+// and, where a rule needs the type, the level too; the list still opens.
+TEST_F(DialogTest, UnknownTypeDoesNotStopTheList)
+{
+    clsLog log;
+    log.setMode(clsLog::modeBroadband());
+    log.setFreqWeightA(QStringLiteral("A"));
+    log.LeqCumA(0).setValue(95);
+    log.DoseMTCumA().setValue(200);
+    log.StartDate.setDate(QStringLiteral("01/03/2024"));
+    log.EndDate.setDate(QStringLiteral("01/03/2024"));
+    log.StartTime.setTime(QStringLiteral("08:00:00"));
+    log.EndTime.setTime(QStringLiteral("16:00:00"));
+    auto odd = addProtector(QStringLiteral("Odd"), 7);
+    odd->NRR = 29;
+    options->HPDCalc = clsOptions::eHPDModeUSNIOSH;
+    comparison(log, [&] {
+        QTreeWidgetItem *item = itemNamed(QStringLiteral("Odd"));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(1), QString());
+        EXPECT_EQ(item->text(4), QStringLiteral("Yes"));
+        EXPECT_EQ(item->text(6), QString());
+        click("cmdCancel");
+    });
+    maintenance([&] {
+        EXPECT_EQ(column(1), QStringList{QString()});
+        doubleClickItem(QStringLiteral("Odd"));
+        // The details show what they can and say why the rest is missing.
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_TRUE(shell.messages[0].prompt.startsWith(QStringLiteral("5: "))) << qPrintable(shell.messages[0].prompt);
+        EXPECT_EQ(box(QStringLiteral("txtName"))->text(), QStringLiteral("Odd"));
+        click("cmdCancel");
+        click("cmdCancel");
+    });
+}
+
 // A level that cannot be computed under the chosen factor cannot be chosen.
 TEST_F(DialogTest, UncomputableLevelBlocksTheChoice)
 {
