@@ -178,6 +178,24 @@ void writeBytes(const QString &path, const QByteArray &bytes)
         throw AppError(ErrPathFileAccess, file.errorString());
 }
 
+void makeFolderFor(const QFileInfo &target)
+{
+    if (!QDir().mkpath(target.absolutePath()))
+        throw AppError(ErrPathFileAccess, QStringLiteral("Cannot create the folder %1").arg(target.absolutePath()));
+}
+
+// Keeps the file as it is now beside it, as "<path>.bak".
+void backUp(const QString &path)
+{
+    QFile old(path);
+    if (!old.open(QIODevice::ReadOnly))
+        throw AppError(ErrPathFileAccess, old.errorString());
+    const QByteArray oldBytes = old.readAll();
+    if (old.error() != QFileDevice::NoError)
+        throw AppError(ErrPathFileAccess, old.errorString());
+    writeBytes(path + QStringLiteral(".bak"), oldBytes);
+}
+
 } // namespace
 
 QString SingleLineName(const QString &name)
@@ -226,20 +244,21 @@ void WriteHPDDatabase(const HPDCollection &database, const QString &path)
     bytes.replace('\x1a', '?');
 
     const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath()))
-        throw AppError(ErrPathFileAccess, QStringLiteral("Cannot create the folder %1").arg(target.absolutePath()));
+    makeFolderFor(target);
     const bool keepUnread = !gStrUnreadDatabase.isEmpty() && target.exists()
         && target.absoluteFilePath() == gStrUnreadDatabase;
-    if (keepUnread) {
-        QFile old(path);
-        if (!old.open(QIODevice::ReadOnly))
-            throw AppError(ErrPathFileAccess, old.errorString());
-        const QByteArray oldBytes = old.readAll();
-        if (old.error() != QFileDevice::NoError)
-            throw AppError(ErrPathFileAccess, old.errorString());
-        writeBytes(path + QStringLiteral(".bak"), oldBytes);
-    }
+    if (keepUnread)
+        backUp(path);
     writeBytes(path, bytes);
     if (keepUnread)
         gStrUnreadDatabase.clear();
+}
+
+void ReplaceHPDDatabaseFile(const QByteArray &bytes, const QString &path)
+{
+    const QFileInfo target(path);
+    makeFolderFor(target);
+    if (target.exists())
+        backUp(path);
+    writeBytes(path, bytes);
 }

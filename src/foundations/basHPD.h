@@ -48,3 +48,9 @@ QString HPDDatabaseLine(const clsHP &objHP);
 // reason and leaves the old file as it was. An old file that could not be read
 // when it was loaded is first kept beside it as "hpd_hml_db.txt.bak".
 void WriteHPDDatabase(const HPDCollection &database, const QString &path = UserHPDDatabasePath());
+
+// Replaces the database file by text already in its format (a downloaded copy):
+// an existing file is first kept as "hpd_hml_db.txt.bak", then the new text
+// replaces it in one step. A failure raises error 75 with the reason and leaves
+// the file as it was.
+void ReplaceHPDDatabaseFile(const QByteArray &bytes, const QString &path = UserHPDDatabasePath());
