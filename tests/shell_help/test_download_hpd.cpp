@@ -349,6 +349,21 @@ TEST_F(DownloadTest, CancelInTheProgressWindowStopsTheDownloadAndChangesNothing)
     EXPECT_EQ(server.requestLines.size(), 1);
 }
 
+TEST_F(DownloadTest, ASecondDownloadWhileOneRunsIsTurnedAway)
+{
+    installOldDatabase();
+    server.answer.body = database(20);
+    bool second = true;
+    server.onRequest = [&] { second = DownloadHPDDatabase(true); };
+
+    EXPECT_TRUE(DownloadHPDDatabase(false));
+
+    EXPECT_FALSE(second);
+    EXPECT_EQ(server.requestLines.size(), 1);
+    EXPECT_EQ(shell.messages.size(), 2);   // one question, one "Download Complete"
+    EXPECT_EQ(gColHPDs.count(), 20);
+}
+
 TEST_F(DownloadTest, ABackupThatCannotBeWrittenStopsTheReplacement)
 {
     installOldDatabase();
