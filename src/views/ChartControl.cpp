@@ -1,12 +1,846 @@
 #include "ChartControl.h"
 
+#include "Twips.h"
+#include "ViewClipboard.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPicture>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// The plot with its layout pass reachable, so the chart can lay itself out at a
+// size (hit tests, renders at another size) without drawing.
+class ChartPlot : public QCustomPlot {
+public:
+    explicit ChartPlot(QWidget *parent) : QCustomPlot(parent) {}
+    using QCustomPlot::updateLayout;
+};
+
+namespace {
+
+const double kNull = std::numeric_limits<double>::quiet_NaN();
+// Above this many rows a line has about one point per pixel column or more: it is
+// drawn one pixel wide, without antialiasing and by the fast polyline path. A wider
+// pen there makes the painter fill the outline of a zigzag of thousands of points
+// (seconds for 100,000 points) and shows nothing more than a band.
+constexpr int kDenseRows = 1000;
+// Bars of one row share this part of the row's width.
+constexpr double kBarGroupWidth = 0.8;
+// Stretch of rows and columns that should take only the room their content needs.
+constexpr double kTightStretch = 0.0001;
+
+const QColor kDefaultColours[] = {
+    QColor(0, 0, 255),   QColor(96, 0, 128),   QColor(128, 5, 5),   QColor(10, 128, 10),
+    QColor(255, 140, 0), QColor(0, 139, 139),  QColor(199, 21, 133), QColor(128, 128, 0),
+    QColor(0, 0, 128),   QColor(105, 105, 105), QColor(220, 20, 60), QColor(46, 139, 87),
+};
+
+QFont ToQFont(const ChartFont &font, double dpi)
+{
+    QFont result = QApplication::font();
+    if (!font.Name.trimmed().isEmpty())
+        result.setFamily(font.Name.trimmed());
+    // Pixel sizes, so the same chart laid out in chart pixels scales as one piece
+    // onto a printer or an image.
+    const double size = font.Size > 0 ? font.Size : 10.0;
+    result.setPixelSize(std::max(1, int(std::lround(size * dpi / 72.0))));
+    return result;
+}
+
+Qt::PenStyle ToPenStyle(int style)
+{
+    switch (style) {
+    case ChartPenNone:
+        return Qt::NoPen;
+    case ChartPenDotted:
+        return Qt::DotLine;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+double TwipsToChartPixels(double twips, double dpi)
+{
+    return twips * dpi / 1440.0;
+}
+
+// 1, 2 or 5 times a power of ten, at least span / 5: about five steps over the span.
+double NiceStep(double span)
+{
+    if (!(span > 0))
+        return 1.0;
+    const double rough = span / 5.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (factor * magnitude >= rough)
+            return factor * magnitude;
+    }
+    return 10.0 * magnitude;
+}
+
+double BarOffset(int columnIndex, int columns)
+{
+    const double width = kBarGroupWidth / columns;
+    return -kBarGroupWidth / 2.0 + width * (columnIndex + 0.5);
+}
+
+double DistanceToSegment(const QPointF &p, const QPointF &a, const QPointF &b)
+{
+    const QPointF ab = b - a;
+    const double length2 = QPointF::dotProduct(ab, ab);
+    double t = length2 > 0 ? QPointF::dotProduct(p - a, ab) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const QPointF nearest = a + t * ab;
+    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+}
+
+} // namespace
+
 ChartControl::ChartControl(QWidget *parent)
-    : QWidget(parent), mPlot(new QCustomPlot(this))
+    : QWidget(parent), mPlot(new ChartPlot(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(mPlot);
+
+    mAxes[1].GridStyle = ChartPenSolid;
+
+    mPlot->setLocale(QLocale());
+    mPlot->setNoAntialiasingOnDrag(true);
+    mPlot->yAxis2->setVisible(true);
+    for (QCPAxis *axis : {mPlot->xAxis, mPlot->yAxis, mPlot->yAxis2}) {
+        axis->setSubTicks(false);
+        axis->grid()->setSubGridVisible(false);
+        axis->grid()->setZeroLinePen(Qt::NoPen);
+    }
+    mPlot->xAxis->setTicker(QSharedPointer<QCPAxisTickerText>::create());
+
+    // The plot layout: title, then the plot with a legend at its right, then the
+    // bottom band with the footnote and a legend at the bottom right.
+    QCPLayoutGrid *top = mPlot->plotLayout();
+    QCPAxisRect *axisRect = mPlot->axisRect();
+    axisRect->insetLayout()->take(mPlot->legend);
+    top->take(axisRect);
+    top->simplify();
+    mTitleElement = new QCPTextElement(mPlot);
+    mFootnoteElement = new QCPTextElement(mPlot);
+    mSpacerAbove = new QCPLayoutElement(mPlot);
+    mSpacerBelow = new QCPLayoutElement(mPlot);
+    mMiddle = new QCPLayoutGrid;
+    mBottom = new QCPLayoutGrid;
+    mLegendHolder = new QCPLayoutGrid;
+    top->addElement(0, 0, mTitleElement);
+    top->addElement(1, 0, mMiddle);
+    top->addElement(2, 0, mBottom);
+    mMiddle->addElement(0, 0, axisRect);
+    mMiddle->addElement(0, 1, mLegendHolder);
+    mBottom->addElement(0, 0, mFootnoteElement);
+    mLegendHolder->addElement(0, 0, mSpacerAbove);
+    mLegendHolder->addElement(1, 0, mPlot->legend);
+    mLegendHolder->addElement(2, 0, mSpacerBelow);
+    for (QCPLayoutGrid *grid : {mMiddle, mBottom, mLegendHolder}) {
+        grid->setRowSpacing(0);
+        grid->setColumnSpacing(0);
+    }
+    // Room round the legend's frame, which would otherwise touch the chart's edge.
+    mLegendHolder->setAutoMargins(QCP::msNone);
+    mLegendHolder->setMargins(QMargins(6, 4, 6, 4));
+    mFootnoteElement->setMargins(QMargins(6, 2, 6, 4));
+    mPlot->legend->setVisible(true);
+
+    connect(mPlot, &QCustomPlot::beforeReplot, this, [this] {
+        if (mRepaint)
+            SyncIfDirty();
+    });
+    connect(mPlot, &QCustomPlot::afterLayout, this, &ChartControl::UpdateCategoryTicks);
+
+    SyncIfDirty();
+}
+
+ChartControl::~ChartControl()
+{
+    // Elements that the present layout leaves out belong to no layout, so the plot
+    // would not delete them: delete them here, leaves first.
+    for (QCPLayoutElement *element :
+         std::initializer_list<QCPLayoutElement *>{mSpacerAbove, mSpacerBelow, mPlot->legend, mFootnoteElement,
+                                                   mTitleElement, mLegendHolder, mBottom}) {
+        if (element && !element->layout())
+            delete element;
+    }
+}
+
+QCustomPlot *ChartControl::plot() const
+{
+    return mPlot;
+}
+
+// ---------------------------------------------------------------- data grid
+
+void ChartControl::SetRowCount(int rows)
+{
+    rows = std::max(0, rows);
+    if (rows == mRowCount)
+        return;
+    mRowCount = rows;
+    mRowLabels.resize(rows);
+    for (ColumnData &column : mColumns)
+        column.values.resize(rows, kNull);
+    if (mRow > rows)
+        mRow = std::max(1, rows);
+    Changed(true);
+}
+
+void ChartControl::SetColumnCount(int columns)
+{
+    columns = std::max(0, columns);
+    if (columns == ColumnCount())
+        return;
+    const auto old = mColumns.size();
+    mColumns.resize(size_t(columns));
+    for (auto i = old; i < mColumns.size(); ++i)
+        mColumns[i].values = QVector<double>(mRowCount, kNull);
+    if (mColumn > columns)
+        mColumn = std::max(1, columns);
+    Changed(true);
+}
+
+void ChartControl::SetRow(int row)
+{
+    if (row >= 1 && row <= mRowCount)
+        mRow = row;
+}
+
+void ChartControl::SetColumn(int column)
+{
+    if (column >= 1 && column <= ColumnCount())
+        mColumn = column;
+}
+
+void ChartControl::SetRowLabel(const QString &label)
+{
+    if (mRow < 1 || mRow > mRowCount)
+        return;
+    mRowLabels[mRow - 1] = label;
+    Changed();
+}
+
+void ChartControl::SetColumnLabel(const QString &label)
+{
+    if (mColumn < 1 || mColumn > ColumnCount())
+        return;
+    mColumns[size_t(mColumn - 1)].label = label;
+    Changed();
+}
+
+QString ChartControl::RowLabelAt(int row) const
+{
+    return row >= 1 && row <= mRowCount ? mRowLabels[row - 1] : QString();
+}
+
+QString ChartControl::ColumnLabelAt(int column) const
+{
+    return column >= 1 && column <= ColumnCount() ? mColumns[size_t(column - 1)].label : QString();
+}
+
+bool ChartControl::ValidPoint(int row, int column) const
+{
+    return row >= 1 && row <= mRowCount && column >= 1 && column <= ColumnCount();
+}
+
+QString ChartControl::Data() const
+{
+    if (IsNull(mRow, mColumn))
+        return QString();
+    return QLocale().toString(Value(mRow, mColumn), 'g', QLocale::FloatingPointShortest);
+}
+
+void ChartControl::SetData(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        SetData(mRow, mColumn, 0, true);
+        return;
+    }
+    bool ok = false;
+    double value = QLocale().toDouble(trimmed, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(trimmed, &ok);
+    SetData(mRow, mColumn, ok ? value : 0.0, false);
+}
+
+void ChartControl::SetData(int row, int column, double value, bool isNull)
+{
+    if (!ValidPoint(row, column))
+        return;
+    mColumns[size_t(column - 1)].values[row - 1] = isNull ? kNull : value;
+    Changed(true);
+}
+
+bool ChartControl::IsNull(int row, int column) const
+{
+    return !ValidPoint(row, column) || std::isnan(mColumns[size_t(column - 1)].values[row - 1]);
+}
+
+double ChartControl::Value(int row, int column) const
+{
+    return IsNull(row, column) ? 0.0 : mColumns[size_t(column - 1)].values[row - 1];
+}
+
+// ---------------------------------------------------------------- chart parts
+
+void ChartControl::SetChartType(int type)
+{
+    if (type == mChartType)
+        return;
+    mChartType = type;
+    Changed(true);
+}
+
+void ChartControl::SetRepaint(bool on)
+{
+    if (on == mRepaint)
+        return;
+    mRepaint = on;
+    if (mRepaint && mDirty)
+        mPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ChartControl::SetShowLegend(bool show)
+{
+    if (show == mShowLegend)
+        return;
+    mShowLegend = show;
+    Changed();
+}
+
+void ChartControl::SetFootnoteText(const QString &text)
+{
+    if (text == mFootnote.Text)
+        return;
+    mFootnote.Text = text;
+    Changed();
+}
+
+ChartTitleModel &ChartControl::Title()
+{
+    Changed();
+    return mTitle;
+}
+
+ChartLegendModel &ChartControl::Legend()
+{
+    Changed();
+    return mLegend;
+}
+
+ChartFootnoteModel &ChartControl::Footnote()
+{
+    Changed();
+    return mFootnote;
+}
+
+ChartAxisModel &ChartControl::Axis(int index)
+{
+    Changed();
+    return mAxes[std::clamp(index, 0, 2)];
+}
+
+const ChartAxisModel &ChartControl::Axis(int index) const
+{
+    return mAxes[std::clamp(index, 0, 2)];
+}
+
+ChartSeriesModel &ChartControl::Series(int column)
+{
+    if (column < 1 || column > ColumnCount()) {
+        mNoSeries = ChartSeriesModel();
+        return mNoSeries;
+    }
+    Changed();
+    return mColumns[size_t(column - 1)].style;
+}
+
+const ChartSeriesModel &ChartControl::Series(int column) const
+{
+    if (column < 1 || column > ColumnCount())
+        return mNoSeries;
+    return mColumns[size_t(column - 1)].style;
+}
+
+void ChartControl::Changed(bool data)
+{
+    if (data)
+        mDataDirty = true;
+    if (mDirty)
+        return;
+    mDirty = true;
+    if (mRepaint)
+        mPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+// ---------------------------------------------------------------- bringing the plot up to date
+
+void ChartControl::SyncIfDirty()
+{
+    if (!mDirty)
+        return;
+    mDirty = false;
+    SyncSeries();
+    SyncAxes();
+    SyncTexts();
+    SyncLayout();
+    mDataDirty = false;
+}
+
+bool ChartControl::OnSecondaryAxis(int column) const
+{
+    // A hidden secondary axis has no scale of its own to read its series against.
+    return !mAxes[2].Hide && Series(column).SecondaryAxis;
+}
+
+QColor ChartControl::SeriesColour(int column) const
+{
+    const ChartSeriesModel &style = Series(column);
+    if (style.FillColor.isValid())
+        return style.FillColor;
+    return kDefaultColours[(column - 1) % int(std::size(kDefaultColours))];
+}
+
+void ChartControl::SyncSeries()
+{
+    const bool bars = IsBarChart();
+    QVector<bool> shape{bars};
+    for (int c = 1; c <= ColumnCount(); ++c)
+        shape.append(OnSecondaryAxis(c));
+    if (shape != mSeriesShape) {
+        mPlot->clearPlottables();
+        for (int c = 1; c <= ColumnCount(); ++c) {
+            QCPAxis *valueAxis = OnSecondaryAxis(c) ? mPlot->yAxis2 : mPlot->yAxis;
+            if (bars)
+                new QCPBars(mPlot->xAxis, valueAxis);
+            else
+                mPlot->addGraph(mPlot->xAxis, valueAxis);
+        }
+        mSeriesShape = shape;
+        mDataDirty = true;
+    }
+
+    const bool dense = mRowCount > kDenseRows;
+    mPlot->setNotAntialiasedElements(dense ? QCP::aePlottables : QCP::aeNone);
+    mPlot->setPlottingHint(QCP::phFastPolylines, dense);
+
+    const double dpi = LogicalDpi(this);
+    const int columns = ColumnCount();
+    QVector<double> keys;
+    if (mDataDirty && !bars) {
+        keys.resize(mRowCount);
+        for (int r = 0; r < mRowCount; ++r)
+            keys[r] = r + 1;
+    }
+    for (int c = 1; c <= columns; ++c) {
+        const ColumnData &column = mColumns[size_t(c - 1)];
+        const ChartSeriesModel &style = column.style;
+        QCPAbstractPlottable *plottable = mPlot->plottable(c - 1);
+        plottable->setName(column.label);
+        const double width = dense ? 0.0 : TwipsToChartPixels(style.PenWidth, dpi);
+        if (auto *graph = qobject_cast<QCPGraph *>(plottable)) {
+            const QColor colour = style.PenColor.isValid() ? style.PenColor : SeriesColour(c);
+            graph->setPen(QPen(colour, width, ToPenStyle(style.PenStyle)));
+            graph->setLineStyle(style.ShowLine && style.PenStyle != ChartPenNone ? QCPGraph::lsLine
+                                                                                 : QCPGraph::lsNone);
+            if (mDataDirty)
+                graph->setData(keys, column.values, true);
+        } else if (auto *bar = qobject_cast<QCPBars *>(plottable)) {
+            bar->setBrush(SeriesColour(c));
+            bar->setPen(QPen(style.PenColor.isValid() ? style.PenColor : QColor(Qt::black), 1));
+            bar->setWidth(kBarGroupWidth / columns);
+            bar->setBaseValue(0);
+            if (mDataDirty) {
+                // A null bar is left out rather than drawn at zero height.
+                QVector<double> barKeys, barValues;
+                const double offset = BarOffset(c - 1, columns);
+                for (int r = 0; r < mRowCount; ++r) {
+                    if (std::isnan(column.values[r]))
+                        continue;
+                    barKeys.append(r + 1 + offset);
+                    barValues.append(column.values[r]);
+                }
+                bar->setData(barKeys, barValues, true);
+            }
+        }
+    }
+}
+
+void ChartControl::SyncAxes()
+{
+    const double dpi = LogicalDpi(this);
+    QCPAxis *axes[3] = {mPlot->xAxis, mPlot->yAxis, mPlot->yAxis2};
+    for (int i = 0; i < 3; ++i) {
+        const ChartAxisModel &model = mAxes[i];
+        QCPAxis *axis = axes[i];
+        axis->setVisible(!model.Hide);
+        axis->setLabel(model.Title);
+        axis->setLabelFont(ToQFont(model.TitleFont, dpi));
+        axis->setLabelColor(model.TitleFont.Color);
+        axis->setTickLabelFont(ToQFont(model.LabelFont, dpi));
+        axis->setTickLabelColor(model.LabelFont.Color);
+        const int tick = int(std::lround(TwipsToChartPixels(model.TickLength, dpi)));
+        axis->setTickLength(0, tick);
+        axis->grid()->setVisible(model.GridStyle != ChartPenNone);
+        axis->grid()->setPen(QPen(model.GridColor, 0, ToPenStyle(model.GridStyle)));
+    }
+    const int orientation = mAxes[0].LabelOrientation;
+    mPlot->xAxis->setTickLabelRotation(orientation == ChartTextUpward     ? -90
+                                       : orientation == ChartTextDownward ? 90
+                                                                          : 0);
+    if (mRowCount > 0)
+        mPlot->xAxis->setRange(0.5, mRowCount + 0.5);
+    else
+        mPlot->xAxis->setRange(0, 1);
+
+    // The value range each axis must show.
+    double low[3] = {0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    double high[3] = {0, -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    bool hasSeries[3] = {false, false, false};
+    for (int c = 1; c <= ColumnCount(); ++c) {
+        const int axis = OnSecondaryAxis(c) ? 2 : 1;
+        hasSeries[axis] = true;
+        for (double v : mColumns[size_t(c - 1)].values) {
+            if (std::isnan(v))
+                continue;
+            low[axis] = std::min(low[axis], v);
+            high[axis] = std::max(high[axis], v);
+        }
+    }
+    for (int i = 1; i <= 2; ++i) {
+        const ChartAxisModel &model = mAxes[i];
+        QCPAxis *axis = axes[i];
+        if (i == 2 && !hasSeries[2] && (model.ValueAuto || (model.Minimum == 0 && model.Maximum == 0))) {
+            axis->setRange(mPlot->yAxis->range());
+            axis->setTicker(mPlot->yAxis->ticker());
+            continue;
+        }
+        if (model.ValueAuto || (model.Minimum == 0 && model.Maximum == 0)) {
+            double lo = low[i], hi = high[i];
+            if (lo > hi) {
+                lo = 0;
+                hi = 1;
+            }
+            if (IsBarChart()) {
+                lo = std::min(lo, 0.0);
+                hi = std::max(hi, 0.0);
+            }
+            double step = NiceStep(hi - lo);
+            if (hi == lo)
+                step = NiceStep(std::max(std::abs(hi), 1.0));
+            double from = std::floor(lo / step) * step;
+            double to = std::ceil(hi / step) * step;
+            if (to <= from)
+                to = from + step;
+            axis->setRange(from, to);
+            auto ticker = QSharedPointer<QCPAxisTickerFixed>::create();
+            ticker->setTickStep(step);
+            ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+            axis->setTicker(ticker);
+        } else {
+            double from = std::min(model.Minimum, model.Maximum);
+            double to = std::max(model.Minimum, model.Maximum);
+            if (to <= from)
+                to = from + 1;
+            axis->setRange(from, to);
+            if (model.MajorDivision > 0) {
+                auto ticker = QSharedPointer<QCPAxisTickerFixed>::create();
+                ticker->setTickStep((to - from) / model.MajorDivision);
+                ticker->setScaleStrategy(QCPAxisTickerFixed::ssNone);
+                axis->setTicker(ticker);
+            } else {
+                axis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+            }
+        }
+    }
+}
+
+void ChartControl::SyncTexts()
+{
+    const double dpi = LogicalDpi(this);
+    mTitleElement->setText(mTitle.Text);
+    mTitleElement->setFont(ToQFont(mTitle.Font, dpi));
+    mTitleElement->setTextColor(mTitle.Font.Color);
+    mTitleElement->setTextFlags(Qt::AlignCenter | (mTitle.WordWrap ? Qt::TextWordWrap : 0));
+
+    QString note = mFootnote.Text;
+    note.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    mFootnoteElement->setText(note);
+    mFootnoteElement->setFont(ToQFont(mFootnote.Font, dpi));
+    mFootnoteElement->setTextColor(mFootnote.Font.Color);
+    mFootnoteElement->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter |
+                                   (mFootnote.WordWrap ? Qt::TextWordWrap : 0));
+
+    const QFont legendFont = ToQFont(mLegend.Font, dpi);
+    mPlot->legend->setFont(legendFont);
+    mPlot->legend->setTextColor(mLegend.Font.Color);
+    for (int i = 0; i < mPlot->legend->itemCount(); ++i) {
+        mPlot->legend->item(i)->setFont(legendFont);
+        mPlot->legend->item(i)->setTextColor(mLegend.Font.Color);
+    }
+}
+
+void ChartControl::SyncLayout()
+{
+    QCPLayoutGrid *top = mPlot->plotLayout();
+    QCPAxisRect *axisRect = mPlot->axisRect();
+    QCPLegend *legend = mPlot->legend;
+    auto takeOut = [](QCPLayoutElement *element) {
+        if (auto *grid = qobject_cast<QCPLayoutGrid *>(element->layout()))
+            grid->take(element);
+    };
+    for (QCPLayoutElement *element : std::initializer_list<QCPLayoutElement *>{
+             mTitleElement, mMiddle, mBottom, mLegendHolder, mFootnoteElement, mSpacerAbove, legend, mSpacerBelow})
+        takeOut(element);
+    for (QCPLayoutGrid *grid : {top, mMiddle, mBottom, mLegendHolder})
+        grid->simplify();
+
+    const bool legendShown = mShowLegend && ColumnCount() > 0;
+    const bool legendAtBottom = legendShown && (mLegend.Location == ChartLocationBottomRight ||
+                                                mLegend.Location == ChartLocationBottom);
+    const bool footnoteShown = !mFootnote.Text.trimmed().isEmpty();
+    legend->setVisible(legendShown);
+    if (legendShown) {
+        // The legend keeps its own size; the spacers take the rest of its cell.
+        legend->setSizeConstraintRect(QCPLayoutElement::scrOuterRect);
+        legend->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        legend->setMaximumSize(legend->minimumOuterSizeHint());
+        int row = 0;
+        mLegendHolder->addElement(row++, 0, mSpacerAbove);
+        mLegendHolder->addElement(row++, 0, legend);
+        if (!legendAtBottom)
+            mLegendHolder->addElement(row++, 0, mSpacerBelow);
+        mLegendHolder->setRowStretchFactor(0, 1);
+        mLegendHolder->setRowStretchFactor(1, kTightStretch);
+        if (!legendAtBottom)
+            mLegendHolder->setRowStretchFactor(2, 1);
+    }
+
+    int row = 0;
+    if (!mTitle.Text.isEmpty()) {
+        top->addElement(row, 0, mTitleElement);
+        top->setRowStretchFactor(row++, kTightStretch);
+    }
+    if (axisRect->layout() != mMiddle)
+        mMiddle->addElement(0, 0, axisRect);
+    if (legendShown && !legendAtBottom) {
+        mMiddle->addElement(0, 1, mLegendHolder);
+        mMiddle->setColumnStretchFactor(0, 1);
+        mMiddle->setColumnStretchFactor(1, kTightStretch);
+    }
+    top->addElement(row, 0, mMiddle);
+    top->setRowStretchFactor(row++, 1);
+    if (footnoteShown || legendAtBottom) {
+        int column = 0;
+        if (footnoteShown) {
+            mBottom->addElement(0, column, mFootnoteElement);
+            mBottom->setColumnStretchFactor(column++, 1);
+        }
+        if (legendAtBottom) {
+            mBottom->addElement(0, column, mLegendHolder);
+            mBottom->setColumnStretchFactor(column++, kTightStretch);
+        }
+        top->addElement(row, 0, mBottom);
+        top->setRowStretchFactor(row++, kTightStretch);
+    }
+}
+
+void ChartControl::UpdateCategoryTicks()
+{
+    QList<int> rows;
+    QCPAxis *axis = mPlot->xAxis;
+    const double width = axis->axisRect()->width();
+    if (mRowCount > 0 && width > 0) {
+        const double perRow = width / mRowCount;
+        const QFontMetricsF metrics(axis->tickLabelFont());
+        const bool turned = mAxes[0].LabelOrientation == ChartTextUpward ||
+                            mAxes[0].LabelOrientation == ChartTextDownward;
+        const double gap = metrics.averageCharWidth();
+        int step = mAxes[0].CategoryAuto ? 1 : std::max(1, mAxes[0].DivisionsPerLabel);
+        // No label is narrower than a character: a first bound that keeps the
+        // measuring below to the few labels that can be drawn at all.
+        const double least = turned ? metrics.height() : metrics.averageCharWidth();
+        step = std::max(step, int(std::ceil((least + gap) / perRow)));
+        for (int round = 0; round < 8; ++round) {
+            double extent = metrics.height();
+            if (!turned) {
+                extent = 0;
+                for (int r = 1; r <= mRowCount; r += step)
+                    extent = std::max(extent, metrics.horizontalAdvance(mRowLabels[r - 1]));
+            }
+            const int needed = std::max(1, int(std::ceil((extent + gap) / perRow)));
+            if (needed <= step)
+                break;
+            step = needed;
+        }
+        for (int r = 1; r <= mRowCount; r += step)
+            rows.append(r);
+    }
+    QMap<double, QString> ticks;
+    for (int r : rows)
+        ticks.insert(r, mRowLabels[r - 1]);
+    auto ticker = qSharedPointerDynamicCast<QCPAxisTickerText>(axis->ticker());
+    if (!ticker) {
+        ticker = QSharedPointer<QCPAxisTickerText>::create();
+        axis->setTicker(ticker);
+    }
+    if (ticker->ticks() == ticks)
+        return;
+    ticker->setTicks(ticks);
+    mLabelledRows = rows;
+    // The margins were measured with the previous labels: measure again.
+    QCPLayoutGrid *top = mPlot->plotLayout();
+    top->update(QCPLayoutElement::upPreparation);
+    top->update(QCPLayoutElement::upMargins);
+    top->update(QCPLayoutElement::upLayout);
+}
+
+// ---------------------------------------------------------------- drawing
+
+QSize ChartControl::DefaultLayoutSize() const
+{
+    const QSize own = size();
+    if (own.width() >= 100 && own.height() >= 100)
+        return own;
+    return QSize(800, 600);
+}
+
+void ChartControl::LayOutAt(const QSize &size)
+{
+    mPlot->setViewport(QRect(QPoint(0, 0), size));
+    mPlot->updateLayout();
+}
+
+void ChartControl::Refresh()
+{
+    SyncIfDirty();
+    mPlot->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+void ChartControl::Render(QPainter &painter, const QRectF &target, const QSize &layoutSize)
+{
+    SyncIfDirty();
+    const QSize size = layoutSize.isEmpty() ? DefaultLayoutSize() : layoutSize;
+    // Recorded as vectors at chart pixels, then replayed scaled into the target, so
+    // a printer or a PDF gets lines and text rather than an image.
+    QPicture picture;
+    {
+        QCPPainter recorder(&picture);
+        recorder.setMode(QCPPainter::pmVectorized);
+        recorder.setMode(QCPPainter::pmNoCaching);
+        recorder.setMode(QCPPainter::pmNonCosmetic);
+        mPlot->toPainter(&recorder, size.width(), size.height());
+    }
+    LayOutAt(mPlot->size());
+    // A picture plays back scaled by the ratio of the target device's resolution to
+    // its own, which the scale to the target already covers.
+    const QPaintDevice *device = painter.device();
+    const double dpiX = device ? device->logicalDpiX() / double(picture.logicalDpiX()) : 1.0;
+    const double dpiY = device ? device->logicalDpiY() / double(picture.logicalDpiY()) : 1.0;
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / size.width() / dpiX, target.height() / size.height() / dpiY);
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
+}
+
+QImage ChartControl::ToImage(const QSize &size)
+{
+    SyncIfDirty();
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QCPPainter painter(&image);
+        mPlot->toPainter(&painter, image.width(), image.height());
+    }
+    LayOutAt(mPlot->size());
+    return image;
+}
+
+void ChartControl::EditCopy()
+{
+    PutOnClipboard(QString(), QString(), ToImage(DefaultLayoutSize()));
+}
+
+QList<int> ChartControl::LabelledRows()
+{
+    SyncIfDirty();
+    LayOutAt(mPlot->size());
+    return mLabelledRows;
+}
+
+QPair<double, double> ChartControl::AxisRange(int index)
+{
+    SyncIfDirty();
+    const QCPAxis *axis = index == 2 ? mPlot->yAxis2 : index == 1 ? mPlot->yAxis : mPlot->xAxis;
+    return {axis->range().lower, axis->range().upper};
+}
+
+ChartHit ChartControl::HitTest(const QPoint &position)
+{
+    SyncIfDirty();
+    LayOutAt(mPlot->size());
+    const QPoint pos = mPlot->mapFrom(this, position);
+    const QCPAxisRect *rect = mPlot->axisRect();
+    if (mRowCount == 0 || ColumnCount() == 0 || !rect->rect().contains(pos))
+        return {};
+    const double key = mPlot->xAxis->pixelToCoord(pos.x());
+    const int columns = ColumnCount();
+    if (IsBarChart()) {
+        const double width = kBarGroupWidth / columns;
+        for (int c = 1; c <= columns; ++c) {
+            const double offset = BarOffset(c - 1, columns);
+            const int row = int(std::lround(key - offset));
+            if (row < 1 || row > mRowCount || IsNull(row, c) || std::abs(key - (row + offset)) > width / 2)
+                continue;
+            const QCPAxis *valueAxis = OnSecondaryAxis(c) ? mPlot->yAxis2 : mPlot->yAxis;
+            const double y0 = valueAxis->coordToPixel(0);
+            const double y1 = valueAxis->coordToPixel(Value(row, c));
+            if (pos.y() >= std::min(y0, y1) - 1 && pos.y() <= std::max(y0, y1) + 1)
+                return {c, row};
+        }
+        return {};
+    }
+    // Lines: the series whose drawn segment passes nearest to the point.
+    const int left = std::clamp(int(std::floor(key)), 1, mRowCount);
+    const int right = std::min(left + 1, mRowCount);
+    const double dpi = LogicalDpi(this);
+    ChartHit best;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (int c = 1; c <= columns; ++c) {
+        const ChartSeriesModel &style = Series(c);
+        if (!style.ShowLine || style.PenStyle == ChartPenNone)
+            continue;
+        const QCPAxis *valueAxis = OnSecondaryAxis(c) ? mPlot->yAxis2 : mPlot->yAxis;
+        auto point = [&](int row) {
+            return QPointF(mPlot->xAxis->coordToPixel(row), valueAxis->coordToPixel(Value(row, c)));
+        };
+        double distance;
+        if (!IsNull(left, c) && !IsNull(right, c))
+            distance = DistanceToSegment(pos, point(left), point(right));
+        else if (!IsNull(left, c))
+            distance = QLineF(pos, point(left)).length();
+        else if (!IsNull(right, c))
+            distance = QLineF(pos, point(right)).length();
+        else
+            continue;
+        const double tolerance = std::max(5.0, TwipsToChartPixels(style.PenWidth, dpi) / 2 + 3);
+        if (distance <= tolerance && distance < bestDistance) {
+            bestDistance = distance;
+            const int row = key - left < 0.5 || right == left ? left : right;
+            best = {c, IsNull(row, c) ? (row == left ? right : left) : row};
+        }
+    }
+    return best;
 }

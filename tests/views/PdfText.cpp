@@ -1,0 +1,64 @@
+#include "PdfText.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr double kCmPerPoint = 2.54 / 72.0;
+
+} // namespace
+
+const PdfWord *PdfText::find(const QString &text) const
+{
+    for (const PdfWord &word : words) {
+        if (word.text == text)
+            return &word;
+    }
+    return nullptr;
+}
+
+QString PdfText::pageText(int page) const
+{
+    QStringList parts;
+    for (const PdfWord &word : words) {
+        if (word.page == page)
+            parts.append(word.text);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+bool PdfToolsAvailable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+PdfText ReadPdfText(const QString &path)
+{
+    PdfText result;
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return result;
+    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+    static const QRegularExpression kItem(
+        QStringLiteral("<page [^>]*>|<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    auto it = kItem.globalMatch(html);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(0).startsWith(QLatin1String("<page"))) {
+            ++result.pages;
+            continue;
+        }
+        PdfWord word;
+        word.page = result.pages;
+        word.text = match.captured(5);
+        word.box = QRectF(QPointF(match.captured(1).toDouble() * kCmPerPoint, match.captured(2).toDouble() * kCmPerPoint),
+                          QPointF(match.captured(3).toDouble() * kCmPerPoint, match.captured(4).toDouble() * kCmPerPoint));
+        result.words.append(word);
+    }
+    result.ok = true;
+    return result;
+}

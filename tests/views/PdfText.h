@@ -1,0 +1,27 @@
+#pragma once
+// Reading a printed PDF back: the words on each page with their boxes, in
+// centimetres from the page's top left corner (pdftotext -bbox of poppler-utils).
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+struct PdfWord {
+    int page = 0;          // 1-based
+    QString text;
+    QRectF box;            // centimetres from the page's top left corner
+};
+
+struct PdfText {
+    bool ok = false;       // false when the PDF could not be read
+    int pages = 0;
+    QList<PdfWord> words;
+
+    // The first word with this text, or nullptr.
+    const PdfWord *find(const QString &text) const;
+    // All words of a page joined by blanks, in reading order.
+    QString pageText(int page) const;
+};
+
+bool PdfToolsAvailable();
+PdfText ReadPdfText(const QString &path);
