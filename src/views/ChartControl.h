@@ -20,7 +20,9 @@
 //   The category axis labels every DivisionsPerLabel-th row (0 or CategoryAuto: every
 //   row), thinned further so that only labels that fit are drawn; ticks and grid
 //   lines stand at the labelled rows.
-//   Pen widths and tick lengths are in twips (20 twips = one point).
+//   Pen widths and tick lengths are in twips (20 twips = one point). Above 1,000
+//   rows lines are drawn one pixel wide and unsmoothed: a wider pen over that many
+//   points costs the painter seconds and shows no more than a band.
 //   Fonts: a name (empty: the program's own sans face), a size in points, a colour.
 //   The legend lists the series by their column labels; locations 4 (right) and
 //   7 (bottom right) are drawn, any other value as bottom right when it is 5, else

@@ -87,8 +87,10 @@ signals:
     void EnterCell();
     void LeaveCell();
     void Click();
+    // The character code of a typed key (13 for Enter), before the grid moves on it.
     void KeyPress(int keyAscii);
     void GotFocus();
+    // Any button pressed over the cells; the position in the grid's pixels.
     void MouseDown(Qt::MouseButton button, const QPoint &position);
     // A drag over or dropped on the grid; a handler that takes it accepts the event.
     void DragOver(QDragMoveEvent *event);
