@@ -1,0 +1,56 @@
+#include "frmExpTime.h"
+
+#include "AppIcon.h"
+#include "DialogSupport.h"
+#include "LoadFormStrings.h"
+#include "ShellServices.h"
+#include "basStrings.h"
+#include "ui_frmExpTime.h"
+
+frmExpTime::frmExpTime(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::frmExpTime>())
+{
+    ui->setupUi(this);
+    setWindowIcon(gObjAppIcon);
+    WatchExposureTimeBox(ui->txtExposureTime);
+    connect(ui->cmdOK, &QPushButton::clicked, this, &frmExpTime::cmdOK_Click);
+    connect(ui->cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+frmExpTime::~frmExpTime() = default;
+
+float frmExpTime::getExpTime(float sngDefaultShiftLength, float sngMeasurementTime,
+                             const ExplorerWindowLink &window, QWidget *parent)
+{
+    frmExpTime dlg(parent);
+    dlg.mSngExposureTime = 0;
+    dlg.mSngMeasurementTime = sngMeasurementTime;
+    dlg.mWindow = window;
+    dlg.ui->txtExposureTime->setText(ExposureTimeText(sngDefaultShiftLength));
+    LoadFormStrings(&dlg);
+    CentreDialog(&dlg);
+    dlg.exec();
+    return dlg.mSngExposureTime;
+}
+
+qint32 frmExpTime::ValidateExpTime()
+{
+    const float hours = ExposureHoursOf(ui->txtExposureTime);
+    if (!(hours > 0 && hours <= 24))
+        return 5069;
+    if (mSngMeasurementTime != 0 && hours < mSngMeasurementTime)
+        return 5070;
+    return 0;
+}
+
+void frmExpTime::cmdOK_Click()
+{
+    if (const qint32 code = ValidateExpTime()) {
+        ShowMessage(LoadResStringEx(code), MsgInformation, LoadResStringEx(9100));
+        return;
+    }
+    mSngExposureTime = ExposureHoursOf(ui->txtExposureTime);
+    // A Tavera log takes the time at once: the log of the window the dialog came from.
+    ApplyTaveraExposureTime(mWindow, mSngExposureTime);
+    accept();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The exposure-time dialog: asks for the length of the working day over which a
+// log's dose and LEP,d are reckoned, as "hh:mm:ss", and answers it in hours. The
+// log's measured length is the lower bound. A Tavera log of the window the
+// dialog was opened from takes an accepted value at once.
+
+#include "ExplorerWindowLink.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class frmExpTime;
+}
+
+class frmExpTime : public QDialog {
+    Q_OBJECT
+
+public:
+    // Shows the dialog with sngDefaultShiftLength (hours) proposed. Answers the
+    // accepted time in hours (above 0, at most 24), or 0 when cancelled or closed.
+    // sngMeasurementTime: the least time accepted in hours, 0 for none.
+    static float getExpTime(float sngDefaultShiftLength, float sngMeasurementTime,
+                            const ExplorerWindowLink &window = {}, QWidget *parent = nullptr);
+
+    explicit frmExpTime(QWidget *parent = nullptr);
+    ~frmExpTime() override;
+
+private slots:
+    void cmdOK_Click();
+
+private:
+    // 0 when the entry can be taken, otherwise the id of the text saying why not.
+    qint32 ValidateExpTime();
+
+    std::unique_ptr<Ui::frmExpTime> ui;
+    float mSngExposureTime = 0;
+    float mSngMeasurementTime = 0;
+    ExplorerWindowLink mWindow;
+};
