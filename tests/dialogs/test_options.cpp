@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -342,6 +344,31 @@ TEST_F(OptionsTest, CancelEscapeAndTheCloseBoxLeaveTheOptionsExactlyAsTheyWere)
         EXPECT_EQ(optionsText(Options()), programBefore);
         EXPECT_TRUE(storedSettings().isEmpty()) << "nothing written";
     }
+}
+
+TEST_F(OptionsTest, ASettingsStoreThatCannotBeWrittenIsReported)
+{
+    // The folder of the settings file is taken by a plain file, so nothing can be written.
+    const QString file = OpenSettings()->fileName();
+    const QFileInfo info(file);
+    QDir(info.absolutePath()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(info.absolutePath()).absolutePath()));
+    QFile blocker(info.absolutePath());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    whenShown<frmOptions>([&](frmOptions &dlg) {
+        typeInto(control<QLineEdit>(dlg, QStringLiteral("txtCompany")), QStringLiteral("Unsaved Ltd"));
+        click(button(dlg, QStringLiteral("cmdOK")));
+    });
+    const bool accepted = frmOptions::ShowFromToolsMenu(1000, 700);
+    QFile::remove(info.absolutePath());
+
+    EXPECT_TRUE(accepted);
+    ASSERT_EQ(shell.messages.size(), 1);
+    EXPECT_TRUE(shell.messages[0].prompt.startsWith(QStringLiteral("75: "))) << qPrintable(shell.messages[0].prompt);
+    EXPECT_EQ(shell.messages[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(Options().CompanyName, QStringLiteral("Unsaved Ltd")) << "the choice stands for this session";
 }
 
 TEST_F(OptionsTest, WithoutAnExplorerWindowTheProgramsOptionsAreEditedAndStored)

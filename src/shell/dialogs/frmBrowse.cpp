@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QSignalBlocker>
 #include <QStorageInfo>
+#include <QTimer>
 
 frmBrowse::frmBrowse(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::frmBrowse>())
@@ -51,6 +52,15 @@ frmBrowse::frmBrowse(QWidget *parent)
     showFolder(current);
     DataDir.clear();
 
+    // The folders arrive in the background: bring the chosen one into view as they do.
+    const auto bringIntoView = [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (ui->dirBrowse->currentIndex().isValid())
+                ui->dirBrowse->scrollTo(ui->dirBrowse->currentIndex(), QAbstractItemView::PositionAtCenter);
+        });
+    };
+    connect(mModel, &QFileSystemModel::directoryLoaded, this, bringIntoView);
+    connect(mModel, &QFileSystemModel::layoutChanged, this, bringIntoView);
     connect(ui->driveBrowse, &QComboBox::currentIndexChanged, this, &frmBrowse::driveBrowse_Change);
     connect(ui->dirBrowse->selectionModel(), &QItemSelectionModel::currentChanged, this, &frmBrowse::dirBrowse_Change);
     connect(ui->cmdOK, &QPushButton::clicked, this, &frmBrowse::cmdOK_Click);

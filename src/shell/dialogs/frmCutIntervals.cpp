@@ -92,8 +92,12 @@ frmCutIntervals::frmCutIntervals(clsLogIntervals &objLogIntervals, bool bDoneBef
     optInclude = {ui->optInclude_0, ui->optInclude_1};
     const int picture = TwipsToPixels(kPictureTwips, this);
     ui->Image1->setPixmap(WizardPicture(QSize(picture, qRound(picture * 1.4)), devicePixelRatioF()));
-    ui->picNav->setMinimumWidth(TwipsToPixels(kWidthTwips, this) - layout()->contentsMargins().left()
-                                - layout()->contentsMargins().right());
+    // The wizard keeps its designed width on every page; the lists share it.
+    const int inner = TwipsToPixels(kWidthTwips, this) - layout()->contentsMargins().left()
+        - layout()->contentsMargins().right();
+    for (QWidget *part : {static_cast<QWidget *>(ui->welcomePage), static_cast<QWidget *>(ui->fraInclude),
+                          static_cast<QWidget *>(ui->fraIntervals), static_cast<QWidget *>(ui->picNav)})
+        part->setFixedWidth(inner);
 
     mBlnFinished = false;
     mIntRange = 0;

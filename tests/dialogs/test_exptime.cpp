@@ -1,0 +1,155 @@
+// The exposure-time dialog: the proposed time, the checks of an entry against the
+// day and the log's length, and a Tavera log taking the time at once.
+
+#include "DialogTesting.h"
+
+#include "basStrings.h"
+#include "frmExpTime.h"
+
+#include <QPushButton>
+
+using namespace dlgtest;
+
+namespace {
+
+class ExpTimeTest : public DialogTest {};
+
+QLineEdit *timeBox(frmExpTime &dlg) { return control<QLineEdit>(dlg, QStringLiteral("txtExposureTime")); }
+void clickButton(frmExpTime &dlg, const char *name)
+{
+    QTest::mouseClick(control<QPushButton>(dlg, QString::fromLatin1(name)), Qt::LeftButton);
+}
+
+TEST_F(ExpTimeTest, TheProposedTimeIsShownAsHoursMinutesAndSeconds)
+{
+    const struct {
+        float hours;
+        const char *shown;
+    } cases[] = {{8.0f, "08:00:00"}, {8.5f, "08:30:00"}, {0.25f, "00:15:00"}, {24.0f, "24:00:00"}, {30.0f, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hours);
+        whenShown<frmExpTime>([&](frmExpTime &dlg) {
+            EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Exposure Time"));
+            EXPECT_EQ(timeBox(dlg)->text(), QString::fromLatin1(c.shown));
+            clickButton(dlg, "cmdCancel");
+        });
+        EXPECT_EQ(frmExpTime::getExpTime(c.hours, 0), 0.0f) << "Cancel answers 0";
+    }
+}
+
+// An entry on the dialog of a log 8.5 hours long (or of no length).
+struct EntryCase {
+    const char *typed;
+    float measured;
+    qint32 refusedWith;   // string id of the message, 0 when accepted
+    float answer;
+};
+
+const EntryCase kEntryCases[] = {
+    {"08:00:00", 8.5f, 5070, 0},
+    {"00:00:00", 8.5f, 5069, 0},
+    {"", 8.5f, 5069, 0},
+    {"abc", 8.5f, 5069, 0},
+    {"25", 8.5f, 5069, 0},
+    {"08:30:00", 8.5f, 0, 8.5f},   // as long as the log is accepted
+    {"24:00:00", 8.5f, 0, 24.0f},
+    {"9", 8.5f, 0, 9.0f},
+    {"00:00:01", 0, 0, 1.0f / 3600.0f},   // no lower bound
+};
+
+TEST_F(ExpTimeTest, AnEntryMustLieWithinTheDayAndCoverTheLog)
+{
+    for (const EntryCase &c : kEntryCases) {
+        SCOPED_TRACE(::testing::Message() << '"' << c.typed << "\" on a log of " << c.measured << " h");
+        shell.messages.clear();
+        whenShown<frmExpTime>([&](frmExpTime &dlg) {
+            typeInto(timeBox(dlg), QString::fromLatin1(c.typed), false);
+            clickButton(dlg, "cmdOK");
+            if (c.refusedWith) {
+                ASSERT_EQ(shell.messages.size(), 1);
+                EXPECT_EQ(shell.messages[0].prompt, LoadResStringEx(c.refusedWith));
+                EXPECT_EQ(shell.messages[0].title, QStringLiteral("Error"));
+                EXPECT_EQ(shell.messages[0].style, MsgInformation);
+                EXPECT_TRUE(dlg.isVisible()) << "the dialog stays open";
+                clickButton(dlg, "cmdCancel");
+            } else {
+                EXPECT_TRUE(shell.messages.isEmpty());
+            }
+        });
+        EXPECT_FLOAT_EQ(frmExpTime::getExpTime(8, c.measured), c.answer);
+    }
+    EXPECT_EQ(LoadResStringEx(5070), QStringLiteral("Exposure Time must be greater than the log length"));
+    EXPECT_TRUE(LoadResStringEx(5069).contains(QStringLiteral("between 0 and 24 hours")));
+}
+
+TEST_F(ExpTimeTest, TextThatIsNoTimeIsEmptiedOnLeavingTheBox)
+{
+    whenShown<frmExpTime>([&](frmExpTime &dlg) {
+        typeInto(timeBox(dlg), QStringLiteral("half past"));
+        EXPECT_EQ(timeBox(dlg)->text(), QString());
+        typeInto(timeBox(dlg), QStringLiteral("9"));
+        EXPECT_EQ(timeBox(dlg)->text(), QStringLiteral("09:00:00"));
+        clickButton(dlg, "cmdCancel");
+    });
+    frmExpTime::getExpTime(8, 0);
+}
+
+TEST_F(ExpTimeTest, ATaveraLogOfTheInvokingWindowTakesTheAcceptedTime)
+{
+    // Two windows, each with an 8.5-hour Tavera log; the dialog is opened from the second.
+    auto log1 = makeLog(true);
+    auto log2 = makeLog(true);
+    QList<float> set1, set2;
+    ExplorerWindowLink window1(nullptr, log1.get(), log1.get());
+    window1.SetLogExposureTime = [&set1](float h) { set1.append(h); };
+    ExplorerWindowLink window2(nullptr, log2.get(), log2.get());
+    window2.SetLogExposureTime = [&set2](float h) { set2.append(h); };
+    const float lepdBefore = log2->LepdETCumA().CalcValue();
+    const float doseBefore = log2->DoseETCumA().CalcValue();
+    ChangeCounter changes1(*log1);
+    ChangeCounter changes2(*log2);
+
+    whenShown<frmExpTime>([&](frmExpTime &dlg) {
+        typeInto(timeBox(dlg), QStringLiteral("08:30:00"), false);
+        clickButton(dlg, "cmdOK");
+    });
+    const float measured = log2->getTime(QStringLiteral("h"), false, true);
+    ASSERT_FLOAT_EQ(measured, 8.5f);
+    EXPECT_FLOAT_EQ(frmExpTime::getExpTime(log2->objLogOptions.ExposureTime, measured, window2), 8.5f);
+
+    EXPECT_FLOAT_EQ(log2->objLogOptions.ExposureTime, 8.5f);
+    EXPECT_EQ(set2, QList<float>{8.5f});
+    EXPECT_EQ(changes2.count, 1);
+    EXPECT_NE(log2->LepdETCumA().CalcValue(), lepdBefore);
+    EXPECT_NE(log2->DoseETCumA().CalcValue(), doseBefore);
+    EXPECT_FLOAT_EQ(log1->objLogOptions.ExposureTime, 8.0f) << "the other window's log keeps its time";
+    EXPECT_TRUE(set1.isEmpty());
+    EXPECT_EQ(changes1.count, 0);
+}
+
+TEST_F(ExpTimeTest, OtherLogsAndCancelLeaveTheLogAsItWas)
+{
+    const struct {
+        const char *what;
+        bool tavera;
+        bool cancel;
+    } cases[] = {{"another family", false, false}, {"Tavera, cancelled", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto log = makeLog(c.tavera);
+        int calls = 0;
+        ExplorerWindowLink window(nullptr, log.get(), log.get());
+        window.SetLogExposureTime = [&calls](float) { ++calls; };
+        ChangeCounter changes(*log);
+        whenShown<frmExpTime>([&](frmExpTime &dlg) {
+            typeInto(timeBox(dlg), QStringLiteral("10"), false);
+            clickButton(dlg, c.cancel ? "cmdCancel" : "cmdOK");
+        });
+        EXPECT_FLOAT_EQ(frmExpTime::getExpTime(8, 8.5f, window), c.cancel ? 0.0f : 10.0f);
+        EXPECT_FLOAT_EQ(log->objLogOptions.ExposureTime, 8.0f);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(changes.count, 0);
+    }
+}
+
+} // namespace
