@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -421,6 +422,35 @@ TEST_F(OptionsTest, TheDataFolderComesFromTheFolderPicker)
     });
     frmOptions::ShowFromToolsMenu(1000, 700);
     QDir::setCurrent(previous);
+}
+
+TEST_F(OptionsTest, TheLogoFileIsChosenFromExistingFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    QFile(logo).open(QIODevice::WriteOnly);
+    whenShown<frmOptions>([&](frmOptions &dlg) {
+        auto *box = control<QLineEdit>(dlg, QStringLiteral("txtLogo"));
+        whenShown<QFileDialog>([&](QFileDialog &files) {
+            EXPECT_EQ(files.windowTitle(), QStringLiteral("Company Logo File"));
+            EXPECT_EQ(files.nameFilters(), QStringList{QStringLiteral("Graphics Files (*.*)")});
+            EXPECT_EQ(files.fileMode(), QFileDialog::ExistingFile);
+            files.reject();
+        });
+        click(button(dlg, QStringLiteral("cmdBrowseFile_0")));
+        EXPECT_EQ(box->text(), QString()) << "a cancelled choice changes nothing";
+        whenShown<QFileDialog>([&](QFileDialog &files) {
+            files.setDirectory(dir.path());
+            files.selectFile(logo);
+            static_cast<QDialog &>(files).accept();
+        });
+        click(button(dlg, QStringLiteral("cmdBrowseFile_0")));
+        EXPECT_EQ(box->text(), logo);
+        click(button(dlg, QStringLiteral("cmdOK")));
+    });
+    frmOptions::ShowFromToolsMenu(1000, 700);
+    EXPECT_EQ(Options().CompanyLogoFile, logo);
 }
 
 // ---------------------------------------------------------------------------
