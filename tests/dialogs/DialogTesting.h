@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -121,6 +124,15 @@ T *control(QWidget &window, const QString &name)
     return w;
 }
 
+// Clicks a button where a user would: on the box or circle of a check box or
+// option button (a stretched one does not take clicks far right of its text).
+inline void click(QAbstractButton *b)
+{
+    ASSERT_NE(b, nullptr);
+    const bool indicator = qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, indicator ? QPoint(qMin(8, b->width() / 2), b->height() / 2) : QPoint());
+}
+
 // Gives the keyboard focus to a control of an active window, as a click on it would.
 inline void focusOn(QWidget *w)
 {
@@ -180,6 +192,43 @@ struct ChangeCounter {
     explicit ChangeCounter(clsLog &log)
     {
         QObject::connect(&log, &clsLog::LogValuesChanged, &log, [this] { ++count; });
+    }
+};
+
+// Two Explorer windows, each with its own options and an 8.5-hour Tavera log
+// opened, recording what reaches each window. Dialogs are opened from the second.
+struct TwoTaveraWindows {
+    clsOptions options1, options2;
+    std::unique_ptr<clsLog> log1 = makeLog(true);
+    std::unique_ptr<clsLog> log2 = makeLog(true);
+    QList<float> set1, set2;   // the times each window's calculator row was given
+    ExplorerWindowLink window1{&options1, log1.get(), log1.get()};
+    ExplorerWindowLink window2{&options2, log2.get(), log2.get()};
+    ChangeCounter changes1{*log1};
+    ChangeCounter changes2{*log2};
+    const float lepdBefore = log2->LepdETCumA().CalcValue();
+    const float doseBefore = log2->DoseETCumA().CalcValue();
+
+    TwoTaveraWindows()
+    {
+        window1.SetLogExposureTime = [this](float h) { set1.append(h); };
+        window2.SetLogExposureTime = [this](float h) { set2.append(h); };
+    }
+    TwoTaveraWindows(const TwoTaveraWindows &) = delete;
+    TwoTaveraWindows &operator=(const TwoTaveraWindows &) = delete;
+
+    // The second window's log took the time once, with new LEP,d and dose; the
+    // first window and its log saw nothing.
+    void expectOnlySecondTook(float hours) const
+    {
+        EXPECT_FLOAT_EQ(log2->objLogOptions.ExposureTime, hours);
+        EXPECT_EQ(set2, QList<float>{hours});
+        EXPECT_EQ(changes2.count, 1);
+        EXPECT_NE(log2->LepdETCumA().CalcValue(), lepdBefore);
+        EXPECT_NE(log2->DoseETCumA().CalcValue(), doseBefore);
+        EXPECT_FLOAT_EQ(log1->objLogOptions.ExposureTime, 8.0f) << "the other window's log keeps its time";
+        EXPECT_TRUE(set1.isEmpty());
+        EXPECT_EQ(changes1.count, 0);
     }
 };
 

@@ -96,35 +96,16 @@ TEST_F(ExpTimeTest, TextThatIsNoTimeIsEmptiedOnLeavingTheBox)
 
 TEST_F(ExpTimeTest, ATaveraLogOfTheInvokingWindowTakesTheAcceptedTime)
 {
-    // Two windows, each with an 8.5-hour Tavera log; the dialog is opened from the second.
-    auto log1 = makeLog(true);
-    auto log2 = makeLog(true);
-    QList<float> set1, set2;
-    ExplorerWindowLink window1(nullptr, log1.get(), log1.get());
-    window1.SetLogExposureTime = [&set1](float h) { set1.append(h); };
-    ExplorerWindowLink window2(nullptr, log2.get(), log2.get());
-    window2.SetLogExposureTime = [&set2](float h) { set2.append(h); };
-    const float lepdBefore = log2->LepdETCumA().CalcValue();
-    const float doseBefore = log2->DoseETCumA().CalcValue();
-    ChangeCounter changes1(*log1);
-    ChangeCounter changes2(*log2);
-
+    TwoTaveraWindows windows;
     whenShown<frmExpTime>([&](frmExpTime &dlg) {
         typeInto(timeBox(dlg), QStringLiteral("08:30:00"), false);
         clickButton(dlg, "cmdOK");
     });
-    const float measured = log2->getTime(QStringLiteral("h"), false, true);
+    const float measured = windows.log2->getTime(QStringLiteral("h"), false, true);
     ASSERT_FLOAT_EQ(measured, 8.5f);
-    EXPECT_FLOAT_EQ(frmExpTime::getExpTime(log2->objLogOptions.ExposureTime, measured, window2), 8.5f);
-
-    EXPECT_FLOAT_EQ(log2->objLogOptions.ExposureTime, 8.5f);
-    EXPECT_EQ(set2, QList<float>{8.5f});
-    EXPECT_EQ(changes2.count, 1);
-    EXPECT_NE(log2->LepdETCumA().CalcValue(), lepdBefore);
-    EXPECT_NE(log2->DoseETCumA().CalcValue(), doseBefore);
-    EXPECT_FLOAT_EQ(log1->objLogOptions.ExposureTime, 8.0f) << "the other window's log keeps its time";
-    EXPECT_TRUE(set1.isEmpty());
-    EXPECT_EQ(changes1.count, 0);
+    EXPECT_FLOAT_EQ(frmExpTime::getExpTime(windows.log2->objLogOptions.ExposureTime, measured, windows.window2),
+                    8.5f);
+    windows.expectOnlySecondTook(8.5f);
 }
 
 TEST_F(ExpTimeTest, OtherLogsAndCancelLeaveTheLogAsItWas)

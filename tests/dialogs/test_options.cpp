@@ -32,15 +32,6 @@ namespace {
 
 class OptionsTest : public DialogTest {};
 
-// Clicks a button where a user would: on the box or circle of a check box or
-// option button (a stretched one does not take clicks far right of its text).
-void click(QAbstractButton *b)
-{
-    ASSERT_NE(b, nullptr);
-    const bool indicator = qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b);
-    QTest::mouseClick(b, Qt::LeftButton, {}, indicator ? QPoint(qMin(8, b->width() / 2), b->height() / 2) : QPoint());
-}
-
 void showTab(frmOptions &dlg, int index)
 {
     auto *tabs = control<QTabWidget>(dlg, QStringLiteral("tabSettings"));
@@ -663,35 +654,15 @@ TEST_F(OptionsTest, FullLogTabStoresTheTicksBackIntoTheSetsTheyCameFrom)
 
 TEST_F(OptionsTest, ATaveraLogOfTheInvokingWindowTakesTheNewExposureTime)
 {
-    // Two Explorer windows, each with a Tavera log opened.
-    clsOptions options1, options2;
-    auto log1 = makeLog(true);
-    auto log2 = makeLog(true);
-    QList<float> set1, set2;
-    ExplorerWindowLink window1{&options1, log1.get(), log1.get()};
-    window1.SetLogExposureTime = [&set1](float h) { set1.append(h); };
-    ExplorerWindowLink window2{&options2, log2.get(), log2.get()};
-    window2.SetLogExposureTime = [&set2](float h) { set2.append(h); };
-    ChangeCounter changes1(*log1);
-    ChangeCounter changes2(*log2);
-    const float lepdBefore = log2->LepdETCumA().CalcValue();
-    const float doseBefore = log2->DoseETCumA().CalcValue();
-
+    TwoTaveraWindows windows;
     whenShown<frmOptions>([&](frmOptions &dlg) {
         showTab(dlg, 2);
         typeInto(control<QLineEdit>(dlg, QStringLiteral("txtExposureTime")), QStringLiteral("10"));
         click(button(dlg, QStringLiteral("cmdOK")));
     });
-    EXPECT_TRUE(frmOptions::ShowFromToolsMenu(1000, 700, window2));
-
-    EXPECT_FLOAT_EQ(log2->objLogOptions.ExposureTime, 10.0f);
-    EXPECT_EQ(set2, QList<float>{10.0f});
-    EXPECT_EQ(changes2.count, 1);
-    EXPECT_NE(log2->LepdETCumA().CalcValue(), lepdBefore);
-    EXPECT_NE(log2->DoseETCumA().CalcValue(), doseBefore);
-    EXPECT_FLOAT_EQ(log1->objLogOptions.ExposureTime, 8.0f) << "the other window's log is not touched";
-    EXPECT_TRUE(set1.isEmpty());
-    EXPECT_EQ(changes1.count, 0);
+    EXPECT_TRUE(frmOptions::ShowFromToolsMenu(1000, 700, windows.window2));
+    windows.expectOnlySecondTook(10.0f);
+    EXPECT_FLOAT_EQ(windows.options2.objLogOptions().ExposureTime, 10.0f);
 }
 
 TEST_F(OptionsTest, WithoutAnOpenedLogOrForAnotherFamilyOnlyTheOptionChanges)

@@ -58,12 +58,6 @@ protected:
 QListView *list(frmCutIntervals &w, int i) { return control<QListView>(w, QStringLiteral("lstIntervals_%1").arg(i)); }
 QAbstractButton *button(frmCutIntervals &w, const char *name) { return control<QAbstractButton>(w, QString::fromLatin1(name)); }
 
-void click(QAbstractButton *b)
-{
-    const bool indicator = qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b);
-    QTest::mouseClick(b, Qt::LeftButton, {}, indicator ? QPoint(qMin(8, b->width() / 2), b->height() / 2) : QPoint());
-}
-
 // Clicks an entry (0-based) of a list, as a user picks an interval.
 void pick(frmCutIntervals &w, int listIndex, int row)
 {
