@@ -478,6 +478,7 @@ frmExplorer *mdiMain::NewExplorerWindow()
     child->setWindowIcon(gObjAppIcon);
     // An Explorer window fills the main window when it opens.
     child->showMaximized();
+    mArea->setActiveSubWindow(child);
     if (!mDefaultExplorer)
         mDefaultExplorer = explorer;
     return explorer;
@@ -586,6 +587,14 @@ void mdiMain::Unload()
     }
     mTimer.stop();
     gColFiles.clear();
+    // The window goes: from here on the program's boxes and the Explorer windows'
+    // requests no longer come to it.
+    if (GetShellServices() == this)
+        SetShellServices(nullptr);
+    if (GetExplorerHost() == this)
+        SetExplorerHost(nullptr);
+    if (gMain == this)
+        gMain = nullptr;
 }
 
 void mdiMain::UpdateRecentFileMenu()
