@@ -4,6 +4,7 @@
 #include "ShellServices.h"
 #include "frmMsgBox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -12,6 +13,27 @@
 
 namespace {
 DialogScript *gScript = nullptr;
+
+// A box asked while a command shows the busy cursor gets the ordinary pointer for
+// as long as it is up.
+class OrdinaryCursor {
+public:
+    OrdinaryCursor() : mBusy(QApplication::overrideCursor() != nullptr)
+    {
+        if (mBusy)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~OrdinaryCursor()
+    {
+        if (mBusy)
+            QApplication::restoreOverrideCursor();
+    }
+    OrdinaryCursor(const OrdinaryCursor &) = delete;
+    OrdinaryCursor &operator=(const OrdinaryCursor &) = delete;
+
+private:
+    bool mBusy;
+};
 
 // Texts carry the string table's line breaks ("\r\n"); the boxes want "\n".
 QString shownText(const QString &text)
@@ -109,6 +131,7 @@ qint16 RunMessageBox(const QString &prompt, qint32 style, const QString &title, 
         if (answer == layout.escapeButton)
             box.setEscapeButton(button);
     }
+    const OrdinaryCursor pointer;
     box.exec();
     for (qint16 answer : layout.buttons)
         if (box.clickedButton() == box.button(standardButton(answer)))
@@ -126,6 +149,7 @@ QString RunInputBox(const QString &prompt, const QString &title, const QString &
         }
         return gScript->inputs.takeFirst();
     }
+    const OrdinaryCursor pointer;
     frmMsgBox box(parent);
     return box.InputBox(prompt, title, defaultText);
 }
@@ -140,6 +164,7 @@ bool AskInstallPdfReader(QWidget *parent)
         }
         return gScript->pdfReaderAnswers.takeFirst();
     }
+    const OrdinaryCursor pointer;
     frmMsgBox box(parent);
     return box.InstallAdobeReader();
 }
@@ -183,6 +208,7 @@ QString RunFileDialog(const FileDialogRequest &request, QWidget *parent)
         dialog.setDirectory(request.initialDir);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    const OrdinaryCursor pointer;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();
