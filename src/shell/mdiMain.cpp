@@ -171,6 +171,11 @@ mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), mArea(new QMdiArea(this
 
 mdiMain::~mdiMain()
 {
+    withdraw();
+}
+
+void mdiMain::withdraw()
+{
     if (GetShellServices() == this)
         SetShellServices(nullptr);
     if (GetExplorerHost() == this)
@@ -587,14 +592,7 @@ void mdiMain::Unload()
     }
     mTimer.stop();
     gColFiles.clear();
-    // The window goes: from here on the program's boxes and the Explorer windows'
-    // requests no longer come to it.
-    if (GetShellServices() == this)
-        SetShellServices(nullptr);
-    if (GetExplorerHost() == this)
-        SetExplorerHost(nullptr);
-    if (gMain == this)
-        gMain = nullptr;
+    withdraw();
 }
 
 void mdiMain::UpdateRecentFileMenu()

@@ -132,6 +132,9 @@ private:
     void tmrTimer_Timer();
     void refreshClock();
     void Unload();
+    // The window goes: from here on the program's boxes and the Explorer windows'
+    // requests no longer come to it, and the next MainWindow() makes a new one.
+    void withdraw();
 
     // Opens a file object (a new one, or the open one with the same path).
     bool openFileObject(std::shared_ptr<clsFile> file, bool byPath, bool blnLastFile);

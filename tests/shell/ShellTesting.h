@@ -4,6 +4,7 @@
 // script, the real background worker, a temporary folder for data files, and data
 // files built in code.
 
+#include "AcquisitionTesting.h"
 #include "AppIcon.h"
 #include "ExplorerAccess.h"
 #include "Main.h"
@@ -53,46 +54,8 @@ inline bool waitUntil(const std::function<bool()> &condition, int ms = kWaitMs)
     return QTest::qWaitFor(condition, ms);
 }
 
-// A log of a mode with a name, A-weighted, from 08:00 on 1 March 2024, with n
-// one-minute intervals.
-inline std::shared_ptr<clsLog> makeLog(qint16 mode, const QString &name, int n = 0)
-{
-    auto log = std::make_shared<clsLog>();
-    log->setMode(mode);
-    log->Name = name;
-    log->setFreqWeightA(QStringLiteral("A"));
-    log->setTimeWeightA(QStringLiteral("Fast"));
-    log->Interval = 60;
-    log->StartDate.setDate(QStringLiteral("01/03/2024"));
-    log->StartTime.setTime(QStringLiteral("08:00:00"));
-    log->EndDate.setDate(QStringLiteral("01/03/2024"));
-    log->EndTime.setTimeFromSeconds(8 * 3600 + n * 60);
-    for (int b = 0; b <= log->LastBand(); ++b) {
-        log->LeqCumA(b).setValue(70.0f + float(b));
-        log->LminCumA(b).setValue(50.0f);
-        log->LmaxCumA(b).setValue(90.0f);
-    }
-    const double day = double(QDate(1899, 12, 30).daysTo(QDate(2024, 3, 1)));
-    log->LogIntervals.setArraySize(n);
-    for (int i = 1; i <= n; ++i) {
-        LogInterval &r = log->LogIntervals.Record(i);
-        r.mLngInterval = 60;
-        r.mIntCriterion = log->Criterion;
-        r.mIntExchange = log->Exchange;
-        r.SampleDate = day;
-        r.SampleTime = 8 * 3600 + (i - 1) * 60;
-        for (int b = 0; b <= log->LastBand(); ++b) {
-            const double leq = 60.0 + i + b;
-            r.mObjLeqA.set(b, leq);
-            r.mObjLeqAv.set(b, leq);
-            r.mObjLminA.set(b, leq - 8);
-            r.mObjLminAv.set(b, leq - 8);
-            r.mObjLmaxA.set(b, leq + 10);
-            r.mObjLmaxAv.set(b, leq + 10);
-        }
-    }
-    return log;
-}
+// Logs built in memory, as the data-file tests build them.
+using acqtest::makeLog;
 
 inline std::shared_ptr<clsInsData> makeDataSet(const QString &name, const QString &serial,
                                                std::initializer_list<std::shared_ptr<clsLog>> logs = {})
