@@ -494,3 +494,19 @@ TEST_F(ShellTest, TheStartPageOpensAndDownloadsThroughTheMainWindow)
     main.move(100, 60);
     EXPECT_EQ(host->MainWindowOriginTwips(), QPoint(1500, 900));
 }
+
+TEST_F(ShellTest, AFileThatCannotBeNumberedIsNotOpened)
+{
+    mdiMain &main = shownMain();
+    auto full = std::make_shared<clsFile>();
+    full->FileName = dir.filePath(QStringLiteral("full.xml"));
+    full->FileId = kLargestId;
+    gColFiles.add(full, IdKey(kLargestId));
+
+    EXPECT_FALSE(main.OpenFile(writeDataFile(QStringLiteral("a.xml")), true));
+    EXPECT_EQ(openNames(), QStringList({"full.xml"}));
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_EQ(script.messages[0].prompt, "6: Overflow");
+    EXPECT_EQ(script.messages[0].style, MsgCritical);
+    EXPECT_TRUE(gColRecentFiles.isEmpty());
+}
