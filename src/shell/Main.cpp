@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "DownloadWindows.h"
 #include "WorkerThread.h"
+#include "basDownloadHPD.h"
 #include "basCaptions.h"
 #include "basHPD.h"
 #include "basRecentFiles.h"
@@ -62,9 +63,11 @@ void Main(const QStringList &arguments)
     GetLocaleSeparators();
     LoadCaptionGlobals();
 
-    // The background worker and the download's windows.
+    // The background worker, the download's windows and the protector database
+    // download behind the protector dialog's button.
     InstallIntervalWorker();
     SetDownloadUi(&programDownloadWindows());
+    InstallDownloadHPD();
 
     ReadRecentFiles(*OpenSettings());
     // The main window is made (hidden) before the protector database is read, so

@@ -7,6 +7,8 @@
 #include "SerialLink.h"
 #include "Twips.h"
 #include "WindowBounds.h"
+#include "basDownloadHPD.h"
+#include "basHelp.h"
 #include "basDialogs.h"
 #include "basOpenFiles.h"
 #include "basRecentFiles.h"
@@ -521,9 +523,12 @@ bool mdiMain::IsStartPageActionAvailable(StartPageAction action) const
         return UpdateCommandStates(0, 0, false);
     case StartPageAction::OpenFile:
         return UpdateCommandStates(0, 1, false);
+    case StartPageAction::Manual:
+    case StartPageAction::UpdateHPD:
+    case StartPageAction::Products:
+        return true;
     default:
-        // Settings, the manual, the protector database download and the products
-        // page come with later parts of the program.
+        // The settings dialog comes with a later part of the program.
         return false;
     }
 }
@@ -532,10 +537,25 @@ void mdiMain::RunStartPageAction(StartPageAction action)
 {
     if (!IsStartPageActionAvailable(action))
         return;
-    if (action == StartPageAction::Download)
+    switch (action) {
+    case StartPageAction::Download:
         DownloadData(nullptr);
-    else if (action == StartPageAction::OpenFile)
+        break;
+    case StartPageAction::OpenFile:
         OpenFileByDialog(true);
+        break;
+    case StartPageAction::UpdateHPD:
+        DownloadHPDDatabase(false);
+        break;
+    case StartPageAction::Manual:
+        GetManual();
+        break;
+    case StartPageAction::Products:
+        GetWebBrowser();
+        break;
+    default:
+        break;
+    }
 }
 
 QPoint mdiMain::MainWindowOriginTwips() const

@@ -4,10 +4,13 @@
 
 #include "ShellTesting.h"
 
+#include "basHelp.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QUrl>
 
 using namespace shelltest;
 
@@ -478,11 +481,24 @@ TEST_F(ShellTest, TheStartPageOpensAndDownloadsThroughTheMainWindow)
     mdiMain &main = shownMain();
     ExplorerHost *host = GetExplorerHost();
     ASSERT_EQ(host, &main);
-    EXPECT_TRUE(host->IsStartPageActionAvailable(StartPageAction::OpenFile));
-    EXPECT_TRUE(host->IsStartPageActionAvailable(StartPageAction::Download));
-    for (StartPageAction later : {StartPageAction::Settings, StartPageAction::Manual, StartPageAction::UpdateHPD,
-                                  StartPageAction::Products})
-        EXPECT_FALSE(host->IsStartPageActionAvailable(later));
+    for (StartPageAction action : {StartPageAction::OpenFile, StartPageAction::Download, StartPageAction::Manual,
+                                   StartPageAction::UpdateHPD, StartPageAction::Products})
+        EXPECT_TRUE(host->IsStartPageActionAvailable(action));
+    EXPECT_FALSE(host->IsStartPageActionAvailable(StartPageAction::Settings)) << "the settings dialog comes later";
+
+    // The manual and the products page go to the desktop.
+    QList<QUrl> opened;
+    SetUrlOpener([&](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    SetPdfReaderCheck([] { return true; });
+    host->RunStartPageAction(StartPageAction::Products);
+    host->RunStartPageAction(StartPageAction::Manual);
+    SetUrlOpener({});
+    SetPdfReaderCheck({});
+    ASSERT_EQ(opened.size(), 1 + int(QFileInfo::exists(ManualPath())));
+    EXPECT_EQ(opened[0].toString(), Options().HalwickHomePage);
 
     script.fileNames = {writeDataFile(QStringLiteral("a.xml"))};
     host->RunStartPageAction(StartPageAction::OpenFile);
