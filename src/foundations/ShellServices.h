@@ -11,6 +11,7 @@
 enum MessageStyle : qint32 {
     MsgOkOnly = 0,
     MsgOkCancel = 1,
+    MsgYesNoCancel = 3,
     MsgYesNo = 4,
     MsgRetryCancel = 5,
     MsgCritical = 16,

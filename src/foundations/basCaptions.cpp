@@ -8,6 +8,16 @@ QString gStrDose, gStrDoseET, gStrDoseMT, gStrDosePerHour;
 QString gStrLtm3, gStrLtm5, gStrLE, gStrPa2Hr, gStrOverload;
 QString gStrLeqTemplate, gStrMinTemplate, gStrMaxTemplate, gStrPeakTemplate;
 QString gStrYes, gStrNo, gStrY, gStrN;
+QString gStrExpTime, gStrExpTimeLabel, gStrExposureTime, gStrExchRate, gStrDoseHr;
+qint32 gLngColourLightRed = 0;
+qint32 gLngColourLightBlue = 0;
+
+namespace {
+constexpr qint32 rgb(int r, int g, int b)
+{
+    return qint32(r | (g << 8) | (b << 16));
+}
+} // namespace
 
 void LoadCaptionGlobals()
 {
@@ -35,4 +45,11 @@ void LoadCaptionGlobals()
     gStrNo = LoadResStringEx(9014);
     gStrY = LoadResStringEx(4557);
     gStrN = LoadResStringEx(4558);
+    gStrExpTime = LoadResStringEx(5071);
+    gStrExpTimeLabel = LoadResStringEx(4556);
+    gStrExposureTime = LoadResStringEx(5066);
+    gStrExchRate = LoadResStringEx(9504);
+    gStrDoseHr = LoadResStringEx(9510);
+    gLngColourLightRed = rgb(255, 100, 100);
+    gLngColourLightBlue = rgb(185, 228, 255);
 }

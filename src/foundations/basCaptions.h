@@ -11,6 +11,11 @@ extern QString gStrLtm3, gStrLtm5, gStrLE, gStrPa2Hr, gStrOverload;
 // "^" marks the place of the frequency-weighting letter.
 extern QString gStrLeqTemplate, gStrMinTemplate, gStrMaxTemplate, gStrPeakTemplate;
 extern QString gStrYes, gStrNo, gStrY, gStrN;
+extern QString gStrExpTime, gStrExpTimeLabel, gStrExposureTime, gStrExchRate, gStrDoseHr;
 
-// Fills the captions from the string table (after InitFirm).
+// Highlight colours as 0x00BBGGRR: excluded intervals, and the computed columns of
+// the exposure calculator.
+extern qint32 gLngColourLightRed, gLngColourLightBlue;
+
+// Fills the captions from the string table (after InitFirm) and sets the colours.
 void LoadCaptionGlobals();

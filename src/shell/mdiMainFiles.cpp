@@ -1,0 +1,330 @@
+// The file commands of the main window: open, download and merge, close, save.
+
+#include "mdiMain.h"
+
+#include "AppError.h"
+#include "ExplorerAccess.h"
+#include "basDialogs.h"
+#include "basOpenFiles.h"
+#include "basRecentFiles.h"
+#include "basSoftwareByFirm.h"
+#include "basStrings.h"
+#include "clsInsData.h"
+#include "clsOptions.h"
+#include "frmExplorer.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <new>
+
+// Marks a file command as running for as long as it lasts (also when it ends
+// by an error), so that no other may start inside it.
+class mdiMain::FileCommandScope {
+public:
+    explicit FileCommandScope(mdiMain *main) : mMain(main) { ++mMain->mFileCommandDepth; }
+    ~FileCommandScope() { --mMain->mFileCommandDepth; }
+    FileCommandScope(const FileCommandScope &) = delete;
+    FileCommandScope &operator=(const FileCommandScope &) = delete;
+
+private:
+    mdiMain *mMain;
+};
+
+namespace {
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// The collection key of the file a node key names: the text after its first "F"
+// (the whole key when it has none), followed by "~".
+QString fileKeyOfNode(const QString &nodeKey)
+{
+    return nodeKey.mid(nodeKey.indexOf(QLatin1Char('F')) + 1) + QLatin1Char('~');
+}
+
+} // namespace
+
+bool mdiMain::OpenFileByDialog(bool blnLastFile)
+{
+    if (FileCommandRunning())
+        return false;
+    FileDialogRequest request;
+    request.title = LoadResStringEx(6528);
+    request.initialDir = Options().DefaultDataDirectory;
+    request.filter = LoadResStringEx(6541);
+    const QString name = RunFileDialog(request, boxParent());
+    if (name.isEmpty())
+        return false;
+    auto file = std::make_shared<clsFile>();
+    file->FileName = name;
+    return openFileObject(file, false, blnLastFile);
+}
+
+bool mdiMain::OpenRecentFile(int n, bool blnLastFile)
+{
+    if (n < 1 || n > gColRecentFiles.size())
+        return false;
+    auto file = std::make_shared<clsFile>();
+    file->FileName = gColRecentFiles.at(n - 1)->FileName;
+    return openFileObject(file, false, blnLastFile);
+}
+
+bool mdiMain::OpenFile(const QString &path, bool blnLastFile)
+{
+    if (path.isEmpty())
+        return OpenFileByDialog(blnLastFile);
+    auto file = std::make_shared<clsFile>();
+    // A relative path is relative to the folder the program was started in; the
+    // file keeps its full path, so that saving it goes back to the same place.
+    file->FileName = QFileInfo(path).absoluteFilePath();
+    return openFileObject(file, true, blnLastFile);
+}
+
+bool mdiMain::openFileObject(std::shared_ptr<clsFile> file, bool byPath, bool blnLastFile)
+{
+    if (FileCommandRunning())
+        return false;
+    const FileCommandScope running(this);
+    for (const auto &open : gColFiles) {
+        if (SameFilePath(open.item->FileName, file->FileName)) {
+            file = open.item;
+            break;
+        }
+    }
+    bool opened = false;
+    {
+        const WaitCursor wait;
+        opened = file->FileOpen();
+    }
+    bool joined = false;
+    if (opened && !file->IsInCollection()) {
+        file->FileId = 0;
+        gColFiles.add(file);
+        joined = opened = numberNewFile();
+    }
+    if (opened && !byPath) {
+        PutFirstInRecentFiles(file);
+        UpdateRecentFileMenu();
+    }
+    if (blnLastFile || joined) {
+        RebuildExplorerTrees();
+        EnableMenusAndButtons(-1);
+    }
+    mTimer.start(1);
+    return opened;
+}
+
+bool mdiMain::numberNewFile()
+{
+    try {
+        AssignUniqueIDs(true, 0);
+        return true;
+    } catch (const AppError &e) {
+        gColFiles.remove(gColFiles.count());
+        ShowMessage(e.text(), MsgCritical);
+        return false;
+    }
+}
+
+void mdiMain::DownloadData(const std::shared_ptr<clsFile> &objThisFile)
+{
+    if (FileCommandRunning())
+        return;
+    const FileCommandScope running(this);
+    std::shared_ptr<clsFile> file = objThisFile;
+    if (!file) {
+        file = std::make_shared<clsFile>();
+        file->FileName = QStringLiteral("Untitled");
+    }
+    const auto data = std::make_shared<clsInsData>();
+    if (!data->DownloadData())
+        return;
+
+    // The logs of a data set already in the file under the same name join it.
+    std::shared_ptr<clsInsData> same;
+    if (!data->NameX.isEmpty()) {
+        for (const auto &d : file->InstrumentDatas) {
+            if (d.item->NameX == data->NameX) {
+                same = d.item;
+                break;
+            }
+        }
+    }
+    std::array<int, 3> added = {0, 0, 0};
+    if (same) {
+        const std::array<LogCollection *, 3> from = {&data->Locations, &data->Octaves, &data->ThirdOctaves};
+        const std::array<LogCollection *, 3> into = {&same->Locations, &same->Octaves, &same->ThirdOctaves};
+        for (std::size_t k = 0; k < from.size(); ++k) {
+            for (const auto &l : *from[k])
+                into[k]->add(l.item);
+            added[k] = from[k]->count();
+        }
+    } else {
+        file->InstrumentDatas.add(data);
+    }
+
+    try {
+        if (!objThisFile) {
+            file->FileId = 0;
+            gColFiles.add(file);
+            AssignUniqueIDs(true, 0);
+        } else {
+            AssignUniqueIDs(false, objThisFile->FileId);
+        }
+    } catch (const AppError &e) {
+        // The numbering changed nothing: take back what the download added.
+        if (!objThisFile) {
+            gColFiles.remove(gColFiles.count());
+        } else if (same) {
+            const std::array<LogCollection *, 3> into = {&same->Locations, &same->Octaves, &same->ThirdOctaves};
+            for (std::size_t k = 0; k < into.size(); ++k)
+                for (int n = 0; n < added[k]; ++n)
+                    into[k]->remove(into[k]->count());
+        } else {
+            file->InstrumentDatas.remove(file->InstrumentDatas.count());
+        }
+        ShowMessage(e.text(), MsgCritical);
+        return;
+    }
+    RebuildExplorerTrees();
+    EnableMenusAndButtons(-1);
+}
+
+void mdiMain::CloseFile(const std::shared_ptr<clsFile> &objFile)
+{
+    if (FileCommandRunning())
+        return;
+    if (!SaveAndCloseFiles(objFile))
+        return;
+    QList<qint16> closed;
+    if (objFile)
+        closed.append(objFile->FileId);
+    forgetClosedFiles(closed, !objFile);
+    EnableMenusAndButtons(-1);
+}
+
+void mdiMain::forgetClosedFiles(const QList<qint16> &fileIds, bool allFiles)
+{
+    const auto closedFile = [&](const QString &nodeKey) {
+        return allFiles || (nodeKey.contains(QLatin1Char('F')) && fileIds.contains(NodeKeyFileNumber(nodeKey)));
+    };
+    // A node waiting to be pasted goes with its file.
+    const QString copiedFile = fileKeyOfNode(mStrCopiedNodeKey);
+    for (qint16 id : fileIds)
+        if (IdKey(id) == copiedFile)
+            mStrCopiedNodeKey.clear();
+    if (allFiles)
+        mStrCopiedNodeKey.clear();
+    for (frmExplorer *explorer : ExplorerWindows()) {
+        if (closedFile(OpenedLogKey(explorer)))
+            SetOpenedLogKey(explorer, QString());
+        if (closedFile(SelectedNodeKey(explorer)))
+            SetSelectedNodeKey(explorer, QString());
+        explorer->RebuildTree();
+    }
+}
+
+bool mdiMain::SaveAndCloseFiles(const std::shared_ptr<clsFile> &objFile)
+{
+    std::vector<std::shared_ptr<clsFile>> round;
+    if (objFile) {
+        round.push_back(objFile);
+    } else {
+        for (const auto &f : gColFiles)
+            round.push_back(f.item);
+    }
+
+    // Only this round's answers count: an answer left from a round the user
+    // cancelled must not save a file without asking.
+    for (const auto &file : round)
+        file->ToBeSaved = false;
+    for (const auto &file : round) {
+        if (!file->IsChanged())
+            continue;
+        const QString question =
+            ReplaceIfPresent(LoadResStringEx(6529), QStringLiteral("^"), file->ShortenedFileName());
+        const qint16 answer = ShowMessage(question, MsgYesNoCancel + MsgQuestion, gStrAppTitle);
+        if (answer == AnswerYes)
+            file->ToBeSaved = true;
+        else if (answer == AnswerNo)
+            file->ToBeSaved = false;
+        else
+            return false;
+    }
+
+    QList<qint16> closed;
+    for (const auto &file : round) {
+        if (file->ToBeSaved) {
+            if (!SaveFile(file, false)) {
+                // The file keeps its changes and stays open, with those after it;
+                // the trees let go of the files already closed.
+                if (!closed.isEmpty()) {
+                    forgetClosedFiles(closed, false);
+                    EnableMenusAndButtons(-1);
+                }
+                return false;
+            }
+            PutFirstInRecentFiles(file);
+            UpdateRecentFileMenu();
+        }
+        const QString key = IdKey(file->FileId);
+        if (gColFiles.contains(key))
+            gColFiles.remove(key);
+        closed.append(file->FileId);
+    }
+    return true;
+}
+
+bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
+{
+    if (Options().PreventEmptySaving) {
+        for (const auto &d : objFile->InstrumentDatas) {
+            if (d.item->LogCount() == 0) {
+                ShowMessage(LoadResStringEx(6539), MsgInformation, gStrAppTitle);
+                return false;
+            }
+        }
+    }
+    const bool dialog =
+        objFile->FileName.isEmpty() || objFile->JustAcquired() || objFile->IsOldStyle() || bSaveAs;
+    if (!dialog) {
+        if (!objFile->IsChanged())
+            return true;
+    } else {
+        if (objFile->IsOldStyle())
+            ShowMessage(LoadResStringEx(6537), MsgInformation, gStrAppTitle);
+        FileDialogRequest request;
+        request.save = true;
+        request.title = LoadResStringEx(1036).remove(QLatin1Char('&'));
+        request.initialDir = Options().DefaultDataDirectory;
+        request.fileName = objFile->FileName;
+        request.filter = LoadResStringEx(6540);
+        const QString name = RunFileDialog(request, boxParent());
+        if (name.isEmpty())
+            return false;
+        objFile->FileName = name;
+        RebuildExplorerTrees();
+    }
+
+    bool saved = false;
+    const auto report = [&objFile](qint64 number, const QString &description) {
+        ShowMessage(ReplaceIfPresent(LoadResStringEx(6530), QStringLiteral("^"), objFile->FileName)
+                        + QStringLiteral("\r\n\r\n") + QString::number(number) + QStringLiteral(": ") + description,
+                    MsgExclamation, gStrAppTitle);
+    };
+    try {
+        objFile->FileSave();
+        saved = true;
+    } catch (const AppError &e) {
+        report(e.number(), e.description());
+    } catch (const std::bad_alloc &) {
+        report(7, AppError::standardDescription(7));
+    }
+    EnableMenusAndButtons(-1);
+    return saved;
+}

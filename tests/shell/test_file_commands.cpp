@@ -1,0 +1,528 @@
+// The file commands as the user runs them from the main window: open (by path,
+// the Open dialog and the recent files), close and close all with their
+// questions, save and save as, and the recent-files list they keep.
+
+#include "ShellTesting.h"
+
+#include "basHelp.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QUrl>
+
+using namespace shelltest;
+
+namespace {
+
+QStringList recentNames()
+{
+    QStringList names;
+    for (const auto &f : gColRecentFiles)
+        names.append(QFileInfo(f->FileName).fileName());
+    return names;
+}
+
+QStringList openNames()
+{
+    QStringList names;
+    for (const auto &f : gColFiles)
+        names.append(f.item->ShortenedFileName());
+    return names;
+}
+
+// The captions of the File menu's visible recent-files items.
+QStringList recentItems(mdiMain &main)
+{
+    QStringList captions;
+    for (int i = 11; i <= 14; ++i)
+        if (main.mnuFile(i)->isVisible())
+            captions.append(main.mnuFile(i)->text());
+    return captions;
+}
+
+} // namespace
+
+TEST_F(ShellTest, OpeningByPathAddsTheFileButNotToTheRecentFiles)
+{
+    mdiMain &main = shownMain();
+    const QString path = writeDataFile(QStringLiteral("site.xml"));
+    EXPECT_TRUE(main.OpenFile(path, true));
+    ASSERT_EQ(gColFiles.count(), 1);
+    EXPECT_EQ(openFile(1)->FileName, path);
+    EXPECT_EQ(openFile(1)->FileId, 1);
+    EXPECT_EQ(gColFiles.keyAt(1), "1~");
+    EXPECT_TRUE(gColRecentFiles.isEmpty());
+    EXPECT_TRUE(main.tmrTimer().isActive()) << "the loading starts once the command has returned";
+    EXPECT_TRUE(script.messages.isEmpty());
+
+    // A relative path is taken from the current folder.
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    writeDataFile(QStringLiteral("other.xml"));
+    EXPECT_TRUE(main.OpenFile(QStringLiteral("other.xml"), true));
+    QDir::setCurrent(before);
+    EXPECT_EQ(openFile(2)->FileName, dir.filePath("other.xml"));
+}
+
+TEST_F(ShellTest, OpeningThroughTheDialogPutsTheFileFirstInTheRecentFiles)
+{
+    mdiMain &main = shownMain();
+    Options().DefaultDataDirectory = dir.path();
+    const QString a = writeDataFile(QStringLiteral("a.xml"));
+    const QString b = writeDataFile(QStringLiteral("b.xml"));
+
+    script.fileNames = {a, b};
+    clickToolbar(main, QStringLiteral("OPEN"));
+    main.mnuFile(1)->trigger();
+    EXPECT_EQ(openNames(), QStringList({"a.xml", "b.xml"}));
+    EXPECT_EQ(recentNames(), QStringList({"b.xml", "a.xml"}));
+    EXPECT_EQ(recentItems(main), QStringList({"&1 b.xml", "&2 a.xml"}));
+    ASSERT_EQ(script.fileDialogs.size(), 2);
+    const FileDialogRequest &r = script.fileDialogs[0];
+    EXPECT_FALSE(r.save);
+    EXPECT_EQ(r.title, "Open Data File");
+    EXPECT_EQ(r.initialDir, dir.path());
+    EXPECT_EQ(r.fileName, "");
+    EXPECT_EQ(r.filter, LoadResStringEx(6541));
+
+    // Cancelled: nothing happens, the timer is not armed.
+    QTest::qWaitFor([&] { return !main.tmrTimer().isActive(); });
+    main.mnuFile(1)->trigger();
+    EXPECT_EQ(gColFiles.count(), 2);
+    EXPECT_FALSE(main.tmrTimer().isActive());
+}
+
+TEST_F(ShellTest, ARecentFileOpensByItsNumberAndMovesToTheTop)
+{
+    mdiMain &main = shownMain();
+    for (const char *name : {"a.xml", "b.xml", "c.xml"}) {
+        auto f = std::make_shared<clsFile>();
+        f->FileName = writeDataFile(QLatin1String(name));
+        gColRecentFiles.append(f);
+    }
+    main.UpdateRecentFileMenu();
+    main.mnuFile(13)->trigger();
+    EXPECT_EQ(openNames(), QStringList({"c.xml"}));
+    EXPECT_EQ(recentNames(), QStringList({"c.xml", "a.xml", "b.xml"}));
+    EXPECT_EQ(gColRecentFiles.first(), openFile(1)) << "the entry is the open file itself";
+    EXPECT_EQ(recentItems(main), QStringList({"&1 c.xml", "&2 a.xml", "&3 b.xml"}));
+}
+
+TEST_F(ShellTest, OpeningAnOpenFileAgainAddsNothing)
+{
+    mdiMain &main = shownMain();
+    const QString path = writeDataFile(QStringLiteral("site.xml"));
+    ASSERT_TRUE(main.OpenFile(path, true));
+    const auto first = openFile(1);
+    change(*first);
+    // Another spelling of the same path; the file on disk is not read again.
+    writeDataFile(QStringLiteral("site.xml"), QStringLiteral("Rewritten"));
+    EXPECT_TRUE(main.OpenFile(dir.path() + QStringLiteral("/./sub/../site.xml"), true));
+    ASSERT_EQ(gColFiles.count(), 1);
+    EXPECT_EQ(openFile(1), first);
+    EXPECT_EQ(first->InstrumentDatas.item(1)->Locations.item(1)->Name, "Log 1 (edited)")
+        << "the open file kept its changes";
+
+    // Through the dialog the open file moves to the top of the recent files.
+    script.fileNames = {path};
+    main.mnuFile(1)->trigger();
+    EXPECT_EQ(gColFiles.count(), 1);
+    EXPECT_EQ(recentNames(), QStringList({"site.xml"}));
+}
+
+TEST_F(ShellTest, PathsThatDifferOnlyInLetterCaseAreTwoFiles)
+{
+    mdiMain &main = shownMain();
+    const QString lower = writeDataFile(QStringLiteral("site.xml"), QStringLiteral("lower"));
+    const QString upper = writeDataFile(QStringLiteral("SITE.xml"), QStringLiteral("upper"));
+    script.fileNames = {lower, upper};
+    main.mnuFile(1)->trigger();
+    main.mnuFile(1)->trigger();
+    ASSERT_EQ(openNames(), QStringList({"site.xml", "SITE.xml"}));
+    EXPECT_EQ(openFile(2)->InstrumentDatas.item(1)->Locations.item(1)->Name, "upper");
+    EXPECT_EQ(recentNames(), QStringList({"SITE.xml", "site.xml"}));
+}
+
+TEST_F(ShellTest, AFileNoReaderCanReadJoinsNothing)
+{
+    mdiMain &main = shownMain();
+    const QString path = dir.filePath(QStringLiteral("broken.xml"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\"?><instruments><instrument-data");
+    f.close();
+    script.fileNames = {path};
+    main.mnuFile(1)->trigger();
+    EXPECT_TRUE(gColFiles.isEmpty());
+    EXPECT_TRUE(gColRecentFiles.isEmpty());
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_EQ(script.messages[0].style, MsgCritical);
+    EXPECT_TRUE(main.tmrTimer().isActive());
+}
+
+TEST_F(ShellTest, TheTimerStartsTheBackgroundLoadingOfOpenedFiles)
+{
+    mdiMain &main = shownMain();
+    const QString path = writeDataFile(
+        QStringLiteral("long.xml"),
+        {makeDataSet("Site", "421", {makeLog(0, "Broadband", 12), makeLog(2, "Third octave", 5)})});
+    main.setStatusPanel(QStringLiteral("Error"), QStringLiteral("old error"));
+    ASSERT_TRUE(main.OpenFile(path, true));
+    clsInsData &d = *openFile(1)->InstrumentDatas.item(1);
+    clsLog &broadband = *d.Locations.item(1);
+    clsLog &third = *d.ThirdOctaves.item(1);
+    EXPECT_TRUE(broadband.IntervalsToLoad);
+    EXPECT_FALSE(broadband.IntervalsLoading) << "nothing starts inside the command";
+
+    ASSERT_TRUE(waitUntil([&] { return !broadband.IntervalsToLoad && !third.IntervalsToLoad; }));
+    EXPECT_FALSE(main.tmrTimer().isActive());
+    EXPECT_TRUE(waitUntil([] { return NoLogsBusy(gColFiles); }));
+    EXPECT_EQ(broadband.LogIntervals.Count(), 12);
+    EXPECT_EQ(third.LogIntervals.Count(), 5);
+    EXPECT_NE(main.StatusPanel("Error")->text(), "old error");
+}
+
+TEST_F(ShellTest, CommandsAreEnabledWhenTheyCanRun)
+{
+    mdiMain &main = shownMain();
+    const auto fileItems = [&] {
+        main.EnableMenusAndButtons(0);
+        QStringList enabled;
+        for (int i : {0, 1, 2, 3, 4, 6, 7, 16})
+            if (main.mnuFile(i)->isEnabled())
+                enabled.append(QString::number(i));
+        return enabled.join(' ');
+    };
+    const auto toolbar = [&] {
+        main.EnableMenusAndButtons(-1);
+        QStringList enabled;
+        for (const char *key : {"DOWNLOAD", "OPEN", "SAVE", "PRINT", "CUT", "RESET"})
+            if (main.ToolbarButton(QLatin1String(key))->isEnabled())
+                enabled.append(QLatin1String(key));
+        return enabled.join(' ');
+    };
+    EXPECT_EQ(fileItems(), "0 1 16") << "no file open: Download, Open, Exit";
+    EXPECT_EQ(toolbar(), "DOWNLOAD OPEN");
+
+    ASSERT_TRUE(main.OpenFile(writeDataFile(QStringLiteral("a.xml")), true));
+    EXPECT_EQ(fileItems(), "0 1 4 16") << "a file open, nothing selected: Close All too";
+    selectNode(QStringLiteral("L1I1F1"));
+    EXPECT_EQ(fileItems(), "0 1 2 3 4 6 7 16");
+    EXPECT_EQ(toolbar(), "DOWNLOAD OPEN SAVE");
+
+    // While a log loads or recalculates, nothing may disturb it.
+    clsLog &log = *openFile(1)->InstrumentDatas.item(1)->Locations.item(1);
+    log.IntervalsRecalculating = true;
+    EXPECT_EQ(fileItems(), "3 4 16");
+    EXPECT_EQ(toolbar(), "");
+    log.IntervalsRecalculating = false;
+
+    // The selected node's file is no longer open: Save has nothing to save.
+    selectNode(QStringLiteral("I1F7"));
+    EXPECT_EQ(fileItems(), "0 1 2 3 4 16");
+    // A minimised Explorer window is no place for commands.
+    selectNode(QStringLiteral("F1"));
+    main.mdiArea()->currentSubWindow()->showMinimized();
+    EXPECT_EQ(fileItems(), "0 1 4 16");
+}
+
+TEST_F(ShellTest, ClosingAChangedFileAsksAndCancelKeepsEverything)
+{
+    mdiMain &main = shownMain();
+    const QString path = writeDataFile(QStringLiteral("site.xml"));
+    ASSERT_TRUE(main.OpenFile(path, true));
+    change(*openFile(1));
+    const QByteArray before = readBytes(path);
+    selectNode(QStringLiteral("L1I1F1"));
+    SetOpenedLogKey(main.ActiveExplorer(), QStringLiteral("L1I1F1"));
+
+    script.answers = {AnswerCancel};
+    main.mnuFile(3)->trigger();
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_EQ(script.messages[0].prompt, "Do you want to save the changes made to 'site.xml'");
+    EXPECT_EQ(script.messages[0].style, 35);
+    EXPECT_EQ(script.messages[0].title, kTitle);
+    EXPECT_EQ(gColFiles.count(), 1);
+    EXPECT_EQ(SelectedNodeKey(main.ActiveExplorer()), "L1I1F1");
+    EXPECT_EQ(readBytes(path), before);
+
+    // No: closed without saving; the Explorer windows forget its nodes.
+    script.answers = {AnswerNo};
+    main.mnuFile(3)->trigger();
+    EXPECT_TRUE(gColFiles.isEmpty());
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(SelectedNodeKey(main.ActiveExplorer()), "");
+    EXPECT_EQ(OpenedLogKey(main.ActiveExplorer()), "");
+    EXPECT_TRUE(gColRecentFiles.isEmpty());
+
+    // Yes: saved, closed, and first in the recent files.
+    ASSERT_TRUE(main.OpenFile(path, true));
+    change(*openFile(1));
+    selectNode(QStringLiteral("F1"));
+    script.answers = {AnswerYes};
+    main.mnuFile(3)->trigger();
+    EXPECT_TRUE(gColFiles.isEmpty());
+    EXPECT_NE(readBytes(path), before);
+    EXPECT_EQ(recentNames(), QStringList({"site.xml"}));
+}
+
+TEST_F(ShellTest, ClosingOneFileLeavesTheOthersNodesAlone)
+{
+    mdiMain &main = shownMain();
+    ASSERT_TRUE(main.OpenFile(writeDataFile(QStringLiteral("a.xml")), true));
+    ASSERT_TRUE(main.OpenFile(writeDataFile(QStringLiteral("b.xml")), true));
+    frmExplorer *second = main.NewExplorerWindow();
+    SetSelectedNodeKey(second, QStringLiteral("I2F2"));
+    SetOpenedLogKey(second, QStringLiteral("L1I1F1"));
+    main.mStrCopiedNodeKey = QStringLiteral("L2I2F2");
+    main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().first());
+    selectNode(QStringLiteral("F1"));
+
+    main.mnuFile(3)->trigger();
+    EXPECT_EQ(openNames(), QStringList({"b.xml"}));
+    EXPECT_EQ(SelectedNodeKey(second), "I2F2");
+    EXPECT_EQ(OpenedLogKey(second), "") << "the log of the closed file is no longer open";
+    EXPECT_EQ(main.mStrCopiedNodeKey, "L2I2F2") << "a node of another file stays copied";
+
+    main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().last());
+    main.mnuFile(3)->trigger();
+    EXPECT_TRUE(gColFiles.isEmpty());
+    EXPECT_EQ(main.mStrCopiedNodeKey, "") << "the copied node went with its file";
+    EXPECT_EQ(SelectedNodeKey(second), "");
+}
+
+TEST_F(ShellTest, CloseAllWithYesThenCancelSavesAndClosesNothing)
+{
+    mdiMain &main = shownMain();
+    const QString a = writeDataFile(QStringLiteral("a.xml"));
+    const QString b = writeDataFile(QStringLiteral("b.xml"));
+    ASSERT_TRUE(main.OpenFile(a, true));
+    ASSERT_TRUE(main.OpenFile(b, true));
+    change(*openFile(1));
+    change(*openFile(2));
+    const QByteArray aBefore = readBytes(a), bBefore = readBytes(b);
+
+    script.answers = {AnswerYes, AnswerCancel};
+    main.mnuFile(4)->trigger();
+    EXPECT_EQ(prompts(), QStringList({"Do you want to save the changes made to 'a.xml'",
+                                      "Do you want to save the changes made to 'b.xml'"}));
+    EXPECT_EQ(openNames(), QStringList({"a.xml", "b.xml"}));
+    EXPECT_EQ(readBytes(a), aBefore);
+    EXPECT_EQ(readBytes(b), bBefore);
+    EXPECT_TRUE(openFile(1)->ToBeSaved) << "the answer given stays with the file";
+}
+
+TEST_F(ShellTest, AnAnswerFromACancelledRoundIsNotUsedLater)
+{
+    mdiMain &main = shownMain();
+    ASSERT_TRUE(main.OpenFile(writeDataFile(QStringLiteral("a.xml")), true));
+    ASSERT_TRUE(main.OpenFile(writeDataFile(QStringLiteral("b.xml")), true));
+    change(*openFile(1));
+    change(*openFile(2));
+    script.answers = {AnswerYes, AnswerCancel};
+    main.mnuFile(4)->trigger();
+
+    // a.xml is saved on its own; closing everything then asks about b.xml only.
+    selectNode(QStringLiteral("F1"));
+    main.mnuFile(6)->trigger();
+    ASSERT_FALSE(openFile(1)->IsChanged());
+    script.messages.clear();
+    script.answers = {AnswerNo};
+    main.mnuFile(4)->trigger();
+    EXPECT_EQ(prompts(), QStringList({"Do you want to save the changes made to 'b.xml'"}));
+    EXPECT_TRUE(gColFiles.isEmpty());
+    EXPECT_TRUE(gColRecentFiles.isEmpty()) << "a.xml was not saved again by the old answer";
+}
+
+TEST_F(ShellTest, AFailedSaveKeepsTheFileOpenAndSaysWhy)
+{
+    mdiMain &main = shownMain();
+    QDir(dir.path()).mkdir(QStringLiteral("gone"));
+    const QString a = writeDataFile(QStringLiteral("a.xml"));
+    const QString b = writeDataFile(QStringLiteral("gone/b.xml"));
+    const QString c = writeDataFile(QStringLiteral("c.xml"));
+    for (const QString &p : {a, b, c})
+        ASSERT_TRUE(main.OpenFile(p, true));
+    for (int i = 1; i <= 3; ++i)
+        change(*openFile(i));
+    const QByteArray cBefore = readBytes(c);
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("gone"))).removeRecursively());
+    SetSelectedNodeKey(main.ActiveExplorer(), QStringLiteral("I1F1"));
+
+    script.answers = {AnswerYes, AnswerYes, AnswerYes};
+    main.mnuFile(4)->trigger();
+    // a.xml was saved and closed; b.xml failed and stays open with its changes,
+    // and so does c.xml after it.
+    EXPECT_EQ(openNames(), QStringList({"b.xml", "c.xml"}));
+    EXPECT_TRUE(openFile(1)->IsChanged());
+    EXPECT_TRUE(QFileInfo::exists(a));
+    EXPECT_EQ(readBytes(c), cBefore);
+    ASSERT_EQ(script.messages.size(), 4);
+    const DialogScript::Message &report = script.messages[3];
+    EXPECT_TRUE(report.prompt.startsWith(QStringLiteral("There was an error saving '") + b + "'\r\n\r\n75: "))
+        << report.prompt.toStdString();
+    EXPECT_GT(report.prompt.size(), (QStringLiteral("There was an error saving '") + b + "'\r\n\r\n75: ").size());
+    EXPECT_EQ(report.style, MsgExclamation);
+    EXPECT_EQ(report.title, kTitle);
+    EXPECT_EQ(SelectedNodeKey(main.ActiveExplorer()), "") << "the closed file's node is forgotten";
+    EXPECT_EQ(recentNames(), QStringList({"a.xml"}));
+
+    // Quitting is refused the same way: the program keeps running.
+    script.answers = {AnswerYes, AnswerNo};
+    EXPECT_FALSE(main.close());
+    EXPECT_EQ(LoadedMainWindow(), &main);
+    EXPECT_EQ(openNames(), QStringList({"b.xml", "c.xml"}));
+}
+
+TEST_F(ShellTest, AfterFiveSavesTheRecentFilesHoldTheFourNewestAcrossARestart)
+{
+    mdiMain *main = &shownMain();
+    for (const char *name : {"1.xml", "2.xml", "3.xml", "4.xml", "5.xml"}) {
+        ASSERT_TRUE(main->OpenFile(writeDataFile(QLatin1String(name)), true));
+        change(*openFile(1));
+        selectNode(QStringLiteral("F") + QString::number(openFile(1)->FileId));
+        script.answers = {AnswerYes};
+        main->mnuFile(3)->trigger();
+        ASSERT_TRUE(gColFiles.isEmpty());
+    }
+    EXPECT_EQ(recentNames(), QStringList({"5.xml", "4.xml", "3.xml", "2.xml"}));
+    EXPECT_EQ(recentItems(*main), QStringList({"&1 5.xml", "&2 4.xml", "&3 3.xml", "&4 2.xml"}));
+
+    EXPECT_TRUE(main->close());
+    gColRecentFiles.clear();
+    Main({});
+    main = LoadedMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(recentNames(), QStringList({"5.xml", "4.xml", "3.xml", "2.xml"}));
+    EXPECT_EQ(recentItems(*main), QStringList({"&1 5.xml", "&2 4.xml", "&3 3.xml", "&4 2.xml"}));
+}
+
+TEST_F(ShellTest, SaveWritesOnlyWhatChangedAndSaveAsAlwaysAsks)
+{
+    mdiMain &main = shownMain();
+    const QString path = writeDataFile(QStringLiteral("site.xml"));
+    ASSERT_TRUE(main.OpenFile(path, true));
+    selectNode(QStringLiteral("F1"));
+    const QDateTime written = QFileInfo(path).lastModified();
+
+    // Unchanged: nothing is written, no dialog.
+    clickToolbar(main, QStringLiteral("SAVE"));
+    EXPECT_TRUE(script.fileDialogs.isEmpty());
+    EXPECT_EQ(QFileInfo(path).lastModified(), written);
+
+    // Save As of the unchanged file writes it under the new name.
+    const QString copy = dir.filePath(QStringLiteral("copy.xml"));
+    script.fileNames = {copy};
+    main.mnuFile(7)->trigger();
+    ASSERT_EQ(script.fileDialogs.size(), 1);
+    EXPECT_TRUE(script.fileDialogs[0].save);
+    EXPECT_EQ(script.fileDialogs[0].title, "Save");
+    EXPECT_EQ(script.fileDialogs[0].fileName, path);
+    EXPECT_EQ(script.fileDialogs[0].filter, LoadResStringEx(6540));
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_EQ(openFile(1)->FileName, copy);
+
+    // Changed: written under its name without a dialog.
+    change(*openFile(1));
+    main.mnuFile(6)->trigger();
+    EXPECT_EQ(script.fileDialogs.size(), 1);
+    EXPECT_FALSE(openFile(1)->IsChanged());
+    EXPECT_TRUE(readBytes(copy).contains("(edited)"));
+}
+
+TEST_F(ShellTest, ANeverSavedFileAlwaysAsksForItsName)
+{
+    mdiMain &main = shownMain();
+    auto file = std::make_shared<clsFile>();
+    file->FileName = QStringLiteral("Untitled");
+    file->InstrumentDatas.add(makeDataSet("Site", "421", {makeLog(0, "Log")}));
+    gColFiles.add(file);
+    AssignUniqueIDs(true, 0);
+    selectNode(QStringLiteral("F1"));
+
+    main.mnuFile(6)->trigger();   // cancelled
+    ASSERT_EQ(script.fileDialogs.size(), 1);
+    EXPECT_EQ(script.fileDialogs[0].fileName, "Untitled");
+    EXPECT_EQ(file->FileName, "Untitled");
+
+    const QString path = dir.filePath(QStringLiteral("saved.xml"));
+    script.fileNames = {path};
+    main.mnuFile(6)->trigger();
+    EXPECT_EQ(file->FileName, path);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(file->IsChanged());
+}
+
+TEST_F(ShellTest, AFileWithAnEmptyDataSetIsNotSavedWhileTheOptionSaysSo)
+{
+    mdiMain &main = shownMain();
+    const QString path = writeDataFile(QStringLiteral("site.xml"));
+    ASSERT_TRUE(main.OpenFile(path, true));
+    openFile(1)->InstrumentDatas.add(makeDataSet("Empty", "9"));
+    const QByteArray before = readBytes(path);
+    selectNode(QStringLiteral("F1"));
+
+    main.mnuFile(6)->trigger();
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_EQ(script.messages[0].prompt, "System settings specify that files containing instrument data "
+                                         "collections with no logs cannot be saved");
+    EXPECT_EQ(script.messages[0].style, MsgInformation);
+    EXPECT_EQ(readBytes(path), before);
+
+    Options().PreventEmptySaving = false;
+    main.mnuFile(6)->trigger();
+    EXPECT_NE(readBytes(path), before);
+}
+
+TEST_F(ShellTest, TheStartPageOpensAndDownloadsThroughTheMainWindow)
+{
+    mdiMain &main = shownMain();
+    ExplorerHost *host = GetExplorerHost();
+    ASSERT_EQ(host, &main);
+    for (StartPageAction action : {StartPageAction::OpenFile, StartPageAction::Download, StartPageAction::Manual,
+                                   StartPageAction::UpdateHPD, StartPageAction::Products})
+        EXPECT_TRUE(host->IsStartPageActionAvailable(action));
+    EXPECT_FALSE(host->IsStartPageActionAvailable(StartPageAction::Settings)) << "the settings dialog comes later";
+
+    // The manual and the products page go to the desktop.
+    QList<QUrl> opened;
+    SetUrlOpener([&](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    SetPdfReaderCheck([] { return true; });
+    host->RunStartPageAction(StartPageAction::Products);
+    host->RunStartPageAction(StartPageAction::Manual);
+    SetUrlOpener({});
+    SetPdfReaderCheck({});
+    ASSERT_EQ(opened.size(), 1 + int(QFileInfo::exists(ManualPath())));
+    EXPECT_EQ(opened[0].toString(), Options().HalwickHomePage);
+
+    script.fileNames = {writeDataFile(QStringLiteral("a.xml"))};
+    host->RunStartPageAction(StartPageAction::OpenFile);
+    EXPECT_EQ(openNames(), QStringList({"a.xml"}));
+    EXPECT_EQ(recentNames(), QStringList({"a.xml"}));
+    EXPECT_TRUE(host->OpenFile(writeDataFile(QStringLiteral("b.xml")), true));
+    EXPECT_EQ(openNames(), QStringList({"a.xml", "b.xml"}));
+
+    main.move(100, 60);
+    EXPECT_EQ(host->MainWindowOriginTwips(), QPoint(1500, 900));
+}
+
+TEST_F(ShellTest, AFileThatCannotBeNumberedIsNotOpened)
+{
+    mdiMain &main = shownMain();
+    auto full = std::make_shared<clsFile>();
+    full->FileName = dir.filePath(QStringLiteral("full.xml"));
+    full->FileId = kLargestId;
+    gColFiles.add(full, IdKey(kLargestId));
+
+    EXPECT_FALSE(main.OpenFile(writeDataFile(QStringLiteral("a.xml")), true));
+    EXPECT_EQ(openNames(), QStringList({"full.xml"}));
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_EQ(script.messages[0].prompt, "6: Overflow");
+    EXPECT_EQ(script.messages[0].style, MsgCritical);
+    EXPECT_TRUE(gColRecentFiles.isEmpty());
+}

@@ -1,0 +1,309 @@
+// The main window from start to end: start-up with files on the command line,
+// what loading the window takes from the settings, its bars and panels, and what
+// closing it asks and stores.
+
+#include "ShellTesting.h"
+
+#include "DownloadWindows.h"
+#include "SerialLink.h"
+#include "SimulatedInstrument.h"
+#include "Twips.h"
+#include "WindowBounds.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+
+using namespace shelltest;
+
+namespace {
+
+void store(const QString &section, const QString &key, const QString &value)
+{
+    const auto settings = OpenSettings();
+    SaveSetting(*settings, section, key, value);
+    FlushSettings(*settings);
+}
+
+QString stored(const QString &section, const QString &key)
+{
+    const auto settings = OpenSettings();
+    return GetSetting(*settings, section, key, QStringLiteral("<none>"));
+}
+
+QStringList recentNames()
+{
+    QStringList names;
+    for (const auto &f : gColRecentFiles)
+        names.append(f->FileName);
+    return names;
+}
+
+} // namespace
+
+TEST_F(ShellTest, StartUpOpensTheNamedFilesAndShowsTheMainWindow)
+{
+    store(QStringLiteral("Preferences"), QStringLiteral("Company"), QStringLiteral("Brightwater Acoustics"));
+    const QString good = writeDataFile(QStringLiteral("good.xml"));
+    const QString missing = dir.filePath(QStringLiteral("no such file.xml"));
+
+    Main({good, missing});
+
+    mdiMain *main = LoadedMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->isMaximized());
+    EXPECT_EQ(main->windowTitle(), "CorvexPro");
+    EXPECT_EQ(main->ExplorerWindows().size(), 1);
+    EXPECT_EQ(main->DefaultExplorer(), main->ExplorerWindows().value(0));
+    // The real services are in place.
+    EXPECT_EQ(GetShellServices(), main);
+    EXPECT_EQ(GetExplorerHost(), main);
+    EXPECT_NE(dynamic_cast<DownloadWindows *>(GetDownloadUi()), nullptr);
+
+    // The first file opened, the second was reported and skipped; paths from the
+    // command line do not enter the recent files.
+    ASSERT_EQ(gColFiles.count(), 1);
+    EXPECT_EQ(openFile(1)->FileName, good);
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(script.messages[0].prompt.contains(missing)) << script.messages[0].prompt.toStdString();
+    EXPECT_EQ(script.messages[0].style, MsgCritical);
+    EXPECT_TRUE(gColRecentFiles.isEmpty());
+    // The one-shot timer fired once the start-up returned to the loop: it cleared
+    // the status text the start-up put there.
+    EXPECT_EQ(main->StatusPanel("Status")->text(), "Brightwater Acoustics");
+    EXPECT_TRUE(waitUntil([&] { return !main->tmrTimer().isActive(); }));
+    EXPECT_EQ(main->StatusPanel("Status")->text(), "");
+}
+
+TEST_F(ShellTest, StartUpWithoutFilesShowsTheCompanyInTheStatusPanel)
+{
+    store(QStringLiteral("Preferences"), QStringLiteral("Company"), QStringLiteral("Brightwater Acoustics"));
+    Main({});
+    mdiMain *main = LoadedMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->StatusPanel("Status")->text(), "Brightwater Acoustics");
+    EXPECT_FALSE(main->tmrTimer().isActive()) << "no file opened: the timer is not armed";
+    EXPECT_TRUE(script.messages.isEmpty());
+}
+
+TEST_F(ShellTest, BothBarsAreShownAfterEveryStart)
+{
+    store(QStringLiteral("Preferences"), QStringLiteral("Toolbar"), QStringLiteral("False"));
+    mdiMain &main = shownMain();
+    EXPECT_TRUE(main.tbToolBar()->isVisible());
+    EXPECT_TRUE(main.statusBar()->isVisible());
+    EXPECT_TRUE(main.mnuView(0)->isChecked());
+    EXPECT_TRUE(main.mnuView(1)->isChecked());
+    EXPECT_EQ(main.mnuView(0)->text(), "&Toolbar");
+    EXPECT_EQ(main.mnuView(1)->text(), "&Status Bar");
+
+    // The View items hide and show the bars; the toolbar's state is stored.
+    main.mnuView(0)->trigger();
+    main.mnuView(1)->trigger();
+    EXPECT_FALSE(main.tbToolBar()->isVisible());
+    EXPECT_FALSE(main.statusBar()->isVisible());
+    main.mnuView(1)->trigger();
+    EXPECT_TRUE(main.statusBar()->isVisible());
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(stored("Preferences", "Toolbar"), "False");
+    EXPECT_TRUE(shownMain().tbToolBar()->isVisible());
+}
+
+TEST_F(ShellTest, TheToolbarHasItsTwelveButtonsAndOnlyBuiltCommandsAreEnabled)
+{
+    mdiMain &main = shownMain();
+    QStringList keys;
+    for (QAction *a : main.tbToolBar()->actions())
+        keys.append(a->isSeparator() ? QStringLiteral("|") : a->objectName());
+    EXPECT_EQ(keys.join(' '), "DOWNLOAD OPEN | SAVE | PRINT | CUT COPY PASTE | FIND | ZOOM INTERVALS | TIME | RESET");
+    struct Tip {
+        const char *key;
+        const char *tip;
+    };
+    for (const Tip &t : {Tip{"DOWNLOAD", "Download"}, Tip{"OPEN", "Open"}, Tip{"SAVE", "Save"},
+                         Tip{"PRINT", "Print Default Report"}, Tip{"FIND", "Find..."},
+                         Tip{"INTERVALS", "Add/Remove Intervals..."}, Tip{"RESET", "Reset this Explorer instance"}}) {
+        SCOPED_TRACE(t.key);
+        EXPECT_EQ(main.ToolbarButton(t.key)->toolTip(), t.tip);
+        EXPECT_FALSE(main.ToolbarButton(t.key)->icon().isNull());
+    }
+    QStringList enabled;
+    for (QAction *a : main.tbToolBar()->actions())
+        if (!a->isSeparator() && a->isEnabled())
+            enabled.append(a->objectName());
+    EXPECT_EQ(enabled, QStringList({"DOWNLOAD", "OPEN"})) << "no file open yet";
+}
+
+TEST_F(ShellTest, TheStatusBarHasItsSevenPanels)
+{
+    mdiMain &main = shownMain();
+    QStringList keys;
+    for (QLabel *panel : main.statusBar()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        keys.append(panel->objectName());
+    EXPECT_EQ(keys, QStringList({"Status", "Process", "Error", "Date", "Time", "Caps", "Num"}));
+    EXPECT_FALSE(main.StatusPanel("Date")->text().isEmpty());
+    EXPECT_FALSE(main.StatusPanel("Time")->text().isEmpty());
+    main.setStatusPanel(QStringLiteral("Error"), QStringLiteral("7: Out of memory"));
+    EXPECT_EQ(main.StatusPanel("Error")->text(), "7: Out of memory");
+    EXPECT_GE(main.StatusPanel("Status")->width(), TwipsToPixels(2000, &main));
+}
+
+TEST_F(ShellTest, StoredBoundsAreReadTolerantlyAndPlacedOnAScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char *name;
+        QStringList values;   // left, top, width, height
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"as stored", {"1500", "750", "6000", "4500"}, QRect(100, 50, 400, 300)},
+        {"a text that is no number keeps the default", {"abc", "750", "", "4500"}, QRect(67, 50, 433, 300)},
+        {"off every screen", {"-900000", "900000", "6000", "4500"},
+         QRect(screen.left(), screen.bottom() - 299, 400, 300)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const char *keys[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+        for (int i = 0; i < 4; ++i)
+            store(QStringLiteral("Settings"), QLatin1String(keys[i]), c.values[i]);
+        QPointer<mdiMain> main = new mdiMain;
+        EXPECT_EQ(QRect(main->pos(), main->size()), c.expected);
+        delete main;
+    }
+}
+
+TEST(WindowPlacement, ARectangleEndsUpWhollyOnAScreen)
+{
+    const QList<QRect> screens = {QRect(0, 0, 1000, 800), QRect(1000, 0, 800, 600)};
+    struct Case {
+        const char *name;
+        QRect wanted;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {"inside", QRect(10, 20, 300, 200), QRect(10, 20, 300, 200)},
+        {"on the second screen", QRect(1100, 50, 300, 200), QRect(1100, 50, 300, 200)},
+        {"across the edge of the second", QRect(1700, 500, 300, 200), QRect(1500, 400, 300, 200)},
+        {"larger than its screen", QRect(1100, 0, 2000, 2000), QRect(1000, 0, 800, 600)},
+        {"on no screen", QRect(-5000, -5000, 300, 200), QRect(0, 0, 300, 200)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlaceOnScreens(c.wanted, screens), c.placed);
+    }
+    EXPECT_EQ(PlaceOnScreens(QRect(5, 5, 10, 10), {}), QRect(5, 5, 10, 10));
+}
+
+TEST_F(ShellTest, ClosingStoresBoundsToolbarAndRecentFiles)
+{
+    mdiMain &main = shownMain();
+    main.move(120, 90);
+    main.resize(450, 330);
+    for (const char *name : {"/data/a.xml", "/data/b.xml"}) {
+        auto f = std::make_shared<clsFile>();
+        f->FileName = QLatin1String(name);
+        gColRecentFiles.append(f);
+    }
+    store(QStringLiteral("Preferences"), QStringLiteral("LastFile3"), QStringLiteral("/data/old.xml"));
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(LoadedMainWindow(), nullptr) << "the window is gone";
+    EXPECT_EQ(stored("Settings", "MainLeft"), "1800");
+    EXPECT_EQ(stored("Settings", "MainTop"), "1350");
+    EXPECT_EQ(stored("Settings", "MainWidth"), "6750");
+    EXPECT_EQ(stored("Settings", "MainHeight"), "4950");
+    EXPECT_EQ(stored("Preferences", "Toolbar"), "True");
+    EXPECT_EQ(stored("Preferences", "LastFile1"), "/data/a.xml");
+    EXPECT_EQ(stored("Preferences", "LastFile2"), "/data/b.xml");
+    EXPECT_EQ(stored("Preferences", "LastFile3"), "") << "entries beyond the list are emptied";
+    EXPECT_EQ(stored("Preferences", "LastFile4"), "");
+}
+
+TEST_F(ShellTest, AMinimisedWindowKeepsTheBoundsStoredBefore)
+{
+    store(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("1234"));
+    mdiMain &main = shownMain();
+    main.showMinimized();
+    ASSERT_TRUE(waitUntil([&] { return main.isMinimized(); }));
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(stored("Settings", "MainLeft"), "1234");
+    EXPECT_EQ(stored("Settings", "MainWidth"), "<none>");
+}
+
+TEST_F(ShellTest, TheRecentFilesListStopsAtItsFirstEmptyEntry)
+{
+    store(QStringLiteral("Preferences"), QStringLiteral("LastFile1"), QStringLiteral("/data/one.xml"));
+    store(QStringLiteral("Preferences"), QStringLiteral("LastFile3"), QStringLiteral("/data/three.xml"));
+    Main({});
+    EXPECT_EQ(recentNames(), QStringList({"/data/one.xml"}));
+    mdiMain *main = LoadedMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->mnuFile(10)->isVisible());
+    EXPECT_TRUE(main->mnuFile(11)->isVisible());
+    EXPECT_EQ(main->mnuFile(11)->text(), "&1 one.xml");
+    EXPECT_FALSE(main->mnuFile(12)->isVisible());
+    EXPECT_FALSE(main->mnuFile(14)->isVisible());
+}
+
+TEST_F(ShellTest, ANarrowedWindowWidensToTheSmallestUsefulWidth)
+{
+    store(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("1500"));
+    mdiMain *main = new mdiMain;
+    EXPECT_EQ(main->width(), 100) << "stored bounds apply as they are";
+    main->show();
+    main->resize(50, 300);
+    EXPECT_GE(main->width(), TwipsToPixels(2200, main));
+    delete main;
+}
+
+TEST_F(ShellTest, QuittingWithAChangedFileAsksFirst)
+{
+    const QString path = writeDataFile(QStringLiteral("a.xml"));
+    mdiMain &main = shownMain();
+    ASSERT_TRUE(main.OpenFile(path, true));
+    change(*openFile(1));
+    const QByteArray before = readBytes(path);
+
+    // Cancel: the program keeps running with the file open.
+    script.answers = {AnswerCancel};
+    main.mnuFile(16)->trigger();
+    ASSERT_EQ(LoadedMainWindow(), &main);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(gColFiles.count(), 1);
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_EQ(script.messages[0].prompt, "Do you want to save the changes made to 'a.xml'");
+    EXPECT_EQ(script.messages[0].style, 35);
+    EXPECT_EQ(script.messages[0].title, kTitle);
+
+    // No: the program ends without saving.
+    script.answers = {AnswerNo};
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(LoadedMainWindow(), nullptr);
+    EXPECT_TRUE(gColFiles.isEmpty());
+    EXPECT_EQ(readBytes(path), before);
+}
+
+TEST_F(ShellTest, ClickingTheEmptyClientAreaRefreshesTheToolbar)
+{
+    mdiMain &main = shownMain();
+    main.ToolbarButton("OPEN")->setEnabled(false);
+    QTest::mouseClick(main.mdiArea()->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(main.ToolbarButton("OPEN")->isEnabled());
+}
+
+TEST_F(ShellTest, ThePortTestOpensAndClosesThePort)
+{
+    mdiMain &main = shownMain();
+    SimulatedInstrument line;
+    SetSerialPortTable({{3, line.slavePath()}, {4, dir.filePath("absent")}});
+    EXPECT_TRUE(main.IsComPortAvailable(3));
+    EXPECT_FALSE(Comm().isOpen()) << "the port is closed again";
+    EXPECT_EQ(Comm().portNumber(), 3);
+    EXPECT_FALSE(main.IsComPortAvailable(4));
+    EXPECT_FALSE(main.IsComPortAvailable(9));
+    EXPECT_FALSE(Comm().isOpen());
+    ResetSerialPortTable();
+}
