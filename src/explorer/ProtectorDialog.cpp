@@ -1,0 +1,15 @@
+#include "ProtectorDialog.h"
+
+namespace {
+ProtectorDialog *gDialog = nullptr;
+}
+
+void SetProtectorDialog(ProtectorDialog *dialog)
+{
+    gDialog = dialog;
+}
+
+ProtectorDialog *GetProtectorDialog()
+{
+    return gDialog;
+}
