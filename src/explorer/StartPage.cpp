@@ -23,15 +23,22 @@ PictureButton::PictureButton(const QString &pictureName, QWidget *parent) : QLab
     setMouseTracking(true);
 }
 
+// A button keeps its mouse events: passed on, a move would reach the page
+// behind, which puts out every hover picture.
 void PictureButton::mouseMoveEvent(QMouseEvent *event)
 {
-    QLabel::mouseMoveEvent(event);
+    event->accept();
     emit MouseMove();
+}
+
+void PictureButton::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
 }
 
 void PictureButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    QLabel::mouseReleaseEvent(event);
+    event->accept();
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit Click();
 }

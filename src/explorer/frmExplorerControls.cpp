@@ -74,16 +74,18 @@ struct PanelRow {
     int row;
 };
 
-// Columns of a panel: where captions and values start, and their widths.
+// A column of a panel: captions are right-aligned and end just before their
+// values. A caption's Left may lie left of the panel's edge: only its right
+// part, which holds the text, shows.
 struct PanelColumn {
-    double captionLeft, captionWidth, valueLeft, valueWidth;
+    double captionLeft, valueLeft, valueWidth;
+    double captionWidth() const { return valueLeft - 60 - captionLeft; }
 };
 
 using C = ExplorerControls;
 
 // Channel A on the Cumultv (Data) tab: the columns the layout pass scales.
-const PanelColumn kWideColumns[] = {{120, 480, 600, 615}, {1440, 940, 2380, 615}, {3180, 840, 4020, 615},
-                                    {4800, 720, 5520, 615}};
+const PanelColumn kWideColumns[] = {{120, 600, 615}, {1260, 2380, 615}, {2980, 4020, 615}, {4500, 5520, 615}};
 const PanelRow kChannelA[] = {
     {43, "Leq", &C::lblLeq, 0, 0, 0},         {42, "Lmin", &C::lblLmin, 0, 0, 1},
     {40, "Lmax", &C::lblLmax, 0, 0, 2},       {39, "Peak", &C::lblPeak, 0, 0, 3},
@@ -104,22 +106,22 @@ const PanelRow kChannelB[] = {
     {72, "Pa2Hr", &C::lblPA2hr, 1, 3, 0},       {50, "4529-Freq Wgt", &C::lblFrqWgt, 1, 3, 1},
     {61, "4530-Time Wgt", &C::lblTimeWgt, 1, 3, 2},
 };
-// The settings on the Cumultv (Data) tab (the combo boxes and the text box of
-// its first and third columns are made apart).
-const PanelColumn kAdvancedColumns[] = {{120, 660, 800, 855}, {1140, 1140, 2340, 515}, {3000, 1140, 4200, 975},
-                                        {4940, 800, 5800, 615}};
+// The settings on the Cumultv (Data) tab. The times and the length sit below
+// the criterion and exchange-rate boxes, which would cover their captions. The
+// combo boxes and the text box are made apart.
+const PanelColumn kAdvancedColumns[] = {{-200, 800, 855}, {1140, 2340, 515}, {3000, 4200, 975}, {4940, 5800, 615}};
 const PanelRow kAdvanced[] = {
     {52, "4532-Criterion", nullptr, -1, 0, 0},       {53, "4533-Exch Rate", nullptr, -1, 0, 1},
     {54, "4534-Log Interval", &C::lblLogInterval, 0, 0, 2},
-    {57, "4535-Start Time/Date", &C::lblStartT, 1, 1, 0}, {55, "4536-End Time/Date", &C::lblEndT, 1, 1, 1},
-    {26, "4573-Log Length", &C::lblLength, 0, 1, 2},
+    {57, "4535-Start Time/Date", &C::lblStartT, 1, 1, 3}, {55, "4536-End Time/Date", &C::lblEndT, 1, 1, 4},
+    {26, "4573-Log Length", &C::lblLength, 0, 1, 5},
     {56, "4537-Overload?", &C::lblOverloaded, 1, 2, 0}, {51, "4538-Last User Cal", nullptr, -1, 2, 1},
     {48, "4540-Factory Cal Due", &C::lblFactoryCal, 0, 2, 2},
     {75, "4579-Range", &C::lblRange, 1, 3, 0},       {76, "4580-Mode", &C::lblMode, 1, 3, 1},
     {74, "4578-Threshold", &C::lblThreshold, 1, 3, 2},
 };
 // The compact panels below the tab set.
-const PanelColumn kCompactChannelColumns[] = {{120, 840, 1000, 540}, {1620, 840, 2500, 540}};
+const PanelColumn kCompactChannelColumns[] = {{120, 1000, 540}, {1620, 2500, 540}};
 const PanelRow kCompactA[] = {
     {0, "4529-Freq Wgt", &C::lblFrqWgtA, 1, 0, 0}, {1, "Leq", &C::lblLeqA, 1, 1, 0},
     {2, "Lmin", &C::lblLminA, 1, 1, 1},           {3, "4530-Time Wgt", &C::lblTimeWgtA, 1, 0, 1},
@@ -130,8 +132,8 @@ const PanelRow kCompactB[] = {
     {9, "Lmin", &C::lblLminB, 1, 1, 1},            {8, "4530-Time Wgt", &C::lblTimeWgtB, 1, 0, 1},
     {7, "Lmax", &C::lblLmaxB, 1, 1, 2},            {6, "Peak", &C::lblPeakB, 1, 0, 2},
 };
-const PanelColumn kCompactFullColumns[] = {{120, 840, 1000, 540}, {1620, 1000, 2660, 540}, {3280, 1000, 4320, 540},
-                                           {4940, 840, 5820, 540}, {6440, 600, 7080, 540}};
+const PanelColumn kCompactFullColumns[] = {{120, 1000, 540}, {1620, 2660, 540}, {3280, 4320, 540},
+                                           {4940, 5820, 540}, {6440, 7080, 540}};
 const PanelRow kCompactFull[] = {
     {12, "4529-Freq Wgt", &C::lblFrqWgtA, 2, 0, 0}, {15, "4530-Time Wgt", &C::lblTimeWgtA, 2, 0, 1},
     {20, "Exp Time", &C::lblExpTimeA, 1, 0, 2},
@@ -144,8 +146,8 @@ const PanelRow kCompactFull[] = {
     {79, "TWA", &C::lblTWA, 1, 4, 0},              {80, "PA2h", &C::lblPA2hr, 2, 4, 1},
     {81, "TWA8", &C::lblTWA8, 0, 4, 2},
 };
-const PanelColumn kCompactAdvancedColumns[] = {{120, 1080, 1260, 975}, {2400, 1080, 3540, 975},
-                                               {4680, 1280, 6020, 975}, {7160, 900, 8120, 900}};
+const PanelColumn kCompactAdvancedColumns[] = {{120, 1260, 975}, {2400, 3540, 975}, {4680, 6020, 975},
+                                               {7160, 8120, 900}};
 const PanelRow kCompactAdvanced[] = {
     {25, "4584-Start Date", &C::lblStart, 0, 0, 0}, {29, "4585-End Date", &C::lblEnd, 0, 0, 1},
     {27, "4574-Length", &C::lblLength, 1, 0, 2},
@@ -216,10 +218,10 @@ void frmExplorer::CreateControls()
 
     // Tab 7: the exposure calculator with its in-cell editors.
     fraDose = frame(tabLog, QStringLiteral("fraDose"), QStringLiteral("4575-Exposure Calculator"), 120, 120, 7920, 555);
-    chkSave = make<QCheckBox>(fraDose, QStringLiteral("chkSave"), 240, 200, 1800, 255);
+    chkSave = make<QCheckBox>(fraDose, QStringLiteral("chkSave"), 240, 270, 1800, 240);
     chkSave->setText(QStringLiteral("Save to file?"));
-    cmdReset.load(0, button(fraDose, QStringLiteral("cmdReset"), QStringLiteral("Reset"), 2280, 150, 1000, 330));
-    cmdReset.load(1, button(fraDose, QStringLiteral("cmdReset"), QStringLiteral("File"), 3400, 150, 1000, 330));
+    cmdReset.load(0, button(fraDose, QStringLiteral("cmdReset"), QStringLiteral("Reset"), 2280, 255, 1000, 270));
+    cmdReset.load(1, button(fraDose, QStringLiteral("cmdReset"), QStringLiteral("File"), 3400, 255, 1000, 270));
     grdDose = make<FlexGrid>(tabLog, QStringLiteral("grdDose"), 120, 720, 7920, 4320);
     cboEd = make<QComboBox>(tabLog, QStringLiteral("cboEd"), 120, 720, 855, 315);
     txtEd = make<QLineEdit>(tabLog, QStringLiteral("txtEd"), 120, 720, 855, 285);
@@ -248,6 +250,14 @@ void frmExplorer::CreateControls()
     optCumPanels.load(2, option(fraDfltCum, QStringLiteral("optCumPanels"), QStringLiteral("5025-Advanced Panel"), 120, 980, 1560));
     optCumPanels(0)->setChecked(true);
 
+    // The summary panels are laid out tightly for a narrow font.
+    QFont narrow = font();
+    narrow.setStretch(QFont::Condensed);
+    for (QWidget *panel : std::initializer_list<QWidget *>{fraDefaultData(0), fraDefaultData(1), fraDefaultData(2),
+                                                          fraDefaultData(3), fraDefaultData(5), fraDefaultData(6),
+                                                          fraDisplayBy, fraDfltCum})
+        panel->setFont(narrow);
+
     picTemp = make<QLabel>(this, QStringLiteral("picTemp"), 0, 0, 0, 0);
     picTemp->hide();
 }
@@ -260,8 +270,10 @@ void frmExplorer::CreateSummaryPanels()
             const PanelRow &r = rows[k];
             const PanelColumn &c = columns[r.column];
             const double top = top0 + r.row * step;
-            lblText.load(r.text, label(panel, QStringLiteral("lblText"), QString::fromLatin1(r.caption),
-                                       c.captionLeft, top, c.captionWidth));
+            QLabel *caption = label(panel, QStringLiteral("lblText"), QString::fromLatin1(r.caption), c.captionLeft,
+                                    top, c.captionWidth());
+            caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            lblText.load(r.text, caption);
             if (r.values) {
                 ControlArray<QLabel> &values = this->*(r.values);
                 values.load(r.index, label(panel, QString(), QString(), c.valueLeft, top, c.valueWidth));
@@ -289,14 +301,15 @@ void frmExplorer::CreateSummaryPanels()
     }
     addRows(fraDefaultData(7), kWideColumns, kChannelB, int(std::size(kChannelB)), 300, 300);
 
-    fraDefaultData.load(6, frame(tabLog, QStringLiteral("fraDefaultData"), QStringLiteral("4528-Advanced"), 120, 6195, 6620, 1440));
+    fraDefaultData.load(6, frame(tabLog, QStringLiteral("fraDefaultData"), QStringLiteral("4528-Advanced"), 120, 6195, 6620, 2280));
     QGroupBox *advanced = fraDefaultData(6);
-    addRows(advanced, kAdvancedColumns, kAdvanced, int(std::size(kAdvanced)), 300, 360);
+    addRows(advanced, kAdvancedColumns, kAdvanced, int(std::size(kAdvanced)), 300, 330);
     cboCriterion = make<QComboBox>(advanced, QStringLiteral("cboCriterion"), 800, 260, 855, 315);
-    cboExchRate = make<QComboBox>(advanced, QStringLiteral("cboExchRate"), 800, 620, 855, 315);
-    txtUserCal = make<QLineEdit>(advanced, QStringLiteral("txtUserCal"), 4200, 640, 975, 285);
-    lblStart.load(1, label(advanced, QString(), QString(), 2940, 300, 615));
-    lblEnd.load(1, label(advanced, QString(), QString(), 2940, 660, 615));
+    cboExchRate = make<QComboBox>(advanced, QStringLiteral("cboExchRate"), 800, 590, 855, 315);
+    txtUserCal = make<QLineEdit>(advanced, QStringLiteral("txtUserCal"), 4200, 610, 975, 285);
+    lblStart.load(1, label(advanced, QString(), QString(), 2940, 1290, 615));
+    lblEnd.load(1, label(advanced, QString(), QString(), 2940, 1620, 615));
+    SetWidthTwips(lblLength(0), 1225);
     cmdApplyChanges = button(tabLog, QStringLiteral("cmdApplyChanges"), QStringLiteral("9012-Apply..."), 5840, 7680, 975);
     cmdRevertChanges = button(tabLog, QStringLiteral("cmdRevertChanges"), QStringLiteral("4577-Revert"), 4840, 7680, 975);
 
@@ -305,10 +318,10 @@ void frmExplorer::CreateSummaryPanels()
     fraDefaultData.load(1, frame(this, QStringLiteral("fraDefaultData"), QStringLiteral("4525-Channel B"), 12170, 6120, 3100, 1735));
     fraDefaultData.load(2, frame(this, QStringLiteral("fraDefaultData"), QStringLiteral("4523-Channel A"), 8965, 6120, 7740, 1735));
     fraDefaultData.load(3, frame(this, QStringLiteral("fraDefaultData"), QStringLiteral("4528-Advanced"), 8965, 6120, 9140, 1735));
-    addRows(fraDefaultData(0), kCompactChannelColumns, kCompactA, int(std::size(kCompactA)), 330, 420);
-    addRows(fraDefaultData(1), kCompactChannelColumns, kCompactB, int(std::size(kCompactB)), 330, 420);
-    addRows(fraDefaultData(2), kCompactFullColumns, kCompactFull, int(std::size(kCompactFull)), 330, 420);
-    addRows(fraDefaultData(3), kCompactAdvancedColumns, kCompactAdvanced, int(std::size(kCompactAdvanced)), 330, 420);
+    addRows(fraDefaultData(0), kCompactChannelColumns, kCompactA, int(std::size(kCompactA)), 300, 360);
+    addRows(fraDefaultData(1), kCompactChannelColumns, kCompactB, int(std::size(kCompactB)), 300, 360);
+    addRows(fraDefaultData(2), kCompactFullColumns, kCompactFull, int(std::size(kCompactFull)), 300, 360);
+    addRows(fraDefaultData(3), kCompactAdvancedColumns, kCompactAdvanced, int(std::size(kCompactAdvanced)), 300, 360);
 
     nameValues(lblFrqWgtA, "lblFrqWgtA");   nameValues(lblLeqA, "lblLeqA");       nameValues(lblLminA, "lblLminA");
     nameValues(lblTimeWgtA, "lblTimeWgtA"); nameValues(lblLmaxA, "lblLmaxA");     nameValues(lblPeakA, "lblPeakA");

@@ -68,12 +68,12 @@ void frmExplorer::ShowControls()
             true,
             !(mOpenedLog && mOpenedLog->IsOldDoseMeter()),
         };
-        // Tabs are shown before others are hidden, so that hiding the current
-        // tab moves to a tab that will stay.
+        // Tabs are shown before others are hidden, and hidden from the last, so
+        // that hiding the current tab moves straight to a tab that stays.
         for (int t = 0; t < kExplorerTabCount; ++t)
             if (visible[t])
                 tabLog->setTabVisible(t, true);
-        for (int t = 0; t < kExplorerTabCount; ++t)
+        for (int t = kExplorerTabCount - 1; t >= 0; --t)
             if (!visible[t])
                 tabLog->setTabVisible(t, false);
     }
