@@ -208,6 +208,11 @@ void frmExplorer::SetTabView(int tab, std::unique_ptr<TabView> view)
 
 void frmExplorer::FillTab(int t)
 {
+    // A view draws the displayed log of the node in the tree. When that node has
+    // gone (its file closed in another window) the log may still announce new
+    // values; there is nothing left to draw them for.
+    if (!mDisplayedLog || !IsLogDisplayed())
+        return;
     if (t >= 0 && t < kExplorerTabCount && mViews.tabs[std::size_t(t)])
         mViews.tabs[std::size_t(t)]->Fill();
 }

@@ -147,6 +147,22 @@ TEST_F(TabsTest, ATabIsFilledOnceUntilItMustBeDrawnAgain)
     EXPECT_EQ(fills[eTabExpCalc], 2);
 }
 
+TEST_F(TabsTest, ALogWhoseNodeHasGoneDrawsNothing)
+{
+    auto log = newLog(0, QStringLiteral("bb"));
+    frmExplorer &w = openLog(log);
+    const auto before = fills;
+    // The file is closed through another window: the trees are rebuilt, but the
+    // log lives on in this window and finishes a recalculation.
+    gColFiles.clear();
+    host.RebuildExplorerTrees();
+    ASSERT_TRUE(w.tvwTreeView->Tag.isEmpty());
+    ASSERT_EQ(w.mObjDisplayLog(), log);
+    EXPECT_NO_THROW(emit log->LogValuesChanged());
+    EXPECT_EQ(fills, before);
+    EXPECT_TRUE(w.picDefault->isVisible());
+}
+
 TEST_F(TabsTest, TheComparisonTabKeepsItsProtectorOnlyWhenAskedTo)
 {
     FakeProtectorDialog dialog;
