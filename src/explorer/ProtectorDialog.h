@@ -30,3 +30,11 @@ public:
 // Installs the dialog (nullptr removes it); the caller keeps ownership.
 void SetProtectorDialog(ProtectorDialog *dialog);
 ProtectorDialog *GetProtectorDialog();
+
+// The program's protector dialog (frmHPD) behind this interface; the program
+// installs one at start-up with SetProtectorDialog.
+class HPDComparisonDialog : public ProtectorDialog {
+public:
+    ProtectorChoice ShowHPDComparisonScreen(qint32 lngLeft, qint32 lngTop, clsOptions &objOptions,
+                                            const std::shared_ptr<clsLog> &objLog) override;
+};

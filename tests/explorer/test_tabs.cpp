@@ -9,7 +9,9 @@
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QApplication>
 #include <QTabBar>
+#include <QTimer>
 
 using namespace explorertest;
 
@@ -209,6 +211,25 @@ TEST_F(TabsTest, TheComparisonTabKeepsItsProtectorOnlyWhenAskedTo)
 
     clickTab(w, eTabCumulativeGraph);
     EXPECT_FALSE(w.fraHPD->isVisible());
+}
+
+TEST_F(TabsTest, TheProgramsProtectorDialogHandsBackItsChoice)
+{
+    HPDComparisonDialog dialog;
+    clsOptions options;
+    EXPECT_EQ(dialog.ShowHPDComparisonScreen(0, 0, options, nullptr).gObjHP, nullptr) << "no log: nothing asked";
+
+    // Closed without a choice: no protector.
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        QWidget *modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        shown = true;
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    const ProtectorChoice choice = dialog.ShowHPDComparisonScreen(1700, 2400, options, newLog(1, QStringLiteral("oct")));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(choice.gObjHP, nullptr);
 }
 
 TEST_F(TabsTest, WithoutAProtectorTheDialogOpensOnlyOnTheFirstVisit)
