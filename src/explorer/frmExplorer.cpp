@@ -28,6 +28,18 @@
 
 bool gBlnHPDAsked = false;
 
+namespace {
+
+// Calls a view procedure when its view is built.
+template <typename Slot, typename... Args>
+void callView(const Slot &slot, Args &&...args)
+{
+    if (slot)
+        slot(std::forward<Args>(args)...);
+}
+
+} // namespace
+
 frmExplorer::frmExplorer(QWidget *parent) : QWidget(parent)
 {
     Form_Load();
@@ -219,56 +231,47 @@ void frmExplorer::FillTab(int t)
 
 void frmExplorer::FillDisplayByCombo()
 {
-    if (mViews.FillDisplayByCombo)
-        mViews.FillDisplayByCombo();
+    callView(mViews.FillDisplayByCombo);
 }
 
 void frmExplorer::FillIntervalLists()
 {
-    if (mViews.FillIntervalLists)
-        mViews.FillIntervalLists();
+    callView(mViews.FillIntervalLists);
 }
 
 void frmExplorer::ShowInstrumentCaption(const clsInsData &objInsData)
 {
-    if (mViews.ShowInstrumentCaption)
-        mViews.ShowInstrumentCaption(objInsData);
+    callView(mViews.ShowInstrumentCaption, objInsData);
 }
 
 void frmExplorer::optZoom_Click(qint16 Index)
 {
-    if (mViews.optZoom_Click)
-        mViews.optZoom_Click(Index);
+    callView(mViews.optZoom_Click, Index);
 }
 
 void frmExplorer::ToggleShowNote()
 {
-    if (mViews.ToggleShowNote)
-        mViews.ToggleShowNote();
+    callView(mViews.ToggleShowNote);
 }
 
 void frmExplorer::ToggleShowLegend()
 {
-    if (mViews.ToggleShowLegend)
-        mViews.ToggleShowLegend();
+    callView(mViews.ToggleShowLegend);
 }
 
 void frmExplorer::PrintGraph()
 {
-    if (mViews.PrintGraph)
-        mViews.PrintGraph();
+    callView(mViews.PrintGraph);
 }
 
 void frmExplorer::copyData(bool blnDefaultAction)
 {
-    if (mViews.copyData)
-        mViews.copyData(blnDefaultAction);
+    callView(mViews.copyData, blnDefaultAction);
 }
 
 void frmExplorer::SetNote(const QString &strNote)
 {
-    if (mViews.SetNote)
-        mViews.SetNote(strNote);
+    callView(mViews.SetNote, strNote);
 }
 
 bool frmExplorer::CutIntervalWizard()
@@ -283,18 +286,15 @@ void frmExplorer::ShowHPDComparison()
 
 void frmExplorer::DeleteRows()
 {
-    if (mViews.DeleteRows)
-        mViews.DeleteRows();
+    callView(mViews.DeleteRows);
 }
 
 void frmExplorer::InsertRows()
 {
-    if (mViews.InsertRows)
-        mViews.InsertRows();
+    callView(mViews.InsertRows);
 }
 
 void frmExplorer::SetLogExposureTime(float sngExposureTime)
 {
-    if (mViews.SetLogExposureTime)
-        mViews.SetLogExposureTime(sngExposureTime);
+    callView(mViews.SetLogExposureTime, sngExposureTime);
 }

@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QTableView>
 
+#include <type_traits>
+
 namespace {
 
 template <typename W>
@@ -32,36 +34,41 @@ W *make(QWidget *parent, const QString &name, double left, double top, double wi
     return w;
 }
 
+// A control with a design caption (group boxes show theirs as the title).
+template <typename W>
+W *captioned(QWidget *parent, const QString &name, const QString &caption, double left, double top, double width,
+             double height)
+{
+    auto *w = make<W>(parent, name, left, top, width, height);
+    if constexpr (std::is_same_v<W, QGroupBox>)
+        w->setTitle(caption);
+    else
+        w->setText(caption);
+    return w;
+}
+
 QGroupBox *frame(QWidget *parent, const QString &name, const QString &caption, double left, double top,
                  double width, double height)
 {
-    auto *f = make<QGroupBox>(parent, name, left, top, width, height);
-    f->setTitle(caption);
-    return f;
+    return captioned<QGroupBox>(parent, name, caption, left, top, width, height);
 }
 
 QLabel *label(QWidget *parent, const QString &name, const QString &caption, double left, double top,
               double width, double height = 240)
 {
-    auto *l = make<QLabel>(parent, name, left, top, width, height);
-    l->setText(caption);
-    return l;
+    return captioned<QLabel>(parent, name, caption, left, top, width, height);
 }
 
 QRadioButton *option(QWidget *parent, const QString &name, const QString &caption, double left, double top,
                      double width, double height = 255)
 {
-    auto *o = make<QRadioButton>(parent, name, left, top, width, height);
-    o->setText(caption);
-    return o;
+    return captioned<QRadioButton>(parent, name, caption, left, top, width, height);
 }
 
 QPushButton *button(QWidget *parent, const QString &name, const QString &caption, double left, double top,
                     double width, double height = 345)
 {
-    auto *b = make<QPushButton>(parent, name, left, top, width, height);
-    b->setText(caption);
-    return b;
+    return captioned<QPushButton>(parent, name, caption, left, top, width, height);
 }
 
 // One caption and its value label in a summary panel.

@@ -48,38 +48,37 @@ void MoveTwips(QWidget *control, double left, double top, double width, double h
         apply(control, QRectF(left, top, qMax(0.0, width), qMax(0.0, height)));
 }
 
-void SetLeftTwips(QWidget *control, double left)
+namespace {
+
+// Changes one side of the control's twips rectangle and applies it.
+template <typename Change>
+void changeTwips(QWidget *control, Change change)
 {
     if (!control)
         return;
     QRectF r = TwipsRect(control);
-    r.moveLeft(left);
+    change(r);
     apply(control, r);
+}
+
+} // namespace
+
+void SetLeftTwips(QWidget *control, double left)
+{
+    changeTwips(control, [left](QRectF &r) { r.moveLeft(left); });
 }
 
 void SetTopTwips(QWidget *control, double top)
 {
-    if (!control)
-        return;
-    QRectF r = TwipsRect(control);
-    r.moveTop(top);
-    apply(control, r);
+    changeTwips(control, [top](QRectF &r) { r.moveTop(top); });
 }
 
 void SetWidthTwips(QWidget *control, double width)
 {
-    if (!control)
-        return;
-    QRectF r = TwipsRect(control);
-    r.setWidth(qMax(0.0, width));
-    apply(control, r);
+    changeTwips(control, [width](QRectF &r) { r.setWidth(qMax(0.0, width)); });
 }
 
 void SetHeightTwips(QWidget *control, double height)
 {
-    if (!control)
-        return;
-    QRectF r = TwipsRect(control);
-    r.setHeight(qMax(0.0, height));
-    apply(control, r);
+    changeTwips(control, [height](QRectF &r) { r.setHeight(qMax(0.0, height)); });
 }
