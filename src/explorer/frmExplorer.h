@@ -1,15 +1,206 @@
 #pragma once
-// The Explorer window: the tree of open files, data sets and logs on the left,
-// the tabs of the opened log on the right. Any number may be open; each keeps its
-// own selection, opened log and copy of the options.
+// The Explorer window: the tree of open files, data sets, log lists and logs on
+// the left, the tabs of the opened log (or the start page) on the right. Any
+// number may be open; each keeps its own selection, opened log, expanded nodes
+// and copy of the options, while the files themselves (gColFiles) are shared.
+//
+// The window owns the tree, the dispatch of the tabs and which panels show; the
+// content of the tabs is drawn by views (src/views) that reach the window only
+// through ExplorerViewHost. The procedures the main window calls by name on the
+// active Explorer (copyData, PrintGraph, ToggleShowNote, ...) are forwards to the
+// views; where a view is not built yet the forward does nothing and the rule
+// that enables its command (IsTab..., IsCopyable, ...) answers False.
+//
+// Source files: frmExplorer.cpp (load, activation, view forwards),
+// frmExplorerControls.cpp (the controls), frmExplorerTree.cpp (tree building,
+// node selection, rename, delete), frmExplorerTabs.cpp (command predicates and
+// tab dispatch), frmExplorerPanels.cpp (panels shown per node and tab),
+// frmExplorerLayout.cpp (the layout pass).
 
+#include "ExplorerTree.h"
+#include "ExplorerViewHost.h"
+#include "ExplorerViews.h"
+#include "StartPage.h"
+
+#include <QMetaObject>
+#include <QString>
 #include <QWidget>
+#include <array>
 
-class frmExplorer : public QWidget {
+class QMdiArea;
+class QTreeWidgetItem;
+class clsFile;
+class clsInsData;
+
+// The protector dialog has been offered automatically for the log opened now
+// (one flag for all Explorer windows).
+extern bool gBlnHPDAsked;
+
+// The group a file's nodes are listed in: 1 .xml, 2 .hwp, 3 any other file of
+// the current format (a download never saved), then the older formats: 4 .log,
+// 5 .hw2, 6 .hw4, 7 any other.
+int FileTreeGroup(const clsFile &file);
+
+class frmExplorer : public QWidget, public ExplorerViewHost {
     Q_OBJECT
 public:
+    // Creates and loads a window: controls, options copy, tree, start page.
     explicit frmExplorer(QWidget *parent = nullptr);
+    ~frmExplorer() override;
+    // Creates a window as a maximised child of the main window's area.
+    static frmExplorer *OpenIn(QMdiArea *area);
 
-    // Builds the tree again from the open files.
+    // Key of the node the user last selected; "" when none or when it is gone.
+    QString Tag;
+
+    // The controls of the window's own (the views' controls are in ExplorerControls).
+    ExplorerTree *tvwTreeView = nullptr;   // tvwTreeView->Tag: key of the opened log's node
+    StartPage *picDefault = nullptr;
+    QWidget *imgSplitter = nullptr;   // the splitter's grip between tree and tabs
+    QWidget *picSplitter = nullptr;   // the bar shown while the splitter is dragged
+
+    // Tag letters of the node keys.
+    static QString tFILE();
+    static QString tINST();
+    static QString tLOCL();
+    static QString tLOCN();
+    static QString tOCTL();
+    static QString tOCTN();
+    static QString tTOCL();
+    static QString tTOCN();
+
+    // Activation by the main window: refreshes the commands for this window.
+    void Activate();
+    void Deactivate();
+
+    // The tree.
     void RebuildTree();
+    // Acts on the tree's selected node as a click on it does (the argument is
+    // not used). Also called by the Find dialog after it selected a node.
+    void tvwTreeView_NodeClick(QTreeWidgetItem *Node = nullptr);
+    // The tree's selected node, or nullptr.
+    QTreeWidgetItem *SelectedNode() const;
+    // Selects a node without acting on it (nullptr clears the selection).
+    void SelectNode(QTreeWidgetItem *node);
+    // Asks and removes the selected node's object; True when something was
+    // removed (the caller rebuilds the trees).
+    bool DeleteNode();
+    bool IsLogSelected() const;
+    bool IsLogDisplayed() const;
+    bool IsNodeEditable() const;
+    // Closes the opened log: the start page shows again.
+    void ResetControls();
+
+    // Command predicates.
+    bool IsTabHPD() const;
+    bool IsTabFullLog() const;
+    bool IsTabIntervalsTable() const;
+    bool IsTabCumulative() const;
+    bool IsTabDoseCalc() const;
+    bool IsTabGrid() const;
+    bool IsCopyable(bool blnGraphSpecific) const;
+    bool IsZoomSelectable() const;
+    bool IsCutIntervalSelectable() const;
+    // While the tab strip's popup menu is open copying is restricted.
+    void SetTabMenuOpen(bool open) { mBlnNoTabMenu = !open; }
+
+    // Tab dispatch.
+    void ResetTabs() override;
+    void tabLog_Click(qint16 PreviousTab) override;
+    void cboDisplayBy_Click();
+    void FullRecalc();
+    // Whether tab t has been filled for the displayed log and its display choices.
+    bool IsTabDrawn(int t) const { return t >= 0 && t < kExplorerTabCount && mBlnTabDrawn[std::size_t(t)]; }
+
+    // Panels and layout.
+    void ShowControls() override;
+    void SizeControls(qint32 lngPos) override;
+
+    // The start page's buttons follow the main window's command states: an
+    // unavailable command's twin gets the Tag "*".
+    void UpdateStartPageButtons();
+
+    // View procedures the main window calls by name.
+    void ToggleShowNote();
+    void ToggleShowLegend();
+    void PrintGraph();
+    void copyData(bool blnDefaultAction);
+    void SetNote(const QString &strNote);
+    bool CutIntervalWizard();
+    void ShowHPDComparison();
+    void DeleteRows();
+    void InsertRows();
+    void SetLogExposureTime(float sngExposureTime);
+
+    // The views plugged into this window.
+    const ExplorerViews &views() const { return mViews; }
+    // Replaces the view of a tab (the views of later issues, tests).
+    void SetTabView(int tab, std::unique_ptr<TabView> view);
+    ExplorerViews &viewProcedures() { return mViews; }
+
+    // ExplorerViewHost.
+    void SetDisplayLog(const std::shared_ptr<clsLog> &log) override;
+    QString DisplayedLogKey() const override;
+    QWidget *ExplorerWindow() override { return this; }
+    qint32 SplitterLeft() const override;
+    qint32 SplitterBarLeft() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void Form_Load();
+    void CreateControls();
+    void CreateSummaryPanels();
+    void ConnectControls();
+
+    // Tree.
+    QString DataSetNodeText(const clsInsData &objInsData, const clsFile &objFile) const;
+    void tvwTreeView_KeyDown(int KeyCode);
+    bool tvwTreeView_BeforeLabelEdit();
+    bool tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const QString &NewString);
+    void RebuildExplorerTrees();
+
+    // Tabs.
+    bool IsIntervalRangeAvailable() const;
+    bool IsTabShowing(int t) const;
+    void mObjDisplayLog_LogValuesChanged();
+    void chkChannelB_Click();
+    void cmdHPD_Click();
+    void tabLog_DblClick();
+    void SelectHPDAndCompare();
+    bool AskForProtector();
+    bool CreateChartOfTab(int t);
+
+    // Panels.
+    void ShowCumulativePanels();
+    void SetDisplayByOptions();
+    void LayoutChannelBPanel();
+    void optCumPanels_Click(int Index);
+    void optChannelX_Click(int Index);
+    void optDisplayBy_Click(int Index);
+    bool OpenedLogHasBandValues() const;
+    bool CompareHPDAllowed() const;
+
+    // The tabs' fill procedures and the other view procedures the window calls.
+    void FillTab(int t);
+    void ShowFullLogTab() { FillTab(eTabFullLog); }
+    void ShowIntervalTable() { FillTab(eTabIntervalsTable); }
+    void ShowIntervalGraph(bool bCumulative) { FillTab(bCumulative ? eTabCumulativeGraph : eTabIntervalsGraph); }
+    void ShowNoiseRatingChart() { FillTab(eTabNoiseRating); }
+    void ShowCumulativeData() { FillTab(eTabCumulativeData); }
+    void ShowDoseCalcTab() { FillTab(eTabExpCalc); }
+    void FillDisplayByCombo();
+    void FillIntervalLists();
+    void ShowInstrumentCaption(const clsInsData &objInsData);
+    void optZoom_Click(qint16 Index);
+
+    // Layout.
+    void PlaceStartPageButtons();
+
+    std::array<bool, kExplorerTabCount> mBlnTabDrawn{};
+    bool mBlnNoTabMenu = true;
+    bool mBlnTreeFromCode = false;   // the tree's selection is being set by code
+    ExplorerViews mViews;
+    QMetaObject::Connection mDisplayLogConnection;
 };

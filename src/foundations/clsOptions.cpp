@@ -65,7 +65,7 @@ clsOptions::clsOptions()
 void clsOptions::Copy(const clsOptions &objOptions)
 {
     forEachSetting([this, &objOptions](const char *, auto member) { this->*member = objOptions.*member; });
-    mLogOptions.Copy(objOptions.mLogOptions, true);
+    objLogOptions().Copy(objOptions.objLogOptions(), true);
 }
 
 void clsOptions::GetFromRegistry(QSettings &settings)
@@ -75,7 +75,7 @@ void clsOptions::GetFromRegistry(QSettings &settings)
         ReadSetting(settings, kSection, QLatin1String(key), field, toText(field),
                     [](const QString &text, auto *value) { return fromText(text, value); });
     });
-    mLogOptions.GetFromRegistry(settings);
+    objLogOptions().GetFromRegistry(settings);
 }
 
 void clsOptions::GetFromRegistry()
@@ -88,7 +88,7 @@ void clsOptions::SaveToRegistry(QSettings &settings) const
     forEachSetting([this, &settings](const char *key, auto member) {
         SaveSetting(settings, kSection, QLatin1String(key), toText(this->*member));
     });
-    mLogOptions.SaveToRegistry(settings);
+    objLogOptions().SaveToRegistry(settings);
 }
 
 void clsOptions::SaveToRegistry() const
@@ -104,8 +104,8 @@ bool clsOptions::DisplayDifferences(const clsOptions &objOptions) const
         || DefaultCumulativePanel != objOptions.DefaultCumulativePanel
         || PersistSelectedHP != objOptions.PersistSelectedHP;
 
-    const clsLogOptions &a = mLogOptions;
-    const clsLogOptions &b = objOptions.mLogOptions;
+    const clsLogOptions &a = objLogOptions();
+    const clsLogOptions &b = objOptions.objLogOptions();
     for (clsFont clsLogOptions::*font : {&clsLogOptions::ChartNoteFont, &clsLogOptions::ChartLegendFont,
                                          &clsLogOptions::ChartAxisTitleFont, &clsLogOptions::ChartTitleFont})
         differ = differ || (a.*font).Name != (b.*font).Name || (a.*font).Size != (b.*font).Size;

@@ -44,8 +44,14 @@ public:
     qint16 HPDCalc = eHPDModeEUHSE;                       // "HPDCalc"
     QString HPDCalcMethod = QStringLiteral("Auto");       // "HPDCalcMethod"
 
-    clsLogOptions &objLogOptions() { return mLogOptions; }
-    const clsLogOptions &objLogOptions() const { return mLogOptions; }
+    // The display options in force: the options' own, or those of the log an
+    // Explorer window has opened (ShareLogOptions), so that what the window's
+    // views change is the log's own display.
+    clsLogOptions &objLogOptions() { return mSharedLogOptions ? *mSharedLogOptions : mLogOptions; }
+    const clsLogOptions &objLogOptions() const { return mSharedLogOptions ? *mSharedLogOptions : mLogOptions; }
+    // Makes objLogOptions() the given object itself (not a copy); nullptr goes
+    // back to the options' own. The pointer keeps its owner alive.
+    void ShareLogOptions(std::shared_ptr<clsLogOptions> objLogOptions) { mSharedLogOptions = std::move(objLogOptions); }
 
     bool PrintIntervals() const { return blnPrintIntervals; }
     void setPrintIntervals(bool bNewValue) { blnPrintIntervals = bNewValue; }
@@ -66,6 +72,7 @@ public:
 
 private:
     clsLogOptions mLogOptions;
+    std::shared_ptr<clsLogOptions> mSharedLogOptions;
 };
 
 // The program's options: created and read by start-up, or created with defaults

@@ -55,7 +55,8 @@ TEST_F(ShellTest, StartUpOpensTheNamedFilesAndShowsTheMainWindow)
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(main->isMaximized());
-    EXPECT_EQ(main->windowTitle(), "CorvexPro");
+    // A maximised Explorer window adds its own caption in brackets, as MDI frames do.
+    EXPECT_EQ(main->windowTitle().section(QStringLiteral(" - ["), 0, 0), "CorvexPro");
     EXPECT_EQ(main->ExplorerWindows().size(), 1);
     EXPECT_EQ(main->DefaultExplorer(), main->ExplorerWindows().value(0));
     // The real services are in place.

@@ -1,0 +1,105 @@
+#include "ExplorerTree.h"
+
+#include <QHash>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+// Hands the typed label to the tree's afterLabelEdit instead of writing it.
+class LabelDelegate : public QStyledItemDelegate {
+public:
+    explicit LabelDelegate(ExplorerTree *tree) : QStyledItemDelegate(tree), mTree(tree) {}
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        QTreeWidgetItem *item = mTree->itemFromIndex(index);
+        const QString text = editor->property("text").toString();
+        if (!item || !mTree->afterLabelEdit || mTree->afterLabelEdit(item, text))
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    ExplorerTree *mTree;
+};
+
+} // namespace
+
+ExplorerTree::ExplorerTree(QWidget *parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setItemDelegate(new LabelDelegate(this));
+    setRootIsDecorated(true);
+}
+
+QString ExplorerTree::Key(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, KeyRole).toString() : QString();
+}
+
+QString ExplorerTree::ImageKey(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, ImageRole).toString() : QString();
+}
+
+void ExplorerTree::SetImage(QTreeWidgetItem *item, const QString &imageKey)
+{
+    if (!item)
+        return;
+    item->setData(0, ImageRole, imageKey);
+    item->setIcon(0, TreeImage(imageKey));
+}
+
+QTreeWidgetItem *ExplorerTree::FindNode(const QString &key) const
+{
+    if (key.isEmpty())
+        return nullptr;
+    for (QTreeWidgetItemIterator it(const_cast<ExplorerTree *>(this)); *it; ++it)
+        if (Key(*it) == key)
+            return *it;
+    return nullptr;
+}
+
+QList<QTreeWidgetItem *> ExplorerTree::Nodes() const
+{
+    QList<QTreeWidgetItem *> nodes;
+    for (QTreeWidgetItemIterator it(const_cast<ExplorerTree *>(this)); *it; ++it)
+        nodes.append(*it);
+    return nodes;
+}
+
+void ExplorerTree::StartLabelEdit()
+{
+    if (QTreeWidgetItem *item = currentItem())
+        editItem(item, 0);
+}
+
+void ExplorerTree::keyPressEvent(QKeyEvent *event)
+{
+    if (keyDown && state() != QAbstractItemView::EditingState)
+        keyDown(event->key());
+    QTreeWidget::keyPressEvent(event);
+}
+
+bool ExplorerTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // Only the label edits ask the window; other triggers (none here) pass.
+    if (trigger != QAbstractItemView::NoEditTriggers && beforeLabelEdit && !beforeLabelEdit())
+        return false;
+    return QTreeWidget::edit(index, trigger, event);
+}
+
+QIcon TreeImage(const QString &imageKey)
+{
+    static QHash<QString, QIcon> images;
+    auto found = images.constFind(imageKey);
+    if (found != images.constEnd())
+        return *found;
+    const QIcon icon(QStringLiteral(":/pictures/tree/") + imageKey.toLower() + QStringLiteral(".png"));
+    images.insert(imageKey, icon);
+    return icon;
+}

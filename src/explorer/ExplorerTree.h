@@ -1,0 +1,52 @@
+#pragma once
+// The tree of an Explorer window (tvwTreeView): one item per file, data set,
+// log list and log, each carrying its node key and the key of its picture.
+// Labels are edited in place; the window decides whether an edit may start and
+// whether the typed text is kept (BeforeLabelEdit / AfterLabelEdit).
+
+#include <QIcon>
+#include <QString>
+#include <QTreeWidget>
+#include <functional>
+
+class ExplorerTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    // The data roles of an item: its node key and the key of its picture.
+    static constexpr int KeyRole = Qt::UserRole + 1;
+    static constexpr int ImageRole = Qt::UserRole + 2;
+
+    explicit ExplorerTree(QWidget *parent = nullptr);
+
+    // Key of the node whose log is open in the window's tabs; "" when none.
+    QString Tag;
+
+    static QString Key(const QTreeWidgetItem *item);
+    static QString ImageKey(const QTreeWidgetItem *item);
+    // Sets the item's picture by its key in the tree's pictures (imlTree).
+    static void SetImage(QTreeWidgetItem *item, const QString &imageKey);
+
+    // The item with a key, or nullptr.
+    QTreeWidgetItem *FindNode(const QString &key) const;
+    // Every item in the order the tree was built (depth first, parents first).
+    QList<QTreeWidgetItem *> Nodes() const;
+
+    // Starts editing the selected node's label, when the window allows it.
+    void StartLabelEdit();
+
+    // Asked before an edit starts: True lets it start.
+    std::function<bool()> beforeLabelEdit;
+    // Asked with the typed text when an edit ends: True keeps the text as the
+    // label; False leaves the label as the handler made it.
+    std::function<bool(QTreeWidgetItem *item, const QString &newString)> afterLabelEdit;
+
+    // A key pressed on the tree (before the tree's own handling).
+    std::function<void(int key)> keyDown;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+};
+
+// The pictures of the tree, keyed "FILE", "INSTRUMENT", "FILEOPEN", "FILECLOSE", "NOENTRY".
+QIcon TreeImage(const QString &imageKey);

@@ -1,0 +1,387 @@
+// The Explorer tree: building it from the open files while keeping the window's
+// expanded nodes and opened log, what a click on a node does, renaming in place
+// and deleting.
+
+#include "frmExplorer.h"
+
+#include "AppError.h"
+#include "ExplorerHost.h"
+#include "NodeKeys.h"
+#include "ShellServices.h"
+#include "basStrings.h"
+#include "clsFile.h"
+#include "clsInsData.h"
+#include "clsLog.h"
+#include "clsOptions.h"
+
+#include <QCheckBox>
+#include <QTreeWidgetItem>
+#include <vector>
+
+namespace {
+
+const QString kFileImage = QStringLiteral("FILE");
+const QString kInstrumentImage = QStringLiteral("INSTRUMENT");
+const QString kOpenImage = QStringLiteral("FILEOPEN");
+const QString kClosedImage = QStringLiteral("FILECLOSE");
+
+// The three log lists of a data set, in the order the tree shows them.
+struct LogList {
+    QChar listTag;
+    QChar logTag;
+    LogCollection clsInsData::*logs;
+    bool clsInsData::*expanded;
+    qint32 caption;
+};
+const LogList kLogLists[] = {
+    {NodeTag::BroadbandList, NodeTag::Broadband, &clsInsData::Locations, &clsInsData::ExpandedL, 4521},
+    {NodeTag::OctaveList, NodeTag::Octave, &clsInsData::Octaves, &clsInsData::ExpandedO, 4522},
+    {NodeTag::ThirdOctaveList, NodeTag::ThirdOctave, &clsInsData::ThirdOctaves, &clsInsData::ExpandedT, 4527},
+};
+
+bool isKnownTag(QChar tag)
+{
+    for (QChar t : {NodeTag::File, NodeTag::DataSet, NodeTag::BroadbandList, NodeTag::Broadband, NodeTag::OctaveList,
+                    NodeTag::Octave, NodeTag::ThirdOctaveList, NodeTag::ThirdOctave})
+        if (tag == t)
+            return true;
+    return false;
+}
+
+QTreeWidgetItem *addNode(ExplorerTree *tree, QTreeWidgetItem *parent, const QString &key, const QString &text,
+                         const QString &image)
+{
+    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    node->setText(0, text);
+    node->setData(0, ExplorerTree::KeyRole, key);
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
+    ExplorerTree::SetImage(node, image);
+    return node;
+}
+
+} // namespace
+
+int FileTreeGroup(const clsFile &file)
+{
+    const QString e = file.FileName.right(4).toLower();
+    if (!file.IsOldStyle()) {
+        if (e == QLatin1String(".xml"))
+            return 1;
+        return e == QLatin1String(".hwp") ? 2 : 3;
+    }
+    if (e == QLatin1String(".log"))
+        return 4;
+    if (e == QLatin1String(".hw2"))
+        return 5;
+    return e == QLatin1String(".hw4") ? 6 : 7;
+}
+
+QString frmExplorer::DataSetNodeText(const clsInsData &objInsData, const clsFile &objFile) const
+{
+    QString text = objInsData.NameX + QStringLiteral(" [") + objInsData.InsSerial + QStringLiteral("]");
+    if (mObjOptions->FilesOnTreeView == clsOptions::eDisplayFilesBesideLogNames)
+        text += QStringLiteral(" (") + objFile.ShortenedFileName() + QStringLiteral(")");
+    return text;
+}
+
+void frmExplorer::RebuildTree()
+{
+    // The expanded and opened marks travel from the old tree to the new one on
+    // the shared objects; every rebuild starts them afresh.
+    for (const auto &f : gColFiles) {
+        f.item->Expanded = false;
+        for (const auto &d : f.item->InstrumentDatas) {
+            clsInsData &dataSet = *d.item;
+            dataSet.Expanded = dataSet.ExpandedL = dataSet.ExpandedO = dataSet.ExpandedT = false;
+            for (const LogList &list : kLogLists)
+                for (const auto &l : dataSet.*(list.logs))
+                    l.item->Selected = false;
+        }
+    }
+
+    // A node whose object has gone since (closed, deleted, cut) marks nothing.
+    for (QTreeWidgetItem *node : tvwTreeView->Nodes()) {
+        const QString key = ExplorerTree::Key(node);
+        const QChar tag = NodeKeyTag(key);
+        if (node->isExpanded() && (tag == NodeTag::File || tag == NodeTag::DataSet || IsLogListNodeKey(key))) {
+            const NodeObjects found = FindNodeObjects(key);
+            if (found.file)
+                found.file->Expanded = true;
+            if (found.dataSet) {
+                if (tag == NodeTag::DataSet)
+                    found.dataSet->Expanded = true;
+                for (const LogList &list : kLogLists)
+                    if (tag == list.listTag)
+                        (*found.dataSet).*(list.expanded) = true;
+            }
+        }
+        if (IsLogNodeKey(key) && ExplorerTree::ImageKey(node) == kOpenImage) {
+            if (const NodeObjects found = FindNodeObjects(key); found.log)
+                found.log->Selected = true;
+        }
+    }
+
+    mBlnTreeFromCode = true;
+    tvwTreeView->clear();
+    const bool fileNodes = mObjOptions->FilesOnTreeView == clsOptions::eDisplayFilesAsNodes;
+    // Expansion is applied once the children are in.
+    std::vector<std::pair<QTreeWidgetItem *, bool>> expansion;
+    QTreeWidgetItem *opened = nullptr;
+    for (int group = 1; group <= 7; ++group) {
+        for (const auto &f : gColFiles) {
+            const clsFile &file = *f.item;
+            if (FileTreeGroup(file) != group)
+                continue;
+            QTreeWidgetItem *fileNode = nullptr;
+            if (fileNodes) {
+                fileNode = addNode(tvwTreeView, nullptr, FileNodeKey(file.FileId), file.ShortenedFileName(), kFileImage);
+                expansion.emplace_back(fileNode, file.Expanded);
+            }
+            for (const auto &d : file.InstrumentDatas) {
+                const clsInsData &dataSet = *d.item;
+                QTreeWidgetItem *dataSetNode = addNode(tvwTreeView, fileNode,
+                                                       DataSetNodeKey(dataSet.InsDataId, file.FileId),
+                                                       DataSetNodeText(dataSet, file), kInstrumentImage);
+                expansion.emplace_back(dataSetNode, dataSet.Expanded);
+                for (const LogList &list : kLogLists) {
+                    const LogCollection &logs = dataSet.*(list.logs);
+                    if (logs.isEmpty())
+                        continue;
+                    QTreeWidgetItem *listNode =
+                        addNode(tvwTreeView, dataSetNode, LogListNodeKey(list.listTag, dataSet.InsDataId, file.FileId),
+                                LoadResStringEx(list.caption), kClosedImage);
+                    expansion.emplace_back(listNode, dataSet.*(list.expanded));
+                    for (const auto &l : logs) {
+                        const clsLog &log = *l.item;
+                        QTreeWidgetItem *logNode =
+                            addNode(tvwTreeView, listNode,
+                                    LogNodeKey(list.logTag, log.LogId, dataSet.InsDataId, file.FileId), log.Name,
+                                    log.Selected ? kOpenImage : kClosedImage);
+                        if (log.Selected)
+                            opened = logNode;
+                    }
+                }
+            }
+        }
+    }
+    for (const auto &[node, expanded] : expansion)
+        node->setExpanded(expanded);
+    // The log open in this window becomes the selected node again.
+    SelectNode(opened);
+    mBlnTreeFromCode = false;
+
+    bool treeTagFound = tvwTreeView->Tag.isEmpty();
+    bool windowTagFound = Tag.isEmpty();
+    for (QTreeWidgetItem *node : tvwTreeView->Nodes()) {
+        const QString key = ExplorerTree::Key(node);
+        treeTagFound = treeTagFound || key == tvwTreeView->Tag;
+        windowTagFound = windowTagFound || key == Tag;
+        if (treeTagFound && windowTagFound)
+            break;
+    }
+    if (!treeTagFound)
+        tvwTreeView->Tag.clear();
+    if (!windowTagFound)
+        Tag.clear();
+
+    ShowControls();
+}
+
+QTreeWidgetItem *frmExplorer::SelectedNode() const
+{
+    const QList<QTreeWidgetItem *> selected = tvwTreeView->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void frmExplorer::SelectNode(QTreeWidgetItem *node)
+{
+    const bool wasFromCode = mBlnTreeFromCode;
+    mBlnTreeFromCode = true;
+    if (node) {
+        tvwTreeView->setCurrentItem(node);
+        tvwTreeView->scrollToItem(node);
+    } else {
+        tvwTreeView->clearSelection();
+    }
+    mBlnTreeFromCode = wasFromCode;
+}
+
+void frmExplorer::tvwTreeView_NodeClick(QTreeWidgetItem *Node)
+{
+    Q_UNUSED(Node);
+    const QTreeWidgetItem *selected = SelectedNode();
+    if (!selected)
+        return;
+    const QString k = ExplorerTree::Key(selected);
+    if (k == Tag)
+        return;
+    if (isKnownTag(NodeKeyTag(k)))
+        Tag = k;
+    EnableMenusAndButtons(-1);
+    if (!IsLogNodeKey(k))
+        return;
+
+    // A node left over from a file closed in another window names nothing any
+    // more: nothing is opened.
+    bool complete = false;
+    const NodeObjects found = FindNodeObjects(k, &complete);
+    if (!complete)
+        return;
+
+    tvwTreeView->Tag = k;
+    for (QTreeWidgetItem *node : tvwTreeView->Nodes()) {
+        const QString key = ExplorerTree::Key(node);
+        if (IsLogNodeKey(key))
+            ExplorerTree::SetImage(node, key == k ? kOpenImage : kClosedImage);
+    }
+
+    if (found.log != mOpenedLog) {
+        mOpenedLog = found.log;
+        SetDisplayLog(found.log);
+        mObjHP.reset();
+        gBlnHPDAsked = false;
+    }
+    if (mOpenedLog->IntervalsToLoad || mOpenedLog->IntervalsRecalculating) {
+        ShowMessage(LoadResStringEx(5065), MsgInformation, QString());
+        return;
+    }
+
+    // The window's views now show and change the log's own display options.
+    mObjOptions->ShareLogOptions(std::shared_ptr<clsLogOptions>(mOpenedLog, &mOpenedLog->objLogOptions));
+    FillIntervalLists();
+    gBlnShowLegend = true;
+    gBlnShowNote = true;
+    if (mOpenedLog->LogIntervals.Count() <= 1)
+        gBlnShowZoomPanel = false;
+    SizeControls(SplitterLeft());
+    FillDisplayByCombo();
+    ResetTabs();
+    chkSave->setChecked(mOpenedLog->SaveDoseCalc);
+    tabLog_Click(-1);
+}
+
+bool frmExplorer::IsLogSelected() const
+{
+    return IsLogNodeKey(Tag);
+}
+
+bool frmExplorer::IsLogDisplayed() const
+{
+    return IsLogNodeKey(tvwTreeView->Tag);
+}
+
+bool frmExplorer::IsNodeEditable() const
+{
+    const QChar tag = NodeKeyTag(Tag);
+    return tag == NodeTag::File || tag == NodeTag::DataSet || IsLogSelected();
+}
+
+void frmExplorer::ResetControls()
+{
+    tvwTreeView->Tag.clear();
+    mOpenedLog.reset();
+    SetDisplayLog(nullptr);
+    ShowControls();
+}
+
+void frmExplorer::RebuildExplorerTrees()
+{
+    if (ExplorerHost *host = GetExplorerHost())
+        host->RebuildExplorerTrees();
+    else
+        RebuildTree();
+}
+
+void frmExplorer::tvwTreeView_KeyDown(int KeyCode)
+{
+    if (KeyCode == Qt::Key_Delete && SelectedNode() && DeleteNode())
+        RebuildExplorerTrees();
+}
+
+bool frmExplorer::DeleteNode()
+{
+    const QTreeWidgetItem *selected = SelectedNode();
+    if (!selected)
+        return false;
+    const QString k = ExplorerTree::Key(selected);
+    const QChar t = NodeKeyTag(k);
+    qint32 question = 0;
+    if (t == NodeTag::DataSet)
+        question = 4516;
+    else if (t == NodeTag::BroadbandList)
+        question = 4517;
+    else if (t == NodeTag::Broadband)
+        question = 4518;
+    else if (t == NodeTag::OctaveList || t == NodeTag::ThirdOctaveList)
+        question = 4519;
+    else if (t == NodeTag::Octave || t == NodeTag::ThirdOctave)
+        question = 4520;
+    else
+        return false;   // files are closed by the file commands
+    if (ShowMessage(LoadResStringEx(question), MsgOkCancel, QString()) != AnswerOk)
+        return false;
+
+    // A node whose object went meanwhile (another window) has nothing to remove.
+    bool complete = false;
+    const NodeObjects found = FindNodeObjects(k, &complete);
+    if (!complete)
+        return false;
+    if (t == NodeTag::DataSet) {
+        found.file->InstrumentDatas.remove(QString::number(found.dataSet->InsDataId) + QLatin1Char('~'));
+        return true;
+    }
+    for (const LogList &list : kLogLists) {
+        LogCollection &logs = (*found.dataSet).*(list.logs);
+        if (t == list.listTag) {
+            for (int n = logs.count(); n > 0; --n)
+                logs.remove(1);
+            return true;
+        }
+        if (t == list.logTag) {
+            logs.remove(QString::number(found.log->LogId) + QLatin1Char('~'));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool frmExplorer::tvwTreeView_BeforeLabelEdit()
+{
+    return IsNodeEditable();
+}
+
+bool frmExplorer::tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const QString &NewString)
+{
+    Q_UNUSED(node);
+    QTreeWidgetItem *selected = SelectedNode();
+    if (!selected)
+        return false;
+    const QString k = ExplorerTree::Key(selected);
+    const QChar t = NodeKeyTag(k);
+    bool complete = false;
+    const NodeObjects found = FindNodeObjects(k, &complete);
+    if (!complete)
+        return false;   // gone meanwhile: the old label stays
+
+    if (t == NodeTag::File) {
+        try {
+            found.file->RenameFile(NewString);
+        } catch (const AppError &e) {
+            ShowMessage(e.text(), MsgExclamation, QString());
+            return false;
+        }
+        return true;
+    }
+    if (t == NodeTag::DataSet) {
+        found.dataSet->NameX = NewString;
+        // The caption keeps the serial (and the file name where shown).
+        selected->setText(0, DataSetNodeText(*found.dataSet, *found.file));
+        ShowInstrumentCaption(*found.dataSet);
+        return false;
+    }
+    if (IsLogNodeKey(k)) {
+        found.log->Name = NewString;
+        return true;
+    }
+    return false;
+}

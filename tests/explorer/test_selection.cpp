@@ -1,0 +1,274 @@
+// Selecting nodes, opening logs, renaming in place and deleting.
+
+#include "ExplorerTesting.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <numeric>
+
+using namespace explorertest;
+
+namespace {
+
+class SelectionTest : public ExplorerTest {
+protected:
+    // The editor of an in-place label edit, when one is open.
+    static QLineEdit *labelEditor(const frmExplorer &w)
+    {
+        return w.tvwTreeView->viewport()->findChild<QLineEdit *>();
+    }
+
+    // Renames the node with the keyboard: F2, the new text, Enter.
+    static bool rename(frmExplorer &w, const QString &key, const QString &text)
+    {
+        // A click on the selected node would start an edit of its own.
+        if (w.SelectedNode() != w.tvwTreeView->FindNode(key))
+            click(w, key);
+        QTest::keyClick(w.tvwTreeView, Qt::Key_F2);
+        QLineEdit *editor = labelEditor(w);
+        if (!editor)
+            return false;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The typed text is committed from the event queue.
+        return QTest::qWaitFor([&w] { return labelEditor(w) == nullptr; });
+    }
+};
+
+TEST_F(SelectionTest, ClickingNodesSetsTheSelectionAndOpensLogs)
+{
+    auto log = newLog(0, QStringLiteral("l1"));
+    addFile(QStringLiteral("/d/a.xml"), {newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {log})});
+    frmExplorer &w = newWindow();
+    const int refreshes = shell.refreshes.size();
+
+    click(w, QStringLiteral("I1F1"));
+    EXPECT_EQ(w.Tag, QStringLiteral("I1F1"));
+    EXPECT_FALSE(w.IsLogSelected());
+    EXPECT_FALSE(w.IsLogDisplayed());
+    EXPECT_TRUE(w.IsNodeEditable());
+    EXPECT_GT(shell.refreshes.size(), refreshes) << "the commands follow the selection";
+
+    click(w, QStringLiteral("L1I1F1"));
+    EXPECT_EQ(w.Tag, QStringLiteral("L1I1F1"));
+    EXPECT_EQ(w.tvwTreeView->Tag, QStringLiteral("L1I1F1"));
+    EXPECT_EQ(w.mObjLog(), log);
+    EXPECT_EQ(w.mObjDisplayLog(), log);
+    EXPECT_EQ(ExplorerTree::ImageKey(node(w, QStringLiteral("L1I1F1"))), QStringLiteral("FILEOPEN"));
+    EXPECT_EQ(&w.mObjOptions->objLogOptions(), &log->objLogOptions) << "the window shows the log's own options";
+    EXPECT_TRUE(w.IsLogSelected());
+    EXPECT_TRUE(w.IsLogDisplayed());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Exploring - (a.xml)"));
+
+    // A data set clicked while the log is open leaves the log open.
+    click(w, QStringLiteral("I1F1"));
+    EXPECT_EQ(w.Tag, QStringLiteral("I1F1"));
+    EXPECT_FALSE(w.IsLogSelected());
+    EXPECT_TRUE(w.IsLogDisplayed());
+    EXPECT_TRUE(w.tabLog->isVisible());
+
+    // The list node is no editable node; nothing selected is none either.
+    click(w, QStringLiteral("X1F1"));
+    EXPECT_FALSE(w.IsNodeEditable());
+    w.Tag.clear();
+    EXPECT_FALSE(w.IsNodeEditable());
+}
+
+TEST_F(SelectionTest, TheKeyboardOpensALogLikeAClick)
+{
+    auto log = newLog(0, QStringLiteral("l1"));
+    addFile(QStringLiteral("/d/a.xml"), {newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {log})});
+    frmExplorer &w = newWindow();
+    click(w, QStringLiteral("X1F1"));
+    node(w, QStringLiteral("X1F1"))->setExpanded(true);
+    QTest::keyClick(w.tvwTreeView, Qt::Key_Down);
+    EXPECT_EQ(w.tvwTreeView->Tag, QStringLiteral("L1I1F1"));
+    EXPECT_EQ(w.mObjLog(), log);
+}
+
+TEST_F(SelectionTest, ALogStillLoadingIsOpenedButNotDrawn)
+{
+    auto log = newLog(0, QStringLiteral("l1"));
+    log->IntervalsToLoad = true;
+    addFile(QStringLiteral("/d/a.xml"), {newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {log})});
+    frmExplorer &w = newWindow();
+    countFills(w);
+    click(w, QStringLiteral("L1I1F1"));
+
+    ASSERT_EQ(shell.messages.size(), 1);
+    EXPECT_EQ(shell.messages[0].prompt, QStringLiteral("Log intervals are still loading and are not yet available"));
+    EXPECT_EQ(shell.messages[0].style, MsgInformation);
+    EXPECT_EQ(shell.messages[0].title, QStringLiteral("CorvexPro"));
+    EXPECT_EQ(w.tvwTreeView->Tag, QStringLiteral("L1I1F1"));
+    EXPECT_EQ(ExplorerTree::ImageKey(node(w, QStringLiteral("L1I1F1"))), QStringLiteral("FILEOPEN"));
+    EXPECT_EQ(w.mObjLog(), log);
+    EXPECT_EQ(std::accumulate(fills.begin(), fills.end(), 0), 0);
+
+    // Clicking it again does nothing; the loaded values draw the tab.
+    click(w, QStringLiteral("L1I1F1"));
+    EXPECT_EQ(shell.messages.size(), 1);
+    log->IntervalsToLoad = false;
+    emit log->LogValuesChanged();
+    EXPECT_EQ(fills[eTabCumulativeData], 1) << "the cumulative data refilled by the reset of the tabs";
+    EXPECT_EQ(fills[std::size_t(w.tabLog->Tab())] >= 1, true);
+}
+
+TEST_F(SelectionTest, ReopeningTheOpenedLogKeepsItsProtectorAndZoomedCopy)
+{
+    auto log = newLog(1, QStringLiteral("oct"));
+    addFile(QStringLiteral("/d/a.xml"), {newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {log, newLog(1, QStringLiteral("o2"))})});
+    frmExplorer &w = newWindow();
+    click(w, QStringLiteral("O1I1F1"));
+    auto copy = std::make_shared<clsLog>();
+    w.SetDisplayLog(copy);
+    w.mObjHP = std::make_shared<clsHP>();
+
+    click(w, QStringLiteral("I1F1"));
+    click(w, QStringLiteral("O1I1F1"));
+    EXPECT_EQ(w.mObjDisplayLog(), copy);
+    EXPECT_NE(w.mObjHP, nullptr);
+
+    gBlnHPDAsked = true;
+    click(w, QStringLiteral("O2I1F1"));
+    EXPECT_NE(w.mObjDisplayLog(), copy);
+    EXPECT_EQ(w.mObjHP, nullptr);
+    EXPECT_FALSE(gBlnHPDAsked);
+}
+
+TEST_F(SelectionTest, ResetControlsShowsTheStartPageAndKeepsTheMark)
+{
+    addFile(QStringLiteral("/d/a.xml"), {newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {newLog(0, QStringLiteral("l1"))})});
+    frmExplorer &w = newWindow();
+    click(w, QStringLiteral("L1I1F1"));
+    w.ResetControls();
+    EXPECT_TRUE(w.picDefault->isVisible());
+    EXPECT_FALSE(w.tabLog->isVisible());
+    EXPECT_EQ(w.mObjLog(), nullptr);
+    EXPECT_EQ(w.mObjDisplayLog(), nullptr);
+    EXPECT_EQ(w.Tag, QStringLiteral("L1I1F1"));
+    EXPECT_EQ(ExplorerTree::ImageKey(node(w, QStringLiteral("L1I1F1"))), QStringLiteral("FILEOPEN"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("CorvexPro Explorer"));
+}
+
+TEST_F(SelectionTest, RenamingADataSetKeepsItsSerialInTheCaption)
+{
+    auto set = newDataSet(QStringLiteral("Site 1"), QStringLiteral("SERIAL"), {newLog(0, QStringLiteral("l1"))});
+    addFile(QStringLiteral("/d/a.xml"), {set});
+    frmExplorer &w = newWindow();
+    ASSERT_TRUE(rename(w, QStringLiteral("I1F1"), QStringLiteral("Site 2")));
+    EXPECT_EQ(set->NameX, QStringLiteral("Site 2"));
+    EXPECT_EQ(node(w, QStringLiteral("I1F1"))->text(0), QStringLiteral("Site 2 [SERIAL]"));
+
+    ASSERT_TRUE(rename(w, QStringLiteral("L1I1F1"), QStringLiteral("Pump room")));
+    EXPECT_EQ(set->Locations.item(1)->Name, QStringLiteral("Pump room"));
+    EXPECT_EQ(node(w, QStringLiteral("L1I1F1"))->text(0), QStringLiteral("Pump room"));
+}
+
+TEST_F(SelectionTest, ALogListCannotBeRenamed)
+{
+    addFile(QStringLiteral("/d/a.xml"), {newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {newLog(0, QStringLiteral("l1"))})});
+    frmExplorer &w = newWindow();
+    EXPECT_FALSE(rename(w, QStringLiteral("X1F1"), QStringLiteral("Other")));
+    EXPECT_EQ(node(w, QStringLiteral("X1F1"))->text(0), QStringLiteral("Broadband"));
+    w.tvwTreeView->StartLabelEdit();
+    EXPECT_EQ(labelEditor(w), nullptr) << "the rename command is refused too";
+}
+
+TEST_F(SelectionTest, RenamingAFileOntoAnExistingNameChangesNothing)
+{
+    const QString first = writeXml(QStringLiteral("first.xml"),
+                                   {newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {newLog(0, QStringLiteral("a"))})});
+    const QString second = writeXml(QStringLiteral("second.xml"),
+                                    {newDataSet(QStringLiteral("B"), QStringLiteral("S2"), {newLog(0, QStringLiteral("b"))})});
+    const QByteArray firstBytes = readBytes(first);
+    const QByteArray secondBytes = readBytes(second);
+    auto file = openFile(first);
+    ASSERT_TRUE(file);
+    frmExplorer &w = newWindow();
+
+    ASSERT_TRUE(rename(w, QStringLiteral("F1"), QStringLiteral("second.xml")));
+    ASSERT_EQ(shell.messages.size(), 1);
+    EXPECT_TRUE(shell.messages[0].prompt.startsWith(QStringLiteral("58: "))) << qPrintable(shell.messages[0].prompt);
+    EXPECT_EQ(shell.messages[0].style, MsgExclamation);
+    EXPECT_EQ(node(w, QStringLiteral("F1"))->text(0), QStringLiteral("first.xml")) << "the label reverts";
+    EXPECT_EQ(file->FileName, first);
+    EXPECT_EQ(readBytes(first), firstBytes);
+    EXPECT_EQ(readBytes(second), secondBytes);
+
+    // A name with a folder in it is refused the same way; a good name renames.
+    ASSERT_TRUE(rename(w, QStringLiteral("F1"), QStringLiteral("../elsewhere.xml")));
+    EXPECT_EQ(shell.messages.size(), 2);
+    EXPECT_EQ(file->FileName, first);
+    ASSERT_TRUE(rename(w, QStringLiteral("F1"), QStringLiteral("renamed.xml")));
+    EXPECT_EQ(shell.messages.size(), 2);
+    EXPECT_EQ(file->FileName, dir.filePath(QStringLiteral("renamed.xml")));
+    EXPECT_EQ(readBytes(file->FileName), firstBytes);
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_EQ(node(w, QStringLiteral("F1"))->text(0), QStringLiteral("renamed.xml"));
+}
+
+TEST_F(SelectionTest, DeletingALogAsksFirstAndTheEmptiedListGoes)
+{
+    auto set = newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {newLog(0, QStringLiteral("l1")), newLog(1, QStringLiteral("o1"))});
+    addFile(QStringLiteral("/d/a.xml"), {set});
+    frmExplorer &w = newWindow();
+
+    click(w, QStringLiteral("L1I1F1"));
+    shell.answers = {AnswerCancel};
+    QTest::keyClick(w.tvwTreeView, Qt::Key_Delete);
+    ASSERT_EQ(shell.messages.size(), 1);
+    EXPECT_EQ(shell.messages[0].prompt, QStringLiteral("Remove this broadband log from this dataset?"));
+    EXPECT_EQ(shell.messages[0].style, MsgOkCancel);
+    EXPECT_EQ(set->Locations.count(), 1);
+    EXPECT_EQ(host.rebuilds, 0);
+
+    shell.answers = {AnswerOk};
+    QTest::keyClick(w.tvwTreeView, Qt::Key_Delete);
+    EXPECT_EQ(set->Locations.count(), 0);
+    EXPECT_EQ(host.rebuilds, 1);
+    EXPECT_EQ(w.tvwTreeView->FindNode(QStringLiteral("X1F1")), nullptr) << "the list goes with its last log";
+    EXPECT_EQ(w.tvwTreeView->FindNode(QStringLiteral("L1I1F1")), nullptr);
+    EXPECT_TRUE(w.picDefault->isVisible()) << "the opened log was deleted";
+    EXPECT_TRUE(w.tvwTreeView->Tag.isEmpty());
+}
+
+TEST_F(SelectionTest, DeleteAsksTheQuestionOfTheNodeKind)
+{
+    struct Case {
+        const char *key;
+        const char *question;   // nullptr: no question, nothing removed
+    } const cases[] = {
+        {"F1", nullptr},
+        {"O3I1F1", "Remove this octave log from this dataset?"},
+        {"Y1F1", "Remove all octave logs from this dataset?"},
+        {"Z1F1", "Remove all octave logs from this dataset?"},
+        {"X1F1", "Remove all broadband logs from this dataset?"},
+        {"I1F1", "Remove this dataset from the file.  Are you sure?"},
+    };
+    auto set = newDataSet(QStringLiteral("A"), QStringLiteral("S1"),
+                          {newLog(0, QStringLiteral("l1")), newLog(0, QStringLiteral("l2")), newLog(1, QStringLiteral("o1")),
+                           newLog(1, QStringLiteral("o2")), newLog(2, QStringLiteral("t1"))});
+    auto file = addFile(QStringLiteral("/d/a.xml"), {set});
+    frmExplorer &w = newWindow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        shell.messages.clear();
+        click(w, QString::fromLatin1(c.key));
+        shell.answers = {AnswerOk};
+        const bool removed = w.DeleteNode();
+        EXPECT_EQ(removed, c.question != nullptr);
+        if (c.question) {
+            ASSERT_EQ(shell.messages.size(), 1);
+            EXPECT_EQ(shell.messages[0].prompt, QString::fromLatin1(c.question));
+        } else {
+            EXPECT_TRUE(shell.messages.isEmpty());
+        }
+        host.RebuildExplorerTrees();
+    }
+    EXPECT_TRUE(file->InstrumentDatas.isEmpty());
+    EXPECT_EQ(gColFiles.count(), 1) << "files are closed by the file commands";
+}
+
+} // namespace
