@@ -1,20 +1,11 @@
 #include "basRowList.h"
 
 #include "basNumbers.h"
+#include "basStrings.h"
 
 #include <algorithm>
 
 namespace {
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype first = 0, last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
 
 // The digits of a token as a row number from 1 to rowCount, or 0 when they are
 // none; a number beyond the rows stops being read at once, so no length of
@@ -38,7 +29,7 @@ bool isSeparator(QChar c) { return c == QLatin1Char(':') || c == QLatin1Char(','
 
 std::vector<qint32> ParseRowList(const QString &text, qint32 rowCount)
 {
-    const QString s = trimBlanks(text);
+    const QString s = TrimBlanks(text);
 
     // Only digits and separators remain, each separator after a digit.
     QString cleaned;
