@@ -107,14 +107,13 @@ TEST_F(DoseCellsTest, CellTextGoesIntoItsSampleField)
     clsDoseLogSample s;
     s.Criterion = 80;
     s.Exchange = 3;
-    SetDoseSampleFromRow(s, Cri, QStringLiteral("85"));
-    SetDoseSampleFromRow(s, Ex, QStringLiteral("5"));
-    SetDoseSampleFromRow(s, Date, QStringLiteral("05/03/2024"));
-    SetDoseSampleFromRow(s, Time, QStringLiteral("09:15:30"));
-    SetDoseSampleFromRow(s, Note, QStringLiteral("Press"));
-    SetDoseSampleFromRow(s, Leq, QStringLiteral("92.5"));
-    SetDoseSampleFromRow(s, ExpTime, QStringLiteral("24:00:00"));
-    SetDoseSampleFromRow(s, Inc, QStringLiteral("Y"));
+    const struct {
+        int col;
+        const char *text;
+    } cells[] = {{Cri, "85"}, {Ex, "5"}, {Date, "05/03/2024"}, {Time, "09:15:30"}, {Note, "Press"},
+                 {Leq, "92.5"}, {ExpTime, "24:00:00"}, {Inc, "Y"}};
+    for (const auto &c : cells)
+        SetDoseSampleFromRow(s, c.col, QString::fromUtf8(c.text));
     EXPECT_EQ(s.Criterion, 85);
     EXPECT_EQ(s.Exchange, 5);
     EXPECT_EQ(s.SampleDate.Format(), QStringLiteral("05/03/2024"));
@@ -128,11 +127,12 @@ TEST_F(DoseCellsTest, CellTextGoesIntoItsSampleField)
     EXPECT_FALSE(s.IsIncluded);
 
     // Texts a field cannot take leave it; the computed columns take nothing.
-    SetDoseSampleFromRow(s, Cri, QStringLiteral("85x"));
-    SetDoseSampleFromRow(s, Ex, QStringLiteral("99999"));
-    SetDoseSampleFromRow(s, Leq, QStringLiteral("1E+40"));
-    SetDoseSampleFromRow(s, Lepd, QStringLiteral("1"));
-    SetDoseSampleFromRow(s, No, QStringLiteral("1"));
+    const struct {
+        int col;
+        const char *text;
+    } refused[] = {{Cri, "85x"}, {Ex, "99999"}, {Leq, "1E+40"}, {Lepd, "1"}, {No, "1"}};
+    for (const auto &c : refused)
+        SetDoseSampleFromRow(s, c.col, QString::fromUtf8(c.text));
     EXPECT_EQ(s.Criterion, 85);
     EXPECT_EQ(s.Exchange, 5);
     EXPECT_EQ(s.Leq.Value(), 92.5f);
