@@ -5,8 +5,8 @@
 //
 // A parameter that has no value for the source and channel (an Ln value of
 // channel B, the measured-time dose of an interval, a channel other than 1 or 2, a
-// parameter outside 1 to 26, a band the log does not have) gives no value: the
-// caller shows a gap, never an error.
+// parameter outside 1 to 26, a band value of a source whose bands are not made
+// yet) gives no value: the caller shows a gap, never an error.
 
 #include "LogInterval.h"
 #include "clsValue.h"
@@ -45,7 +45,8 @@ private:
 // The value of `parameter` for `channel` (1 = A, 2 = B): the log's cumulative
 // value when `interval` is null, else the interval's. `band` is a band label of
 // the log ("1k", "31.5"; empty for the overall value) and is read only for the
-// band-resolved values of channel A (Leq, Lmin, Lmax, Ln).
+// band-resolved values of channel A (Leq, Lmin, Lmax, Ln); a text that is no band
+// label of the log's mode reads the overall value, as the log's band tables do.
 ParameterValue GetParameterValue(clsLog &log, clsLogInterval *interval, qint16 channel, qint16 parameter,
                                  const QString &band);
 
