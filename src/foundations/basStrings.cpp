@@ -26,17 +26,6 @@ std::shared_ptr<const Table> table()
     return gTable;
 }
 
-// Removes leading and trailing blanks only: a text may end in a line break.
-QString TrimBlanks(const QString &text)
-{
-    qsizetype first = 0, last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 } // namespace
 
 QHash<qint32, QString> StringTable::Parse(QIODevice &device)
@@ -83,6 +72,16 @@ qint32 MapResId(qint32 id)
     return id;
 }
 
+QString TrimBlanks(const QString &text)
+{
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
 QString ReplaceIfPresent(const QString &text, const QString &search, const QString &replacement)
 {
     if (search.isEmpty() || !text.contains(search))
@@ -106,5 +105,6 @@ QString LoadResStringEx(qint32 id)
     s = ReplaceIfPresent(s, QStringLiteral("$$"), gStrProductTitle);
     s = ReplaceIfPresent(s, QStringLiteral("$"), gStrAppTitle);
     s = ReplaceIfPresent(s, QStringLiteral("%.%"), gStrAppVersion);
+    // Blanks only: a text may end in a line break.
     return TrimBlanks(s);
 }

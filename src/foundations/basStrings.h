@@ -16,6 +16,10 @@ QString LoadResStringEx(qint32 id);
 // The firm's id for a string-table id (the distributor's texts sit 100 ids above).
 qint32 MapResId(qint32 id);
 
+// The text without its leading and trailing blanks (code 32 only): line breaks,
+// tabs and other white space stay.
+QString TrimBlanks(const QString &text);
+
 // Replaces every exact occurrence of `search` by `replacement`.
 QString ReplaceIfPresent(const QString &text, const QString &search, const QString &replacement);
 

@@ -1,0 +1,184 @@
+#include "basParameterValues.h"
+
+#include "clsLog.h"
+#include "clsLogInterval.h"
+#include "clsLogOptions.h"
+
+namespace {
+
+using P = clsLogOptions;
+
+bool isLn(qint16 parameter) { return parameter >= P::eLn1 && parameter <= P::eLn10; }
+qint16 lnPosition(qint16 parameter) { return qint16(parameter - P::eLn1 + 1); }
+
+clsValue overloadValue(bool overloaded)
+{
+    clsValue v;
+    v.setValue(overloaded ? -1.0f : 0.0f);
+    return v;
+}
+
+ParameterValue held(clsValue &v) { return ParameterValue(&v); }
+
+ParameterValue cumulativeA(clsLog &log, qint16 parameter, int band)
+{
+    switch (parameter) {
+    case P::eLeq: return held(log.LeqCumA(band));
+    case P::eLmin: return held(log.LminCumA(band));
+    case P::eLmax: return held(log.LmaxCumA(band));
+    case P::ePeak: return held(log.PeakCumA());
+    case P::eLepdET: return held(log.LepdETCumA());
+    case P::eLepdMT: return held(log.LepdMTCumA());
+    case P::eDoseET: return held(log.DoseETCumA());
+    case P::eDoseMT: return held(log.DoseMTCumA());
+    case P::eDoseHour: return held(log.DoseHourA());
+    case P::eLtm3: return held(log.Ltm3CumA());
+    case P::eLtm5: return held(log.Ltm5CumA());
+    case P::eLe_Sel: return held(log.SELCumA());
+    case P::ePa2Hr: return held(log.Pa2hCumA());
+    case P::eOverload: return ParameterValue(overloadValue(log.IsLoggingOverLoaded));
+    case P::eLAvg: return held(log.mObjLAvgCumA);
+    case P::eTWA: return held(log.mObjTWACumA);
+    default:
+        if (isLn(parameter))
+            return held(log.LnCumA(lnPosition(parameter), band));
+        return {};
+    }
+}
+
+ParameterValue cumulativeB(clsLog &log, qint16 parameter)
+{
+    switch (parameter) {
+    case P::eLeq: return held(log.LeqCumB);
+    case P::eLmin: return held(log.LminCumB);
+    case P::eLmax: return held(log.LmaxCumB);
+    case P::ePeak: return held(log.PeakCumB);
+    case P::eLepdET: return held(log.LepdETCumB);
+    case P::eLepdMT: return held(log.LepdMTCumB);
+    case P::eDoseET: return held(log.DoseETCumB);
+    case P::eDoseMT: return held(log.DoseMTCumB);
+    case P::eDoseHour: return held(log.DoseHourB);
+    case P::eLe_Sel: return held(log.SELCumB);
+    case P::ePa2Hr: return held(log.Pa2hCumB);
+    case P::eOverload: return ParameterValue(overloadValue(log.IsLoggingOverLoaded));
+    default: return {};
+    }
+}
+
+ParameterValue intervalA(clsLogInterval &item, qint16 parameter, int band)
+{
+    switch (parameter) {
+    case P::eLeq: return held(item.LeqA(band));
+    case P::eLmin: return held(item.LminA(band));
+    case P::eLmax: return held(item.LmaxA(band));
+    case P::ePeak: return held(item.PeakA);
+    case P::eLepdET: return held(item.LepdA);
+    case P::eDoseET: return held(item.DoseA);
+    case P::eLtm3: return held(item.Ltm3A);
+    case P::eLtm5: return held(item.Ltm5A);
+    case P::eLe_Sel: return held(item.SELA);
+    case P::ePa2Hr: return held(item.Pa2hA);
+    case P::eOverload: return ParameterValue(overloadValue(item.OverloadedA));
+    default:
+        if (isLn(parameter))
+            return held(item.LnA(lnPosition(parameter), band));
+        return {};
+    }
+}
+
+ParameterValue intervalB(clsLogInterval &item, qint16 parameter)
+{
+    switch (parameter) {
+    case P::eLeq: return held(item.LeqB);
+    case P::eLmin: return held(item.LminB);
+    case P::eLmax: return held(item.LmaxB);
+    case P::ePeak: return held(item.PeakB);
+    case P::eLepdET: return held(item.LepdB);
+    case P::eDoseET: return held(item.DoseB);
+    case P::eLe_Sel: return held(item.SELB);
+    case P::ePa2Hr: return held(item.Pa2hB);
+    case P::eOverload: return ParameterValue(overloadValue(item.OverloadedB));
+    default: return {};
+    }
+}
+
+bool takesBand(qint16 parameter)
+{
+    return parameter == P::eLeq || parameter == P::eLmin || parameter == P::eLmax || isLn(parameter);
+}
+
+clsValue recordValue(double inUse, double asRead)
+{
+    clsValue v;
+    v.setValue(float(asRead));
+    v.setCalcValue(float(inUse));
+    return v;
+}
+
+} // namespace
+
+int ParameterBandIndex(const clsLog &log, const QString &band)
+{
+    return band.isEmpty() ? 0 : log.e(band);
+}
+
+ParameterValue GetParameterValue(clsLog &log, clsLogInterval *interval, qint16 channel, qint16 parameter,
+                                 const QString &band)
+{
+    if (channel != 1 && channel != 2)
+        return {};
+    if (channel == 2)
+        return interval ? intervalB(*interval, parameter) : cumulativeB(log, parameter);
+
+    // Only the band-resolved values read the band; a band the source has no value
+    // for is a gap like any other missing value.
+    int index = 0;
+    if (takesBand(parameter)) {
+        index = ParameterBandIndex(log, band);
+        const int last = interval ? interval->LastBand() : log.LastBand();
+        if (index < 0 || index > last)
+            return {};
+    }
+    return interval ? intervalA(*interval, parameter, index) : cumulativeA(log, parameter, index);
+}
+
+std::optional<clsValue> GetParameterValue(const LogInterval &r, qint16 channel, qint16 parameter, int bandIndex)
+{
+    if (channel == 2) {
+        switch (parameter) {
+        case P::eLeq: return recordValue(r.LeqB, r.LeqBv);
+        case P::eLmin: return recordValue(r.LminB, r.LminBv);
+        case P::eLmax: return recordValue(r.LmaxB, r.LmaxBv);
+        case P::ePeak: return recordValue(r.PeakB, r.PeakBv);
+        case P::eLepdET: return recordValue(r.LepdB, r.LepdBv);
+        case P::eDoseET: return recordValue(r.DoseB, r.DoseBv);
+        case P::eLe_Sel: return recordValue(r.SELB, r.SELBv);
+        case P::ePa2Hr: return recordValue(r.Pa2hB, r.Pa2hBv);
+        case P::eOverload: return overloadValue(r.OverloadedB);
+        default: return std::nullopt;
+        }
+    }
+    if (channel != 1)
+        return std::nullopt;
+    if (takesBand(parameter) && (bandIndex < 0 || bandIndex >= BandValues::MaxBands))
+        return std::nullopt;
+    switch (parameter) {
+    case P::eLeq: return recordValue(r.mObjLeqA[bandIndex], r.mObjLeqAv[bandIndex]);
+    case P::eLmin: return recordValue(r.mObjLminA[bandIndex], r.mObjLminAv[bandIndex]);
+    case P::eLmax: return recordValue(r.mObjLmaxA[bandIndex], r.mObjLmaxAv[bandIndex]);
+    case P::ePeak: return recordValue(r.PeakA, r.PeakAv);
+    case P::eLepdET: return recordValue(r.LepdA, r.LepdAv);
+    case P::eDoseET: return recordValue(r.DoseA, r.DoseAv);
+    case P::eLtm3: return recordValue(r.Ltm3A, r.Ltm3Av);
+    case P::eLtm5: return recordValue(r.Ltm5A, r.Ltm5Av);
+    case P::eLe_Sel: return recordValue(r.SELA, r.SELAv);
+    case P::ePa2Hr: return recordValue(r.Pa2hA, r.Pa2hAv);
+    case P::eOverload: return overloadValue(r.OverloadedA);
+    default:
+        if (isLn(parameter)) {
+            const int n = lnPosition(parameter);
+            return recordValue(r.mObjLnA(bandIndex, n), r.mObjLnAv(bandIndex, n));
+        }
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,195 @@
+#include "basTextTables.h"
+
+#include "basCaptions.h"
+#include "basNumbers.h"
+#include "basStrings.h"
+#include "basValueText.h"
+#include "clsLog.h"
+
+#include <algorithm>
+
+namespace {
+
+using P = clsLogOptions;
+
+// A table that grows by rows as cells are written, 1-based like its rows.
+class WorkingTable {
+public:
+    explicit WorkingTable(qint32 cols) : mCols(cols) {}
+    void set(qint32 col, qint32 row, const QString &text)
+    {
+        if (row > qint32(mRows.size()))
+            mRows.resize(std::size_t(row), QStringList(mCols));
+        mRows[std::size_t(row - 1)][col - 1] = text;
+    }
+    // Makes sure the table has `rows` rows.
+    void reach(qint32 rows)
+    {
+        if (rows > qint32(mRows.size()))
+            mRows.resize(std::size_t(rows), QStringList(mCols));
+    }
+    TextTable padded() const { return PadTextTable(mRows, mCols); }
+
+private:
+    qint32 mCols;
+    std::vector<QStringList> mRows;
+};
+
+const QString kColon = QStringLiteral(":");
+const QString kColonBlank = QStringLiteral(": ");
+
+QString valueCell(const clsLog &log, const QString &label, qint16 key, qint16 channel, const clsValue &value,
+                  bool blank = true)
+{
+    const std::optional<QString> text = PlottableValueText(log.objLogOptions, channel, key, value, blank);
+    return text ? label + kColonBlank + *text : label + kColon;
+}
+
+QString infoCell(const QString &label, const QString &text)
+{
+    return label + kColonBlank + text;
+}
+
+QString dateText(const clsDate &date) { return date.Format(); }
+
+} // namespace
+
+TextTable PadTextTable(const std::vector<QStringList> &rows, qint32 cols)
+{
+    std::vector<qsizetype> widths(std::size_t(qMax(cols, 0)), 0);
+    for (const QStringList &row : rows)
+        for (qint32 c = 0; c < cols && c < row.size(); ++c)
+            widths[std::size_t(c)] = qMax(widths[std::size_t(c)], row[c].size());
+    qsizetype lineLength = 2;
+    for (qsizetype &w : widths) {
+        w += 2;
+        lineLength += w + 1;
+    }
+
+    TextTable table;
+    table.cols = cols;
+    table.rows = qint32(rows.size());
+    table.text.reserve(lineLength * qsizetype(rows.size()));
+    for (const QStringList &row : rows) {
+        for (qint32 c = 0; c < cols; ++c) {
+            const QString cell = c < row.size() ? row[c] : QString();
+            table.text += cell;
+            table.text += QString(widths[std::size_t(c)] - cell.size(), QLatin1Char(' '));
+            table.text += c + 1 < cols ? QStringLiteral("\t") : QStringLiteral("\r\n");
+        }
+    }
+    return table;
+}
+
+TextTable GetSummaryTable(const clsLog &log, bool channelBShown)
+{
+    const clsLogOptions &o = log.objLogOptions;
+    const QString doseHr = LoadResStringEx(9510);
+    const QString freqWgt = LoadResStringEx(4529);
+    const QString timeWgt = LoadResStringEx(4530);
+    WorkingTable t(4);
+    qint32 r = 1;
+
+    if (log.IsChannelBOn) {
+        t.set(1, 1, LoadResStringEx(4523));
+        r = 2;
+    }
+
+    // Channel A.
+    t.set(1, r, valueCell(log, log.LeqTextA(), P::eLeq, 1, log.LeqCumA(0)));
+    t.set(2, r, valueCell(log, gStrLepdET, P::eLepdET, 1, log.LepdETCumA()));
+    t.set(3, r, valueCell(log, doseHr, P::eDoseHour, 1, log.DoseHourA()));
+    t.set(4, r, infoCell(LoadResStringEx(4556), LocaleNumberText(double(o.ExposureTime), 7)));
+    ++r;
+    t.set(1, r, valueCell(log, log.LminTextA(), P::eLmin, 1, log.LminCumA(0)));
+    t.set(2, r, valueCell(log, gStrLepdMT, P::eLepdMT, 1, log.LepdMTCumA()));
+    t.set(3, r, valueCell(log, gStrLtm3, P::eLtm3, 1, log.Ltm3CumA()));
+    t.set(4, r, valueCell(log, gStrPa2Hr, P::ePa2Hr, 1, log.Pa2hCumA()));
+    ++r;
+    t.set(1, r, valueCell(log, log.LmaxTextA(), P::eLmax, 1, log.LmaxCumA(0)));
+    t.set(2, r, valueCell(log, gStrDoseET, P::eDoseET, 1, log.DoseETCumA(), false));
+    t.set(3, r, valueCell(log, gStrLtm5, P::eLtm5, 1, log.Ltm5CumA()));
+    t.set(4, r, infoCell(freqWgt, log.FreqWeightA()));
+    ++r;
+    t.set(1, r, valueCell(log, gStrPeak, P::ePeak, 1, log.PeakCumA()));
+    t.set(2, r, valueCell(log, gStrDoseMT, P::eDoseMT, 1, log.DoseMTCumA(), false));
+    t.set(3, r, valueCell(log, gStrLE, P::eLe_Sel, 1, log.SELCumA()));
+    t.set(4, r, infoCell(timeWgt, log.TimeWeightA()));
+    ++r;
+    t.set(1, r, valueCell(log, QStringLiteral("LAvg"), P::eLAvg, 1, log.LAvgCumA()));
+    ++r;
+    t.set(1, r, valueCell(log, QStringLiteral("TWA"), P::eTWA, 1, log.TWACumA()));
+    ++r;
+    t.reach(r);
+
+    // Ln values of channel A, up to four a row.
+    qint32 c = 0;
+    for (qint16 s = 1; s <= clsLogShared::NumberOfLns(); ++s) {
+        const qint16 k = log.LnNumberA(s);
+        if (k == 0)
+            continue;
+        if (c == 4) {
+            ++r;
+            c = 1;
+        } else {
+            ++c;
+        }
+        t.set(c, r, valueCell(log, QStringLiteral("L") + QString::number(k), qint16(P::eLn1 + s - 1), 1,
+                              log.LnCumA(s, 0)));
+    }
+
+    if (log.IsChannelBOn && channelBShown) {
+        r += 2;
+        t.set(1, r, LoadResStringEx(4525));
+        ++r;
+        const bool brevan = log.IsBrevanMeter();
+        t.set(1, r, valueCell(log, log.LeqTextB(), P::eLeq, 2, log.LeqCumB));
+        t.set(2, r, valueCell(log, gStrLepdET, P::eLepdET, 2, log.LepdETCumB));
+        t.set(3, r, valueCell(log, doseHr, P::eDoseHour, 2, log.DoseHourB));
+        t.set(4, r, valueCell(log, gStrPa2Hr, P::ePa2Hr, 2, log.Pa2hCumB));
+        t.set(1, r + 1, valueCell(log, log.LminTextB(), P::eLmin, 2, log.LminCumB));
+        t.set(2, r + 1, valueCell(log, gStrLepdMT, P::eLepdMT, 2, log.LepdMTCumB));
+        t.set(3, r + 1, valueCell(log, gStrLE, P::eLe_Sel, 2, log.SELCumB));
+        t.set(4, r + 1, infoCell(freqWgt, log.FreqWeightB()));
+        t.set(1, r + 2, valueCell(log, log.LmaxTextB(), P::eLmax, 2, log.LmaxCumB));
+        t.set(2, r + 2, valueCell(log, gStrDoseET, P::eDoseET, 2, log.DoseETCumB, brevan));
+        t.set(3, r + 2, QStringLiteral(" "));
+        t.set(4, r + 2, infoCell(timeWgt, log.TimeWeightB()));
+        t.set(1, r + 3, valueCell(log, gStrPeak, P::ePeak, 2, log.PeakCumB));
+        t.set(2, r + 3, valueCell(log, gStrDoseMT, P::eDoseMT, 2, log.DoseMTCumB, brevan));
+        t.set(3, r + 3, QStringLiteral(" "));
+        t.set(4, r + 3, QStringLiteral(" "));
+        r += 3;
+    }
+
+    // The log's settings.
+    ++r;
+    t.set(1, r, infoCell(LoadResStringEx(4532), QString::number(log.Criterion)));
+    t.set(2, r, infoCell(LoadResStringEx(4535), log.StartTime.hh_mm_ss() + QLatin1Char(' ') + dateText(log.StartDate)));
+    t.set(3, r, infoCell(LoadResStringEx(4537), log.IsLoggingOverLoadedText()));
+    t.set(4, r, infoCell(LoadResStringEx(4578), log.Threshold));
+    t.set(1, r + 1, infoCell(LoadResStringEx(4533), QString::number(log.Exchange)));
+    t.set(2, r + 1, infoCell(LoadResStringEx(4536), log.EndTime.hh_mm_ss() + QLatin1Char(' ') + dateText(log.EndDate)));
+    t.set(3, r + 1, infoCell(LoadResStringEx(4538), dateText(log.CalibDate)));
+    t.set(4, r + 1, infoCell(LoadResStringEx(4579), log.Range));
+    t.set(1, r + 2, infoCell(LoadResStringEx(4534), log.IntervalText()));
+    t.set(2, r + 2, infoCell(LoadResStringEx(4573), log.LogLengthText()));
+    t.set(3, r + 2, infoCell(LoadResStringEx(4540), dateText(log.FactoryCalibDate)));
+    t.set(4, r + 2, infoCell(LoadResStringEx(4580), log.LocationType()));
+    return t.padded();
+}
+
+TextTable GetDoseGridTable(qint32 gridRows, const std::function<QString(qint32 row, qint32 col)> &cellText)
+{
+    constexpr qint32 cols = 11;
+    std::vector<QStringList> rows;
+    rows.reserve(std::size_t(qMax(gridRows, 0)));
+    for (qint32 r = 0; r < gridRows; ++r) {
+        QStringList row;
+        row.reserve(cols);
+        for (qint32 c = 0; c < cols; ++c)
+            row.append(cellText(r, c));
+        rows.push_back(std::move(row));
+    }
+    return PadTextTable(rows, cols);
+}

@@ -1,0 +1,54 @@
+#include "basValueText.h"
+
+#include "basNumbers.h"
+#include "basStrings.h"
+#include "clsLog.h"
+
+std::optional<QString> PlottableValueText(const clsLogOptions &options, qint16 channel, qint16 parameter,
+                                          const clsValue &value, bool blankZeros)
+{
+    if (!options.Plottable(channel, 1, parameter))
+        return std::nullopt;
+    return value.Format(blankZeros, false, QString());
+}
+
+QString CumulativeValueText(const clsLog &log, qint16 channel, qint16 parameter, const clsValue &value,
+                            bool blankZeros)
+{
+    if (channel == 2 && !log.IsChannelBOn)
+        return {};
+    return PlottableValueText(log.objLogOptions, channel, parameter, value, blankZeros).value_or(QString());
+}
+
+QString CumulativeLnText(const clsLog &log, qint16 slot, qint16 band, bool taveraFamily)
+{
+    const qint16 key = qint16(clsLogOptions::eLn1 + slot - 1);
+    if (!taveraFamily && !(log.IsLnCumulativeValid(1, slot) && log.objLogOptions.Plottable(1, 1, key)))
+        return {};
+    return QStringLiteral("(L") + QString::number(log.LnNumberA(slot)) + QStringLiteral(") ")
+        + log.LnCumA(slot, band).Format(true, false, QString());
+}
+
+QString TWA8Text(float twa8)
+{
+    return twa8 == 0.0f ? QString() : FormatPattern(double(twa8), QStringLiteral("##0.0"));
+}
+
+QString LocationModeText(const QString &locationType)
+{
+    if (locationType == clsLogShared::NoiseAtWorkLocation())
+        return QStringLiteral("N@W");
+    if (locationType == clsLogShared::EnvironmentLocation())
+        return QStringLiteral("Env");
+    return locationType;
+}
+
+QString InstrumentCaption(const QString &insName, const QString &insSerial, float firmwareVersion)
+{
+    QString caption = LoadResStringEx(4531) + QStringLiteral(": ") + LoadResStringEx(4710) + QLatin1Char(' ')
+        + insName + QStringLiteral(", ") + LoadResStringEx(4713) + QLatin1Char(' ') + insSerial;
+    if (firmwareVersion != 0.0f)
+        caption += QStringLiteral(", ") + LoadResStringEx(4711) + QLatin1Char(' ')
+            + FormatPattern(double(firmwareVersion), QStringLiteral("0.00"));
+    return caption;
+}

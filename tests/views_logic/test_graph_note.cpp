@@ -1,0 +1,93 @@
+#include "ViewsLogicTesting.h"
+
+#include "basGraphNote.h"
+
+#include <QStringList>
+
+namespace {
+
+class GraphNoteTest : public ViewsLogicTest {
+protected:
+    std::unique_ptr<clsLog> siteA()
+    {
+        auto log = makeLog();
+        log->Name = QStringLiteral("Site A");
+        log->Criterion = 85;
+        log->Exchange = 3;
+        log->LeqCumA(0).setValue(85.3f);
+        log->DoseETCumA().setValue(107.2f);
+        log->LmaxCumA(0).setValue(101.7f);
+        log->StartDate.setDate(QStringLiteral("05/03/2024"));
+        log->StartTime.setTime(QStringLiteral("09:00:00"));
+        log->EndDate.setDate(QStringLiteral("05/03/2024"));
+        log->EndTime.setTime(QStringLiteral("17:00:00"));
+        log->Note = QStringLiteral("Pump room");
+        return log;
+    }
+
+    static QStringList lines(const QString &note) { return note.split(QStringLiteral("\r\n")); }
+};
+
+TEST_F(GraphNoteTest, SevenAlignedLinesThenTheLogsNote)
+{
+    const QString expected = QStringLiteral(
+        "Mode:        Broadband                LAeq:           85.3 dB\r\n"
+        "Exchange:    3.0 dB                   LE:             \r\n"
+        "Criterion:   85.0 dB                  Dose %(ET):     107.2 %\r\n"
+        "Freq Wgt:    A                        Dose %(MT):     0.0 %\r\n"
+        "Time Wgt:    Fast                     Amax:           101.7 dB\r\n"
+        "Log Start:   05/03/2024, 09:00:00     Apeak:          \r\n"
+        "Log End:     05/03/2024, 17:00:00     Log Interval:   1 min\r\n"
+        "Pump room");
+    EXPECT_EQ(BuildGraphNote(*siteA()), expected);
+}
+
+TEST_F(GraphNoteTest, ValuesALocationDoesNotMeasureStayEmpty)
+{
+    const struct {
+        const char *location;
+        const char *insName;
+        bool le, dose;
+    } cases[] = {
+        {"Noise At Work", "TK120", false, true},
+        {"Environmental", "TK120", true, false},
+        {"IND", "Tavera S", false, true},
+        {"IND", "Tavera E", true, false},
+        {"IND", "Tavera SE", true, true},
+    };
+    for (const auto &c : cases) {
+        auto log = siteA();
+        log->SELCumA().setValue(110.0f);
+        log->DoseMTCumA().setValue(53.6f);
+        log->setLocationType(QString::fromUtf8(c.location));
+        log->InsName = QString::fromUtf8(c.insName);
+        const QStringList l = lines(BuildGraphNote(*log));
+        EXPECT_EQ(l[1].mid(38), c.le ? QStringLiteral("LE:             110.0 dB") : QStringLiteral("LE:             "))
+            << c.location << ' ' << c.insName;
+        EXPECT_EQ(l[2].mid(54), c.dose ? QStringLiteral("107.2 %") : QString()) << c.location << ' ' << c.insName;
+        EXPECT_EQ(l[3].mid(54), c.dose ? QStringLiteral("53.6 %") : QString()) << c.location << ' ' << c.insName;
+    }
+}
+
+TEST_F(GraphNoteTest, ZeroLogUnsetDatesAndNoteOfSeveralLines)
+{
+    auto log = makeLog(clsLog::modeThirdOctave());
+    log->Criterion = 90;
+    log->StartTime.setTime(QStringLiteral("08:30:00"));
+    log->EndDate.setDate(QStringLiteral("06/03/2024"));
+    log->EndTime.Mins = 75;   // no time of day
+    log->Note = QStringLiteral("First line\r\nSecond line");
+    const QStringList l = lines(BuildGraphNote(*log));
+    ASSERT_EQ(l.size(), 9);
+    EXPECT_EQ(l[0], QStringLiteral("Mode:        Third Octave             LAeq:           "));
+    EXPECT_EQ(l[2].mid(38), QStringLiteral("Dose %(ET):     0.0 %"));
+    EXPECT_EQ(l[3].mid(38), QStringLiteral("Dose %(MT):     0.0 %"));
+    EXPECT_EQ(l[4].mid(38), QStringLiteral("Amax:           "));
+    // An unset date leaves the time alone; an unset time leaves the date and ", ".
+    EXPECT_EQ(l[5].left(38), QStringLiteral("Log Start:   08:30:00").leftJustified(38));
+    EXPECT_EQ(l[6].left(38), QStringLiteral("Log End:     06/03/2024, ").leftJustified(38));
+    EXPECT_EQ(l[7], QStringLiteral("First line"));
+    EXPECT_EQ(l[8], QStringLiteral("Second line"));
+}
+
+} // namespace
