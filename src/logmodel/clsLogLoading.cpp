@@ -108,12 +108,19 @@ void clsLog::StoreLoadedIntervals(const LogIntervalArray &records, qint32 iFr, q
 {
     try {
         LogIntervals.copyData(records, iFr, iTo);
-    } catch (const AppError &e) {
-        // A range that does not fit the store: report it like a failed range.
+    } catch (...) {
+        // A range that does not fit the store (or memory that runs out storing
+        // it): report it like a failed range. Nothing may leave an event handler.
+        const AppError e = CurrentAppError();
         ShowThreadError(qint32(e.number()), QStringLiteral("StoreLoadedIntervals: ") + e.description(), 0);
         return;
     }
-    LoadThreadFinished();
+    try {
+        LoadThreadFinished();
+    } catch (...) {
+        const AppError e = CurrentAppError();
+        SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(e.number()), e.description(), 0));
+    }
 }
 
 void clsLog::ShowThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine)
@@ -144,7 +151,8 @@ void clsLog::RecalcThreadResults(const LogIntervalArray &records, const Cumulati
     // Handlers run from the event loop: a failure here is reported, never thrown.
     try {
         takeOverRecalculation(records, cumulative);
-    } catch (const AppError &e) {
+    } catch (...) {
+        const AppError e = CurrentAppError();
         SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(e.number()), e.description(), 0));
     }
     reportIfNoneBusy(7020);
