@@ -1,5 +1,6 @@
 #include "clsFile.h"
 
+#include "AcquisitionBusy.h"
 #include "AppError.h"
 #include "ShellServices.h"
 #include "basOldFormats.h"
@@ -117,6 +118,11 @@ bool clsFile::FileOpen()
 {
     if (FileId >= 1)
         return true;
+    // Opening waits for its logs while events run: no second open or download
+    // may start on top of it, nor it on top of them.
+    if (RefuseWhileBusy())
+        return false;
+    AcquisitionBusyScope busy(AcquisitionTask::FileOpen);
     const QString ext = FileName.right(4).toLower();
     std::vector<int> order = {5, 4, 3, 2, 1};
     if (ext == QLatin1String(".csv") || ext == QLatin1String(".hwf") || ext == QLatin1String(".hwo"))

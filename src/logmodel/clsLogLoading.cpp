@@ -189,13 +189,14 @@ void clsLog::RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint1
     reportIfNoneBusy(7020);
 }
 
-void WaitForRecalculation(clsLog &log, int timeoutMs)
+void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()> &giveUp)
 {
-    if (!log.IntervalsRecalculating)
+    const auto done = [&log, &giveUp] { return !log.IntervalsRecalculating || (giveUp && giveUp()); };
+    if (done())
         return;
     QEventLoop loop;
-    const auto quitWhenDone = [&loop, &log] {
-        if (!log.IntervalsRecalculating)
+    const auto quitWhenDone = [&loop, &done] {
+        if (done())
             loop.quit();
     };
     QObject::connect(&log, &clsLog::LogValuesChanged, &loop, quitWhenDone);
@@ -208,6 +209,6 @@ void WaitForRecalculation(clsLog &log, int timeoutMs)
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     poll.start();
     deadline.start(timeoutMs);
-    if (log.IntervalsRecalculating)
+    if (!done())
         loop.exec();
 }
