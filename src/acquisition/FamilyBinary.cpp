@@ -15,15 +15,10 @@
 #include "basOldFormats.h"
 #include "basStrings.h"
 
-
 #include <functional>
-#include <new>
 #include <vector>
 
 namespace {
-
-
-
 
 // Which lines of the list to fetch: all of them without windows, otherwise the
 // user's choice. False when the user cancelled.
@@ -50,30 +45,56 @@ bool ChooseLogs(const clsInsData &data, const QStringList &lines, std::vector<bo
     return true;
 }
 
-// The status of a failed exchange: "ERROR" for the link, "" for an abort.
-QString StatusOf(BinaryStatus status)
+// A failure to report with its reason, as the dispatch shows any other status.
+QString ErrorReport(const QString &reason)
 {
-    return status == BinaryStatus::Error ? QString::fromLatin1(SerialError) : QString();
+    return LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + reason;
 }
 
-QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::function<std::shared_ptr<clsLog>()> &newLog)
+// The status of a failed exchange: "ERROR" for the link, "" for an abort, and
+// for replies that kept coming damaged, which request it was and what was wrong.
+QString StatusOf(BinaryStatus status, const QString &request, const QString &problem)
+{
+    switch (status) {
+    case BinaryStatus::Error: return QString::fromLatin1(SerialError);
+    case BinaryStatus::Damaged: {
+        QString text = ReplaceIfPresent(LoadResStringEx(19034), QStringLiteral("*"), request);
+        text = ReplaceIfPresent(text, QStringLiteral("^"), QString::number(kBinaryAttempts));
+        return ErrorReport(ReplaceIfPresent(text, QStringLiteral("#"), problem));
+    }
+    default: return QString();
+    }
+}
+
+QString OfLog(qint32 textId, qsizetype index)
+{
+    return ReplaceIfPresent(LoadResStringEx(textId), QStringLiteral("^"), QString::number(index + 1));
+}
+
+QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::function<std::shared_ptr<clsLog>()> &newLog,
+                          QStringList &notes)
 {
     const BinaryLayout &layout = LayoutOf(family);
     try {
         ShowDownloadProgress(LoadResStringEx(19020));
         qint32 count = 0;
-        BinaryStatus status = ReadLogCount(count);
+        QString problem;
+        BinaryStatus status = ReadLogCount(count, &problem);
         if (status != BinaryStatus::Ok)
-            return StatusOf(status);
+            return StatusOf(status, LoadResStringEx(19037), problem);
+        // A count the memory cannot hold is a corrupt figure: asking for that many
+        // entries would go on for hours.
+        const QString tooMany = LogCountProblem(count, layout.headerSize + layout.cumulativeSize);
+        if (!tooMany.isEmpty())
+            return ErrorReport(tooMany);
 
-        // The list grows as entries arrive: the count is the instrument's word only.
         QList<QByteArray> entries;
         QStringList lines;
         for (qint32 i = 0; i < count; ++i) {
             QByteArray entry;
-            status = ReadLogEntry(i, layout.entrySize, entry);
+            status = ReadLogEntry(i, layout.entrySize, entry, &problem);
             if (status != BinaryStatus::Ok)
-                return StatusOf(status);
+                return StatusOf(status, OfLog(19038, i), problem);
             entries.append(entry);
             lines.append(BinaryLogName(family, entry));
         }
@@ -86,7 +107,6 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
         if (gBlnAbort)
             return QString();
 
-        QStringList refused;
         for (qsizetype k = 0; k < entries.size(); ++k) {
             if (!chosen[std::size_t(k)])
                 continue;
@@ -99,31 +119,31 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
             ShowDownloadProgress(ReplaceIfPresent(LoadResStringEx(19021), QStringLiteral("*"), lines[k]));
             const qint32 size = BinaryLogSize(entry);
             QByteArray memory;
-            status = ReadLogMemory(qint32(k), layout.headerSize, size, memory);
+            status = ReadLogMemory(qint32(k), layout.headerSize, size, memory, &problem);
             if (status == BinaryStatus::Rejected) {
-                // A corrupt entry spoils only its own log.
+                // A corrupt entry spoils only its own log: the others are kept, and
+                // the user learns which one was left out and why.
                 const QString which = QString::number(k + 1) + QStringLiteral(" (") + lines[k] + QLatin1Char(')');
-                refused.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19022), QStringLiteral("^"), which),
-                                                QStringLiteral("*"), LogSizeProblem(layout.headerSize, size)));
+                notes.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19022), QStringLiteral("^"), which),
+                                              QStringLiteral("*"), LogSizeProblem(layout.headerSize, size)));
                 continue;
             }
             if (status != BinaryStatus::Ok)
-                return StatusOf(status);
+                return StatusOf(status, OfLog(19039, k), problem);
 
             ApplyBinaryLogMemory(*log, family, entry, memory);
             log->RecalcValues(4);
-            WaitForRecalculation(*log);
+            WaitForLogRecalculation(*log);
+            // Cancelled while the log was being worked out: it is not complete.
+            if (gBlnAbort)
+                return QString();
             log->SetPlottableValues();
             data.Locations.add(log);
         }
         data.NameX = data.InsName();
-        if (!refused.isEmpty())
-            return LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + refused.join(QStringLiteral("\r\n"));
         return QString();
-    } catch (const AppError &e) {
-        return QStringLiteral("0-") + e.text();
-    } catch (const std::bad_alloc &) {
-        return QStringLiteral("0-") + OutOfMemoryText();
+    } catch (...) {
+        return QStringLiteral("0-") + CurrentAppError().text();
     }
 }
 
@@ -131,15 +151,15 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
 
 QString clsInsData::DownloadTaveraLogs()
 {
-    return RunBinaryDownload(*this, BinaryFamily::Tavera, [this] { return newLog(); });
+    return RunBinaryDownload(*this, BinaryFamily::Tavera, [this] { return newLog(); }, mDownloadNotes);
 }
 
 QString clsInsData::DownloadTaveraLogsV1()
 {
-    return RunBinaryDownload(*this, BinaryFamily::TaveraEarly, [this] { return newLog(); });
+    return RunBinaryDownload(*this, BinaryFamily::TaveraEarly, [this] { return newLog(); }, mDownloadNotes);
 }
 
 QString clsInsData::DownloadBrevanLogs()
 {
-    return RunBinaryDownload(*this, BrevanFamilyFor(FirmwareVersion), [this] { return newLog(); });
+    return RunBinaryDownload(*this, BrevanFamilyFor(FirmwareVersion), [this] { return newLog(); }, mDownloadNotes);
 }

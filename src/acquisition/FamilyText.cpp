@@ -106,16 +106,43 @@ QString StatusOf(const AppError &e)
 // Sends a command, keeping its reply; false when the download must stop.
 class Conversation {
 public:
+    // A raw command (the logger's): the reply as it comes.
     bool send(const QByteArray &command)
     {
         mLast = SendCommand(command, false, Tries);
         return mLast != SerialError && !gBlnAbort;
     }
+    // A framed command of the hand-held meters. A reply whose frame is damaged is
+    // asked for again; after Tries damaged replies the download stops and says why.
+    bool sendFramed(const QByteArray &command)
+    {
+        QString problem;
+        for (int attempt = 0; attempt < Tries; ++attempt) {
+            if (!send(command))
+                return false;
+            problem = TextFrameProblem(mLast);
+            if (problem.isEmpty())
+                return true;
+        }
+        QString text = ReplaceIfPresent(LoadResStringEx(19034), QStringLiteral("*"),
+                                        ReplaceIfPresent(LoadResStringEx(19040), QStringLiteral("^"),
+                                                         InstrumentText(command)));
+        text = ReplaceIfPresent(text, QStringLiteral("^"), QString::number(Tries));
+        mFailure = LoadResStringEx(IdErrorDownloading) + QStringLiteral("\r\n\r\n")
+            + ReplaceIfPresent(text, QStringLiteral("#"), problem);
+        return false;
+    }
     const QByteArray &last() const { return mLast; }
-    QString status() const { return mLast == SerialError ? QString::fromLatin1(SerialError) : QString(); }
+    QString status() const
+    {
+        if (!mFailure.isEmpty())
+            return mFailure;
+        return mLast == SerialError ? QString::fromLatin1(SerialError) : QString();
+    }
 
 private:
     QByteArray mLast;
+    QString mFailure;
 };
 
 // ---------------------------------------------------------------------------
@@ -235,7 +262,7 @@ void CompleteDownloadedLog(clsLog &log)
 {
     log.objLogOptions.Copy(Options().objLogOptions(), true);
     log.RecalcValues(4);
-    WaitForRecalculation(log);
+    WaitForLogRecalculation(log);
     log.SetPlottableValues();
 }
 
@@ -371,12 +398,9 @@ float LeqFromIntervalDose(float dose, qint32 intervalSeconds, qint16 criterion, 
 QString clsInsData::DownloadMarletLogs()
 {
     Conversation link;
-    QStringList notes;
-    const auto finish = [&] {
-        if (!notes.isEmpty())
-            ShowMessage(notes.join(QStringLiteral("\r\n")), MsgExclamation, LoadResStringEx(IdErrorDownloading));
-        return link.status();
-    };
+    // Logs left out are told about when the download has ended.
+    QStringList &notes = mDownloadNotes;
+    const auto finish = [&] { return link.status(); };
 
     ShowDownloadProgress(listProgressText());
     if (!link.send(QByteArray(1, SerialRawMark) + QByteArrayLiteral("\x02\x04")))
@@ -412,7 +436,11 @@ QString clsInsData::DownloadMarletLogs()
 
         clsFile file;
         QString message;
-        if (!file.FileOpenLog(message, InstrumentText(link.last())) || file.InstrumentDatas.isEmpty()) {
+        const bool read = file.FileOpenLog(message, InstrumentText(link.last()));
+        // Cancelled while the log was being worked out: it is not complete.
+        if (gBlnAbort)
+            return finish();
+        if (!read || file.InstrumentDatas.isEmpty()) {
             notes.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19031), QStringLiteral("^"), Quoted(entry)),
                                           QStringLiteral("*"), message));
             continue;
@@ -445,12 +473,12 @@ QString clsInsData::DownloadGradwellLogs()
     try {
         const bool octaveCapable = StartsWithModel(mStrInsName, {"TK121", "TK123", "TK221"});
 
-        if (!link.send(QByteArrayLiteral("03")))
+        if (!link.sendFramed(QByteArrayLiteral("03")))
             return link.status();
         InsSerial = ReplyPayload("03", link.last(), 5, 2).wholeText();
 
         ShowDownloadProgress(listProgressText());
-        if (!link.send(QByteArrayLiteral("01")))
+        if (!link.sendFramed(QByteArrayLiteral("01")))
             return link.status();
         const ReplyPayload list("01", link.last(), 5, 3);
         const qint32 logCount = EntryCount(list.size(), 18);
@@ -493,7 +521,7 @@ QString clsInsData::DownloadGradwellLogs()
             ShowDownloadProgress(cumulativeProgressText() + QLatin1Char(' ') + QString::number(log.Number)
                                  + QLatin1Char('.'));
             const QByteArray command = "02" + HexIndex(log.Number - 1) + "00";
-            if (!link.send(command))
+            if (!link.sendFramed(command))
                 return link.status();
             const ReplyPayload cumulative(command, link.last(), 5, 1);
             ReadGradwellCommon(cumulative, log, counts);
@@ -513,7 +541,7 @@ QString clsInsData::DownloadGradwellLogs()
             ShowDownloadProgress(intervalProgressText() + QLatin1Char(' ') + QString::number(log.Number)
                                  + QLatin1Char('.'));
             const QByteArray command = "02" + HexIndex(log.Number - 1) + "01";
-            if (!link.send(command))
+            if (!link.sendFramed(command))
                 return link.status();
             const ReplyPayload intervals(command, link.last(), 5, 1);
             const QString location = log.TestLocationType();
@@ -536,11 +564,13 @@ QString clsInsData::DownloadGradwellLogs()
             log.SetInterval();
             log.SetSampleDates();
             CompleteDownloadedLog(log);
+            if (gBlnAbort)
+                return link.status();
         }
 
         ShowDownloadProgress(octaveProgressText());
         if (choice.octaves) {
-            if (!link.send(QByteArrayLiteral("05")))
+            if (!link.sendFramed(QByteArrayLiteral("05")))
                 return link.status();
             const ReplyPayload countPayload("05", link.last(), 5, 2, true);
             if (countPayload.size() > 8)
@@ -548,7 +578,7 @@ QString clsInsData::DownloadGradwellLogs()
                                                 .arg(countPayload.wholeText()));
             const quint32 octaveCount = countPayload.unsignedHex(1, countPayload.size());
             if (octaveCount >= 1) {
-                if (!link.send(QByteArrayLiteral("06")))
+                if (!link.sendFramed(QByteArrayLiteral("06")))
                     return link.status();
                 const ReplyPayload octaves("06", link.last(), 5, 2, true);
                 octaves.requireSize(qsizetype(octaveCount - 1) * 82 + 58,
@@ -559,8 +589,8 @@ QString clsInsData::DownloadGradwellLogs()
         }
         NameX = mStrInsName;
         return link.status();
-    } catch (const AppError &e) {
-        return StatusOf(e);
+    } catch (...) {
+        return StatusOf(CurrentAppError());
     }
 }
 
@@ -568,12 +598,12 @@ QString clsInsData::DownloadOldNimbetLogs()
 {
     Conversation link;
     try {
-        if (!link.send(QByteArrayLiteral("03")))
+        if (!link.sendFramed(QByteArrayLiteral("03")))
             return link.status();
         InsSerial = ReplyPayload("03", link.last(), 5, 2).wholeText();
 
         ShowDownloadProgress(listProgressText());
-        if (!link.send(QByteArrayLiteral("01")))
+        if (!link.sendFramed(QByteArrayLiteral("01")))
             return link.status();
         const ReplyPayload list("01", link.last(), 5, 3);
         const qint32 logCount = EntryCount(list.size(), 13);
@@ -599,7 +629,7 @@ QString clsInsData::DownloadOldNimbetLogs()
             ShowDownloadProgress(intervalProgressText() + QLatin1Char(' ') + QString::number(log.Number)
                                  + QLatin1Char('.'));
             const QByteArray command = "02" + HexIndex(log.Number) + "00";
-            if (!link.send(command))
+            if (!link.sendFramed(command))
                 return link.status();
             const ReplyPayload p(command, link.last(), 5, 1);
             const quint32 count = p.unsignedHex(1, 4);
@@ -635,7 +665,7 @@ QString clsInsData::DownloadOldNimbetLogs()
             ShowDownloadProgress(intervalProgressText() + QLatin1Char(' ') + QString::number(log.Number)
                                  + QLatin1Char('.'));
             QByteArray command = "02" + index + "01";
-            if (!link.send(command))
+            if (!link.sendFramed(command))
                 return link.status();
             const ReplyPayload doses(command, link.last(), 5, 1);
             doses.requireSize(qsizetype(count) * 4, QStringLiteral("interval doses for %1 intervals").arg(count));
@@ -649,7 +679,7 @@ QString clsInsData::DownloadOldNimbetLogs()
 
             if (soundLevelMeter) {
                 command = "02" + index + "03";
-                if (!link.send(command))
+                if (!link.sendFramed(command))
                     return link.status();
                 const ReplyPayload leqs(command, link.last(), 5, 1);
                 leqs.requireSize(qsizetype(stored) * 4, QStringLiteral("interval levels for %1 intervals").arg(stored));
@@ -686,10 +716,12 @@ QString clsInsData::DownloadOldNimbetLogs()
                 log.EndTime.Copy(previous);
             }
             CompleteDownloadedLog(log);
+            if (gBlnAbort)
+                return link.status();
         }
         NameX = mStrInsName;
         return link.status();
-    } catch (const AppError &e) {
-        return StatusOf(e);
+    } catch (...) {
+        return StatusOf(CurrentAppError());
     }
 }

@@ -6,6 +6,7 @@
 #include "clsFile.h"
 
 #include "AppError.h"
+#include "TextProtocol.h"
 #include "basMachineLog.h"
 #include "basNumbers.h"
 #include "basOldFormats.h"
@@ -276,7 +277,7 @@ clsFile::ReaderResult clsFile::readMachineLog(const QString &strDataStream)
 
         log->SetSampleDates();
         log->RecalcValues(4);
-        WaitForRecalculation(*log, gRecalcWaitMs);
+        WaitForLogRecalculation(*log);
         log->ClearBrevanChannelBExposure();
         log->SetPlottableValues();
         dataSet->AddLog(log);

@@ -369,6 +369,11 @@ QMap<int, QString> SerialPortTable()
     return gSystemTable;
 }
 
+QList<int> SerialPortNumbers()
+{
+    return SerialPortTable().keys();
+}
+
 bool IsComPortAvailable(int portNumber)
 {
     try {
@@ -403,7 +408,7 @@ QByteArray FrameCommand(const QByteArray &command)
     return framed;
 }
 
-QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries)
+QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, int timeLimitMs)
 {
     const int attemptsPerQuestion = std::max(intRetries, 1);
     try {
@@ -419,6 +424,9 @@ QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries)
             // Monotonic: a wait across midnight (or a clock change) still ends.
             QElapsedTimer silence;
             silence.start();
+            QElapsedTimer attempt;
+            attempt.start();
+            bool endless = false;
             for (;;) {
                 LetEventsRun(port);
                 if (gBlnAbort)
@@ -434,9 +442,17 @@ QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries)
                     reply += port.readAll();
                 if (silence.elapsed() > gSilenceMs)
                     break;
+                if (timeLimitMs > 0 && attempt.elapsed() > timeLimitMs) {
+                    endless = true;
+                    break;
+                }
             }
-            if (!reply.isEmpty() || count != 0)
+            if (endless) {
+                // What a talking device said is no reply: drop it with the attempt.
+                port.discardWaiting();
+            } else if (!reply.isEmpty() || count != 0) {
                 return reply + port.readAll();
+            }
 
             if (++silentAttempts < attemptsPerQuestion)
                 continue;

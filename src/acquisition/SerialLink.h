@@ -8,6 +8,7 @@
 // keep working; Cancel sets gBlnAbort, which every wait checks.
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QtGlobal>
@@ -94,6 +95,10 @@ void SetSerialPortTable(const QMap<int, QString> &table);
 void ResetSerialPortTable();
 QMap<int, QString> SerialPortTable();
 
+// The port numbers of the table, in ascending order: the ports a search for an
+// instrument tries (never numbers without a device).
+QList<int> SerialPortNumbers();
+
 // Whether the port can be opened and closed. Closes the open port first, selects
 // the given one and leaves it selected and closed. Only devices that exist are opened.
 bool IsComPortAvailable(int portNumber);
@@ -115,7 +120,11 @@ inline constexpr char SerialError[] = "ERROR";
 // the result is "NORESPONSE"; otherwise the user is asked whether to try again
 // (Retry: intRetries more attempts; Cancel: "" with gBlnAbort set). Returns "" as
 // soon as gBlnAbort is found set (the port stays open), "ERROR" when the port fails.
-QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries);
+//
+// With a time limit (milliseconds, 0 for none), an attempt whose line has not
+// fallen silent by then counts as one without an answer: a device that talks all
+// the time is no instrument answering a command.
+QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, int timeLimitMs = 0);
 
 // Sends a command and collects a reply of known length: returns as soon as it holds
 // lngExpected bytes (with bBytes, as soon as twice its length reaches lngExpected),

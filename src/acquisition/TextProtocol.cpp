@@ -1,17 +1,18 @@
 #include "TextProtocol.h"
 
+#include "AcquisitionBusy.h"
 #include "AppError.h"
 #include "DownloadUi.h"
+#include "SerialLink.h"
 #include "basMachineLog.h"
 #include "basOldFormats.h"
+#include "basStrings.h"
 #include "basNumbers.h"
 #include "clsDate.h"
 #include "clsLog.h"
 #include "clsTime.h"
 
-#include <QEventLoop>
 #include <QLocale>
-#include <QTimer>
 
 #include <cmath>
 
@@ -72,6 +73,24 @@ qint32 EntryCount(qsizetype length, qsizetype entrySize)
     if (entrySize <= 0 || length <= 0)
         return 0;
     return RoundToInt32(double(length) / double(entrySize));
+}
+
+QString TextFrameProblem(const QByteArray &reply)
+{
+    // STX, four length digits, at least one character after them, ETX.
+    constexpr qsizetype kHead = 5;
+    bool digits = reply.size() >= kHead && reply.at(0) == '\x02';
+    for (qsizetype i = 1; digits && i < kHead; ++i)
+        digits = IsHexDigit(char16_t(uchar(reply.at(i))));
+    if (!digits)
+        return LoadResStringEx(19041);
+    if (reply.size() < kHead + 1 || reply.at(reply.size() - 1) != '\x03')
+        return LoadResStringEx(19042);
+    const qsizetype length = reply.mid(1, 4).toLongLong(nullptr, 16);
+    // The meters put a few characters between the text and ETX; never fewer.
+    if (length > reply.size() - kHead - 1)
+        return ReplaceIfPresent(LoadResStringEx(19043), QStringLiteral("^"), QString::number(length));
+    return QString();
 }
 
 QString InstrumentText(const QByteArray &bytes)
@@ -206,7 +225,8 @@ void ShowDownloadProgress(const QString &text)
         ui->SetProgressText(text);
 }
 
-void WaitForRecalculation(clsLog &log)
+void WaitForLogRecalculation(clsLog &log)
 {
-    ::WaitForRecalculation(log, MachineLogRecalcWaitMs());
+    WaitForRecalculation(log, MachineLogRecalcWaitMs(),
+                         [] { return CurrentAcquisitionTask() == AcquisitionTask::Download && gBlnAbort; });
 }

@@ -77,13 +77,18 @@ private:
     qsizetype mOffset = 0;   // of an entry, within the reply's payload
 };
 
+// What is wrong with the frame of a hand-held meter's reply: it must begin with
+// STX and four hexadecimal digits of length, claim no more characters than it
+// holds, and end with ETX. Empty when nothing is.
+QString TextFrameProblem(const QByteArray &reply);
+
 // A reply's bytes as text (Windows-1252, the instruments' character set).
 QString InstrumentText(const QByteArray &bytes);
 
 // The download's progress window, when the program has one.
 void ShowDownloadProgress(const QString &text);
 
-// Waits, letting events run, while the log's background recalculation is busy;
-// never longer than the machine-log reader waits (after that the log finishes
-// in the background).
-void WaitForRecalculation(clsLog &log);
+// Waits, letting events run, while the log's background recalculation is busy:
+// never longer than MachineLogRecalcWaitMs (after that the log finishes in the
+// background), and during a download no longer than until the user cancels.
+void WaitForLogRecalculation(clsLog &log);

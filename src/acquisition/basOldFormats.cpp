@@ -66,5 +66,5 @@ float LevelNumber(const QString &text)
 
 QString OutOfMemoryText()
 {
-    return AppError(7, QStringLiteral("Out of memory")).text();
+    return AppError(ErrOutOfMemory).text();
 }

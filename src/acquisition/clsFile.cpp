@@ -1,5 +1,6 @@
 #include "clsFile.h"
 
+#include "AcquisitionBusy.h"
 #include "AppError.h"
 #include "ShellServices.h"
 #include "basOldFormats.h"
@@ -12,7 +13,9 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
+#include <cerrno>
 #include <new>
+#include <optional>
 
 KeyedCollection<std::shared_ptr<clsFile>> gColFiles;
 
@@ -115,6 +118,11 @@ bool clsFile::FileOpen()
 {
     if (FileId >= 1)
         return true;
+    // Opening waits for its logs while events run: no second open or download
+    // may start on top of it, nor it on top of them.
+    if (RefuseWhileBusy())
+        return false;
+    AcquisitionBusyScope busy(AcquisitionTask::FileOpen);
     const QString ext = FileName.right(4).toLower();
     std::vector<int> order = {5, 4, 3, 2, 1};
     if (ext == QLatin1String(".csv") || ext == QLatin1String(".hwf") || ext == QLatin1String(".hwo"))
@@ -184,18 +192,23 @@ void clsFile::FileSave()
     // The same text as BuildXmlText(true), streamed to the file a megabyte at a
     // time, so a large file is never held whole (as UTF-16 or as UTF-8).
     QSaveFile file(FileName);
-    bool written = file.open(QIODevice::WriteOnly);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileWriteError(file.error(), errno, file.errorString(), FileName);
+    // The cause of a failed write is taken at once: the file forgets it when the
+    // save is abandoned.
+    std::optional<AppError> failure;
     QStringEncoder utf8(QStringEncoder::Utf8);
     QByteArray bytes;
     clsStringBuffer buffer;
     buffer.setSink(
         [&](QStringView text) {
-            if (!written)
+            if (failure)
                 return;
             bytes.resize(utf8.requiredSpace(text.size()));
             const char *end = utf8.appendToBuffer(bytes.data(), text);
             const qint64 size = end - bytes.constData();
-            written = file.write(bytes.constData(), size) == size;
+            if (file.write(bytes.constData(), size) != size)
+                failure = FileWriteError(file.error(), errno, file.errorString(), FileName);
         },
         qsizetype(1) << 20);
     buffer.append(QStringLiteral("<?xml version=\"1.0\"?><instruments>"));
@@ -203,11 +216,33 @@ void clsFile::FileSave()
         entry.item->WriteTagData(true, buffer);
     buffer.append(QStringLiteral("</instruments>\r\n"));
     buffer.flush();
-    if (!written || !file.commit())
-        throw AppError(ErrPathFileAccess, file.errorString());
+    if (!failure && !file.flush())
+        failure = FileWriteError(file.error(), errno, file.errorString(), FileName);
+    if (failure) {
+        file.cancelWriting();
+        throw *failure;
+    }
+    if (!file.commit())
+        throw FileWriteError(file.error(), errno, file.errorString(), FileName);
     mStrSavedXml = BuildXmlText(false);
     mBlnChanged = false;
     mBlnOldStyle = false;
+}
+
+AppError FileWriteError(QFileDevice::FileError error, int savedErrno, const QString &reason, const QString &fileName)
+{
+    const QString where = QDir::toNativeSeparators(fileName);
+    // A disk (or a quota) without room: the one cause the user can remedy at once.
+    // A failed write reports it as a resource error (opening uses that for too
+    // many open files); a write cut short only leaves it in errno.
+    const bool full = savedErrno == ENOSPC || savedErrno == EDQUOT
+        || (error == QFileDevice::ResourceError && savedErrno != EMFILE && savedErrno != ENFILE);
+    if (full)
+        return AppError(ErrDiskFull, AppError::standardDescription(ErrDiskFull) + QStringLiteral(": ") + where);
+    // A write cut short reports no error of its own: the system's word is errno.
+    const bool said = error != QFileDevice::NoError && !reason.isEmpty() && reason != QLatin1String("Unknown error");
+    const QString why = said || savedErrno == 0 ? reason : qt_error_string(savedErrno);
+    return AppError(ErrPathFileAccess, why + QStringLiteral(": ") + where);
 }
 
 void clsFile::append(const std::shared_ptr<clsInsData> &objPrevInsData, bool blnCut, qint16 intAfter)

@@ -4,9 +4,11 @@
 // file, tells whether the file changed since it was opened or saved, renames it
 // and takes pasted data sets.
 
+#include "AppError.h"
 #include "KeyedCollection.h"
 #include "clsInsData.h"
 
+#include <QFileDevice>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -89,6 +91,11 @@ private:
 // The open files, keyed by "<FileId>~".
 extern KeyedCollection<std::shared_ptr<clsFile>> gColFiles;
 
+// The error of a save that failed: "61: Disk full" and the path when the disk has
+// no room (savedErrno is errno taken right after the failing call), otherwise
+// "75:" with the system's reason and the path.
+AppError FileWriteError(QFileDevice::FileError error, int savedErrno, const QString &reason, const QString &fileName);
+
 // The error text of a reader for a failure.
-QString ReaderErrorText(const class AppError &error);
+QString ReaderErrorText(const AppError &error);
 QString UnableToOpenText(const QString &fileName);

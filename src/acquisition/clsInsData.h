@@ -7,6 +7,7 @@
 #include "clsLog.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <memory>
 
@@ -83,13 +84,18 @@ public:
 
     // Finds the instrument on the serial ports, downloads its logs into this data
     // set by its family's protocol and tells the user the outcome. True when the
-    // download ended without anything to report.
+    // download ended without failing (logs it had to leave out are told about).
+    // Refused, answering false, while another download or a file open runs.
     bool DownloadData();
-    // Sets the clock of an old hand-held meter to the computer's time.
+    // Sets the clock of an old hand-held meter to the computer's time (refused
+    // like a download while one runs).
     void SynchronizeClock();
 
     // The fields of a probe's reply (exposed for the tests of the protocols).
     bool ReadProbe1(const QByteArray &reply);
+    // Whether the identity a probe-1 reply gave is one of an instrument: a firmware
+    // version number and a model of the binary families.
+    bool IsPlausibleBinaryIdentity() const;
     bool ReadProbe2(const QByteArray &reply);
     bool ReadProbe3(const QByteArray &reply);
 
@@ -108,4 +114,7 @@ private:
     QString DownloadOldNimbetLogs();
 
     QString mStrInsName;
+    // What a download left out without failing (a log it could not read), told
+    // to the user when the download has ended.
+    QStringList mDownloadNotes;
 };

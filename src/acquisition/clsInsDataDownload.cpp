@@ -3,10 +3,13 @@
 
 #include "clsInsData.h"
 
+#include "AcquisitionBusy.h"
 #include "AppError.h"
+#include "BinaryProtocol.h"
 #include "DownloadUi.h"
 #include "SerialLink.h"
 #include "ShellServices.h"
+#include "TextProtocol.h"
 #include "basNumbers.h"
 #include "basOldFormats.h"
 #include "basSoftwareByFirm.h"
@@ -15,8 +18,6 @@
 
 #include <QDateTime>
 #include <QtEndian>
-
-#include <new>
 
 namespace {
 
@@ -57,6 +58,13 @@ bool clsInsData::ReadProbe1(const QByteArray &reply)
     return true;
 }
 
+bool clsInsData::IsPlausibleBinaryIdentity() const
+{
+    // A version with two decimals, as the meters number them: 0.01 to 99.99.
+    const bool version = FirmwareVersion > 0.0f && FirmwareVersion < 100.0f;
+    return version && (IsTaveraMeter() || IsBrevanMeter());
+}
+
 bool clsInsData::ReadProbe2(const QByteArray &reply)
 {
     const QByteArray rest = reply.mid(1);
@@ -93,14 +101,21 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
         gBlnAbort = false;        // a download without windows starts afresh too
     }
     bool portSeen = false, error = false, noAnswer = false;
+    // An instrument that answered the binary probe but is of no model we know.
+    QString unknownModel;
 
+    // The ports the system lists, the configured one first.
     QList<int> ports;
+    const QList<int> listed = SerialPortNumbers();
     const int configured = Options().SerialPortNumber;
-    if (configured >= 1 && configured <= 255)
+    if (listed.contains(configured))
         ports.append(configured);
-    for (int p = 1; p <= 255; ++p)
+    for (int p : listed)
         if (p != configured)
             ports.append(p);
+    // A probe ends when the line falls silent after the reply; a device that talks
+    // all the time is given up on after a few silences.
+    const int probeLimit = 3 * SilenceInterval();
 
     for (int port : ports) {
         if (!IsComPortAvailable(port))
@@ -113,7 +128,7 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
                     Comm().open();
                 Comm().setSettings(QLatin1String(kProbes[probe].settings));
                 const QByteArray sent = kProbes[probe].command;
-                const QByteArray reply = SendCommand(sent, true, 1);
+                const QByteArray reply = SendCommand(sent, true, 1, probeLimit);
                 if (reply == SerialNoResponse) {
                     noAnswer = true;
                     continue;
@@ -135,13 +150,35 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
                     noAnswer = true;
                     continue;
                 }
+                // Framed replies must come whole, with their frame bytes. A binary
+                // frame says how long it is: what follows it is not part of it.
+                const QByteArray binary = reply.left(qsizetype(quint8(reply.at(2))) + 4);
+                const QString frameProblem = probe == 0 ? BinaryFrameProblem(reply, 1, qint32(binary.size()) - 4)
+                    : probe == 2                        ? TextFrameProblem(reply)
+                                                        : QString();
+                if (!frameProblem.isEmpty()) {
+                    error = true;
+                    continue;
+                }
                 try {
-                    if (probe == 0)
-                        ReadProbe1(reply);
-                    else if (probe == 1)
+                    if (probe == 0) {
+                        // Only an identity that names a meter we know is one.
+                        clsInsData candidate;
+                        candidate.ReadProbe1(binary);
+                        if (!candidate.IsPlausibleBinaryIdentity()) {
+                            // A meter of a model we do not know is worth naming.
+                            if (!candidate.InsName().isEmpty() && !candidate.IsTaveraMeter()
+                                && !candidate.IsBrevanMeter())
+                                unknownModel = candidate.InsName();
+                            noAnswer = true;
+                            continue;
+                        }
+                        ReadProbe1(binary);
+                    } else if (probe == 1) {
                         ReadProbe2(reply);
-                    else
+                    } else {
                         ReadProbe3(reply);
+                    }
                 } catch (const AppError &) {
                     error = true;
                     continue;
@@ -156,6 +193,8 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
     }
     if (!portSeen)
         strStatus = LoadResStringEx(19011);
+    else if (!unknownModel.isEmpty())
+        strStatus = ReplaceIfPresent(LoadResStringEx(19006), QStringLiteral("^"), unknownModel);
     else if (error)
         strStatus = QString::fromLatin1(SerialError);
     else if (noAnswer)
@@ -178,6 +217,12 @@ void clsInsData::FinishComms(const QString &strStatus)
 
 bool clsInsData::DownloadData()
 {
+    // Another download would clear the abort flag and close the port under the
+    // one in progress.
+    if (RefuseWhileBusy())
+        return false;
+    AcquisitionBusyScope busy(AcquisitionTask::Download);
+    mDownloadNotes.clear();
     QString status;
     try {
         bool found = false;
@@ -205,16 +250,20 @@ bool clsInsData::DownloadData()
             status = LoadResStringEx(19014);
             gBlnAbort = true;
         }
-    } catch (const AppError &e) {
-        status = LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + e.text();
-    } catch (const std::bad_alloc &) {
-        // Sizes from an instrument are checked, but the port and the window must
-        // be closed whatever stops the download.
-        status = LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + OutOfMemoryText();
+    } catch (...) {
+        // Whatever stops the download, the port and the window must be closed.
+        status = LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + CurrentAppError().text();
     }
+    const QString notes = mDownloadNotes.join(QStringLiteral("\r\n"));
+    mDownloadNotes.clear();
+    if (!status.isEmpty() && !notes.isEmpty())
+        status += QStringLiteral("\r\n\r\n") + notes;
     FinishComms(status);
     if (!status.isEmpty())
         return false;
+    // The logs that came are kept; the user learns which did not.
+    if (!notes.isEmpty())
+        ShowMessage(notes, MsgExclamation, LoadResStringEx(19012));
     RecalcValues(true);
     forEachLog([](const clsLog &log) { const_cast<clsLog &>(log).SetPlottableValues(); });
     return true;
@@ -222,6 +271,9 @@ bool clsInsData::DownloadData()
 
 void clsInsData::SynchronizeClock()
 {
+    if (RefuseWhileBusy())
+        return;
+    AcquisitionBusyScope busy(AcquisitionTask::Download);
     QString status;
     try {
         bool found = false;
@@ -234,8 +286,9 @@ void clsInsData::SynchronizeClock()
         } else if (found) {
             status = LoadResStringEx(19016);
         }
-    } catch (const AppError &e) {
-        status = LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + e.text();
+    } catch (...) {
+        // The port and the progress window are closed whatever the failure.
+        status = LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + CurrentAppError().text();
     }
     FinishComms(status);
 }

@@ -1,5 +1,7 @@
 #include "AppError.h"
 
+#include <new>
+
 AppError::AppError(qint64 number, const QString &description)
     : std::runtime_error(""), mNumber(number),
       mDescription(description.isEmpty() ? standardDescription(number) : description),
@@ -18,15 +20,33 @@ QString AppError::standardDescription(qint64 number)
     switch (number) {
     case ErrInvalidCall: return QStringLiteral("Invalid procedure call or argument");
     case ErrOverflow: return QStringLiteral("Overflow");
+    case ErrOutOfMemory: return QStringLiteral("Out of memory");
     case ErrSubscript: return QStringLiteral("Subscript out of range");
     case ErrTypeMismatch: return QStringLiteral("Type mismatch");
+    case ErrInternal: return QStringLiteral("Internal error");
     case ErrBadFileName: return QStringLiteral("Bad file name or number");
     case ErrFileExists: return QStringLiteral("File already exists");
     case ErrFileNotFound: return QStringLiteral("File not found");
+    case ErrDiskFull: return QStringLiteral("Disk full");
     case ErrObjectNotSet: return QStringLiteral("Object variable not set");
     case ErrPathFileAccess: return QStringLiteral("Path/File access error");
     case ErrCantCreateObject: return QStringLiteral("The background worker could not be created");
     case ErrDuplicateKey: return QStringLiteral("This key is already associated with an element of this collection");
     default: return QString();
+    }
+}
+
+AppError CurrentAppError()
+{
+    try {
+        throw;
+    } catch (const AppError &e) {
+        return e;
+    } catch (const std::bad_alloc &) {
+        return AppError(ErrOutOfMemory);
+    } catch (const std::exception &e) {
+        return AppError(ErrInternal, QStringLiteral("Internal error: ") + QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return AppError(ErrInternal);
     }
 }

@@ -11,11 +11,14 @@
 enum AppErrorNumber : qint64 {
     ErrInvalidCall = 5,
     ErrOverflow = 6,
+    ErrOutOfMemory = 7,
     ErrSubscript = 9,
     ErrTypeMismatch = 13,
+    ErrInternal = 51,
     ErrBadFileName = 52,
     ErrFileNotFound = 53,
     ErrFileExists = 58,
+    ErrDiskFull = 61,
     ErrPathFileAccess = 75,
     ErrObjectNotSet = 91,
     ErrCantCreateObject = 429,
@@ -42,3 +45,9 @@ private:
     QString mDescription;
     QByteArray mWhat;
 };
+
+// Inside a catch block: the exception being handled as the error the user is
+// shown. An AppError stays as it is, memory running out is "7: Out of memory",
+// anything else "51: Internal error" with what it says. For handlers that run
+// from the event loop, where no exception may escape.
+AppError CurrentAppError();

@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,9 +40,10 @@ class clsLog;
 float FreqWeightToZ(const QString &weighting, const QString &band);
 
 // Lets events run until the log's background recalculation has answered (with
-// values or with an error), or until timeoutMs have passed; after that the log
-// simply finishes in the background, as every log opened from a file does.
-void WaitForRecalculation(clsLog &log, int timeoutMs);
+// values or with an error), until timeoutMs have passed, or until giveUp (when
+// given) says so; after that the log simply finishes in the background, as every
+// log opened from a file does.
+void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()> &giveUp = {});
 
 class clsLog : public QObject, public LogCaptionSource {
     Q_OBJECT

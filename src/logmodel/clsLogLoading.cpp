@@ -108,12 +108,19 @@ void clsLog::StoreLoadedIntervals(const LogIntervalArray &records, qint32 iFr, q
 {
     try {
         LogIntervals.copyData(records, iFr, iTo);
-    } catch (const AppError &e) {
-        // A range that does not fit the store: report it like a failed range.
+    } catch (...) {
+        // A range that does not fit the store (or memory that runs out storing
+        // it): report it like a failed range. Nothing may leave an event handler.
+        const AppError e = CurrentAppError();
         ShowThreadError(qint32(e.number()), QStringLiteral("StoreLoadedIntervals: ") + e.description(), 0);
         return;
     }
-    LoadThreadFinished();
+    try {
+        LoadThreadFinished();
+    } catch (...) {
+        const AppError e = CurrentAppError();
+        SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(e.number()), e.description(), 0));
+    }
 }
 
 void clsLog::ShowThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine)
@@ -144,7 +151,8 @@ void clsLog::RecalcThreadResults(const LogIntervalArray &records, const Cumulati
     // Handlers run from the event loop: a failure here is reported, never thrown.
     try {
         takeOverRecalculation(records, cumulative);
-    } catch (const AppError &e) {
+    } catch (...) {
+        const AppError e = CurrentAppError();
         SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(e.number()), e.description(), 0));
     }
     reportIfNoneBusy(7020);
@@ -181,13 +189,14 @@ void clsLog::RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint1
     reportIfNoneBusy(7020);
 }
 
-void WaitForRecalculation(clsLog &log, int timeoutMs)
+void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()> &giveUp)
 {
-    if (!log.IntervalsRecalculating)
+    const auto done = [&log, &giveUp] { return !log.IntervalsRecalculating || (giveUp && giveUp()); };
+    if (done())
         return;
     QEventLoop loop;
-    const auto quitWhenDone = [&loop, &log] {
-        if (!log.IntervalsRecalculating)
+    const auto quitWhenDone = [&loop, &done] {
+        if (done())
             loop.quit();
     };
     QObject::connect(&log, &clsLog::LogValuesChanged, &loop, quitWhenDone);
@@ -200,6 +209,6 @@ void WaitForRecalculation(clsLog &log, int timeoutMs)
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     poll.start();
     deadline.start(timeoutMs);
-    if (log.IntervalsRecalculating)
+    if (!done())
         loop.exec();
 }

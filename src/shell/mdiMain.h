@@ -10,6 +10,8 @@
 #include "clsFile.h"
 #include "frmExplorer.h"
 
+#include "AcquisitionBusy.h"
+
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
@@ -74,9 +76,10 @@ public:
     // Shows the recent files in the File menu.
     void UpdateRecentFileMenu();
 
-    // Whether a file command (an open or a download) is running. While one runs,
-    // no other open, download or close may start and the program does not quit.
-    bool FileCommandRunning() const { return mFileCommandDepth > 0; }
+    // Whether a file command (an open or a download) is running, from the main
+    // window or from below it (a download or open the data layer marks busy). While
+    // one runs, no other open, download or close may start and the program does not quit.
+    bool FileCommandRunning() const { return mFileCommandDepth > 0 || AcquisitionBusy(); }
 
     // Whether the serial port with this number can be opened now.
     bool IsComPortAvailable(int intPort);

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <vector>
 
@@ -315,7 +317,15 @@ TEST_F(FileTest, FailedSaveRaisesAndKeepsTheStateBefore)
         clsFile f;
         f.FileName = target;
         f.InstrumentDatas.add(makeDataSet(QStringLiteral("S"), QString()));
-        EXPECT_THROW(f.FileSave(), AppError);
+        try {
+            f.FileSave();
+            ADD_FAILURE() << "saved";
+        } catch (const AppError &e) {
+            // The reason and the file, never a bare "Unknown error".
+            EXPECT_EQ(e.number(), ErrPathFileAccess);
+            EXPECT_TRUE(e.description().endsWith(QStringLiteral(": ") + target)) << e.text().toStdString();
+            EXPECT_FALSE(e.description().contains(QStringLiteral("Unknown error"))) << e.text().toStdString();
+        }
         EXPECT_TRUE(f.IsChanged()) << "the snapshot is not taken";
     }
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("no-such-folder"))));
@@ -340,19 +350,57 @@ TEST_F(FileTest, WriteFailingHalfWayLeavesTheOldFile)
     limited.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     bool threw = false;
+    QString text;
     try {
         f->FileSave();
-    } catch (const AppError &) {
+    } catch (const AppError &e) {
         threw = true;
+        text = e.text();
     }
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(threw);
+    // The cause, taken when the write failed, and the file: not "Unknown error".
+    EXPECT_EQ(text, QStringLiteral("75: ") + QString::fromLocal8Bit(std::strerror(EFBIG)) + QStringLiteral(": ")
+                  + QDir::toNativeSeparators(p));
     EXPECT_EQ(readFile(p), before);
     EXPECT_TRUE(f->IsChanged());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.xml")})
         << "no temporary file is left";
+}
+
+// A disk without room is named as such, with the file, whichever step of the
+// save finds it out; other failures keep the system's reason.
+TEST(FileWriteError, DiskFullIsNamedWithTheFile)
+{
+    // A real write to a device that has no room.
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    errno = 0;
+    EXPECT_EQ(full.write(QByteArray(4096, 'x')), -1);
+    const int written = errno;
+    EXPECT_EQ(FileWriteError(full.error(), written, full.errorString(), full.fileName()).text(),
+              QStringLiteral("61: Disk full: /dev/full"));
+
+    const struct {
+        const char *name;
+        QFileDevice::FileError error;
+        int savedErrno;
+        const char *text;
+    } cases[] = {
+        {"a write on a full disk", QFileDevice::ResourceError, ENOSPC, "61: Disk full: /data/a.xml"},
+        {"the temporary file cannot be made", QFileDevice::OpenError, ENOSPC, "61: Disk full: /data/a.xml"},
+        {"over the quota", QFileDevice::WriteError, EDQUOT, "61: Disk full: /data/a.xml"},
+        {"a write cut short on a full disk", QFileDevice::NoError, ENOSPC, "61: Disk full: /data/a.xml"},
+        {"too many open files", QFileDevice::ResourceError, EMFILE, "75: reason: /data/a.xml"},
+        {"no permission", QFileDevice::OpenError, EACCES, "75: reason: /data/a.xml"},
+        {"renaming failed", QFileDevice::RenameError, EXDEV, "75: reason: /data/a.xml"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileWriteError(c.error, c.savedErrno, QStringLiteral("reason"), QStringLiteral("/data/a.xml")).text(),
+                  QString::fromLatin1(c.text))
+            << c.name;
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,10 @@
 #include "AcquisitionTesting.h"
 
 #include <QStringList>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 using namespace acqtest;
@@ -295,6 +299,37 @@ TEST_F(InsDataRecalc, WithoutRecalcOnOpenOnlyLogsNotFullyCalculated)
     d->RecalcValues(false);
     EXPECT_TRUE(shell.messages.isEmpty());
     EXPECT_EQ(recalculatedModes(), std::vector<qint16>{1});
+}
+
+// A worker's result is stored from the event loop, where no failure may escape:
+// memory running out while the result is taken in (or anything else) is reported
+// in the status bar, and the log is no longer busy.
+TEST_F(InsDataRecalc, AFailureWhileAResultIsStoredIsReportedNotFatal)
+{
+    const struct {
+        const char *name;
+        std::function<void()> fail;
+        QString text;
+    } cases[] = {
+        {"memory", [] { throw std::bad_alloc(); }, QStringLiteral("  7: Out of memory  ")},
+        {"anything else", [] { throw std::runtime_error("no room for the chart"); },
+         QStringLiteral("  51: Internal error: no room for the chart  ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeIntervalWorker::reset();
+        shell.panels.clear();
+        auto log = makeLog(0, QStringLiteral("l"), 5);
+        // What takes the new values in runs out (a view redrawing, say).
+        QObject::connect(log.get(), &clsLog::LogValuesChanged, log.get(), c.fail);
+        log->RecalcValues(4);
+        const auto calls = FakeIntervalWorker::callsOf(Job::RecalcIntervals);
+        ASSERT_EQ(calls.size(), 1u);
+        ASSERT_TRUE(calls[0].worker);
+        EXPECT_NO_THROW(calls[0].worker->emitRecalcResults(calls[0].recalc.PrevLogIntervals, CumulativeResults()));
+        EXPECT_EQ(shell.panels.value(QStringLiteral("Error")), c.text);
+        EXPECT_FALSE(log->IntervalsRecalculating);
+    }
 }
 
 } // namespace

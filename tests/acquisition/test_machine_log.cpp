@@ -4,6 +4,8 @@
 
 #include "AcquisitionTesting.h"
 
+#include "AcquisitionBusy.h"
+#include "SerialLink.h"
 #include "basMachineLog.h"
 
 #include <QElapsedTimer>
@@ -545,6 +547,61 @@ TEST_F(MachineLogTest, TheReaderWaitsForTheRecalculationButNotForever)
         }
         EXPECT_EQ(log.LogIntervals.Count(), 2);
     }
+}
+
+// Opening a machine-log file waits for its log with events running: meanwhile
+// another open, a download or a clock setting is refused and touches nothing (not
+// even the abort flag a cancelled download left), and the open goes on to its end.
+TEST_F(MachineLogTest, WhileAFileOpensAnotherOpenOrADownloadIsRefused)
+{
+    FakeIntervalWorker::reset();
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    SetMachineLogRecalcWaitMs(kWaitMs);
+    MachineLogText logText;
+    logText.blocks = 2;
+    const QString first = writeFile(QStringLiteral("first.log"), logText.text().toLatin1());
+    const QString second = writeFile(QStringLiteral("second.log"), logText.text().toLatin1());
+    gBlnAbort = true;
+
+    struct {
+        bool busy = false, secondOpened = true, downloaded = true, abort = false;
+        int recalcCalls = 0;
+    } seen;
+    // Once the first file waits for its recalculation: the other commands, then
+    // the worker's answer.
+    QTimer::singleShot(0, [&] {
+        seen.busy = AcquisitionBusy();
+        clsFile other;
+        other.FileName = second;
+        seen.secondOpened = other.FileOpen();
+        clsInsData instrument;
+        seen.downloaded = instrument.DownloadData();
+        instrument.SynchronizeClock();
+        seen.abort = gBlnAbort;
+        const auto calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+        seen.recalcCalls = int(calls.size());
+        if (!calls.empty() && calls.back().worker)
+            calls.back().worker->emitRecalcResults(calls.back().recalc.PrevLogIntervals, CumulativeResults());
+    });
+
+    bool ok = false;
+    auto f = open(first, &ok);
+
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(seen.busy);
+    EXPECT_FALSE(seen.secondOpened);
+    EXPECT_FALSE(seen.downloaded);
+    EXPECT_TRUE(seen.abort) << "the refused download did not start";
+    EXPECT_EQ(seen.recalcCalls, 1) << "the second file was not read";
+    const QString busy = QStringLiteral("CorvexPro is busy downloading from an instrument or opening a file. Try "
+                                        "again when it has finished.");
+    ASSERT_EQ(shell.messages.size(), 3);
+    for (const FakeShell::Message &m : shell.messages)
+        EXPECT_EQ(m.prompt, busy);
+    EXPECT_FALSE(AcquisitionBusy());
+    ASSERT_EQ(f->InstrumentDatas.count(), 1);
+    EXPECT_FALSE(f->InstrumentDatas.item(1)->Locations.item(1)->IntervalsRecalculating);
+    gBlnAbort = false;
 }
 
 TEST_F(MachineLogTest, WithoutAWorkerTheReadFailsWithTheReason)

@@ -4,13 +4,18 @@
 
 #include "BinaryTesting.h"
 
+#include "AcquisitionBusy.h"
+#include "BinaryProtocol.h"
 #include "DownloadUi.h"
 #include "DuringWait.h"
+#include "FakeIntervalWorker.h"
 #include "FakeShell.h"
+#include "LinkTesting.h"
 #include "SerialLink.h"
 #include "WorkerThread.h"
 #include "basCaptions.h"
 #include "basSoftwareByFirm.h"
+#include "clsFile.h"
 #include "clsInsData.h"
 #include "clsOptions.h"
 
@@ -18,7 +23,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -164,6 +172,8 @@ protected:
     }
 
     BinaryInstrument meter{GetParam()};
+    // However late a loaded machine lets the meter start a reply, it is awaited.
+    PatientSilence silence{meter.line(), SilenceMs};
     FakeShell shell;
     FakeDownloadUi ui;
     ThreeLogs logs;
@@ -317,13 +327,7 @@ TEST_P(BinaryDownloadTest, AnEarlyEndKeepsTheLogsAlreadyDownloaded)
 TEST_P(BinaryDownloadTest, SurplusReplyBytesDoNotShiftTheRecords)
 {
     addThreeLogs();
-    // One stray byte inside every memory-read frame and two after every reply.
-    meter.setTamper([](const BinaryRequest &r, const QByteArray &reply) {
-        QByteArray out = reply;
-        if (r.command == 4)
-            out.insert(out.size() - 1, '\x5A');
-        return out;
-    });
+    // Two stray bytes after every reply.
     SimulatedInstrument::Faults faults;
     faults.extra = QByteArray("\xA5\x00", 2);
     meter.line().setFaults(faults);
@@ -344,22 +348,161 @@ TEST_P(BinaryDownloadTest, ImplausibleLogSizesAreRefusedAndTheOtherLogsKept)
     meter.addLog(logs.contents[1]);
     meter.addLog(huge);
 
-    EXPECT_FALSE(download());
+    // The download succeeds with the log that could be read...
+    EXPECT_TRUE(download()) << messages().join(" | ").toStdString();
     EXPECT_EQ(memoryIndexes(), QList<qint32>{1});
     ASSERT_EQ(data->Locations.count(), 1);
     ExpectRecords(*data->Locations.item(1), profile(), logs.contents[1], logs.stamps[1]);
+    EXPECT_EQ(data->NameX, data->InsName());
+    // ...and one box, after the conversation has ended, names the others and why.
+    EXPECT_EQ(ui.closes, 1);
+    EXPECT_FALSE(Comm().isOpen());
     ASSERT_EQ(shell.messages.size(), 1);
-    const QString message = shell.messages[0].prompt;
-    EXPECT_TRUE(message.startsWith(kError)) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("Log 1 (%1)").arg(LineOf(belowHeader.start)))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("Log 3 (%1)").arg(LineOf(huge.start)))) << message.toStdString();
-    EXPECT_FALSE(message.contains(QStringLiteral("Log 2"))) << message.toStdString();
+    const FakeShell::Message &m = shell.messages[0];
+    EXPECT_EQ(m.title, kError);
+    EXPECT_EQ(m.style, MsgExclamation);
+    EXPECT_TRUE(m.prompt.contains(QStringLiteral("Log 1 (%1)").arg(LineOf(belowHeader.start)))) << m.prompt.toStdString();
+    EXPECT_TRUE(m.prompt.contains(QStringLiteral("Log 3 (%1)").arg(LineOf(huge.start)))) << m.prompt.toStdString();
+    EXPECT_FALSE(m.prompt.contains(QStringLiteral("Log 2"))) << m.prompt.toStdString();
+}
+
+TEST_P(BinaryDownloadTest, AnImpossibleLogCountIsRefusedAtOnce)
+{
+    meter.addLog(logs.contents[0]);
+    const qint32 count = qint32(kMaxLogMemoryBytes / (sizes().header + sizes().cumulative)) + 1;
+    meter.setReportedLogCount(count);
+
+    EXPECT_FALSE(download());
+    EXPECT_EQ(messages(), QStringList{kError + QStringLiteral("\r\n\r\nThe instrument reports %1 logs, more than "
+                                                             "its memory can hold.").arg(count)});
+    EXPECT_TRUE(meter.requestsOf(3).isEmpty()) << "no list entry is asked for";
+    EXPECT_TRUE(ui.requests.isEmpty());
+    EXPECT_TRUE(data->Locations.isEmpty());
+}
+
+// A reply whose frame comes damaged is asked for again; one that keeps coming
+// damaged ends the download with what was wrong, keeping the logs already read.
+TEST_P(BinaryDownloadTest, ADamagedFrameIsAskedForAgainThenReported)
+{
+    const struct {
+        const char *name;
+        int damagedTimes;
+        bool ok;
+        int kept;
+    } cases[] = {
+        {"damaged once", 1, true, 3},
+        {"damaged every time", 1000, false, 2},
+    };
+    addThreeLogs();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        meter.line().clearRecords();
+        shell.messages.clear();
+        data = std::make_unique<clsInsData>();
+        // The first memory read of the third log comes with its start byte wrong.
+        const qint32 address = sizes().header;
+        auto left = std::make_shared<std::atomic<int>>(c.damagedTimes);
+        meter.setTamper([left, address](const BinaryRequest &r, const QByteArray &reply) {
+            QByteArray out = reply;
+            if (r.command == 4 && r.index == 2 && r.address == address && left->fetch_sub(1) > 0)
+                out[0] = '\xFF';
+            return out;
+        });
+
+        EXPECT_EQ(download(), c.ok);
+        int asked = 0;
+        for (const BinaryRequest &r : meter.requestsOf(4))
+            asked += (r.index == 2 && r.address == address) ? 1 : 0;
+        EXPECT_EQ(asked, c.ok ? 2 : kBinaryAttempts);
+        ASSERT_EQ(data->Locations.count(), c.kept);
+        for (int i = 0; i < c.kept; ++i)
+            ExpectRecords(*data->Locations.item(i + 1), profile(), logs.contents[i], logs.stamps[i]);
+        if (c.ok) {
+            EXPECT_TRUE(shell.messages.isEmpty()) << messages().join(" | ").toStdString();
+        } else {
+            EXPECT_EQ(messages(), QStringList{kError + QStringLiteral("\r\n\r\nThe instrument's reply to the request "
+                                                                     "for the memory of log 3 was damaged 3 times "
+                                                                     "running (byte 1 is FF where 02 was expected).")});
+        }
+    }
+}
+
+// Cancel while the download waits for a log's background recalculation ends the
+// download there; the log that was not worked out is not kept.
+TEST_P(BinaryDownloadTest, CancelDuringTheRecalculationWaitEndsTheDownload)
+{
+    addThreeLogs();
+    FakeIntervalWorker::reset();
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());   // never answers
+    DuringWait cancel([] { return !FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals).empty(); },
+                      [] { gBlnAbort = true; });
+
+    EXPECT_FALSE(data->DownloadData());
+
+    EXPECT_TRUE(cancel.done());
+    EXPECT_EQ(messages(), QStringList{kAborted});
+    EXPECT_EQ(memoryIndexes(), QList<qint32>{0}) << "no further log is read";
+    EXPECT_TRUE(data->Locations.isEmpty());
+    EXPECT_FALSE(Comm().isOpen());
+    data = std::make_unique<clsInsData>();
+    SetIntervalWorkerFactory(nullptr);
+    FakeIntervalWorker::reset();
+    InstallIntervalWorker();
+}
+
+// While a download runs (letting events run), a second download, a clock setting
+// or a file open is refused without touching the abort flag or the port, and the
+// first download goes on to its end.
+TEST_P(BinaryDownloadTest, ASecondDownloadOrAnOpenIsRefusedWhileOneRuns)
+{
+    addThreeLogs();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("other.xml"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\"?><instruments></instruments>");
+    }
+    struct Seen {
+        bool busy = false, secondDownload = true, opened = true, portOpen = false, abort = true;
+    } seen;
+    DuringWait during([this] { return !meter.requestsOf(4).isEmpty(); },
+                      [&seen, &file] {
+                          seen.busy = AcquisitionBusy();
+                          clsInsData second;
+                          seen.secondDownload = second.DownloadData();
+                          second.SynchronizeClock();
+                          clsFile other;
+                          other.FileName = file;
+                          seen.opened = other.FileOpen();
+                          seen.portOpen = Comm().isOpen();
+                          seen.abort = gBlnAbort;
+                      });
+
+    ASSERT_TRUE(download()) << messages().join(" | ").toStdString();
+
+    EXPECT_TRUE(during.done());
+    EXPECT_TRUE(seen.busy);
+    EXPECT_FALSE(seen.secondDownload);
+    EXPECT_FALSE(seen.opened);
+    EXPECT_TRUE(seen.portOpen);
+    EXPECT_FALSE(seen.abort);
+    const QString busy = QStringLiteral("CorvexPro is busy downloading from an instrument or opening a file. Try "
+                                        "again when it has finished.");
+    EXPECT_EQ(messages(), (QStringList{busy, busy, busy}));
+    ASSERT_EQ(data->Locations.count(), 3);
+    for (int i = 0; i < 3; ++i)
+        ExpectRecords(*data->Locations.item(i + 1), profile(), logs.contents[i], logs.stamps[i]);
+    EXPECT_FALSE(AcquisitionBusy());
+    EXPECT_EQ(ui.closes, 1);
 }
 
 TEST_P(BinaryDownloadTest, MoreLogsThanSixteenBitsCanCount)
 {
     meter.addLog(logs.contents[0]);
-    meter.setReportedLogCount(40000);
+    // More than 16 bits count, fewer than the memory could hold.
+    meter.setReportedLogCount(33000);
     // The list of 40000 entries takes a while: stop after a few of them.
     DuringWait cancel([this] { return meter.requestsOf(3).size() >= 5; }, [] { gBlnAbort = true; });
 

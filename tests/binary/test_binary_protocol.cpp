@@ -14,10 +14,13 @@
 #include <QLocale>
 #include <QtEndian>
 
+#include <atomic>
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
 
 using namespace bintest;
 
@@ -218,32 +221,101 @@ TEST_F(BinaryLinkTest, LogMemoryIsReadInPiecesOfAtMost255Bytes)
 
 TEST_F(BinaryLinkTest, SurplusReplyBytesStayOutOfTheData)
 {
-    // Extra bytes inside the frame (before its last byte) and after it.
-    const struct {
-        const char *name;
-        bool inside;
-        QByteArray after;
-    } cases[] = {
-        {"two bytes before the trailing byte", true, {}},
-        {"bytes after the reply", false, Hex("aabbcc")},
-        {"both", true, Hex("dd")},
-    };
+    // Bytes after the frame (the next thing on the line) are no part of the log.
     const BinaryLogImage image = patternLog(80 + 600);
     meter.addImage(image);
-    for (const auto &c : cases) {
-        meter.setTamper([inside = c.inside](const BinaryRequest &r, const QByteArray &reply) {
-            QByteArray out = reply;
-            if (inside && r.command == 4)
-                out.insert(out.size() - 1, QByteArray("\xAA\xBB", 2));
-            return out;
+    SimulatedInstrument::Faults faults;
+    faults.extra = Hex("aabbcc");
+    meter.line().setFaults(faults);
+    QByteArray data;
+    ASSERT_EQ(ReadLogMemory(0, 80, 680, data), BinaryStatus::Ok);
+    EXPECT_EQ(data, image.memory.mid(80));
+}
+
+// Every byte of a reply's frame is checked; a damaged reply is asked for again,
+// and only when every attempt comes damaged does the read fail, saying why.
+TEST_F(BinaryLinkTest, DamagedFramesAreAskedForAgainThenReported)
+{
+    const BinaryLogImage image = patternLog(80 + 600);
+    meter.addImage(image);
+    using Damage = std::function<QByteArray(QByteArray)>;
+    const auto setByte = [](qsizetype at, char value) {
+        return Damage([at, value](QByteArray r) {
+            r[at < 0 ? r.size() + at : at] = value;
+            return r;
         });
-        SimulatedInstrument::Faults faults;
-        faults.extra = c.after;
-        meter.line().setFaults(faults);
+    };
+    const struct {
+        const char *name;
+        Damage damage;
+        int damagedTimes;   // the first replies of the second piece that come damaged
+        BinaryStatus status;
+        QString problem;
+    } cases[] = {
+        {"start byte", setByte(0, '\x7F'), 3, BinaryStatus::Damaged, "byte 1 is 7F where 02 was expected"},
+        {"command byte", setByte(1, '\x03'), 3, BinaryStatus::Damaged, "byte 2 is 03 where 04 was expected"},
+        {"length byte", setByte(2, '\xFE'), 3, BinaryStatus::Damaged, "byte 3 is FE where FF was expected"},
+        {"end byte", setByte(-1, '\x00'), 3, BinaryStatus::Damaged, "byte 259 is 00 where 03 was expected"},
+        {"every byte FF", [](QByteArray r) { return QByteArray(r.size(), '\xFF'); }, 3, BinaryStatus::Damaged,
+         "byte 1 is FF where 02 was expected"},
+        {"stray bytes inside the frame", [](QByteArray r) { return r.insert(r.size() - 1, "\xAA\xBB"); }, 3,
+         BinaryStatus::Damaged, "byte 259 is AA where 03 was expected"},
+        {"damaged once", setByte(-1, '\x00'), 1, BinaryStatus::Ok, ""},
+        {"damaged twice", setByte(0, '\x00'), 2, BinaryStatus::Ok, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        meter.line().clearRecords();
+        auto left = std::make_shared<std::atomic<int>>(c.damagedTimes);
+        meter.setTamper([left, damage = c.damage](const BinaryRequest &r, const QByteArray &reply) {
+            return r.command == 4 && r.address == 335 && left->fetch_sub(1) > 0 ? damage(reply) : reply;
+        });
         QByteArray data;
-        ASSERT_EQ(ReadLogMemory(0, 80, 680, data), BinaryStatus::Ok) << c.name;
-        EXPECT_EQ(data, image.memory.mid(80)) << c.name;
+        QString problem;
+        EXPECT_EQ(ReadLogMemory(0, 80, 680, data, &problem), c.status);
+        EXPECT_EQ(problem, c.problem);
+        int asked = 0;
+        for (const BinaryRequest &r : meter.requestsOf(4))
+            asked += r.address == 335 ? 1 : 0;
+        EXPECT_EQ(asked, std::min(c.damagedTimes + 1, kBinaryAttempts));
+        if (c.status == BinaryStatus::Ok) {
+            EXPECT_EQ(data, image.memory.mid(80));
+        } else {
+            EXPECT_TRUE(data.isEmpty());
+            EXPECT_EQ(meter.requestsOf(4).last().address, 335) << "nothing is read after the damaged piece";
+        }
     }
+
+    // The other two requests are checked alike.
+    meter.setTamper([](const BinaryRequest &r, const QByteArray &reply) {
+        QByteArray out = reply;
+        if (r.command == 2 || r.command == 3)
+            out[out.size() - 1] = '\x04';
+        return out;
+    });
+    qint32 count = 0;
+    QString problem;
+    EXPECT_EQ(ReadLogCount(count, &problem), BinaryStatus::Damaged);
+    EXPECT_EQ(problem, "byte 8 is 04 where 03 was expected");
+    QByteArray entry;
+    EXPECT_EQ(ReadLogEntry(0, 84, entry, &problem), BinaryStatus::Damaged);
+    EXPECT_EQ(problem, "byte 88 is 04 where 03 was expected");
+    EXPECT_EQ(meter.requestsOf(2).size(), kBinaryAttempts);
+    EXPECT_EQ(meter.requestsOf(3).size(), kBinaryAttempts);
+}
+
+TEST(BinaryHelpers, ALogCountBeyondTheMemoryIsRefused)
+{
+    InitFirm(QStringLiteral("Halwick Group Ltd"), QStringLiteral("CorvexPro"));
+    // 8 MiB of logs of at least 240 bytes: 34952 of them at most.
+    const qint32 most = qint32(kMaxLogMemoryBytes / 240);
+    EXPECT_TRUE(LogCountProblem(0, 240).isEmpty());
+    EXPECT_TRUE(LogCountProblem(-1, 240).isEmpty()) << "none is no log";
+    EXPECT_TRUE(LogCountProblem(most, 240).isEmpty());
+    EXPECT_EQ(LogCountProblem(most + 1, 240),
+              QStringLiteral("The instrument reports %1 logs, more than its memory can hold.").arg(most + 1));
+    EXPECT_FALSE(LogCountProblem(std::numeric_limits<qint32>::max(), 200).isEmpty());
+    ResetBranding();
 }
 
 TEST_F(BinaryLinkTest, ImplausibleSizesAreRefusedBeforeAnythingIsSent)

@@ -5,6 +5,7 @@
 
 #include "DownloadBench.h"
 
+#include "AcquisitionBusy.h"
 #include "AppError.h"
 #include "DuringWait.h"
 #include "basSoftwareByFirm.h"
@@ -15,7 +16,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
+#include <stdexcept>
 
 using namespace bench;
 
@@ -217,10 +220,17 @@ const OnePortCase kOnePortCases[] = {
      [] { return NotSupported("DATALOG 9"); }, Identity{"DATALOG 9", "77", 0, 0}, Fast},
     {"HandheldOfNoFamily", Handheld("0999XYZ METER"), {1, 2, 3}, [] { return NotSupported("XYZ METER"); },
      Identity{"XYZ METER", "", 999, 0}, Slow},
-    {"BinaryCodeOfNoFamily", TaveraMeter(250, 42, 7), {1}, [] { return NotSupported("TK42L"); },
-     Identity{"TK42L", "7", 0, 2.5f}, Fast},
-    {"Binary20CodeOfNoModel", On(Probe1, Fast, BinaryIdentity20(250, 117, 7, 2)), {1},
-     [] { return NotSupported(""); }, Identity{"", "7", 0, 2.5f}, Fast},
+    // A binary identity of no model we know is no instrument found: the other
+    // probes follow, and the user learns what answered.
+    {"BinaryCodeOfNoFamily", TaveraMeter(250, 42, 7), {1, 2, 3}, [] { return NotSupported("TK42L"); },
+     Identity{}, {}},
+    {"Binary20CodeOfNoModel", On(Probe1, Fast, BinaryIdentity20(250, 117, 7, 2)), {1, 2, 3},
+     [] { return Text(19013); }, Identity{}, {}},
+    {"HandheldReplyWithoutItsLastFrameByte", On(Probe3, Slow, HandheldIdentity("0120TK120").chopped(1)), {1, 2, 3},
+     [] { return Text(19012); }, Identity{}, {}},
+    {"BinaryFirmwareOfNoVersion", TaveraMeter(0, 2, 421), {1, 2, 3}, [] { return Text(19013); }, Identity{}, {}},
+    {"BinaryReplyWithABrokenFrame", On(Probe1, Fast, BinaryIdentity(106, 2, 421).replace(15, 1, "\x04")), {1, 2, 3},
+     [] { return Text(19012); }, Identity{}, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, IdentifyOnOnePort, ::testing::ValuesIn(kOnePortCases),
@@ -284,7 +294,7 @@ class PortScanTest : public DownloadTest {};
 TEST_F(PortScanTest, InstrumentOnTheConfiguredPortIsFoundWithoutTryingOthers)
 {
     instruments.at(1);
-    instruments.answer(2, TaveraMeter(100, 42, 5));
+    instruments.answer(2, Handheld("0999XYZ METER"));
     instruments.at(3);
     instruments.install();
     Options().SerialPortNumber = 2;
@@ -293,10 +303,50 @@ TEST_F(PortScanTest, InstrumentOnTheConfiguredPortIsFoundWithoutTryingOthers)
     EXPECT_FALSE(data.DownloadData());
 
     EXPECT_EQ(instruments.countOn(1), 0);
-    EXPECT_EQ(instruments.countOn(2), 1);
+    EXPECT_EQ(instruments.countOn(2), 3);
     EXPECT_EQ(instruments.countOn(3), 0);
-    EXPECT_EQ(data.InsName(), QStringLiteral("TK42L"));
-    expectReport(NotSupported("TK42L"));
+    EXPECT_EQ(data.InsName(), QStringLiteral("XYZ METER"));
+    expectReport(NotSupported("XYZ METER"));
+}
+
+// A device that talks all the time (a receiver sending its sentences whether
+// asked or not) neither holds the search nor passes for an instrument: each probe
+// gives it up after a few silences, and the search goes on to the next port.
+TEST_F(PortScanTest, AChatteringDeviceNeitherHoldsTheSearchNorPassesForAnInstrument)
+{
+    const QByteArray sentence = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+    const struct {
+        const char *name;
+        bool instrumentBehind;
+    } cases[] = {
+        {"an instrument on the next port", true},
+        {"nothing else", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Instruments ports;
+        ports.at(1).chatter(sentence, 5);
+        if (c.instrumentBehind)
+            ports.answer(2, Handheld("0999XYZ METER"));
+        ports.install();
+        shell.messages.clear();
+        ui.closes = 0;
+
+        clsInsData data;
+        EXPECT_FALSE(data.DownloadData());
+
+        EXPECT_EQ(ports.countOn(1), 3) << "the three probes, each given up";
+        if (c.instrumentBehind) {
+            EXPECT_EQ(ports.countOn(2), 3);
+            EXPECT_EQ(data.InsName(), QStringLiteral("XYZ METER"));
+            expectReport(NotSupported("XYZ METER"));
+        } else {
+            EXPECT_EQ(data.InsName(), QString());
+            EXPECT_EQ(data.InsSerial, QString());
+            expectReport(Text(19013));
+        }
+        Comm().close();
+    }
 }
 
 TEST_F(PortScanTest, EntriesThatAreNoDevicesAreSkipped)
@@ -395,6 +445,41 @@ TEST_P(CancelDuringProbe, EndsAtOnceWithAborted)
 
 INSTANTIATE_TEST_SUITE_P(Probes, CancelDuringProbe, ::testing::Values(1, 2, 3),
                          [](const auto &info) { return "Probe" + std::to_string(info.param); });
+
+// ---------------------------------------------------------------------------
+// A failure of any kind
+
+// A progress window that cannot be shown (a failure that is no error of the
+// program's own kind).
+class FailingUi : public RecordingUi {
+public:
+    void SetProgressText(const QString &) override { throw std::runtime_error("no window"); }
+};
+
+TEST_F(DownloadTest, AnyFailureClosesThePortAndTheProgressWindowAndIsReported)
+{
+    instruments.answer(1, Handheld("0111TK111"));
+    instruments.install();
+    const struct {
+        const char *name;
+        std::function<void(clsInsData &)> run;
+    } cases[] = {
+        {"download", [](clsInsData &d) { EXPECT_FALSE(d.DownloadData()); }},
+        {"clock", [](clsInsData &d) { d.SynchronizeClock(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingUi failing;
+        shell.messages.clear();
+        clsInsData data;
+        c.run(data);
+        EXPECT_EQ(failing.closes, 1);
+        EXPECT_FALSE(Comm().isOpen());
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].prompt, Text(19012) + QStringLiteral("\r\n\r\n51: Internal error: no window"));
+        EXPECT_FALSE(AcquisitionBusy()) << "the next download may start";
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Setting a hand-held meter's clock

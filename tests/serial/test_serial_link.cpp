@@ -144,6 +144,7 @@ TEST_F(SerialLinkTest, CommandsGoOutAsFramedAndRepliesComeBackByteForByte)
     // A reply with frame bytes, zeros, CR/LF, 0xAC and 0xFF: nothing may be dropped.
     const QByteArray reply = Hex("0230303035") + QByteArray("\x00\r\n\xAC\xFF", 5) + Hex("303003");
     sim.setResponder(SimulatedInstrument::fixedReply(reply));
+    PatientSilence patient(sim, SilenceMs);
     const struct {
         const char *name;
         QByteArray command;
@@ -332,6 +333,8 @@ TEST_F(SerialLinkTest, InstrumentThatAnswersOnlyAfterSomeTries)
         {"box that answers neither Retry nor Cancel stops", false, 1, 3, {AnswerOk}, "", 1, 1},
     };
     sim.setResponder(SimulatedInstrument::fixedReply("ID"));
+    // An answer counts however late a loaded machine lets it start.
+    PatientSilence patient(sim, SilenceMs);
     for (const auto &c : cases) {
         if (!Comm().isOpen())
             Comm().open();

@@ -1,11 +1,15 @@
 #pragma once
 // The program's serial link opened on the slave side of a simulated instrument's
-// pseudo-terminal (port 1 at 19200,n,8,2), and everything put back afterwards.
+// pseudo-terminal (port 1 at 19200,n,8,2), and everything put back afterwards;
+// and a silence interval that waits for a late instrument.
 
 #include "SerialLink.h"
+#include "SimulatedInstrument.h"
 #include "basSoftwareByFirm.h"
 
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
 inline void OpenTestLink(const QString &slavePath, int silenceMs)
 {
@@ -27,3 +31,31 @@ inline void CloseTestLink()
     gBlnAbort = false;
     ResetBranding();
 }
+
+// Keeps the program's silence interval long while a simulated instrument owes a
+// reply and short otherwise. A reply then never counts as missing because a
+// loaded machine (a sanitizer build, a busy CI runner) let the instrument start
+// it late; the short silence still ends every reply and every silent attempt.
+// The interval is checked whenever the program lets events run.
+class PatientSilence {
+public:
+    PatientSilence(const SimulatedInstrument &sim, int shortMs, int longMs = 30000)
+        : mSim(sim), mShortMs(shortMs), mLongMs(longMs), mSaved(SilenceInterval())
+    {
+        update();
+        QObject::connect(&mTimer, &QTimer::timeout, [this] { update(); });
+        mTimer.start(1);
+    }
+    ~PatientSilence() { SetSilenceInterval(mSaved); }
+    PatientSilence(const PatientSilence &) = delete;
+    PatientSilence &operator=(const PatientSilence &) = delete;
+
+private:
+    void update() { SetSilenceInterval(mSim.owesReply() ? mLongMs : mShortMs); }
+
+    const SimulatedInstrument &mSim;
+    int mShortMs;
+    int mLongMs;
+    int mSaved;
+    QTimer mTimer;
+};

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
@@ -174,6 +175,26 @@ void SimulatedInstrument::send(const QByteArray &bytes, int delayMs)
     enqueueLocked({Segment{bytes, delayMs, false}});
 }
 
+void SimulatedInstrument::chatter(const QByteArray &bytes, int everyMs)
+{
+    std::lock_guard lock(mMutex);
+    mChatter = bytes;
+    mChatterEveryMs = everyMs;
+    if (mOut.empty() && !mChatter.isEmpty())
+        enqueueLocked({Segment{mChatter, mChatterEveryMs, false}});
+}
+
+bool SimulatedInstrument::owesReply() const
+{
+    // Requests are read under the lock, so bytes are either still in the terminal
+    // or already counted here.
+    std::lock_guard lock(mMutex);
+    int unread = 0;
+    if (mMaster >= 0)
+        ::ioctl(mMaster, FIONREAD, &unread);
+    return unread > 0 || !mPending.isEmpty() || mAnswering > 0 || !mOut.empty();
+}
+
 void SimulatedInstrument::hangUp()
 {
     std::lock_guard lock(mMutex);
@@ -311,6 +332,8 @@ void SimulatedInstrument::handleRequest(const QByteArray &request)
 
     std::lock_guard lock(mMutex);
     enqueueLocked(std::move(out));
+    --mAnswering;
+    mChanged.notify_all();
 }
 
 void SimulatedInstrument::run()
@@ -323,6 +346,11 @@ void SimulatedInstrument::run()
             std::lock_guard lock(mMutex);
             if (mStop)
                 return;
+            if (mOut.empty() && !mChatter.isEmpty() && mMaster >= 0) {
+                mOut.push_back(Segment{mChatter, mChatterEveryMs, false});
+                mHeadDue = Clock::now() + std::chrono::milliseconds(mChatterEveryMs);
+                mHeadWritten = 0;
+            }
             if (!mOut.empty()) {
                 const auto now = Clock::now();
                 if (now >= mHeadDue) {
@@ -347,13 +375,15 @@ void SimulatedInstrument::run()
 
         if (mMaster >= 0 && (fds[1].revents & POLLIN)) {
             for (;;) {
-                const ssize_t n = ::read(mMaster, buffer.data(), size_t(buffer.size()));
-                if (n <= 0)
-                    break;
-                const QByteArray chunk(buffer.constData(), n);
                 QList<QByteArray> whole;
                 {
+                    // Read under the lock, so owesReply() never misses a request
+                    // between the terminal and the list.
                     std::lock_guard lock(mMutex);
+                    const ssize_t n = ::read(mMaster, buffer.data(), size_t(buffer.size()));
+                    if (n <= 0)
+                        break;
+                    const QByteArray chunk(buffer.constData(), n);
                     mReceived.append({chunk, nowMs()});
                     mPending += chunk;
                     for (;;) {
@@ -363,6 +393,7 @@ void SimulatedInstrument::run()
                         whole.append(mPending.left(length));
                         mPending.remove(0, length);
                     }
+                    mAnswering += int(whole.size());
                     mChanged.notify_all();
                 }
                 for (const QByteArray &request : whole)

@@ -100,6 +100,12 @@ public:
 
     // Sends bytes nobody asked for, after delayMs.
     void send(const QByteArray &bytes, int delayMs = 0);
+    // Sends `bytes` again and again, a pause of everyMs before each, whatever it
+    // is asked: a device that talks all the time. Empty bytes stop it.
+    void chatter(const QByteArray &bytes, int everyMs);
+    // True while the instrument owes the program something: a request is on its
+    // way to it, it is working out an answer, or its reply is not all out yet.
+    bool owesReply() const;
     // Closes the master side once everything queued before has gone out.
     void hangUp();
 
@@ -146,6 +152,9 @@ private:
     Faults mFaults;
     int mTries = 0;
     QByteArray mPending;
+    int mAnswering = 0;          // whole requests read and not yet answered
+    QByteArray mChatter;
+    int mChatterEveryMs = 0;
     std::deque<Segment> mOut;
     Clock::time_point mHeadDue;
     qsizetype mHeadWritten = 0;

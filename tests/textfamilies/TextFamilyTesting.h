@@ -1,14 +1,16 @@
 #pragma once
 // Shared fixture of the text-family download tests: a simulated instrument on a
-// pseudo-terminal under port 1, the real worker thread for the logs'
-// recalculation, a download options dialog that answers a chosen selection, a
-// progress window that can act when a step starts (the way a user or a failing
-// line interrupts a download), and a shell that notes when its boxes come up.
+// pseudo-terminal under port 1 (awaited however late it starts a reply), the
+// real worker thread for the logs' recalculation, a download options dialog that
+// answers a chosen selection, a progress window that can act when a step starts
+// (the way a user or a failing line interrupts a download), and a shell that
+// notes when its boxes come up.
 
 #include "DownloadUi.h"
 #include "QtPrinters.h"
 #include "FakeIntervalWorker.h"
 #include "FakeShell.h"
+#include "LinkTesting.h"
 #include "SerialLink.h"
 #include "SimulatedInstrument.h"
 #include "TextInstruments.h"
@@ -191,6 +193,8 @@ protected:
     }
 
     SimulatedInstrument sim;
+    // However late a loaded machine lets the meter start a reply, it is awaited.
+    PatientSilence silence{sim, SilenceMs};
     FakeDownloadUi ui;
     RecordingShell shell{sim};
     clsInsData data;

@@ -6,6 +6,9 @@
 
 #include "clsLogInterval.h"
 
+#include <atomic>
+#include <memory>
+
 using namespace texttest;
 using textsim::GradwellMeter;
 
@@ -356,8 +359,10 @@ TEST_F(GradwellDownloadTest, WrongRepliesAreReportedAndKeepWhatWasRead)
          QStringLiteral("13: Type mismatch: \"0G2D\" at character 41 is not a hexadecimal value (reply to command "
                         "\"02000100\")"),
          {80.0f, 0.0f}, 0},
-        {"a list too short to lose its frame", "01", QByteArray("\x02" "00", 3),
-         QStringLiteral("5: The instrument's reply to command \"01\" is too short (3 characters)"), {}, 0},
+        {"a list too short to be a frame", "01", QByteArray("\x02" "00", 3),
+         QStringLiteral("The instrument's reply to command \"01\" was damaged 3 times running (it does not begin "
+                        "with STX and four hexadecimal digits)."),
+         {}, 0},
         {"fewer intervals than counted", "02000001", textsim::MeterReply(QByteArray(20, '1'), 1),
          QStringLiteral("5: The instrument sent 20 characters of interval data for 1 intervals where 32 were "
                         "expected (reply to command \"02000001\")"),
@@ -384,6 +389,26 @@ TEST_F(GradwellDownloadTest, WrongRepliesAreReportedAndKeepWhatWasRead)
         EXPECT_TRUE(fresh.NameX.isEmpty());
         EXPECT_FALSE(Comm().isOpen());
     }
+}
+
+// A reply whose frame comes damaged is asked for again, and the download goes on.
+TEST_F(GradwellDownloadTest, ADamagedFrameIsAskedForAgain)
+{
+    const GradwellMeter meter = meterWith(2);
+    meter.install(sim);
+    auto damaged = std::make_shared<std::atomic<int>>(2);
+    sim.setResponder([meter, damaged](const QByteArray &request, const LineSettings &line) {
+        QByteArray reply = meter.respond(request, line);
+        if (textsim::CommandOfFrame(request) == "01" && damaged->fetch_sub(1) > 0)
+            reply.chop(1);   // the last frame byte lost
+        return reply;
+    });
+
+    ASSERT_TRUE(data.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(meterCommands().mid(0, 4), (QList<QByteArray>{"03", "01", "01", "01"}));
+    EXPECT_EQ(numbers(), (QList<qint16>{1, 2}));
+    EXPECT_TRUE(shell.messages.isEmpty());
 }
 
 TEST_F(GradwellDownloadTest, RetryQuestionAfterThreeSilentTriesThenTheDownloadGoesOn)
