@@ -1,34 +1,27 @@
 #include "ExplorerAccess.h"
 
+#include "ExplorerTree.h"
 #include "frmExplorer.h"
 
-#include <QVariant>
-
-// The keys live as the window's properties "Tag" (selected node) and "TreeTag"
-// (opened log), which the Explorer window sets as the user selects and opens.
-namespace {
-const char *const kSelected = "Tag";
-const char *const kOpened = "TreeTag";
-} // namespace
-
+// The selected node's key is the window's Tag; the opened log's key is its tree's Tag.
 QString SelectedNodeKey(const frmExplorer *explorer)
 {
-    return explorer ? explorer->property(kSelected).toString() : QString();
+    return explorer ? explorer->Tag : QString();
 }
 
 void SetSelectedNodeKey(frmExplorer *explorer, const QString &key)
 {
     if (explorer)
-        explorer->setProperty(kSelected, key);
+        explorer->Tag = key;
 }
 
 QString OpenedLogKey(const frmExplorer *explorer)
 {
-    return explorer ? explorer->property(kOpened).toString() : QString();
+    return explorer && explorer->tvwTreeView ? explorer->tvwTreeView->Tag : QString();
 }
 
 void SetOpenedLogKey(frmExplorer *explorer, const QString &key)
 {
-    if (explorer)
-        explorer->setProperty(kOpened, key);
+    if (explorer && explorer->tvwTreeView)
+        explorer->tvwTreeView->Tag = key;
 }

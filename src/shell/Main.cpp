@@ -1,5 +1,9 @@
 #include "Main.h"
 
+#include "ProtectorDialog.h"
+#include "basHelp.h"
+#include "frmAbout.h"
+
 #include "AppIcon.h"
 #include "DownloadWindows.h"
 #include "WorkerThread.h"
@@ -68,6 +72,11 @@ void Main(const QStringList &arguments)
     InstallIntervalWorker();
     SetDownloadUi(&programDownloadWindows());
     InstallDownloadHPD();
+    // The protector dialog that a comparison tab asks for its protector, and the
+    // About box's logo that leads to the home page.
+    static HPDComparisonDialog protectorDialog;
+    SetProtectorDialog(&protectorDialog);
+    frmAbout::SetHomePageOpener([] { GetWebBrowser(); });
 
     ReadRecentFiles(*OpenSettings());
     // The main window is made (hidden) before the protector database is read, so

@@ -1,5 +1,7 @@
 #include "basHelp.h"
 
+#include "basDialogs.h"
+
 #include "ShellServices.h"
 #include "basPaths.h"
 #include "basSoftwareByFirm.h"
@@ -43,11 +45,6 @@ void openProgramFile(const QString &path, qint32 missingId)
 
 // The question whether to get a PDF reader: Cancel has the focus, so a quick
 // Enter declines.
-bool askInstallPdfReader()
-{
-    return ShowMessage(LoadResStringEx(8101), MsgOkCancel + MsgQuestion + 256, LoadResStringEx(8100)) == AnswerOk;
-}
-
 } // namespace
 
 void SetUrlOpener(UrlOpener opener)
@@ -108,7 +105,7 @@ bool IsPdfReaderInstalled()
 
 void GetManual()
 {
-    if (!IsPdfReaderInstalled() && askInstallPdfReader()) {
+    if (!IsPdfReaderInstalled() && AskInstallPdfReader()) {
         GetWebBrowser(LoadResStringEx(10014));
         return;
     }

@@ -137,6 +137,16 @@ mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), mArea(new QMdiArea(this
     setAttribute(Qt::WA_DeleteOnClose);
     setCentralWidget(mArea);
     mArea->viewport()->installEventFilter(this);
+    // The Explorer window that becomes active takes over the commands and the
+    // wheel; the one it replaces lets them go first.
+    connect(mArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *child) {
+        frmExplorer *now = child ? qobject_cast<frmExplorer *>(child->widget()) : nullptr;
+        if (mActivatedExplorer && mActivatedExplorer != now)
+            mActivatedExplorer->Deactivate();
+        mActivatedExplorer = now;
+        if (now)
+            now->Activate();
+    });
     mTimer.setSingleShot(true);
     connect(&mTimer, &QTimer::timeout, this, &mdiMain::tmrTimer_Timer);
 
@@ -173,6 +183,8 @@ mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), mArea(new QMdiArea(this
 
 mdiMain::~mdiMain()
 {
+    // The area outlives this object's members and reports its children going.
+    mArea->disconnect(this);
     withdraw();
 }
 
@@ -354,6 +366,8 @@ void mdiMain::EnableMenusAndButtons(qint32 intIndex)
             const int item = toolbarFileItem(it.key());
             EnableToolbarButton(it.key(), item >= 0 && UpdateCommandStates(0, item, false));
         }
+        for (frmExplorer *explorer : ExplorerWindows())
+            explorer->UpdateStartPageButtons();
         break;
     default:
         break;

@@ -122,6 +122,7 @@ protected:
     QMenu *createPopupMenu() override { return nullptr; }
 
 private:
+    QPointer<frmExplorer> mActivatedExplorer;   // the Explorer window last activated
     class FileCommandScope;
 
     void buildMenus();

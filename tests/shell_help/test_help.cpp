@@ -2,6 +2,7 @@
 // is refused, and the PDF-reader offer.
 
 #include "HelpTesting.h"
+#include "basDialogs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -79,24 +80,27 @@ TEST_F(HelpTest, ManualWithAndWithoutAPdfReader)
     struct Case {
         const char *name;
         bool reader;
-        qint16 answer;   // to the offer of a reader
+        bool agrees;   // to the offer of a reader
         bool manualShipped;
         bool offerShown;
         bool opensReaderPage;
         bool opensManual;
         bool reportsMissing;
     } const cases[] = {
-        {"reader installed", true, AnswerOk, true, false, false, true, false},
-        {"no reader, agreed", false, AnswerOk, true, true, true, false, false},
-        {"no reader, declined", false, AnswerCancel, true, true, false, true, false},
-        {"no reader, declined, no manual", false, AnswerCancel, false, true, false, false, true},
-        {"reader installed, no manual", true, AnswerOk, false, false, false, false, true},
+        {"reader installed", true, true, true, false, false, true, false},
+        {"no reader, agreed", false, true, true, true, true, false, false},
+        {"no reader, declined", false, false, true, true, false, true, false},
+        {"no reader, declined, no manual", false, false, false, true, false, false, true},
+        {"reader installed, no manual", true, true, false, false, false, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         opened.clear();
         shell.messages.clear();
-        shell.answers = {c.answer};
+        // The offer is the program's own question box, answered by a script.
+        DialogScript script;
+        script.pdfReaderAnswers = {c.agrees};
+        SetDialogScript(&script);
         QFile::remove(ManualPath());
         if (c.manualShipped)
             shipFile(QStringLiteral("manuals/") + gStrManualFile);
@@ -107,15 +111,10 @@ TEST_F(HelpTest, ManualWithAndWithoutAPdfReader)
         });
 
         GetManual();
+        SetDialogScript(nullptr);
 
         EXPECT_EQ(checks, 1);
-        const bool offered = !shell.messages.isEmpty() && shell.messages.first().prompt == LoadResStringEx(8101);
-        EXPECT_EQ(offered, c.offerShown);
-        if (offered) {
-            EXPECT_EQ(shell.messages.first().title, LoadResStringEx(8100));
-            // Cancel is the default: a quick Enter declines.
-            EXPECT_EQ(shell.messages.first().style & 0x300, 256);
-        }
+        EXPECT_EQ(script.pdfReaderQuestions, c.offerShown ? 1 : 0);
         QList<QUrl> expected;
         if (c.opensReaderPage)
             expected.append(QUrl(LoadResStringEx(10014)));
