@@ -111,7 +111,13 @@ float clsTime::getTimeAsHours() const
     // Each step is held as a 32-bit float, as the stored hours values were made.
     const float a = float(s / 60.0);
     const float b = float(double(a) + m);
-    return float(double(b) / 60.0 + h);
+    return HoursFromParts(h, b);
+}
+
+float HoursFromParts(qint32 hours, float minutes)
+{
+    const float part = float(double(minutes) / 60.0);
+    return float(double(part) + double(hours));
 }
 
 void clsTime::setTimeFromSeconds(qint32 lngSeconds)

@@ -6,6 +6,12 @@
 #include <QString>
 #include <QtGlobal>
 
+// Hours from whole hours and the minutes past them (their seconds a fraction of
+// a minute, already held as a 32-bit float): the part of an hour is held as a
+// 32-bit float before the hours are added, and so is the sum. Durations in hours
+// are made this way wherever they are made, so they agree to the last place.
+float HoursFromParts(qint32 hours, float minutes);
+
 class clsTime {
 public:
     qint32 Hours = 0;

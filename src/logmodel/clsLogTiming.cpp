@@ -83,7 +83,7 @@ float clsLog::getTimeFromSeconds(const QString &strInterval, qint32 &lngSecs)
         minutes %= 60;
     }
     const float partHour = float(double(minutes) + double(lngSecs) / 60.0);
-    return float(double(partHour) / 60.0 + double(hours));
+    return HoursFromParts(hours, partHour);
 }
 
 void clsLog::SetInterval()

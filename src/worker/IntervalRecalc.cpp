@@ -6,6 +6,7 @@
 #include "CutRanges.h"
 #include "basAcoustics.h"
 #include "basShared.h"
+#include "clsTime.h"
 
 #include <cmath>
 
@@ -35,7 +36,7 @@ float IntervalHours(qint32 interval)
         m %= 60;
     }
     const float part = float(double(s) / 60.0 + double(m));
-    return float(double(part) / 60.0 + double(h));
+    return HoursFromParts(h, part);
 }
 
 struct Formulas {

@@ -27,7 +27,7 @@ float intervalHours(qint32 seconds)
     const qint32 m = (seconds % 3600) / 60;
     const qint32 s = seconds % 60;
     const float part = float(double(s) / 60.0 + double(m));
-    return float(double(part) / 60.0 + double(h));
+    return float(double(float(double(part) / 60.0)) + double(h));
 }
 
 // The energy sum of the non-zero levels, summed in a 32-bit float.
@@ -302,7 +302,7 @@ TEST(RecalcRecord, PublishedValues)
 // The interval in hours counts whole minutes and hours first: 1 h 30 min 30 s.
 TEST(RecalcRecord, IntervalHoursFromSeconds)
 {
-    for (qint32 seconds : {5430, 60, 3599, 86399}) {
+    for (qint32 seconds : {5430, 60, 3599, 86399, 4053}) {
         SCOPED_TRACE(seconds);
         // The step-by-step form still means the interval in hours.
         EXPECT_NEAR(intervalHours(seconds), seconds / 3600.0, 1e-5);
@@ -312,6 +312,14 @@ TEST(RecalcRecord, IntervalHoursFromSeconds)
         clsThread::RecalcInterval(r, job, sharedOfMode(0));
         EXPECT_EQ(r.DoseA, double(DoseFromLeq(88, job.iCriterion, job.iExchange, intervalHours(seconds))));
     }
+    // The part of an hour is held as a float before the hours are added, as the
+    // log and the time type do: 1 h 7 min 33 s is 1.12583327 h, not 1.12583339 h.
+    EXPECT_EQ(intervalHours(4053), 1.12583327f);
+    RecalcRequest job = plainRequest({}, 1);
+    job.iInterval = 4053;
+    LogInterval r = bbRecord(88);
+    clsThread::RecalcInterval(r, job, sharedOfMode(0));
+    EXPECT_EQ(r.DoseA, double(DoseFromLeq(88, job.iCriterion, job.iExchange, 1.12583327f)));
 }
 
 // Mode 3 on a broadband log: no band, so every overall value and what follows
