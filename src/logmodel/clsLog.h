@@ -5,6 +5,7 @@
 // intervals, exposure-calculator rows and peak samples, and its own display
 // options. It announces changed values with LogValuesChanged.
 
+#include "AppError.h"
 #include "IntervalWorker.h"
 #include "KeyedCollection.h"
 #include "LogCaptionSource.h"
@@ -26,11 +27,13 @@
 #include <QtGlobal>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using PeakSamples = KeyedCollection<std::shared_ptr<clsPeak>>;
 
 class clsLog;
+class LogFieldReader;
 // Lets events run until the log's background recalculation has answered (with
 // values or with an error), or until timeoutMs have passed; after that the log
 // simply finishes in the background, as every log opened from a file does.
@@ -296,6 +299,9 @@ public:
     void GetTagData(QString &strData);
     // Whether this log is written in the compact layout.
     bool UsesCompactLayout() const;
+    // A reader's error with the log and the field it was reading named in its
+    // description ("6: Overflow (log "Site A", field "sdt")").
+    static AppError FieldError(const AppError &error, const QString &logName, const QString &field);
 
     // Starts the background loading of the intervals: one worker per range.
     void CreateLoadThreads();
@@ -326,6 +332,11 @@ private:
     float CalcSEL(bool bChannelA) const;
     qint16 CumulativeFrqsToRecalc() const;
     void startBackgroundRecalc();
+    // The measured time with the cut intervals left out, or nothing when it cannot
+    // be worked out (a start or end that is no time of day, a length beyond 32 bits).
+    std::optional<float> measuredTime(const char *unit) const;
+    // Whether the log lasts at least 5 minutes (for a zoomed copy: its source).
+    bool lastsFiveMinutes() const;
 
     // Intervals still to be loaded in the background: the interval elements of a
     // data file (with their document) or the old-format interval text, and the
@@ -337,6 +348,8 @@ private:
     QString mStrFirstInterval;
     QString mStrMoreIntervals;
     void computeLoadRanges();
+    void readElement(pugi::xml_node node, const XmlDocumentPtr &document, LogFieldReader &reader);
+    void readTagText(QString &strData, QString &field);
     void writeHeader(clsStringBuffer &buffer, bool compact);
     void writeChannelA(clsStringBuffer &buffer, bool compact);
     void writeChannelB(clsStringBuffer &buffer, bool compact);

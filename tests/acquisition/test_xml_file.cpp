@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace acqtest;
@@ -382,6 +383,62 @@ TEST_F(XmlFileTest, SavedOpenedAndSavedAgainIsTheSameFile)
     f->FileName = path(QStringLiteral("second.xml"));
     f->FileSave();
     EXPECT_TRUE(sameBytes(readFile(first), readFile(f->FileName)));
+}
+
+// A hand-held meter's compact log whose dose, dose per hour and Pa²h overflowed
+// is saved without them, and the file opens again.
+TEST_F(XmlFileTest, CompactLogWithValuesThatAreNoNumberSavesAndOpens)
+{
+    auto log = makeLog(0, QStringLiteral("Overflowed"), 5);
+    auto dataSet = makeDataSet(QStringLiteral("Handheld"), QStringLiteral("Tavera SE"), {log});
+    dataSet->FirmwareVersion = 1.2f;
+    log->FirmwareVersion = 1.2f;
+    log->FullyCalculated = true;
+    ASSERT_TRUE(log->UsesCompactLayout());
+    log->DoseMTCumA().setValue(std::numeric_limits<float>::infinity());
+    log->DoseHourA().setValue(std::numeric_limits<float>::quiet_NaN());
+    log->Pa2hCumA().setValue(-std::numeric_limits<float>::infinity());
+    const QString p = save(QStringLiteral("overflowed.xml"), {dataSet});
+    auto f = openOk(p);
+    ASSERT_EQ(f->InstrumentDatas.count(), 1);
+    clsLog &read = *f->InstrumentDatas.item(1)->Locations.item(1);
+    EXPECT_EQ(read.DoseMTCumA().Value(), 0.0f);
+    EXPECT_EQ(read.DoseHourA().Value(), 0.0f);
+    EXPECT_EQ(read.Pa2hCumA().Value(), 0.0f);
+    EXPECT_EQ(read.LeqCumA(0).Value(), log->LeqCumA(0).Value());
+}
+
+// A log value that cannot be read refuses the file, naming the log and the field.
+TEST_F(XmlFileTest, ARefusedValueNamesItsLogAndField)
+{
+    const QString good = save(QStringLiteral("good.xml"), {makeDataSet(QStringLiteral("first"), QStringLiteral("TK 123"),
+                                                                      {makeLog(0, QStringLiteral("Morning"), 2)})});
+    const struct {
+        const char *what;
+        QByteArray from, to;
+        QString message;
+    } cases[] = {
+        {"a start date beyond 16 bits", "<sdt>01&#47;03&#47;2024</sdt>", "<sdt>01/03/99999</sdt>",
+         QStringLiteral("6: Overflow (log \"Morning\", field \"sdt\")")},
+        {"a band level beyond a float", "<leq><f>70</f></leq>", "<leq><f>1e39</f></leq>",
+         QStringLiteral("6: Overflow (log \"Morning\", field \"ca/leq/f\")")},
+        {"a criterion beyond 16 bits", "<cri>90</cri>", "<cri>99999</cri>",
+         QStringLiteral("6: Overflow (log \"Morning\", field \"cri\")")},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = readFile(good);
+        ASSERT_TRUE(bytes.contains(c.from)) << bytes.toStdString();
+        bytes.replace(c.from, c.to);
+        shell.messages.clear();
+        bool ok = true;
+        auto f = open(writeFile(QStringLiteral("refused%1.xml").arg(++n), bytes), &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(f->InstrumentDatas.isEmpty());
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages.at(0).prompt, c.message);
+    }
 }
 
 // Values of a log worth comparing after a save and an open.
