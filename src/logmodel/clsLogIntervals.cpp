@@ -123,7 +123,19 @@ clsLogInterval clsLogIntervals::Item(qint32 index) const
 
 bool clsLogIntervals::IsExcluded(qint32 index) const
 {
-    return CutRangeSet::Lenient(CutIntervals, IntervalsToBeIncluded).IsIntervalCut(index);
+    return CutRanges().IsIntervalCut(index);
+}
+
+const CutRangeSet &clsLogIntervals::CutRanges() const
+{
+    // Comparing the lists is cheap: they share their data until either changes.
+    if (!mCutCache.valid || mCutCache.included != IntervalsToBeIncluded || mCutCache.texts != CutIntervals) {
+        mCutCache.ranges = CutRangeSet::Lenient(CutIntervals, IntervalsToBeIncluded);
+        mCutCache.texts = CutIntervals;
+        mCutCache.included = IntervalsToBeIncluded;
+        mCutCache.valid = true;
+    }
+    return mCutCache.ranges;
 }
 
 void clsLogIntervals::Copy(const clsLogIntervals &objPrevLogSamples, qint32 intStart, qint32 intEnd)

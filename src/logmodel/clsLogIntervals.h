@@ -48,6 +48,11 @@ public:
     clsLogInterval Item(qint32 index) const;
     // Whether interval `index` is left out by the cut ranges (what Item sets).
     bool IsExcluded(qint32 index) const;
+    // The cut ranges in force: CutIntervals and IntervalsToBeIncluded as read by
+    // the one reading of ranges (a text that is no range is passed over), read
+    // again only when either has changed. The tables, the log's durations and
+    // the background recalculation all go by this.
+    const CutRangeSet &CutRanges() const;
     // The record itself (1 to Capacity), for code that works on records directly.
     const LogInterval &Record(qint32 index) const { return mLogIntervals[slot(index)]; }
     LogInterval &Record(qint32 index) { return mLogIntervals[slot(index)]; }
@@ -59,5 +64,13 @@ private:
     qint32 mLngCount = 0;
     std::vector<LogInterval> mLogIntervals;   // capacity = size
     std::shared_ptr<clsLogShared> mObjLogShared;
+
+    struct CutCache {
+        bool valid = false;
+        QStringList texts;
+        bool included = false;
+        CutRangeSet ranges;
+    };
+    mutable CutCache mCutCache;
 };
 

@@ -235,7 +235,9 @@ void clsLog::startBackgroundRecalc()
     request.iCalcMode = qint16(mLngCalcMode);
     request.iMode = Mode();
     request.bChannelBOn = IsChannelBOn;
-    request.colCutIntervals = LogIntervals.CutIntervals;
+    // The ranges as the tables read them: a text that is no range is passed over
+    // here as there, instead of failing the whole recalculation.
+    request.colCutIntervals = LogIntervals.CutRanges().Texts();
     request.bIntervalsToBeIncluded = LogIntervals.IntervalsToBeIncluded;
     request.iInterval = Interval;
     request.iCriterion = Criterion;

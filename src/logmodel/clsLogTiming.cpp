@@ -50,7 +50,7 @@ float clsLog::getTime(const QString &strInterval, bool bForceLogLengthTest, bool
     }
 
     if (count > 0 && bCheckForExcluded && !LogIntervals.CutIntervals.isEmpty()) {
-        const CutRangeSet cuts = CutRangeSet::Lenient(LogIntervals.CutIntervals, LogIntervals.IntervalsToBeIncluded);
+        const CutRangeSet &cuts = LogIntervals.CutRanges();
         qint64 included = 0;
         for (qint32 i = 1; i <= count; ++i)
             included += cuts.IsIntervalCut(i) ? 0 : 1;

@@ -143,6 +143,9 @@ CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, con
     out.LeqCumA.assign(std::size_t(last + 1), 0.0f);
     out.LminCumA.assign(std::size_t(last + 1), 0.0f);
     out.LmaxCumA.assign(std::size_t(last + 1), 0.0f);
+    // Nothing cumulative to compute: the ranges are not even read.
+    if (job.iCumulativeFrqs < 0)
+        return out;
     const CutRangeSet cuts(job.colCutIntervals, job.bIntervalsToBeIncluded);
     std::vector<char> cut(records.size());
     for (std::size_t a = 0; a < records.size(); ++a)

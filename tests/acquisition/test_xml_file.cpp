@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -406,6 +407,46 @@ TEST_F(XmlFileTest, CompactLogWithValuesThatAreNoNumberSavesAndOpens)
     EXPECT_EQ(read.DoseHourA().Value(), 0.0f);
     EXPECT_EQ(read.Pa2hCumA().Value(), 0.0f);
     EXPECT_EQ(read.LeqCumA(0).Value(), log->LeqCumA(0).Value());
+}
+
+// A cut range in a file that is not two whole numbers is passed over by the
+// tables and by the recalculation alike: the log recalculates, leaving out the
+// ranges that are ranges.
+TEST_F(XmlFileTest, AMalformedCutRangeStillRecalculates)
+{
+    auto source = makeLog(0, QStringLiteral("Cuts"), 20);
+    source->LogIntervals.CutIntervals = {QStringLiteral("3~4"), QStringLiteral("MALFORMED"), QStringLiteral("18~20")};
+    const QString good = save(QStringLiteral("cuts.xml"),
+                              {makeDataSet(QStringLiteral("Site"), QStringLiteral("TK 123"), {source})});
+    QByteArray bytes = readFile(good);
+    ASSERT_TRUE(bytes.contains("<cutintvl>MALFORMED</cutintvl>"));
+    bytes.replace("<cutintvl>MALFORMED</cutintvl>", "<cutintvl>7~x</cutintvl><cutintvl>8.5~9</cutintvl>");
+    auto f = openOk(writeFile(QStringLiteral("malformed-cut.xml"), bytes));
+    ASSERT_EQ(f->InstrumentDatas.count(), 1);
+    clsLog &log = *f->InstrumentDatas.item(1)->Locations.item(1);
+    loadIntervals(*f);
+    ASSERT_EQ(log.LogIntervals.Count(), 20);
+
+    QSignalSpy spy(&log, &clsLog::LogValuesChanged);
+    shell.panels.clear();
+    log.RecalcValues(4);
+    if (log.IntervalsRecalculating) {
+        ASSERT_TRUE(spy.wait(kWaitMs));
+    }
+    EXPECT_FALSE(log.IntervalsRecalculating);
+    EXPECT_FALSE(shell.panels.contains(QStringLiteral("Error"))) << shell.panels.value(QStringLiteral("Error")).toStdString();
+    EXPECT_TRUE(log.FullyCalculated);
+
+    // The intervals the tables show as left out are those the values leave out.
+    float lmax = 0;
+    for (qint32 i = 1; i <= 20; ++i) {
+        EXPECT_EQ(log.LogIntervals.IsExcluded(i), (i >= 3 && i <= 4) || i >= 18) << i;
+        if (!log.LogIntervals.IsExcluded(i))
+            lmax = std::max(lmax, float(log.LogIntervals.Record(i).mObjLmaxA[0]));
+    }
+    EXPECT_EQ(log.LmaxCumA(0).CalcValue(), lmax);
+    EXPECT_EQ(lmax, float(log.LogIntervals.Record(17).mObjLmaxA[0])) << "the loudest intervals are cut";
+    EXPECT_NEAR(log.getTime(QStringLiteral("m"), false, true), 15.0f, 1e-4);
 }
 
 // A log value that cannot be read refuses the file, naming the log and the field.

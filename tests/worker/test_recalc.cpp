@@ -512,6 +512,7 @@ TEST(CumulativeValues, BadCutRanges)
         {"", ErrInvalidCall},
         {"a~3", ErrTypeMismatch},
         {"1~", ErrTypeMismatch},
+        {"1.5~2", ErrTypeMismatch},
         {"1~99999999999", ErrOverflow},
     };
     for (const auto &[range, number] : cases) {
@@ -525,6 +526,22 @@ TEST(CumulativeValues, BadCutRanges)
             EXPECT_EQ(e.number(), number);
         }
     }
+}
+
+// With no cumulative band to compute (a bound of -1) nothing is computed and the
+// ranges are not read at all: a text that is no range fails nothing.
+TEST(CumulativeValues, NoBandsToComputeReadsNoRanges)
+{
+    const std::vector<LogInterval> records = {bbRecord(80, 70, 90), bbRecord(60, 50, 70)};
+    RecalcRequest job = plainRequest(records);
+    job.iCumulativeFrqs = -1;
+    job.colCutIntervals = QStringList{QStringLiteral("x~y"), QStringLiteral("1-2")};
+    CumulativeResults r;
+    ASSERT_NO_THROW(r = clsThread::CaptureCumVars(records, job, sharedOfMode(0)));
+    EXPECT_EQ(r.LeqCumA, std::vector<float>{0.0f});
+    EXPECT_EQ(r.LmaxCumA, std::vector<float>{0.0f});
+    EXPECT_EQ(r.DoseCumA, 0.0f);
+    EXPECT_EQ(r.PeakCumA, 0.0f);
 }
 
 // ---------------------------------------------------------------------------
