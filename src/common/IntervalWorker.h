@@ -7,6 +7,7 @@
 // that event (deleteLater).
 
 #include "LogInterval.h"
+#include "basShared.h"
 #include "basXML.h"
 
 #include <QMetaType>
@@ -75,12 +76,14 @@ public:
     using QObject::QObject;
     ~IntervalWorker() override = default;
 
-    // Loads records iFr to iTo (1-based) from the interval elements.
+    // Loads records iFr to iTo (1-based) from the interval elements. Dates, times
+    // and numbers are read with the separators given (the worker reads no global:
+    // the client hands over the ones in force on its thread).
     virtual void LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool bChannelBOn,
-                               qint32 iFr, qint32 iTo) = 0;
+                               qint32 iFr, qint32 iTo, const LocaleSeparators &separators = LocaleSeparators()) = 0;
     // Loads the records of an old-format log: the first block and the text of the others.
     virtual void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
-                                  bool bChannelBOn) = 0;
+                                  bool bChannelBOn, const LocaleSeparators &separators = LocaleSeparators()) = 0;
     // Recalculates the records and the cumulative values. The request is taken by
     // value: a caller that moves it in hands over its records without a copy.
     virtual void RecalcIntervals(RecalcRequest request) = 0;

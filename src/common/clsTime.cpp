@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "basNumbers.h"
+#include "basShared.h"
 
 #include <limits>
 
@@ -127,6 +128,11 @@ void clsTime::setTimeFromSeconds(qint32 lngSeconds)
 
 void clsTime::setTime(const QString &strTime)
 {
+    setTime(strTime, CurrentSeparators().decimal);
+}
+
+void clsTime::setTime(const QString &strTime, QChar decimalSeparator)
+{
     const qsizetype p1 = strTime.indexOf(QLatin1Char(':'));
     if (p1 < 0)
         return;
@@ -135,9 +141,9 @@ void clsTime::setTime(const QString &strTime)
     const QString minsText = p2 < 0 ? strTime.mid(p1 + 1) : strTime.mid(p1 + 1, p2 - p1 - 1);
     const QString secsText = p2 < 0 ? QString() : strTime.mid(p2 + 1);
     double hours = 0, mins = 0, secs = 0;
-    if (!ParseNumber(hoursText, &hours) || !ParseNumber(minsText, &mins))
+    if (!ParseNumber(hoursText, &hours, decimalSeparator) || !ParseNumber(minsText, &mins, decimalSeparator))
         return;
-    if (!secsText.isEmpty() && !ParseNumber(secsText, &secs))
+    if (!secsText.isEmpty() && !ParseNumber(secsText, &secs, decimalSeparator))
         return;
     const qint32 h = RoundToInt32(hours);
     const qint32 m = RoundToInt32(mins);

@@ -52,4 +52,7 @@ public:
     // numbers, not range-checked). A text it cannot use changes nothing; a number
     // beyond the 32-bit range raises error 6 and changes nothing.
     void setTime(const QString &strTime);
+    // The same with the locale's decimal separator given (for code that must not
+    // read the global one).
+    void setTime(const QString &strTime, QChar decimalSeparator);
 };

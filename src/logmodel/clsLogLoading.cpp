@@ -5,6 +5,7 @@
 
 #include "AppError.h"
 #include "ShellServices.h"
+#include "basShared.h"
 #include "basStrings.h"
 
 #include <QEventLoop>
@@ -50,6 +51,8 @@ void clsLog::CreateLoadThreads()
     EnableMenusAndButtons(-1);
     mIntLoadThreadsDone = 0;
     mLoadThreads.clear();
+    // The workers read dates and numbers with the separators in force here.
+    const LocaleSeparators separators = CurrentSeparators();
     mLoadThreads.resize(std::size_t(std::min<qsizetype>(mColLoadRanges.size(), 15)));
 
     for (qsizetype k = 0; k < mColLoadRanges.size() && k < 15; ++k) {
@@ -95,11 +98,11 @@ void clsLog::CreateLoadThreads()
                 });
         mLoadThreads[std::size_t(k)] = std::move(worker);
         if (k == 0 && iFr == 0) {
-            w->LoadIntervalsOld(mStrFirstInterval, mStrMoreIntervals, Mode(), IsChannelBOn);
+            w->LoadIntervalsOld(mStrFirstInterval, mStrMoreIntervals, Mode(), IsChannelBOn, separators);
         } else {
             if (k == 0)
                 LogIntervals.setArraySize(mLngIntervalNodeCount);
-            w->LoadIntervals(mObjIntervalNodes, Mode(), IsChannelBOn, iFr, iTo);
+            w->LoadIntervals(mObjIntervalNodes, Mode(), IsChannelBOn, iFr, iTo, separators);
         }
     }
 }

@@ -34,17 +34,17 @@ void setBand(BandValues &inUse, BandValues &asRead, int band, double v)
 
 // Every date and time is parsed from an empty parser, so an absent one gives
 // 01/01/1900 or midnight whatever the record before held.
-double parseDate(const QString &text)
+double parseDate(const QString &text, const LocaleSeparators &separators)
 {
     clsDate date;
-    date.setDate(text);
+    date.setDate(text, separators);
     return date.getDate();
 }
 
-qint32 parseTime(const QString &text)
+qint32 parseTime(const QString &text, const LocaleSeparators &separators)
 {
     clsTime time;
-    time.setTime(text);
+    time.setTime(text, separators.decimal);
     return time.getTimeAsSeconds();
 }
 
@@ -64,7 +64,7 @@ bool digitsAt(std::string_view text, std::size_t from, std::size_t count, int *v
     return true;
 }
 
-double elementDate(pugi::xml_node element)
+double elementDate(pugi::xml_node element, const LocaleSeparators &separators)
 {
     const std::string_view text = element ? std::string_view(element.child_value()) : std::string_view();
     int d = 0, m = 0, y = 0;
@@ -77,25 +77,25 @@ double elementDate(pugi::xml_node element)
         if (date.IsDate())
             return date.getDate();
     }
-    return parseDate(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    return parseDate(QString::fromUtf8(text.data(), qsizetype(text.size())), separators);
 }
 
-qint32 elementTime(pugi::xml_node element)
+qint32 elementTime(pugi::xml_node element, const LocaleSeparators &separators)
 {
     const std::string_view text = element ? std::string_view(element.child_value()) : std::string_view();
     int h = 0, m = 0, sec = 0;
     if (text.size() == 8 && text[2] == ':' && text[5] == ':' && digitsAt(text, 0, 2, &h) && digitsAt(text, 3, 2, &m)
         && digitsAt(text, 6, 2, &sec))
         return h * 3600 + m * 60 + sec;
-    return parseTime(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    return parseTime(QString::fromUtf8(text.data(), qsizetype(text.size())), separators);
 }
 
 // A field's number: the text of an element as a 32-bit level, 0 when it is no
 // number, an overflow error beyond the range of a level.
-float elementNumber(pugi::xml_node element)
+float elementNumber(pugi::xml_node element, QChar decimal)
 {
     double v = 0;
-    if (!element || !ParseNumber(std::string_view(element.child_value()), &v))
+    if (!element || !ParseNumber(std::string_view(element.child_value()), &v, decimal))
         return 0;
     if (!(std::fabs(v) <= 3.4028234663852886e38))
         throw AppError(ErrOverflow);
@@ -134,13 +134,13 @@ private:
 };
 
 // A flag: a number is true when not 0, other text only when it reads "true".
-bool flag(pugi::xml_node element)
+bool flag(pugi::xml_node element, QChar decimal)
 {
     if (!element)
         return false;
     const std::string_view text(element.child_value());
     double v = 0;
-    if (ParseNumber(text, &v))
+    if (ParseNumber(text, &v, decimal))
         return v != 0;
     if (text.size() != 4)
         return false;
@@ -153,7 +153,8 @@ bool flag(pugi::xml_node element)
 // The band values of one container: band elements "f" + label. An element
 // that holds its value directly (no band elements) gives the overall value.
 template <typename Set>
-void readBands(pugi::xml_node container, const clsLogShared &shared, Set set, bool valueMayStandAlone = true)
+void readBands(pugi::xml_node container, const clsLogShared &shared, QChar decimal, Set set,
+               bool valueMayStandAlone = true)
 {
     if (!container)
         return;
@@ -161,7 +162,8 @@ void readBands(pugi::xml_node container, const clsLogShared &shared, Set set, bo
         && container.first_child().type() != pugi::node_element) {
         double v = 0;
         const char *text = container.text().get();
-        if (ParseNumber(std::string_view(text), &v) || ParseNumber(QString::fromUtf8(text).trimmed(), &v))
+        if (ParseNumber(std::string_view(text), &v, decimal)
+            || ParseNumber(QString::fromUtf8(text).trimmed(), &v, decimal))
             set(0, double(float(v)));
         return;
     }
@@ -182,7 +184,7 @@ void readBands(pugi::xml_node container, const clsLogShared &shared, Set set, bo
             if (!seen[b] && names[b] == name) {
                 seen[b] = true;
                 next = b + 1;
-                set(int(b), double(elementNumber(child)));
+                set(int(b), double(elementNumber(child, decimal)));
                 break;
             }
         }
@@ -211,34 +213,38 @@ enum { kBLeq, kBLmin, kBLmax, kBPeak, kBDose, kBLex, kBLe, kBPa2h, kBOl };
 
 } // namespace
 
-LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogShared &shared)
+LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogShared &shared,
+                                           const LocaleSeparators &separators)
 {
     if (!intvl)
         throw AppError(ErrObjectNotSet);
+    const QChar decimal = separators.decimal;
     LogInterval r;
     const Children interval(intvl, kIntervalNames);
-    r.SampleDate = elementDate(interval.field(kDate));
-    r.SampleTime = elementTime(interval.field(kTime));
+    r.SampleDate = elementDate(interval.field(kDate), separators);
+    r.SampleTime = elementTime(interval.field(kTime), separators);
 
     if (const pugi::xml_node caNode = interval.any(kCa)) {
         const Children ca(caNode, kChannelANames);
-        const auto number = [&ca](std::size_t i) { return elementNumber(ca.field(i)); };
-        readBands(ca.any(kALeq), shared, [&r](int b, double v) { setBand(r.mObjLeqA, r.mObjLeqAv, b, v); });
-        readBands(ca.any(kALmin), shared, [&r](int b, double v) { setBand(r.mObjLminA, r.mObjLminAv, b, v); });
-        readBands(ca.any(kALmax), shared, [&r](int b, double v) { setBand(r.mObjLmaxA, r.mObjLmaxAv, b, v); });
+        const auto number = [&ca, decimal](std::size_t i) { return elementNumber(ca.field(i), decimal); };
+        readBands(ca.any(kALeq), shared, decimal, [&r](int b, double v) { setBand(r.mObjLeqA, r.mObjLeqAv, b, v); });
+        readBands(ca.any(kALmin), shared, decimal,
+                  [&r](int b, double v) { setBand(r.mObjLminA, r.mObjLminAv, b, v); });
+        readBands(ca.any(kALmax), shared, decimal,
+                  [&r](int b, double v) { setBand(r.mObjLmaxA, r.mObjLmaxAv, b, v); });
         setPair(r.PeakA, r.PeakAv, number(kAPeak));
-        r.LminTimeA = elementTime(ca.field(kALminTm));
-        r.LmaxTimeA = elementTime(ca.field(kALmaxTm));
-        r.PeakTimeA = elementTime(ca.field(kAPeakTm));
+        r.LminTimeA = elementTime(ca.field(kALminTm), separators);
+        r.LmaxTimeA = elementTime(ca.field(kALmaxTm), separators);
+        r.PeakTimeA = elementTime(ca.field(kAPeakTm), separators);
         setPair(r.DoseA, r.DoseAv, number(kADose));
         setPair(r.LepdA, r.LepdAv, number(kALex));
         setPair(r.SELA, r.SELAv, number(kALe));
         setPair(r.Ltm3A, r.Ltm3Av, number(kALtm3));
         setPair(r.Ltm5A, r.Ltm5Av, number(kALtm5));
         setPair(r.Pa2hA, r.Pa2hAv, number(kAPa2h));
-        r.OverloadedA = flag(ca.field(kAOl));
+        r.OverloadedA = flag(ca.field(kAOl), decimal);
         for (int n = 1; n <= LnValues::Positions; ++n) {
-            readBands(ca.any(std::size_t(kALn1 + n - 1)), shared, [&r, n](int b, double v) {
+            readBands(ca.any(std::size_t(kALn1 + n - 1)), shared, decimal, [&r, n](int b, double v) {
                 r.mObjLnA.set(b, n, v);
                 r.mObjLnAv.set(b, n, v);
             }, false);
@@ -246,7 +252,7 @@ LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogSha
     }
     if (const pugi::xml_node cbNode = interval.any(kCb)) {
         const Children cb(cbNode, kChannelBNames);
-        const auto number = [&cb](std::size_t i) { return elementNumber(cb.field(i)); };
+        const auto number = [&cb, decimal](std::size_t i) { return elementNumber(cb.field(i), decimal); };
         setPair(r.LeqB, r.LeqBv, number(kBLeq));
         setPair(r.LminB, r.LminBv, number(kBLmin));
         setPair(r.LmaxB, r.LmaxBv, number(kBLmax));
@@ -255,16 +261,17 @@ LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogSha
         setPair(r.LepdB, r.LepdBv, number(kBLex));
         setPair(r.SELB, r.SELBv, number(kBLe));
         setPair(r.Pa2hB, r.Pa2hBv, number(kBPa2h));
-        r.OverloadedB = flag(cb.field(kBOl));
+        r.OverloadedB = flag(cb.field(kBOl), decimal);
     }
     return r;
 }
 
-LogInterval clsThread::ReadIntervalBlock(QString &block, const clsLogShared &shared)
+LogInterval clsThread::ReadIntervalBlock(QString &block, const clsLogShared &shared,
+                                         const LocaleSeparators &separators)
 {
     LogInterval r;
-    r.SampleDate = parseDate(GetTagValue(QStringLiteral("SAMPLEDATE"), block));
-    r.SampleTime = parseTime(GetTagValue(QStringLiteral("SAMPLETIME"), block));
+    r.SampleDate = parseDate(GetTagValue(QStringLiteral("SAMPLEDATE"), block), separators);
+    r.SampleTime = parseTime(GetTagValue(QStringLiteral("SAMPLETIME"), block), separators);
     const int last = shared.LastBand();
     QStringList labels;
     for (int b = 0; b <= last; ++b)
@@ -276,9 +283,9 @@ LogInterval clsThread::ReadIntervalBlock(QString &block, const clsLogShared &sha
         setBand(r.mObjLmaxA, r.mObjLmaxAv, b, GetTagNumber(QStringLiteral("LMAXA") + label(b), block));
     }
     setPair(r.PeakA, r.PeakAv, GetTagNumber(QStringLiteral("PEAKA"), block));
-    r.LminTimeA = parseTime(GetTagValue(QStringLiteral("LMINTIMEA"), block));
-    r.LmaxTimeA = parseTime(GetTagValue(QStringLiteral("LMAXTIMEA"), block));
-    r.PeakTimeA = parseTime(GetTagValue(QStringLiteral("PEAKTIMEA"), block));
+    r.LminTimeA = parseTime(GetTagValue(QStringLiteral("LMINTIMEA"), block), separators);
+    r.LmaxTimeA = parseTime(GetTagValue(QStringLiteral("LMAXTIMEA"), block), separators);
+    r.PeakTimeA = parseTime(GetTagValue(QStringLiteral("PEAKTIMEA"), block), separators);
     setPair(r.DoseA, r.DoseAv, GetTagNumber(QStringLiteral("DOSEA"), block));
     setPair(r.LepdA, r.LepdAv, GetTagNumber(QStringLiteral("LEXA"), block));
     setPair(r.SELA, r.SELAv, GetTagNumber(QStringLiteral("LEA"), block));
@@ -318,7 +325,7 @@ bool clsThread::runLoading(const Job &job)
             try {
                 records.push_back(ReadIntervalElement(item < job.nodes.nodes.size() ? job.nodes.nodes[item]
                                                                                      : pugi::xml_node(),
-                                                      shared));
+                                                      shared, job.separators));
             } catch (const AppError &e) {
                 fail(QStringLiteral("GetData"), e.number(), e.description());
                 return false;
@@ -339,7 +346,7 @@ bool clsThread::runLoading(const Job &job)
                 break;
             ++count;
             try {
-                records.push_back(ReadIntervalBlock(block, shared));
+                records.push_back(ReadIntervalBlock(block, shared, job.separators));
             } catch (const AppError &e) {
                 fail(QStringLiteral("GetTagData"), e.number(), e.description());
                 return false;

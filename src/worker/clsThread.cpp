@@ -26,7 +26,7 @@ void clsThread::accept(Job job)
 }
 
 void clsThread::LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool /*bChannelBOn*/, qint32 iFr,
-                              qint32 iTo)
+                              qint32 iTo, const LocaleSeparators &separators)
 {
     Job job;
     job.kind = JobKind::Load;
@@ -35,11 +35,12 @@ void clsThread::LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 i
     job.mode = iMode;
     job.iFr = iFr;
     job.iTo = iTo;
+    job.separators = separators;
     accept(std::move(job));
 }
 
 void clsThread::LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
-                                 bool /*bChannelBOn*/)
+                                 bool /*bChannelBOn*/, const LocaleSeparators &separators)
 {
     Job job;
     job.kind = JobKind::Load;
@@ -47,6 +48,7 @@ void clsThread::LoadIntervalsOld(const QString &sFirstInterval, const QString &s
     job.firstInterval = sFirstInterval;
     job.moreIntervals = sMoreIntervals;
     job.mode = iMode;
+    job.separators = separators;
     accept(std::move(job));
 }
 

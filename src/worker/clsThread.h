@@ -29,9 +29,9 @@ public:
     // A record's channel-B fields are read whenever they are present, so the
     // channel-B switch changes nothing here.
     void LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool bChannelBOn, qint32 iFr,
-                       qint32 iTo) override;
+                       qint32 iTo, const LocaleSeparators &separators = LocaleSeparators()) override;
     void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
-                          bool bChannelBOn) override;
+                          bool bChannelBOn, const LocaleSeparators &separators = LocaleSeparators()) override;
     void RecalcIntervals(RecalcRequest request) override;
 
     enum class State { Idle, Queued, Running, Spent };
@@ -39,8 +39,12 @@ public:
 
     // The per-record steps, public for the tests: one data-file element or one
     // old-format block into a record, one record recalculated, the cumulative values.
-    static LogInterval ReadIntervalElement(pugi::xml_node intvl, const clsLogShared &shared);
-    static LogInterval ReadIntervalBlock(QString &block, const clsLogShared &shared);
+    // A date, time or number is read with the separators given (a job's own, never
+    // the main thread's globals).
+    static LogInterval ReadIntervalElement(pugi::xml_node intvl, const clsLogShared &shared,
+                                           const LocaleSeparators &separators = LocaleSeparators());
+    static LogInterval ReadIntervalBlock(QString &block, const clsLogShared &shared,
+                                         const LocaleSeparators &separators = LocaleSeparators());
     static void RecalcInterval(LogInterval &record, const RecalcRequest &job, const clsLogShared &shared);
     static CumulativeResults CaptureCumVars(const LogIntervalArray &records, const RecalcRequest &job,
                                             const clsLogShared &shared);
@@ -54,6 +58,7 @@ private:
         qint16 mode = 0;
         qint32 iFr = 0, iTo = 0;
         QString firstInterval, moreIntervals;
+        LocaleSeparators separators;
         RecalcRequest recalc;
     };
 

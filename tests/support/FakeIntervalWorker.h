@@ -29,6 +29,7 @@ public:
         bool bChannelBOn = false;
         qint32 iFr = 0;
         qint32 iTo = 0;
+        LocaleSeparators separators;   // both loads
         // LoadIntervalsOld
         QString firstInterval;
         QString moreIntervals;
@@ -40,9 +41,9 @@ public:
     ~FakeIntervalWorker() override;
 
     void LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool bChannelBOn, qint32 iFr,
-                       qint32 iTo) override;
+                       qint32 iTo, const LocaleSeparators &separators = LocaleSeparators()) override;
     void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
-                          bool bChannelBOn) override;
+                          bool bChannelBOn, const LocaleSeparators &separators = LocaleSeparators()) override;
     void RecalcIntervals(RecalcRequest request) override;
 
     // The events, raised at once on the caller's thread.

@@ -7,6 +7,7 @@
 #include "FakeIntervalWorker.h"
 #include "FakeShell.h"
 #include "basCaptions.h"
+#include "basShared.h"
 #include "basSoftwareByFirm.h"
 #include "clsLog.h"
 #include "clsOptions.h"
@@ -266,7 +267,13 @@ TEST_F(Handover, RangesInAnyOrder)
         ReadLog read = readBack(*source);
         clsLog &log = *read.log;
         QSignalSpy changed(&log, &clsLog::LogValuesChanged);
+        // The workers are handed the separators in force on this thread.
+        const QString decimal = gStrDecimalSep, date = gStrDateSep;
+        gStrDecimalSep = QStringLiteral(",");
+        gStrDateSep = QStringLiteral(".");
         log.CreateLoadThreads();
+        gStrDecimalSep = decimal;
+        gStrDateSep = date;
 
         const std::vector<FakeIntervalWorker::Call> calls = FakeIntervalWorker::calls();
         ASSERT_EQ(calls.size(), 3u);
@@ -279,6 +286,8 @@ TEST_F(Handover, RangesInAnyOrder)
             EXPECT_TRUE(calls[k].bChannelBOn);
             EXPECT_EQ(calls[k].nodes.nodes.size(), 250u);
             EXPECT_EQ(calls[k].nodes.document, read.document);
+            EXPECT_EQ(calls[k].separators.decimal, QLatin1Char(','));
+            EXPECT_EQ(calls[k].separators.date, QStringLiteral("."));
         }
 
         // The plottable flags are set from the loaded intervals once, at the end:
