@@ -5,24 +5,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The value as read first (which sets both), then the value in use.
-void load(clsValue &v, double inUse, double asRead)
-{
-    v.setValue(float(asRead));
-    v.setCalcValue(float(inUse));
-}
-
-clsTime timeFromSeconds(qint32 seconds)
-{
-    clsTime t;
-    t.setTimeFromSeconds(seconds);
-    return t;
-}
-
-} // namespace
-
 std::size_t clsLogIntervals::slot(qint32 index) const
 {
     if (index < 1 || index > Capacity())
@@ -83,40 +65,7 @@ clsLogInterval clsLogIntervals::Item(qint32 index) const
     const LogInterval &r = mLogIntervals[slot(index)];
     clsLogInterval item;
     item.Initialize(mObjLogShared);
-    const int last = item.LastBand();
-
-    item.mLngInterval = r.mLngInterval;
-    item.mIntCriterion = r.mIntCriterion;
-    item.mIntExchange = r.mIntExchange;
-    item.SampleDate = clsDate::FromDateValue(r.SampleDate);
-    item.SampleTime = timeFromSeconds(r.SampleTime);
-    for (int b = 0; b <= last; ++b) {
-        load(item.LeqA(b), r.mObjLeqA[b], r.mObjLeqAv[b]);
-        load(item.LminA(b), r.mObjLminA[b], r.mObjLminAv[b]);
-        load(item.LmaxA(b), r.mObjLmaxA[b], r.mObjLmaxAv[b]);
-        for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n)
-            load(item.LnA(n, b), r.mObjLnA(b, n), r.mObjLnAv(b, n));
-    }
-    item.LminTimeA = timeFromSeconds(r.LminTimeA);
-    item.LmaxTimeA = timeFromSeconds(r.LmaxTimeA);
-    item.PeakTimeA = timeFromSeconds(r.PeakTimeA);
-    load(item.PeakA, r.PeakA, r.PeakAv);
-    load(item.DoseA, r.DoseA, r.DoseAv);
-    load(item.LepdA, r.LepdA, r.LepdAv);
-    load(item.SELA, r.SELA, r.SELAv);
-    load(item.Ltm3A, r.Ltm3A, r.Ltm3Av);
-    load(item.Ltm5A, r.Ltm5A, r.Ltm5Av);
-    load(item.Pa2hA, r.Pa2hA, r.Pa2hAv);
-    load(item.LeqB, r.LeqB, r.LeqBv);
-    load(item.LminB, r.LminB, r.LminBv);
-    load(item.LmaxB, r.LmaxB, r.LmaxBv);
-    load(item.PeakB, r.PeakB, r.PeakBv);
-    load(item.SELB, r.SELB, r.SELBv);
-    load(item.LepdB, r.LepdB, r.LepdBv);
-    load(item.DoseB, r.DoseB, r.DoseBv);
-    load(item.Pa2hB, r.Pa2hB, r.Pa2hBv);
-    item.OverloadedA = r.OverloadedA;
-    item.OverloadedB = r.OverloadedB;
+    item.FromRecord(r);
     item.isExcluded = IsExcluded(index);
     return item;
 }

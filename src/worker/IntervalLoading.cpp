@@ -321,6 +321,8 @@ bool clsThread::runLoading(const Job &job)
         const qint64 size = qint64(job.iTo) - job.iFr + 1;
         records.reserve(std::size_t(size));
         for (qint32 n = job.iFr; n <= job.iTo; ++n) {
+            if (stopRequested())
+                throw JobCancelled();
             const std::size_t item = std::size_t(n - 1);
             try {
                 records.push_back(ReadIntervalElement(item < job.nodes.nodes.size() ? job.nodes.nodes[item]
@@ -344,6 +346,8 @@ bool clsThread::runLoading(const Job &job)
         for (QString &block : blocks) {
             if (count > 0 && block.isEmpty())
                 break;
+            if (stopRequested())
+                throw JobCancelled();
             ++count;
             try {
                 records.push_back(ReadIntervalBlock(block, shared, job.separators));

@@ -136,7 +136,7 @@ void clsThread::RecalcInterval(LogInterval &r, const RecalcRequest &job, const c
 }
 
 CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, const RecalcRequest &job,
-                                            const clsLogShared &shared)
+                                            const clsLogShared &shared, const std::function<bool()> &stop)
 {
     const int last = shared.LastBand();
     CumulativeResults out;
@@ -162,6 +162,8 @@ CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, con
         qint32 countB = 0;
         bool foundB = false;
         for (std::size_t a = 0; a < records.size(); ++a) {
+            if (stop && a % 4096 == 0 && stop())
+                throw JobCancelled();
             if (cut[a])
                 continue;
             const LogInterval &r = records[a];
@@ -232,6 +234,8 @@ bool clsThread::runRecalculating(Job job)
     ClearUpperVectorState();
     if (request.iCalcMode == 1 || request.iCalcMode == 3 || request.iCalcMode == 4) {
         for (LogInterval &r : records) {
+            if (stopRequested())
+                throw JobCancelled();
             try {
                 RecalcInterval(r, request, shared);
             } catch (const AppError &e) {
@@ -242,7 +246,7 @@ bool clsThread::runRecalculating(Job job)
     }
     CumulativeResults cumulative;
     try {
-        cumulative = CaptureCumVars(records, request, shared);
+        cumulative = CaptureCumVars(records, request, shared, [this] { return stopRequested(); });
     } catch (const AppError &e) {
         fail(QStringLiteral("CaptureCumVars"), e.number(), e.description());
         return false;

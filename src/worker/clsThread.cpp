@@ -25,6 +25,20 @@ void clsThread::accept(Job job)
     QMetaObject::invokeMethod(this, [this] { runJob(); }, Qt::QueuedConnection);
 }
 
+void clsThread::Cancel()
+{
+    mCancelled.store(true, std::memory_order_relaxed);
+    QMutexLocker lock(&mMutex);
+    // A queued job finds the object spent and does not start.
+    if (mState != State::Running)
+        mState = State::Spent;
+}
+
+bool clsThread::stopRequested() const
+{
+    return mCancelled.load(std::memory_order_relaxed) || (mHost && mHost->isInterruptionRequested());
+}
+
 void clsThread::LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool /*bChannelBOn*/, qint32 iFr,
                               qint32 iTo, const LocaleSeparators &separators)
 {
@@ -75,15 +89,22 @@ void clsThread::runJob()
         QMutexLocker lock(&mMutex);
         if (mState != State::Queued)
             return;
-        mState = State::Running;
         job = std::move(mJob);
         mJob = Job();
+        mHost = QThread::currentThread();
+        if (stopRequested()) {
+            mState = State::Spent;
+            return;
+        }
+        mState = State::Running;
     }
     bool ok = false;
     const QString step = job.kind == JobKind::Load ? QStringLiteral("runLoading") : QStringLiteral("runRecalculating");
     // No failure may escape into the thread's event loop: each becomes one error event.
     try {
         ok = job.kind == JobKind::Load ? runLoading(job) : runRecalculating(std::move(job));
+    } catch (const JobCancelled &) {
+        // Abandoned: no event.
     } catch (const AppError &e) {
         fail(step, e.number(), e.description());
     } catch (const std::exception &e) {

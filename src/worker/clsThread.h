@@ -8,14 +8,17 @@
 //
 // A call while the job runs, or after the object is spent, does nothing. Two calls
 // before the job starts give one job, with the second call's arguments. After a
-// successful load the object accepts a new job; after a recalculation or a
-// failure it is spent.
+// successful load the object accepts a new job; after a recalculation, a failure
+// or Cancel it is spent. A job also stops, without an event, when the worker
+// thread is asked to stop (at exit).
 
 #include "IntervalWorker.h"
 #include "LogInterval.h"
 #include "clsLogShared.h"
 
 #include <QMutex>
+#include <QThread>
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -33,6 +36,7 @@ public:
     void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
                           bool bChannelBOn, const LocaleSeparators &separators = LocaleSeparators()) override;
     void RecalcIntervals(RecalcRequest request) override;
+    void Cancel() override;
 
     enum class State { Idle, Queued, Running, Spent };
     State state() const;
@@ -46,8 +50,12 @@ public:
     static LogInterval ReadIntervalBlock(QString &block, const clsLogShared &shared,
                                          const LocaleSeparators &separators = LocaleSeparators());
     static void RecalcInterval(LogInterval &record, const RecalcRequest &job, const clsLogShared &shared);
+    // `stop`, when given, is asked now and then whether the job was abandoned; when
+    // it answers true the calculation ends by throwing JobCancelled.
     static CumulativeResults CaptureCumVars(const LogIntervalArray &records, const RecalcRequest &job,
-                                            const clsLogShared &shared);
+                                            const clsLogShared &shared,
+                                            const std::function<bool()> &stop = std::function<bool()>());
+    struct JobCancelled {};
 
 private:
     enum class JobKind { Load, Recalc };
@@ -72,7 +80,12 @@ private:
     // asked for by the handler of the result that follows.
     void markLoaded();
 
+    // Whether the running job was abandoned (Cancel, or the thread asked to stop).
+    bool stopRequested() const;
+
     mutable QMutex mMutex;
     State mState = State::Idle;
     Job mJob;
+    std::atomic<bool> mCancelled{false};
+    QThread *mHost = nullptr;   // the thread a running job runs on
 };

@@ -45,6 +45,9 @@ public:
     void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
                           bool bChannelBOn, const LocaleSeparators &separators = LocaleSeparators()) override;
     void RecalcIntervals(RecalcRequest request) override;
+    // Recorded: the worker's cancelled() answers true from then on.
+    void Cancel() override { mCancelled = true; }
+    bool cancelled() const { return mCancelled; }
 
     // The events, raised at once on the caller's thread.
     void emitLoadProgress(qint32 counter, float percent);
@@ -68,4 +71,7 @@ public:
     static IntervalWorkerFactory factory();
     // A factory that makes nothing (the worker server cannot be started).
     static IntervalWorkerFactory failingFactory();
+
+private:
+    bool mCancelled = false;
 };
