@@ -239,7 +239,11 @@ public:
     QString LogLengthText() const;
 
     // Makes this (new) log a copy of another: whole (0, 0) or of the intervals
-    // intStart to intEnd (a zoomed copy without cumulative values).
+    // intStart to intEnd (a zoomed copy without cumulative values). A copy of a
+    // log whose intervals are not all in is never complete: a whole copy takes
+    // over the intervals still to be loaded (IntervalsToLoad, started like any
+    // other log's loading), a zoomed one, or a copy of a log that failed to load
+    // some, is marked IntervalsIncomplete.
     void Copy(const clsLog &objPrevLog, qint32 intStart, qint32 intEnd);
 
     // Exposure calculator.
@@ -255,6 +259,11 @@ public:
     // intervals only); 2 cumulative values from the values as they are; 3 every
     // value in full; 4 the missing values (file open, download, edits). A log with
     // intervals hands them to a background worker and finishes when it answers.
+    // Asked while the intervals are loading (the store still holds zeros where
+    // ranges are to come), a recalculation other than mode 0 waits, busy, until
+    // the last range is in, and runs then (none runs when a range failed). A
+    // result worked out from records that have changed since is not taken: the
+    // recalculation is made again from the records as they are.
     void RecalcValues(qint32 iCalcMode);
     // Derives the single-number values, refreshes the plottable flags (modes 3 and
     // 4) and announces the new values.
@@ -305,6 +314,11 @@ public:
 
     // Starts the background loading of the intervals: one worker per range.
     void CreateLoadThreads();
+    // Abandons the log's background work (the file is being closed): the load and
+    // recalculation jobs, queued or running, are cancelled and stop at their next
+    // record, their results never arrive, and recalculations waiting for the load
+    // are dropped. Intervals not loaded stay to be loaded.
+    void CancelBackgroundWork();
     // A range of intervals could not be loaded: the log holds zero records in its
     // place and must not be saved over the file it came from.
     bool IntervalsIncomplete = false;
@@ -358,14 +372,20 @@ private:
     qint32 mLngCalcMode = 0;
     bool mBlnForce = false;
     IntervalWorkerPtr RecalcThread;   // the running background recalculation
+    quint64 mRecalcGeneration = 0;    // the store's generation its records were taken from
+    std::vector<qint32> mPendingRecalcModes;   // asked for while loading, in order
     std::vector<IntervalWorkerPtr> mLoadThreads;   // one per load range
     qint32 mIntLoadThreadsDone = 0;
+    void startPendingRecalculation();
     void StoreLoadedIntervals(const LogIntervalArray &records, qint32 iFr, qint32 iTo);
     void ShowThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
     void LoadThreadFinished();
     void RecalcThreadResults(const LogIntervalArray &records, const CumulativeResults &cumulative);
     void RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
     void takeOverRecalculation(const LogIntervalArray &records, const CumulativeResults &cumulative);
+
+    template <typename Visitor>
+    static void forEachCopiedField(Visitor &&visit);
 
     int bandIndex(const BandKey &varKey) const;
     clsValue &band(std::vector<clsValue> &values, const BandKey &varKey);

@@ -25,6 +25,7 @@ void clsLogIntervals::setArraySize(qint32 iCount)
         throw AppError(ErrSubscript);
     mLogIntervals.assign(std::size_t(iCount), LogInterval());
     mLngCount = iCount;
+    ++mGeneration;
 }
 
 std::vector<LogInterval> clsLogIntervals::GetData() const
@@ -41,6 +42,7 @@ void clsLogIntervals::copyData(const std::vector<LogInterval> &newLogIntervals, 
     }
     if (iTo >= iFr && qint64(iTo) - iFr + 1 > qint64(newLogIntervals.size()))
         throw AppError(ErrSubscript);
+    ++mGeneration;
     for (qint32 n = iFr; n <= iTo; ++n)
         mLogIntervals[slot(n)] = newLogIntervals[std::size_t(n - iFr)];
 }
@@ -57,6 +59,7 @@ void clsLogIntervals::Add(const clsLogInterval &item)
 
 void clsLogIntervals::Commit(const clsLogInterval &item, qint32 index)
 {
+    ++mGeneration;
     item.ToRecord(mLogIntervals[slot(index)], shared().LastBand());
 }
 

@@ -154,6 +154,16 @@ qint16 clsLog::CumulativeFrqsToRecalc() const
 
 void clsLog::RecalcValues(qint32 iCalcMode)
 {
+    // While ranges are still coming in, the store holds zeros in their place: a
+    // recalculation now would work from them, and its records would then replace
+    // the ranges loaded meanwhile. It waits for the last range (mode 0 works on
+    // the cumulative values alone and runs now).
+    if (iCalcMode != 0 && IntervalsLoading) {
+        mPendingRecalcModes.push_back(iCalcMode);
+        IntervalsRecalculating = true;
+        EnableMenusAndButtons(-1);
+        return;
+    }
     mLngCalcMode = iCalcMode;
     if (iCalcMode == 0) {
         mBlnForce = true;
@@ -232,6 +242,7 @@ void clsLog::startBackgroundRecalc()
                     RecalcThreadError(number, description, line);
             });
     request.PrevLogIntervals = LogIntervals.GetData();
+    mRecalcGeneration = LogIntervals.Generation();
     request.iCalcMode = qint16(mLngCalcMode);
     request.iMode = Mode();
     request.bChannelBOn = IsChannelBOn;

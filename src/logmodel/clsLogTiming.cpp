@@ -95,7 +95,8 @@ void clsLog::SetInterval()
     // Distinct spacings in order of first occurrence, with how often each occurs.
     std::vector<std::pair<qint32, qint32>> spacings;
     for (qint32 i = 2; i <= count; ++i) {
-        const qint32 s = spacing(LogIntervals.Record(i - 1), LogIntervals.Record(i));
+        const clsLogIntervals &store = LogIntervals;
+        const qint32 s = spacing(store.Record(i - 1), store.Record(i));
         auto it = std::find_if(spacings.begin(), spacings.end(), [s](const auto &p) { return p.first == s; });
         if (it == spacings.end())
             spacings.emplace_back(s, 1);

@@ -10,6 +10,7 @@
 #include "basXML.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -173,7 +174,7 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer)
         if (count != 0) {
             buffer.append(QStringLiteral("<intvls>"));
             for (qint32 i = 1; i <= count; ++i)
-                AppendIntervalElement(buffer, LogIntervals.Record(i), *objLogShared, IsChannelBOn);
+                AppendIntervalElement(buffer, std::as_const(LogIntervals).Record(i), *objLogShared, IsChannelBOn);
             buffer.append(QStringLiteral("</intvls>"));
             if (!LogIntervals.CutIntervals.isEmpty()) {
                 buffer.append(QStringLiteral("<cutintvls incl=\"")
