@@ -12,9 +12,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -309,6 +312,31 @@ LogInterval clsThread::ReadIntervalBlock(QString &block, const clsLogShared &sha
     return r;
 }
 
+namespace {
+
+// A range is read by several threads at once, each taking a run of consecutive
+// records (the job's own thread the first run), when it is long enough for that
+// to pay.
+constexpr qint64 kRecordsPerPart = 2048;
+constexpr unsigned kMostParts = 8;
+
+int partsFor(qint64 size)
+{
+    const unsigned cores = std::max(1u, std::min(kMostParts, std::thread::hardware_concurrency()));
+    return int(std::max<qint64>(1, std::min<qint64>(cores, size / kRecordsPerPart)));
+}
+
+// One run of records read by one thread, and how it ended.
+struct Part {
+    qint64 from = 0, to = 0;       // record indexes in the range, to exclusive
+    qint64 failedAt = -1;          // the first record that could not be read
+    qint64 errorNumber = 0;
+    QString errorText;
+    std::exception_ptr unexpected; // anything else that went wrong there
+};
+
+} // namespace
+
 bool clsThread::runLoading(const Job &job)
 {
     ClearUpperVectorState();
@@ -319,21 +347,71 @@ bool clsThread::runLoading(const Job &job)
         if (job.iTo < job.iFr || job.iFr < 1)
             throw AppError(ErrSubscript);
         const qint64 size = qint64(job.iTo) - job.iFr + 1;
-        records.reserve(std::size_t(size));
-        for (qint32 n = job.iFr; n <= job.iTo; ++n) {
-            if (stopRequested())
-                throw JobCancelled();
-            const std::size_t item = std::size_t(n - 1);
-            try {
-                records.push_back(ReadIntervalElement(item < job.nodes.nodes.size() ? job.nodes.nodes[item]
-                                                                                     : pugi::xml_node(),
-                                                      shared, job.separators));
-            } catch (const AppError &e) {
-                fail(QStringLiteral("GetData"), e.number(), e.description());
+        records.resize(std::size_t(size));
+        const auto progress = [this, size](qint64 index) {
+            const qint32 counter = qint32(index + 1);
+            emit ThreadLoadProgress(counter, float(double(counter) / double(size)));
+        };
+
+        // The parts read their records into their own places; a part stops when
+        // the job is abandoned or an earlier part has met a record it cannot read
+        // (the first such record is the one reported, as when read in order).
+        const int parts = partsFor(size);
+        std::vector<Part> part;
+        part.resize(std::size_t(parts));
+        for (int k = 0; k < parts; ++k) {
+            part[std::size_t(k)].from = size * k / parts;
+            part[std::size_t(k)].to = size * (k + 1) / parts;
+        }
+        std::atomic<int> firstFailedPart{parts};
+        const auto read = [&](int k, bool live) {
+            Part &p = part[std::size_t(k)];
+            ClearUpperVectorState();
+            for (qint64 i = p.from; i < p.to; ++i) {
+                if (stopRequested() || firstFailedPart.load(std::memory_order_relaxed) < k)
+                    return;
+                const std::size_t item = std::size_t(job.iFr - 1 + i);
+                try {
+                    records[std::size_t(i)] = ReadIntervalElement(
+                        item < job.nodes.nodes.size() ? job.nodes.nodes[item] : pugi::xml_node(), shared,
+                        job.separators);
+                } catch (const AppError &e) {
+                    p.errorNumber = e.number();
+                    p.errorText = e.description();
+                } catch (...) {
+                    p.unexpected = std::current_exception();
+                }
+                if (p.errorNumber != 0 || p.unexpected) {
+                    p.failedAt = i;
+                    int seen = firstFailedPart.load();
+                    while (k < seen && !firstFailedPart.compare_exchange_weak(seen, k)) {
+                    }
+                    return;
+                }
+                if (live)
+                    progress(i);
+            }
+        };
+        {
+            std::vector<std::jthread> helpers;
+            helpers.reserve(std::size_t(parts - 1));
+            for (int k = 1; k < parts; ++k)
+                helpers.emplace_back(read, k, false);
+            read(0, true);
+        }   // every part has ended here
+        if (stopRequested())
+            throw JobCancelled();
+        for (int k = 0; k < parts; ++k) {
+            const Part &p = part[std::size_t(k)];
+            if (k > 0)
+                for (qint64 i = p.from; i < (p.failedAt >= 0 ? p.failedAt : p.to); ++i)
+                    progress(i);
+            if (p.unexpected)
+                std::rethrow_exception(p.unexpected);
+            if (p.failedAt >= 0) {
+                fail(QStringLiteral("GetData"), p.errorNumber, p.errorText);
                 return false;
             }
-            const qint32 counter = n - job.iFr + 1;
-            emit ThreadLoadProgress(counter, float(double(counter) / double(size)));
         }
         markLoaded();
         emit ThreadLoadResults(std::move(records), job.iFr, job.iTo);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSemaphore>
 #include <QFileInfo>
 #include <QStringList>
 #include <QtTest/QTest>
@@ -379,22 +380,32 @@ TEST_F(FileTest, ClosingAFileWhileItsLongLogLoadsStopsItsJobs)
     });
     QAtomicInt progress[7];
     QAtomicInt results = 0;
+    // The first job holds at its first record until the file is being closed.
+    QSemaphore reading, closing;
     log.CreateLoadThreads();
     ASSERT_EQ(workers.size(), 7u);
     for (std::size_t k = 0; k < workers.size(); ++k) {
-        QObject::connect(workers[k].data(), &IntervalWorker::ThreadLoadProgress, workers[k].data(),
-                         [&progress, k](qint32, float) { progress[k].fetchAndAddRelaxed(1); }, Qt::DirectConnection);
+        QObject::connect(
+            workers[k].data(), &IntervalWorker::ThreadLoadProgress, workers[k].data(),
+            [&, k](qint32 counter, float) {
+                progress[k].fetchAndAddRelaxed(1);
+                if (k == 0 && counter == 1) {
+                    reading.release();
+                    closing.acquire();
+                }
+            },
+            Qt::DirectConnection);
         QObject::connect(workers[k].data(), &IntervalWorker::ThreadLoadResults, workers[k].data(),
                          [&results](const LogIntervalArray &, qint32, qint32) { results.fetchAndAddRelaxed(1); },
                          Qt::DirectConnection);
     }
-    // The first range is being read.
-    ASSERT_TRUE(QTest::qWaitFor([&progress] { return progress[0].loadRelaxed() > 0; }, kWaitMs));
+    ASSERT_TRUE(reading.tryAcquire(1, kWaitMs)) << "the first range is not being read";
 
     QElapsedTimer clock;
     clock.start();
     file->CancelBackgroundWork();
     file.reset();
+    closing.release();
     // The worker thread answers as soon as the abandoned job has stopped.
     auto *probe = new QObject;
     probe->moveToThread(IntervalWorkerThread());

@@ -454,3 +454,38 @@ TEST(LoadJob, SeparatorsAreTheJobsOwn)
         EXPECT_EQ(r.PeakA, double(120.5f));
     }
 }
+
+// A long range is read by several threads at once: the records, the progress and
+// the first record that cannot be read are those of a reading in order.
+TEST(LoadJob, ALongRangeReadsAsInOrder)
+{
+    constexpr int kRecords = 12000;
+    for (const int bad : {0, 9500, 2}) {
+        SCOPED_TRACE(bad);
+        QString text;
+        for (int n = 1; n <= kRecords; ++n)
+            text += n == bad || (bad != 0 && n == kRecords - 1)
+                ? QStringLiteral("<intvl><date>1/1/99999</date></intvl>")
+                : numberedElement(n);
+        const IntervalNodeList nodes = intervalNodes(text);
+        WorkerEvents seen;
+        const std::vector<WorkerEvent> endings =
+            runLoad([&](IntervalWorker &w) { w.LoadIntervals(nodes, 0, false, 1, kRecords); }, seen);
+        ASSERT_EQ(endings.size(), 1u);
+        const std::vector<WorkerEvent> progress = seen.progress();
+        if (bad == 0) {
+            ASSERT_EQ(endings[0].kind, WorkerEvent::LoadResults);
+            ASSERT_EQ(endings[0].records.size(), std::size_t(kRecords));
+            for (int n = 1; n <= kRecords; ++n)
+                ASSERT_EQ(endings[0].records[std::size_t(n - 1)].PeakA, double(n)) << "record " << n;
+            ASSERT_EQ(progress.size(), std::size_t(kRecords));
+        } else {
+            ASSERT_EQ(endings[0].kind, WorkerEvent::Error);
+            EXPECT_EQ(endings[0].errNo, qint32(ErrOverflow));
+            EXPECT_EQ(endings[0].description, QStringLiteral("GetData: ") + AppError::standardDescription(ErrOverflow));
+            ASSERT_EQ(progress.size(), std::size_t(bad - 1)) << "progress up to the first record that failed";
+        }
+        for (std::size_t k = 0; k < progress.size(); ++k)
+            ASSERT_EQ(progress[k].counter, qint32(k + 1));
+    }
+}
