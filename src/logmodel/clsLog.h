@@ -325,7 +325,8 @@ public:
     // The status-bar text of a worker's error.
     static QString ThreadErrorText(qint32 iErrNo, const QString &sDescription, qint16 iLine);
 
-    // What the background loading takes over (read by the loader and by tests).
+    // What the background loading takes over (read by the loader and by tests);
+    // let go of once every range is in.
     const QStringList &LoadRanges() const { return mColLoadRanges; }
     const IntervalNodeList &IntervalNodes() const { return mObjIntervalNodes; }
     qint32 IntervalNodeCount() const { return mLngIntervalNodeCount; }
