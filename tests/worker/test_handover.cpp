@@ -727,6 +727,21 @@ void answerRange(const LogIntervalArray &all, std::size_t k)
                             kRanges250[k].second);
 }
 
+// A 250-interval log read back from its element and loading with fake workers
+// (which must be installed), its first range in.
+struct LoadingLog {
+    std::unique_ptr<clsLog> source = sourceLog(250, clsLogShared::modeBroadband(), false);
+    LogIntervalArray all = source->LogIntervals.GetData();
+    ReadLog read = readBack(*source);
+    clsLog &log = *read.log;
+
+    LoadingLog()
+    {
+        log.CreateLoadThreads();
+        answerRange(all, 0);
+    }
+};
+
 } // namespace
 
 // A recalculation asked for while ranges are still coming in does not start from
@@ -735,12 +750,9 @@ void answerRange(const LogIntervalArray &all, std::size_t k)
 TEST_F(Handover, RecalculationAskedWhileLoadingRunsAfterTheLoad)
 {
     SetIntervalWorkerFactory(FakeIntervalWorker::factory());
-    std::unique_ptr<clsLog> source = sourceLog(250, clsLogShared::modeBroadband(), false);
-    const LogIntervalArray all = source->LogIntervals.GetData();
-    ReadLog read = readBack(*source);
-    clsLog &log = *read.log;
-    log.CreateLoadThreads();
-    answerRange(all, 0);
+    LoadingLog loading;
+    clsLog &log = loading.log;
+    const LogIntervalArray &all = loading.all;
 
     log.RecalcValues(4);
     log.RecalcValues(3);
@@ -833,16 +845,12 @@ TEST_F(Handover, StaleResultsAreNotTakenAndIncompleteLoadsAreNotRecalculated)
     }
     {
         FakeIntervalWorker::reset();
-        std::unique_ptr<clsLog> source = sourceLog(250, clsLogShared::modeBroadband(), false);
-        const LogIntervalArray all = source->LogIntervals.GetData();
-        ReadLog read = readBack(*source);
-        read.log->CreateLoadThreads();
-        read.log->RecalcValues(4);
-        answerRange(all, 0);
+        LoadingLog loading;
+        loading.log.RecalcValues(4);
         FakeIntervalWorker::created().at(1)->emitError(6, QStringLiteral("GetData: Overflow"));
-        answerRange(all, 2);
-        EXPECT_TRUE(read.log->IntervalsIncomplete);
-        EXPECT_FALSE(read.log->IntervalsRecalculating);
+        answerRange(loading.all, 2);
+        EXPECT_TRUE(loading.log.IntervalsIncomplete);
+        EXPECT_FALSE(loading.log.IntervalsRecalculating);
         EXPECT_TRUE(FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals).empty())
             << "a log with a range missing was recalculated from its zeros";
     }
@@ -932,12 +940,9 @@ TEST_F(Handover, CopiesOfALoadingLog)
 TEST_F(Handover, CancelledWorkAnswersNoOne)
 {
     SetIntervalWorkerFactory(FakeIntervalWorker::factory());
-    std::unique_ptr<clsLog> source = sourceLog(250, clsLogShared::modeBroadband(), false);
-    const LogIntervalArray all = source->LogIntervals.GetData();
-    ReadLog read = readBack(*source);
-    clsLog &log = *read.log;
-    log.CreateLoadThreads();
-    answerRange(all, 0);
+    LoadingLog loading;
+    clsLog &log = loading.log;
+    const LogIntervalArray &all = loading.all;
     log.RecalcValues(4);
     const std::vector<QPointer<FakeIntervalWorker>> workers = FakeIntervalWorker::created();
     ASSERT_EQ(workers.size(), 3u);
