@@ -282,6 +282,14 @@ void clsFile::append(const std::shared_ptr<clsInsData> &objPrevInsData, bool bln
         InstrumentDatas.add(dataSet, QString(), std::nullopt, CollectionRef(position));
 }
 
+void clsFile::CancelBackgroundWork()
+{
+    for (const auto &entry : InstrumentDatas)
+        for (LogCollection *c : {&entry.item->Locations, &entry.item->Octaves, &entry.item->ThirdOctaves})
+            for (const auto &log : *c)
+                log.item->CancelBackgroundWork();
+}
+
 void clsFile::CopyDoseLogSamples()
 {
     for (const auto &entry : InstrumentDatas)

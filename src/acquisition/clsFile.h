@@ -44,6 +44,10 @@ public:
     // all loaded.
     void FileSave();
     void append(const std::shared_ptr<clsInsData> &objPrevInsData, bool blnCut, qint16 intAfter);
+    // Abandons the background work of every log of the file (what closing the file
+    // does first): queued and running load and recalculation jobs stop at their
+    // next record and none of their results arrives.
+    void CancelBackgroundWork();
     void CopyDoseLogSamples();
 
     // The whole XML data file as text (with or without the intervals).

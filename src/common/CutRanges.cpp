@@ -1,11 +1,48 @@
 #include "CutRanges.h"
 
 #include "AppError.h"
-#include "basNumbers.h"
 
-#include <cmath>
+#include <limits>
 
 namespace {
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// A whole number: blanks around it, an optional sign, digits. 0 when it is one
+// (in 32 bits), else the error a strict reading raises.
+int ReadBound(QStringView text, qint32 &value)
+{
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.mid(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == QLatin1Char('+') || text.front() == QLatin1Char('-'))) {
+        negative = text.front() == QLatin1Char('-');
+        text = text.mid(1);
+    }
+    if (text.isEmpty())
+        return ErrTypeMismatch;
+    qint64 v = 0;
+    bool overflow = false;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return ErrTypeMismatch;
+        if (!overflow) {
+            v = v * 10 + (c.unicode() - '0');
+            overflow = v > qint64(std::numeric_limits<qint32>::max()) + 1;
+        }
+    }
+    if (negative)
+        v = -v;
+    if (overflow || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+        return ErrOverflow;
+    value = qint32(v);
+    return 0;
+}
 
 // 0 when the text is a range, else the error a strict reading raises.
 int ReadCutRange(const QString &range, CutRange &r)
@@ -13,15 +50,12 @@ int ReadCutRange(const QString &range, CutRange &r)
     const qsizetype tilde = range.indexOf(QLatin1Char('~'));
     if (tilde < 0)
         return ErrInvalidCall;
-    double a = 0, b = 0;
-    if (!ParseNumber(range.left(tilde), &a) || !ParseNumber(range.mid(tilde + 1), &b))
-        return ErrTypeMismatch;
-    a = std::nearbyint(a);
-    b = std::nearbyint(b);
-    const auto fits = [](double v) { return v >= -2147483648.0 && v <= 2147483647.0; };
-    if (!fits(a) || !fits(b))
-        return ErrOverflow;
-    r = CutRange{qint32(a), qint32(b)};
+    CutRange read;
+    if (const int error = ReadBound(QStringView(range).left(tilde), read.first))
+        return error;
+    if (const int error = ReadBound(QStringView(range).mid(tilde + 1), read.last))
+        return error;
+    r = read;
     return 0;
 }
 
@@ -71,4 +105,12 @@ CutRangeSet CutRangeSet::Lenient(const QStringList &ranges, bool intervalsToBeIn
             set.mRanges.push_back(r);
     }
     return set;
+}
+
+QStringList CutRangeSet::Texts() const
+{
+    QStringList texts;
+    for (const CutRange &r : mRanges)
+        texts.append(QString::number(r.first) + QLatin1Char('~') + QString::number(r.last));
+    return texts;
 }

@@ -1,7 +1,12 @@
 #pragma once
-// The interval ranges a user cut or kept: texts "first~last" (both inclusive).
-// With "included" set only the intervals inside a range count; otherwise those
-// inside are left out.
+// The interval ranges a user cut or kept: texts "first~last" (both inclusive),
+// each bound a whole number. With "included" set only the intervals inside a
+// range count; otherwise those inside are left out.
+//
+// Every reader of the ranges (the interval tables, the log's durations, the
+// background recalculation) reads them through this one grammar: optional blanks,
+// an optional sign and digits on each side of the "~", nothing else, within 32
+// bits. It does not depend on the locale.
 
 #include <QStringList>
 #include <QtGlobal>
@@ -15,8 +20,9 @@ struct CutRange {
 // Lenient: false for a text that is not two whole numbers joined by "~".
 bool ParseCutRange(const QString &range, qint32 *first, qint32 *last);
 
-// Strict, for a calculation that must not pass over a bad range: a text without
-// "~" raises error 5, a bound that is no number error 13, one beyond 32 bits 6.
+// Strict, for a calculation handed texts that must all be ranges: a text without
+// "~" raises error 5, a bound that is no whole number error 13, one beyond 32
+// bits error 6.
 CutRange ParseCutRangeStrict(const QString &range);
 
 class CutRangeSet {
@@ -28,6 +34,10 @@ public:
     static CutRangeSet Lenient(const QStringList &ranges, bool intervalsToBeIncluded);
     // Whether interval n is left out of the cumulative values.
     bool IsIntervalCut(qint32 n) const;
+    // The ranges kept, in order, written "first~last".
+    QStringList Texts() const;
+    bool Included() const { return mIncluded; }
+    bool isEmpty() const { return mRanges.empty(); }
 
 private:
     std::vector<CutRange> mRanges;

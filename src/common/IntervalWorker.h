@@ -4,9 +4,12 @@
 // the job runs later on the worker thread and ends with exactly one event: its
 // result, or ThreadError. The events arrive on the thread of the receiver (queued
 // signals). A worker serves one job; the client releases it in its handler of
-// that event (deleteLater).
+// that event (deleteLater). A worker released before its job has ended abandons
+// the job (Cancel): a queued job never starts, a running one stops at the next
+// record, and neither raises an event.
 
 #include "LogInterval.h"
+#include "basShared.h"
 #include "basXML.h"
 
 #include <QMetaType>
@@ -75,15 +78,21 @@ public:
     using QObject::QObject;
     ~IntervalWorker() override = default;
 
-    // Loads records iFr to iTo (1-based) from the interval elements.
+    // Loads records iFr to iTo (1-based) from the interval elements. Dates, times
+    // and numbers are read with the separators given (the worker reads no global:
+    // the client hands over the ones in force on its thread).
     virtual void LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool bChannelBOn,
-                               qint32 iFr, qint32 iTo) = 0;
+                               qint32 iFr, qint32 iTo, const LocaleSeparators &separators = LocaleSeparators()) = 0;
     // Loads the records of an old-format log: the first block and the text of the others.
     virtual void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
-                                  bool bChannelBOn) = 0;
+                                  bool bChannelBOn, const LocaleSeparators &separators = LocaleSeparators()) = 0;
     // Recalculates the records and the cumulative values. The request is taken by
     // value: a caller that moves it in hands over its records without a copy.
     virtual void RecalcIntervals(RecalcRequest request) = 0;
+    // Abandons the job: a queued job never starts, a running one stops at the next
+    // record; no event follows, and the object takes no job afterwards. May be
+    // called from any thread, also while the job runs.
+    virtual void Cancel() = 0;
 
 signals:
     void ThreadLoadProgress(qint32 Counter, float Percent);
@@ -93,12 +102,15 @@ signals:
     void ThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
 };
 
-// Deletes a worker through its event loop (safe from its own handlers).
+// Cancels a worker's job, if any is still to end, and deletes the worker through
+// its event loop (safe from its own handlers).
 struct WorkerDeleter {
     void operator()(IntervalWorker *worker) const
     {
-        if (worker)
+        if (worker) {
+            worker->Cancel();
             worker->deleteLater();
+        }
     }
 };
 using IntervalWorkerPtr = std::unique_ptr<IntervalWorker, WorkerDeleter>;

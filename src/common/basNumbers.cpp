@@ -40,13 +40,17 @@ bool parseAscii(std::string_view s, double *value)
 
 bool ParseNumber(std::string_view text, double *value)
 {
+    return ParseNumber(text, value, decimalSeparator());
+}
+
+bool ParseNumber(std::string_view text, double *value, QChar sep)
+{
     // Whitespace around the number is allowed, blanks inside it are not.
     auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
     while (!text.empty() && isSpace(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && isSpace(text.back()))
         text.remove_suffix(1);
-    const QChar sep = decimalSeparator();
     const char localeSep = sep.unicode() < 128 ? char(sep.unicode()) : '.';
     char buf[64];
     if (text.empty() || text.size() >= sizeof buf)
@@ -68,7 +72,11 @@ bool ParseNumber(std::string_view text, double *value)
 
 bool ParseNumber(const QString &text, double *value)
 {
-    const QChar sep = decimalSeparator();
+    return ParseNumber(text, value, decimalSeparator());
+}
+
+bool ParseNumber(const QString &text, double *value, QChar sep)
+{
     std::string ascii;
     ascii.reserve(std::size_t(text.size()));
     for (QChar c : text) {
@@ -79,7 +87,7 @@ bool ParseNumber(const QString &text, double *value)
         else
             return false;
     }
-    return ParseNumber(std::string_view(ascii), value);
+    return ParseNumber(std::string_view(ascii), value, sep);
 }
 
 bool IsNumeric(const QString &text)

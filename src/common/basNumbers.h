@@ -15,6 +15,10 @@
 bool ParseNumber(const QString &text, double *value);
 // The same for ASCII text (a field of a parsed XML document).
 bool ParseNumber(std::string_view text, double *value);
+// The same with the locale's separator given (for code that must not read the
+// global one: the background worker).
+bool ParseNumber(const QString &text, double *value, QChar decimalSeparator);
+bool ParseNumber(std::string_view text, double *value, QChar decimalSeparator);
 bool IsNumeric(const QString &text);
 
 // The leading number of a text ("3.75 dB" gives 3.75; no number gives 0). Blanks

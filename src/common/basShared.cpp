@@ -9,20 +9,35 @@
 QString gStrDecimalSep;
 QString gStrDateSep;
 
+namespace {
+
+// The first character of the short date format that is not part of a day, month
+// or year field; "/" when there is none.
+QString dateSeparatorOf(const QLocale &locale)
+{
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    for (QChar c : format)
+        if (!c.isLetter() && c != '\'' && !c.isSpace())
+            return QString(c);
+    return QStringLiteral("/");
+}
+
+} // namespace
+
 void GetLocaleSeparators()
 {
     const QLocale locale;
     gStrDecimalSep = locale.decimalPoint();
-    // The separator is the first character of the short date format that is not
-    // part of a day, month or year field.
-    gStrDateSep = QStringLiteral("/");
-    const QString format = locale.dateFormat(QLocale::ShortFormat);
-    for (QChar c : format) {
-        if (!c.isLetter() && c != '\'' && !c.isSpace()) {
-            gStrDateSep = c;
-            break;
-        }
-    }
+    gStrDateSep = dateSeparatorOf(locale);
+}
+
+LocaleSeparators CurrentSeparators()
+{
+    LocaleSeparators s;
+    if (!gStrDecimalSep.isEmpty())
+        s.decimal = gStrDecimalSep.at(0);
+    s.date = gStrDateSep.isEmpty() ? dateSeparatorOf(QLocale()) : gStrDateSep;
+    return s;
 }
 
 QString GetTagValue(const QString &tagName, QString &buffer, bool numeric, bool longEndOnly)
@@ -86,8 +101,11 @@ QStringList TakeTagValues(const QString &tagName, QString &buffer)
 
 double GetTagNumber(const QString &tagName, QString &buffer)
 {
+    // The leading number of the value, held to the 15 digits its text carries (as
+    // GetTagValue's numeric text reads back in any locale), without reading the
+    // locale: the background worker reads its blocks with this.
     double value = 0;
-    if (!ParseNumber(GetTagValue(tagName, buffer, true), &value))
+    if (!ParseNumber(NumberText(ValLeading(GetTagValue(tagName, buffer)), 15), &value, QLatin1Char('.')))
         value = 0;
     return value;
 }

@@ -14,6 +14,16 @@ extern QString gStrDateSep;
 // Reads both separators from the current default locale.
 void GetLocaleSeparators();
 
+// The separators by which typed numbers and dates are read, as one value that is
+// handed to code that must not read the globals (the background worker's jobs).
+struct LocaleSeparators {
+    QChar decimal = QLatin1Char('.');
+    QString date = QStringLiteral("/");
+};
+// The separators in force on the main thread: those read at start-up, or the
+// locale's own while they have not been read (in tools and tests).
+LocaleSeparators CurrentSeparators();
+
 // Reads the element <tagName>value</> (or value closed by </tagName>, whichever
 // end comes first) out of the buffer and removes the whole element from it. A missing element gives an empty
 // value and leaves the buffer as it was. With `numeric`, the value becomes the

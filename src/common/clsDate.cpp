@@ -24,13 +24,7 @@ qint16 hexField(const QString &text)
 // the locale's own while that has not been read (in tools and tests).
 QString dateSeparator()
 {
-    if (!gStrDateSep.isEmpty())
-        return gStrDateSep;
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    for (QChar c : format)
-        if (!c.isLetter() && c != '\'' && !c.isSpace())
-            return QString(c);
-    return QStringLiteral("/");
+    return CurrentSeparators().date;
 }
 
 QString twoDigits(int value)
@@ -165,11 +159,16 @@ QString clsDate::FileText() const
 
 void clsDate::setDate(const QString &strDate)
 {
+    setDate(strDate, CurrentSeparators());
+}
+
+void clsDate::setDate(const QString &strDate, const LocaleSeparators &separators)
+{
     // Files always write "/"; typed dates may use the locale's separator.
     QString separator = QStringLiteral("/");
     qsizetype p1 = strDate.indexOf(separator);
     if (p1 < 0) {
-        separator = dateSeparator();
+        separator = separators.date;
         p1 = strDate.indexOf(separator);
         if (p1 < 0)
             return;
@@ -181,7 +180,8 @@ void clsDate::setDate(const QString &strDate)
     const QString monthText = strDate.mid(p1 + separator.size(), p2 - p1 - separator.size());
     const QString yearText = strDate.mid(p2 + separator.size());
     double day = 0, month = 0, year = 0;
-    if (!ParseNumber(dayText, &day) || !ParseNumber(monthText, &month) || !ParseNumber(yearText, &year))
+    if (!ParseNumber(dayText, &day, separators.decimal) || !ParseNumber(monthText, &month, separators.decimal)
+        || !ParseNumber(yearText, &year, separators.decimal))
         return;
     // Convert all three before assigning, so that an overflow leaves the date as it was.
     const qint16 d = RoundToInt16(day);

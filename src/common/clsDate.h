@@ -18,6 +18,7 @@
 
 class QDateTime;
 class clsTime;
+struct LocaleSeparators;
 
 // The date value of a calendar date and time (local time as it stands).
 double DateValueFromDateTime(const QDateTime &dateTime);
@@ -58,6 +59,8 @@ public:
     // no valid date leave 0/0/0. A part beyond the 16-bit range raises error 6 and
     // changes nothing.
     void setDate(const QString &strDate);
+    // The same with the separators given (for code that must not read the globals).
+    void setDate(const QString &strDate, const LocaleSeparators &separators);
 
     // The date value, plus the time of day of objTime when given. A date that is not
     // valid contributes nothing (so an invalid date with a time gives the time of day

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "basNumbers.h"
+#include "basShared.h"
 
 #include <limits>
 
@@ -111,7 +112,13 @@ float clsTime::getTimeAsHours() const
     // Each step is held as a 32-bit float, as the stored hours values were made.
     const float a = float(s / 60.0);
     const float b = float(double(a) + m);
-    return float(double(b) / 60.0 + h);
+    return HoursFromParts(h, b);
+}
+
+float HoursFromParts(qint32 hours, float minutes)
+{
+    const float part = float(double(minutes) / 60.0);
+    return float(double(part) + double(hours));
 }
 
 void clsTime::setTimeFromSeconds(qint32 lngSeconds)
@@ -121,6 +128,11 @@ void clsTime::setTimeFromSeconds(qint32 lngSeconds)
 
 void clsTime::setTime(const QString &strTime)
 {
+    setTime(strTime, CurrentSeparators().decimal);
+}
+
+void clsTime::setTime(const QString &strTime, QChar decimalSeparator)
+{
     const qsizetype p1 = strTime.indexOf(QLatin1Char(':'));
     if (p1 < 0)
         return;
@@ -129,9 +141,9 @@ void clsTime::setTime(const QString &strTime)
     const QString minsText = p2 < 0 ? strTime.mid(p1 + 1) : strTime.mid(p1 + 1, p2 - p1 - 1);
     const QString secsText = p2 < 0 ? QString() : strTime.mid(p2 + 1);
     double hours = 0, mins = 0, secs = 0;
-    if (!ParseNumber(hoursText, &hours) || !ParseNumber(minsText, &mins))
+    if (!ParseNumber(hoursText, &hours, decimalSeparator) || !ParseNumber(minsText, &mins, decimalSeparator))
         return;
-    if (!secsText.isEmpty() && !ParseNumber(secsText, &secs))
+    if (!secsText.isEmpty() && !ParseNumber(secsText, &secs, decimalSeparator))
         return;
     const qint32 h = RoundToInt32(hours);
     const qint32 m = RoundToInt32(mins);

@@ -6,6 +6,12 @@
 #include <QString>
 #include <QtGlobal>
 
+// Hours from whole hours and the minutes past them (their seconds a fraction of
+// a minute, already held as a 32-bit float): the part of an hour is held as a
+// 32-bit float before the hours are added, and so is the sum. Durations in hours
+// are made this way wherever they are made, so they agree to the last place.
+float HoursFromParts(qint32 hours, float minutes);
+
 class clsTime {
 public:
     qint32 Hours = 0;
@@ -46,4 +52,7 @@ public:
     // numbers, not range-checked). A text it cannot use changes nothing; a number
     // beyond the 32-bit range raises error 6 and changes nothing.
     void setTime(const QString &strTime);
+    // The same with the locale's decimal separator given (for code that must not
+    // read the global one).
+    void setTime(const QString &strTime, QChar decimalSeparator);
 };

@@ -65,8 +65,11 @@ void clsDoseLogSample::GetTagData(QString &strData)
     Note = GetTagValue(QStringLiteral("DOSENOTE"), strData);
     Leq.setValue(toSingle(GetTagNumber(QStringLiteral("DOSELEQ"), strData)));
     Duration.setTime(GetTagValue(QStringLiteral("DOSEDURN"), strData));
+    // Older files may leave the flag out or empty: the row is then not included,
+    // as the log's own flags read. Any other text must be a truth value or a number.
+    const QString flag = GetTagValue(QStringLiteral("DOSEINC"), strData);
     bool included = false;
-    if (!ReadBooleanText(GetTagValue(QStringLiteral("DOSEINC"), strData), &included))
+    if (!flag.isEmpty() && !ReadBooleanText(flag, &included))
         throw AppError(ErrTypeMismatch);
     IsIncluded = included;
 }

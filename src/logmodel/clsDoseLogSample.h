@@ -40,8 +40,8 @@ public:
     QString SetTagData() const;
 
     // Reads a DOSELOGSAMPLE block of the old tag-text format; each tag read is cut
-    // out of strData. A DOSEINC text that is neither "True", "False" nor a number
-    // raises error 13; a criterion or exchange rate beyond 16 bits raises error 6.
+    // out of strData. A DOSEINC that is missing or empty reads False; any other
+    // text that is neither "True", "False" nor a number raises error 13; a criterion or exchange rate beyond 16 bits raises error 6.
     void GetTagData(QString &strData);
 
     // Reads a dl-intvl element. An absent child gives 0, an empty text or False;

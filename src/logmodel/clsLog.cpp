@@ -187,13 +187,21 @@ void clsLog::ClearBrevanChannelBExposure()
 bool clsLog::IsBrevanDoseMeter() const { return IsBrevanDoseMeterModel(InsName); }
 bool clsLog::IsOldDoseMeter() const { return IsOldDoseMeterModel(InsName); }
 
+bool clsLog::lastsFiveMinutes() const
+{
+    if (IsZoomed)
+        return IsParent5Mins;
+    // A length that cannot be worked out (no end date, an hour above 23) is not
+    // known to reach 5 minutes; it must not make the file that holds it unreadable.
+    const std::optional<float> minutes = measuredTime("m");
+    return minutes && *minutes >= 5.0f;
+}
+
 bool clsLog::IsLnCumulativeValid(qint16 channel, qint16 n) const
 {
     if (channel != 1 || LnNumberA(n) == 0)
         return false;
-    if (IsZoomed)
-        return IsParent5Mins;
-    return getTime(QStringLiteral("m"), false, true) >= 5.0f;
+    return lastsFiveMinutes();
 }
 
 bool clsLog::IsLnValid(qint16 channel, qint16 n) const
@@ -203,9 +211,7 @@ bool clsLog::IsLnValid(qint16 channel, qint16 n) const
     const QString location = TestLocationType().toUpper();
     if (!IsBrevanMeter() || (location != QLatin1String("ENV") && location != QLatin1String("ALL")))
         return false;
-    if (IsZoomed)
-        return IsParent5Mins;
-    return getTime(QStringLiteral("m"), false, true) >= 5.0f;
+    return lastsFiveMinutes();
 }
 
 void clsLog::RecalcDoseTotals()

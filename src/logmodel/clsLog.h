@@ -5,6 +5,7 @@
 // intervals, exposure-calculator rows and peak samples, and its own display
 // options. It announces changed values with LogValuesChanged.
 
+#include "AppError.h"
 #include "IntervalWorker.h"
 #include "KeyedCollection.h"
 #include "LogCaptionSource.h"
@@ -27,6 +28,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using PeakSamples = KeyedCollection<std::shared_ptr<clsPeak>>;
@@ -39,6 +41,7 @@ class clsLog;
 // log keeps its own values.
 float FreqWeightToZ(const QString &weighting, const QString &band);
 
+class LogFieldReader;
 // Lets events run until the log's background recalculation has answered (with
 // values or with an error), until timeoutMs have passed, or until giveUp (when
 // given) says so; after that the log simply finishes in the background, as every
@@ -245,7 +248,11 @@ public:
     QString LogLengthText() const;
 
     // Makes this (new) log a copy of another: whole (0, 0) or of the intervals
-    // intStart to intEnd (a zoomed copy without cumulative values).
+    // intStart to intEnd (a zoomed copy without cumulative values). A copy of a
+    // log whose intervals are not all in is never complete: a whole copy takes
+    // over the intervals still to be loaded (IntervalsToLoad, started like any
+    // other log's loading), a zoomed one, or a copy of a log that failed to load
+    // some, is marked IntervalsIncomplete.
     void Copy(const clsLog &objPrevLog, qint32 intStart, qint32 intEnd);
 
     // Exposure calculator.
@@ -261,6 +268,11 @@ public:
     // intervals only); 2 cumulative values from the values as they are; 3 every
     // value in full; 4 the missing values (file open, download, edits). A log with
     // intervals hands them to a background worker and finishes when it answers.
+    // Asked while the intervals are loading (the store still holds zeros where
+    // ranges are to come), a recalculation other than mode 0 waits, busy, until
+    // the last range is in, and runs then (none runs when a range failed). A
+    // result worked out from records that have changed since is not taken: the
+    // recalculation is made again from the records as they are.
     void RecalcValues(qint32 iCalcMode);
     // Derives the single-number values, refreshes the plottable flags (modes 3 and
     // 4) and announces the new values.
@@ -305,16 +317,25 @@ public:
     void GetTagData(QString &strData);
     // Whether this log is written in the compact layout.
     bool UsesCompactLayout() const;
+    // A reader's error with the log and the field it was reading named in its
+    // description ("6: Overflow (log "Site A", field "sdt")").
+    static AppError FieldError(const AppError &error, const QString &logName, const QString &field);
 
     // Starts the background loading of the intervals: one worker per range.
     void CreateLoadThreads();
+    // Abandons the log's background work (the file is being closed): the load and
+    // recalculation jobs, queued or running, are cancelled and stop at their next
+    // record, their results never arrive, and recalculations waiting for the load
+    // are dropped. Intervals not loaded stay to be loaded.
+    void CancelBackgroundWork();
     // A range of intervals could not be loaded: the log holds zero records in its
     // place and must not be saved over the file it came from.
     bool IntervalsIncomplete = false;
     // The status-bar text of a worker's error.
     static QString ThreadErrorText(qint32 iErrNo, const QString &sDescription, qint16 iLine);
 
-    // What the background loading takes over (read by the loader and by tests).
+    // What the background loading takes over (read by the loader and by tests);
+    // let go of once every range is in.
     const QStringList &LoadRanges() const { return mColLoadRanges; }
     const IntervalNodeList &IntervalNodes() const { return mObjIntervalNodes; }
     qint32 IntervalNodeCount() const { return mLngIntervalNodeCount; }
@@ -335,6 +356,11 @@ private:
     float CalcSEL(bool bChannelA) const;
     qint16 CumulativeFrqsToRecalc() const;
     void startBackgroundRecalc();
+    // The measured time with the cut intervals left out, or nothing when it cannot
+    // be worked out (a start or end that is no time of day, a length beyond 32 bits).
+    std::optional<float> measuredTime(const char *unit) const;
+    // Whether the log lasts at least 5 minutes (for a zoomed copy: its source).
+    bool lastsFiveMinutes() const;
 
     // Intervals still to be loaded in the background: the interval elements of a
     // data file (with their document) or the old-format interval text, and the
@@ -346,6 +372,8 @@ private:
     QString mStrFirstInterval;
     QString mStrMoreIntervals;
     void computeLoadRanges();
+    void readElement(pugi::xml_node node, const XmlDocumentPtr &document, LogFieldReader &reader);
+    void readTagText(QString &strData, QString &field);
     void writeHeader(clsStringBuffer &buffer, bool compact);
     void writeChannelA(clsStringBuffer &buffer, bool compact);
     void writeChannelB(clsStringBuffer &buffer, bool compact);
@@ -354,14 +382,20 @@ private:
     qint32 mLngCalcMode = 0;
     bool mBlnForce = false;
     IntervalWorkerPtr RecalcThread;   // the running background recalculation
+    quint64 mRecalcGeneration = 0;    // the store's generation its records were taken from
+    std::vector<qint32> mPendingRecalcModes;   // asked for while loading, in order
     std::vector<IntervalWorkerPtr> mLoadThreads;   // one per load range
     qint32 mIntLoadThreadsDone = 0;
+    void startPendingRecalculation();
     void StoreLoadedIntervals(const LogIntervalArray &records, qint32 iFr, qint32 iTo);
     void ShowThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
     void LoadThreadFinished();
     void RecalcThreadResults(const LogIntervalArray &records, const CumulativeResults &cumulative);
     void RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
     void takeOverRecalculation(const LogIntervalArray &records, const CumulativeResults &cumulative);
+
+    template <typename Visitor>
+    static void forEachCopiedField(Visitor &&visit);
 
     int bandIndex(const BandKey &varKey) const;
     clsValue &band(std::vector<clsValue> &values, const BandKey &varKey);

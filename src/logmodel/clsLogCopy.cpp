@@ -2,29 +2,123 @@
 
 #include "clsLog.h"
 
+namespace {
+
+// How a field travels in a copy.
+enum class CopyRule {
+    Always,          // whole and zoomed copies take the source's
+    ZeroWhenZoomed,  // a whole copy takes the source's; a zoomed copy holds 0 until recalculated
+    WholeOnly,       // a whole copy takes the source's; a zoomed copy keeps its own
+};
+
+} // namespace
+
+// The fields a copy takes, in the one list the copy goes through, so that a field
+// added to a log cannot be forgotten by it. Not taken, on purpose: the instrument's
+// measurement time, sample count, number, region and erratic-interval flag, the
+// state of the background work and of the view (whether intervals are to load or
+// loading, zoomed, recalculating, fully calculated), the LAvg and TWA values and
+// the snapshot of the exposure-calculator rows.
+template <typename Visitor>
+void clsLog::forEachCopiedField(Visitor &&visit)
+{
+    using L = clsLog;
+    constexpr CopyRule always = CopyRule::Always;
+    constexpr CopyRule zero = CopyRule::ZeroWhenZoomed;
+    constexpr CopyRule whole = CopyRule::WholeOnly;
+
+    visit(always, &L::Name);
+    visit(always, &L::InsName);
+    visit(always, &L::FirmwareVersion);
+    visit(always, &L::LogId);
+    visit(always, &L::Selected);
+    visit(always, &L::Criterion);
+    visit(always, &L::Exchange);
+    visit(always, &L::mTimeWeightA);
+    visit(always, &L::mFreqWeightA);
+    visit(always, &L::IsChannelBOn);
+    visit(always, &L::IsLnNumbersOn);
+    visit(always, &L::IsLoggingOverLoaded);
+    visit(always, &L::mTimeWeightB);
+    visit(always, &L::mFreqWeightB);
+    visit(always, &L::Interval);
+    visit(always, &L::SaveDoseCalc);
+    visit(always, &L::Note);
+    visit(always, &L::FactoryCalibDate);
+    visit(always, &L::CalibDate);
+    visit(always, &L::CalibTime);
+    visit(always, &L::Threshold);
+    visit(always, &L::Range);
+    visit(always, &L::mLnNumberA);
+
+    visit(zero, &L::mLeqCumA);
+    visit(zero, &L::mLminCumA);
+    visit(zero, &L::mLmaxCumA);
+    visit(zero, &L::mLnCumA);
+    visit(zero, &L::mPeakCumA);
+    visit(zero, &L::mDoseETCumA);
+    visit(zero, &L::mDoseMTCumA);
+    visit(zero, &L::mLepdETCumA);
+    visit(zero, &L::mLepdMTCumA);
+    visit(zero, &L::mSELCumA);
+    visit(zero, &L::mLtm3CumA);
+    visit(zero, &L::mLtm5CumA);
+    visit(zero, &L::mDoseHourA);
+    visit(zero, &L::mPa2hCumA);
+    visit(zero, &L::LeqCumB);
+    visit(zero, &L::LminCumB);
+    visit(zero, &L::LmaxCumB);
+    visit(zero, &L::PeakCumB);
+    visit(zero, &L::DoseETCumB);
+    visit(zero, &L::DoseMTCumB);
+    visit(zero, &L::LepdETCumB);
+    visit(zero, &L::LepdMTCumB);
+    visit(zero, &L::SELCumB);
+    visit(zero, &L::DoseHourB);
+    visit(zero, &L::Pa2hCumB);
+
+    visit(whole, &L::StartDate);
+    visit(whole, &L::StartTime);
+    visit(whole, &L::EndDate);
+    visit(whole, &L::EndTime);
+    visit(whole, &L::LminCumDateA);
+    visit(whole, &L::LminCumTimeA);
+    visit(whole, &L::LmaxCumDateA);
+    visit(whole, &L::LmaxCumTimeA);
+    visit(whole, &L::PeakCumDateA);
+    visit(whole, &L::PeakCumTimeA);
+}
+
+namespace {
+
+// A value that reads 0 both as read and in use.
+void zeroOut(clsValue &v) { v.setValue(0); }
+void zeroOut(std::vector<clsValue> &values)
+{
+    for (clsValue &v : values)
+        v.setValue(0);
+}
+
+} // namespace
+
 void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
 {
     const bool zoomed = intStart != 0;
-    const int last = P.objLogShared->LastBand();
 
     objLogShared->Copy(*P.objLogShared);
     objLogOptions.Copy(P.objLogOptions, true);
+    // The band stores take the source's bands (emptied first, as setting a mode does).
+    makeBandStores(P.objLogShared->LastBand());
 
-    Name = P.Name;
-    InsName = P.InsName;
-    FirmwareVersion = P.FirmwareVersion;
-    LogId = P.LogId;
-    Selected = P.Selected;
-    Criterion = P.Criterion;
-    Exchange = P.Exchange;
-    setTimeWeightA(P.TimeWeightA());
-    setFreqWeightA(P.FreqWeightA());
-    IsChannelBOn = P.IsChannelBOn;
-    IsLnNumbersOn = P.IsLnNumbersOn;
-    IsLoggingOverLoaded = P.IsLoggingOverLoaded;
-    setTimeWeightB(P.TimeWeightB());
-    setFreqWeightB(P.FreqWeightB());
-    Interval = P.Interval;
+    forEachCopiedField([this, &P, zoomed](CopyRule rule, auto field) {
+        if (!zoomed || rule == CopyRule::Always) {
+            this->*field = P.*field;
+        } else if (rule == CopyRule::ZeroWhenZoomed) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(this->*field)>, clsValue>
+                          || std::is_same_v<std::decay_t<decltype(this->*field)>, std::vector<clsValue>>)
+                zeroOut(this->*field);
+        }
+    });
 
     LogIntervals.Copy(P.LogIntervals, intStart, intEnd);
 
@@ -33,8 +127,6 @@ void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
         sample->Copy(*entry.item);
         DoseLogIntervals.add(sample);
     }
-    SaveDoseCalc = P.SaveDoseCalc;
-
     Peaks.clear();
     for (const auto &entry : P.Peaks) {
         auto peak = std::make_shared<clsPeak>();
@@ -42,22 +134,10 @@ void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
         Peaks.add(peak);
     }
 
-    Note = P.Note;
-    FactoryCalibDate.Copy(P.FactoryCalibDate, 0);
-    CalibDate.Copy(P.CalibDate, 0);
-    CalibTime.Copy(P.CalibTime);
-    Threshold = P.Threshold;
-    Range = P.Range;
-
     // The families with a fixed location keep none of their own.
     setLocationType(P.LocationType());
 
-    if (!zoomed) {
-        StartDate.Copy(P.StartDate, 0);
-        StartTime.Copy(P.StartTime);
-        EndDate.Copy(P.EndDate, 0);
-        EndTime.Copy(P.EndTime);
-    } else {
+    if (zoomed) {
         const clsLogInterval first = P.LogIntervals.Item(intStart);
         const clsLogInterval lastInterval = P.LogIntervals.Item(intEnd);
         StartDate.Copy(first.SampleDate, 0);
@@ -68,53 +148,19 @@ void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
         EndDate.Copy(lastInterval.SampleDate, days);
     }
 
-    makeBandStores(last);
-    for (int i = 0; i <= last; ++i) {
-        if (zoomed) {
-            mLeqCumA[std::size_t(i)].setValue(0);
-            mLminCumA[std::size_t(i)].setValue(0);
-            mLmaxCumA[std::size_t(i)].setValue(0);
-        } else {
-            mLeqCumA[std::size_t(i)].Copy(P.LeqCumA(i));
-            mLminCumA[std::size_t(i)].Copy(P.LminCumA(i));
-            mLmaxCumA[std::size_t(i)].Copy(P.LmaxCumA(i));
-        }
-        for (qint16 j = 1; j <= clsLogShared::NumberOfLns(); ++j) {
-            if (i == 0)
-                mLnNumberA[std::size_t(j - 1)] = P.mLnNumberA[std::size_t(j - 1)];
-            if (zoomed)
-                LnCumA(j, i).setValue(0);
-            else
-                LnCumA(j, i).Copy(P.LnCumA(j, i));
-        }
+    // A copy taken before the source has all its intervals holds zeros where the
+    // missing ones belong: it must not pass for complete. A whole copy takes over
+    // the intervals still to come and loads them itself (started as any log's
+    // loading is); a zoomed copy, and a copy of a log that failed to load some,
+    // is incomplete.
+    const bool pending = P.IntervalsToLoad || P.IntervalsLoading;
+    if (pending && !zoomed) {
+        IntervalsToLoad = true;
+        mObjIntervalNodes = P.mObjIntervalNodes;
+        mLngIntervalNodeCount = P.mLngIntervalNodeCount;
+        mColLoadRanges = P.mColLoadRanges;
+        mStrFirstInterval = P.mStrFirstInterval;
+        mStrMoreIntervals = P.mStrMoreIntervals;
     }
-
-    clsValue *channelA[] = {&mPeakCumA, &mDoseETCumA, &mDoseMTCumA, &mLepdETCumA, &mLepdMTCumA,
-                            &mSELCumA, &mLtm3CumA, &mLtm5CumA, &mDoseHourA, &mPa2hCumA};
-    const clsValue *sourceA[] = {&P.mPeakCumA, &P.mDoseETCumA, &P.mDoseMTCumA, &P.mLepdETCumA, &P.mLepdMTCumA,
-                                 &P.mSELCumA, &P.mLtm3CumA, &P.mLtm5CumA, &P.mDoseHourA, &P.mPa2hCumA};
-    clsValue *channelB[] = {&LeqCumB, &LminCumB, &LmaxCumB, &PeakCumB, &DoseETCumB, &DoseMTCumB,
-                            &LepdETCumB, &LepdMTCumB, &SELCumB, &DoseHourB, &Pa2hCumB};
-    const clsValue *sourceB[] = {&P.LeqCumB, &P.LminCumB, &P.LmaxCumB, &P.PeakCumB, &P.DoseETCumB, &P.DoseMTCumB,
-                                 &P.LepdETCumB, &P.LepdMTCumB, &P.SELCumB, &P.DoseHourB, &P.Pa2hCumB};
-    for (std::size_t k = 0; k < std::size(channelA); ++k) {
-        if (zoomed)
-            channelA[k]->setValue(0);
-        else
-            channelA[k]->Copy(*sourceA[k]);
-    }
-    if (!zoomed) {
-        LminCumDateA.Copy(P.LminCumDateA, 0);
-        LminCumTimeA.Copy(P.LminCumTimeA);
-        LmaxCumDateA.Copy(P.LmaxCumDateA, 0);
-        LmaxCumTimeA.Copy(P.LmaxCumTimeA);
-        PeakCumDateA.Copy(P.PeakCumDateA, 0);
-        PeakCumTimeA.Copy(P.PeakCumTimeA);
-    }
-    for (std::size_t k = 0; k < std::size(channelB); ++k) {
-        if (zoomed)
-            channelB[k]->setValue(0);
-        else
-            channelB[k]->Copy(*sourceB[k]);
-    }
+    IntervalsIncomplete = P.IntervalsIncomplete || (pending && zoomed);
 }

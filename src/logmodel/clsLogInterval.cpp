@@ -4,6 +4,9 @@
 #include "basNumbers.h"
 #include "IntervalElement.h"
 
+#include <tuple>
+#include <type_traits>
+
 void clsLogInterval::Initialize(const std::shared_ptr<clsLogShared> &objX)
 {
     if (!objX)
@@ -62,6 +65,42 @@ const clsValue &clsLogInterval::LnA(qint16 intIndex, const BandKey &varKey) cons
     return const_cast<clsLogInterval *>(this)->lnValue(intIndex, varKey);
 }
 
+template <typename Visitor>
+void clsLogInterval::forEachField(Visitor &&visit)
+{
+    using I = clsLogInterval;
+    using R = LogInterval;
+    visit(&I::mLngInterval, &R::mLngInterval);
+    visit(&I::mIntCriterion, &R::mIntCriterion);
+    visit(&I::mIntExchange, &R::mIntExchange);
+    visit(&I::SampleDate, &R::SampleDate);
+    visit(&I::SampleTime, &R::SampleTime);
+    visit(&I::mLeqA, &R::mObjLeqA, &R::mObjLeqAv);
+    visit(&I::mLminA, &R::mObjLminA, &R::mObjLminAv);
+    visit(&I::mLmaxA, &R::mObjLmaxA, &R::mObjLmaxAv);
+    visit(&I::mLnA, &R::mObjLnA, &R::mObjLnAv);
+    visit(&I::LminTimeA, &R::LminTimeA);
+    visit(&I::LmaxTimeA, &R::LmaxTimeA);
+    visit(&I::PeakTimeA, &R::PeakTimeA);
+    visit(&I::PeakA, &R::PeakA, &R::PeakAv);
+    visit(&I::DoseA, &R::DoseA, &R::DoseAv);
+    visit(&I::LepdA, &R::LepdA, &R::LepdAv);
+    visit(&I::SELA, &R::SELA, &R::SELAv);
+    visit(&I::Ltm3A, &R::Ltm3A, &R::Ltm3Av);
+    visit(&I::Ltm5A, &R::Ltm5A, &R::Ltm5Av);
+    visit(&I::Pa2hA, &R::Pa2hA, &R::Pa2hAv);
+    visit(&I::OverloadedA, &R::OverloadedA);
+    visit(&I::LeqB, &R::LeqB, &R::LeqBv);
+    visit(&I::LminB, &R::LminB, &R::LminBv);
+    visit(&I::LmaxB, &R::LmaxB, &R::LmaxBv);
+    visit(&I::PeakB, &R::PeakB, &R::PeakBv);
+    visit(&I::SELB, &R::SELB, &R::SELBv);
+    visit(&I::LepdB, &R::LepdB, &R::LepdBv);
+    visit(&I::DoseB, &R::DoseB, &R::DoseBv);
+    visit(&I::Pa2hB, &R::Pa2hB, &R::Pa2hBv);
+    visit(&I::OverloadedB, &R::OverloadedB);
+}
+
 void clsLogInterval::Copy(const clsLogInterval &P, bool blnNewShared)
 {
     if (blnNewShared) {
@@ -70,40 +109,10 @@ void clsLogInterval::Copy(const clsLogInterval &P, bool blnNewShared)
     } else {
         objLogShared = P.objLogShared;
     }
-    mLngInterval = P.mLngInterval;
-    mIntCriterion = P.mIntCriterion;
-    mIntExchange = P.mIntExchange;
-    SampleDate.Copy(P.SampleDate, 0);
-    SampleTime.Copy(P.SampleTime);
-
     // The arrays take the other interval's size, so an interval that was never
     // initialised can be filled this way too.
     mLast = P.mLast;
-    mLeqA = P.mLeqA;
-    mLminA = P.mLminA;
-    mLmaxA = P.mLmaxA;
-    mLnA = P.mLnA;
-
-    PeakA.Copy(P.PeakA);
-    LminTimeA.Copy(P.LminTimeA);
-    LmaxTimeA.Copy(P.LmaxTimeA);
-    PeakTimeA.Copy(P.PeakTimeA);
-    DoseA.Copy(P.DoseA);
-    LepdA.Copy(P.LepdA);
-    SELA.Copy(P.SELA);
-    Ltm3A.Copy(P.Ltm3A);
-    Ltm5A.Copy(P.Ltm5A);
-    Pa2hA.Copy(P.Pa2hA);
-    LeqB.Copy(P.LeqB);
-    LminB.Copy(P.LminB);
-    LmaxB.Copy(P.LmaxB);
-    PeakB.Copy(P.PeakB);
-    SELB.Copy(P.SELB);
-    LepdB.Copy(P.LepdB);
-    DoseB.Copy(P.DoseB);
-    Pa2hB.Copy(P.Pa2hB);
-    OverloadedA = P.OverloadedA;
-    OverloadedB = P.OverloadedB;
+    forEachField([this, &P](auto field, auto...) { this->*field = P.*field; });
 }
 
 namespace {
@@ -227,43 +236,72 @@ void storeBand(const clsValue &v, BandValues &inUse, BandValues &asRead, int ban
     asRead.set(band, double(v.Value()));
 }
 
+// The value as read first (which sets both), then the value in use.
+void load(clsValue &v, double inUse, double asRead)
+{
+    v.setValue(float(asRead));
+    v.setCalcValue(float(inUse));
+}
+
 } // namespace
 
 void clsLogInterval::ToRecord(LogInterval &r, int last) const
 {
-    r.mLngInterval = mLngInterval;
-    r.mIntCriterion = mIntCriterion;
-    r.mIntExchange = mIntExchange;
-    r.SampleDate = SampleDate.getDate();
-    r.SampleTime = SampleTime.getTimeAsSeconds();
-    for (int b = 0; b <= last; ++b) {
-        storeBand(LeqA(b), r.mObjLeqA, r.mObjLeqAv, b);
-        storeBand(LminA(b), r.mObjLminA, r.mObjLminAv, b);
-        storeBand(LmaxA(b), r.mObjLmaxA, r.mObjLmaxAv, b);
-        for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n) {
-            const clsValue &ln = LnA(n, b);
-            r.mObjLnA.set(b, n, double(ln.CalcValue()));
-            r.mObjLnAv.set(b, n, double(ln.Value()));
+    forEachField([this, &r, last](auto field, auto... record) {
+        const auto &value = this->*field;
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (sizeof...(record) == 2) {
+            const auto [inUse, asRead] = std::make_tuple(record...);
+            if constexpr (std::is_same_v<T, clsValue>) {
+                store(value, r.*inUse, r.*asRead);
+            } else if constexpr (std::is_same_v<std::decay_t<decltype(r.*inUse)>, BandValues>) {
+                for (int b = 0; b <= last; ++b)
+                    storeBand(band(value, b), r.*inUse, r.*asRead, b);
+            } else {
+                for (int b = 0; b <= last; ++b)
+                    for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n) {
+                        const clsValue &ln = LnA(n, b);
+                        (r.*inUse).set(b, n, double(ln.CalcValue()));
+                        (r.*asRead).set(b, n, double(ln.Value()));
+                    }
+            }
+        } else if constexpr (std::is_same_v<T, clsDate>) {
+            ((r.*record = value.getDate()), ...);
+        } else if constexpr (std::is_same_v<T, clsTime>) {
+            ((r.*record = value.getTimeAsSeconds()), ...);
+        } else {
+            ((r.*record = value), ...);
         }
-    }
-    r.LminTimeA = LminTimeA.getTimeAsSeconds();
-    r.LmaxTimeA = LmaxTimeA.getTimeAsSeconds();
-    r.PeakTimeA = PeakTimeA.getTimeAsSeconds();
-    store(PeakA, r.PeakA, r.PeakAv);
-    store(DoseA, r.DoseA, r.DoseAv);
-    store(LepdA, r.LepdA, r.LepdAv);
-    store(SELA, r.SELA, r.SELAv);
-    store(Ltm3A, r.Ltm3A, r.Ltm3Av);
-    store(Ltm5A, r.Ltm5A, r.Ltm5Av);
-    store(Pa2hA, r.Pa2hA, r.Pa2hAv);
-    store(LeqB, r.LeqB, r.LeqBv);
-    store(LminB, r.LminB, r.LminBv);
-    store(LmaxB, r.LmaxB, r.LmaxBv);
-    store(PeakB, r.PeakB, r.PeakBv);
-    store(SELB, r.SELB, r.SELBv);
-    store(LepdB, r.LepdB, r.LepdBv);
-    store(DoseB, r.DoseB, r.DoseBv);
-    store(Pa2hB, r.Pa2hB, r.Pa2hBv);
-    r.OverloadedA = OverloadedA;
-    r.OverloadedB = OverloadedB;
+    });
+}
+
+void clsLogInterval::FromRecord(const LogInterval &r)
+{
+    const int last = shared().LastBand();
+    if (mLast != last)
+        makeArrays(last);
+    forEachField([this, &r, last](auto field, auto... record) {
+        auto &value = this->*field;
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (sizeof...(record) == 2) {
+            const auto [inUse, asRead] = std::make_tuple(record...);
+            if constexpr (std::is_same_v<T, clsValue>) {
+                load(value, r.*inUse, r.*asRead);
+            } else if constexpr (std::is_same_v<std::decay_t<decltype(r.*inUse)>, BandValues>) {
+                for (int b = 0; b <= last; ++b)
+                    load(band(value, b), (r.*inUse)[b], (r.*asRead)[b]);
+            } else {
+                for (int b = 0; b <= last; ++b)
+                    for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n)
+                        load(lnValue(n, b), (r.*inUse)(b, n), (r.*asRead)(b, n));
+            }
+        } else if constexpr (std::is_same_v<T, clsDate>) {
+            ((value = clsDate::FromDateValue(r.*record)), ...);
+        } else if constexpr (std::is_same_v<T, clsTime>) {
+            value = clsTime();
+            (value.setTimeFromSeconds(r.*record), ...);
+        } else {
+            ((value = r.*record), ...);
+        }
+    });
 }

@@ -89,6 +89,10 @@ public:
     // Writes the interval into a record: the values in use into the plain fields,
     // the values as read into the "v" fields, bands 0 to `last` only.
     void ToRecord(LogInterval &r, int last) const;
+    // Takes every field of a record (the interval must be bound to its log's shared
+    // settings): the bands of the interval's own mode, values through 32-bit floats.
+    // isExcluded is left as it is (the store sets it from the cut ranges).
+    void FromRecord(const LogInterval &r);
 
     // The band element name of a band index: "f" and the label in upper case
     // ("f" for the overall value, "f1K", "f12.5K").
@@ -100,6 +104,12 @@ public:
     qint16 read(const QString &strDataStream, const QString &strEndChars, bool IsChannelBOn, bool bGetReads);
 
 private:
+    // Every field of an interval with the fields of the record that hold it, in one
+    // list: copying an interval, writing its record and reading it from a record all
+    // go through it, so a field added here is carried by all three.
+    template <typename Visitor>
+    static void forEachField(Visitor &&visit);
+
     clsLogShared &shared() const;
     int bandIndex(const BandKey &varKey) const;
     clsValue &band(std::vector<clsValue> &values, const BandKey &varKey);

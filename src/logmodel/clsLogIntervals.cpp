@@ -5,24 +5,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The value as read first (which sets both), then the value in use.
-void load(clsValue &v, double inUse, double asRead)
-{
-    v.setValue(float(asRead));
-    v.setCalcValue(float(inUse));
-}
-
-clsTime timeFromSeconds(qint32 seconds)
-{
-    clsTime t;
-    t.setTimeFromSeconds(seconds);
-    return t;
-}
-
-} // namespace
-
 std::size_t clsLogIntervals::slot(qint32 index) const
 {
     if (index < 1 || index > Capacity())
@@ -43,6 +25,7 @@ void clsLogIntervals::setArraySize(qint32 iCount)
         throw AppError(ErrSubscript);
     mLogIntervals.assign(std::size_t(iCount), LogInterval());
     mLngCount = iCount;
+    ++mGeneration;
 }
 
 std::vector<LogInterval> clsLogIntervals::GetData() const
@@ -59,6 +42,7 @@ void clsLogIntervals::copyData(const std::vector<LogInterval> &newLogIntervals, 
     }
     if (iTo >= iFr && qint64(iTo) - iFr + 1 > qint64(newLogIntervals.size()))
         throw AppError(ErrSubscript);
+    ++mGeneration;
     for (qint32 n = iFr; n <= iTo; ++n)
         mLogIntervals[slot(n)] = newLogIntervals[std::size_t(n - iFr)];
 }
@@ -75,6 +59,7 @@ void clsLogIntervals::Add(const clsLogInterval &item)
 
 void clsLogIntervals::Commit(const clsLogInterval &item, qint32 index)
 {
+    ++mGeneration;
     item.ToRecord(mLogIntervals[slot(index)], shared().LastBand());
 }
 
@@ -83,47 +68,26 @@ clsLogInterval clsLogIntervals::Item(qint32 index) const
     const LogInterval &r = mLogIntervals[slot(index)];
     clsLogInterval item;
     item.Initialize(mObjLogShared);
-    const int last = item.LastBand();
-
-    item.mLngInterval = r.mLngInterval;
-    item.mIntCriterion = r.mIntCriterion;
-    item.mIntExchange = r.mIntExchange;
-    item.SampleDate = clsDate::FromDateValue(r.SampleDate);
-    item.SampleTime = timeFromSeconds(r.SampleTime);
-    for (int b = 0; b <= last; ++b) {
-        load(item.LeqA(b), r.mObjLeqA[b], r.mObjLeqAv[b]);
-        load(item.LminA(b), r.mObjLminA[b], r.mObjLminAv[b]);
-        load(item.LmaxA(b), r.mObjLmaxA[b], r.mObjLmaxAv[b]);
-        for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n)
-            load(item.LnA(n, b), r.mObjLnA(b, n), r.mObjLnAv(b, n));
-    }
-    item.LminTimeA = timeFromSeconds(r.LminTimeA);
-    item.LmaxTimeA = timeFromSeconds(r.LmaxTimeA);
-    item.PeakTimeA = timeFromSeconds(r.PeakTimeA);
-    load(item.PeakA, r.PeakA, r.PeakAv);
-    load(item.DoseA, r.DoseA, r.DoseAv);
-    load(item.LepdA, r.LepdA, r.LepdAv);
-    load(item.SELA, r.SELA, r.SELAv);
-    load(item.Ltm3A, r.Ltm3A, r.Ltm3Av);
-    load(item.Ltm5A, r.Ltm5A, r.Ltm5Av);
-    load(item.Pa2hA, r.Pa2hA, r.Pa2hAv);
-    load(item.LeqB, r.LeqB, r.LeqBv);
-    load(item.LminB, r.LminB, r.LminBv);
-    load(item.LmaxB, r.LmaxB, r.LmaxBv);
-    load(item.PeakB, r.PeakB, r.PeakBv);
-    load(item.SELB, r.SELB, r.SELBv);
-    load(item.LepdB, r.LepdB, r.LepdBv);
-    load(item.DoseB, r.DoseB, r.DoseBv);
-    load(item.Pa2hB, r.Pa2hB, r.Pa2hBv);
-    item.OverloadedA = r.OverloadedA;
-    item.OverloadedB = r.OverloadedB;
+    item.FromRecord(r);
     item.isExcluded = IsExcluded(index);
     return item;
 }
 
 bool clsLogIntervals::IsExcluded(qint32 index) const
 {
-    return CutRangeSet::Lenient(CutIntervals, IntervalsToBeIncluded).IsIntervalCut(index);
+    return CutRanges().IsIntervalCut(index);
+}
+
+const CutRangeSet &clsLogIntervals::CutRanges() const
+{
+    // Comparing the lists is cheap: they share their data until either changes.
+    if (!mCutCache.valid || mCutCache.included != IntervalsToBeIncluded || mCutCache.texts != CutIntervals) {
+        mCutCache.ranges = CutRangeSet::Lenient(CutIntervals, IntervalsToBeIncluded);
+        mCutCache.texts = CutIntervals;
+        mCutCache.included = IntervalsToBeIncluded;
+        mCutCache.valid = true;
+    }
+    return mCutCache.ranges;
 }
 
 void clsLogIntervals::Copy(const clsLogIntervals &objPrevLogSamples, qint32 intStart, qint32 intEnd)

@@ -38,26 +38,54 @@ public:
     void Add(const clsLogInterval &item);
     void Commit(const clsLogInterval &item, qint32 index);
     // Empties the store logically; capacity and cut ranges stay.
-    void Clear() { mLngCount = 0; }
+    void Clear()
+    {
+        mLngCount = 0;
+        ++mGeneration;
+    }
     // Replaces the content by copies of the other store's intervals intStart to
     // intEnd (0 and 0: all), numbered from 1. The cut ranges are not copied.
     void Copy(const clsLogIntervals &objPrevLogSamples, qint32 intStart, qint32 intEnd);
     qint32 Count() const { return mLngCount; }
+    // Changes with every change of the records (not of the cut ranges), so a result
+    // worked out from an earlier state of the store can be told from a current one.
+    quint64 Generation() const { return mGeneration; }
     qint32 Capacity() const { return qint32(mLogIntervals.size()); }
     // A new interval object built from a record, with its exclusion from the cut ranges.
     clsLogInterval Item(qint32 index) const;
     // Whether interval `index` is left out by the cut ranges (what Item sets).
     bool IsExcluded(qint32 index) const;
+    // The cut ranges in force: CutIntervals and IntervalsToBeIncluded as read by
+    // the one reading of ranges (a text that is no range is passed over), read
+    // again only when either has changed. The tables, the log's durations and
+    // the background recalculation all go by this.
+    const CutRangeSet &CutRanges() const;
     // The record itself (1 to Capacity), for code that works on records directly.
+    // Taken from a store that is not const it counts as a change of the store
+    // (Generation): code that only reads goes through a const store.
     const LogInterval &Record(qint32 index) const { return mLogIntervals[slot(index)]; }
-    LogInterval &Record(qint32 index) { return mLogIntervals[slot(index)]; }
+    LogInterval &Record(qint32 index)
+    {
+        LogInterval &r = mLogIntervals[slot(index)];
+        ++mGeneration;   // the caller may change it
+        return r;
+    }
 
 private:
     std::size_t slot(qint32 index) const;
     const clsLogShared &shared() const;
 
     qint32 mLngCount = 0;
+    quint64 mGeneration = 0;
     std::vector<LogInterval> mLogIntervals;   // capacity = size
     std::shared_ptr<clsLogShared> mObjLogShared;
+
+    struct CutCache {
+        bool valid = false;
+        QStringList texts;
+        bool included = false;
+        CutRangeSet ranges;
+    };
+    mutable CutCache mCutCache;
 };
 

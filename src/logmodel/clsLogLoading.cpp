@@ -5,6 +5,7 @@
 
 #include "AppError.h"
 #include "ShellServices.h"
+#include "basShared.h"
 #include "basStrings.h"
 
 #include <QEventLoop>
@@ -50,6 +51,8 @@ void clsLog::CreateLoadThreads()
     EnableMenusAndButtons(-1);
     mIntLoadThreadsDone = 0;
     mLoadThreads.clear();
+    // The workers read dates and numbers with the separators in force here.
+    const LocaleSeparators separators = CurrentSeparators();
     mLoadThreads.resize(std::size_t(std::min<qsizetype>(mColLoadRanges.size(), 15)));
 
     for (qsizetype k = 0; k < mColLoadRanges.size() && k < 15; ++k) {
@@ -95,11 +98,11 @@ void clsLog::CreateLoadThreads()
                 });
         mLoadThreads[std::size_t(k)] = std::move(worker);
         if (k == 0 && iFr == 0) {
-            w->LoadIntervalsOld(mStrFirstInterval, mStrMoreIntervals, Mode(), IsChannelBOn);
+            w->LoadIntervalsOld(mStrFirstInterval, mStrMoreIntervals, Mode(), IsChannelBOn, separators);
         } else {
             if (k == 0)
                 LogIntervals.setArraySize(mLngIntervalNodeCount);
-            w->LoadIntervals(mObjIntervalNodes, Mode(), IsChannelBOn, iFr, iTo);
+            w->LoadIntervals(mObjIntervalNodes, Mode(), IsChannelBOn, iFr, iTo, separators);
         }
     }
 }
@@ -140,14 +143,70 @@ void clsLog::LoadThreadFinished()
     IntervalsToLoad = false;
     IntervalsLoading = false;
     mColLoadRanges.clear();
+    mLoadThreads.clear();
+    // Every record is in the store now: the parsed document (or the old-format
+    // text) that held the intervals is let go. The document itself goes with the
+    // last log of its file that lets it go.
+    mObjIntervalNodes = IntervalNodeList();
+    mStrFirstInterval.clear();
+    mStrMoreIntervals.clear();
     emit LogValuesChanged();
-    reportIfNoneBusy(7019);
+    if (!mPendingRecalcModes.empty())
+        startPendingRecalculation();
+    else
+        reportIfNoneBusy(7019);
+}
+
+void clsLog::startPendingRecalculation()
+{
+    IntervalsRecalculating = false;
+    if (mPendingRecalcModes.empty())
+        return;
+    if (IntervalsIncomplete) {
+        // Records of a range that failed are zeros: recalculating would put values
+        // worked out from them in place of the log's own.
+        mPendingRecalcModes.clear();
+        EnableMenusAndButtons(-1);
+        return;
+    }
+    const qint32 mode = mPendingRecalcModes.front();
+    mPendingRecalcModes.erase(mPendingRecalcModes.begin());
+    // Handlers run from the event loop: a failure here is reported, never thrown
+    // (a worker that cannot be made has said so in the status bar already).
+    try {
+        RecalcValues(mode);
+    } catch (const AppError &) {
+        mPendingRecalcModes.clear();
+        IntervalsRecalculating = false;
+    }
+}
+
+void clsLog::CancelBackgroundWork()
+{
+    // Releasing a worker cancels its job; no answer of theirs is taken any more.
+    mLoadThreads.clear();
+    RecalcThread.reset();
+    mPendingRecalcModes.clear();
+    // The intervals not loaded stay to be loaded (and the log cannot be saved).
+    IntervalsLoading = false;
+    IntervalsRecalculating = false;
 }
 
 void clsLog::RecalcThreadResults(const LogIntervalArray &records, const CumulativeResults &cumulative)
 {
     RecalcThread.reset();
     IntervalsRecalculating = false;
+    if (LogIntervals.Generation() != mRecalcGeneration) {
+        // The records changed while the job ran: its result belongs to records the
+        // log no longer holds. The recalculation is made again from those it holds
+        // (after the load, when one is running now).
+        mPendingRecalcModes.insert(mPendingRecalcModes.begin(), mLngCalcMode);
+        if (IntervalsLoading)
+            IntervalsRecalculating = true;
+        else
+            startPendingRecalculation();
+        return;
+    }
     // Handlers run from the event loop: a failure here is reported, never thrown.
     try {
         takeOverRecalculation(records, cumulative);
@@ -155,7 +214,10 @@ void clsLog::RecalcThreadResults(const LogIntervalArray &records, const Cumulati
         const AppError e = CurrentAppError();
         SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(e.number()), e.description(), 0));
     }
-    reportIfNoneBusy(7020);
+    if (!mPendingRecalcModes.empty())
+        startPendingRecalculation();
+    else
+        reportIfNoneBusy(7020);
 }
 
 void clsLog::takeOverRecalculation(const LogIntervalArray &records, const CumulativeResults &cumulative)
@@ -186,7 +248,10 @@ void clsLog::RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint1
     RecalcThread.reset();
     IntervalsRecalculating = false;
     SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(iErrNo, sDescription, iLine));
-    reportIfNoneBusy(7020);
+    if (!mPendingRecalcModes.empty())
+        startPendingRecalculation();
+    else
+        reportIfNoneBusy(7020);
 }
 
 void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()> &giveUp)

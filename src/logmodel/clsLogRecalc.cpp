@@ -8,21 +8,15 @@
 #include "basShared.h"
 
 #include <cmath>
-#include <optional>
 
-namespace {
-
-// The measured time of the log, or nothing when it cannot be worked out.
-std::optional<float> measuredTime(const clsLog &log, const char *unit)
+std::optional<float> clsLog::measuredTime(const char *unit) const
 {
     try {
-        return log.getTime(QLatin1String(unit), false, true);
+        return getTime(QLatin1String(unit), false, true);
     } catch (const AppError &) {
         return std::nullopt;
     }
 }
-
-} // namespace
 
 float clsLog::CalcDose(bool bChannelA, bool bExposureTime) const
 {
@@ -32,7 +26,7 @@ float clsLog::CalcDose(bool bChannelA, bool bExposureTime) const
         return std::max(target.CalcValue(), 0.0f);
     const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
     const std::optional<float> hours = bExposureTime ? std::optional<float>(objLogOptions.ExposureTime)
-                                                     : measuredTime(*this, "h");
+                                                     : measuredTime("h");
     if (!hours)
         return target.CalcValue();
     return DoseFromLeq(leq, Criterion, Exchange, *hours);
@@ -44,7 +38,7 @@ float clsLog::CalcDoseHour(bool bChannelA) const
     if (!mBlnForce && target.CalcValue() != 0)
         return target.CalcValue();
     const float dose = bChannelA ? mDoseMTCumA.CalcValue() : DoseMTCumB.CalcValue();
-    const std::optional<float> hours = measuredTime(*this, "h");
+    const std::optional<float> hours = measuredTime("h");
     if (!hours || *hours == 0)
         return target.CalcValue();
     return float(double(dose) / double(*hours));
@@ -56,7 +50,7 @@ float clsLog::CalcLeqFromLepd(bool bChannelA) const
     if (!mBlnForce && target.CalcValue() != 0)
         return std::max(target.CalcValue(), 0.0f);
     const float lepd = bChannelA ? mLepdETCumA.CalcValue() : LepdETCumB.CalcValue();
-    const std::optional<float> hours = measuredTime(*this, "h");
+    const std::optional<float> hours = measuredTime("h");
     if (!hours || *hours == 0)
         return target.CalcValue();
     const double r = double(lepd) - 10.0 * Log10(double(*hours) / 8.0);
@@ -71,7 +65,7 @@ float clsLog::CalcLepd(bool bChannelA, bool bExposureTime) const
         return std::max(target.CalcValue(), 0.0f);
     const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
     const std::optional<float> hours = bExposureTime ? std::optional<float>(objLogOptions.ExposureTime)
-                                                     : measuredTime(*this, "h");
+                                                     : measuredTime("h");
     if (!hours || *hours == 0)
         return target.CalcValue();
     return LepdFromLeq(leq, *hours);
@@ -85,7 +79,7 @@ float clsLog::CalcPa2h(bool bChannelA) const
     const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
     // Hand-held meters state their exposure over the exposure time.
     const std::optional<float> hours = IsTaveraMeter() ? std::optional<float>(objLogOptions.ExposureTime)
-                                                       : measuredTime(*this, "h");
+                                                       : measuredTime("h");
     if (!hours)
         return target.CalcValue();
     return Pa2hFromLeq(leq, *hours);
@@ -97,7 +91,7 @@ float clsLog::CalcSEL(bool bChannelA) const
     if (!mBlnForce && target.CalcValue() != 0)
         return target.CalcValue();
     const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
-    const std::optional<float> seconds = measuredTime(*this, "s");
+    const std::optional<float> seconds = measuredTime("s");
     if (!seconds)
         return target.CalcValue();
     return SelFromLeq(leq, double(*seconds));
@@ -160,6 +154,16 @@ qint16 clsLog::CumulativeFrqsToRecalc() const
 
 void clsLog::RecalcValues(qint32 iCalcMode)
 {
+    // While ranges are still coming in, the store holds zeros in their place: a
+    // recalculation now would work from them, and its records would then replace
+    // the ranges loaded meanwhile. It waits for the last range (mode 0 works on
+    // the cumulative values alone and runs now).
+    if (iCalcMode != 0 && IntervalsLoading) {
+        mPendingRecalcModes.push_back(iCalcMode);
+        IntervalsRecalculating = true;
+        EnableMenusAndButtons(-1);
+        return;
+    }
     mLngCalcMode = iCalcMode;
     if (iCalcMode == 0) {
         mBlnForce = true;
@@ -238,10 +242,13 @@ void clsLog::startBackgroundRecalc()
                     RecalcThreadError(number, description, line);
             });
     request.PrevLogIntervals = LogIntervals.GetData();
+    mRecalcGeneration = LogIntervals.Generation();
     request.iCalcMode = qint16(mLngCalcMode);
     request.iMode = Mode();
     request.bChannelBOn = IsChannelBOn;
-    request.colCutIntervals = LogIntervals.CutIntervals;
+    // The ranges as the tables read them: a text that is no range is passed over
+    // here as there, instead of failing the whole recalculation.
+    request.colCutIntervals = LogIntervals.CutRanges().Texts();
     request.bIntervalsToBeIncluded = LogIntervals.IntervalsToBeIncluded;
     request.iInterval = Interval;
     request.iCriterion = Criterion;

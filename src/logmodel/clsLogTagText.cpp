@@ -12,12 +12,14 @@ namespace {
 // Reads the old format's values out of a text, each element removed as it is read.
 class TagReader {
 public:
-    explicit TagReader(QString &text) : mText(text) {}
+    // `field` is kept up to date with the key being read, for the error of a
+    // value that cannot be read.
+    TagReader(QString &text, QString &field) : mText(text), mField(field) {}
 
-    QString text(const QString &key) { return GetTagValue(key, mText); }
-    QString block(const QString &key) { return GetTagValue(key, mText, false, true); }
+    QString text(const QString &key) { return GetTagValue(at(key), mText); }
+    QString block(const QString &key) { return GetTagValue(at(key), mText, false, true); }
 
-    double number(const QString &key) { return GetTagNumber(key, mText); }
+    double number(const QString &key) { return GetTagNumber(at(key), mText); }
     qint16 integer(const QString &key) { return RoundToInt16(number(key)); }
     qint32 long32(const QString &key) { return RoundToInt32(number(key)); }
     float level(const QString &key)
@@ -41,12 +43,29 @@ public:
     }
 
 private:
+    const QString &at(const QString &key)
+    {
+        mField = key;
+        return key;
+    }
+
     QString &mText;
+    QString &mField;
 };
 
 } // namespace
 
 void clsLog::GetTagData(QString &strData)
+{
+    QString field;
+    try {
+        readTagText(strData, field);
+    } catch (const AppError &e) {
+        throw FieldError(e, Name, field);
+    }
+}
+
+void clsLog::readTagText(QString &strData, QString &field)
 {
     // The interval blocks use some of the log's own keys ("PA2HA", "PA2HB"):
     // take them out first, so the log reads only its own.
@@ -55,7 +74,7 @@ void clsLog::GetTagData(QString &strData)
     // A start tag without its end tag stays in the text.
     const QStringList intervals = TakeTagValues(QStringLiteral("LOGSAMPLE"), strData);
 
-    TagReader r(strData);
+    TagReader r(strData, field);
     Name = r.text(QStringLiteral("NAME"));
     setMode(r.integer(QStringLiteral("MODE")));
     if (Mode() == modeBroadband())

@@ -50,7 +50,7 @@ float clsLog::getTime(const QString &strInterval, bool bForceLogLengthTest, bool
     }
 
     if (count > 0 && bCheckForExcluded && !LogIntervals.CutIntervals.isEmpty()) {
-        const CutRangeSet cuts = CutRangeSet::Lenient(LogIntervals.CutIntervals, LogIntervals.IntervalsToBeIncluded);
+        const CutRangeSet &cuts = LogIntervals.CutRanges();
         qint64 included = 0;
         for (qint32 i = 1; i <= count; ++i)
             included += cuts.IsIntervalCut(i) ? 0 : 1;
@@ -83,7 +83,7 @@ float clsLog::getTimeFromSeconds(const QString &strInterval, qint32 &lngSecs)
         minutes %= 60;
     }
     const float partHour = float(double(minutes) + double(lngSecs) / 60.0);
-    return float(double(partHour) / 60.0 + double(hours));
+    return HoursFromParts(hours, partHour);
 }
 
 void clsLog::SetInterval()
@@ -95,7 +95,8 @@ void clsLog::SetInterval()
     // Distinct spacings in order of first occurrence, with how often each occurs.
     std::vector<std::pair<qint32, qint32>> spacings;
     for (qint32 i = 2; i <= count; ++i) {
-        const qint32 s = spacing(LogIntervals.Record(i - 1), LogIntervals.Record(i));
+        const clsLogIntervals &store = LogIntervals;
+        const qint32 s = spacing(store.Record(i - 1), store.Record(i));
         auto it = std::find_if(spacings.begin(), spacings.end(), [s](const auto &p) { return p.first == s; });
         if (it == spacings.end())
             spacings.emplace_back(s, 1);

@@ -6,17 +6,23 @@
 #include "AppError.h"
 #include "IntervalElement.h"
 #include "basNumbers.h"
+#include "basStrings.h"
 #include "basXML.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
 QString date(const clsDate &d) { return d.FileText(); }
 
-// A value written also when it is 0 (the compact layout's fixed fields).
+// A value written also when it is 0 (the compact layout's fixed fields); one
+// that is no number (an overflowed dose) is left out, as the generic layout
+// leaves it out, so the log can still be saved.
 QString number(const QString &name, float value)
 {
+    if (!std::isfinite(value))
+        return QString();
     return SetTagString(name, NumberText(double(value), 7));
 }
 
@@ -168,7 +174,7 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer)
         if (count != 0) {
             buffer.append(QStringLiteral("<intvls>"));
             for (qint32 i = 1; i <= count; ++i)
-                AppendIntervalElement(buffer, LogIntervals.Record(i), *objLogShared, IsChannelBOn);
+                AppendIntervalElement(buffer, std::as_const(LogIntervals).Record(i), *objLogShared, IsChannelBOn);
             buffer.append(QStringLiteral("</intvls>"));
             if (!LogIntervals.CutIntervals.isEmpty()) {
                 buffer.append(QStringLiteral("<cutintvls incl=\"")
@@ -196,81 +202,123 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer)
     buffer.append(QStringLiteral("</log>"));
 }
 
-namespace {
-
 // The log's own fields are its direct children (and those of ca and cb), never
-// like-named fields of the lists nested in it.
-constexpr XmlScope kOwn = XmlScope::Children;
+// like-named fields of the lists nested in it. Each read notes the field, so an
+// error can name it.
+class LogFieldReader {
+public:
+    static constexpr XmlScope kOwn = XmlScope::Children;
 
-QString text(pugi::xml_node n, const char *name) { return GetTagString(n, QLatin1String(name), kOwn); }
-qint16 integer(pugi::xml_node n, const char *name) { return GetTagInteger(n, QLatin1String(name), kOwn); }
-qint32 long32(pugi::xml_node n, const char *name) { return GetTagLong(n, QLatin1String(name), kOwn); }
-float level(pugi::xml_node n, const char *name) { return GetTagSingle(n, QLatin1String(name), kOwn); }
-bool flag(pugi::xml_node n, const char *name) { return GetTagBoolean(n, QLatin1String(name), kOwn); }
+    QString text(pugi::xml_node n, const char *name) { return GetTagString(n, at(name), kOwn); }
+    qint16 integer(pugi::xml_node n, const char *name) { return GetTagInteger(n, at(name), kOwn); }
+    qint32 long32(pugi::xml_node n, const char *name) { return GetTagLong(n, at(name), kOwn); }
+    float level(pugi::xml_node n, const char *name) { return level(n, QLatin1String(name)); }
+    bool flag(pugi::xml_node n, const char *name) { return GetTagBoolean(n, at(name), kOwn); }
+    float level(pugi::xml_node n, const QString &name) { return GetTagSingle(n, at(name), kOwn); }
+    // The element whose fields are read next ("ca", "ca/leq"; empty: the log's own).
+    void within(const QString &element) { mElement = element; }
+    // Marks the part of the element read next by other means.
+    void reading(const QString &name) { mField = name; }
+    const QString &field() const { return mField; }
 
-} // namespace
+private:
+    QString at(const QString &name)
+    {
+        mField = mElement.isEmpty() ? name : mElement + QLatin1Char('/') + name;
+        return name;
+    }
+    QString at(const char *name) { return at(QString(QLatin1String(name))); }
+
+    QString mElement;
+    QString mField;
+};
+
+AppError clsLog::FieldError(const AppError &error, const QString &logName, const QString &field)
+{
+    QString where = ReplaceIfPresent(LoadResStringEx(19009), QStringLiteral("^"), logName);
+    where = ReplaceIfPresent(where, QStringLiteral("*"), field);
+    return AppError(error.number(), error.description() + QLatin1Char(' ') + where);
+}
 
 bool clsLog::GetData(pugi::xml_node node, const XmlDocumentPtr &document)
 {
+    LogFieldReader r;
+    try {
+        readElement(node, document, r);
+    } catch (const AppError &e) {
+        throw FieldError(e, Name, r.field());
+    }
+    return true;
+}
+
+void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, LogFieldReader &r)
+{
+    r.reading(QStringLiteral("name"));
     Name = GetAttrString(node, QString(), QStringLiteral("name"));
-    setMode(integer(node, "md"));
+    setMode(r.integer(node, "md"));
     if (Mode() == modeBroadband())
-        setLocationType(text(node, "lcn"));
-    FullyCalculated = flag(node, "calc");
-    objLogOptions.ExposureTime = level(node, "sl");
-    Criterion = integer(node, "cri");
-    Exchange = integer(node, "ex");
-    Note = text(node, "note");
-    FactoryCalibDate.setDate(text(node, "fdt"));
-    CalibDate.setDate(text(node, "cdt"));
-    CalibTime.setTime(text(node, "ctm"));
-    StartDate.setDate(text(node, "sdt"));
-    StartTime.setTime(text(node, "stm"));
-    EndDate.setDate(text(node, "edt"));
-    EndTime.setTime(text(node, "etm"));
-    MeasurementTimeFromInstrument = long32(node, "mti");
-    IsLoggingOverLoaded = flag(node, "ol");
-    Interval = long32(node, "interval");
+        setLocationType(r.text(node, "lcn"));
+    FullyCalculated = r.flag(node, "calc");
+    objLogOptions.ExposureTime = r.level(node, "sl");
+    Criterion = r.integer(node, "cri");
+    Exchange = r.integer(node, "ex");
+    Note = r.text(node, "note");
+    FactoryCalibDate.setDate(r.text(node, "fdt"));
+    CalibDate.setDate(r.text(node, "cdt"));
+    CalibTime.setTime(r.text(node, "ctm"));
+    StartDate.setDate(r.text(node, "sdt"));
+    StartTime.setTime(r.text(node, "stm"));
+    EndDate.setDate(r.text(node, "edt"));
+    EndTime.setTime(r.text(node, "etm"));
+    MeasurementTimeFromInstrument = r.long32(node, "mti");
+    IsLoggingOverLoaded = r.flag(node, "ol");
+    Interval = r.long32(node, "interval");
     IsChannelBOn = false;
     IsLnNumbersOn = false;
-    Threshold = text(node, "th");
-    Range = text(node, "rng");
+    Threshold = r.text(node, "th");
+    Range = r.text(node, "rng");
 
     const int last = objLogShared->LastBand();
     if (const pugi::xml_node ca = node.child("ca")) {
-        setTimeWeightA(text(ca, "tw"));
-        setFreqWeightA(text(ca, "fw"));
+        r.within(QStringLiteral("ca"));
+        setTimeWeightA(r.text(ca, "tw"));
+        setFreqWeightA(r.text(ca, "fw"));
         if (const pugi::xml_node lavg = ca.child("lavg"))
-            mObjLAvgCumA.setValue(level(ca, "lavg"));
+            mObjLAvgCumA.setValue(r.level(ca, "lavg"));
         const std::pair<const char *, std::vector<clsValue> *> levels[] = {
             {"leq", &mLeqCumA}, {"lmin", &mLminCumA}, {"lmax", &mLmaxCumA}};
         for (const auto &[name, values] : levels) {
-            if (const pugi::xml_node container = ca.child(name))
+            if (const pugi::xml_node container = ca.child(name)) {
+                r.within(QStringLiteral("ca/") + QLatin1String(name));
                 for (int b = 0; b <= last; ++b)
-                    band(*values, b).setValue(GetTagSingle(
-                        container, clsLogInterval::BandElementName(*objLogShared, qint16(b)), kOwn));
+                    band(*values, b).setValue(
+                        r.level(container, clsLogInterval::BandElementName(*objLogShared, qint16(b))));
+            }
         }
-        mPeakCumA.setValue(level(ca, "peak"));
-        LminCumDateA.setDate(text(ca, "lmindt"));
-        LminCumTimeA.setTime(text(ca, "lmintm"));
-        LmaxCumDateA.setDate(text(ca, "lmaxdt"));
-        LmaxCumTimeA.setTime(text(ca, "lmaxtm"));
-        PeakCumDateA.setDate(text(ca, "peakdt"));
-        PeakCumTimeA.setTime(text(ca, "peaktm"));
-        mDoseMTCumA.setValue(level(ca, "dose"));
-        mDoseETCumA.setValue(level(ca, "edose"));
-        mLepdETCumA.setValue(level(ca, "lex"));
-        mLepdMTCumA.setValue(level(ca, "mlex"));
-        mSELCumA.setValue(level(ca, "le"));
-        mLtm3CumA.setValue(level(ca, "ltm3"));
-        mLtm5CumA.setValue(level(ca, "ltm5"));
-        mDoseHourA.setValue(level(ca, "dh"));
-        mPa2hCumA.setValue(level(ca, "pa2h"));
+        r.within(QStringLiteral("ca"));
+        mPeakCumA.setValue(r.level(ca, "peak"));
+        LminCumDateA.setDate(r.text(ca, "lmindt"));
+        LminCumTimeA.setTime(r.text(ca, "lmintm"));
+        LmaxCumDateA.setDate(r.text(ca, "lmaxdt"));
+        LmaxCumTimeA.setTime(r.text(ca, "lmaxtm"));
+        PeakCumDateA.setDate(r.text(ca, "peakdt"));
+        PeakCumTimeA.setTime(r.text(ca, "peaktm"));
+        mDoseMTCumA.setValue(r.level(ca, "dose"));
+        mDoseETCumA.setValue(r.level(ca, "edose"));
+        mLepdETCumA.setValue(r.level(ca, "lex"));
+        mLepdMTCumA.setValue(r.level(ca, "mlex"));
+        mSELCumA.setValue(r.level(ca, "le"));
+        mLtm3CumA.setValue(r.level(ca, "ltm3"));
+        mLtm5CumA.setValue(r.level(ca, "ltm5"));
+        mDoseHourA.setValue(r.level(ca, "dh"));
+        mPa2hCumA.setValue(r.level(ca, "pa2h"));
         for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n) {
             const QByteArray name = "ln" + QByteArray::number(n);
             const pugi::xml_node ln = ca.child(name.constData());
             if (!ln)
                 continue;
+            r.within(QStringLiteral("ca/") + QLatin1String(name));
+            r.reading(QStringLiteral("ca/") + QLatin1String(name) + QStringLiteral("/no"));
             double percentile = 0;
             const qint16 no = ParseNumber(GetAttrString(ln, QString(), QStringLiteral("no")), &percentile)
                 ? RoundToInt16(percentile) : qint16(0);
@@ -278,30 +326,33 @@ bool clsLog::GetData(pugi::xml_node node, const XmlDocumentPtr &document)
             if (no == 0)
                 continue;
             for (int b = 0; b <= last; ++b)
-                LnCumA(n, b).setValue(
-                    GetTagSingle(ln, clsLogInterval::BandElementName(*objLogShared, qint16(b)), kOwn));
+                LnCumA(n, b).setValue(r.level(ln, clsLogInterval::BandElementName(*objLogShared, qint16(b))));
             IsLnNumbersOn = true;
         }
+        r.within(QString());
     }
 
     if (const pugi::xml_node cb = node.child("cb")) {
+        r.within(QStringLiteral("cb"));
         IsChannelBOn = true;
-        setTimeWeightB(text(cb, "tw"));
-        setFreqWeightB(text(cb, "fw"));
-        LeqCumB.setValue(level(cb, "leq"));
-        LminCumB.setValue(level(cb, "lmin"));
-        LmaxCumB.setValue(level(cb, "lmax"));
-        PeakCumB.setValue(level(cb, "peak"));
-        DoseMTCumB.setValue(level(cb, "dose"));
-        DoseETCumB.setValue(level(cb, "edose"));
-        LepdETCumB.setValue(level(cb, "lex"));
-        LepdMTCumB.setValue(level(cb, "plex"));
-        SELCumB.setValue(level(cb, "le"));
-        DoseHourB.setValue(level(cb, "dh"));
-        Pa2hCumB.setValue(level(cb, "pa2h"));
+        setTimeWeightB(r.text(cb, "tw"));
+        setFreqWeightB(r.text(cb, "fw"));
+        LeqCumB.setValue(r.level(cb, "leq"));
+        LminCumB.setValue(r.level(cb, "lmin"));
+        LmaxCumB.setValue(r.level(cb, "lmax"));
+        PeakCumB.setValue(r.level(cb, "peak"));
+        DoseMTCumB.setValue(r.level(cb, "dose"));
+        DoseETCumB.setValue(r.level(cb, "edose"));
+        LepdETCumB.setValue(r.level(cb, "lex"));
+        LepdMTCumB.setValue(r.level(cb, "plex"));
+        SELCumB.setValue(r.level(cb, "le"));
+        DoseHourB.setValue(r.level(cb, "dh"));
+        Pa2hCumB.setValue(r.level(cb, "pa2h"));
+        r.within(QString());
     }
 
     if (const pugi::xml_node list = node.child("dl-intvls")) {
+        r.reading(QStringLiteral("dl-intvls"));
         for (pugi::xml_node item : list.children("dl-intvl")) {
             SaveDoseCalc = true;
             auto sample = std::make_shared<clsDoseLogSample>();
@@ -310,6 +361,7 @@ bool clsLog::GetData(pugi::xml_node node, const XmlDocumentPtr &document)
         }
     }
     if (const pugi::xml_node list = node.child("peak-intvls")) {
+        r.reading(QStringLiteral("peak-intvls"));
         for (pugi::xml_node item : list.children("peak-intvl")) {
             auto peak = std::make_shared<clsPeak>();
             peak->GetData(item);
@@ -317,16 +369,20 @@ bool clsLog::GetData(pugi::xml_node node, const XmlDocumentPtr &document)
         }
     }
     if (const pugi::xml_node cuts = node.child("cutintvls")) {
+        r.reading(QStringLiteral("cutintvls"));
         const QString incl = GetAttrString(cuts, QString(), QStringLiteral("incl"));
         double v = 0;
         LogIntervals.IntervalsToBeIncluded = ParseNumber(incl, &v) ? v != 0 : incl.toUpper() == QLatin1String("TRUE");
         for (pugi::xml_node item : cuts.children("cutintvl"))
             LogIntervals.CutIntervals.append(XmlUnescape(GetNodeText(item, QStringLiteral("cutintvl"))));
     }
-    if (const pugi::xml_node disp = node.child("disp"))
+    if (const pugi::xml_node disp = node.child("disp")) {
+        r.reading(QStringLiteral("disp"));
         objLogOptions.GetData(disp, mLnNumberA);
+    }
 
     if (const pugi::xml_node intvls = node.child("intvls")) {
+        r.reading(QStringLiteral("intvls"));
         mObjIntervalNodes = IntervalNodeList{document, {}};
         for (pugi::xml_node item : intvls.children("intvl"))
             mObjIntervalNodes.nodes.push_back(item);
@@ -335,7 +391,6 @@ bool clsLog::GetData(pugi::xml_node node, const XmlDocumentPtr &document)
     }
 
     ClearBrevanChannelBExposure();
-    return true;
 }
 
 void clsLog::computeLoadRanges()

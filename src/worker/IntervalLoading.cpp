@@ -12,9 +12,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -34,17 +37,17 @@ void setBand(BandValues &inUse, BandValues &asRead, int band, double v)
 
 // Every date and time is parsed from an empty parser, so an absent one gives
 // 01/01/1900 or midnight whatever the record before held.
-double parseDate(const QString &text)
+double parseDate(const QString &text, const LocaleSeparators &separators)
 {
     clsDate date;
-    date.setDate(text);
+    date.setDate(text, separators);
     return date.getDate();
 }
 
-qint32 parseTime(const QString &text)
+qint32 parseTime(const QString &text, const LocaleSeparators &separators)
 {
     clsTime time;
-    time.setTime(text);
+    time.setTime(text, separators.decimal);
     return time.getTimeAsSeconds();
 }
 
@@ -64,7 +67,7 @@ bool digitsAt(std::string_view text, std::size_t from, std::size_t count, int *v
     return true;
 }
 
-double elementDate(pugi::xml_node element)
+double elementDate(pugi::xml_node element, const LocaleSeparators &separators)
 {
     const std::string_view text = element ? std::string_view(element.child_value()) : std::string_view();
     int d = 0, m = 0, y = 0;
@@ -77,25 +80,25 @@ double elementDate(pugi::xml_node element)
         if (date.IsDate())
             return date.getDate();
     }
-    return parseDate(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    return parseDate(QString::fromUtf8(text.data(), qsizetype(text.size())), separators);
 }
 
-qint32 elementTime(pugi::xml_node element)
+qint32 elementTime(pugi::xml_node element, const LocaleSeparators &separators)
 {
     const std::string_view text = element ? std::string_view(element.child_value()) : std::string_view();
     int h = 0, m = 0, sec = 0;
     if (text.size() == 8 && text[2] == ':' && text[5] == ':' && digitsAt(text, 0, 2, &h) && digitsAt(text, 3, 2, &m)
         && digitsAt(text, 6, 2, &sec))
         return h * 3600 + m * 60 + sec;
-    return parseTime(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    return parseTime(QString::fromUtf8(text.data(), qsizetype(text.size())), separators);
 }
 
 // A field's number: the text of an element as a 32-bit level, 0 when it is no
 // number, an overflow error beyond the range of a level.
-float elementNumber(pugi::xml_node element)
+float elementNumber(pugi::xml_node element, QChar decimal)
 {
     double v = 0;
-    if (!element || !ParseNumber(std::string_view(element.child_value()), &v))
+    if (!element || !ParseNumber(std::string_view(element.child_value()), &v, decimal))
         return 0;
     if (!(std::fabs(v) <= 3.4028234663852886e38))
         throw AppError(ErrOverflow);
@@ -134,13 +137,13 @@ private:
 };
 
 // A flag: a number is true when not 0, other text only when it reads "true".
-bool flag(pugi::xml_node element)
+bool flag(pugi::xml_node element, QChar decimal)
 {
     if (!element)
         return false;
     const std::string_view text(element.child_value());
     double v = 0;
-    if (ParseNumber(text, &v))
+    if (ParseNumber(text, &v, decimal))
         return v != 0;
     if (text.size() != 4)
         return false;
@@ -153,7 +156,8 @@ bool flag(pugi::xml_node element)
 // The band values of one container: band elements "f" + label. An element
 // that holds its value directly (no band elements) gives the overall value.
 template <typename Set>
-void readBands(pugi::xml_node container, const clsLogShared &shared, Set set, bool valueMayStandAlone = true)
+void readBands(pugi::xml_node container, const clsLogShared &shared, QChar decimal, Set set,
+               bool valueMayStandAlone = true)
 {
     if (!container)
         return;
@@ -161,7 +165,8 @@ void readBands(pugi::xml_node container, const clsLogShared &shared, Set set, bo
         && container.first_child().type() != pugi::node_element) {
         double v = 0;
         const char *text = container.text().get();
-        if (ParseNumber(std::string_view(text), &v) || ParseNumber(QString::fromUtf8(text).trimmed(), &v))
+        if (ParseNumber(std::string_view(text), &v, decimal)
+            || ParseNumber(QString::fromUtf8(text).trimmed(), &v, decimal))
             set(0, double(float(v)));
         return;
     }
@@ -182,7 +187,7 @@ void readBands(pugi::xml_node container, const clsLogShared &shared, Set set, bo
             if (!seen[b] && names[b] == name) {
                 seen[b] = true;
                 next = b + 1;
-                set(int(b), double(elementNumber(child)));
+                set(int(b), double(elementNumber(child, decimal)));
                 break;
             }
         }
@@ -211,34 +216,38 @@ enum { kBLeq, kBLmin, kBLmax, kBPeak, kBDose, kBLex, kBLe, kBPa2h, kBOl };
 
 } // namespace
 
-LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogShared &shared)
+LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogShared &shared,
+                                           const LocaleSeparators &separators)
 {
     if (!intvl)
         throw AppError(ErrObjectNotSet);
+    const QChar decimal = separators.decimal;
     LogInterval r;
     const Children interval(intvl, kIntervalNames);
-    r.SampleDate = elementDate(interval.field(kDate));
-    r.SampleTime = elementTime(interval.field(kTime));
+    r.SampleDate = elementDate(interval.field(kDate), separators);
+    r.SampleTime = elementTime(interval.field(kTime), separators);
 
     if (const pugi::xml_node caNode = interval.any(kCa)) {
         const Children ca(caNode, kChannelANames);
-        const auto number = [&ca](std::size_t i) { return elementNumber(ca.field(i)); };
-        readBands(ca.any(kALeq), shared, [&r](int b, double v) { setBand(r.mObjLeqA, r.mObjLeqAv, b, v); });
-        readBands(ca.any(kALmin), shared, [&r](int b, double v) { setBand(r.mObjLminA, r.mObjLminAv, b, v); });
-        readBands(ca.any(kALmax), shared, [&r](int b, double v) { setBand(r.mObjLmaxA, r.mObjLmaxAv, b, v); });
+        const auto number = [&ca, decimal](std::size_t i) { return elementNumber(ca.field(i), decimal); };
+        readBands(ca.any(kALeq), shared, decimal, [&r](int b, double v) { setBand(r.mObjLeqA, r.mObjLeqAv, b, v); });
+        readBands(ca.any(kALmin), shared, decimal,
+                  [&r](int b, double v) { setBand(r.mObjLminA, r.mObjLminAv, b, v); });
+        readBands(ca.any(kALmax), shared, decimal,
+                  [&r](int b, double v) { setBand(r.mObjLmaxA, r.mObjLmaxAv, b, v); });
         setPair(r.PeakA, r.PeakAv, number(kAPeak));
-        r.LminTimeA = elementTime(ca.field(kALminTm));
-        r.LmaxTimeA = elementTime(ca.field(kALmaxTm));
-        r.PeakTimeA = elementTime(ca.field(kAPeakTm));
+        r.LminTimeA = elementTime(ca.field(kALminTm), separators);
+        r.LmaxTimeA = elementTime(ca.field(kALmaxTm), separators);
+        r.PeakTimeA = elementTime(ca.field(kAPeakTm), separators);
         setPair(r.DoseA, r.DoseAv, number(kADose));
         setPair(r.LepdA, r.LepdAv, number(kALex));
         setPair(r.SELA, r.SELAv, number(kALe));
         setPair(r.Ltm3A, r.Ltm3Av, number(kALtm3));
         setPair(r.Ltm5A, r.Ltm5Av, number(kALtm5));
         setPair(r.Pa2hA, r.Pa2hAv, number(kAPa2h));
-        r.OverloadedA = flag(ca.field(kAOl));
+        r.OverloadedA = flag(ca.field(kAOl), decimal);
         for (int n = 1; n <= LnValues::Positions; ++n) {
-            readBands(ca.any(std::size_t(kALn1 + n - 1)), shared, [&r, n](int b, double v) {
+            readBands(ca.any(std::size_t(kALn1 + n - 1)), shared, decimal, [&r, n](int b, double v) {
                 r.mObjLnA.set(b, n, v);
                 r.mObjLnAv.set(b, n, v);
             }, false);
@@ -246,7 +255,7 @@ LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogSha
     }
     if (const pugi::xml_node cbNode = interval.any(kCb)) {
         const Children cb(cbNode, kChannelBNames);
-        const auto number = [&cb](std::size_t i) { return elementNumber(cb.field(i)); };
+        const auto number = [&cb, decimal](std::size_t i) { return elementNumber(cb.field(i), decimal); };
         setPair(r.LeqB, r.LeqBv, number(kBLeq));
         setPair(r.LminB, r.LminBv, number(kBLmin));
         setPair(r.LmaxB, r.LmaxBv, number(kBLmax));
@@ -255,16 +264,17 @@ LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogSha
         setPair(r.LepdB, r.LepdBv, number(kBLex));
         setPair(r.SELB, r.SELBv, number(kBLe));
         setPair(r.Pa2hB, r.Pa2hBv, number(kBPa2h));
-        r.OverloadedB = flag(cb.field(kBOl));
+        r.OverloadedB = flag(cb.field(kBOl), decimal);
     }
     return r;
 }
 
-LogInterval clsThread::ReadIntervalBlock(QString &block, const clsLogShared &shared)
+LogInterval clsThread::ReadIntervalBlock(QString &block, const clsLogShared &shared,
+                                         const LocaleSeparators &separators)
 {
     LogInterval r;
-    r.SampleDate = parseDate(GetTagValue(QStringLiteral("SAMPLEDATE"), block));
-    r.SampleTime = parseTime(GetTagValue(QStringLiteral("SAMPLETIME"), block));
+    r.SampleDate = parseDate(GetTagValue(QStringLiteral("SAMPLEDATE"), block), separators);
+    r.SampleTime = parseTime(GetTagValue(QStringLiteral("SAMPLETIME"), block), separators);
     const int last = shared.LastBand();
     QStringList labels;
     for (int b = 0; b <= last; ++b)
@@ -276,9 +286,9 @@ LogInterval clsThread::ReadIntervalBlock(QString &block, const clsLogShared &sha
         setBand(r.mObjLmaxA, r.mObjLmaxAv, b, GetTagNumber(QStringLiteral("LMAXA") + label(b), block));
     }
     setPair(r.PeakA, r.PeakAv, GetTagNumber(QStringLiteral("PEAKA"), block));
-    r.LminTimeA = parseTime(GetTagValue(QStringLiteral("LMINTIMEA"), block));
-    r.LmaxTimeA = parseTime(GetTagValue(QStringLiteral("LMAXTIMEA"), block));
-    r.PeakTimeA = parseTime(GetTagValue(QStringLiteral("PEAKTIMEA"), block));
+    r.LminTimeA = parseTime(GetTagValue(QStringLiteral("LMINTIMEA"), block), separators);
+    r.LmaxTimeA = parseTime(GetTagValue(QStringLiteral("LMAXTIMEA"), block), separators);
+    r.PeakTimeA = parseTime(GetTagValue(QStringLiteral("PEAKTIMEA"), block), separators);
     setPair(r.DoseA, r.DoseAv, GetTagNumber(QStringLiteral("DOSEA"), block));
     setPair(r.LepdA, r.LepdAv, GetTagNumber(QStringLiteral("LEXA"), block));
     setPair(r.SELA, r.SELAv, GetTagNumber(QStringLiteral("LEA"), block));
@@ -302,6 +312,31 @@ LogInterval clsThread::ReadIntervalBlock(QString &block, const clsLogShared &sha
     return r;
 }
 
+namespace {
+
+// A range is read by several threads at once, each taking a run of consecutive
+// records (the job's own thread the first run), when it is long enough for that
+// to pay.
+constexpr qint64 kRecordsPerPart = 2048;
+constexpr unsigned kMostParts = 8;
+
+int partsFor(qint64 size)
+{
+    const unsigned cores = std::max(1u, std::min(kMostParts, std::thread::hardware_concurrency()));
+    return int(std::max<qint64>(1, std::min<qint64>(cores, size / kRecordsPerPart)));
+}
+
+// One run of records read by one thread, and how it ended.
+struct Part {
+    qint64 from = 0, to = 0;       // record indexes in the range, to exclusive
+    qint64 failedAt = -1;          // the first record that could not be read
+    qint64 errorNumber = 0;
+    QString errorText;
+    std::exception_ptr unexpected; // anything else that went wrong there
+};
+
+} // namespace
+
 bool clsThread::runLoading(const Job &job)
 {
     ClearUpperVectorState();
@@ -312,19 +347,71 @@ bool clsThread::runLoading(const Job &job)
         if (job.iTo < job.iFr || job.iFr < 1)
             throw AppError(ErrSubscript);
         const qint64 size = qint64(job.iTo) - job.iFr + 1;
-        records.reserve(std::size_t(size));
-        for (qint32 n = job.iFr; n <= job.iTo; ++n) {
-            const std::size_t item = std::size_t(n - 1);
-            try {
-                records.push_back(ReadIntervalElement(item < job.nodes.nodes.size() ? job.nodes.nodes[item]
-                                                                                     : pugi::xml_node(),
-                                                      shared));
-            } catch (const AppError &e) {
-                fail(QStringLiteral("GetData"), e.number(), e.description());
+        records.resize(std::size_t(size));
+        const auto progress = [this, size](qint64 index) {
+            const qint32 counter = qint32(index + 1);
+            emit ThreadLoadProgress(counter, float(double(counter) / double(size)));
+        };
+
+        // The parts read their records into their own places; a part stops when
+        // the job is abandoned or an earlier part has met a record it cannot read
+        // (the first such record is the one reported, as when read in order).
+        const int parts = partsFor(size);
+        std::vector<Part> part;
+        part.resize(std::size_t(parts));
+        for (int k = 0; k < parts; ++k) {
+            part[std::size_t(k)].from = size * k / parts;
+            part[std::size_t(k)].to = size * (k + 1) / parts;
+        }
+        std::atomic<int> firstFailedPart{parts};
+        const auto read = [&](int k, bool live) {
+            Part &p = part[std::size_t(k)];
+            ClearUpperVectorState();
+            for (qint64 i = p.from; i < p.to; ++i) {
+                if (stopRequested() || firstFailedPart.load(std::memory_order_relaxed) < k)
+                    return;
+                const std::size_t item = std::size_t(job.iFr - 1 + i);
+                try {
+                    records[std::size_t(i)] = ReadIntervalElement(
+                        item < job.nodes.nodes.size() ? job.nodes.nodes[item] : pugi::xml_node(), shared,
+                        job.separators);
+                } catch (const AppError &e) {
+                    p.errorNumber = e.number();
+                    p.errorText = e.description();
+                } catch (...) {
+                    p.unexpected = std::current_exception();
+                }
+                if (p.errorNumber != 0 || p.unexpected) {
+                    p.failedAt = i;
+                    int seen = firstFailedPart.load();
+                    while (k < seen && !firstFailedPart.compare_exchange_weak(seen, k)) {
+                    }
+                    return;
+                }
+                if (live)
+                    progress(i);
+            }
+        };
+        {
+            std::vector<std::jthread> helpers;
+            helpers.reserve(std::size_t(parts - 1));
+            for (int k = 1; k < parts; ++k)
+                helpers.emplace_back(read, k, false);
+            read(0, true);
+        }   // every part has ended here
+        if (stopRequested())
+            throw JobCancelled();
+        for (int k = 0; k < parts; ++k) {
+            const Part &p = part[std::size_t(k)];
+            if (k > 0)
+                for (qint64 i = p.from; i < (p.failedAt >= 0 ? p.failedAt : p.to); ++i)
+                    progress(i);
+            if (p.unexpected)
+                std::rethrow_exception(p.unexpected);
+            if (p.failedAt >= 0) {
+                fail(QStringLiteral("GetData"), p.errorNumber, p.errorText);
                 return false;
             }
-            const qint32 counter = n - job.iFr + 1;
-            emit ThreadLoadProgress(counter, float(double(counter) / double(size)));
         }
         markLoaded();
         emit ThreadLoadResults(std::move(records), job.iFr, job.iTo);
@@ -337,9 +424,11 @@ bool clsThread::runLoading(const Job &job)
         for (QString &block : blocks) {
             if (count > 0 && block.isEmpty())
                 break;
+            if (stopRequested())
+                throw JobCancelled();
             ++count;
             try {
-                records.push_back(ReadIntervalBlock(block, shared));
+                records.push_back(ReadIntervalBlock(block, shared, job.separators));
             } catch (const AppError &e) {
                 fail(QStringLiteral("GetTagData"), e.number(), e.description());
                 return false;

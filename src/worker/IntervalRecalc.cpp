@@ -6,6 +6,7 @@
 #include "CutRanges.h"
 #include "basAcoustics.h"
 #include "basShared.h"
+#include "clsTime.h"
 
 #include <cmath>
 
@@ -35,7 +36,7 @@ float IntervalHours(qint32 interval)
         m %= 60;
     }
     const float part = float(double(s) / 60.0 + double(m));
-    return float(double(part) / 60.0 + double(h));
+    return HoursFromParts(h, part);
 }
 
 struct Formulas {
@@ -135,13 +136,16 @@ void clsThread::RecalcInterval(LogInterval &r, const RecalcRequest &job, const c
 }
 
 CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, const RecalcRequest &job,
-                                            const clsLogShared &shared)
+                                            const clsLogShared &shared, const std::function<bool()> &stop)
 {
     const int last = shared.LastBand();
     CumulativeResults out;
     out.LeqCumA.assign(std::size_t(last + 1), 0.0f);
     out.LminCumA.assign(std::size_t(last + 1), 0.0f);
     out.LmaxCumA.assign(std::size_t(last + 1), 0.0f);
+    // Nothing cumulative to compute: the ranges are not even read.
+    if (job.iCumulativeFrqs < 0)
+        return out;
     const CutRangeSet cuts(job.colCutIntervals, job.bIntervalsToBeIncluded);
     std::vector<char> cut(records.size());
     for (std::size_t a = 0; a < records.size(); ++a)
@@ -158,6 +162,8 @@ CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, con
         qint32 countB = 0;
         bool foundB = false;
         for (std::size_t a = 0; a < records.size(); ++a) {
+            if (stop && a % 4096 == 0 && stop())
+                throw JobCancelled();
             if (cut[a])
                 continue;
             const LogInterval &r = records[a];
@@ -228,6 +234,8 @@ bool clsThread::runRecalculating(Job job)
     ClearUpperVectorState();
     if (request.iCalcMode == 1 || request.iCalcMode == 3 || request.iCalcMode == 4) {
         for (LogInterval &r : records) {
+            if (stopRequested())
+                throw JobCancelled();
             try {
                 RecalcInterval(r, request, shared);
             } catch (const AppError &e) {
@@ -238,7 +246,7 @@ bool clsThread::runRecalculating(Job job)
     }
     CumulativeResults cumulative;
     try {
-        cumulative = CaptureCumVars(records, request, shared);
+        cumulative = CaptureCumVars(records, request, shared, [this] { return stopRequested(); });
     } catch (const AppError &e) {
         fail(QStringLiteral("CaptureCumVars"), e.number(), e.description());
         return false;

@@ -40,6 +40,9 @@ void StopIntervalWorkerThread()
     }
     if (!thread)
         return;
+    // Every job, running or queued, sees the request and ends at its next record
+    // without an event, so the thread stops at once whatever is queued.
+    thread->requestInterruption();
     thread->quit();
     thread->wait();
     delete thread;

@@ -1,6 +1,8 @@
 #pragma once
 // The one thread that hosts every background worker object. It starts when the
-// first worker is made and stops when the application ends (or when asked).
+// first worker is made and stops when the application ends (or when asked): the
+// running job and every queued one are abandoned, so stopping takes no longer
+// than one record.
 
 #include "IntervalWorker.h"
 

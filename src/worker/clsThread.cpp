@@ -25,8 +25,22 @@ void clsThread::accept(Job job)
     QMetaObject::invokeMethod(this, [this] { runJob(); }, Qt::QueuedConnection);
 }
 
+void clsThread::Cancel()
+{
+    mCancelled.store(true, std::memory_order_relaxed);
+    QMutexLocker lock(&mMutex);
+    // A queued job finds the object spent and does not start.
+    if (mState != State::Running)
+        mState = State::Spent;
+}
+
+bool clsThread::stopRequested() const
+{
+    return mCancelled.load(std::memory_order_relaxed) || (mHost && mHost->isInterruptionRequested());
+}
+
 void clsThread::LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool /*bChannelBOn*/, qint32 iFr,
-                              qint32 iTo)
+                              qint32 iTo, const LocaleSeparators &separators)
 {
     Job job;
     job.kind = JobKind::Load;
@@ -35,11 +49,12 @@ void clsThread::LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 i
     job.mode = iMode;
     job.iFr = iFr;
     job.iTo = iTo;
+    job.separators = separators;
     accept(std::move(job));
 }
 
 void clsThread::LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
-                                 bool /*bChannelBOn*/)
+                                 bool /*bChannelBOn*/, const LocaleSeparators &separators)
 {
     Job job;
     job.kind = JobKind::Load;
@@ -47,6 +62,7 @@ void clsThread::LoadIntervalsOld(const QString &sFirstInterval, const QString &s
     job.firstInterval = sFirstInterval;
     job.moreIntervals = sMoreIntervals;
     job.mode = iMode;
+    job.separators = separators;
     accept(std::move(job));
 }
 
@@ -73,15 +89,22 @@ void clsThread::runJob()
         QMutexLocker lock(&mMutex);
         if (mState != State::Queued)
             return;
-        mState = State::Running;
         job = std::move(mJob);
         mJob = Job();
+        mHost = QThread::currentThread();
+        if (stopRequested()) {
+            mState = State::Spent;
+            return;
+        }
+        mState = State::Running;
     }
     bool ok = false;
     const QString step = job.kind == JobKind::Load ? QStringLiteral("runLoading") : QStringLiteral("runRecalculating");
     // No failure may escape into the thread's event loop: each becomes one error event.
     try {
         ok = job.kind == JobKind::Load ? runLoading(job) : runRecalculating(std::move(job));
+    } catch (const JobCancelled &) {
+        // Abandoned: no event.
     } catch (const AppError &e) {
         fail(step, e.number(), e.description());
     } catch (const std::exception &e) {

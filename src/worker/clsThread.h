@@ -8,14 +8,17 @@
 //
 // A call while the job runs, or after the object is spent, does nothing. Two calls
 // before the job starts give one job, with the second call's arguments. After a
-// successful load the object accepts a new job; after a recalculation or a
-// failure it is spent.
+// successful load the object accepts a new job; after a recalculation, a failure
+// or Cancel it is spent. A job also stops, without an event, when the worker
+// thread is asked to stop (at exit).
 
 #include "IntervalWorker.h"
 #include "LogInterval.h"
 #include "clsLogShared.h"
 
 #include <QMutex>
+#include <QThread>
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -29,21 +32,30 @@ public:
     // A record's channel-B fields are read whenever they are present, so the
     // channel-B switch changes nothing here.
     void LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool bChannelBOn, qint32 iFr,
-                       qint32 iTo) override;
+                       qint32 iTo, const LocaleSeparators &separators = LocaleSeparators()) override;
     void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
-                          bool bChannelBOn) override;
+                          bool bChannelBOn, const LocaleSeparators &separators = LocaleSeparators()) override;
     void RecalcIntervals(RecalcRequest request) override;
+    void Cancel() override;
 
     enum class State { Idle, Queued, Running, Spent };
     State state() const;
 
     // The per-record steps, public for the tests: one data-file element or one
     // old-format block into a record, one record recalculated, the cumulative values.
-    static LogInterval ReadIntervalElement(pugi::xml_node intvl, const clsLogShared &shared);
-    static LogInterval ReadIntervalBlock(QString &block, const clsLogShared &shared);
+    // A date, time or number is read with the separators given (a job's own, never
+    // the main thread's globals).
+    static LogInterval ReadIntervalElement(pugi::xml_node intvl, const clsLogShared &shared,
+                                           const LocaleSeparators &separators = LocaleSeparators());
+    static LogInterval ReadIntervalBlock(QString &block, const clsLogShared &shared,
+                                         const LocaleSeparators &separators = LocaleSeparators());
     static void RecalcInterval(LogInterval &record, const RecalcRequest &job, const clsLogShared &shared);
+    // `stop`, when given, is asked now and then whether the job was abandoned; when
+    // it answers true the calculation ends by throwing JobCancelled.
     static CumulativeResults CaptureCumVars(const LogIntervalArray &records, const RecalcRequest &job,
-                                            const clsLogShared &shared);
+                                            const clsLogShared &shared,
+                                            const std::function<bool()> &stop = std::function<bool()>());
+    struct JobCancelled {};
 
 private:
     enum class JobKind { Load, Recalc };
@@ -54,6 +66,7 @@ private:
         qint16 mode = 0;
         qint32 iFr = 0, iTo = 0;
         QString firstInterval, moreIntervals;
+        LocaleSeparators separators;
         RecalcRequest recalc;
     };
 
@@ -67,7 +80,12 @@ private:
     // asked for by the handler of the result that follows.
     void markLoaded();
 
+    // Whether the running job was abandoned (Cancel, or the thread asked to stop).
+    bool stopRequested() const;
+
     mutable QMutex mMutex;
     State mState = State::Idle;
     Job mJob;
+    std::atomic<bool> mCancelled{false};
+    QThread *mHost = nullptr;   // the thread a running job runs on
 };

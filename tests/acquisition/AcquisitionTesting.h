@@ -21,10 +21,13 @@
 #include <QByteArray>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -38,6 +41,9 @@ inline const QString kTitle = QStringLiteral("CorvexPro");
 inline const QString kNotCompatible = QStringLiteral("File not compatible with CorvexPro");
 
 void loadIntervals(clsFile &file);
+QString withoutDisplayChoices(QString xml);
+QString intervalsOnly(const QString &xml);
+::testing::AssertionResult sameBytes(const QByteArray &a, const QByteArray &b);
 
 class AcquisitionTest : public ::testing::Test {
 protected:
@@ -53,6 +59,7 @@ protected:
     }
     void TearDown() override
     {
+        expectFixturesRoundTrip();
         SetIntervalWorkerFactory(nullptr);
         FakeIntervalWorker::reset();
         gColFiles.clear();
@@ -80,7 +87,8 @@ protected:
     }
 
     // Opens a file the way the shell does; the file object is returned also when
-    // the open failed.
+    // the open failed. Every file that opens is kept for the round trip at the
+    // end of the test.
     std::shared_ptr<clsFile> open(const QString &p, bool *ok = nullptr)
     {
         auto file = std::make_shared<clsFile>();
@@ -88,7 +96,92 @@ protected:
         const bool opened = file->FileOpen();
         if (ok)
             *ok = opened;
+        if (opened) {
+            const QByteArray bytes = readFile(p);
+            const QString name = QFileInfo(p).fileName();
+            if (std::find(mOpened.begin(), mOpened.end(), std::make_pair(name, bytes)) == mOpened.end())
+                mOpened.emplace_back(name, bytes);
+        }
         return file;
+    }
+
+    // Every file a test opened survives a save and an open: written back as a data
+    // file it opens again with the same values (the display choices aside, which
+    // a reader derives again from what the log holds).
+    void expectFixturesRoundTrip()
+    {
+        if (mOpened.empty() || ::testing::Test::HasFatalFailure())
+            return;
+        const QList<FakeShell::Message> messages = shell.messages;
+        const QList<qint16> answers = shell.answers;
+        const bool recalcOnOpen = Options().RecalcOnOpen;
+        Options().RecalcOnOpen = false;
+        InstallIntervalWorker();
+        QTemporaryDir roundTrip;
+        int n = 0;
+        for (const auto &[name, bytes] : mOpened) {
+            SCOPED_TRACE(::testing::Message() << "round trip of " << name.toStdString() << " (" << bytes.size()
+                                              << " bytes, fixture " << ++n << ")");
+            shell.messages.clear();
+            shell.answers.clear();
+            const QString first = roundTrip.filePath(QString::number(n) + QLatin1Char('-') + name);
+            {
+                QFile f(first);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(bytes);
+            }
+            auto opened = std::make_shared<clsFile>();
+            opened->FileName = first;
+            if (!opened->FileOpen())
+                continue;   // opened under the test's own settings only
+            settle(*opened);
+            // A log whose recalculation failed (absurd levels in a damaged file) is
+            // recalculated again when it is opened: its intervals must come back as
+            // they were; its cumulative values are those of the recalculation.
+            bool calculated = true;
+            for (const auto &entry : opened->InstrumentDatas)
+                entry.item->forEachLog([&calculated](const clsLog &log) { calculated = calculated && log.FullyCalculated; });
+            const auto values = [calculated](clsFile &file) {
+                // A time that is no time of day (a damaged file's "10:75") is written
+                // as none and reads back as midnight: times of midnight are left out.
+                static const QRegularExpression midnight(QStringLiteral("<([a-z0-9-]+)>00:00:00</\\1>"));
+                const QString text = withoutDisplayChoices(file.BuildXmlText(true)).remove(midnight);
+                return calculated ? text : intervalsOnly(text);
+            };
+            const QString expected = values(*opened);
+            opened->FileName = roundTrip.filePath(QString::number(n) + QStringLiteral("-saved.xml"));
+            try {
+                opened->FileSave();
+            } catch (const AppError &e) {
+                ADD_FAILURE() << "a file that opened cannot be saved: " << e.text().toStdString();
+                continue;
+            }
+            // It opens whether the logs are recalculated when opened or not; the
+            // values are compared without that recalculation (which works the
+            // lengths out before the intervals are in).
+            std::shared_ptr<clsFile> again;
+            for (const bool recalculate : {true, false}) {
+                Options().RecalcOnOpen = recalculate;
+                again = std::make_shared<clsFile>();
+                again->FileName = opened->FileName;
+                if (!again->FileOpen()) {
+                    ADD_FAILURE() << "the saved file does not open"
+                                  << (recalculate ? " (recalculated when opened): " : ": ")
+                                  << (shell.messages.isEmpty() ? std::string()
+                                                               : shell.messages.back().prompt.toStdString());
+                    again.reset();
+                    break;
+                }
+                settle(*again);
+            }
+            Options().RecalcOnOpen = false;
+            if (!again)
+                continue;
+            EXPECT_TRUE(sameBytes(values(*again).toUtf8(), expected.toUtf8()));
+        }
+        Options().RecalcOnOpen = recalcOnOpen;
+        shell.messages = messages;
+        shell.answers = answers;
     }
 
     // Opens damaged copies of a good file under the given name: cut short at many
@@ -155,7 +248,19 @@ private:
         return copies;
     }
 
+    // Lets the recalculations the open started finish, then loads the intervals.
+    static void settle(clsFile &file)
+    {
+        for (const auto &entry : file.InstrumentDatas)
+            entry.item->forEachLog([](const clsLog &log) {
+                WaitForRecalculation(const_cast<clsLog &>(log), kWaitMs);
+                EXPECT_FALSE(log.IntervalsRecalculating);
+            });
+        loadIntervals(file);
+    }
+
     bool mRecalcOnOpen = true;
+    std::vector<std::pair<QString, QByteArray>> mOpened;   // name and bytes of every file that opened
 };
 
 // A log of a mode with a name, A-weighted, starting 08:00 on 1 March 2024, with
@@ -237,6 +342,23 @@ inline void loadIntervals(clsFile &file)
             EXPECT_FALSE(log.IntervalsToLoad);
         });
     }
+}
+
+// A data file's text without the logs' display choices.
+inline QString withoutDisplayChoices(QString xml)
+{
+    static const QRegularExpression disp(QStringLiteral("<disp>.*?</disp>|<disp/>"));
+    return xml.remove(disp);
+}
+
+// The interval elements of a data file's text, log by log.
+inline QString intervalsOnly(const QString &xml)
+{
+    static const QRegularExpression intervals(QStringLiteral("<intvls>.*?</intvls>"));
+    QString out;
+    for (const QRegularExpressionMatch &m : intervals.globalMatch(xml))
+        out += m.captured() + QLatin1Char('\n');
+    return out;
 }
 
 // Two texts are the same; else where they first differ.

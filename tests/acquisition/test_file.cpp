@@ -3,13 +3,20 @@
 
 #include "AcquisitionTesting.h"
 
+#include "WorkerThread.h"
 #include "basXML.h"
 
+#include <QAtomicInt>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSemaphore>
 #include <QFileInfo>
 #include <QStringList>
+#include <QtTest/QTest>
 
 #include <cerrno>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
@@ -307,6 +314,116 @@ TEST_F(FileTest, SaveRefusesAFileOpenedBeforeItsIntervalsAreLoaded)
     f->FileName = path(QStringLiteral("copy.xml"));
     EXPECT_THROW(f->FileSave(), AppError);
     EXPECT_FALSE(QFile::exists(f->FileName));
+}
+
+// A data set pasted from a file whose intervals are still loading carries that
+// state: the file it is pasted into cannot be saved as if it were complete, and
+// can once the pasted log has loaded its intervals itself.
+TEST_F(FileTest, APastedCopyOfALoadingLogCannotBeSavedAsComplete)
+{
+    const QString p = saveXml(QStringLiteral("source.xml"),
+                              {makeDataSet(QStringLiteral("S"), QStringLiteral("TK 123"),
+                                           {makeLog(0, QStringLiteral("l"), 250)})});
+    bool ok = false;
+    auto source = open(p, &ok);
+    ASSERT_TRUE(ok);
+    clsLog &loading = *source->InstrumentDatas.item(1)->Locations.item(1);
+    loading.CreateLoadThreads();   // fake workers: the ranges never arrive by themselves
+    ASSERT_TRUE(loading.IntervalsLoading);
+
+    clsFile target;
+    target.FileName = path(QStringLiteral("target.xml"));
+    target.append(source->InstrumentDatas.item(1), false, 0);
+    clsLog &pasted = *target.InstrumentDatas.item(1)->Locations.item(1);
+    EXPECT_TRUE(pasted.IntervalsToLoad);
+    try {
+        target.FileSave();
+        ADD_FAILURE() << "a copy of a loading log was saved";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.description(), QStringLiteral("target.xml cannot be saved yet: the intervals of its logs are "
+                                                  "still being loaded."));
+    }
+    EXPECT_FALSE(QFile::exists(target.FileName));
+
+    loadIntervals(target);
+    ASSERT_EQ(pasted.LogIntervals.Count(), 250);
+    target.FileSave();
+    source->CancelBackgroundWork();
+    bool reopened = false;
+    auto saved = open(target.FileName, &reopened);
+    ASSERT_TRUE(reopened);
+    loadIntervals(*saved);
+    const clsLog &read = *saved->InstrumentDatas.item(1)->Locations.item(1);
+    ASSERT_EQ(read.LogIntervals.Count(), 250);
+    EXPECT_EQ(read.LogIntervals.Record(250).PeakA, 100 + 249 % 7);
+}
+
+// Closing a file while its long log is still loading: its jobs, running and
+// queued, are abandoned at once, nothing reaches the closed file, and the worker
+// thread is free again within a second.
+TEST_F(FileTest, ClosingAFileWhileItsLongLogLoadsStopsItsJobs)
+{
+    constexpr int kIntervals = 100000;
+    const QString p = saveXml(QStringLiteral("long.xml"),
+                              {makeDataSet(QStringLiteral("S"), QStringLiteral("TK 123"),
+                                           {makeLog(0, QStringLiteral("long"), kIntervals, 1)})});
+    // Not through open(): this file is not one for the round trip at the end.
+    auto file = std::make_shared<clsFile>();
+    file->FileName = p;
+    ASSERT_TRUE(file->FileOpen());
+    clsLog &log = *file->InstrumentDatas.item(1)->Locations.item(1);
+    ASSERT_EQ(log.LoadRanges().size(), 7);
+
+    std::vector<QPointer<IntervalWorker>> workers;
+    SetIntervalWorkerFactory([&workers]() -> IntervalWorkerPtr {
+        IntervalWorkerPtr worker = MakeIntervalWorker();
+        workers.emplace_back(worker.get());
+        return worker;
+    });
+    QAtomicInt progress[7];
+    QAtomicInt results = 0;
+    // The first job holds at its first record until the file is being closed.
+    QSemaphore reading, closing;
+    log.CreateLoadThreads();
+    ASSERT_EQ(workers.size(), 7u);
+    for (std::size_t k = 0; k < workers.size(); ++k) {
+        QObject::connect(
+            workers[k].data(), &IntervalWorker::ThreadLoadProgress, workers[k].data(),
+            [&, k](qint32 counter, float) {
+                progress[k].fetchAndAddRelaxed(1);
+                if (k == 0 && counter == 1) {
+                    reading.release();
+                    closing.acquire();
+                }
+            },
+            Qt::DirectConnection);
+        QObject::connect(workers[k].data(), &IntervalWorker::ThreadLoadResults, workers[k].data(),
+                         [&results](const LogIntervalArray &, qint32, qint32) { results.fetchAndAddRelaxed(1); },
+                         Qt::DirectConnection);
+    }
+    ASSERT_TRUE(reading.tryAcquire(1, kWaitMs)) << "the first range is not being read";
+
+    QElapsedTimer clock;
+    clock.start();
+    file->CancelBackgroundWork();
+    file.reset();
+    closing.release();
+    // The worker thread answers as soon as the abandoned job has stopped.
+    auto *probe = new QObject;
+    probe->moveToThread(IntervalWorkerThread());
+    QMetaObject::invokeMethod(probe, [] {}, Qt::BlockingQueuedConnection);
+    const qint64 elapsed = clock.elapsed();
+    probe->deleteLater();
+    // The released workers are deleted on their thread.
+    ASSERT_TRUE(QTest::qWaitFor([&workers] {
+        return std::all_of(workers.begin(), workers.end(), [](const QPointer<IntervalWorker> &w) { return w.isNull(); });
+    }, kWaitMs));
+
+    EXPECT_LT(elapsed, 1000) << "closing took " << elapsed << " ms";
+    EXPECT_LT(progress[0].loadRelaxed(), kIntervals / 7) << "the running job read its whole range";
+    for (std::size_t k = 1; k < 7; ++k)
+        EXPECT_EQ(progress[k].loadRelaxed(), 0) << "queued job " << k + 1 << " ran";
+    EXPECT_EQ(results.loadRelaxed(), 0);
 }
 
 TEST_F(FileTest, FailedSaveRaisesAndKeepsTheStateBefore)

@@ -409,11 +409,6 @@ TEST_F(OldSoundFileTest, DamagedFilesAreRefusedWithAReason)
          "5: Invalid procedure call or argument"},
         {"a whole number beyond 16 bits",
          oldSoundFile({{1, "TK154 54321"}, {6, "Criterion: 99999"}}, 10), "6: Overflow"},
-        // Read, but the length from 1900 to 2023 is beyond the seconds the values are
-        // worked out with: the open says so instead of letting the error escape.
-        {"a start without an end, with Ln",
-         oldSoundFile({{3, "TK221 54321"}, {9, "Mode:  ENV"}, {33, "L10=60.5"}, {17, "Start: 22:58    31/12/2023"}}, 55),
-         "6: Overflow"},
     };
     for (const OldFailureCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -428,6 +423,28 @@ TEST_F(OldSoundFileTest, DamagedFilesAreRefusedWithAReason)
         EXPECT_EQ(failure(), QString::fromLatin1(c.message));
         EXPECT_TRUE(mFile->InstrumentDatas.isEmpty());
     }
+}
+
+// A log whose length cannot be worked out (a start without an end: 1900 to 2023
+// is beyond the seconds the values are worked out with) opens; its Ln values are
+// not known to cover 5 minutes, so they are not offered, and the file it is
+// saved as opens again.
+TEST_F(OldSoundFileTest, ALengthThatCannotBeWorkedOutOpensAndSaves)
+{
+    const auto dataSet = read(oldSoundFile(
+        {{3, "TK221 54321"}, {9, "Mode:  ENV"}, {33, "L10=60.5"}, {17, "Start: 22:58    31/12/2023"}}, 55, {}));
+    ASSERT_TRUE(dataSet) << failure().toStdString();
+    clsLog &log = *dataSet->Locations.item(1);
+    ASSERT_NE(log.LnNumberA(1), 0);
+    EXPECT_FALSE(log.IsLnCumulativeValid(1, 1));
+    EXPECT_FALSE(log.IsLnValid(1, 1));
+
+    mFile->FileName = path(QStringLiteral("no-end.xml"));
+    mFile->FileSave();
+    bool ok = false;
+    auto again = open(mFile->FileName, &ok);
+    ASSERT_TRUE(ok) << (shell.messages.isEmpty() ? std::string() : shell.messages.back().prompt.toStdString());
+    EXPECT_EQ(withoutDisplayChoices(again->BuildXmlText(true)), withoutDisplayChoices(mFile->BuildXmlText(true)));
 }
 
 TEST_F(OldSoundFileTest, DamagedCopiesAreSurvived)

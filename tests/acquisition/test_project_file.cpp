@@ -160,6 +160,38 @@ TEST_F(ProjectFileTest, ErrorInALaterBlockOpensNothing)
     }
 }
 
+// An exposure row of an older file may lack its included flag, or hold it empty:
+// the row is not included, and the file opens and saves like any other. Other
+// text in the flag is still refused, naming the log and the field.
+TEST_F(ProjectFileTest, ExposureRowsWithoutTheirIncludedFlag)
+{
+    const char *rows = "<DOSELOGSAMPLE><DOSELEQ>85</><DOSEDURN>02:00:00</></DOSELOGSAMPLE>"
+                       "<DOSELOGSAMPLE><DOSELEQ>88</><DOSEINC></></DOSELOGSAMPLE>"
+                       "<DOSELOGSAMPLE><DOSELEQ>91</><DOSEINC>True</></DOSELOGSAMPLE>";
+    bool ok = false;
+    read(dataSet("A", log("rows", 0, rows)), &ok);
+    ASSERT_TRUE(ok) << (shell.messages.isEmpty() ? std::string() : shell.messages.back().prompt.toStdString());
+    clsLog &l = *mLast->InstrumentDatas.item(1)->Locations.item(1);
+    ASSERT_EQ(l.DoseLogIntervals.count(), 3);
+    EXPECT_FALSE(l.DoseLogIntervals.item(1)->IsIncluded);
+    EXPECT_FALSE(l.DoseLogIntervals.item(2)->IsIncluded);
+    EXPECT_TRUE(l.DoseLogIntervals.item(3)->IsIncluded);
+
+    mLast->FileName = path(QStringLiteral("rows.xml"));
+    mLast->FileSave();
+    bool reopened = false;
+    auto again = open(mLast->FileName, &reopened);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(withoutDisplayChoices(again->BuildXmlText(true)), withoutDisplayChoices(mLast->BuildXmlText(true)));
+
+    shell.messages.clear();
+    read(dataSet("A", log("bad row", 0, "<DOSELOGSAMPLE><DOSEINC>maybe</></DOSELOGSAMPLE>")), &ok);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(shell.messages.size(), 1);
+    EXPECT_EQ(shell.messages.at(0).prompt,
+              QStringLiteral("13: Type mismatch (log \"bad row\", field \"DOSELOGSAMPLE\")"));
+}
+
 QByteArray sample(int minute, const char *leq)
 {
     return "<LOGSAMPLE><SAMPLEDATE>01/03/2024</><SAMPLETIME>08:" + QByteArray::number(minute).rightJustified(2, '0')

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace acqtest;
@@ -382,6 +384,102 @@ TEST_F(XmlFileTest, SavedOpenedAndSavedAgainIsTheSameFile)
     f->FileName = path(QStringLiteral("second.xml"));
     f->FileSave();
     EXPECT_TRUE(sameBytes(readFile(first), readFile(f->FileName)));
+}
+
+// A hand-held meter's compact log whose dose, dose per hour and Pa²h overflowed
+// is saved without them, and the file opens again.
+TEST_F(XmlFileTest, CompactLogWithValuesThatAreNoNumberSavesAndOpens)
+{
+    auto log = makeLog(0, QStringLiteral("Overflowed"), 5);
+    auto dataSet = makeDataSet(QStringLiteral("Handheld"), QStringLiteral("Tavera SE"), {log});
+    dataSet->FirmwareVersion = 1.2f;
+    log->FirmwareVersion = 1.2f;
+    log->FullyCalculated = true;
+    ASSERT_TRUE(log->UsesCompactLayout());
+    log->DoseMTCumA().setValue(std::numeric_limits<float>::infinity());
+    log->DoseHourA().setValue(std::numeric_limits<float>::quiet_NaN());
+    log->Pa2hCumA().setValue(-std::numeric_limits<float>::infinity());
+    const QString p = save(QStringLiteral("overflowed.xml"), {dataSet});
+    auto f = openOk(p);
+    ASSERT_EQ(f->InstrumentDatas.count(), 1);
+    clsLog &read = *f->InstrumentDatas.item(1)->Locations.item(1);
+    EXPECT_EQ(read.DoseMTCumA().Value(), 0.0f);
+    EXPECT_EQ(read.DoseHourA().Value(), 0.0f);
+    EXPECT_EQ(read.Pa2hCumA().Value(), 0.0f);
+    EXPECT_EQ(read.LeqCumA(0).Value(), log->LeqCumA(0).Value());
+}
+
+// A cut range in a file that is not two whole numbers is passed over by the
+// tables and by the recalculation alike: the log recalculates, leaving out the
+// ranges that are ranges.
+TEST_F(XmlFileTest, AMalformedCutRangeStillRecalculates)
+{
+    auto source = makeLog(0, QStringLiteral("Cuts"), 20);
+    source->LogIntervals.CutIntervals = {QStringLiteral("3~4"), QStringLiteral("MALFORMED"), QStringLiteral("18~20")};
+    const QString good = save(QStringLiteral("cuts.xml"),
+                              {makeDataSet(QStringLiteral("Site"), QStringLiteral("TK 123"), {source})});
+    QByteArray bytes = readFile(good);
+    ASSERT_TRUE(bytes.contains("<cutintvl>MALFORMED</cutintvl>"));
+    bytes.replace("<cutintvl>MALFORMED</cutintvl>", "<cutintvl>7~x</cutintvl><cutintvl>8.5~9</cutintvl>");
+    auto f = openOk(writeFile(QStringLiteral("malformed-cut.xml"), bytes));
+    ASSERT_EQ(f->InstrumentDatas.count(), 1);
+    clsLog &log = *f->InstrumentDatas.item(1)->Locations.item(1);
+    loadIntervals(*f);
+    ASSERT_EQ(log.LogIntervals.Count(), 20);
+
+    QSignalSpy spy(&log, &clsLog::LogValuesChanged);
+    shell.panels.clear();
+    log.RecalcValues(4);
+    if (log.IntervalsRecalculating) {
+        ASSERT_TRUE(spy.wait(kWaitMs));
+    }
+    EXPECT_FALSE(log.IntervalsRecalculating);
+    EXPECT_FALSE(shell.panels.contains(QStringLiteral("Error"))) << shell.panels.value(QStringLiteral("Error")).toStdString();
+    EXPECT_TRUE(log.FullyCalculated);
+
+    // The intervals the tables show as left out are those the values leave out.
+    float lmax = 0;
+    for (qint32 i = 1; i <= 20; ++i) {
+        EXPECT_EQ(log.LogIntervals.IsExcluded(i), (i >= 3 && i <= 4) || i >= 18) << i;
+        if (!log.LogIntervals.IsExcluded(i))
+            lmax = std::max(lmax, float(log.LogIntervals.Record(i).mObjLmaxA[0]));
+    }
+    EXPECT_EQ(log.LmaxCumA(0).CalcValue(), lmax);
+    EXPECT_EQ(lmax, float(log.LogIntervals.Record(17).mObjLmaxA[0])) << "the loudest intervals are cut";
+    EXPECT_NEAR(log.getTime(QStringLiteral("m"), false, true), 15.0f, 1e-4);
+}
+
+// A log value that cannot be read refuses the file, naming the log and the field.
+TEST_F(XmlFileTest, ARefusedValueNamesItsLogAndField)
+{
+    const QString good = save(QStringLiteral("good.xml"), {makeDataSet(QStringLiteral("first"), QStringLiteral("TK 123"),
+                                                                      {makeLog(0, QStringLiteral("Morning"), 2)})});
+    const struct {
+        const char *what;
+        QByteArray from, to;
+        QString message;
+    } cases[] = {
+        {"a start date beyond 16 bits", "<sdt>01&#47;03&#47;2024</sdt>", "<sdt>01/03/99999</sdt>",
+         QStringLiteral("6: Overflow (log \"Morning\", field \"sdt\")")},
+        {"a band level beyond a float", "<leq><f>70</f></leq>", "<leq><f>1e39</f></leq>",
+         QStringLiteral("6: Overflow (log \"Morning\", field \"ca/leq/f\")")},
+        {"a criterion beyond 16 bits", "<cri>90</cri>", "<cri>99999</cri>",
+         QStringLiteral("6: Overflow (log \"Morning\", field \"cri\")")},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = readFile(good);
+        ASSERT_TRUE(bytes.contains(c.from)) << bytes.toStdString();
+        bytes.replace(c.from, c.to);
+        shell.messages.clear();
+        bool ok = true;
+        auto f = open(writeFile(QStringLiteral("refused%1.xml").arg(++n), bytes), &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(f->InstrumentDatas.isEmpty());
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages.at(0).prompt, c.message);
+    }
 }
 
 // Values of a log worth comparing after a save and an open.

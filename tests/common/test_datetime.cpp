@@ -502,6 +502,30 @@ TEST(TimeConvert, SecondsAndHours)
     }
 }
 
+// The part of an hour is held as a 32-bit float before the hours are added: for
+// these durations that gives a different last place than one rounding of the sum.
+TEST(TimeConvert, HoursRoundThePartOfAnHourFirst)
+{
+    const struct {
+        qint32 seconds;
+        float asHours;
+        float roundedOnce;   // (part / 60 + hours) rounded once: not the value wanted
+    } cases[] = {
+        {4053, 1.12583327f, 1.12583339f},
+        {4065, 1.1291666f, 1.12916672f},
+        {4082, 1.13388896f, 1.13388884f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.seconds);
+        clsTime t;
+        t.setTimeFromSeconds(c.seconds);
+        EXPECT_EQ(t.getTimeAsHours(), c.asHours);
+        EXPECT_NE(t.getTimeAsHours(), c.roundedOnce);
+        const float minutes = float(double(float((c.seconds % 60) / 60.0)) + (c.seconds / 60) % 60);
+        EXPECT_EQ(HoursFromParts(c.seconds / 3600, minutes), c.asHours);
+    }
+}
+
 TEST(TimeConvert, SecondsBeyond32BitsRaiseErrorSix)
 {
     clsTime t;

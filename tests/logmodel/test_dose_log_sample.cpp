@@ -360,6 +360,9 @@ TEST_F(DoseLogTest, OldBlockNumbersAndFlags)
         {"<DOSECRITERION>84.5 dB</><DOSELEQ>85.25 dB</><DOSEINC>-1</>", 84, 85.25f, true},
         {"<DOSECRITERION>none</><DOSEINC>0</>", 0, 0.0f, false},
         {"<DOSEINC>true</>", 0, 0.0f, true},
+        // Older files leave the flag out or empty: not included.
+        {"<DOSECRITERION>85</>", 85, 0.0f, false},
+        {"<DOSECRITERION>85</><DOSEINC></>", 85, 0.0f, false},
     };
     // The numeric reading hands the number back with the locale's separator:
     // a comma must not cut 85.5 down to 85.
@@ -387,8 +390,7 @@ TEST_F(DoseLogTest, OldBlockConversionErrors)
     };
     const Case cases[] = {
         {"<DOSEINC>maybe</>", ErrTypeMismatch},
-        // An included flag that is missing altogether is no truth value either.
-        {"<DOSECRITERION>85</>", ErrTypeMismatch},
+        {"<DOSEINC> </>", ErrTypeMismatch},
         {"<DOSECRITERION>40000</><DOSEINC>True</>", ErrOverflow},
         {"<DOSEEXCHANGE>-40000</><DOSEINC>True</>", ErrOverflow},
     };

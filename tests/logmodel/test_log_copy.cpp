@@ -181,8 +181,6 @@ protected:
         s.Number = 4;
         s.MeasurementTimeFromInstrument = 3600;
         s.IsErraticIntervals = true;
-        s.IntervalsToLoad = true;
-        s.IntervalsLoading = true;
         s.IsZoomed = true;
         s.IsParent5Mins = true;
         s.IntervalsRecalculating = true;
@@ -271,7 +269,7 @@ void expectHeaderOf(const clsLog &t, const clsLog &s)
     EXPECT_EQ(t.Number, 0);
     EXPECT_EQ(t.MeasurementTimeFromInstrument, 0);
     for (bool flag : {t.IsErraticIntervals, t.IntervalsToLoad, t.IntervalsLoading, t.IsZoomed, t.IsParent5Mins,
-                      t.IntervalsRecalculating, t.FullyCalculated})
+                      t.IntervalsRecalculating, t.FullyCalculated, t.IntervalsIncomplete})
         EXPECT_FALSE(flag);
     EXPECT_TRUE(t.KeepDoseLogIntervals.isEmpty());
 }
@@ -325,6 +323,33 @@ TEST_F(LogCopyWhole, EveryValueWithBothNumbers)
     for (const auto &e : extremes) {
         EXPECT_EQ(dateText(*e.date), QLatin1String(e.dateText));
         EXPECT_EQ(e.time->hh_mm_ss(), QLatin1String(e.timeText));
+    }
+}
+
+// A whole copy writes the same log element as its source: every field a file
+// keeps is taken (the copy goes through one list of fields, so a field added to
+// a log and to its element but not to that list shows here).
+TEST_F(LogCopyWhole, WritesTheSameElementAsItsSource)
+{
+    // Kept by the source only, by design: the instrument's measurement time, the
+    // calculated state and the cut ranges.
+    source.MeasurementTimeFromInstrument = 0;
+    source.FullyCalculated = false;
+    source.LogIntervals.CutIntervals.clear();
+    // A stored choice to show what cannot be shown is not carried (the display
+    // options' own rule).
+    source.objLogOptions.setPlottable(1, 1, clsLogOptions::eLeq, true);
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compact layout" : "generic layout");
+        if (compact) {
+            source.InsName = QStringLiteral("Tavera E");
+            source.FirmwareVersion = 1.5f;
+            source.Region.clear();
+            source.LAvgCumA().setValue(0);
+        }
+        clsLog copy;
+        copy.Copy(source, 0, 0);
+        EXPECT_EQ(copy.SetTagData(true).toStdString(), source.SetTagData(true).toStdString());
     }
 }
 

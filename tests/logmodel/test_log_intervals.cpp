@@ -688,6 +688,16 @@ TEST(IntervalStoreExclusion, ParseCutRange)
         {"5~9~12", false, 0, 0},
         {"", false, 0, 0},
         {"3000000000~3000000001", false, 0, 0},
+        // Whole numbers only, written the same in every locale.
+        {"-2~+7", true, -2, 7},
+        {"1.5~3", false, 0, 0},
+        {"2.0~3", false, 0, 0},
+        {"1,5~3", false, 0, 0},
+        {"1e3~2000", false, 0, 0},
+        {"5 6~9", false, 0, 0},
+        {"-~9", false, 0, 0},
+        {"2147483647~-2147483648", true, 2147483647, -2147483648},
+        {"2147483648~1", false, 0, 0},
     };
     for (const Case &c : cases) {
         qint32 first = 0, last = 0;

@@ -236,6 +236,10 @@ TEST(LogTimingFromSeconds, UnitsAndTheSecondsLeftOver)
             << c.unit << " " << c.seconds;
         EXPECT_EQ(secs, c.left) << c.unit << " " << c.seconds;
     }
+    // The part of an hour is held as a float before the hours are added (to the
+    // last place, as the time type and the worker do).
+    qint32 secs = 4053;
+    EXPECT_EQ(clsLog::getTimeFromSeconds(QStringLiteral("h"), secs), 1.12583327f);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "AppError.h"
 #include "LogModelTesting.h"
 #include "QtPrinters.h"
@@ -785,6 +787,29 @@ TEST_F(LogElement, CompactAllZeroStillWritesItsFixedElements)
         << text.toStdString();
     EXPECT_EQ(text.indexOf(QStringLiteral("<le>")), -1);
     EXPECT_EQ(text.indexOf(QStringLiteral("<lex>")), -1);
+}
+
+// A dose, dose per hour or Pa²h that overflowed is no number: the compact layout
+// leaves it out, as the generic layout does, instead of refusing the save.
+TEST_F(LogElement, CompactLeavesOutValuesThatAreNoNumber)
+{
+    const float notANumber[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::quiet_NaN()};
+    for (const float bad : notANumber) {
+        SCOPED_TRACE(bad);
+        auto log = newLog(0);
+        log->InsName = QStringLiteral("Tavera E");
+        log->FirmwareVersion = 1.06f;
+        log->DoseMTCumA().setValue(bad);
+        log->DoseHourA().setValue(bad);
+        log->Pa2hCumA().setValue(bad);
+        log->LAvgCumA().setValue(84.5f);
+        QString text;
+        ASSERT_NO_THROW(text = log->SetTagData(true));
+        EXPECT_TRUE(text.contains(QStringLiteral("<lavg>84.5</lavg></ca>"))) << text.toStdString();
+        for (const char *name : {"<dose>", "<dh>", "<pa2h>"})
+            EXPECT_FALSE(text.contains(QLatin1String(name))) << name;
+    }
 }
 
 TEST_F(LogElement, CompactThirdOctaveKeepsLnBandsOnly)

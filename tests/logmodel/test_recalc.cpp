@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -912,6 +913,8 @@ TEST_F(RecalcBackground, PassesTheLogToTheWorker)
         // expected
         bool doseMeter, force, keepBrevan;
         qint16 cumulativeFrqs;
+        // The ranges handed over, when not the log's texts as they stand.
+        std::optional<QStringList> passedCuts = std::nullopt;
     };
     const Case cases[] = {
         {"old dose meter, full octave, channel B, forced", 1, "TK154", false, true, {QStringLiteral("2~2")}, true,
@@ -920,6 +923,10 @@ TEST_F(RecalcBackground, PassesTheLogToTheWorker)
         {"zoomed Brevan, third octave", 2, "TK257L", true, false,
          {QStringLiteral("1~1"), QStringLiteral("3~4")}, false, 1, 80, 4, 3, false, true, false, 33},
         {"hand-held, mode 7", 0, "Tavera E", false, true, {}, false, 30, 90, 3, 7, false, false, false, 0},
+        // Texts that are no range are passed over, as the tables pass them over.
+        {"ranges read as the tables read them", 0, "TK216", false, false,
+         {QStringLiteral(" 2 ~ 3 "), QStringLiteral("abc"), QStringLiteral("1.5~2"), QStringLiteral("4~")}, true, 60,
+         90, 3, 3, false, true, true, 0, QStringList{QStringLiteral("2~3")}},
     };
     for (const Case &c : cases) {
         FakeIntervalWorker::reset();
@@ -948,7 +955,7 @@ TEST_F(RecalcBackground, PassesTheLogToTheWorker)
         EXPECT_EQ(r.iCalcMode, c.calcMode);
         EXPECT_EQ(r.iMode, c.mode);
         EXPECT_EQ(r.bChannelBOn, c.channelB);
-        EXPECT_EQ(r.colCutIntervals, c.cuts);
+        EXPECT_EQ(r.colCutIntervals, c.passedCuts.value_or(c.cuts));
         EXPECT_EQ(r.bIntervalsToBeIncluded, c.included);
         EXPECT_EQ(r.iInterval, c.interval);
         EXPECT_EQ(r.iCriterion, c.criterion);

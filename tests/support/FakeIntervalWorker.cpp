@@ -16,7 +16,7 @@ FakeIntervalWorker::~FakeIntervalWorker()
 }
 
 void FakeIntervalWorker::LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool bChannelBOn,
-                                       qint32 iFr, qint32 iTo)
+                                       qint32 iFr, qint32 iTo, const LocaleSeparators &separators)
 {
     Call call;
     call.worker = this;
@@ -26,11 +26,12 @@ void FakeIntervalWorker::LoadIntervals(const IntervalNodeList &objIntervalNodes,
     call.bChannelBOn = bChannelBOn;
     call.iFr = iFr;
     call.iTo = iTo;
+    call.separators = separators;
     calls().push_back(std::move(call));
 }
 
 void FakeIntervalWorker::LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
-                                          bool bChannelBOn)
+                                          bool bChannelBOn, const LocaleSeparators &separators)
 {
     Call call;
     call.worker = this;
@@ -39,6 +40,7 @@ void FakeIntervalWorker::LoadIntervalsOld(const QString &sFirstInterval, const Q
     call.moreIntervals = sMoreIntervals;
     call.iMode = iMode;
     call.bChannelBOn = bChannelBOn;
+    call.separators = separators;
     calls().push_back(std::move(call));
 }
 

@@ -29,6 +29,7 @@ public:
         bool bChannelBOn = false;
         qint32 iFr = 0;
         qint32 iTo = 0;
+        LocaleSeparators separators;   // both loads
         // LoadIntervalsOld
         QString firstInterval;
         QString moreIntervals;
@@ -40,10 +41,13 @@ public:
     ~FakeIntervalWorker() override;
 
     void LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool bChannelBOn, qint32 iFr,
-                       qint32 iTo) override;
+                       qint32 iTo, const LocaleSeparators &separators = LocaleSeparators()) override;
     void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
-                          bool bChannelBOn) override;
+                          bool bChannelBOn, const LocaleSeparators &separators = LocaleSeparators()) override;
     void RecalcIntervals(RecalcRequest request) override;
+    // Recorded: the worker's cancelled() answers true from then on.
+    void Cancel() override { mCancelled = true; }
+    bool cancelled() const { return mCancelled; }
 
     // The events, raised at once on the caller's thread.
     void emitLoadProgress(qint32 counter, float percent);
@@ -67,4 +71,7 @@ public:
     static IntervalWorkerFactory factory();
     // A factory that makes nothing (the worker server cannot be started).
     static IntervalWorkerFactory failingFactory();
+
+private:
+    bool mCancelled = false;
 };

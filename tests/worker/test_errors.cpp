@@ -5,6 +5,9 @@
 
 #include "AppError.h"
 
+#include <QAtomicInt>
+#include <QElapsedTimer>
+
 using namespace workertest;
 
 namespace {
@@ -95,4 +98,43 @@ TEST(WorkerFailures, OneErrorEventWithTheStepsName)
         EXPECT_EQ(int(seen.progress().size()), c.progressBefore);
         EXPECT_EQ(asThread(worker)->state(), clsThread::State::Spent);
     }
+}
+
+// Stopping the worker thread (at exit) ends the running job at its next record
+// and starts none of the queued ones, without an event, whatever is queued.
+TEST(WorkerStop, TheThreadStopsAtOnceWhateverIsQueued)
+{
+    constexpr int kRecords = 20000;
+    const IntervalNodeList nodes = numberedNodes(kRecords);
+    std::vector<IntervalWorkerPtr> workers;
+    WorkerEvents seen;
+    QAtomicInt read = 0;
+    for (int k = 0; k < 20; ++k) {
+        workers.push_back(MakeIntervalWorker());
+        seen.watch(workers.back().get(), false);
+        QObject::connect(workers.back().get(), &IntervalWorker::ThreadLoadProgress, workers.back().get(),
+                         [&read](qint32, float) { read.fetchAndAddRelaxed(1); }, Qt::DirectConnection);
+        workers.back()->LoadIntervals(nodes, 0, false, 1, kRecords);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&read] { return read.loadRelaxed() > 0; }, kTimeoutMs));
+
+    QElapsedTimer clock;
+    clock.start();
+    StopIntervalWorkerThread();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(read.loadRelaxed(), kRecords) << "the running job read its whole range";
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seen.endings().empty()) << "an abandoned job answered";
+    // The workers, whose thread is gone, are deleted here.
+    for (IntervalWorkerPtr &worker : workers)
+        delete worker.release();
+    // A new worker gets a new thread.
+    IntervalWorkerPtr fresh = MakeIntervalWorker();
+    WorkerEvents after;
+    after.watch(fresh.get(), false);
+    fresh->LoadIntervals(nodes, 0, false, 1, 2);
+    ASSERT_TRUE(after.waitForEndings(1));
+    drainWorker();
+    EXPECT_EQ(after.endings().at(0).kind, WorkerEvent::LoadResults);
 }

@@ -7,6 +7,7 @@
 #include "FakeIntervalWorker.h"
 #include "FakeShell.h"
 #include "basCaptions.h"
+#include "basShared.h"
 #include "basSoftwareByFirm.h"
 #include "clsLog.h"
 #include "clsOptions.h"
@@ -266,7 +267,13 @@ TEST_F(Handover, RangesInAnyOrder)
         ReadLog read = readBack(*source);
         clsLog &log = *read.log;
         QSignalSpy changed(&log, &clsLog::LogValuesChanged);
+        // The workers are handed the separators in force on this thread.
+        const QString decimal = gStrDecimalSep, date = gStrDateSep;
+        gStrDecimalSep = QStringLiteral(",");
+        gStrDateSep = QStringLiteral(".");
         log.CreateLoadThreads();
+        gStrDecimalSep = decimal;
+        gStrDateSep = date;
 
         const std::vector<FakeIntervalWorker::Call> calls = FakeIntervalWorker::calls();
         ASSERT_EQ(calls.size(), 3u);
@@ -279,6 +286,8 @@ TEST_F(Handover, RangesInAnyOrder)
             EXPECT_TRUE(calls[k].bChannelBOn);
             EXPECT_EQ(calls[k].nodes.nodes.size(), 250u);
             EXPECT_EQ(calls[k].nodes.document, read.document);
+            EXPECT_EQ(calls[k].separators.decimal, QLatin1Char(','));
+            EXPECT_EQ(calls[k].separators.date, QStringLiteral("."));
         }
 
         // The plottable flags are set from the loaded intervals once, at the end:
@@ -698,4 +707,260 @@ TEST_F(Handover, LogAndWorkerFormulasAgreeOnOneInterval)
             EXPECT_GT(r.DoseA, 0.0);
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Work asked for while the intervals load, copies of a loading log, and
+// abandoned work
+
+namespace {
+
+const std::pair<qint32, qint32> kRanges250[] = {{1, 100}, {101, 200}, {201, 250}};
+
+// Answers the load ranges of a log read back from a 250-interval source with its
+// records (the fake workers made for the load are the first three).
+void answerRange(const LogIntervalArray &all, std::size_t k)
+{
+    FakeIntervalWorker *worker = FakeIntervalWorker::created().at(k);
+    ASSERT_NE(worker, nullptr);
+    worker->emitLoadResults(slice(all, kRanges250[k].first, kRanges250[k].second), kRanges250[k].first,
+                            kRanges250[k].second);
+}
+
+// A 250-interval log read back from its element and loading with fake workers
+// (which must be installed), its first range in.
+struct LoadingLog {
+    std::unique_ptr<clsLog> source = sourceLog(250, clsLogShared::modeBroadband(), false);
+    LogIntervalArray all = source->LogIntervals.GetData();
+    ReadLog read = readBack(*source);
+    clsLog &log = *read.log;
+
+    LoadingLog()
+    {
+        log.CreateLoadThreads();
+        answerRange(all, 0);
+    }
+};
+
+} // namespace
+
+// A recalculation asked for while ranges are still coming in does not start from
+// the zeros in their place: it waits, busy, and runs on every record once the
+// last range is in; two asked for run one after the other, in order.
+TEST_F(Handover, RecalculationAskedWhileLoadingRunsAfterTheLoad)
+{
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    LoadingLog loading;
+    clsLog &log = loading.log;
+    const LogIntervalArray &all = loading.all;
+
+    log.RecalcValues(4);
+    log.RecalcValues(3);
+    EXPECT_TRUE(log.IntervalsRecalculating) << "a waiting recalculation keeps the log busy";
+    EXPECT_TRUE(FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals).empty())
+        << "a recalculation started before the last range";
+    answerRange(all, 2);
+    answerRange(all, 1);
+    EXPECT_FALSE(log.IntervalsLoading);
+    EXPECT_TRUE(log.IntervalsRecalculating);
+    EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), all)) << "every loaded record is intact";
+
+    std::vector<FakeIntervalWorker::Call> calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].recalc.iCalcMode, 4);
+    EXPECT_TRUE(sameRecords(calls[0].recalc.PrevLogIntervals, all)) << "the recalculation works from every record";
+
+    LogIntervalArray recalculated = all;
+    recalculated[0].DoseA = 9;
+    calls[0].worker->emitRecalcResults(recalculated, CumulativeResults());
+    EXPECT_TRUE(log.IntervalsRecalculating) << "the second one runs now";
+    calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].recalc.iCalcMode, 3);
+    EXPECT_TRUE(sameRecords(calls[1].recalc.PrevLogIntervals, recalculated));
+    calls[1].worker->emitRecalcResults(recalculated, CumulativeResults());
+    EXPECT_FALSE(log.IntervalsRecalculating);
+    EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), recalculated));
+    EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kCalculatingCompleted);
+}
+
+// The same with the real worker: the records loaded all stay, recalculated.
+TEST_F(Handover, RealWorkerRecalculationAskedWhileLoadingKeepsEveryRecord)
+{
+    InstallIntervalWorker();
+    std::unique_ptr<clsLog> source = sourceLog(250, clsLogShared::modeBroadband(), true);
+    ReadLog read = readBack(*source);
+    clsLog &log = *read.log;
+    {
+        WorkerThreadGate gate;   // no range is in yet
+        log.CreateLoadThreads();
+        log.RecalcValues(4);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&log] { return !log.IntervalsLoading && !log.IntervalsRecalculating; }, kTimeoutMs));
+    drainWorker();
+
+    RecalcRequest job = plainRequest({}, 4);
+    job.iInterval = log.Interval;
+    job.iCriterion = log.Criterion;
+    job.iExchange = log.Exchange;
+    job.bChannelBOn = true;
+    LogIntervalArray expected = source->LogIntervals.GetData();
+    for (LogInterval &r : expected)
+        clsThread::RecalcInterval(r, job, *log.objLogShared);
+    EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), expected));
+    EXPECT_TRUE(log.FullyCalculated);
+    EXPECT_NE(log.LeqCumA(0).CalcValue(), 0.0f);
+    EXPECT_FALSE(shell.panels.contains(QStringLiteral("Error")));
+}
+
+// A result worked out from records that changed meanwhile is not taken; the
+// recalculation is made again from the records as they are. A recalculation
+// waiting for a load that ends with a range missing does not run.
+TEST_F(Handover, StaleResultsAreNotTakenAndIncompleteLoadsAreNotRecalculated)
+{
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    {
+        std::unique_ptr<clsLog> log = sourceLog(20, clsLogShared::modeBroadband(), false);
+        log->RecalcValues(3);
+        clsLogInterval edited = log->LogIntervals.Item(5);
+        edited.LeqA(0).setValue(99);
+        log->LogIntervals.Commit(edited, 5);
+        const LogIntervalArray current = log->LogIntervals.GetData();
+
+        std::vector<FakeIntervalWorker::Call> calls =
+            FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+        ASSERT_EQ(calls.size(), 1u);
+        calls[0].worker->emitRecalcResults(calls[0].recalc.PrevLogIntervals, CumulativeResults());
+        EXPECT_TRUE(sameRecords(log->LogIntervals.GetData(), current)) << "the edit was overwritten";
+        calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+        ASSERT_EQ(calls.size(), 2u) << "the recalculation was not made again";
+        EXPECT_EQ(calls[1].recalc.iCalcMode, 3);
+        EXPECT_TRUE(sameRecords(calls[1].recalc.PrevLogIntervals, current));
+        EXPECT_TRUE(log->IntervalsRecalculating);
+        LogIntervalArray answer = current;
+        answer[4].DoseA = 2;
+        calls[1].worker->emitRecalcResults(answer, CumulativeResults());
+        EXPECT_FALSE(log->IntervalsRecalculating);
+        EXPECT_TRUE(sameRecords(log->LogIntervals.GetData(), answer));
+    }
+    {
+        FakeIntervalWorker::reset();
+        LoadingLog loading;
+        loading.log.RecalcValues(4);
+        FakeIntervalWorker::created().at(1)->emitError(6, QStringLiteral("GetData: Overflow"));
+        answerRange(loading.all, 2);
+        EXPECT_TRUE(loading.log.IntervalsIncomplete);
+        EXPECT_FALSE(loading.log.IntervalsRecalculating);
+        EXPECT_TRUE(FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals).empty())
+            << "a log with a range missing was recalculated from its zeros";
+    }
+}
+
+// Once every range is in, the log lets go of the parsed document its intervals
+// were read from (with the last log of the document, the document goes).
+TEST_F(Handover, TheDocumentIsReleasedOnceLoaded)
+{
+    InstallIntervalWorker();
+    std::unique_ptr<clsLog> source = sourceLog(250, clsLogShared::modeBroadband(), false);
+    ReadLog read = readBack(*source);
+    clsLog &log = *read.log;
+    const std::weak_ptr<XmlDocument> document = read.document;
+    read.document.reset();
+    ASSERT_FALSE(document.expired()) << "the log keeps the document while intervals are to load";
+    ASSERT_EQ(log.IntervalNodes().nodes.size(), 250u);
+    QSignalSpy changed(&log, &clsLog::LogValuesChanged);
+    log.CreateLoadThreads();
+    ASSERT_TRUE(waitForChange(changed));
+    drainWorker();
+    deleteReleasedWorkers();
+    EXPECT_TRUE(log.IntervalNodes().nodes.empty());
+    EXPECT_TRUE(document.expired()) << "the document outlived the load";
+    EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), source->LogIntervals.GetData()));
+}
+
+// A copy of a log whose intervals are still to come is never complete: a whole
+// copy takes over the intervals to load and loads them itself; a zoomed copy, or
+// a copy of a log that failed to load a range, is incomplete.
+TEST_F(Handover, CopiesOfALoadingLog)
+{
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    std::unique_ptr<clsLog> source = sourceLog(250, clsLogShared::modeBroadband(), false);
+    const LogIntervalArray all = source->LogIntervals.GetData();
+    ReadLog read = readBack(*source);
+    clsLog &log = *read.log;
+
+    clsLog before;   // taken before the load started
+    before.Copy(log, 0, 0);
+    EXPECT_TRUE(before.IntervalsToLoad);
+    EXPECT_FALSE(before.IntervalsIncomplete);
+
+    log.CreateLoadThreads();
+    answerRange(all, 0);
+    clsLog whole, zoomed;
+    whole.Copy(log, 0, 0);
+    zoomed.Copy(log, 2, 120);
+    EXPECT_TRUE(whole.IntervalsToLoad);
+    EXPECT_FALSE(whole.IntervalsLoading);
+    EXPECT_EQ(whole.LoadRanges(), (QStringList{QStringLiteral("1-100"), QStringLiteral("101-200"),
+                                              QStringLiteral("201-250")}));
+    EXPECT_TRUE(zoomed.IntervalsIncomplete);
+    EXPECT_FALSE(zoomed.IntervalsToLoad);
+
+    // The whole copies load for themselves and end with every record.
+    for (clsLog *copy : {&whole, &before}) {
+        FakeIntervalWorker::reset();
+        copy->CreateLoadThreads();
+        const std::vector<FakeIntervalWorker::Call> calls = FakeIntervalWorker::calls();
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_EQ(calls[0].nodes.document, read.document);
+        for (std::size_t k = 0; k < 3; ++k)
+            answerRange(all, k);
+        EXPECT_FALSE(copy->IntervalsToLoad);
+        EXPECT_FALSE(copy->IntervalsIncomplete);
+        EXPECT_TRUE(sameRecords(copy->LogIntervals.GetData(), all));
+    }
+
+    // The source loses a range: a copy of it now is incomplete.
+    FakeIntervalWorker::reset();
+    ReadLog failing = readBack(*source);
+    failing.log->CreateLoadThreads();
+    answerRange(all, 0);
+    answerRange(all, 1);
+    FakeIntervalWorker::created().at(2)->emitError(6, QStringLiteral("GetData: Overflow"));
+    ASSERT_TRUE(failing.log->IntervalsIncomplete);
+    clsLog ofIncomplete;
+    ofIncomplete.Copy(*failing.log, 0, 0);
+    EXPECT_TRUE(ofIncomplete.IntervalsIncomplete);
+    EXPECT_FALSE(ofIncomplete.IntervalsToLoad);
+}
+
+// Abandoned work: every job of the log is cancelled, nothing the workers still
+// send reaches it, a recalculation waiting for the load is dropped, and the
+// intervals not loaded stay to be loaded.
+TEST_F(Handover, CancelledWorkAnswersNoOne)
+{
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    LoadingLog loading;
+    clsLog &log = loading.log;
+    const LogIntervalArray &all = loading.all;
+    log.RecalcValues(4);
+    const std::vector<QPointer<FakeIntervalWorker>> workers = FakeIntervalWorker::created();
+    ASSERT_EQ(workers.size(), 3u);
+    QSignalSpy changed(&log, &clsLog::LogValuesChanged);
+
+    log.CancelBackgroundWork();
+    EXPECT_FALSE(log.IntervalsLoading);
+    EXPECT_FALSE(log.IntervalsRecalculating);
+    EXPECT_TRUE(log.IntervalsToLoad) << "what was not loaded is still to load";
+    for (std::size_t k = 1; k < 3; ++k) {
+        ASSERT_FALSE(workers[k].isNull());
+        EXPECT_TRUE(workers[k]->cancelled());
+        workers[k]->emitLoadResults(slice(all, kRanges250[k].first, kRanges250[k].second), kRanges250[k].first,
+                                    kRanges250[k].second);
+    }
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(log.IntervalsRecalculating);
+    EXPECT_TRUE(FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals).empty());
+    deleteReleasedWorkers();
+    EXPECT_EQ(FakeIntervalWorker::alive(), 0);
 }

@@ -407,3 +407,85 @@ TEST(LoadJob, RangeBeyondTheElementsFailsAtTheMissingRecord)
     EXPECT_EQ(endings[0].description, QStringLiteral("GetData: ") + AppError::standardDescription(ErrObjectNotSet));
     EXPECT_EQ(seen.progress().size(), 2u);
 }
+
+// A job reads dates, times and numbers with the separators it was given, never
+// with the main thread's: changing those while the job waits changes nothing.
+TEST(LoadJob, SeparatorsAreTheJobsOwn)
+{
+    struct SavedSeparators {
+        QString decimal = gStrDecimalSep, date = gStrDateSep;
+        ~SavedSeparators()
+        {
+            gStrDecimalSep = decimal;
+            gStrDateSep = date;
+        }
+    } saved;
+    const IntervalNodeList nodes = intervalNodes(QStringLiteral(
+        "<intvl><date>15.03.2024</date><time>13:45:30</time><ca><leq><f>80,5</f></leq><peak>120.5</peak></ca></intvl>"));
+    // Old-format numbers always use "."; their dates follow the separators.
+    const QString block = QStringLiteral("<SAMPLEDATE>15.03.2024</><LEQA>80.5</><PEAKA>120.5</>");
+    LocaleSeparators german;
+    german.decimal = QLatin1Char(',');
+    german.date = QStringLiteral(".");
+    for (const bool old : {false, true}) {
+        SCOPED_TRACE(old ? "old-format block" : "data-file element");
+        gStrDecimalSep = QStringLiteral(".");
+        gStrDateSep = QStringLiteral("/");
+        IntervalWorkerPtr worker = MakeIntervalWorker();
+        WorkerEvents seen;
+        seen.watch(worker.get(), false);
+        {
+            WorkerThreadGate gate;
+            if (old)
+                worker->LoadIntervalsOld(block, QString(), 0, false, german);
+            else
+                worker->LoadIntervals(nodes, 0, false, 1, 1, german);
+            // The main thread's separators change before the job runs.
+            gStrDecimalSep = QStringLiteral(".");
+            gStrDateSep = QStringLiteral("-");
+        }
+        ASSERT_TRUE(seen.waitForEndings(1));
+        drainWorker();
+        ASSERT_EQ(seen.endings().size(), 1u);
+        ASSERT_EQ(seen.endings()[0].kind, WorkerEvent::LoadResults) << qPrintable(seen.endings()[0].description);
+        const LogInterval r = seen.endings()[0].records.at(0);
+        EXPECT_EQ(r.SampleDate, dateValue(15, 3, 2024));
+        EXPECT_EQ(r.mObjLeqA[0], double(80.5f));
+        EXPECT_EQ(r.PeakA, double(120.5f));
+    }
+}
+
+// A long range is read by several threads at once: the records, the progress and
+// the first record that cannot be read are those of a reading in order.
+TEST(LoadJob, ALongRangeReadsAsInOrder)
+{
+    constexpr int kRecords = 12000;
+    for (const int bad : {0, 9500, 2}) {
+        SCOPED_TRACE(bad);
+        QString text;
+        for (int n = 1; n <= kRecords; ++n)
+            text += n == bad || (bad != 0 && n == kRecords - 1)
+                ? QStringLiteral("<intvl><date>1/1/99999</date></intvl>")
+                : numberedElement(n);
+        const IntervalNodeList nodes = intervalNodes(text);
+        WorkerEvents seen;
+        const std::vector<WorkerEvent> endings =
+            runLoad([&](IntervalWorker &w) { w.LoadIntervals(nodes, 0, false, 1, kRecords); }, seen);
+        ASSERT_EQ(endings.size(), 1u);
+        const std::vector<WorkerEvent> progress = seen.progress();
+        if (bad == 0) {
+            ASSERT_EQ(endings[0].kind, WorkerEvent::LoadResults);
+            ASSERT_EQ(endings[0].records.size(), std::size_t(kRecords));
+            for (int n = 1; n <= kRecords; ++n)
+                ASSERT_EQ(endings[0].records[std::size_t(n - 1)].PeakA, double(n)) << "record " << n;
+            ASSERT_EQ(progress.size(), std::size_t(kRecords));
+        } else {
+            ASSERT_EQ(endings[0].kind, WorkerEvent::Error);
+            EXPECT_EQ(endings[0].errNo, qint32(ErrOverflow));
+            EXPECT_EQ(endings[0].description, QStringLiteral("GetData: ") + AppError::standardDescription(ErrOverflow));
+            ASSERT_EQ(progress.size(), std::size_t(bad - 1)) << "progress up to the first record that failed";
+        }
+        for (std::size_t k = 0; k < progress.size(); ++k)
+            ASSERT_EQ(progress[k].counter, qint32(k + 1));
+    }
+}

@@ -27,7 +27,7 @@ float intervalHours(qint32 seconds)
     const qint32 m = (seconds % 3600) / 60;
     const qint32 s = seconds % 60;
     const float part = float(double(s) / 60.0 + double(m));
-    return float(double(part) / 60.0 + double(h));
+    return float(double(float(double(part) / 60.0)) + double(h));
 }
 
 // The energy sum of the non-zero levels, summed in a 32-bit float.
@@ -302,7 +302,7 @@ TEST(RecalcRecord, PublishedValues)
 // The interval in hours counts whole minutes and hours first: 1 h 30 min 30 s.
 TEST(RecalcRecord, IntervalHoursFromSeconds)
 {
-    for (qint32 seconds : {5430, 60, 3599, 86399}) {
+    for (qint32 seconds : {5430, 60, 3599, 86399, 4053}) {
         SCOPED_TRACE(seconds);
         // The step-by-step form still means the interval in hours.
         EXPECT_NEAR(intervalHours(seconds), seconds / 3600.0, 1e-5);
@@ -312,6 +312,14 @@ TEST(RecalcRecord, IntervalHoursFromSeconds)
         clsThread::RecalcInterval(r, job, sharedOfMode(0));
         EXPECT_EQ(r.DoseA, double(DoseFromLeq(88, job.iCriterion, job.iExchange, intervalHours(seconds))));
     }
+    // The part of an hour is held as a float before the hours are added, as the
+    // log and the time type do: 1 h 7 min 33 s is 1.12583327 h, not 1.12583339 h.
+    EXPECT_EQ(intervalHours(4053), 1.12583327f);
+    RecalcRequest job = plainRequest({}, 1);
+    job.iInterval = 4053;
+    LogInterval r = bbRecord(88);
+    clsThread::RecalcInterval(r, job, sharedOfMode(0));
+    EXPECT_EQ(r.DoseA, double(DoseFromLeq(88, job.iCriterion, job.iExchange, 1.12583327f)));
 }
 
 // Mode 3 on a broadband log: no band, so every overall value and what follows
@@ -504,6 +512,7 @@ TEST(CumulativeValues, BadCutRanges)
         {"", ErrInvalidCall},
         {"a~3", ErrTypeMismatch},
         {"1~", ErrTypeMismatch},
+        {"1.5~2", ErrTypeMismatch},
         {"1~99999999999", ErrOverflow},
     };
     for (const auto &[range, number] : cases) {
@@ -517,6 +526,22 @@ TEST(CumulativeValues, BadCutRanges)
             EXPECT_EQ(e.number(), number);
         }
     }
+}
+
+// With no cumulative band to compute (a bound of -1) nothing is computed and the
+// ranges are not read at all: a text that is no range fails nothing.
+TEST(CumulativeValues, NoBandsToComputeReadsNoRanges)
+{
+    const std::vector<LogInterval> records = {bbRecord(80, 70, 90), bbRecord(60, 50, 70)};
+    RecalcRequest job = plainRequest(records);
+    job.iCumulativeFrqs = -1;
+    job.colCutIntervals = QStringList{QStringLiteral("x~y"), QStringLiteral("1-2")};
+    CumulativeResults r;
+    ASSERT_NO_THROW(r = clsThread::CaptureCumVars(records, job, sharedOfMode(0)));
+    EXPECT_EQ(r.LeqCumA, std::vector<float>{0.0f});
+    EXPECT_EQ(r.LmaxCumA, std::vector<float>{0.0f});
+    EXPECT_EQ(r.DoseCumA, 0.0f);
+    EXPECT_EQ(r.PeakCumA, 0.0f);
 }
 
 // ---------------------------------------------------------------------------
