@@ -625,6 +625,8 @@ void mdiMain::Unload()
         ShowMessage(e.text(), MsgExclamation);
     }
     mTimer.stop();
+    for (const auto &f : gColFiles)
+        f.item->CancelBackgroundWork();
     gColFiles.clear();
     withdraw();
 }

@@ -275,6 +275,8 @@ bool mdiMain::SaveAndCloseFiles(const std::shared_ptr<clsFile> &objFile)
         const QString key = IdKey(file->FileId);
         if (gColFiles.contains(key))
             gColFiles.remove(key);
+        // Its logs' loading and recalculation jobs have no one to report to now.
+        file->CancelBackgroundWork();
         closed.append(file->FileId);
     }
     return true;
