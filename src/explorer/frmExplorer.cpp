@@ -202,6 +202,12 @@ qint32 frmExplorer::SplitterBarLeft() const
     return RoundToInt32(TwipsRect(picSplitter).left());
 }
 
+void frmExplorer::TabControlPopUpMenu()
+{
+    if (ExplorerHost *host = GetExplorerHost())
+        host->TabControlPopUpMenu();
+}
+
 void frmExplorer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -144,6 +144,7 @@ public:
     QWidget *ExplorerWindow() override { return this; }
     qint32 SplitterLeft() const override;
     qint32 SplitterBarLeft() const override;
+    void TabControlPopUpMenu() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -57,6 +57,8 @@ public:
     virtual void ShowControls() = 0;
     // Lays the window out with the splitter at lngPos twips.
     virtual void SizeControls(qint32 lngPos) = 0;
+    // Shows the main window's popup menu of the log's tabs at the pointer.
+    virtual void TabControlPopUpMenu() = 0;
 
 protected:
     ExplorerViewHost();

@@ -408,6 +408,9 @@ void FlexGrid::focusInEvent(QFocusEvent *event)
 void FlexGrid::mousePressEvent(QMouseEvent *event)
 {
     emit MouseDown(event->button(), viewport()->mapTo(this, event->position().toPoint()));
+    // The right button opens a popup for the current cell; it does not move it.
+    if (event->button() == Qt::RightButton)
+        return;
     if (columnAt(int(event->position().x())) < mFixedCols && columnAt(int(event->position().x())) >= 0)
         return;   // fixed columns never become the current cell
     QTableWidget::mousePressEvent(event);

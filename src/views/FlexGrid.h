@@ -83,6 +83,10 @@ public:
     int CellWidth() const;
     int CellHeight() const;
 
+    // Typed characters are the windows' own (KeyPress): the grid never jumps to
+    // a cell whose text starts with them.
+    void keyboardSearch(const QString &) override {}
+
 signals:
     void EnterCell();
     void LeaveCell();
@@ -90,7 +94,8 @@ signals:
     // The character code of a typed key (13 for Enter), before the grid moves on it.
     void KeyPress(int keyAscii);
     void GotFocus();
-    // Any button pressed over the cells; the position in the grid's pixels.
+    // Any button pressed over the cells; the position in the grid's pixels. Only
+    // the left button moves the current cell.
     void MouseDown(Qt::MouseButton button, const QPoint &position);
     // A drag over or dropped on the grid; a handler that takes it accepts the event.
     void DragOver(QDragMoveEvent *event);

@@ -33,6 +33,10 @@ inline constexpr QChar ThirdOctaveList = u'Z';
 inline constexpr QChar ThirdOctave = u'T';
 }
 
+// A node dragged out of the tree travels as this MIME type; its data is the
+// node key as UTF-8. Drop targets take what the key names from the open files.
+inline constexpr char kNodeKeyMimeType[] = "application/x-corvexpro-node-key";
+
 // The tag letter of a key (a null character for an empty key).
 QChar NodeKeyTag(const QString &key);
 // The key names a broadband, full-octave or third-octave log.

@@ -62,12 +62,14 @@ public:
     }
     void RunStartPageAction(StartPageAction action) override { actions.append(int(action)); }
     QPoint MainWindowOriginTwips() const override { return QPoint(1200, 900); }
+    void TabControlPopUpMenu() override { ++popups; }
 
     QList<frmExplorer *> windows;
     QList<QPair<QString, bool>> opened;
     QList<int> unavailable;   // StartPageAction values
     QList<int> actions;
     int rebuilds = 0;
+    int popups = 0;   // the log tabs' popup menu shown
 };
 
 // A protector dialog that answers from a script and records its calls.
