@@ -1,10 +1,19 @@
 #include "ExplorerViews.h"
 
+#include "DoseCalcView.h"
 #include "ExplorerViewHost.h"
 
 ExplorerViews CreateExplorerViews(ExplorerViewHost &host)
 {
-    Q_UNUSED(host);
     // Each tab's view, and the procedures it offers, are added here as they are built.
-    return ExplorerViews();
+    ExplorerViews views;
+
+    auto doseCalc = std::make_unique<DoseCalcView>(host);
+    DoseCalcView *calc = doseCalc.get();
+    views.tabs[eTabExpCalc] = std::move(doseCalc);
+    views.DeleteRows = [calc] { calc->DeleteRows(); };
+    views.InsertRows = [calc] { calc->InsertRows(); };
+    views.SetLogExposureTime = [calc](float sngExposureTime) { calc->SetLogExposureTime(sngExposureTime); };
+
+    return views;
 }

@@ -1,0 +1,643 @@
+#include "DoseCalcView.h"
+
+#include "AppError.h"
+#include "ControlGeometry.h"
+#include "ExplorerViewHost.h"
+#include "FlexGrid.h"
+#include "NodeKeys.h"
+#include "ShellServices.h"
+#include "basCaptions.h"
+#include "basDoseCells.h"
+#include "basRowList.h"
+#include "basSoftwareByFirm.h"
+#include "basStrings.h"
+#include "basTimeText.h"
+#include "clsDoseLogSample.h"
+#include "clsLog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+enum Column : int {
+    colNumber = 0, colCriterion, colExchange, colDate, colTime, colNote, colLeq, colExpTime, colLepd, colDose,
+    colIncluded, colCount
+};
+
+// Sample rows are this high; the heading and the TOTALS row keep the grid's own height.
+constexpr int kSampleRowTwips = 315;
+// SizeGridColumns: the first column's width and what is kept for the scroll bar.
+constexpr int kFirstColumnTwips = 1750;
+constexpr int kScrollBarTwips = 360;
+// Column widths are shared among this many columns at most.
+constexpr int kSizedColumns = 15;
+
+std::function<QDateTime()> &doseCalcClock()
+{
+    static std::function<QDateTime()> fn;
+    return fn;
+}
+
+QDateTime now()
+{
+    return doseCalcClock() ? doseCalcClock()() : QDateTime::currentDateTime();
+}
+
+QColor colourOf(qint32 rgb)
+{
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+QString totalsCaption()
+{
+    return LoadResStringEx(4570);
+}
+
+// The log a drag from the tree carries, or none (another node, or a log that
+// has gone since the drag began).
+std::shared_ptr<clsLog> draggedLog(const QMimeData *data)
+{
+    if (!data || !data->hasFormat(QLatin1String(kNodeKeyMimeType)))
+        return nullptr;
+    const QString key = QString::fromUtf8(data->data(QLatin1String(kNodeKeyMimeType)));
+    return IsLogNodeKey(key) ? FindNodeObjects(key).log : nullptr;
+}
+
+// The row made when a calculator without rows gets a row inserted.
+std::shared_ptr<clsDoseLogSample> defaultDoseSample()
+{
+    auto sample = std::make_shared<clsDoseLogSample>();
+    sample->Criterion = 80;
+    sample->Exchange = 3;
+    const QDateTime at = now();
+    sample->SampleDate.Day = qint16(at.date().day());
+    sample->SampleDate.Month = qint16(at.date().month());
+    sample->SampleDate.Year = qint16(at.date().year());
+    sample->SampleTime.Hours = at.time().hour();
+    sample->SampleTime.Mins = at.time().minute();
+    sample->SampleTime.Secs = at.time().second();
+    sample->Leq.setValue(90.0f);
+    sample->Duration.setTime(QStringLiteral("00:01:00"));
+    sample->IsIncluded = true;
+    return sample;
+}
+
+} // namespace
+
+void SetDoseCalcClock(std::function<QDateTime()> fn)
+{
+    doseCalcClock() = std::move(fn);
+}
+
+void UpdateDoseTotals(ExplorerViewHost &host)
+{
+    const std::shared_ptr<clsLog> &log = host.mObjLog();
+    FlexGrid *grid = host.grdDose;
+    if (!log || !grid)
+        return;
+    log->RecalcDoseTotals();
+    // Only a grid filled as a calculator ends with the TOTALS row. Once its last
+    // sample row is gone it shows the totals of no rows, not those of the rows
+    // that were deleted.
+    const int last = grid->Rows() - 1;
+    if (last < 1 || grid->TextMatrix(last, colNote) != totalsCaption())
+        return;
+    grid->SetTextMatrix(last, colLeq, QString());
+    grid->SetTextMatrix(last, colExpTime, log->getTotalDurnDLS().hh_mm_ss());
+    grid->SetTextMatrix(last, colLepd, log->getTotalLexDLS().Format(true, true));
+    grid->SetTextMatrix(last, colDose, log->getTotalDoseDLS().Format(true, true));
+}
+
+DoseCalcView::DoseCalcView(ExplorerViewHost &host) : mHost(host)
+{
+    ConnectControls();
+}
+
+void DoseCalcView::ConnectControls()
+{
+    FlexGrid *grid = mHost.grdDose;
+    // The editors lie inside the grid's cell area, so they scroll with their
+    // cell, are clipped by the grid and go when the grid's tab is left.
+    for (QWidget *editor : {static_cast<QWidget *>(mHost.txtEd), static_cast<QWidget *>(mHost.cboEd)}) {
+        editor->setParent(grid->viewport());
+        editor->hide();
+        editor->installEventFilter(this);
+    }
+    mHost.cboEd->setEditable(true);
+    mHost.cboEd->setInsertPolicy(QComboBox::NoInsert);
+    // Keys an editor leaves unhandled would reach the grid through the cell
+    // area and move its current cell or open another editor.
+    grid->viewport()->installEventFilter(this);
+
+    grid->setAcceptDrops(true);
+    grid->viewport()->setAcceptDrops(true);
+
+    connect(grid, &FlexGrid::Click, this, [this] { EditDoseCell(kCellEntry); });
+    connect(grid, &FlexGrid::EnterCell, this, &DoseCalcView::grdDose_EnterCell);
+    connect(grid, &FlexGrid::LeaveCell, this, &DoseCalcView::grdDose_LeaveCell);
+    connect(grid, &FlexGrid::KeyPress, this, [this](int keyAscii) { EditDoseCell(keyAscii); });
+    connect(grid, &FlexGrid::GotFocus, this, &DoseCalcView::grdDose_GotFocus);
+    connect(grid, &FlexGrid::MouseDown, this, [this](Qt::MouseButton button, const QPoint &) {
+        grdDose_MouseDown(button);
+    });
+    connect(grid, &FlexGrid::DragOver, this, &DoseCalcView::grdDose_DragOver);
+    connect(grid, &FlexGrid::DragDrop, this, &DoseCalcView::grdDose_DragDrop);
+
+    for (int i = 0; i <= 1; ++i)
+        connect(mHost.cmdReset(i), &QPushButton::clicked, this, [this, i] { cmdReset_Click(i); });
+    connect(mHost.chkSave, &QCheckBox::toggled, this, [this] { chkSave_Click(); });
+}
+
+// ---------------------------------------------------------------------------
+// Filling
+
+void DoseCalcView::ShowDoseCalcTab(qint16 mode)
+{
+    const std::shared_ptr<clsLog> log = mHost.mObjLog();
+    if (!log)
+        return;
+    FlexGrid *grid = mHost.grdDose;
+    mBlnFillingDoseGrid = true;
+
+    grid->SetRedraw(false);
+    grid->Clear();
+    // Down to the heading, then one fresh row: the TOTALS row keeps the grid's height.
+    grid->SetRows(1);
+    grid->SetRows(2);
+    grid->SetFixedRows(1);
+    grid->SetCols(colCount);
+    const auto columns = DoseGridColumns();
+    for (int c = 0; c < colCount; ++c) {
+        grid->SetTextMatrix(0, c, columns[std::size_t(c)].heading);
+        grid->SetColWidth(c, columns[std::size_t(c)].width);
+        grid->SetColAlignment(c, Qt::AlignCenter);
+    }
+    grid->SetCellBackColor(0, colLepd, 0, colDose, colourOf(gLngColourLightBlue));
+    SizeGridColumns();
+
+    const int k = log->DoseLogIntervals.count();
+    if (mode == ResetToLog) {
+        if (k != 0)
+            log->DoseLogIntervals = DoseLogSamples();
+        AddLogAsDoseSample(*log);
+    } else if (k == 0) {
+        AddLogAsDoseSample(*log);
+    }
+    // A log that had no rows gets its first rows kept for the "File" button.
+    if (k == 0 && log->KeepDoseLogIntervals.isEmpty())
+        log->CopyDoseLogSamples(false);
+    if (mode == RestoreFromFile)
+        log->CopyDoseLogSamples(true);
+
+    qint16 i = 0;
+    for (const auto &entry : log->DoseLogIntervals) {
+        ++i;
+        grid->AddItem(entry.item ? entry.item->getLine(i) : QString::number(i), grid->Rows() - 1);
+        grid->SetRowHeight(i, kSampleRowTwips);
+    }
+    grid->SetTextMatrix(grid->Rows() - 1, colNote, totalsCaption());
+    mGridLog = log;
+    UpdateDoseTotals();
+    grid->SetRedraw(true);
+
+    HideEditor(mHost.txtEd);
+    HideEditor(mHost.cboEd);
+    grid->setFocus();
+    mBlnFillingDoseGrid = false;
+}
+
+void DoseCalcView::AddLogAsDoseSample(const clsLog &objLog)
+{
+    const std::shared_ptr<clsLog> &log = mHost.mObjLog();
+    if (!log)
+        return;
+    auto sample = std::make_shared<clsDoseLogSample>();
+    sample->Criterion = objLog.Criterion;
+    sample->Exchange = objLog.Exchange;
+    sample->SampleDate.Copy(objLog.StartDate, 0);
+    sample->SampleTime.Copy(objLog.StartTime);
+    sample->Leq.Copy(objLog.LeqCumA(0));
+    try {
+        sample->Duration.setTime(FormatHHMMSS(objLog.objLogOptions.ExposureTime));
+    } catch (const AppError &) {
+        // An exposure time that is no number of hours leaves the row without one.
+    }
+    sample->IsIncluded = true;
+    log->DoseLogIntervals.add(sample);
+}
+
+void DoseCalcView::SizeGridColumns()
+{
+    // The first column gets its fixed width; the rest of the grid's width, less
+    // room for the scroll bar, is shared in proportion to the designed widths.
+    FlexGrid *grid = mHost.grdDose;
+    const auto columns = DoseGridColumns();
+    const double rest = TwipsRect(grid).width() - kFirstColumnTwips - kScrollBarTwips;
+    const int last = std::min(grid->Cols(), kSizedColumns) - 1;
+    double designed = 0;
+    for (int c = 1; c <= last; ++c)
+        designed += columns[std::size_t(c)].width;
+    grid->SetColWidth(0, kFirstColumnTwips);
+    if (rest <= 0 || designed <= 0)
+        return;
+    for (int c = 1; c <= last; ++c)
+        grid->SetColWidth(c, int(columns[std::size_t(c)].width * rest / designed));
+}
+
+bool DoseCalcView::GridShowsOpenedLog() const
+{
+    const std::shared_ptr<clsLog> &log = mHost.mObjLog();
+    return log && mGridLog.lock() == log;
+}
+
+std::shared_ptr<clsDoseLogSample> DoseCalcView::SampleOfRow(int row) const
+{
+    const std::shared_ptr<clsLog> &log = mHost.mObjLog();
+    if (!log)
+        return nullptr;
+    bool ok = false;
+    const int n = mHost.grdDose->TextMatrix(row, colNumber).trimmed().toInt(&ok);
+    if (!ok || n < 1 || n > log->DoseLogIntervals.count())
+        return nullptr;
+    return log->DoseLogIntervals.item(n);
+}
+
+void DoseCalcView::WriteRowResults(int row, const clsDoseLogSample &sample)
+{
+    mHost.grdDose->SetTextMatrix(row, colLepd, sample.getLex().Format(true, true));
+    mHost.grdDose->SetTextMatrix(row, colDose, sample.getDose().Format(true, true));
+}
+
+void DoseCalcView::RenumberRows(int fromRow)
+{
+    FlexGrid *grid = mHost.grdDose;
+    for (int r = std::max(fromRow, 1); r <= grid->Rows() - 2; ++r)
+        grid->SetTextMatrix(r, colNumber, QString::number(r));
+}
+
+void DoseCalcView::UpdateDoseTotals()
+{
+    ::UpdateDoseTotals(mHost);
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+qint16 DoseCalcView::GetDoseCellMaxLength() const
+{
+    const FlexGrid *grid = mHost.grdDose;
+    return ::GetDoseCellMaxLength(grid->Row(), grid->Col(), grid->Rows());
+}
+
+void DoseCalcView::EditDoseCell(int key)
+{
+    const qint16 maxLength = GetDoseCellMaxLength();
+    if (maxLength == 0)
+        return;
+    FlexGrid *grid = mHost.grdDose;
+    const int col = grid->Col();
+
+    if (key == kCellEntry && col == colIncluded) {
+        grid->SetText(grid->Text() == gStrN ? gStrY : gStrN);
+        if (const auto sample = SampleOfRow(grid->Row())) {
+            ::SetDoseSampleFromRow(*sample, col, grid->Text());
+            UpdateDoseTotals();
+        }
+        return;
+    }
+
+    const bool fromCell = key == kCellEntry || (key >= 0 && key <= 31);
+    const QString text = fromCell ? grid->Text() : QString(QChar(char16_t(key)));
+    QWidget *editor = nullptr;
+    if (col == colCriterion || col == colExchange) {
+        HideEditor(mHost.txtEd);
+        QComboBox *combo = mHost.cboEd;
+        combo->clear();
+        if (col == colCriterion)
+            combo->addItems({QStringLiteral("75"), QStringLiteral("80"), QStringLiteral("85"), QStringLiteral("90")});
+        else
+            combo->addItems({QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
+        combo->setEditText(text);
+        combo->lineEdit()->setCursorPosition(int(text.size()));
+        editor = combo;
+    } else {
+        HideEditor(mHost.cboEd);
+        QLineEdit *line = mHost.txtEd;
+        line->setMaxLength(maxLength);
+        line->setText(text);
+        line->setCursorPosition(int(line->text().size()));
+        editor = line;
+    }
+    editor->setFont(grid->font());
+    PlaceEditor(editor);
+    editor->show();
+    editor->raise();
+    editor->setFocus();
+}
+
+void DoseCalcView::PlaceEditor(QWidget *editor)
+{
+    // Over the current cell, inside its grid lines.
+    const FlexGrid *grid = mHost.grdDose;
+    editor->setGeometry(grid->visualRect(grid->model()->index(grid->Row() - grid->FixedRows(), grid->Col())));
+}
+
+void DoseCalcView::HideEditor(QWidget *editor)
+{
+    if (editor->isHidden())
+        return;
+    if (editor->hasFocus()) {
+        mBlnHidingEditor = true;
+        mHost.grdDose->setFocus();
+        mBlnHidingEditor = false;
+    }
+    editor->hide();
+}
+
+void DoseCalcView::CommitDoseCellEdit()
+{
+    QWidget *editor = nullptr;
+    QString entry;
+    if (!mHost.txtEd->isHidden()) {
+        editor = mHost.txtEd;
+        entry = mHost.txtEd->text();
+    } else if (!mHost.cboEd->isHidden()) {
+        editor = mHost.cboEd;
+        entry = mHost.cboEd->currentText();
+    } else {
+        return;
+    }
+    HideEditor(editor);
+
+    FlexGrid *grid = mHost.grdDose;
+    const int row = grid->Row();
+    const int col = grid->Col();
+    const DoseCellEntry checked = NormaliseDoseCellEntry(col, entry);
+    if (!checked.valid || checked.text == grid->TextMatrix(row, col))
+        return;
+    grid->SetTextMatrix(row, col, checked.text);
+    const auto sample = SampleOfRow(row);
+    if (!sample)
+        return;
+    ::SetDoseSampleFromRow(*sample, col, checked.text);
+    if (DoseColumnChangesTotals(col)) {
+        WriteRowResults(row, *sample);
+        UpdateDoseTotals();
+    }
+}
+
+bool DoseCalcView::EditorKeyDown(QWidget *editor, int key)
+{
+    FlexGrid *grid = mHost.grdDose;
+    const bool isText = editor == mHost.txtEd;
+    const QLineEdit *line = isText ? mHost.txtEd : mHost.cboEd->lineEdit();
+    switch (key) {
+    case Qt::Key_Escape:
+        HideEditor(editor);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The grid taking the focus stores the entry.
+        grid->setFocus();
+        return true;
+    case Qt::Key_Down:
+        if (!isText)
+            return false;
+        grid->setFocus();
+        if (grid->Row() < grid->Rows() - 1)
+            grid->SetRow(grid->Row() + 1);
+        return true;
+    case Qt::Key_Up:
+        if (!isText)
+            return false;
+        grid->setFocus();
+        if (grid->Row() > grid->FixedRows())
+            grid->SetRow(grid->Row() - 1);
+        return true;
+    case Qt::Key_Left:
+        if (line && line->cursorPosition() == 0 && grid->Col() >= 1) {
+            grid->SetCol(grid->Col() - 1);
+            return true;
+        }
+        return false;
+    case Qt::Key_Right:
+        if (line && grid->Col() < grid->Cols() - 1 && line->cursorPosition() >= line->text().size()) {
+            grid->SetCol(grid->Col() + 1);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool DoseCalcView::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (watched == mHost.grdDose->viewport())
+        return keyEvent;
+    if (event->type() == QEvent::KeyPress && (watched == mHost.txtEd || watched == mHost.cboEd))
+        return EditorKeyDown(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event)->key());
+    return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// The grid's events
+
+void DoseCalcView::grdDose_EnterCell()
+{
+    if (mBlnFillingDoseGrid)
+        return;
+    // The "Inc" mark toggles on a click only: a click that moves onto it raises
+    // this event too, and keys that move onto it toggle nothing.
+    if (mHost.grdDose->Col() == colIncluded)
+        return;
+    EditDoseCell(kCellEntry);
+}
+
+void DoseCalcView::grdDose_LeaveCell()
+{
+    if (!mBlnFillingDoseGrid)
+        CommitDoseCellEdit();
+}
+
+void DoseCalcView::grdDose_GotFocus()
+{
+    if (!mBlnHidingEditor)
+        CommitDoseCellEdit();
+}
+
+void DoseCalcView::grdDose_MouseDown(Qt::MouseButton button)
+{
+    if (button != Qt::RightButton)
+        return;
+    mHost.grdDose->setFocus();
+    mHost.TabControlPopUpMenu();
+}
+
+void DoseCalcView::grdDose_DragOver(QDragMoveEvent *event)
+{
+    if (mHost.mObjLog() && draggedLog(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void DoseCalcView::grdDose_DragDrop(QDropEvent *event)
+{
+    const std::shared_ptr<clsLog> dropped = draggedLog(event->mimeData());
+    if (!dropped || !mHost.mObjLog())
+        return;
+    event->acceptProposedAction();
+    AddLogAsDoseSample(*dropped);
+    ShowDoseCalcTab(ShowRows);
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+void DoseCalcView::DeleteRows()
+{
+    const std::shared_ptr<clsLog> log = mHost.mObjLog();
+    FlexGrid *grid = mHost.grdDose;
+    if (!GridShowsOpenedLog())
+        return;
+    // An entry being typed belongs to the row it was typed in.
+    CommitDoseCellEdit();
+    const int row = grid->RowSel();
+    const int rowCount = grid->Rows() - 2;
+    if (row < 1 || row > rowCount)
+        return;
+
+    const QString prompt = LoadResStringEx(4560);
+    QString title = gStrAppTitle;
+    std::vector<qint32> rows;
+    while (rows.empty()) {
+        const QString answer = ShowInputBox(prompt, title, QString::number(row));
+        if (answer.isEmpty())
+            return;
+        rows = ParseRowList(answer, rowCount);
+        title = LoadResStringEx(4562);
+    }
+
+    mBlnFillingDoseGrid = true;
+    for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
+        grid->RemoveItem(*r);
+        if (*r <= log->DoseLogIntervals.count())
+            log->DoseLogIntervals.remove(*r);
+    }
+    RenumberRows(rows.front());
+    mBlnFillingDoseGrid = false;
+    UpdateDoseTotals();
+}
+
+void DoseCalcView::InsertRows()
+{
+    const std::shared_ptr<clsLog> log = mHost.mObjLog();
+    FlexGrid *grid = mHost.grdDose;
+    if (!GridShowsOpenedLog())
+        return;
+    CommitDoseCellEdit();
+    const int r = grid->RowSel();
+    // The TOTALS row may be chosen: the rows then go after the last sample.
+    if (r < 1 || r > grid->Rows() - 1)
+        return;
+
+    const QString prompt = LoadResStringEx(4561);
+    QString title = gStrAppTitle;
+    qint32 count = 0;
+    while (count == 0) {
+        const QString answer = ShowInputBox(prompt, title, QStringLiteral("1")).trimmed();
+        if (answer.isEmpty())
+            return;
+        count = ParseInsertRowCount(answer);
+        title = LoadResStringEx(4562);
+    }
+
+    // Every new row repeats the sample above the insertion point (the first one
+    // when inserting at row 1) with no note, included.
+    DoseLogSamples &samples = log->DoseLogIntervals;
+    mBlnFillingDoseGrid = true;
+    for (qint32 i = 0; i < count; ++i) {
+        std::shared_ptr<clsDoseLogSample> sample;
+        if (samples.isEmpty()) {
+            sample = defaultDoseSample();
+            samples.add(sample);
+        } else {
+            const int source = std::clamp(r - 1, 1, samples.count());
+            sample = std::make_shared<clsDoseLogSample>();
+            if (const auto &from = samples.item(source))
+                sample->Copy(*from);
+            sample->Note.clear();
+            sample->IsIncluded = true;
+            if (r - 1 == 0)
+                samples.add(sample, QString(), CollectionRef(1));
+            else
+                samples.add(sample, QString(), std::nullopt, CollectionRef(source));
+        }
+        grid->AddItem(sample->getLine(-1), r);
+        grid->SetRowHeight(r, kSampleRowTwips);
+    }
+    RenumberRows(r - 1);
+    grid->SetRow(r);
+    mBlnFillingDoseGrid = false;
+    UpdateDoseTotals();
+}
+
+void DoseCalcView::SetLogExposureTime(float sngExposureTime)
+{
+    const std::shared_ptr<clsLog> display = mHost.mObjDisplayLog();
+    if (!display)
+        return;
+    FlexGrid *grid = mHost.grdDose;
+    // The selected row is read first: the recalculation below redraws the
+    // calculator when its tab shows.
+    const int row = GridShowsOpenedLog() ? grid->RowSel() : -1;
+    const auto sample = row >= 1 ? SampleOfRow(row) : nullptr;
+
+    display->objLogOptions.ExposureTime = sngExposureTime;
+    display->RecalcValues(0);
+
+    QString hours;
+    try {
+        hours = FormatHHMMSS(sngExposureTime);
+    } catch (const AppError &) {
+        return;
+    }
+    if (!sample)
+        return;
+    sample->Duration.setTime(hours);
+    // The redraw (if any) rebuilt the rows in the same order: the row shows the
+    // same sample again.
+    if (GridShowsOpenedLog() && row < grid->Rows() - 1) {
+        mBlnFillingDoseGrid = true;
+        grid->SetRow(row);
+        mBlnFillingDoseGrid = false;
+        grid->SetTextMatrix(row, colExpTime, hours);
+        WriteRowResults(row, *sample);
+    }
+    UpdateDoseTotals();
+}
+
+// ---------------------------------------------------------------------------
+// Buttons
+
+void DoseCalcView::cmdReset_Click(int Index)
+{
+    if (ShowMessage(LoadResStringEx(4812), MsgYesNo + MsgQuestion, gStrAppTitle) == AnswerNo)
+        return;
+    ShowDoseCalcTab(qint16(Index));
+}
+
+void DoseCalcView::chkSave_Click()
+{
+    if (const std::shared_ptr<clsLog> &log = mHost.mObjLog())
+        log->SaveDoseCalc = mHost.chkSave->isChecked();
+}

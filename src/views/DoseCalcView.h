@@ -1,0 +1,114 @@
+#pragma once
+// The "Exp Calc" tab: the exposure calculator. The grid grdDose shows the opened
+// log's dose-log samples, one row each, numbered from 1, and a last TOTALS row
+// with the exposure time, LEP,d and dose of the included rows. The rows live in
+// the log (DoseLogIntervals); the grid shows them and every edit goes to both.
+//
+// The grid is edited as a spreadsheet that is always editing: entering a cell
+// (mouse or arrow keys) lays its editor over it (cboEd for the criterion and
+// the exchange rate, txtEd for the rest), typing into a cell opens its editor
+// with the typed character, and leaving the cell or giving the grid the focus
+// checks the entry and stores it; Esc drops it. The "Inc" cell is not edited
+// but toggled by a click (once per click, however the click moved the current
+// cell), or typed into. A log dragged from the tree onto the grid becomes a
+// new row.
+//
+// The row commands (DeleteRows, InsertRows), SetLogExposureTime, the Reset and
+// File buttons and the "Save to file?" box act on the same rows.
+
+#include "ExplorerViews.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+
+class ExplorerViewHost;
+class QDragMoveEvent;
+class QDropEvent;
+class clsDoseLogSample;
+class clsLog;
+
+// The clock that dates a new row made from nothing (an insert into a
+// calculator without rows). Tests set their own; an empty function restores
+// the system's clock.
+void SetDoseCalcClock(std::function<QDateTime()> clock);
+
+// Recalculates the totals of the window's opened log and writes them into the
+// calculator's TOTALS row (while the grid holds a calculator). The intervals
+// table calls it after it has been filled.
+void UpdateDoseTotals(ExplorerViewHost &host);
+
+class DoseCalcView : public QObject, public TabView {
+    Q_OBJECT
+public:
+    // What ShowDoseCalcTab starts from.
+    enum Mode : qint16 {
+        ResetToLog = 0,        // one row made from the whole log ("Reset")
+        RestoreFromFile = 1,   // the rows as the data file held them ("File")
+        ShowRows = 2,          // the rows as they are
+    };
+    // EditDoseCell's key for a click or a cell entry, as against a typed character.
+    static constexpr int kCellEntry = -1;
+
+    explicit DoseCalcView(ExplorerViewHost &host);
+
+    void Fill() override { ShowDoseCalcTab(ShowRows); }
+
+    void ShowDoseCalcTab(qint16 mode);
+    // Appends a row made from a whole log (its start, overall Leq, criterion,
+    // exchange rate and exposure time) to the opened log's rows.
+    void AddLogAsDoseSample(const clsLog &objLog);
+
+    // Editing the current cell.
+    qint16 GetDoseCellMaxLength() const;
+    void EditDoseCell(int key);
+    void CommitDoseCellEdit();
+    void UpdateDoseTotals();
+
+    // The row commands of the tab's popup menu and the exposure time.
+    void DeleteRows();
+    void InsertRows();
+    void SetLogExposureTime(float sngExposureTime);
+
+    // The tab's buttons (0 Reset, 1 File) and the "Save to file?" box.
+    void cmdReset_Click(int Index);
+    void chkSave_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ConnectControls();
+    void grdDose_EnterCell();
+    void grdDose_LeaveCell();
+    void grdDose_GotFocus();
+    void grdDose_MouseDown(Qt::MouseButton button);
+    void grdDose_DragOver(QDragMoveEvent *event);
+    void grdDose_DragDrop(QDropEvent *event);
+    bool EditorKeyDown(QWidget *editor, int key);
+
+    // The sample a grid row shows (by the number in its first cell), or none.
+    std::shared_ptr<clsDoseLogSample> SampleOfRow(int row) const;
+    // Writes a row's LEP,d and Dose % from its sample.
+    void WriteRowResults(int row, const clsDoseLogSample &sample);
+    void RenumberRows(int fromRow);
+    void SizeGridColumns();
+    void PlaceEditor(QWidget *editor);
+    // Hides an editor; when it had the focus the grid takes it without
+    // committing anything.
+    void HideEditor(QWidget *editor);
+    // The grid holds the rows of the opened log (it is not left over from a
+    // log opened earlier in this window).
+    bool GridShowsOpenedLog() const;
+
+    ExplorerViewHost &mHost;
+    // True while the grid's rows are rebuilt or moved by code: the grid's cell
+    // events are then no user's moves.
+    bool mBlnFillingDoseGrid = false;
+    // The grid takes the focus from an editor without committing it.
+    bool mBlnHidingEditor = false;
+    // The log whose rows the grid was last filled with.
+    std::weak_ptr<clsLog> mGridLog;
+};

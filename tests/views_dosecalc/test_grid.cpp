@@ -1,0 +1,388 @@
+// The exposure calculator's grid: its rows and totals, the "Inc" mark, editing
+// in place with the keys of its editors, and a log dropped from the tree.
+
+#include "DoseCalcTesting.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QLocale>
+#include <QMimeData>
+#include <QScrollBar>
+
+using namespace dosecalctest;
+
+namespace {
+
+class DoseGridTest : public DoseCalcTest {};
+
+TEST_F(DoseGridTest, RowsShowTheirResultsAndTheTotalsOfTheIncludedRows)
+{
+    struct Case {
+        const char *what;
+        std::initializer_list<Row> rows;
+        QList<QStringList> results;   // LEP,d and Dose % of each row
+        QStringList totals;
+    } const cases[] = {
+        {"three criteria",
+         {{90, 5, 95.0f, "06:00:00"}, {85, 3, 88.0f, "01:30:00"}, {80, 4, 70.0f, "00:30:00"}},
+         {{"93.8", "150.0"}, {"80.7", "37.5"}, {"58.0", "1.1"}},
+         {"08:00:00", "94.0", "188.6"}},
+        {"one criterion",
+         {{85, 3, 90.0f, "04:00:00"}, {85, 3, 85.0f, "02:00:00"}, {85, 3, 80.0f, "02:00:00"}},
+         {{"87.0", "158.7"}, {"79.0", "25.0"}, {"74.0", "7.9"}},
+         {"08:00:00", "87.8", "191.6"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto log = newLog(0, QStringLiteral("bb"));
+        giveRows(*log, c.rows);
+        frmExplorer &w = openCalc(log);
+        ASSERT_EQ(sampleRows(w), 3);
+        for (int r = 1; r <= 3; ++r) {
+            EXPECT_EQ(cell(w, r, No), QString::number(r));
+            EXPECT_EQ(row(w, r, Lepd, Dose), c.results[r - 1]) << "row " << r;
+            EXPECT_EQ(cell(w, r, Inc), QStringLiteral("Y"));
+            EXPECT_EQ(w.grdDose->RowHeight(r), 315);
+        }
+        EXPECT_EQ(cell(w, 1, Date), QStringLiteral("04/03/2024"));
+        EXPECT_EQ(cell(w, 1, Time), QStringLiteral("09:00:00"));
+        EXPECT_EQ(cell(w, 4, Note), QStringLiteral("TOTALS:"));
+        EXPECT_EQ(cell(w, 4, Leq), QString());
+        EXPECT_EQ(totals(w), c.totals);
+    }
+}
+
+TEST_F(DoseGridTest, ALogWithoutRowsShowsOneRowOfTheWholeLog)
+{
+    auto log = newLog(0, QStringLiteral("bb"));   // starts 01/03/2024 08:00:00, Leq 70.0, 90 dB and 3 dB
+    frmExplorer &w = openCalc(log);
+
+    const QStringList headings{"No.", "Criterion", "Exch Rate", "Date", "Time", "Note", "Leq", "Exp Time", "LEP,d",
+                               "Dose %", "Inc"};
+    EXPECT_EQ(row(w, 0), headings);
+    for (int c = No; c <= Inc; ++c) {
+        const QColor expected = c == Lepd || c == Dose ? QColor(185, 228, 255) : QColor();
+        EXPECT_EQ(w.grdDose->CellBackColorAt(0, c), expected) << c;
+        EXPECT_FALSE(w.grdDose->CellBackColorAt(1, c).isValid()) << c;
+        EXPECT_EQ(w.grdDose->ColAlignment(c), Qt::AlignCenter) << c;
+    }
+    EXPECT_NEAR(w.grdDose->ColWidth(No), 1750, 15) << "to the pixel";
+
+    ASSERT_EQ(sampleRows(w), 1);
+    EXPECT_EQ(row(w, 1), QStringList({"1", "90", "3", "01/03/2024", "08:00:00", "", "70.0", "08:00:00", "70.0", "1.0",
+                                      "Y"}));
+    ASSERT_EQ(log->DoseLogIntervals.count(), 1);
+    EXPECT_EQ(log->KeepDoseLogIntervals.count(), 1) << "the first rows are kept for the File button";
+    EXPECT_EQ(totals(w), QStringList({"08:00:00", "70.0", "1.0"}));
+}
+
+TEST_F(DoseGridTest, OneClickOnAnIncCellTogglesItOnceAndKeysOntoItToggleNothing)
+{
+    auto log = newLog(0, QStringLiteral("bb"));
+    giveRows(*log, {{90, 5, 95.0f, "06:00:00"}, {85, 3, 88.0f, "01:30:00"}, {80, 4, 70.0f, "00:30:00"}});
+    frmExplorer &w = openCalc(log);
+    select(w, 1, Leq);
+
+    // A click that moves onto the cell.
+    clickCell(w, 3, Inc);
+    EXPECT_EQ(cell(w, 3, Inc), QStringLiteral("N"));
+    EXPECT_FALSE(log->DoseLogIntervals.item(3)->IsIncluded);
+    EXPECT_EQ(row(w, 3, Lepd, Dose), QStringList({"58.0", "1.1"})) << "the row's own results stay";
+    EXPECT_EQ(totals(w), QStringList({"07:30:00", "94.0", "187.5"}));
+    EXPECT_EQ(editor(w), nullptr);
+
+    // A click on the current cell.
+    clickCell(w, 3, Inc);
+    EXPECT_EQ(cell(w, 3, Inc), QStringLiteral("Y"));
+    EXPECT_EQ(totals(w), QStringList({"08:00:00", "94.0", "188.6"}));
+
+    // Arrows onto the cell toggle nothing; typing into it edits.
+    clickCell(w, 2, ExpTime);
+    ASSERT_EQ(editor(w), w.txtEd);
+    press(Qt::Key_Right);   // the caret is at the end: on to LEP,d
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    EXPECT_EQ(w.grdDose->Col(), int(Inc));
+    EXPECT_EQ(cell(w, 2, Inc), QStringLiteral("Y"));
+    type(QStringLiteral("n"));
+    ASSERT_EQ(editor(w), w.txtEd);
+    EXPECT_EQ(editorText(w), QStringLiteral("n"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell(w, 2, Inc), QStringLiteral("N"));
+    EXPECT_FALSE(log->DoseLogIntervals.item(2)->IsIncluded);
+    EXPECT_EQ(totals(w), QStringList({"06:30:00", "93.8", "151.1"}));
+    type(QStringLiteral("x"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell(w, 2, Inc), QStringLiteral("N")) << "neither Y nor N: dropped";
+}
+
+TEST_F(DoseGridTest, EntriesAreCheckedAndStoredInTheCellAndTheSample)
+{
+    struct Case {
+        const char *what;
+        int col;
+        const char *keys;
+        Qt::Key leave;          // Enter, Esc, or Down (a move to the next row)
+        const char *cell;       // the cell afterwards
+        bool resultsChange;     // LEP,d and Dose % of the row change
+    } const cases[] = {
+        {"criterion 8 is none", Cri, "8", Qt::Key_Return, "90", false},
+        {"criterion 85", Cri, "85", Qt::Key_Return, "85", true},
+        {"criterion 85x stores its number", Cri, "85x", Qt::Key_Return, "85", true},
+        {"criterion dropped by Esc", Cri, "85", Qt::Key_Escape, "90", false},
+        {"exchange rate", Ex, "5", Qt::Key_Return, "5", true},
+        {"exchange rate 6 is none", Ex, "6", Qt::Key_Return, "3", false},
+        {"date", Date, "5/3/2024", Qt::Key_Return, "05/03/2024", false},
+        {"time", Time, "9:05", Qt::Key_Down, "09:05:00", false},
+        {"time of day ends before 24:00:00", Time, "24:00:00", Qt::Key_Return, "09:00:00", false},
+        {"exposure time of a whole day", ExpTime, "24:00:00", Qt::Key_Return, "24:00:00", true},
+        {"note", Note, "  Press shop ", Qt::Key_Down, "Press shop", false},
+        {"Leq rounded", Leq, "92.46", Qt::Key_Return, "92.5", true},
+        {"Leq beyond a level", Leq, "1E+40", Qt::Key_Return, "95.0", false},
+        {"Leq not a number", Leq, "9x", Qt::Key_Return, "95.0", false},
+    };
+    auto log = newLog(0, QStringLiteral("bb"));
+    giveRows(*log, {{90, 3, 95.0f, "06:00:00"}, {85, 3, 88.0f, "01:30:00"}});
+    frmExplorer &w = openCalc(log);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        giveRows(*log, {{90, 3, 95.0f, "06:00:00"}, {85, 3, 88.0f, "01:30:00"}});
+        view(w).ShowDoseCalcTab(DoseCalcView::ShowRows);
+        clsDoseLogSample &sample = *log->DoseLogIntervals.item(1);
+        const QStringList before = row(w, 1, Lepd, Dose);
+        const QStringList totalsBefore = totals(w);
+
+        select(w, 1, c.col);
+        type(QString::fromUtf8(c.keys).left(1));
+        ASSERT_NE(editor(w), nullptr);
+        EXPECT_EQ(editor(w), c.col == Cri || c.col == Ex ? static_cast<QWidget *>(w.cboEd) : w.txtEd);
+        EXPECT_EQ(editorText(w), QString::fromUtf8(c.keys).left(1)) << "the typed key replaces the cell";
+        type(QString::fromUtf8(c.keys).mid(1));
+        press(c.leave);
+
+        EXPECT_EQ(cell(w, 1, c.col), QLatin1String(c.cell));
+        EXPECT_EQ(sample.getLine(1).split(QLatin1Char('\t')).at(c.col), QLatin1String(c.cell))
+            << "the sample holds what the cell shows";
+        EXPECT_EQ(row(w, 1, Lepd, Dose) != before, c.resultsChange);
+        EXPECT_EQ(totals(w) != totalsBefore, c.resultsChange);
+        if (c.resultsChange) {
+            EXPECT_EQ(row(w, 1, Lepd, Dose),
+                      QStringList({sample.getLex().Format(true, true), sample.getDose().Format(true, true)}));
+        }
+        if (c.leave == Qt::Key_Down) {
+            EXPECT_EQ(w.grdDose->Row(), 2);
+            EXPECT_EQ(editorText(w), cell(w, 2, c.col)) << "the cell below is being edited";
+            press(Qt::Key_Escape);
+        }
+        EXPECT_EQ(editor(w), nullptr);
+    }
+}
+
+TEST_F(DoseGridTest, DatesAreReadDayFirstUnderAMonthFirstLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto log = newLog(0, QStringLiteral("bb"));
+    giveRows(*log, {{90, 3, 95.0f, "06:00:00"}});
+    frmExplorer &w = openCalc(log);
+
+    select(w, 1, Date);
+    type(QStringLiteral("5/3/2024"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell(w, 1, Date), QStringLiteral("05/03/2024"));
+    const clsDate &date = log->DoseLogIntervals.item(1)->SampleDate;
+    EXPECT_EQ(date.Day, 5);
+    EXPECT_EQ(date.Month, 3);
+
+    // Entering and leaving the cell keeps it.
+    clickCell(w, 1, Date);
+    EXPECT_EQ(editorText(w), QStringLiteral("05/03/2024"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell(w, 1, Date), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(date.Day, 5);
+    EXPECT_EQ(date.Month, 3);
+    QLocale::setDefault(saved);
+}
+
+TEST_F(DoseGridTest, ComputedAndTotalsCellsOpenNoEditor)
+{
+    auto log = newLog(0, QStringLiteral("bb"));
+    giveRows(*log, {{90, 3, 95.0f, "06:00:00"}});
+    frmExplorer &w = openCalc(log);
+    const struct {
+        int row, col;
+    } cells[] = {{1, No}, {1, Lepd}, {1, Dose}, {2, Note}, {2, ExpTime}, {2, Inc}};
+    for (const auto &c : cells) {
+        SCOPED_TRACE(::testing::Message() << c.row << "," << c.col);
+        clickCell(w, c.row, c.col);
+        EXPECT_EQ(editor(w), nullptr);
+        type(QStringLiteral("7"));
+        EXPECT_EQ(editor(w), nullptr);
+    }
+    EXPECT_EQ(cell(w, 2, Inc), QString());
+    EXPECT_EQ(row(w, 1), QStringList({"1", "90", "3", "04/03/2024", "09:00:00", "", "95.0", "06:00:00", "93.8",
+                                      "238.1", "Y"}));
+}
+
+TEST_F(DoseGridTest, EditorKeysMoveLikeASpreadsheet)
+{
+    auto log = newLog(0, QStringLiteral("bb"));
+    giveRows(*log, {{90, 3, 95.0f, "06:00:00"}, {85, 4, 88.0f, "01:30:00"}});
+    frmExplorer &w = openCalc(log);
+    FlexGrid *g = w.grdDose;
+
+    // Up stops at the first row; Down goes on to the TOTALS row, which opens nothing.
+    clickCell(w, 1, Leq);
+    press(Qt::Key_Up);
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(editor(w), nullptr);
+    clickCell(w, 1, Leq);
+    press(Qt::Key_Down);
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(editorText(w), QStringLiteral("88.0"));
+    press(Qt::Key_Down);
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(editor(w), nullptr);
+
+    // Left moves on only from the start of the text, Right only from its end.
+    clickCell(w, 2, Date);
+    press(Qt::Key_Left);
+    EXPECT_EQ(g->Col(), int(Date)) << "the caret moved within the text";
+    w.txtEd->setCursorPosition(0);
+    press(Qt::Key_Left);
+    EXPECT_EQ(g->Col(), int(Ex));
+    ASSERT_EQ(editor(w), w.cboEd);
+    EXPECT_EQ(editorText(w), QStringLiteral("4"));
+    EXPECT_EQ(w.cboEd->count(), 3);
+    press(Qt::Key_Right);
+    EXPECT_EQ(g->Col(), int(Date));
+    EXPECT_EQ(editor(w), w.txtEd);
+
+    // In the combo box Up and Down choose from its list; the row stays.
+    clickCell(w, 1, Cri);
+    ASSERT_EQ(editor(w), w.cboEd);
+    EXPECT_EQ(w.cboEd->count(), 4);
+    press(Qt::Key_Down);
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(editor(w), w.cboEd);
+    press(Qt::Key_Return);
+    EXPECT_NE(cell(w, 1, Cri), QStringLiteral("90"));
+    EXPECT_EQ(QString::number(log->DoseLogIntervals.item(1)->Criterion), cell(w, 1, Cri));
+    EXPECT_EQ(w.cboEd->count(), 4) << "Enter adds nothing to the list";
+}
+
+TEST_F(DoseGridTest, EditorsLieExactlyOverTheirCell)
+{
+    auto log = newLog(0, QStringLiteral("bb"));
+    log->DoseLogIntervals.clear();
+    for (int i = 0; i < 40; ++i)
+        log->DoseLogIntervals.add(sample({85, 3, 80.0f + float(i % 10), "00:10:00"}));
+    frmExplorer &w = openCalc(log);
+    FlexGrid *g = w.grdDose;
+    // The cell inside its grid lines.
+    auto inner = [&](int r, int c) { return cellRect(w, r, c); };
+
+    for (int c : {int(Cri), int(Note)}) {
+        clickCell(w, 3, c);
+        QWidget *e = editor(w);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->parentWidget(), g->viewport());
+        EXPECT_EQ(e->geometry(), inner(3, c));
+        EXPECT_EQ(e->font(), g->font());
+    }
+    // Scrolling takes the editor along with its cell.
+    g->verticalScrollBar()->setValue(2);
+    EXPECT_EQ(editor(w)->geometry(), inner(3, Note));
+    // A cell further down is brought into view first.
+    press(Qt::Key_Escape);
+    clickCell(w, 38, Leq);
+    ASSERT_EQ(editor(w), w.txtEd);
+    EXPECT_EQ(w.txtEd->geometry(), inner(38, Leq));
+    EXPECT_TRUE(g->viewport()->rect().contains(w.txtEd->geometry()));
+}
+
+TEST_F(DoseGridTest, TheRightButtonShowsTheTabsPopupWithoutMovingTheCell)
+{
+    auto log = newLog(0, QStringLiteral("bb"));
+    giveRows(*log, {{90, 3, 95.0f, "06:00:00"}, {85, 3, 88.0f, "01:30:00"}});
+    frmExplorer &w = openCalc(log);
+    clickCell(w, 1, Leq);
+    w.txtEd->selectAll();
+    type(QStringLiteral("80"));   // stored when the grid takes the focus
+    clickCell(w, 2, Note, Qt::RightButton);
+    EXPECT_EQ(host.popups, 1);
+    EXPECT_EQ(w.grdDose->Row(), 1);
+    EXPECT_EQ(w.grdDose->Col(), int(Leq));
+    EXPECT_EQ(editor(w), nullptr);
+    EXPECT_EQ(cell(w, 1, Leq), QStringLiteral("80.0"));
+}
+
+// A drag from the tree over the grid and its drop, as the platform delivers
+// them: the drop goes to the widget that took the drag when it came in.
+struct Dragged {
+    explicit Dragged(const QString &key) { data.setData(QLatin1String(kNodeKeyMimeType), key.toUtf8()); }
+    bool over(FlexGrid *g)
+    {
+        const QPoint at = g->viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(g->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(g->viewport(), &move);
+        return enter.isAccepted() && move.isAccepted();
+    }
+    bool drop(FlexGrid *g)
+    {
+        QDropEvent drop(QPointF(g->viewport()->rect().center()), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(g->viewport(), &drop);
+        return drop.isAccepted();
+    }
+    QMimeData data;
+};
+
+TEST_F(DoseGridTest, ALogDroppedFromTheTreeBecomesTheLastRow)
+{
+    auto log = newLog(0, QStringLiteral("bb"));
+    giveRows(*log, {{90, 3, 95.0f, "06:00:00"}});
+    auto other = newLog(1, QStringLiteral("oct"));
+    other->Criterion = 85;
+    other->Exchange = 5;
+    other->StartDate.setDate(QStringLiteral("02/04/2024"));
+    other->StartTime.setTime(QStringLiteral("13:30:00"));
+    other->objLogOptions.ExposureTime = 2.5f;
+    auto set = newDataSet(QStringLiteral("Other"), QStringLiteral("S2"), {other});
+    auto file = addFile(QStringLiteral("/d/other.xml"), {set});
+    frmExplorer &w = openCalc(log);
+
+    Dragged fileNode(FileNodeKey(file->FileId));
+    EXPECT_FALSE(fileNode.over(w.grdDose)) << "only a log can be dropped";
+    EXPECT_FALSE(fileNode.drop(w.grdDose));
+    EXPECT_EQ(sampleRows(w), 1);
+
+    Dragged logNode(keyOf(*other, *set, *file));
+    EXPECT_TRUE(logNode.over(w.grdDose));
+    EXPECT_TRUE(logNode.drop(w.grdDose));
+    ASSERT_EQ(sampleRows(w), 2);
+    EXPECT_EQ(row(w, 2, No, ExpTime), QStringList({"2", "85", "5", "02/04/2024", "13:30:00", "", "70.0", "02:30:00"}));
+    EXPECT_EQ(log->DoseLogIntervals.count(), 2);
+    EXPECT_EQ(other->DoseLogIntervals.count(), 0) << "the row joins the displayed log's calculator";
+    EXPECT_EQ(totals(w), QStringList({"08:30:00", "93.8", "242.0"}));
+    EXPECT_EQ(cell(w, 3, Note), QStringLiteral("TOTALS:"));
+
+    // A key whose log has gone adds nothing.
+    Dragged gone(LogNodeKey(NodeTag::Broadband, 999, set->InsDataId, file->FileId));
+    EXPECT_FALSE(gone.over(w.grdDose));
+    EXPECT_FALSE(gone.drop(w.grdDose));
+    EXPECT_EQ(sampleRows(w), 2);
+}
+
+TEST_F(DoseGridTest, TheIntervalsTableBringsTheTotalsUpToDate)
+{
+    auto log = newLog(0, QStringLiteral("bb"));
+    giveRows(*log, {{90, 5, 95.0f, "06:00:00"}, {85, 3, 88.0f, "01:30:00"}});
+    frmExplorer &w = openCalc(log);
+    log->DoseLogIntervals.item(1)->IsIncluded = false;
+    UpdateDoseTotals(w);
+    EXPECT_EQ(totals(w), QStringList({"01:30:00", "80.7", "37.5"}));
+}
+
+} // namespace
