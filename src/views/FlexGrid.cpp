@@ -393,8 +393,9 @@ void FlexGrid::ShowCurrentCell()
 
 void FlexGrid::keyPressEvent(QKeyEvent *event)
 {
+    // Delete comes with the DEL character on some keyboards; it types nothing.
     const QString text = event->text();
-    if (!text.isEmpty())
+    if (!text.isEmpty() && text.at(0) != QChar(0x7f))
         emit KeyPress(text.at(0).unicode());
     QTableWidget::keyPressEvent(event);
 }

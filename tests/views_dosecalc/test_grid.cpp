@@ -231,6 +231,13 @@ TEST_F(DoseGridTest, EditorKeysMoveLikeASpreadsheet)
     frmExplorer &w = openCalc(log);
     FlexGrid *g = w.grdDose;
 
+    // Delete types no character (some keyboards report it as DEL), so it opens nothing.
+    select(w, 1, Leq);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+    QCoreApplication::sendEvent(g, &del);
+    EXPECT_EQ(editor(w), nullptr);
+    EXPECT_EQ(cell(w, 1, Leq), QStringLiteral("95.0"));
+
     // Up stops at the first row; Down goes on to the TOTALS row, which opens nothing.
     clickCell(w, 1, Leq);
     press(Qt::Key_Up);
