@@ -141,25 +141,25 @@ TEST_F(DoseRowsTest, InsertedRowsRepeatTheRowAboveWithoutItsNote)
 {
     struct Case {
         const char *what;
-        int selected;   // 4 is the TOTALS row of three rows
+        int selected;   // 6 is the TOTALS row of five rows
         const char *count;
         QStringList notes;
     } const cases[] = {
-        {"three at row 3", 3, "3", {"r1", "r2", "", "", "", "r3"}},
-        {"at row 1: copies of the first", 1, "2", {"", "", "r1", "r2", "r3"}},
-        {"at the TOTALS row: copies of the last", 4, " 1 ", {"r1", "r2", "r3", ""}},
+        {"three at row 4", 4, "3", {"r1", "r2", "r3", "", "", "", "r4", "r5"}},
+        {"at row 1: copies of the first", 1, "2", {"", "", "r1", "r2", "r3", "r4", "r5"}},
+        {"at the TOTALS row: copies of the last", 6, " 1 ", {"r1", "r2", "r3", "r4", "r5", ""}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         gColFiles.clear();
-        auto log = numberedLog(3);
-        for (const auto &e : log->DoseLogIntervals)
+        auto log = numberedLog(5);
+        int i = 0;
+        for (const auto &e : log->DoseLogIntervals) {
             e.item->IsIncluded = false;
-        log->DoseLogIntervals.item(1)->Leq.setValue(91.0f);
-        log->DoseLogIntervals.item(2)->Leq.setValue(92.0f);
-        log->DoseLogIntervals.item(3)->Leq.setValue(93.0f);
+            e.item->Leq.setValue(91.0f + float(i++));
+        }
         frmExplorer &w = openCalc(log);
-        select(w, c.selected, c.selected == 4 ? Note : Leq);
+        select(w, c.selected, c.selected == 6 ? Note : Leq);
         shell.inputs = {QString::fromUtf8(c.count)};
         w.InsertRows();
 
