@@ -72,6 +72,25 @@ std::shared_ptr<clsLog> draggedLog(const QMimeData *data)
     return IsLogNodeKey(key) ? FindNodeObjects(key).log : nullptr;
 }
 
+// Asks in the input box until take accepts the answer; each question after the
+// first is titled as a selection error. False when the user cancels (an empty
+// answer; with trimmed, one of blanks only too).
+bool askUntilTaken(const QString &prompt, const QString &defaultText, bool trimmed,
+                   const std::function<bool(const QString &)> &take)
+{
+    QString title = gStrAppTitle;
+    for (;;) {
+        QString answer = ShowInputBox(prompt, title, defaultText);
+        if (trimmed)
+            answer = answer.trimmed();
+        if (answer.isEmpty())
+            return false;
+        if (take(answer))
+            return true;
+        title = LoadResStringEx(4562);
+    }
+}
+
 // The row made when a calculator without rows gets a row inserted.
 std::shared_ptr<clsDoseLogSample> defaultDoseSample()
 {
@@ -503,29 +522,30 @@ void DoseCalcView::grdDose_DragDrop(QDropEvent *event)
 // ---------------------------------------------------------------------------
 // Rows
 
+int DoseCalcView::RowCommandRow()
+{
+    if (!GridShowsOpenedLog())
+        return 0;
+    // An entry being typed belongs to the row it was typed in.
+    CommitDoseCellEdit();
+    return mHost.grdDose->RowSel();
+}
+
 void DoseCalcView::DeleteRows()
 {
     const std::shared_ptr<clsLog> log = mHost.mObjLog();
     FlexGrid *grid = mHost.grdDose;
-    if (!GridShowsOpenedLog())
-        return;
-    // An entry being typed belongs to the row it was typed in.
-    CommitDoseCellEdit();
-    const int row = grid->RowSel();
+    const int row = RowCommandRow();
     const int rowCount = grid->Rows() - 2;
     if (row < 1 || row > rowCount)
         return;
 
-    const QString prompt = LoadResStringEx(4560);
-    QString title = gStrAppTitle;
     std::vector<qint32> rows;
-    while (rows.empty()) {
-        const QString answer = ShowInputBox(prompt, title, QString::number(row));
-        if (answer.isEmpty())
-            return;
-        rows = ParseRowList(answer, rowCount);
-        title = LoadResStringEx(4562);
-    }
+    if (!askUntilTaken(LoadResStringEx(4560), QString::number(row), false, [&](const QString &answer) {
+            rows = ParseRowList(answer, rowCount);
+            return !rows.empty();
+        }))
+        return;
 
     mBlnFillingDoseGrid = true;
     for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
@@ -542,24 +562,17 @@ void DoseCalcView::InsertRows()
 {
     const std::shared_ptr<clsLog> log = mHost.mObjLog();
     FlexGrid *grid = mHost.grdDose;
-    if (!GridShowsOpenedLog())
-        return;
-    CommitDoseCellEdit();
-    const int r = grid->RowSel();
+    const int r = RowCommandRow();
     // The TOTALS row may be chosen: the rows then go after the last sample.
     if (r < 1 || r > grid->Rows() - 1)
         return;
 
-    const QString prompt = LoadResStringEx(4561);
-    QString title = gStrAppTitle;
     qint32 count = 0;
-    while (count == 0) {
-        const QString answer = ShowInputBox(prompt, title, QStringLiteral("1")).trimmed();
-        if (answer.isEmpty())
-            return;
-        count = ParseInsertRowCount(answer);
-        title = LoadResStringEx(4562);
-    }
+    if (!askUntilTaken(LoadResStringEx(4561), QStringLiteral("1"), true, [&](const QString &answer) {
+            count = ParseInsertRowCount(answer);
+            return count != 0;
+        }))
+        return;
 
     // Every new row repeats the sample above the insertion point (the first one
     // when inserting at row 1) with no note, included.

@@ -102,6 +102,9 @@ private:
     // The grid holds the rows of the opened log (it is not left over from a
     // log opened earlier in this window).
     bool GridShowsOpenedLog() const;
+    // The selected row a row command acts on, once the entry being typed is
+    // stored; 0 when the grid shows no rows of the opened log.
+    int RowCommandRow();
 
     ExplorerViewHost &mHost;
     // True while the grid's rows are rebuilt or moved by code: the grid's cell

@@ -70,14 +70,26 @@ protected:
     {
         auto set = newDataSet(QStringLiteral("Meter"), QStringLiteral("S1"), {log});
         auto file = addFile(QStringLiteral("/d/calc.xml"), {set});
+        frmExplorer &w = activeWindow();
+        click(w, keyOf(*log, *set, *file));
+        clickTab(w, eTabExpCalc);
+        return w;
+    }
+
+    // A new window with the keyboard focus, as the user's window has.
+    frmExplorer &activeWindow()
+    {
         frmExplorer &w = newWindow();
         w.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-        click(w, keyOf(*log, *set, *file));
-        QTabBar *bar = w.tabLog->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(eTabExpCalc).center());
-        EXPECT_EQ(w.tabLog->Tab(), int(eTabExpCalc));
         return w;
+    }
+
+    static void clickTab(frmExplorer &w, int t)
+    {
+        QTabBar *bar = w.tabLog->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(t).center());
+        EXPECT_EQ(w.tabLog->Tab(), t);
     }
 
     static QString keyOf(const clsLog &log, const clsInsData &set, const clsFile &file)

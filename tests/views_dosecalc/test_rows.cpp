@@ -233,14 +233,11 @@ TEST_F(DoseRowsTest, AGridLeftFromAnotherLogChangesNoRowOfTheOpenedOne)
     giveRows(*second, {{85, 3, 88.0f, "01:30:00"}});
     auto set = newDataSet(QStringLiteral("Meter"), QStringLiteral("S1"), {first, second});
     auto file = addFile(QStringLiteral("/d/two.xml"), {set});
-    frmExplorer &w = newWindow();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    frmExplorer &w = activeWindow();
     click(w, keyOf(*first, *set, *file));
-    QTabBar *bar = w.tabLog->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(eTabExpCalc).center());
+    clickTab(w, eTabExpCalc);
     select(w, 1, Note);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(eTabCumulativeData).center());
+    clickTab(w, eTabCumulativeData);
     click(w, keyOf(*second, *set, *file));
     ASSERT_EQ(w.mObjLog(), second);
 
@@ -297,10 +294,9 @@ TEST_F(DoseRowsTest, SaveToFileFollowsTheBoxAndTheOpenedLog)
     second->SaveDoseCalc = true;
     auto set = newDataSet(QStringLiteral("Meter"), QStringLiteral("S1"), {first, second});
     auto file = addFile(QStringLiteral("/d/two.xml"), {set});
-    frmExplorer &w = newWindow();
+    frmExplorer &w = activeWindow();
     click(w, keyOf(*first, *set, *file));
-    QTabBar *bar = w.tabLog->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(eTabExpCalc).center());
+    clickTab(w, eTabExpCalc);
     ASSERT_TRUE(w.chkSave->isVisible());
     EXPECT_FALSE(w.chkSave->isChecked());
     QTest::mouseClick(w.chkSave, Qt::LeftButton);
