@@ -24,6 +24,10 @@ public:
     virtual void RunStartPageAction(StartPageAction action) = 0;
     // The main window's top-left corner in twips: dialogs are placed from it.
     virtual QPoint MainWindowOriginTwips() const = 0;
+    // Shows the main window's popup menu of the log tabs and returns when it has
+    // closed; its items follow the active Explorer window and its focused
+    // control. A host that has no such menu shows none.
+    virtual void TabControlPopUpMenu() {}
 };
 
 void SetExplorerHost(ExplorerHost *host);
