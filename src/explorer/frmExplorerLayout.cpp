@@ -82,42 +82,44 @@ ExplorerLayoutInput frmExplorer::LayoutInput(qint32 lngPos) const
 
 QWidget *frmExplorer::LayoutControl(const QString &name, int index) const
 {
+    // The controls the pass names, by their design names; built on first use.
     if (mLayoutControls.isEmpty()) {
         auto &table = mLayoutControls;
-        const auto single = [&table](const char *n, QWidget *w) {
+        const auto single = [&table](const QString &n, QWidget *w) {
             QPointer<QWidget> p(w);
-            table.insert(QString::fromLatin1(n), [p](int i) { return i < 0 ? p.data() : nullptr; });
+            table.insert(n, [p](int i) { return i < 0 ? p.data() : nullptr; });
         };
         const auto array = [&table](const char *n, const auto &controls) {
             table.insert(QString::fromLatin1(n), [&controls](int i) -> QWidget * { return controls(i); });
         };
-        single("tvwTreeView", tvwTreeView);
-        single("imgSplitter", imgSplitter);
-        single("picDefault", picDefault);
-        single("tabLog", tabLog);
-        single("fraDisplayBy", fraDisplayBy);
-        single("fraDfltCum", fraDfltCum);
-        single("fraTable", fraTable);
-        single("grdTable", grdTable);
-        single("fraDose", fraDose);
-        single("grdDose", grdDose);
-        single("fraZoom", fraZoom);
-        single("cmdApplyZoom", cmdApplyZoom);
-        single("fraInterval", fraInterval);
-        single("lstInterval", lstInterval);
-        single("cmdHPD", cmdHPD);
-        single("fraHPD", fraHPD);
-        single("chkChannelB", chkChannelB);
-        single("cmdApplyChanges", cmdApplyChanges);
-        single("cmdRevertChanges", cmdRevertChanges);
-        single("cboCriterion", cboCriterion);
-        single("cboExchRate", cboExchRate);
-        single("txtUserCal", txtUserCal);
+        single(QStringLiteral("tvwTreeView"), tvwTreeView);
+        single(QStringLiteral("imgSplitter"), imgSplitter);
+        single(QStringLiteral("picDefault"), picDefault);
+        single(QStringLiteral("tabLog"), tabLog);
+        single(QStringLiteral("fraDisplayBy"), fraDisplayBy);
+        single(QStringLiteral("fraDfltCum"), fraDfltCum);
+        single(QStringLiteral("fraTable"), fraTable);
+        single(QStringLiteral("grdTable"), grdTable);
+        single(QStringLiteral("fraDose"), fraDose);
+        single(QStringLiteral("grdDose"), grdDose);
+        single(QStringLiteral("fraZoom"), fraZoom);
+        single(QStringLiteral("cmdApplyZoom"), cmdApplyZoom);
+        single(QStringLiteral("fraInterval"), fraInterval);
+        single(QStringLiteral("lstInterval"), lstInterval);
+        single(QStringLiteral("cmdHPD"), cmdHPD);
+        single(QStringLiteral("fraHPD"), fraHPD);
+        single(QStringLiteral("chkChannelB"), chkChannelB);
+        single(QStringLiteral("cmdApplyChanges"), cmdApplyChanges);
+        single(QStringLiteral("cmdRevertChanges"), cmdRevertChanges);
+        single(QStringLiteral("cboCriterion"), cboCriterion);
+        single(QStringLiteral("cboExchRate"), cboExchRate);
+        single(QStringLiteral("txtUserCal"), txtUserCal);
+        // The start page's buttons in their grid order, each with its hover twin.
         const char *const images[] = {"imgDownload", "imgOpenFile", "imgSettings", "imgUpdateHPD", "imgManual",
                                       "imgProducts"};
         for (int i = 0; i < StartPage::ButtonCount; ++i) {
-            single(images[i], picDefault->normal(i));
-            single(qPrintable(QString::fromLatin1(images[i]) + QStringLiteral("Hov")), picDefault->hover(i));
+            single(QString::fromLatin1(images[i]), picDefault->normal(i));
+            single(QString::fromLatin1(images[i]) + QStringLiteral("Hov"), picDefault->hover(i));
         }
         array("fraDefaultData", fraDefaultData);
         array("picTab", picTab);
