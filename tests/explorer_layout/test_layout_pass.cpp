@@ -24,6 +24,14 @@ double at(const ExplorerLayout &l, const char *control, LayoutProperty p)
     return at(l, control, -1, p);
 }
 
+// One value the pass must give a property of a control.
+struct Expect {
+    const char *control;
+    int index;
+    LayoutProperty property;
+    double value;
+};
+
 ExplorerLayoutInput input(double width, double scaleHeight, qint32 lngPos)
 {
     ExplorerLayoutInput in;
@@ -242,12 +250,7 @@ TEST(LayoutPass, CumulativePanelsAtTheirDesignWidth)
 {
     // A = 5500: every scale is exactly 1.
     const ExplorerLayout l = ComputeExplorerLayout(input(3000, 2000, 1000));
-    struct Expect {
-        const char *control;
-        int index;
-        LayoutProperty property;
-        double value;
-    } const expected[] = {
+    const Expect expected[] = {
         {"fraDefaultData", 5, LP::Width, 6620}, {"fraDefaultData", 6, LP::Width, 6620},
         {"fraDefaultData", 6, LP::Left, 120},   {"fraDefaultData", 4, LP::Width, 6335},
         {"fraDefaultData", 7, LP::Width, 6335}, {"chkChannelB", -1, LP::Left, 5000},
@@ -283,12 +286,7 @@ TEST(LayoutPass, CumulativePanelsSpreadOverAWiderTabSet)
     const double W0 = 8520, W1 = 8235;
     const auto channel = [&](double d) { return d * W1 / 6335; };
     const auto advanced = [&](double d) { return d * W0 / 6620; };
-    struct Expect {
-        const char *control;
-        int index;
-        LayoutProperty property;
-        double value;
-    } const expected[] = {
+    const Expect expected[] = {
         {"fraDefaultData", 5, LP::Width, W0},
         {"fraDefaultData", 4, LP::Width, W1},
         {"lblLeq", 0, LP::Left, channel(600)},

@@ -25,7 +25,19 @@ using namespace layouttest;
 
 namespace {
 
-class LayoutWindowTest : public LayoutTest {};
+class LayoutWindowTest : public LayoutTest {
+protected:
+    // The exposure calculator's grid with columns of these widths.
+    static FlexGrid *doseColumns(frmExplorer &w, std::initializer_list<int> widths)
+    {
+        FlexGrid *dose = w.grdDose;
+        dose->SetCols(int(widths.size()));
+        int c = 0;
+        for (int width : widths)
+            dose->SetColWidth(c++, width);
+        return dose;
+    }
+};
 
 TEST_F(LayoutWindowTest, ResizingLaysOutTheTabPagesAndPanelsAgain)
 {
@@ -77,11 +89,7 @@ TEST_F(LayoutWindowTest, HiddenPanelsPutTheDisplayOptionsUnderTheTree)
 TEST_F(LayoutWindowTest, GridColumnsShareTheGridsWidth)
 {
     frmExplorer &w = windowWithLog(explorertest::newLog(0, QStringLiteral("bb"), 3));
-    FlexGrid *dose = w.grdDose;
-    dose->SetCols(3);
-    dose->SetColWidth(0, 900);
-    dose->SetColWidth(1, 600);
-    dose->SetColWidth(2, 1800);
+    FlexGrid *dose = doseColumns(w, {900, 600, 1800});
     w.resize(1100, 750);
     // Each width goes through whole pixels (15 twips).
     EXPECT_NEAR(dose->ColWidth(0), 1750, 8);
@@ -100,10 +108,7 @@ TEST_F(LayoutWindowTest, GridColumnsShareTheGridsWidth)
 TEST_F(LayoutWindowTest, AGridWhoseOtherColumnsHaveNoWidthKeepsPainting)
 {
     frmExplorer &w = windowWithLog(explorertest::newLog(0, QStringLiteral("bb"), 3));
-    FlexGrid *dose = w.grdDose;
-    dose->SetCols(3);
-    dose->SetColWidth(1, 0);
-    dose->SetColWidth(2, 0);
+    FlexGrid *dose = doseColumns(w, {900, 0, 0});
     QStandardItemModel model(5, 4);
     w.grdTable->setModel(&model);
     for (int c = 1; c < 4; ++c)
@@ -178,7 +183,13 @@ TEST_F(LayoutWindowTest, HiddenPanelsPutTheSplitterBackAfterADrop)
 // A main window that closes its Explorer windows when it closes.
 class MainWindow : public QMainWindow {
 public:
-    MainWindow() { setCentralWidget(area); }
+    explicit MainWindow(QSize size)
+    {
+        setCentralWidget(area);
+        resize(size);
+        show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
+    }
     QMdiArea *area = new QMdiArea;
 
     QPointer<frmExplorer> openExplorer()
@@ -201,10 +212,7 @@ protected:
 
 TEST_F(LayoutWindowTest, TheLastExplorerWindowIsMinimisedInsteadOfClosed)
 {
-    MainWindow main;
-    main.resize(1100, 750);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    MainWindow main(QSize(1100, 750));
     QPointer<frmExplorer> first = main.openExplorer();
     QMdiSubWindow *frame = MainWindow::frameOf(first);
     const QRectF tree = TwipsRect(first->tvwTreeView);
@@ -237,10 +245,7 @@ TEST_F(LayoutWindowTest, TheLastExplorerWindowIsMinimisedInsteadOfClosed)
 
 TEST_F(LayoutWindowTest, ClosingTheMainWindowClosesTheLastExplorerWindow)
 {
-    MainWindow main;
-    main.resize(900, 600);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    MainWindow main(QSize(900, 600));
     QPointer<frmExplorer> explorer = main.openExplorer();
     QMdiSubWindow *frame = MainWindow::frameOf(explorer);
     ASSERT_TRUE(main.close());

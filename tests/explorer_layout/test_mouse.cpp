@@ -77,6 +77,15 @@ protected:
     }
 
     static void hoverNothing(ChartControl *chart) { pointAt(chart->plot(), QPoint(3, 3)); }
+
+    // The chart of a chart tab, shown.
+    static ChartControl *chartOfTab(frmExplorer &w, int t)
+    {
+        selectTab(w, t);
+        ChartControl *chart = w.chaTab(t);
+        EXPECT_NE(chart, nullptr);
+        return chart;
+    }
 };
 
 TEST_F(MouseTest, RightClicksOpenTheLogTabPopup)
@@ -154,8 +163,7 @@ TEST_F(MouseTest, TheIntervalChartsShowTheValueUnderThePointer)
     frmExplorer &w = window(explorertest::newLog(0, QStringLiteral("bb"), 5));
     for (int t : {int(eTabIntervalsGraph), int(eTabCumulativeGraph)}) {
         SCOPED_TRACE(t);
-        selectTab(w, t);
-        ChartControl *chart = w.chaTab(t);
+        ChartControl *chart = chartOfTab(w, t);
         ASSERT_NE(chart, nullptr);
         fill(chart, ChartLine2D, {"09:00", "09:01", "09:02", "09:03", "09:04"}, {"LAeq", "LAmax"},
              [](int r, int c) { return c == 1 ? 60.0 + r * 0.25 : 95.0 - r; });
@@ -184,8 +192,7 @@ TEST_F(MouseTest, TheFullLogAndNoiseRatingChartsShowNoValue)
     frmExplorer &w = window(explorertest::newLog(1, QStringLiteral("oct"), 5));
     for (int t : {int(eTabFullLog), int(eTabNoiseRating)}) {
         SCOPED_TRACE(t);
-        selectTab(w, t);
-        ChartControl *chart = w.chaTab(t);
+        ChartControl *chart = chartOfTab(w, t);
         ASSERT_NE(chart, nullptr);
         fill(chart, ChartLine2D, {"a", "b", "c"}, {"LAeq"}, [](int r, int) { return 70.0 + r; });
         chart->setToolTip(QStringLiteral("as it was"));
