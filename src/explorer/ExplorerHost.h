@@ -24,8 +24,9 @@ public:
     virtual void RunStartPageAction(StartPageAction action) = 0;
     // The main window's top-left corner in twips: dialogs are placed from it.
     virtual QPoint MainWindowOriginTwips() const = 0;
-    // Shows the popup menu of a log's tabs at the pointer (the main window owns
-    // its commands); a host without that menu shows nothing.
+    // Shows the main window's popup menu of the log tabs and returns when it has
+    // closed; its items follow the active Explorer window and its focused
+    // control. A host that has no such menu shows none.
     virtual void TabControlPopUpMenu() {}
 };
 

@@ -10,6 +10,7 @@
 #include "NodeKeys.h"
 #include "ShellServices.h"
 #include "TabSet.h"
+#include "basWheel.h"
 #include "Twips.h"
 #include "basNumbers.h"
 #include "clsLog.h"
@@ -42,11 +43,15 @@ void callView(const Slot &slot, Args &&...args)
 
 frmExplorer::frmExplorer(QWidget *parent) : QWidget(parent)
 {
+    RegisterLoaded();
     Form_Load();
 }
 
 frmExplorer::~frmExplorer()
 {
+    UnregisterLoaded();
+    if (HookedWheelWindow() == this)
+        UnhookMouseWheel();
     disconnect(mDisplayLogConnection);
     // The views refer to the controls: they go first.
     mViews = ExplorerViews();
@@ -124,6 +129,7 @@ void frmExplorer::ConnectControls()
 
     connect(tabLog, &TabSet::Click, this, [this](int previous) { tabLog_Click(qint16(previous)); });
     connect(tabLog, &TabSet::DblClick, this, [this] { tabLog_DblClick(); });
+    ConnectTabMouse();
     connect(cmdHPD, &QPushButton::clicked, this, [this] { cmdHPD_Click(); });
     connect(chkChannelB, &QCheckBox::toggled, this, [this] { chkChannelB_Click(); });
     connect(cboDisplayBy, &QComboBox::currentIndexChanged, this, [this] { cboDisplayBy_Click(); });
@@ -148,11 +154,13 @@ void frmExplorer::Activate()
 {
     EnableMenusAndButtons(-1);
     UpdateStartPageButtons();
+    HookMouseWheel(this);
 }
 
 void frmExplorer::Deactivate()
 {
-    // Nothing follows the active window but the wheel, which the layout's owner handles.
+    if (HookedWheelWindow() == this)
+        UnhookMouseWheel();
 }
 
 void frmExplorer::UpdateStartPageButtons()
@@ -200,19 +208,6 @@ qint32 frmExplorer::SplitterLeft() const
 qint32 frmExplorer::SplitterBarLeft() const
 {
     return RoundToInt32(TwipsRect(picSplitter).left());
-}
-
-void frmExplorer::TabControlPopUpMenu()
-{
-    if (ExplorerHost *host = GetExplorerHost())
-        host->TabControlPopUpMenu();
-}
-
-void frmExplorer::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (!isMinimized())
-        SizeControls(SplitterLeft());
 }
 
 // ---------------------------------------------------------------------------

@@ -15,19 +15,26 @@
 // frmExplorerControls.cpp (the controls), frmExplorerTree.cpp (tree building,
 // node selection, rename, delete), frmExplorerTabs.cpp (command predicates and
 // tab dispatch), frmExplorerPanels.cpp (panels shown per node and tab),
-// frmExplorerLayout.cpp (the layout pass).
+// frmExplorerLayout.cpp (the layout pass, splitter, resizing and closing),
+// frmExplorerMouse.cpp (wheel, popup menu and chart values under the mouse).
 
 #include "ExplorerTree.h"
 #include "ExplorerViewHost.h"
 #include "ExplorerViews.h"
 #include "StartPage.h"
 
+#include <QHash>
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 
+class ExplorerLayout;
+struct ExplorerLayoutInput;
 class QMdiArea;
+class QTableView;
 class QTreeWidgetItem;
 class clsFile;
 class clsInsData;
@@ -69,9 +76,13 @@ public:
     static QString tTOCL();
     static QString tTOCN();
 
-    // Activation by the main window: refreshes the commands for this window.
+    // Activation by the main window: refreshes the commands for this window and
+    // takes the mouse wheel (given up again on deactivation).
     void Activate();
     void Deactivate();
+    // Closes the window by code; the user's closing of the last Explorer window
+    // only minimises it.
+    void Unload();
 
     // The tree.
     void RebuildTree();
@@ -116,6 +127,11 @@ public:
     void ShowControls() override;
     void SizeControls(qint32 lngPos) override;
 
+    // Pages the grid of the current tab (intervals table, exposure calculator) by
+    // one screen: down for a rotation of 0 or less (towards the user), else up.
+    // Called once per wheel event by the wheel hook; only Rotation is used.
+    void MouseWheel(qint32 MouseKeys, qint32 Rotation, qint32 Xpos, qint32 Ypos);
+
     // The start page's buttons follow the main window's command states: an
     // unavailable command's twin gets the Tag "*".
     void UpdateStartPageButtons();
@@ -148,6 +164,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Form_Load();
@@ -196,12 +216,46 @@ private:
     void ShowInstrumentCaption(const clsInsData &objInsData);
     void optZoom_Click(qint16 Index);
 
-    // Layout.
-    void PlaceStartPageButtons();
+    // Layout (frmExplorerLayout.cpp).
+    double OuterWidthTwips() const;
+    ExplorerLayoutInput LayoutInput(qint32 lngPos) const;
+    QWidget *LayoutControl(const QString &name, int index) const;
+    void ApplyLayout(const ExplorerLayout &layout);
+    void SizeGridColumns(QTableView *grd);
+    void imgSplitter_MouseDown();
+    void imgSplitter_MouseMove(double X);
+    void imgSplitter_MouseUp();
+    bool SplitterEvent(QEvent *event);
+    bool IsWindowMinimised() const;
+    void Form_Resize();
+    void WindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
+    bool Form_QueryUnload(bool byUser);
+    void WatchTopLevel();
+    void TopLevelClosing();
+    void RegisterLoaded();
+    void UnregisterLoaded();
+
+    // Mouse (frmExplorerMouse.cpp).
+    void ConnectTabMouse();
+    void ConnectChartMouse(int Index);
+    void tabLog_MouseDown(Qt::MouseButton Button);
+    void chaTab_MouseUp(int Index, Qt::MouseButton Button);
+    void chaTab_MouseMove(int Index, Qt::MouseButtons Button, const QPoint &position);
+    void picTab_MouseDown(int Index, Qt::MouseButton Button);
+    void grdTable_MouseDown(Qt::MouseButton Button);
+    // The protector comparison is made band by band (else by single numbers).
+    bool IsOctaveComparison() const;
 
     std::array<bool, kExplorerTabCount> mBlnTabDrawn{};
     bool mBlnNoTabMenu = true;
     bool mBlnTreeFromCode = false;   // the tree's selection is being set by code
     ExplorerViews mViews;
     QMetaObject::Connection mDisplayLogConnection;
+
+    bool mBlnWasMinimised = false;   // restoring refreshes the commands once
+    bool mBlnUnloadByCode = false;
+    bool mBlnMainClosing = false;    // the main window is closing its windows
+    QPointer<QWidget> mWatchedTopLevel;
+    QMetaObject::Connection mFrameStateConnection;
+    mutable QHash<QString, std::function<QWidget *(int)>> mLayoutControls;
 };

@@ -142,6 +142,7 @@ bool frmExplorer::CreateChartOfTab(int t)
         mViews.SetChartSeriesColours(*chart, false);
     chart->show();
     chart->raise();
+    ConnectChartMouse(t);
     SizeControls(SplitterLeft());
     return true;
 }
@@ -159,11 +160,7 @@ void frmExplorer::tabLog_Click(qint16 PreviousTab)
     if (t == eTabCompareHPD) {
         if (ChartControl *chart = chaTab(eTabCompareHPD))
             chart->setVisible(mObjHP != nullptr);
-        if (mObjHP) {
-            const bool octaveData = mObjOptions->IsUSHPDMode() ? mObjHP->HasOctavesUS() : mObjHP->HasOctaves();
-            const bool octaveComparison = mOpenedLog && mOpenedLog->IsOctaveLog() && octaveData;
-            showResults = !octaveComparison;
-        }
+        showResults = mObjHP && !IsOctaveComparison();
     }
     fraHPD->setVisible(showResults);
 

@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -62,14 +63,20 @@ public:
     }
     void RunStartPageAction(StartPageAction action) override { actions.append(int(action)); }
     QPoint MainWindowOriginTwips() const override { return QPoint(1200, 900); }
-    void TabControlPopUpMenu() override { ++popups; }
+    void TabControlPopUpMenu() override
+    {
+        ++tabPopups;
+        if (onTabPopup)
+            onTabPopup();
+    }
 
     QList<frmExplorer *> windows;
     QList<QPair<QString, bool>> opened;
     QList<int> unavailable;   // StartPageAction values
     QList<int> actions;
     int rebuilds = 0;
-    int popups = 0;   // the log tabs' popup menu shown
+    int tabPopups = 0;
+    std::function<void()> onTabPopup;   // runs while the popup menu is open
 };
 
 // A protector dialog that answers from a script and records its calls.

@@ -317,7 +317,7 @@ TEST_F(DoseGridTest, TheRightButtonShowsTheTabsPopupWithoutMovingTheCell)
     w.txtEd->selectAll();
     type(QStringLiteral("80"));   // stored when the grid takes the focus
     clickCell(w, 2, Note, Qt::RightButton);
-    EXPECT_EQ(host.popups, 1);
+    EXPECT_EQ(host.tabPopups, 1);
     EXPECT_EQ(w.grdDose->Row(), 1);
     EXPECT_EQ(w.grdDose->Col(), int(Leq));
     EXPECT_EQ(editor(w), nullptr);

@@ -1,0 +1,329 @@
+// The layout pass of the Explorer window: the outer frame (tree, splitter, start
+// page, tab set, summary strip) and the content of the tab pages. The labels of
+// the Cumultv (Data) panels are in CumulativePanelLayout.cpp.
+//
+// Positions are twips held as doubles. Where a quantity is rounded it becomes a
+// whole twip with halves going to the even neighbour (RoundTwips), and the order
+// of the steps is kept: a step may read what an earlier one set.
+
+#include "ExplorerLayout.h"
+
+#include "Twips.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using LP = LayoutProperty;
+
+void set(ExplorerLayout &out, const char *control, int index, LayoutProperty property, double value)
+{
+    out.steps.push_back({QString::fromLatin1(control), index, property, value});
+}
+
+void set(ExplorerLayout &out, const char *control, LayoutProperty property, double value)
+{
+    set(out, control, -1, property, value);
+}
+
+// The start page's six buttons, in the order they fill the grid row by row,
+// each with its hover twin.
+const char *const kStartButtons[][2] = {
+    {"imgDownload", "imgDownloadHov"}, {"imgOpenFile", "imgOpenFileHov"}, {"imgSettings", "imgSettingsHov"},
+    {"imgUpdateHPD", "imgUpdateHPDHov"}, {"imgManual", "imgManualHov"}, {"imgProducts", "imgProductsHov"},
+};
+
+// A grid of 2 rows by 3 buttons of 3300 by 1755, a tenth of a button apart,
+// centred on a page of the given size (at its top left when the page is smaller).
+void PlaceStartPageButtons(ExplorerLayout &out, double pageWidth, double pageHeight)
+{
+    constexpr double kButtonWidth = 3300, kButtonHeight = 1755;
+    // Steps and sizes in tenths of a button, kept exact (1755 * 1.1 is 1930.5,
+    // a half that must reach the rounding as one).
+    constexpr double kStepAcross = kButtonWidth + 330, kStepDown = kButtonHeight + 175.5;
+    constexpr double kGridWidth = 3 * kButtonWidth + 2 * 330, kGridHeight = 2 * kButtonHeight + 175.5;
+    const double top0 = pageHeight < kGridHeight ? 0 : RoundTwips((pageHeight - kGridHeight) / 2);
+    const double left0 = pageWidth < kGridWidth ? 0 : RoundTwips((pageWidth - kGridWidth) / 2);
+    double top = top0;
+    int button = 0;
+    for (int row = 1; row <= 2; ++row) {
+        if (row > 1)
+            top = RoundTwips(top + kStepDown);
+        double left = left0;
+        for (int column = 1; column <= 3; ++column, ++button) {
+            if (column > 1)
+                left = RoundTwips(left + kStepAcross);
+            for (const char *image : kStartButtons[button]) {
+                set(out, image, LP::Left, left);
+                set(out, image, LP::Top, top);
+                set(out, image, LP::Width, kButtonWidth);
+                set(out, image, LP::Height, kButtonHeight);
+            }
+            set(out, kStartButtons[button][1], -1, LP::Hide, 0);
+        }
+    }
+}
+
+} // namespace
+
+std::optional<double> ExplorerLayout::value(const QString &control, int index, LayoutProperty property) const
+{
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+        if (it->property == property && it->index == index && it->control == control)
+            return it->value;
+    return std::nullopt;
+}
+
+bool ExplorerLayout::hides(const QString &control, int index) const
+{
+    return std::any_of(steps.begin(), steps.end(), [&](const LayoutStep &s) {
+        return s.property == LayoutProperty::Hide && s.index == index && s.control == control;
+    });
+}
+
+ExplorerLayout ComputeExplorerLayout(const ExplorerLayoutInput &in)
+{
+    ExplorerLayout out;
+    out.steps.reserve(480);
+
+    // The tree's width, at least 1000; the hidden-panel mode puts the display
+    // options under the tree, which then takes exactly their width.
+    qint32 P = std::max(in.lngPos, qint32(1000));
+    double displayLeft;
+    if (in.hiddenPanelMode) {
+        P = 3915;
+        displayLeft = 0;
+    } else {
+        displayLeft = P + 85;
+    }
+    set(out, "fraDisplayBy", LP::Left, displayLeft);
+
+    set(out, "tvwTreeView", LP::Left, 0);
+    set(out, "tvwTreeView", LP::Width, P);
+    set(out, "imgSplitter", LP::Left, P);
+    set(out, "imgSplitter", LP::Width, 72);
+    set(out, "picDefault", LP::Left, P + 85);
+    set(out, "tabLog", LP::Left, P + 85);
+
+    // The right-hand column; too narrow a window lets it run past its edge.
+    const double A = std::max(in.Width - (P + 164), 5500.0);
+    const double rightWidth = RoundTwips(A - 240);
+    set(out, "picDefault", LP::Width, rightWidth);
+    set(out, "tabLog", LP::Width, rightWidth);
+
+    LayOutTabPagesAcross(out, A, in);
+    LayOutCumulativePanelsAcross(out, A);
+
+    // The strip below the tab set, from the splitter: display options, the
+    // panel choice 105 to their right, then the summary panels 105 further.
+    set(out, "fraDisplayBy", LP::Width, 3915);
+    set(out, "fraDfltCum", LP::Width, 1755);
+    const double choiceLeft = RoundTwips(displayLeft + 3915 + 105);
+    set(out, "fraDfltCum", LP::Left, choiceLeft);
+    const double x = RoundTwips(choiceLeft + 1755 + 105);
+    for (int i : {0, 2, 3})
+        set(out, "fraDefaultData", i, LP::Left, x);
+    set(out, "fraDefaultData", 1, LP::Left, in.fraDefaultData0Width + x + 105);
+
+    const qint32 H = std::max(RoundTwips(in.ScaleHeight), qint32(4395));
+    const bool displayOptionsUnderTree = in.hiddenPanelMode && in.logDisplayed;
+    set(out, "tvwTreeView", LP::Top, 0);
+    set(out, "tvwTreeView", LP::Height, displayOptionsUnderTree ? H - 1455 : H - 30);
+    set(out, "imgSplitter", LP::Top, 0);
+    set(out, "imgSplitter", LP::Height, H);
+    set(out, "picDefault", LP::Top, 0);
+    set(out, "picDefault", LP::Height, H - 30);
+
+    PlaceStartPageButtons(out, rightWidth, H - 30);
+
+    set(out, "tabLog", LP::Top, 0);
+    const qint32 T = std::max(displayOptionsUnderTree ? H - 30 : H - 1455, qint32(5425));
+    set(out, "tabLog", LP::Height, T);
+    const qint32 B = H - 1455;
+
+    LayOutCumulativePanelsDown(out, T);
+    LayOutTabPagesDown(out, T);
+
+    set(out, "fraDisplayBy", LP::Top, B + 120);
+    set(out, "fraDisplayBy", LP::Height, 1335);
+    set(out, "fraDfltCum", LP::Top, B + 120);
+    set(out, "fraDfltCum", LP::Height, 1335);
+    if (!in.hiddenPanelMode) {
+        for (int i = 0; i <= 3; ++i) {
+            set(out, "fraDefaultData", i, LP::Top, T + 120);
+            set(out, "fraDefaultData", i, LP::Height, 1735);
+        }
+    }
+
+    out.P = P;
+    out.A = A;
+    out.H = H;
+    out.T = T;
+    out.B = B;
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// The tab pages. The tab set is A - 240 wide; its content keeps 120 from either
+// side, F wide, or N wide beside a 1950-wide side frame at A - 2310.
+
+void LayOutTabPagesAcross(ExplorerLayout &out, double A, const ExplorerLayoutInput &in)
+{
+    const double F = A - 480;
+    const double N = A - 2310 - 240;
+
+    set(out, "fraTable", LP::Left, 120);
+    set(out, "grdTable", LP::Left, 120);
+    set(out, "fraDose", LP::Left, 120);
+    set(out, "grdDose", LP::Left, 120);
+    set(out, "picTab", 0, LP::Left, 120);
+    set(out, "chaTab", 0, LP::Left, 0);
+
+    const auto zoomable = [&](double width) {
+        set(out, "fraTable", LP::Width, width);
+        set(out, "grdTable", LP::Width, width);
+        set(out, "picTab", 0, LP::Width, width);
+        set(out, "chaTab", 0, LP::Width, width);
+        set(out, "picTab", 3, LP::Width, width);
+        set(out, "chaTab", 3, LP::Width, width);
+    };
+    if (in.showZoomPanel) {
+        zoomable(N);
+        set(out, "fraZoom", LP::Left, A - 2310);
+        set(out, "fraZoom", LP::Width, 1950);
+        set(out, "optZoom", 0, LP::Left, 120);
+        set(out, "optZoom", 1, LP::Left, 810);
+        set(out, "optZoom", 0, LP::Width, 735);
+        set(out, "optZoom", 1, LP::Width, 735);
+        for (int i = 0; i <= 1; ++i) {
+            set(out, "lblZoom", i, LP::Left, 120);
+            set(out, "lstZoom", i, LP::Left, 120);
+            set(out, "lblZoom", i, LP::Width, 1710);
+            set(out, "lstZoom", i, LP::Width, 1710);
+        }
+        set(out, "cmdApplyZoom", LP::Left, 480);
+        set(out, "cmdApplyZoom", LP::Width, 1095);
+    } else {
+        zoomable(F);
+    }
+
+    set(out, "fraDose", LP::Width, F);
+    set(out, "grdDose", LP::Width, F);
+    set(out, "grdTable", LP::SizeGridColumns, 0);
+    set(out, "grdDose", LP::SizeGridColumns, 0);
+
+    // The interval chart always leaves room for its interval list.
+    set(out, "picTab", 2, LP::Left, 120);
+    set(out, "picTab", 2, LP::Width, N);
+    set(out, "chaTab", 2, LP::Left, 0);
+    set(out, "chaTab", 2, LP::Width, N);
+    set(out, "fraInterval", LP::Left, A - 2310);
+    set(out, "fraInterval", LP::Width, 1950);
+    set(out, "lstInterval", LP::Left, 120);
+    set(out, "lstInterval", LP::Width, 1710);
+
+    set(out, "picTab", 3, LP::Left, 120);
+    set(out, "chaTab", 3, LP::Left, 0);
+
+    set(out, "picTab", 4, LP::Left, 120);
+    set(out, "picTab", 4, LP::Width, F);
+    set(out, "chaTab", 4, LP::Left, 0);
+    set(out, "chaTab", 4, LP::Width, F);
+
+    set(out, "picTab", 5, LP::Left, 120);
+    set(out, "picTab", 5, LP::Width, F);
+    set(out, "cmdHPD", LP::Left, 240);
+    set(out, "cmdHPD", LP::Top, 240);
+    set(out, "fraHPD", LP::Left, 240);
+    set(out, "fraHPD", LP::Top, 240 + in.cmdHPDHeight + 240);
+    // The comparison chart starts right of the protector's results when they show.
+    const double x = in.fraHPDVisible ? RoundTwips(240 + in.fraHPDWidth + 480) : 0;
+    set(out, "chaTab", 5, LP::Left, x);
+    set(out, "chaTab", 5, LP::Width, F - x);
+}
+
+void LayOutTabPagesDown(ExplorerLayout &out, qint32 T)
+{
+    set(out, "picTab", 0, LP::Top, 120);
+    set(out, "chaTab", 0, LP::Top, 0);
+    // The grid's Top is left as the channel choice above it has it (120 or 720).
+    set(out, "fraTable", LP::Height, 555);
+    set(out, "grdTable", LP::Height, T - 1140);
+    set(out, "picTab", 0, LP::Height, T - 540);
+    set(out, "chaTab", 0, LP::Height, T - 540);
+
+    set(out, "fraDose", LP::Top, 120);
+    set(out, "grdDose", LP::Top, 720);
+    set(out, "fraDose", LP::Height, 555);
+    set(out, "grdDose", LP::Height, T - 1140);
+
+    // The zoom lists share the frame's height; the button sits 90 below the second.
+    set(out, "fraZoom", LP::Top, 120);
+    set(out, "fraZoom", LP::Height, T - 540);
+    set(out, "optZoom", 0, LP::Top, 360);
+    set(out, "optZoom", 1, LP::Top, 360);
+    set(out, "lblZoom", 0, LP::Top, 720);
+    set(out, "lstZoom", 0, LP::Top, 960);
+    const qint32 z = RoundTwips((T - 2520) / 2.0);
+    set(out, "lstZoom", 0, LP::Height, z);
+    set(out, "lstZoom", 1, LP::Height, z);
+    const qint32 y = z + 1200;
+    set(out, "lblZoom", 1, LP::Top, y);
+    set(out, "lstZoom", 1, LP::Top, y + 240);
+    set(out, "cmdApplyZoom", LP::Top, y + z + 330);
+
+    set(out, "picTab", 2, LP::Top, 120);
+    set(out, "picTab", 2, LP::Height, T - 540);
+    set(out, "chaTab", 2, LP::Top, 0);
+    set(out, "chaTab", 2, LP::Height, T - 540);
+
+    set(out, "fraInterval", LP::Top, 120);
+    set(out, "fraInterval", LP::Height, T - 540);
+    set(out, "lstInterval", LP::Top, 360);
+    set(out, "lstInterval", LP::Height, T - 1020);
+
+    for (int i = 3; i <= 5; ++i) {
+        set(out, "picTab", i, LP::Top, 120);
+        set(out, "chaTab", i, LP::Top, 0);
+        set(out, "picTab", i, LP::Height, T - 540);
+        set(out, "chaTab", i, LP::Height, T - 540);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Grids and the wheel.
+
+std::vector<qint32> SpreadGridColumns(double gridWidth, const std::vector<qint32> &widths)
+{
+    std::vector<qint32> result = widths;
+    if (result.empty())
+        return result;
+    const std::size_t cols = result.size();
+    const std::size_t n = std::min<std::size_t>(cols, 15);
+    result[0] = 1750;
+    const qint32 avail = RoundTwips(gridWidth - result[0] - 360);
+    qint64 s = 0;
+    for (std::size_t i = 1; i < n; ++i)
+        s += result[i];
+    if (s == 0)
+        return result;
+    for (std::size_t i = 1; i < cols; ++i)
+        result[i] = RoundTwips(double(result[i]) / double(s) * avail);
+    return result;
+}
+
+qint32 WheelPageRows(double gridHeight, double headerHeight)
+{
+    qint32 step = 0;
+    if (headerHeight > 0)
+        step = qint32(std::floor(gridHeight / headerHeight));
+    return std::max(step, qint32(10));
+}
+
+qint32 WheelTopRow(qint32 topRow, qint32 rows, qint32 step, qint32 rotation)
+{
+    if (rotation <= 0)
+        return std::min(topRow + step, rows - 1);
+    return std::max(topRow - step, qint32(1));
+}
