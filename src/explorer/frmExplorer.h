@@ -115,6 +115,7 @@ public:
     // Panels and layout.
     void ShowControls() override;
     void SizeControls(qint32 lngPos) override;
+    void UpdateDoseTotals() override;
 
     // The start page's buttons follow the main window's command states: an
     // unavailable command's twin gets the Tag "*".

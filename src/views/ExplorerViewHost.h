@@ -57,6 +57,9 @@ public:
     virtual void ShowControls() = 0;
     // Lays the window out with the splitter at lngPos twips.
     virtual void SizeControls(qint32 lngPos) = 0;
+    // Brings the exposure calculator's totals up to date (its view's
+    // UpdateDoseTotals; nothing while that view is not built).
+    virtual void UpdateDoseTotals() = 0;
 
 protected:
     ExplorerViewHost();
