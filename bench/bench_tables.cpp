@@ -37,9 +37,9 @@ std::shared_ptr<clsFile> OpenBenchFile(const BenchShape &shape)
         return nullptr;
     WaitForLoads(*file);
     file->FileId = 1;
-    const auto &dataSet = file->InstrumentDatas.item(1);
+    const std::shared_ptr<clsInsData> dataSet = file->InstrumentDatas.item(1);
     dataSet->InsDataId = 1;
-    const auto &log = dataSet->CollectionForMode(shape.mode)->item(1);
+    const std::shared_ptr<clsLog> log = dataSet->CollectionForMode(shape.mode)->item(1);
     log->LogId = 1;
     // Keyed again under the ids the node key names.
     file->InstrumentDatas.clear();
