@@ -1,5 +1,8 @@
 #include "BenchFiles.h"
 
+#include "WorkerThread.h"
+#include "basCaptions.h"
+#include "basSoftwareByFirm.h"
 #include "clsFile.h"
 #include "clsInsData.h"
 #include "clsLog.h"
@@ -121,3 +124,15 @@ void BM_Parse(benchmark::State &state, const BenchShape &shape)
     state.counters["fileMB"] = double(QFile(path).size()) / 1e6;
 }
 
+
+int RunBenchmarks(int &argc, char **argv)
+{
+    InitFirm();
+    LoadCaptionGlobals();
+    InstallIntervalWorker();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    StopIntervalWorkerThread();
+    return 0;
+}

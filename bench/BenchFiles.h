@@ -34,3 +34,7 @@ void WaitForLoads(clsFile &file);
 // The baseline of the file benchmarks: pugixml alone parsing the file of the
 // shape (no reading through Qt, no encoding check), with the heap it holds.
 void BM_Parse(benchmark::State &state, const BenchShape &shape);
+
+// Sets up the program's texts and background worker, runs the benchmarks the
+// command line selects and stops the worker; the caller makes the application.
+int RunBenchmarks(int &argc, char **argv);

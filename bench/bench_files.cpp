@@ -4,11 +4,8 @@
 // parsed file.
 
 #include "BenchFiles.h"
-#include "WorkerThread.h"
 #include "basAcoustics.h"
 #include "clsThread.h"
-#include "basCaptions.h"
-#include "basSoftwareByFirm.h"
 #include "clsFile.h"
 #include "clsOptions.h"
 
@@ -134,12 +131,5 @@ BENCHMARK_CAPTURE(BM_Save, third_octave, kThirdOctave)->Unit(benchmark::kMillise
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    InitFirm();
-    LoadCaptionGlobals();
-    InstallIntervalWorker();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    StopIntervalWorkerThread();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -8,9 +8,6 @@
 #include "ExplorerTree.h"
 #include "NodeKeys.h"
 #include "TabSet.h"
-#include "WorkerThread.h"
-#include "basCaptions.h"
-#include "basSoftwareByFirm.h"
 #include "clsFile.h"
 #include "clsInsData.h"
 #include "clsLog.h"
@@ -105,12 +102,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitFirm();
-    LoadCaptionGlobals();
-    InstallIntervalWorker();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    StopIntervalWorkerThread();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }
