@@ -177,6 +177,17 @@ TEST_F(IntervalTableTest, OldHandHeldMeterShowsItsPeakSamples)
     EXPECT_EQ(row(w, 3), QStringList({"05/03/24 10:01:00", "91.0", "10:00:06", "2"}));
     EXPECT_EQ(row(w, 4), QStringList({"", "", "10:00:07", "2.5"})) << "a peak sample beyond the intervals";
     EXPECT_EQ(table(w).Rows(), 5);
+
+    // Other meters have no peak columns, so their peak samples take no cell of a value column.
+    auto other = log(clsLog::modeBroadband(), QStringLiteral("Other"));
+    plotOnInterval(*other, 1, {P::eLeq});
+    addInterval(*other, QStringLiteral("05/03/2024"), 0, [](clsLogInterval &i) { i.LeqA(0).setValue(70.0f); });
+    other->Peaks = l->Peaks;
+    frmExplorer &plain = open({dataSet(QStringLiteral("TK120"), {other})}, other);
+    clickTab(plain, 1);
+    EXPECT_EQ(headers(plain), QStringList({"Time", "LAeq "}));
+    EXPECT_EQ(table(plain).Rows(), 3);
+    EXPECT_EQ(row(plain, 2), QStringList({"05/03/24 00:00:00", "70.0"}));
 }
 
 TEST_F(IntervalTableTest, TaveraRulesApplyToTheTableOnly)
