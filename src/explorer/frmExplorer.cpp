@@ -299,3 +299,8 @@ void frmExplorer::SetLogExposureTime(float sngExposureTime)
 {
     callView(mViews.SetLogExposureTime, sngExposureTime);
 }
+
+void frmExplorer::UpdateDoseTotals()
+{
+    callView(mViews.UpdateDoseTotals);
+}

@@ -126,6 +126,7 @@ public:
     // Panels and layout.
     void ShowControls() override;
     void SizeControls(qint32 lngPos) override;
+    void UpdateDoseTotals() override;
 
     // Pages the grid of the current tab (intervals table, exposure calculator) by
     // one screen: down for a rotation of 0 or less (towards the user), else up.

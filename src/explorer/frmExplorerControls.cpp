@@ -139,7 +139,7 @@ const PanelRow kCompactB[] = {
     {9, "Lmin", &C::lblLminB, 1, 1, 1},            {8, "4530-Time Wgt", &C::lblTimeWgtB, 1, 0, 1},
     {7, "Lmax", &C::lblLmaxB, 1, 1, 2},            {6, "Peak", &C::lblPeakB, 1, 0, 2},
 };
-const PanelColumn kCompactFullColumns[] = {{120, 1000, 540}, {1620, 2660, 540}, {3280, 4320, 540},
+const PanelColumn kCompactFullColumns[] = {{120, 1000, 700}, {1620, 2660, 540}, {3280, 4320, 540},
                                            {4940, 5820, 540}, {6440, 7080, 540}};
 const PanelRow kCompactFull[] = {
     {12, "4529-Freq Wgt", &C::lblFrqWgtA, 2, 0, 0}, {15, "4530-Time Wgt", &C::lblTimeWgtA, 2, 0, 1},

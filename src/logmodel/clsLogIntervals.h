@@ -60,6 +60,12 @@ public:
     // again only when either has changed. The tables, the log's durations and
     // the background recalculation all go by this.
     const CutRangeSet &CutRanges() const;
+    // Interval `index` (1 to Count) as stored, or nullptr outside that range:
+    // for views that read whatever intervals are there at the moment they draw.
+    const LogInterval *RecordIfPresent(qint32 index) const noexcept
+    {
+        return index >= 1 && index <= mLngCount ? &mLogIntervals[std::size_t(index - 1)] : nullptr;
+    }
     // The record itself (1 to Capacity), for code that works on records directly.
     // Taken from a store that is not const it counts as a change of the store
     // (Generation): code that only reads goes through a const store.

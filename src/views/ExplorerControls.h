@@ -74,7 +74,7 @@ struct ExplorerControls {
     QLabel *lblInsName = nullptr;
     QComboBox *cboCriterion = nullptr;
     QComboBox *cboExchRate = nullptr;
-    QLineEdit *txtUserCal = nullptr;
+    QLineEdit *txtUserCal = nullptr;   // its dynamic property "Tag": the last accepted date text
     QPushButton *cmdApplyChanges = nullptr;
     QPushButton *cmdRevertChanges = nullptr;
 

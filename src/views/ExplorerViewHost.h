@@ -59,6 +59,9 @@ public:
     virtual void SizeControls(qint32 lngPos) = 0;
     // Shows the main window's popup menu of the log's tabs at the pointer.
     virtual void TabControlPopUpMenu() = 0;
+    // Brings the exposure calculator's totals up to date (its view's
+    // UpdateDoseTotals; nothing while that view is not built).
+    virtual void UpdateDoseTotals() = 0;
 
 protected:
     ExplorerViewHost();

@@ -1,7 +1,9 @@
 #include "ExplorerViews.h"
 
+#include "CumulativeDataView.h"
 #include "DoseCalcView.h"
 #include "ExplorerViewHost.h"
+#include "IntervalTableView.h"
 
 ExplorerViews CreateExplorerViews(ExplorerViewHost &host)
 {
@@ -14,6 +16,15 @@ ExplorerViews CreateExplorerViews(ExplorerViewHost &host)
     views.DeleteRows = [calc] { calc->DeleteRows(); };
     views.InsertRows = [calc] { calc->InsertRows(); };
     views.SetLogExposureTime = [calc](float sngExposureTime) { calc->SetLogExposureTime(sngExposureTime); };
+    // The intervals table ends by bringing the calculator's totals up to date.
+    views.UpdateDoseTotals = [calc] { calc->UpdateDoseTotals(); };
+
+    views.tabs[eTabIntervalsTable] = std::make_unique<IntervalTableView>(host);
+
+    auto cumulative = std::make_unique<CumulativeDataView>(host);
+    CumulativeDataView *panel = cumulative.get();
+    views.ShowInstrumentCaption = [panel](const clsInsData &objInsData) { panel->ShowInstrumentCaption(objInsData); };
+    views.tabs[eTabCumulativeData] = std::move(cumulative);
 
     return views;
 }

@@ -68,6 +68,8 @@ struct ExplorerViews {
     std::function<void()> DeleteRows;
     std::function<void()> InsertRows;
     std::function<void(float sngExposureTime)> SetLogExposureTime;
+    // Brings the exposure calculator's totals up to date (after the intervals table is filled).
+    std::function<void()> UpdateDoseTotals;
     // The interval-selection wizard on the opened log; True when it changed the ranges.
     std::function<bool()> CutIntervalWizard;
 };

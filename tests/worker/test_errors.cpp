@@ -109,11 +109,22 @@ TEST(WorkerStop, TheThreadStopsAtOnceWhateverIsQueued)
     std::vector<IntervalWorkerPtr> workers;
     WorkerEvents seen;
     QAtomicInt read = 0;
+    // The first job holds at its first progress report until the stop has been
+    // asked for, so the stop always meets a running job however fast it reads.
+    QThread *const thread = IntervalWorkerThread();
+    const auto holdUntilStopAsked = [thread, &read](qint32, float) {
+        if (read.fetchAndAddRelaxed(1) != 0)
+            return;
+        QElapsedTimer held;
+        held.start();
+        while (!thread->isInterruptionRequested() && held.elapsed() < kTimeoutMs)
+            QThread::msleep(1);
+    };
     for (int k = 0; k < 20; ++k) {
         workers.push_back(MakeIntervalWorker());
         seen.watch(workers.back().get(), false);
         QObject::connect(workers.back().get(), &IntervalWorker::ThreadLoadProgress, workers.back().get(),
-                         [&read](qint32, float) { read.fetchAndAddRelaxed(1); }, Qt::DirectConnection);
+                         holdUntilStopAsked, Qt::DirectConnection);
         workers.back()->LoadIntervals(nodes, 0, false, 1, kRecords);
     }
     ASSERT_TRUE(QTest::qWaitFor([&read] { return read.loadRelaxed() > 0; }, kTimeoutMs));

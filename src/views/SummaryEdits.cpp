@@ -1,0 +1,216 @@
+#include "SummaryEdits.h"
+
+#include "AppError.h"
+#include "ExplorerViewHost.h"
+#include "ShellServices.h"
+#include "basStrings.h"
+#include "basTypedDate.h"
+#include "clsLog.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// Validation failures: the exclamation icon and the title "Error".
+void ShowInvalid(QWidget *control, qint32 id)
+{
+    control->setFocus();
+    ShowMessage(LoadResStringEx(id), MsgExclamation, QStringLiteral("Error"));
+}
+
+// The text of a calibration entry as it is stored: "" for none, else the date
+// rewritten day/month/four-digit year; nullopt when the text is no date.
+std::optional<QString> CalibrationText(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QString();
+    const std::optional<clsDate> date = ReadTypedDate(text);
+    if (!date)
+        return std::nullopt;
+    return date->Format();
+}
+
+} // namespace
+
+SummaryEdits::SummaryEdits(ExplorerViewHost &host) : mHost(host)
+{
+    connect(host.cmdApplyChanges, &QPushButton::clicked, this, [this] { cmdApplyChanges_Click(); });
+    connect(host.cmdRevertChanges, &QPushButton::clicked, this, [this] { cmdRevertChanges_Click(); });
+    // A choice in a list counts only when the user makes it: code that shows a
+    // log's values sets the lists without this.
+    connect(host.cboCriterion, &QComboBox::activated, this, [this] { cboCriterion_Click(); });
+    connect(host.cboExchRate, &QComboBox::activated, this, [this] { cboExchRate_Click(); });
+    host.txtUserCal->installEventFilter(this);
+    host.txtUserCal->setProperty(TagProperty, QString());
+}
+
+bool SummaryEdits::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mHost.txtUserCal) {
+        // Focus that moves to a popup or to another window comes back to the box:
+        // the user has not left it.
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                txtUserCal_GotFocus();
+        } else if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                txtUserCal_LostFocus();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QString SummaryEdits::Tag() const
+{
+    return mHost.txtUserCal->property(TagProperty).toString();
+}
+
+void SummaryEdits::EnableButtons(bool on)
+{
+    mHost.cmdApplyChanges->setEnabled(on);
+    mHost.cmdRevertChanges->setEnabled(on);
+}
+
+void SummaryEdits::ShowCriterionAndExchRate()
+{
+    const std::shared_ptr<clsLog> log = mHost.mObjDisplayLog();
+    if (log) {
+        const QString criterion = QString::number(log->Criterion);
+        const QString exchange = QString::number(log->Exchange);
+        mHost.lblCriterion.forEach([&](QLabel *l) { l->setText(criterion); });
+        mHost.lblExchRate.forEach([&](QLabel *l) { l->setText(exchange); });
+        // A value that is none of the entries leaves no choice, never the previous log's.
+        mHost.cboCriterion->setCurrentIndex(mHost.cboCriterion->findText(criterion));
+        mHost.cboExchRate->setCurrentIndex(mHost.cboExchRate->findText(exchange));
+    }
+    EnableButtons(false);
+}
+
+void SummaryEdits::ShowUserCalibration(const QString &dateText)
+{
+    mHost.txtUserCal->setText(dateText);
+    mHost.txtUserCal->setProperty(TagProperty, dateText);
+}
+
+void SummaryEdits::cboCriterion_Click()
+{
+    const std::shared_ptr<clsLog> log = mHost.mObjDisplayLog();
+    if (log && mHost.cboCriterion->currentText() != QString::number(log->Criterion))
+        EnableButtons(true);
+}
+
+void SummaryEdits::cboExchRate_Click()
+{
+    const std::shared_ptr<clsLog> log = mHost.mObjDisplayLog();
+    if (log && mHost.cboExchRate->currentText() != QString::number(log->Exchange))
+        EnableButtons(true);
+}
+
+void SummaryEdits::txtUserCal_GotFocus()
+{
+    mHost.txtUserCal->selectAll();
+}
+
+void SummaryEdits::txtUserCal_LostFocus()
+{
+    QLineEdit *box = mHost.txtUserCal;
+    const std::optional<clsDate> date = ReadTypedDate(box->text());
+    const QString text = date ? date->Format() : QString();
+    if (text.isEmpty()) {
+        // No date (an empty box too): the last accepted text comes back.
+        box->setText(Tag());
+        return;
+    }
+    box->setText(text);
+    if (text != Tag())
+        EnableButtons(true);
+}
+
+void SummaryEdits::StoreCalibration(clsLog &log, const QString &calibration)
+{
+    if (calibration.isEmpty())
+        log.CalibDate = clsDate();   // no date
+    else
+        log.CalibDate.setDate(calibration);
+}
+
+void SummaryEdits::Store(clsLog &log, const QString &calibration, qint16 criterion, qint16 exchange)
+{
+    StoreCalibration(log, calibration);
+    log.Criterion = criterion;
+    log.Exchange = exchange;
+}
+
+bool SummaryEdits::Recalculate(clsLog &log)
+{
+    try {
+        log.RecalcValues(4);
+        return true;
+    } catch (const AppError &e) {
+        ShowMessage(e.text(), MsgCritical, QString());
+        return false;
+    }
+}
+
+void SummaryEdits::cmdApplyChanges_Click()
+{
+    // The logs are held: a recalculation may display others meanwhile.
+    const std::shared_ptr<clsLog> displayed = mHost.mObjDisplayLog();
+    const std::shared_ptr<clsLog> opened = mHost.mObjLog();
+    if (!displayed || !opened)
+        return;
+    const QString criterionText = mHost.cboCriterion->currentText();
+    const QString exchangeText = mHost.cboExchRate->currentText();
+    if (criterionText.isEmpty()) {
+        ShowInvalid(mHost.cboCriterion, 4902);
+        return;
+    }
+    if (exchangeText.isEmpty()) {
+        ShowInvalid(mHost.cboExchRate, 4903);
+        return;
+    }
+    const std::optional<QString> calibration = CalibrationText(mHost.txtUserCal->text());
+    if (!calibration) {
+        ShowInvalid(mHost.txtUserCal, 4904);
+        return;
+    }
+
+    const qint16 criterion = qint16(criterionText.toShort());
+    const qint16 exchange = qint16(exchangeText.toShort());
+    const bool changed = criterionText != QString::number(displayed->Criterion)
+        || exchangeText != QString::number(displayed->Exchange);
+    if (changed && displayed == opened) {
+        if (ShowMessage(LoadResStringEx(4901), MsgYesNo + MsgQuestion, QString()) != AnswerYes)
+            return;
+        Store(*opened, *calibration, criterion, exchange);
+        Recalculate(*opened);
+    } else if (changed) {
+        const qint16 answer = ShowMessage(LoadResStringEx(4905), MsgYesNoCancel + MsgQuestion + 256, QString());
+        if (answer == AnswerCancel)
+            return;
+        Store(*displayed, *calibration, criterion, exchange);
+        if (answer == AnswerYes)
+            Store(*opened, *calibration, criterion, exchange);
+        Recalculate(*displayed);
+        if (answer == AnswerYes)
+            Recalculate(*opened);
+    } else {
+        StoreCalibration(*displayed, *calibration);
+        StoreCalibration(*opened, *calibration);
+    }
+
+    EnableButtons(false);
+    displayed->AmendedDisplayValues();
+    mHost.ExplorerWindow()->setFocus();
+}
+
+void SummaryEdits::cmdRevertChanges_Click()
+{
+    ShowCriterionAndExchRate();
+}
