@@ -2,6 +2,8 @@
 
 #include "DoseCalcView.h"
 #include "ExplorerViewHost.h"
+#include "HPDComparisonView.h"
+#include "NoiseRatingView.h"
 
 ExplorerViews CreateExplorerViews(ExplorerViewHost &host)
 {
@@ -15,5 +17,7 @@ ExplorerViews CreateExplorerViews(ExplorerViewHost &host)
     views.InsertRows = [calc] { calc->InsertRows(); };
     views.SetLogExposureTime = [calc](float sngExposureTime) { calc->SetLogExposureTime(sngExposureTime); };
 
+    views.tabs[eTabNoiseRating] = std::make_unique<NoiseRatingView>(host);
+    views.tabs[eTabCompareHPD] = std::make_unique<HPDComparisonView>(host);
     return views;
 }
