@@ -224,6 +224,15 @@ TEST_F(ComparisonTabTest, AProtectorWithoutMeansLeavesNoBarsBehind)
 
 class SingleNumberTabTest : public TabViewTest {
 protected:
+    // A protector rated by HML only: H 30, M 25, L 20.
+    static std::shared_ptr<clsHP> earDefender()
+    {
+        auto hp = addProtector(QStringLiteral("Ear defender"));
+        hp->High = 30;
+        hp->Medium = 25;
+        hp->Low = 20;
+        return hp;
+    }
     void expectFrame(frmExplorer &w, const QStringList &captions, const QStringList &values, double height)
     {
         EXPECT_TRUE(w.fraHPD->isVisible());
@@ -246,10 +255,7 @@ protected:
 
 TEST_F(SingleNumberTabTest, HmlThenSnrThenHmlAgain)
 {
-    auto hp = addProtector(QStringLiteral("Ear defender"));
-    hp->High = 30;
-    hp->Medium = 25;
-    hp->Low = 20;
+    auto hp = earDefender();
     hp->SNR = 29;
     frmExplorer &w = openLog(pairLog(95, 98));
     choose(QStringLiteral("Ear defender"), QStringLiteral("None"), [&] { clickTab(w, eTabCompareHPD); });
@@ -293,10 +299,7 @@ TEST_F(SingleNumberTabTest, HmlThenSnrThenHmlAgain)
 
 TEST_F(SingleNumberTabTest, NrrUnderTheUsRules)
 {
-    auto hml = addProtector(QStringLiteral("Ear defender"));
-    hml->High = 30;
-    hml->Medium = 25;
-    hml->Low = 20;
+    earDefender();
     // Channel A is the NRR channel, here C-weighted; B is A-weighted.
     auto log = pairLog(98, 95);
     log->setFreqWeightA(QStringLiteral("C"));
@@ -337,10 +340,7 @@ TEST_F(SingleNumberTabTest, NrrUnderTheUsRules)
 // text, no rating colour and no warning.
 TEST_F(SingleNumberTabTest, ALevelThatCannotBeComputedIsNoBar)
 {
-    auto hp = addProtector(QStringLiteral("Ear defender"));
-    hp->High = 30;
-    hp->Medium = 25;
-    hp->Low = 20;
+    auto hp = earDefender();
     frmExplorer &w = openLog(pairLog(115, 118));
     choose(QStringLiteral("Ear defender"), QStringLiteral("None"), [&] { clickTab(w, eTabCompareHPD); });
     ASSERT_EQ(chart(w, eTabCompareHPD).Title().Font.Color, kRed) << "90.6 dB before";
@@ -382,10 +382,7 @@ TEST_F(SingleNumberTabTest, ALevelThatCannotBeComputedIsNoBar)
 // the earlier comparison: no inputs, no bars, no title.
 TEST_F(SingleNumberTabTest, NoMethodShowsNothingOfTheEarlierComparison)
 {
-    auto hp = addProtector(QStringLiteral("Ear defender"));
-    hp->High = 30;
-    hp->Medium = 25;
-    hp->Low = 20;
+    earDefender();
     frmExplorer &w = openLog(pairLog(95, 98));
     choose(QStringLiteral("Ear defender"), QStringLiteral("None"), [&] { clickTab(w, eTabCompareHPD); });
     ASSERT_EQ(chart(w, eTabCompareHPD).ColumnCount(), 3);
