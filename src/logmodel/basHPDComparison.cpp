@@ -1,5 +1,6 @@
 #include "basHPDComparison.h"
 
+#include "AppError.h"
 #include "basShared.h"
 #include "clsHP.h"
 #include "clsLog.h"
@@ -61,7 +62,13 @@ SingleNumberComparison CompareBySingleNumber(const clsLog &objLog, const clsHP &
     c.LeqNRR = objLog.Leq_NRR();
     c.DoseNRR = objLog.DoseMT_NRR();
     c.TWA8 = objLog.TWA8CumA();
-    c.Protected = APL_PAR_ENL(objHP, objLog, objOptions, iCorrectionFactor);
+    try {
+        c.Protected = APL_PAR_ENL(objHP, objLog, objOptions, iCorrectionFactor);
+    } catch (const AppError &) {
+        // A protector of a type the rule cannot derate: not calculable, as the
+        // protector list shows it.
+        c.Protected = -1;
+    }
     return c;
 }
 

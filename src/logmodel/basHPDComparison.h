@@ -47,7 +47,8 @@ struct SingleNumberComparison {
     float LeqNRR = 0;        // Leq_NRR
     float DoseNRR = 0;       // DoseMT_NRR, percent over the measured time
     float TWA8 = 0;          // TWA8CumA; 0 when there is none
-    float Protected = -1;    // APL_PAR_ENL; -1 when it cannot be computed
+    float Protected = -1;    // APL_PAR_ENL; -1 when it cannot be computed (also for a
+                             // protector type the rule cannot derate)
 
     bool Calculable() const { return Protected != -1; }
     // The log's levels drawn before the protected level: LAeq and LCeq for HML,

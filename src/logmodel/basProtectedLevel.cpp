@@ -132,8 +132,10 @@ float APL_PAR_ENL(const clsHP &objHP, const clsLog &objLog, const clsOptions &ob
     if ((iCorrectionFactor == 1 || iCorrectionFactor == 3) && method != QLatin1String("Octave"))
         return -1;
     if (method == QLatin1String("Octave"))
-        // Under the US rules the method is chosen on the US octave set, so the sum reads it too.
-        return OctaveProtectedLevel(LogOctaveLevels(objLog), objHP, objOptions.IsUSHPDMode(), iCorrectionFactor);
+        // The attenuations apply to unweighted levels, so a weighted log is summed on
+        // its Z levels, as the comparison chart draws them. Under the US rules the
+        // method is chosen on the US octave set, so the sum reads it too.
+        return OctaveProtectedLevel(LogOctaveLevelsZ(objLog), objHP, objOptions.IsUSHPDMode(), iCorrectionFactor);
     if (method == QLatin1String("HML"))
         return hmlMethod(objHP, objLog, iCorrectionFactor);
     if (method == QLatin1String("SNR"))

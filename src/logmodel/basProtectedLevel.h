@@ -12,7 +12,9 @@ class clsOptions;
 
 // Correction codes: 0 none; 1 octave attenuation less two standard deviations;
 // 2 four decibels added (octave, HML and SNR methods); 3 octave attenuation less
-// one standard deviation. Answers -1 where the level cannot be computed.
+// one standard deviation. Answers -1 where the level cannot be computed. The
+// octave-band method sums the log's unweighted (Z) octave levels, whatever the
+// log's weighting, so the protector list and the comparison chart agree.
 float APL_PAR_ENL(const clsHP &objHP, const clsLog &objLog, const clsOptions &objOptions, qint32 iCorrectionFactor);
 
 // A log's octave levels of channel A: index 1 to 10 are the octaves 31.5 Hz to

@@ -4,6 +4,8 @@
 #include "DoseCalcView.h"
 #include "ExplorerViewHost.h"
 #include "IntervalTableView.h"
+#include "HPDComparisonView.h"
+#include "NoiseRatingView.h"
 
 ExplorerViews CreateExplorerViews(ExplorerViewHost &host)
 {
@@ -25,6 +27,10 @@ ExplorerViews CreateExplorerViews(ExplorerViewHost &host)
     CumulativeDataView *panel = cumulative.get();
     views.ShowInstrumentCaption = [panel](const clsInsData &objInsData) { panel->ShowInstrumentCaption(objInsData); };
     views.tabs[eTabCumulativeData] = std::move(cumulative);
+
+
+    views.tabs[eTabNoiseRating] = std::make_unique<NoiseRatingView>(host);
+    views.tabs[eTabCompareHPD] = std::make_unique<HPDComparisonView>(host);
 
     return views;
 }

@@ -101,9 +101,42 @@ TEST_F(ComparisonTest, OctaveSpectraAndLevelsPerCode)
         EXPECT_EQ(level(cmp.Protected), QLatin1String(c.protectedLevel));
         EXPECT_EQ(ProtectedLevelColour(cmp.Protected), c.colour);
         EXPECT_EQ(ExceedsLimitValue(cmp.Protected), c.exceeds);
-        // On a Z-weighted log the dialog's level (APL_PAR_ENL) is the same number.
+        // The protector list's level (APL_PAR_ENL) is the same number.
         EXPECT_FLOAT_EQ(APL_PAR_ENL(hp, log, options, c.code), cmp.Protected);
     }
+}
+
+// The protector list's level and the comparison chart's are one number on a
+// weighted log too: both sum the unweighted octaves, and neither changes the log.
+TEST_F(ComparisonTest, ListAndChartAgreeOnWeightedLogs)
+{
+    for (qint16 mode : {clsLog::modeFullOctave(), clsLog::modeThirdOctave()}) {
+        for (const char *weighting : {"A", "C", ""}) {
+            for (qint32 code : {0, 1, 2, 3}) {
+                SCOPED_TRACE(std::string("mode ") + std::to_string(mode) + " weighting '" + weighting + "' code "
+                             + std::to_string(code));
+                clsLog log;
+                log.setMode(mode);
+                log.setFreqWeightA(QString::fromLatin1(weighting));
+                for (int i = 1; i <= log.LastBand(); ++i)
+                    log.LeqCumA(i).setValue(60.0f + float(i % 7) * 4.1f);
+                const clsHP hp = protector(kQuietMeans, 3);
+                clsOptions options;
+                const float listed = APL_PAR_ENL(hp, log, options, code);
+                EXPECT_FLOAT_EQ(listed, CompareOctaves(log, hp, options, code).Protected);
+                EXPECT_FLOAT_EQ(listed, OctaveProtectedLevel(LogOctaveLevelsZ(log), hp, false, code));
+                EXPECT_EQ(log.FreqWeightA(), QString::fromLatin1(weighting));
+            }
+        }
+    }
+    // An A-weighted log differs from its unweighted levels: the sum is not the
+    // one of the weighted bands.
+    clsLog log;
+    octaveLog(log, kQuietLevels, "A");
+    const clsHP hp = protector(kQuietMeans, 3);
+    clsOptions options;
+    EXPECT_NE(level(APL_PAR_ENL(hp, log, options, 0)),
+              level(OctaveProtectedLevel(LogOctaveLevels(log), hp, false, 0)));
 }
 
 TEST_F(ComparisonTest, OctaveRowsSkipBandsWithoutMeanAndClampAtZero)

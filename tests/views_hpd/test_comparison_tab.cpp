@@ -1,0 +1,399 @@
+// The Compare HPD tab driven as a user drives it: the protector and the
+// correction factor chosen in the program's protector dialog, the octave
+// spectra with and without the protector, the single-number methods with their
+// results frame, and the log left exactly as it was.
+
+#include "ViewsHpdTesting.h"
+
+#include "ControlGeometry.h"
+#include "basHPDComparison.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+using namespace viewshpdtest;
+
+namespace {
+
+using ComparisonTabTest = TabViewTest;
+
+// The correction factors as the dialog offers them for an octave log.
+const char *const kFactorText[] = {"None", "2 std devs", "4dB", "1 std dev"};
+
+TEST_F(ComparisonTabTest, OctaveSpectraWithAndWithoutTheProtector)
+{
+    struct Case {
+        const char *name;
+        const std::vector<float> *levels, *means;
+        float sd;
+        qint32 code;
+        QStringList rows;
+        std::vector<double> without, with;
+        const char *unprotected, *level;
+        QColor colour;
+        bool exceeds;
+    };
+    const QStringList all = {"63Hz", "125Hz", "250Hz", "500Hz", "1kHz", "2kHz", "4kHz", "8kHz"};
+    const std::vector<double> quietWith = {60, 62, 63, 60, 58, 54, 46, 42};
+    const std::vector<double> quietWithout = {75, 80, 85, 88, 90, 89, 86, 80};
+    const QStringList fromMid = all.mid(1);
+    const std::vector<double> loudWithout = {105, 108, 110, 112, 110, 106, 100};
+    const std::vector<double> loudWith = {95, 96, 95, 92, 88, 81, 0};   // 8 kHz: 100 - 105 is no bar
+    const std::vector<double> loudWithTwoSd = {99, 100, 99, 96, 92, 85, 0};
+    const Case cases[] = {
+        {"quiet, none", &kQuietLevels, &kQuietMeans, 3, 0, all, quietWithout, quietWith, "95.3", "68.1", kOrange, false},
+        {"quiet, two spreads", &kQuietLevels, &kQuietMeans, 3, 1, all, quietWithout,
+         {66, 68, 69, 66, 64, 60, 52, 48}, "95.3", "74.1", kGreen, false},
+        // The 4 dB belong to the overall level only: the bars are those of code 0.
+        {"quiet, 4 dB", &kQuietLevels, &kQuietMeans, 3, 2, all, quietWithout, quietWith, "95.3", "72.1", kGreen, false},
+        {"quiet, one spread", &kQuietLevels, &kQuietMeans, 3, 3, all, quietWithout,
+         {63, 65, 66, 63, 61, 57, 49, 45}, "95.3", "71.1", kGreen, false},
+        {"loud, none", &kLoudLevels, &kLoudMeans, 2, 0, fromMid, loudWithout, loudWith, "117.1", "101.0", kRed, true},
+        {"loud, two spreads", &kLoudLevels, &kLoudMeans, 2, 1, fromMid, loudWithout, loudWithTwoSd, "117.1", "105.0",
+         kRed, true},
+        {"loud, 4 dB", &kLoudLevels, &kLoudMeans, 2, 2, fromMid, loudWithout, loudWith, "117.1", "105.0", kRed, true},
+        {"loud, one spread", &kLoudLevels, &kLoudMeans, 2, 3, fromMid, loudWithout,
+         {97, 98, 97, 94, 90, 83, 0}, "117.1", "103.0", kRed, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gColFiles.clear();
+        gColHPDs.clear();
+        gBlnHPDAsked = false;
+        addProtector(QStringLiteral("Decoy"), {1, 1, 1, 1, 1, 1, 1, 1}, 0);
+        addProtector(QStringLiteral("Muff 7"), *c.means, c.sd);
+        frmExplorer &w = openLog(octaveLog(*c.levels));
+        // The first visit of the tab asks for the protector.
+        const DialogVisit visit = choose(QStringLiteral("Muff 7"), QString::fromLatin1(kFactorText[c.code]),
+                                         [&] { clickTab(w, eTabCompareHPD); });
+        ASSERT_NE(w.mObjHP, nullptr);
+        EXPECT_EQ(w.mObjHP->Name, QStringLiteral("Muff 7"));
+        EXPECT_EQ(w.mIntCorrectionFactor, c.code);
+
+        const ChartControl &ch = chart(w, eTabCompareHPD);
+        EXPECT_TRUE(ch.isVisible());
+        EXPECT_FALSE(w.fraHPD->isVisible()) << "the octave method has no results frame";
+        EXPECT_EQ(ch.ChartType(), int(ChartBar2D));
+        EXPECT_EQ(ch.Title().Text, QStringLiteral("Hearing Protector Comparison: Boiler room / Muff 7"));
+        EXPECT_EQ(columnLabels(ch), (QStringList{"Without Hearing Protection", "With Hearing Protection"}));
+        EXPECT_EQ(rowLabels(ch), c.rows);
+        EXPECT_EQ(columnValues(ch, 1), c.without);
+        EXPECT_EQ(columnValues(ch, 2), c.with);
+        EXPECT_EQ(ch.Axis(1).Title, QStringLiteral("dBA"));
+
+        const QString level = QString::fromLatin1(c.level) + QStringLiteral(" dB");
+        const QString xTitle = c.exceeds
+            ? QStringLiteral("Octave band centre frequency   APL: ") + level + QStringLiteral("   EXCEEDING LIMIT VALUE")
+            : QStringLiteral("Octave band centre frequency") + QString(20, QLatin1Char(' ')) + QStringLiteral("APL: ") + level;
+        EXPECT_EQ(ch.Axis(0).Title, xTitle);
+        // The list offered the level the chart shows.
+        EXPECT_EQ(visit.listedLevel, level);
+        for (const QColor &colour : {ch.Title().Font.Color, ch.Axis(0).TitleFont.Color, ch.Axis(1).TitleFont.Color})
+            EXPECT_EQ(colour, c.colour);
+
+        const QStringList lines = ch.FootnoteText().split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 5) << "four lines, each ended by CR LF";
+        EXPECT_EQ(lines[0], (QStringLiteral("LZeq:     ") + QString::fromLatin1(c.unprotected) + QStringLiteral(" dB"))
+                                    .leftJustified(20) + QStringLiteral("Leq").leftJustified(30));
+        EXPECT_EQ(lines[1], QStringLiteral("Freq Wgt: Z         Time Wgt: Fast      "));
+        EXPECT_EQ(lines[2], QStringLiteral("Recorded on 05/03/2024 at 09:00:00"));
+        const char *const footnoteLine[] = {"No correction factor applied", "Using 2 Standard Deviations",
+                                            "Using 4dB HSE Correction", "Using 1 Standard Deviation"};
+        EXPECT_EQ(lines[3], QString::fromLatin1(footnoteLine[c.code]));
+        EXPECT_TRUE(lines[4].isEmpty());
+
+        // Footnote at the lower left, the legend beside it at the lower right.
+        EXPECT_EQ(ch.Footnote().Location, int(ChartLocationBottom));
+        EXPECT_EQ(ch.Legend().Location, int(ChartLocationBottomRight));
+        EXPECT_TRUE(ch.ShowLegend());
+        EXPECT_EQ(ch.Series(1).FillColor, QColor(0, 0, 255));
+        EXPECT_EQ(ch.Series(2).FillColor, QColor(96, 0, 128));
+        EXPECT_TRUE(shell.messages.isEmpty()) << "a Z-weighted log needs no word";
+        windows.clear();
+        host.windows.clear();
+    }
+}
+
+// A weighted log is compared on its unweighted levels; the user is told so on
+// every drawing, the log keeps its weighting and every band value to the bit,
+// and the protector list offers the very level the chart then shows.
+TEST_F(ComparisonTabTest, AWeightedLogIsComparedUnweightedAndLeftAlone)
+{
+    addProtector(QStringLiteral("Muff 7"), kQuietMeans, 3);
+    auto log = octaveLog(kQuietLevels, QStringLiteral("A"));
+    for (int b = 0; b <= log->LastBand(); ++b) {
+        log->LeqCumA(b).setCalcValue(log->LeqCumA(b).CalcValue() + 0.03f);   // in use differs from as read
+        log->LminCumA(b).setValue(40.17f + float(b));
+        log->LmaxCumA(b).setValue(99.91f - float(b));
+    }
+    auto snapshot = [&] {
+        std::vector<float> v;
+        for (int b = 0; b <= log->LastBand(); ++b)
+            for (const clsValue *x : {&log->LeqCumA(b), &log->LminCumA(b), &log->LmaxCumA(b)}) {
+                v.push_back(x->Value());
+                v.push_back(x->CalcValue());
+            }
+        return v;
+    };
+    const std::vector<float> before = snapshot();
+    // What the unweighted levels are: the log converted, on a copy.
+    clsLog converted;
+    converted.setMode(clsLog::modeFullOctave());
+    converted.setFreqWeightA(QStringLiteral("A"));
+    for (int b = 1; b <= log->LastBand(); ++b)
+        converted.LeqCumA(b).setValue(log->LeqCumA(b).CalcValue());
+    converted.AdjustFreqWeight(QStringLiteral("Z"), false);
+
+    frmExplorer &w = openLog(log);
+    const DialogVisit first = choose(QStringLiteral("Muff 7"), QStringLiteral("None"), [&] { clickTab(w, eTabCompareHPD); });
+    const ChartControl &ch = chart(w, eTabCompareHPD);
+    ASSERT_EQ(ch.RowCount(), 8);
+    for (int r = 1; r <= 8; ++r)
+        EXPECT_FLOAT_EQ(float(ch.Value(r, 1)), converted.LeqCumA(r + 2).CalcValue()) << qPrintable(ch.RowLabelAt(r));
+    EXPECT_TRUE(ch.FootnoteText().startsWith(QStringLiteral("LZeq:")));
+    EXPECT_TRUE(ch.FootnoteText().contains(QStringLiteral("Freq Wgt: Z ")));
+    // The dialog and the tab agree on the protected level.
+    ASSERT_FALSE(first.listedLevel.isEmpty());
+    EXPECT_TRUE(ch.Axis(0).Title.contains(QStringLiteral("APL: ") + first.listedLevel)) << qPrintable(ch.Axis(0).Title);
+
+    // Drawn again: by choosing anew with the button, and by the main window's command.
+    const DialogVisit second = choose(QStringLiteral("Muff 7"), QStringLiteral("4dB"),
+                                      [&] { QTest::mouseClick(w.cmdHPD, Qt::LeftButton); });
+    EXPECT_TRUE(ch.Axis(0).Title.contains(QStringLiteral("APL: ") + second.listedLevel)) << qPrintable(ch.Axis(0).Title);
+    w.ShowHPDComparison();
+
+    ASSERT_EQ(shell.messages.size(), 3) << "one word on every drawing";
+    for (const FakeShell::Message &m : shell.messages) {
+        EXPECT_EQ(m.prompt, QStringLiteral("This log is not Z weighted.  It will be converted for this analysis."));
+        EXPECT_EQ(m.style, qint32(MsgInformation));
+        EXPECT_EQ(m.title, QStringLiteral("CorvexPro"));
+    }
+    EXPECT_EQ(log->FreqWeightA(), QStringLiteral("A"));
+    const std::vector<float> after = snapshot();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(std::memcmp(after.data(), before.data(), before.size() * sizeof(float)), 0) << "band values unchanged";
+}
+
+TEST_F(ComparisonTabTest, AThirdOctaveLogSumsTheThreeThirdsOfEachOctave)
+{
+    addProtector(QStringLiteral("Plug"), kQuietMeans, 3);
+    auto log = std::make_shared<clsLog>();
+    log->setMode(clsLog::modeThirdOctave());
+    log->Name = QStringLiteral("Thirds");
+    log->setFreqWeightA(QStringLiteral("Z"));
+    for (int b = 1; b <= log->LastBand(); ++b)
+        log->LeqCumA(b).setValue(60);
+    log->LeqCumA(QStringLiteral("100")).setValue(80);
+    log->LeqCumA(QStringLiteral("125")).setValue(82);
+    log->LeqCumA(QStringLiteral("160")).setValue(81);
+    frmExplorer &w = openLog(log);
+    choose(QStringLiteral("Plug"), QStringLiteral("None"), [&] { clickTab(w, eTabCompareHPD); });
+    const ChartControl &ch = chart(w, eTabCompareHPD);
+    ASSERT_EQ(ch.RowCount(), 8);
+    EXPECT_EQ(ch.RowLabelAt(2), QStringLiteral("125Hz"));
+    EXPECT_EQ(oneDecimal(ch.Value(2, 1)), QStringLiteral("85.8"));
+    EXPECT_EQ(oneDecimal(ch.Value(1, 1)), QStringLiteral("64.8")) << "three thirds of 60 dB";
+}
+
+// A protector with spreads but no mean attenuation leaves nothing to draw: no
+// bars remain from the comparison drawn before.
+TEST_F(ComparisonTabTest, AProtectorWithoutMeansLeavesNoBarsBehind)
+{
+    addProtector(QStringLiteral("Muff 7"), kQuietMeans, 3);
+    auto empty = addProtector(QStringLiteral("Spreads only"), {0, 0, 0, 0, 0, 0, 0, 0}, 3);
+    frmExplorer &w = openLog(octaveLog(kQuietLevels));
+    choose(QStringLiteral("Muff 7"), QStringLiteral("None"), [&] { clickTab(w, eTabCompareHPD); });
+    ASSERT_EQ(chart(w, eTabCompareHPD).RowCount(), 8);
+
+    for (const char *factor : {"None", "4dB"}) {
+        SCOPED_TRACE(factor);
+        choose(QStringLiteral("Spreads only"), QString::fromLatin1(factor),
+               [&] { QTest::mouseClick(w.cmdHPD, Qt::LeftButton); });
+        const ChartControl &ch = chart(w, eTabCompareHPD);
+        EXPECT_EQ(ch.RowCount(), 0);
+        const QString level = QString::fromLatin1(factor) == QLatin1String("4dB") ? QStringLiteral("4.0 dB")
+                                                                                  : QStringLiteral("0.0 dB");
+        EXPECT_TRUE(ch.Axis(0).Title.endsWith(QStringLiteral("APL: ") + level)) << qPrintable(ch.Axis(0).Title);
+        EXPECT_EQ(ch.Title().Font.Color, kRed);
+    }
+    EXPECT_EQ(w.mObjHP, empty);
+}
+
+// ---------------------------------------------------------------------------
+// Single-number ratings
+
+class SingleNumberTabTest : public TabViewTest {
+protected:
+    // A protector rated by HML only: H 30, M 25, L 20.
+    static std::shared_ptr<clsHP> earDefender()
+    {
+        auto hp = addProtector(QStringLiteral("Ear defender"));
+        hp->High = 30;
+        hp->Medium = 25;
+        hp->Low = 20;
+        return hp;
+    }
+    void expectFrame(frmExplorer &w, const QStringList &captions, const QStringList &values, double height)
+    {
+        EXPECT_TRUE(w.fraHPD->isVisible());
+        QStringList shownCaptions, shownValues;
+        for (int i = 0; i <= 4; ++i) {
+            EXPECT_EQ(w.lblHPD(i)->isVisible(), i < captions.size()) << "pair " << i;
+            EXPECT_EQ(w.lblHPDRes(i)->isVisible(), i < captions.size()) << "pair " << i;
+            if (w.lblHPD(i)->isVisible()) {
+                shownCaptions << w.lblHPD(i)->text();
+                shownValues << w.lblHPDRes(i)->text();
+            }
+        }
+        EXPECT_EQ(shownCaptions, captions);
+        EXPECT_EQ(shownValues, values);
+        if (height > 0) {
+            EXPECT_EQ(TwipsRect(w.fraHPD).height(), height);
+        }
+    }
+};
+
+TEST_F(SingleNumberTabTest, HmlThenSnrThenHmlAgain)
+{
+    auto hp = earDefender();
+    hp->SNR = 29;
+    frmExplorer &w = openLog(pairLog(95, 98));
+    choose(QStringLiteral("Ear defender"), QStringLiteral("None"), [&] { clickTab(w, eTabCompareHPD); });
+    auto expectHml = [&] {
+        expectFrame(w, {"LAeq", "LCeq", "H", "M", "L"}, {"95.0", "98.0", "30.0", "25.0", "20.0"}, 2295);
+        const ChartControl &ch = chart(w, eTabCompareHPD);
+        EXPECT_EQ(columnLabels(ch), (QStringList{"LAeq", "LCeq", "APL"}));
+        EXPECT_EQ(rowLabels(ch), (QStringList{"", ""}));
+        EXPECT_EQ(columnValues(ch, 1)[0], 95.0);
+        EXPECT_EQ(columnValues(ch, 2)[0], 98.0);
+        EXPECT_FLOAT_EQ(float(ch.Value(1, 3)), 70.625f);
+        for (int col = 1; col <= 3; ++col)
+            EXPECT_TRUE(ch.IsNull(2, col)) << "the second row is blank";
+        EXPECT_EQ(ch.Axis(0).Title, QStringLiteral("Using HML Method  (H=30.0 dB,  M=25.0 dB,  L=20.0 dB),   "
+                                                   "LAeq=95.0 dB,  LCeq=98.0 dB   :   APL=70.6 dB"));
+        EXPECT_EQ(ch.Title().Font.Color, kGreen);
+        EXPECT_TRUE(ch.FootnoteText().isEmpty());
+        EXPECT_EQ(ch.Legend().Location, int(ChartLocationRight));
+        const QColor palette[] = {QColor(0, 0, 255), QColor(54, 188, 232), QColor(96, 0, 128)};
+        for (int col = 1; col <= 3; ++col)
+            EXPECT_EQ(ch.Series(col).FillColor, palette[col - 1]) << col;
+    };
+    expectHml();
+
+    // The settings dialog changes the method and redraws the tab.
+    w.mObjOptions->HPDCalcMethod = QStringLiteral("SNR");
+    w.ShowHPDComparison();
+    expectFrame(w, {"LCeq", "SNR"}, {"98.0", "29.0"}, 1195);
+    const ChartControl &ch = chart(w, eTabCompareHPD);
+    EXPECT_EQ(columnLabels(ch), (QStringList{"LCeq", "APL"}));
+    EXPECT_EQ(ch.Value(1, 1), 98.0);
+    EXPECT_EQ(ch.Value(1, 2), 69.0);
+    EXPECT_EQ(ch.Axis(0).Title, QStringLiteral("Using SNR Method  LCeq=98.0 dB   :   APL=69.0 dB"));
+    EXPECT_EQ(ch.Title().Font.Color, kOrange);
+
+    w.mObjOptions->HPDCalcMethod = QStringLiteral("Auto");
+    w.ShowHPDComparison();
+    expectHml();
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+TEST_F(SingleNumberTabTest, NrrUnderTheUsRules)
+{
+    earDefender();
+    // Channel A is the NRR channel, here C-weighted; B is A-weighted.
+    auto log = pairLog(98, 95);
+    log->setFreqWeightA(QStringLiteral("C"));
+    log->setFreqWeightB(QStringLiteral("A"));
+    log->Criterion = 90;
+    log->Exchange = 5;
+    log->StartDate.setDate(QStringLiteral("01/03/2024"));
+    log->EndDate.setDate(QStringLiteral("01/03/2024"));
+    log->StartTime.setTime(QStringLiteral("08:00:00"));
+    log->EndTime.setTime(QStringLiteral("16:00:00"));
+    log->DoseMTCumA().setValue(200);
+    log->DoseMTCumB.setValue(150);
+    frmExplorer &w = openLog(log);
+    choose(QStringLiteral("Ear defender"), QStringLiteral("None"), [&] { clickTab(w, eTabCompareHPD); });
+
+    // The main window's tab menu sets another protector and rule, and redraws.
+    auto nrr = std::make_shared<clsHP>();
+    nrr->Name = QStringLiteral("Plug 29");
+    nrr->NRR = 29;
+    w.mObjOptions->HPDCalc = clsOptions::eHPDModeUSOSHA;
+    w.mObjHP = nrr;
+    w.mIntCorrectionFactor = 0;
+    w.ShowHPDComparison();
+
+    // 200 % over 8 hours at 90 dB and 5 dB exchange: 95 dB, less half the rating.
+    expectFrame(w, {"FrqW", "NRR", "Dose", "TWA8"},
+                {"C", "29.0", "200.0", "95.0"}, 1915);
+    const ChartControl &ch = chart(w, eTabCompareHPD);
+    EXPECT_EQ(ch.Title().Text, QStringLiteral("Hearing Protector Comparison: Press shop / Plug 29"));
+    EXPECT_EQ(columnLabels(ch), (QStringList{"LCeq", "PAR"}));
+    EXPECT_EQ(ch.Value(1, 1), 98.0);
+    EXPECT_FLOAT_EQ(float(ch.Value(1, 2)), 80.5f);
+    EXPECT_EQ(ch.Axis(0).Title, QStringLiteral("Using NRR Method  Dose(MT)=200.0   :   PAR=80.5 dB"));
+    EXPECT_EQ(ch.Title().Font.Color, kRed);
+}
+
+// A level that cannot be computed shows as the list shows it: no bar, no level
+// text, no rating colour and no warning.
+TEST_F(SingleNumberTabTest, ALevelThatCannotBeComputedIsNoBar)
+{
+    auto hp = earDefender();
+    frmExplorer &w = openLog(pairLog(115, 118));
+    choose(QStringLiteral("Ear defender"), QStringLiteral("None"), [&] { clickTab(w, eTabCompareHPD); });
+    ASSERT_EQ(chart(w, eTabCompareHPD).Title().Font.Color, kRed) << "90.6 dB before";
+
+    struct Case {
+        const char *name;
+        qint16 rule;
+        qint16 tipe;
+        float nrr;
+        qint32 code;
+        QString resultName;
+    };
+    const Case cases[] = {
+        // The spreads apply to octave bands only.
+        {"HML with two spreads", clsOptions::eHPDModeEUHSE, 0, 0, 1, QStringLiteral("APL")},
+        {"HML with one spread", clsOptions::eHPDModeEUHSE, 0, 0, 3, QStringLiteral("APL")},
+        // NIOSH derates by the protector's type; an unknown type cannot be derated.
+        {"NRR, unknown type", clsOptions::eHPDModeUSNIOSH, 7, 27, 0, QStringLiteral("ENL")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        hp->Tipe = c.tipe;
+        hp->NRR = c.nrr;
+        w.mObjOptions->HPDCalc = c.rule;
+        w.mObjHP = hp;
+        w.mIntCorrectionFactor = c.code;
+        w.ShowHPDComparison();
+        const ChartControl &ch = chart(w, eTabCompareHPD);
+        const int last = ch.ColumnCount();
+        EXPECT_EQ(ch.ColumnLabelAt(last), c.resultName);
+        EXPECT_TRUE(ch.IsNull(1, last)) << "no bar";
+        EXPECT_TRUE(ch.Axis(0).Title.endsWith(c.resultName + QLatin1Char('='))) << qPrintable(ch.Axis(0).Title);
+        EXPECT_FALSE(ch.Axis(0).Title.contains(QStringLiteral("EXCEEDING")));
+        EXPECT_EQ(ch.Title().Font.Color, kBlack);
+    }
+}
+
+// Under rules that offer no method for the protector the tab says nothing of
+// the earlier comparison: no inputs, no bars, no title.
+TEST_F(SingleNumberTabTest, NoMethodShowsNothingOfTheEarlierComparison)
+{
+    earDefender();
+    frmExplorer &w = openLog(pairLog(95, 98));
+    choose(QStringLiteral("Ear defender"), QStringLiteral("None"), [&] { clickTab(w, eTabCompareHPD); });
+    ASSERT_EQ(chart(w, eTabCompareHPD).ColumnCount(), 3);
+
+    w.mObjOptions->HPDCalc = clsOptions::eHPDModeUSOSHA;   // HML is a UK method
+    w.ShowHPDComparison();
+    expectFrame(w, {}, {}, 0);
+    const ChartControl &ch = chart(w, eTabCompareHPD);
+    EXPECT_EQ(columnLabels(ch), QStringList{"PAR"});
+    EXPECT_TRUE(ch.IsNull(1, 1));
+    EXPECT_TRUE(ch.Axis(0).Title.isEmpty());
+}
+
+} // namespace
