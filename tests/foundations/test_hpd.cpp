@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "FakeShell.h"
+#include "FuzzSeeds.h"
 #include "basHPD.h"
 #include "basPaths.h"
 #include "basShared.h"
@@ -62,7 +63,9 @@ protected:
         const QString path = dir.filePath(QStringLiteral("hpd_hml_db.txt"));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(encoding ? QByteArray(encoding) : text.toLatin1());
+        const QByteArray bytes = encoding ? QByteArray(encoding) : text.toLatin1();
+        f.write(bytes);
+        KeepFuzzSeed("protector_database", bytes);
         return path;
     }
 

@@ -3,6 +3,7 @@
 // comparison, and storage in the per-user settings (section "Preferences").
 
 #include "AppError.h"
+#include "FuzzSeeds.h"
 #include "basRegistry.h"
 #include "basShared.h"
 #include "basSoftwareByFirm.h"
@@ -112,6 +113,9 @@ QSet<QString> expectedKeys()
 void clearStore()
 {
     auto s = OpenSettings();
+    // What a test left in the store is a settings file the fuzz target can start from.
+    if (QFile file(s->fileName()); file.open(QIODevice::ReadOnly))
+        KeepFuzzSeed("settings", file.readAll());
     s->clear();
     s->sync();
 }
@@ -617,6 +621,7 @@ void writeSettingsFile(const QByteArray &content)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(content);
+    KeepFuzzSeed("settings", content);
 }
 
 } // namespace
