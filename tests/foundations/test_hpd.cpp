@@ -151,12 +151,15 @@ TEST_F(HPDDatabaseTest, BadLinesLeaveTheDatabaseAsItWas)
     emptyH.hmlFlag = QStringLiteral("1");   // H, M, L must then hold values
     Line letters;
     letters.mean1 = QStringLiteral("abc");
+    Line helmet;
+    helmet.type = QStringLiteral("2");   // neither earplug (0) nor earmuff (1)
     QString shortLine = good.text();
     shortLine.chop(shortLine.size() - shortLine.lastIndexOf(QLatin1Char(',')));   // 41 fields
     struct Case { QString third; const char *message; } cases[] = {
         {shortLine, "Error - Corrupt file error (line 3)"},
         {emptyH.text(), "Error - Type mismatch (line 3)"},
         {letters.text(), "Error - Type mismatch (line 3)"},
+        {helmet.text(), "Error - Type mismatch (line 3)"},
     };
     for (const Case &c : cases) {
         shell.messages.clear();
