@@ -63,15 +63,20 @@ QString visible(const QString &text)
     return QLatin1Char('[') + out + QLatin1Char(']');
 }
 
-// A name as a data file can carry it: the characters XML forbids are left out
-// when the file is written, deliberately.
+// A name as a data file carries it: the writer leaves out the characters XML
+// forbids and writes a line break as a blank, and reading an attribute turns tabs
+// and line breaks into blanks, all deliberately.
 QString storable(const QString &text)
 {
     QString out;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!((u < 0x20 && u != '\t' && u != '\r' && u != '\n') || u == 0xFFFE || u == 0xFFFF))
-            out += c;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u == '\r' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            continue;   // CR LF is one line break
+        if (u == '\t' || u == '\r' || u == '\n')
+            out += QLatin1Char(' ');
+        else if (!(u < 0x20 || u == 0xFFFE || u == 0xFFFF))
+            out += QChar(u);
     }
     return visible(out);
 }
