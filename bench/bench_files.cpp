@@ -1,7 +1,18 @@
 // Opening, recalculating and saving large data files, against pugixml parsing
-// the same file as the baseline. Memory is the heap held (glibc mallinfo2) after
-// the open has loaded every interval, against what pugixml alone holds for the
-// parsed file.
+// the same file as the baseline measured in the same run.
+//
+// Times: every case of a file reports "xParse", its time per iteration over
+// pugixml's parse of that file (BM_Parse, which runs first).
+//
+// Memory: the resident size of the process as the kernel counts it, each case in
+// a fresh process (this program runs itself with --memory-child), so nothing an
+// earlier case left behind counts:
+//   peakMB  the high-water mark of the resident size (VmHWM) during the parse or
+//           the open until every interval is loaded, above the size before it;
+//   heldMB  the resident size (VmRSS) once the parse or the load is done, above
+//           the size before it (the parsed document, or the open file).
+// BM_Memory/open reports both over pugixml's peak for the same file
+// (peakXPugixml, heldXPugixml).
 
 #include "WorkerThread.h"
 #include "basAcoustics.h"
@@ -16,10 +27,13 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <malloc.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -33,6 +47,11 @@ struct Shape {
 };
 const Shape kBroadband{"broadband", 0, 100000, true};
 const Shape kThirdOctave{"third-octave", 2, 20000, false};
+// A day of one-second intervals and more: generated when first asked for.
+const Shape kBroadbandMillion{"broadband-1M", 0, 1000000, true};
+
+// The mode in which the program recalculates a log (every value, from the records).
+constexpr qint32 kProgramRecalcMode = 4;
 
 QTemporaryDir &tempDir()
 {
@@ -40,11 +59,51 @@ QTemporaryDir &tempDir()
     return dir;
 }
 
-size_t heapInUse()
+// Seconds per iteration of pugixml's parse, by file.
+QMap<QString, double> &parseSeconds()
 {
-    malloc_trim(0);
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    static QMap<QString, double> seconds;
+    return seconds;
+}
+
+// pugixml's peak resident size (bytes) for a file, by file.
+QMap<QString, double> &pugixmlPeak()
+{
+    static QMap<QString, double> bytes;
+    return bytes;
+}
+
+// Times only what lies between start() and stop().
+class Stopwatch {
+public:
+    void start() { mStart = std::chrono::steady_clock::now(); }
+    void stop() { mTotal += std::chrono::steady_clock::now() - mStart; }
+    double seconds() const { return std::chrono::duration<double>(mTotal).count(); }
+
+private:
+    std::chrono::steady_clock::time_point mStart;
+    std::chrono::steady_clock::duration mTotal{};
+};
+
+// Sets "xParse": this case's time per iteration over the parse of the same file.
+void reportAgainstParse(benchmark::State &state, const Shape &shape, const Stopwatch &watch)
+{
+    const auto parse = parseSeconds().constFind(QLatin1String(shape.name));
+    if (parse != parseSeconds().constEnd() && state.iterations() > 0 && *parse > 0)
+        state.counters["xParse"] = watch.seconds() / double(state.iterations()) / *parse;
+}
+
+// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
+double statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() * 1024.0;
+    return 0;
 }
 
 // Waits until every log of the file has its intervals.
@@ -68,14 +127,19 @@ void waitForRecalc(clsLog &log)
 {
     QEventLoop loop;
     QObject::connect(&log, &clsLog::LogValuesChanged, &loop, &QEventLoop::quit);
-    log.RecalcValues(3);
+    log.RecalcValues(kProgramRecalcMode);
     if (log.IntervalsRecalculating)
         loop.exec();
 }
 
+QString filePath(const Shape &shape)
+{
+    return tempDir().filePath(QLatin1String(shape.name) + QStringLiteral(".xml"));
+}
+
 QString makeFile(const Shape &shape)
 {
-    const QString path = tempDir().filePath(QLatin1String(shape.name) + QStringLiteral(".xml"));
+    const QString path = filePath(shape);
     if (QFile::exists(path))
         return path;
     auto log = std::make_shared<clsLog>();
@@ -125,26 +189,37 @@ QString makeFile(const Shape &shape)
     return path;
 }
 
+std::unique_ptr<clsFile> openUntilLoaded(const QString &path)
+{
+    auto file = std::make_unique<clsFile>();
+    file->FileName = path;
+    if (!file->FileOpen())
+        return nullptr;
+    waitForLoads(*file);
+    return file;
+}
+
 void BM_Parse(benchmark::State &state, const Shape &shape)
 {
     const QString path = makeFile(shape);
-    const size_t before = heapInUse();
-    size_t held = 0;
     const QByteArray file = QFile::encodeName(path);
+    Stopwatch watch;
     for (auto _ : state) {
         // pugixml alone: no reading through Qt, no encoding check.
+        watch.start();
         auto doc = std::make_unique<pugi::xml_document>();
         const pugi::xml_parse_result result = doc->load_file(file.constData(), pugi::parse_default, pugi::encoding_utf8);
         if (!result)
             state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(doc->first_child());
-        // Measuring the heap and freeing the document are not part of the parse.
+        watch.stop();
+        // Freeing the document is not part of the parse.
         state.PauseTiming();
-        held = std::max(held, heapInUse() - before);
         doc.reset();
         state.ResumeTiming();
     }
-    state.counters["heapMB"] = double(held) / 1e6;
+    if (state.iterations() > 0)
+        parseSeconds()[QLatin1String(shape.name)] = watch.seconds() / double(state.iterations());
     state.counters["fileMB"] = double(QFile(path).size()) / 1e6;
 }
 
@@ -152,48 +227,111 @@ void BM_OpenUntilLoaded(benchmark::State &state, const Shape &shape)
 {
     const QString path = makeFile(shape);
     Options().RecalcOnOpen = false;
-    size_t held = 0;
+    Stopwatch watch;
     for (auto _ : state) {
-        state.PauseTiming();
-        const size_t before = heapInUse();
-        state.ResumeTiming();
-        auto file = std::make_unique<clsFile>();
-        file->FileName = path;
-        if (!file->FileOpen())
+        watch.start();
+        std::unique_ptr<clsFile> file = openUntilLoaded(path);
+        watch.stop();
+        if (!file)
             state.SkipWithError("open failed");
-        waitForLoads(*file);
         state.PauseTiming();
-        held = std::max(held, heapInUse() - before);
         file.reset();   // closing is not part of the open
         state.ResumeTiming();
     }
-    state.counters["heapMB"] = double(held) / 1e6;
+    reportAgainstParse(state, shape, watch);
 }
 
 void BM_Recalculate(benchmark::State &state, const Shape &shape)
 {
     const QString path = makeFile(shape);
     Options().RecalcOnOpen = false;
-    clsFile file;
-    file.FileName = path;
-    file.FileOpen();
-    waitForLoads(file);
-    clsLog &log = *file.InstrumentDatas.item(1)->CollectionForMode(shape.mode)->item(1);
-    for (auto _ : state)
+    std::unique_ptr<clsFile> file = openUntilLoaded(path);
+    if (!file) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    clsLog &log = *file->InstrumentDatas.item(1)->CollectionForMode(shape.mode)->item(1);
+    Stopwatch watch;
+    for (auto _ : state) {
+        watch.start();
         waitForRecalc(log);
+        watch.stop();
+    }
+    reportAgainstParse(state, shape, watch);
 }
 
 void BM_Save(benchmark::State &state, const Shape &shape)
 {
     const QString path = makeFile(shape);
     Options().RecalcOnOpen = false;
-    clsFile file;
-    file.FileName = path;
-    file.FileOpen();
-    waitForLoads(file);
-    file.FileName = tempDir().filePath(QStringLiteral("saved.xml"));
-    for (auto _ : state)
-        file.FileSave();
+    std::unique_ptr<clsFile> file = openUntilLoaded(path);
+    if (!file) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    file->FileName = tempDir().filePath(QStringLiteral("saved.xml"));
+    Stopwatch watch;
+    for (auto _ : state) {
+        watch.start();
+        file->FileSave();
+        watch.stop();
+    }
+    reportAgainstParse(state, shape, watch);
+}
+
+// The memory of one parse or one open, measured in a fresh process.
+void BM_Memory(benchmark::State &state, const Shape &shape, const char *what)
+{
+    const QString path = makeFile(shape);
+    double peak = 0, held = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--memory-child"), QLatin1String(what), path});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        peak = figures.value(0).toDouble();
+        held = figures.value(1).toDouble();
+    }
+    state.counters["peakMB"] = peak / 1e6;
+    state.counters["heldMB"] = held / 1e6;
+    const QString key = QLatin1String(shape.name);
+    if (std::strcmp(what, "parse") == 0) {
+        pugixmlPeak()[key] = peak;
+    } else if (pugixmlPeak().value(key) > 0) {
+        state.counters["peakXPugixml"] = peak / pugixmlPeak().value(key);
+        state.counters["heldXPugixml"] = held / pugixmlPeak().value(key);
+    }
+}
+
+// The measuring process: parses or opens the file once and writes its peak and
+// held resident size above what the process held before, in bytes.
+int memoryChild(const QString &what, const QString &path)
+{
+    Options().RecalcOnOpen = false;
+    const double before = statusBytes("VmRSS");
+    std::unique_ptr<pugi::xml_document> doc;
+    std::unique_ptr<clsFile> file;
+    if (what == QLatin1String("parse")) {
+        doc = std::make_unique<pugi::xml_document>();
+        if (!doc->load_file(QFile::encodeName(path).constData(), pugi::parse_default, pugi::encoding_utf8))
+            return 1;
+    } else {
+        file = openUntilLoaded(path);
+        if (!file)
+            return 1;
+        // Let what the load left queued (releases of workers and documents) run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    const double peak = statusBytes("VmHWM") - before;
+    const double held = statusBytes("VmRSS") - before;
+    std::printf("%.0f %.0f\n", peak, held);
+    return 0;
 }
 
 // The worker's per-record step alone, on third-octave records with every band
@@ -211,11 +349,12 @@ void BM_RecalcRecordsThirdOctave(benchmark::State &state)
             record.mObjLnA.set(b, n, 60 + 4 - n);
     }
     RecalcRequest job;
-    job.iCalcMode = 3;
+    job.iCalcMode = qint16(kProgramRecalcMode);
     job.iMode = 2;
     job.iInterval = 60;
     job.iCriterion = 85;
     job.iExchange = 3;
+    job.bForce = true;
     std::vector<LogInterval> records(std::size_t(state.range(0)), record);
     for (auto _ : state) {
         ClearUpperVectorState();   // as the worker's job does before it starts
@@ -233,10 +372,16 @@ BENCHMARK_CAPTURE(BM_Parse, broadband, kBroadband)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(BM_OpenUntilLoaded, broadband, kBroadband)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Recalculate, broadband, kBroadband)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Save, broadband, kBroadband)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Memory, broadband/parse, kBroadband, "parse")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Memory, broadband/open, kBroadband, "open")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Parse, third_octave, kThirdOctave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenUntilLoaded, third_octave, kThirdOctave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Recalculate, third_octave, kThirdOctave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Save, third_octave, kThirdOctave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Memory, third_octave/parse, kThirdOctave, "parse")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Memory, third_octave/open, kThirdOctave, "open")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Parse, broadband_1M, kBroadbandMillion)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenUntilLoaded, broadband_1M, kBroadbandMillion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
@@ -244,9 +389,14 @@ int main(int argc, char **argv)
     InitFirm();
     LoadCaptionGlobals();
     InstallIntervalWorker();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int status = 0;
+    if (argc == 4 && std::strcmp(argv[1], "--memory-child") == 0) {
+        status = memoryChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    } else {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
     StopIntervalWorkerThread();
-    return 0;
+    return status;
 }
