@@ -106,6 +106,9 @@ void Initialize()
     gTempDir = new QTemporaryDir();
     if (!gTempDir->isValid())
         Fail(QStringLiteral("no temporary folder"));
+    // Removed when the run ends normally; after a failed check it stays, with the
+    // files of the input that failed.
+    std::atexit([] { delete gTempDir; });
     // Settings and data of the run stay in its temporary folder.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(gTempDir->filePath(QStringLiteral("config"))));
     qputenv("XDG_DATA_HOME", QFile::encodeName(gTempDir->filePath(QStringLiteral("data"))));
