@@ -50,6 +50,10 @@ const Shape kThirdOctave{"third-octave", 2, 20000, false};
 // A day of one-second intervals and more: generated when first asked for.
 const Shape kBroadbandMillion{"broadband-1M", 0, 1000000, true};
 
+// How long each timed case of the two smaller files runs at least: a ratio of two
+// single runs on a busy machine says little.
+constexpr double kMinSeconds = 3;
+
 // The mode in which the program recalculates a log (every value, from the records).
 constexpr qint32 kProgramRecalcMode = 4;
 
@@ -368,16 +372,16 @@ void BM_RecalcRecordsThirdOctave(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_RecalcRecordsThirdOctave)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Parse, broadband, kBroadband)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_OpenUntilLoaded, broadband, kBroadband)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Recalculate, broadband, kBroadband)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Save, broadband, kBroadband)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Parse, broadband, kBroadband)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenUntilLoaded, broadband, kBroadband)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Recalculate, broadband, kBroadband)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Save, broadband, kBroadband)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Memory, broadband/parse, kBroadband, "parse")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Memory, broadband/open, kBroadband, "open")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Parse, third_octave, kThirdOctave)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_OpenUntilLoaded, third_octave, kThirdOctave)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Recalculate, third_octave, kThirdOctave)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Save, third_octave, kThirdOctave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Parse, third_octave, kThirdOctave)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenUntilLoaded, third_octave, kThirdOctave)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Recalculate, third_octave, kThirdOctave)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Save, third_octave, kThirdOctave)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Memory, third_octave/parse, kThirdOctave, "parse")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Memory, third_octave/open, kThirdOctave, "open")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Parse, broadband_1M, kBroadbandMillion)->Unit(benchmark::kMillisecond)->UseRealTime();
