@@ -60,19 +60,20 @@ void binaryLog(const FamilyIdentity &identity, const QByteArray &bytes)
     if (memory.size() < wanted)
         return;   // the instrument stopped answering: a failed read
     memory.truncate(wanted);
-    try {
-        ApplyBinaryLogMemory(*log, identity.family, entry, memory);
-    } catch (const AppError &) {
-        return;
-    }
-
     clsFile file;
     file.FileName = fuzz::TempPath(QStringLiteral("download.xml"));
     file.InstrumentDatas.add(dataSet);
-    dataSet->Locations.add(log);
-    log->RecalcValues(4);
-    fuzz::Check(fuzz::Settle(file), QStringLiteral("a downloaded log is incomplete"));
-    log->SetPlottableValues();
+    try {
+        // The steps of the download after the read; an error ends the download,
+        // which reports it and keeps nothing.
+        ApplyBinaryLogMemory(*log, identity.family, entry, memory);
+        log->RecalcValues(4);
+        dataSet->Locations.add(log);
+        fuzz::Check(fuzz::Settle(file), QStringLiteral("a downloaded log is incomplete"));
+        log->SetPlottableValues();
+    } catch (const AppError &) {
+        return;
+    }
     fuzz::CheckSavesAndReopens(file);
 }
 
