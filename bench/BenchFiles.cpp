@@ -101,26 +101,33 @@ QString MakeBenchFile(const BenchShape &shape)
     return path;
 }
 
+QMap<QString, double> &ParseSeconds()
+{
+    static QMap<QString, double> seconds;
+    return seconds;
+}
+
 void BM_Parse(benchmark::State &state, const BenchShape &shape)
 {
     const QString path = MakeBenchFile(shape);
-    const std::size_t before = HeapInUse();
-    std::size_t held = 0;
     const QByteArray file = QFile::encodeName(path);
+    Stopwatch watch;
     for (auto _ : state) {
         // pugixml alone: no reading through Qt, no encoding check.
+        watch.start();
         auto doc = std::make_unique<pugi::xml_document>();
         const pugi::xml_parse_result result = doc->load_file(file.constData(), pugi::parse_default, pugi::encoding_utf8);
         if (!result)
             state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(doc->first_child());
-        // Measuring the heap and freeing the document are not part of the parse.
+        watch.stop();
+        // Freeing the document is not part of the parse.
         state.PauseTiming();
-        held = std::max(held, HeapInUse() - before);
         doc.reset();
         state.ResumeTiming();
     }
-    state.counters["heapMB"] = double(held) / 1e6;
+    if (state.iterations() > 0)
+        ParseSeconds()[QLatin1String(shape.name)] = watch.seconds() / double(state.iterations());
     state.counters["fileMB"] = double(QFile(path).size()) / 1e6;
 }
 

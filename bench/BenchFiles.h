@@ -4,8 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QMap>
 #include <QString>
 #include <QtGlobal>
+#include <chrono>
 #include <cstddef>
 
 class clsFile;
@@ -20,6 +22,8 @@ struct BenchShape {
 // third-octave intervals.
 inline constexpr BenchShape kBroadband{"broadband", 0, 100000, true};
 inline constexpr BenchShape kThirdOctave{"third-octave", 2, 20000, false};
+// A day of one-second intervals and more: generated when first asked for.
+inline constexpr BenchShape kBroadbandMillion{"broadband-1M", 0, 1000000, true};
 
 // Writes the file of the shape once per run (into a temporary folder) and
 // answers its path.
@@ -31,9 +35,23 @@ std::size_t HeapInUse();
 // Waits until every log of the file has its intervals.
 void WaitForLoads(clsFile &file);
 
+// Times only what lies between start() and stop().
+class Stopwatch {
+public:
+    void start() { mStart = std::chrono::steady_clock::now(); }
+    void stop() { mTotal += std::chrono::steady_clock::now() - mStart; }
+    double seconds() const { return std::chrono::duration<double>(mTotal).count(); }
+
+private:
+    std::chrono::steady_clock::time_point mStart;
+    std::chrono::steady_clock::duration mTotal{};
+};
+
 // The baseline of the file benchmarks: pugixml alone parsing the file of the
-// shape (no reading through Qt, no encoding check), with the heap it holds.
+// shape (no reading through Qt, no encoding check). Its seconds per iteration are
+// kept by file name, for the other cases of the same run to be reported against.
 void BM_Parse(benchmark::State &state, const BenchShape &shape);
+QMap<QString, double> &ParseSeconds();
 
 // Sets up the program's texts and background worker, runs the benchmarks the
 // command line selects and stops the worker; the caller makes the application.

@@ -1,11 +1,25 @@
 // Opening, recalculating and saving large data files, against pugixml parsing
-// the same file as the baseline. Memory is the heap held (glibc mallinfo2) after
-// the open has loaded every interval, against what pugixml alone holds for the
-// parsed file.
+// the same file as the baseline measured in the same run.
+//
+// Times: every case of a file reports "xParse", its time per iteration over
+// pugixml's parse of that file (BM_Parse, which runs first).
+//
+// Memory: the resident size of the process as the kernel counts it, each case in
+// a fresh process (this program runs itself with --memory-child), so nothing an
+// earlier case left behind counts:
+//   peakMB  the high-water mark of the resident size (VmHWM) during the parse or
+//           the open until every interval is loaded, above the size before it;
+//   heldMB  the resident size (VmRSS) once the parse or the load is done, above
+//           the size before it (the parsed document, or the open file).
+// BM_Memory/open reports both over pugixml's peak for the same file
+// (peakXPugixml, heldXPugixml).
 
 #include "BenchFiles.h"
+#include "WorkerThread.h"
 #include "basAcoustics.h"
 #include "clsThread.h"
+#include "basCaptions.h"
+#include "basSoftwareByFirm.h"
 #include "clsFile.h"
 #include "clsOptions.h"
 
@@ -14,14 +28,24 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <malloc.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <pugixml.hpp>
 
 namespace {
+
+// How long each timed case of the two smaller files runs at least: a ratio of two
+// single runs on a busy machine says little.
+constexpr double kMinSeconds = 3;
+
+// The mode in which the program recalculates a log (every value, from the records).
+constexpr qint32 kProgramRecalcMode = 4;
 
 QTemporaryDir &tempDir()
 {
@@ -29,61 +53,162 @@ QTemporaryDir &tempDir()
     return dir;
 }
 
+// pugixml's peak resident size (bytes) for a file, by file.
+QMap<QString, double> &pugixmlPeak()
+{
+    static QMap<QString, double> bytes;
+    return bytes;
+}
+
+// Sets "xParse": this case's time per iteration over the parse of the same file.
+void reportAgainstParse(benchmark::State &state, const BenchShape &shape, const Stopwatch &watch)
+{
+    const auto parse = ParseSeconds().constFind(QLatin1String(shape.name));
+    if (parse != ParseSeconds().constEnd() && state.iterations() > 0 && *parse > 0)
+        state.counters["xParse"] = watch.seconds() / double(state.iterations()) / *parse;
+}
+
+// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
+double statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() * 1024.0;
+    return 0;
+}
+
 void waitForRecalc(clsLog &log)
 {
     QEventLoop loop;
     QObject::connect(&log, &clsLog::LogValuesChanged, &loop, &QEventLoop::quit);
-    log.RecalcValues(3);
+    log.RecalcValues(kProgramRecalcMode);
     if (log.IntervalsRecalculating)
         loop.exec();
+}
+
+std::unique_ptr<clsFile> openUntilLoaded(const QString &path)
+{
+    auto file = std::make_unique<clsFile>();
+    file->FileName = path;
+    if (!file->FileOpen())
+        return nullptr;
+    WaitForLoads(*file);
+    return file;
 }
 
 void BM_OpenUntilLoaded(benchmark::State &state, const BenchShape &shape)
 {
     const QString path = MakeBenchFile(shape);
     Options().RecalcOnOpen = false;
-    size_t held = 0;
+    Stopwatch watch;
     for (auto _ : state) {
-        state.PauseTiming();
-        const size_t before = HeapInUse();
-        state.ResumeTiming();
-        auto file = std::make_unique<clsFile>();
-        file->FileName = path;
-        if (!file->FileOpen())
+        watch.start();
+        std::unique_ptr<clsFile> file = openUntilLoaded(path);
+        watch.stop();
+        if (!file)
             state.SkipWithError("open failed");
-        WaitForLoads(*file);
         state.PauseTiming();
-        held = std::max(held, HeapInUse() - before);
         file.reset();   // closing is not part of the open
         state.ResumeTiming();
     }
-    state.counters["heapMB"] = double(held) / 1e6;
+    reportAgainstParse(state, shape, watch);
 }
 
 void BM_Recalculate(benchmark::State &state, const BenchShape &shape)
 {
     const QString path = MakeBenchFile(shape);
     Options().RecalcOnOpen = false;
-    clsFile file;
-    file.FileName = path;
-    file.FileOpen();
-    WaitForLoads(file);
-    clsLog &log = *file.InstrumentDatas.item(1)->CollectionForMode(shape.mode)->item(1);
-    for (auto _ : state)
+    std::unique_ptr<clsFile> file = openUntilLoaded(path);
+    if (!file) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    clsLog &log = *file->InstrumentDatas.item(1)->CollectionForMode(shape.mode)->item(1);
+    Stopwatch watch;
+    for (auto _ : state) {
+        watch.start();
         waitForRecalc(log);
+        watch.stop();
+    }
+    reportAgainstParse(state, shape, watch);
 }
 
 void BM_Save(benchmark::State &state, const BenchShape &shape)
 {
     const QString path = MakeBenchFile(shape);
     Options().RecalcOnOpen = false;
-    clsFile file;
-    file.FileName = path;
-    file.FileOpen();
-    WaitForLoads(file);
-    file.FileName = tempDir().filePath(QStringLiteral("saved.xml"));
-    for (auto _ : state)
-        file.FileSave();
+    std::unique_ptr<clsFile> file = openUntilLoaded(path);
+    if (!file) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    file->FileName = tempDir().filePath(QStringLiteral("saved.xml"));
+    Stopwatch watch;
+    for (auto _ : state) {
+        watch.start();
+        file->FileSave();
+        watch.stop();
+    }
+    reportAgainstParse(state, shape, watch);
+}
+
+// The memory of one parse or one open, measured in a fresh process.
+void BM_Memory(benchmark::State &state, const BenchShape &shape, const char *what)
+{
+    const QString path = MakeBenchFile(shape);
+    double peak = 0, held = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--memory-child"), QLatin1String(what), path});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        peak = figures.value(0).toDouble();
+        held = figures.value(1).toDouble();
+    }
+    state.counters["peakMB"] = peak / 1e6;
+    state.counters["heldMB"] = held / 1e6;
+    const QString key = QLatin1String(shape.name);
+    if (std::strcmp(what, "parse") == 0) {
+        pugixmlPeak()[key] = peak;
+    } else if (pugixmlPeak().value(key) > 0) {
+        state.counters["peakXPugixml"] = peak / pugixmlPeak().value(key);
+        state.counters["heldXPugixml"] = held / pugixmlPeak().value(key);
+    }
+}
+
+// The measuring process: parses or opens the file once and writes its peak and
+// held resident size above what the process held before, in bytes.
+int memoryChild(const QString &what, const QString &path)
+{
+    Options().RecalcOnOpen = false;
+    const double before = statusBytes("VmRSS");
+    std::unique_ptr<pugi::xml_document> doc;
+    std::unique_ptr<clsFile> file;
+    if (what == QLatin1String("parse")) {
+        doc = std::make_unique<pugi::xml_document>();
+        if (!doc->load_file(QFile::encodeName(path).constData(), pugi::parse_default, pugi::encoding_utf8))
+            return 1;
+    } else {
+        file = openUntilLoaded(path);
+        if (!file)
+            return 1;
+        // Let what the load left queued (releases of workers and documents) run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    const double peak = statusBytes("VmHWM") - before;
+    const double held = statusBytes("VmRSS") - before;
+    std::printf("%.0f %.0f\n", peak, held);
+    return 0;
 }
 
 // The worker's per-record step alone, on third-octave records with every band
@@ -101,11 +226,12 @@ void BM_RecalcRecordsThirdOctave(benchmark::State &state)
             record.mObjLnA.set(b, n, 60 + 4 - n);
     }
     RecalcRequest job;
-    job.iCalcMode = 3;
+    job.iCalcMode = qint16(kProgramRecalcMode);
     job.iMode = 2;
     job.iInterval = 60;
     job.iCriterion = 85;
     job.iExchange = 3;
+    job.bForce = true;
     std::vector<LogInterval> records(std::size_t(state.range(0)), record);
     for (auto _ : state) {
         ClearUpperVectorState();   // as the worker's job does before it starts
@@ -119,17 +245,35 @@ void BM_RecalcRecordsThirdOctave(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_RecalcRecordsThirdOctave)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Parse, broadband, kBroadband)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_OpenUntilLoaded, broadband, kBroadband)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Recalculate, broadband, kBroadband)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Save, broadband, kBroadband)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Parse, third_octave, kThirdOctave)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_OpenUntilLoaded, third_octave, kThirdOctave)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Recalculate, third_octave, kThirdOctave)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Save, third_octave, kThirdOctave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Parse, broadband, kBroadband)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenUntilLoaded, broadband, kBroadband)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Recalculate, broadband, kBroadband)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Save, broadband, kBroadband)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Memory, broadband/parse, kBroadband, "parse")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Memory, broadband/open, kBroadband, "open")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Parse, third_octave, kThirdOctave)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenUntilLoaded, third_octave, kThirdOctave)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Recalculate, third_octave, kThirdOctave)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Save, third_octave, kThirdOctave)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Memory, third_octave/parse, kThirdOctave, "parse")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Memory, third_octave/open, kThirdOctave, "open")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Parse, broadband_1M, kBroadbandMillion)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenUntilLoaded, broadband_1M, kBroadbandMillion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return RunBenchmarks(argc, argv);
+    InitFirm();
+    LoadCaptionGlobals();
+    InstallIntervalWorker();
+    int status = 0;
+    if (argc == 4 && std::strcmp(argv[1], "--memory-child") == 0) {
+        status = memoryChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    } else {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    StopIntervalWorkerThread();
+    return status;
 }

@@ -54,6 +54,10 @@ std::shared_ptr<clsHP> parseLine(const QString &line, qint16 id)
     hp->HPDId = id;
     hp->Name = f.at(0);
     hp->Tipe = f.at(1).isEmpty() ? 0 : RoundToInt16(numberField(f, 1));
+    // Only earplugs and earmuffs exist: any other type would make every list and
+    // calculation that names the type fail long after the database was taken.
+    if (hp->Tipe != 0 && hp->Tipe != 1)
+        throw AppError(ErrTypeMismatch);
     for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
         hp->setMean(k, numberField(f, 2 * k));
         hp->setSD(k, numberField(f, 2 * k + 1));

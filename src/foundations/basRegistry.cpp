@@ -2,11 +2,13 @@
 
 #include "AppError.h"
 #include "basNumbers.h"
+#include "basShared.h"
 #include "basSoftwareByFirm.h"
 
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QVariant>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -187,5 +189,17 @@ QString BooleanText(bool value)
 
 QString LocaleFloatText(float value)
 {
-    return LocaleNumberText(double(value), 7);
+    // The shortest text that reads back as the same float (seven significant
+    // digits are not always enough: 10.333333 would come back as 10.33333).
+    if (!std::isfinite(value))
+        throw AppError(ErrOverflow);
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general);
+    for (char *p = buf; p < res.ptr; ++p)
+        if (*p == 'e')
+            *p = 'E';
+    QString text = QString::fromLatin1(buf, qsizetype(res.ptr - buf));
+    if (!gStrDecimalSep.isEmpty())
+        text.replace(QLatin1Char('.'), gStrDecimalSep.at(0));
+    return text;
 }

@@ -38,4 +38,6 @@ bool ReadBooleanText(const QString &text, bool *value);
 bool ReadInt16Text(const QString &text, qint16 *value);
 bool ReadFloatText(const QString &text, float *value);
 QString BooleanText(bool value);        // "True" / "False"
-QString LocaleFloatText(float value);   // the user's number format
+// The user's number format, with as many digits as it takes to read back as the
+// same float.
+QString LocaleFloatText(float value);

@@ -61,6 +61,10 @@ const FontKey kFontKeys[] = {
     {"CTF", &clsLogOptions::ChartTitleFont},
 };
 
+// The font sizes a chart can sensibly use, in points.
+constexpr float kMinFontSize = 1;
+constexpr float kMaxFontSize = 144;
+
 bool readText(const QString &text, QString *value)
 {
     *value = text;
@@ -181,6 +185,9 @@ void clsLogOptions::GetFromRegistry(QSettings &settings)
         const QString stem = QLatin1String(f.stem);
         ReadSetting(settings, kSection, stem + QStringLiteral("Name"), font.Name, font.Name, readText);
         ReadSetting(settings, kSection, stem + QStringLiteral("Size"), font.Size, LocaleFloatText(font.Size), ReadFloatText);
+        // A hand-edited or damaged size (0, negative, thousands of points) would
+        // leave a chart unreadable or make drawing it allocate without bound.
+        font.Size = std::clamp(font.Size, kMinFontSize, kMaxFontSize);
     }
 }
 

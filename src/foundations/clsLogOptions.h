@@ -71,7 +71,8 @@ public:
 
     // The settings keys: "ShiftLength", "ChartStyle", "LineWidth", one key per
     // parameter and place ("ShowLeqA-C") and the font keys ("CNFName", "CNFSize"...).
-    // A key that is absent or cannot be read leaves its field as it was.
+    // A key that is absent or cannot be read leaves its field as it was. The line
+    // width is then clamped to 10..60 and the font sizes to 1..144 points.
     void GetFromRegistry(QSettings &settings);
     void GetFromRegistry();
     void SaveToRegistry(QSettings &settings) const;

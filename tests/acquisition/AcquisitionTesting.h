@@ -7,6 +7,7 @@
 #include "QtPrinters.h"
 #include "FakeIntervalWorker.h"
 #include "FakeShell.h"
+#include "FuzzSeeds.h"
 #include "WorkerThread.h"
 #include "basCaptions.h"
 #include "basSoftwareByFirm.h"
@@ -75,6 +76,8 @@ protected:
         QFile f(p);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(p);
         f.write(bytes);
+        if (const char *target = FuzzTargetOfFile(name))
+            KeepFuzzSeed(target, bytes);
         return p;
     }
 

@@ -375,20 +375,18 @@ TEST_F(FileTest, ClosingAFileWhileItsLongLogLoadsStopsItsJobs)
     ASSERT_EQ(log.LoadRanges().size(), 7);
 
     std::vector<QPointer<IntervalWorker>> workers;
-    SetIntervalWorkerFactory([&workers]() -> IntervalWorkerPtr {
-        IntervalWorkerPtr worker = MakeIntervalWorker();
-        workers.emplace_back(worker.get());
-        return worker;
-    });
     QAtomicInt progress[7];
     QAtomicInt results = 0;
-    // The first job holds at its first record until the file is being closed.
+    // The first job holds at its first record until the file is being closed. The
+    // workers are watched as they are made, before any job is queued, so even a
+    // job that starts at once is seen from its first record.
     QSemaphore reading, closing;
-    log.CreateLoadThreads();
-    ASSERT_EQ(workers.size(), 7u);
-    for (std::size_t k = 0; k < workers.size(); ++k) {
+    SetIntervalWorkerFactory([&]() -> IntervalWorkerPtr {
+        IntervalWorkerPtr worker = MakeIntervalWorker();
+        const std::size_t k = workers.size();
+        workers.emplace_back(worker.get());
         QObject::connect(
-            workers[k].data(), &IntervalWorker::ThreadLoadProgress, workers[k].data(),
+            worker.get(), &IntervalWorker::ThreadLoadProgress, worker.get(),
             [&, k](qint32 counter, float) {
                 progress[k].fetchAndAddRelaxed(1);
                 if (k == 0 && counter == 1) {
@@ -397,10 +395,13 @@ TEST_F(FileTest, ClosingAFileWhileItsLongLogLoadsStopsItsJobs)
                 }
             },
             Qt::DirectConnection);
-        QObject::connect(workers[k].data(), &IntervalWorker::ThreadLoadResults, workers[k].data(),
+        QObject::connect(worker.get(), &IntervalWorker::ThreadLoadResults, worker.get(),
                          [&results](const LogIntervalArray &, qint32, qint32) { results.fetchAndAddRelaxed(1); },
                          Qt::DirectConnection);
-    }
+        return worker;
+    });
+    log.CreateLoadThreads();
+    ASSERT_EQ(workers.size(), 7u);
     ASSERT_TRUE(reading.tryAcquire(1, kWaitMs)) << "the first range is not being read";
 
     QElapsedTimer clock;

@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "FakeShell.h"
+#include "FuzzSeeds.h"
 #include "basHPD.h"
 #include "basPaths.h"
 #include "basShared.h"
@@ -62,7 +63,9 @@ protected:
         const QString path = dir.filePath(QStringLiteral("hpd_hml_db.txt"));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(encoding ? QByteArray(encoding) : text.toLatin1());
+        const QByteArray bytes = encoding ? QByteArray(encoding) : text.toLatin1();
+        f.write(bytes);
+        KeepFuzzSeed("protector_database", bytes);
         return path;
     }
 
@@ -148,12 +151,15 @@ TEST_F(HPDDatabaseTest, BadLinesLeaveTheDatabaseAsItWas)
     emptyH.hmlFlag = QStringLiteral("1");   // H, M, L must then hold values
     Line letters;
     letters.mean1 = QStringLiteral("abc");
+    Line helmet;
+    helmet.type = QStringLiteral("2");   // neither earplug (0) nor earmuff (1)
     QString shortLine = good.text();
     shortLine.chop(shortLine.size() - shortLine.lastIndexOf(QLatin1Char(',')));   // 41 fields
     struct Case { QString third; const char *message; } cases[] = {
         {shortLine, "Error - Corrupt file error (line 3)"},
         {emptyH.text(), "Error - Type mismatch (line 3)"},
         {letters.text(), "Error - Type mismatch (line 3)"},
+        {helmet.text(), "Error - Type mismatch (line 3)"},
     };
     for (const Case &c : cases) {
         shell.messages.clear();

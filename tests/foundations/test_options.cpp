@@ -3,6 +3,7 @@
 // comparison, and storage in the per-user settings (section "Preferences").
 
 #include "AppError.h"
+#include "FuzzSeeds.h"
 #include "basRegistry.h"
 #include "basShared.h"
 #include "basSoftwareByFirm.h"
@@ -112,6 +113,9 @@ QSet<QString> expectedKeys()
 void clearStore()
 {
     auto s = OpenSettings();
+    // What a test left in the store is a settings file the fuzz target can start from.
+    if (QFile file(s->fileName()); file.open(QIODevice::ReadOnly))
+        KeepFuzzSeed("settings", file.readAll());
     s->clear();
     s->sync();
 }
@@ -527,6 +531,50 @@ TEST_F(LogOptionsTest, LineWidthIsClampedOnReadingOnly)
     EXPECT_EQ(back.ChartLineWidth, 10);
 }
 
+// Font sizes are clamped like the line width: a damaged or hand-edited size
+// would leave a chart unreadable or make it huge to draw.
+TEST_F(LogOptionsTest, FontSizesAreClampedOnReading)
+{
+    struct Case {
+        const char *text;
+        float size;
+    } const cases[] = {{"0", 1},     {"-12", 1},   {"0.5", 1},   {"1", 1},         {"12.5", 12.5f},
+                       {"144", 144}, {"145", 144}, {"1E+30", 144}, {"100000", 144}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        store({{"CNFSize", c.text}, {"CTFSize", c.text}});
+        clsLogOptions lo;
+        lo.GetFromRegistry();
+        EXPECT_EQ(lo.ChartNoteFont.Size, c.size);
+        EXPECT_EQ(lo.ChartTitleFont.Size, c.size);
+        EXPECT_EQ(lo.ChartLegendFont.Size, 8.0f) << "an absent key keeps its size";
+    }
+}
+
+// Every float the settings hold reads back as exactly the value written, in
+// either decimal separator (seven significant digits are not enough for all).
+TEST_F(LogOptionsTest, FloatsReadBackExactly)
+{
+    const float values[] = {10.333333f, 7.9997222f, 1.1f, 8.5f, 23.999998f, 1.0000001f, 143.99998f};
+    for (const char *sep : {".", ","}) {
+        gStrDecimalSep = QLatin1String(sep);
+        for (float v : values) {
+            SCOPED_TRACE(testing::Message() << "separator " << sep << ", value " << testing::PrintToString(v));
+            clearStore();
+            clsLogOptions lo;
+            lo.ExposureTime = v;
+            lo.ChartNoteFont.Size = v;
+            lo.ChartAxisTitleFont.Size = v;
+            lo.SaveToRegistry();
+            clsLogOptions back;
+            back.GetFromRegistry();
+            EXPECT_EQ(back.ExposureTime, v) << stored(QStringLiteral("ShiftLength")).toStdString();
+            EXPECT_EQ(back.ChartNoteFont.Size, v);
+            EXPECT_EQ(back.ChartAxisTitleFont.Size, v);
+        }
+    }
+}
+
 TEST_F(LogOptionsTest, PlainValuesAndFontsAreRead)
 {
     store({{"ShiftLength", "10.5"}, {"ChartStyle", "1"},  {"LineWidth", "33"},    {"CNFName", "Mono, Bold"},
@@ -573,6 +621,7 @@ void writeSettingsFile(const QByteArray &content)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(content);
+    KeepFuzzSeed("settings", content);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AppError.h"
+#include "FuzzSeeds.h"
 #include "LogModelTesting.h"
 #include "QtPrinters.h"
 #include "basCaptions.h"
@@ -97,6 +98,7 @@ QString broadbandLogText()
     s += wrapped("PEAKSAMPLE", tag("PEAKTIME", "09:10:00") + tag("DURATION", "3"));
     s += wrapped("DISPLAY", tag("PLOT-LEQ-1-1", "False") + tag("PLOT-LMIN-2-2", "0") + tag("PLOT-LTM3-1-1", "True")
                                 + tag("PLOT-NNO-1-1", "True"));
+    KeepFuzzSeed("tag_text_log", s.toUtf8());
     return s;
 }
 

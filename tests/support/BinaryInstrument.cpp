@@ -1,5 +1,7 @@
 #include "BinaryInstrument.h"
 
+#include "FuzzSeeds.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -351,6 +353,9 @@ BinaryLogImage BuildBinaryLog(BinaryProfile profile, const BinaryLogContent &con
     case BinaryProfile::Brevan101: image.entry = BrevanEntry(content, size, false); break;
     case BinaryProfile::Brevan100: image.entry = BrevanEntry(content, size, true); break;
     }
+    // The replies' fuzz target takes the family (in the order of the profiles), the
+    // entry and the memory after the header.
+    KeepFuzzSeed("instrument_replies", char(profile) + image.entry + memory.mid(sizes.header));
     return image;
 }
 

@@ -1,5 +1,7 @@
 #include "TextInstruments.h"
 
+#include "FuzzSeeds.h"
+
 #include <cmath>
 
 namespace textsim {
@@ -66,8 +68,11 @@ QByteArray HexDate(int day, int month, int year2)
 
 QByteArray MeterReply(const QByteArray &payload, int suffix, int blanks)
 {
-    return "\x02" + HexDigits(quint32(payload.size()), 4) + payload + QByteArray(blanks, ' ')
+    const QByteArray reply = "\x02" + HexDigits(quint32(payload.size()), 4) + payload + QByteArray(blanks, ' ')
         + QByteArray("00\x03").right(suffix);
+    // Selector 4 or 5 of the replies' fuzz target: a text reply, without or with blanks to trim.
+    KeepFuzzSeed("instrument_replies", char(blanks > 0 ? 5 : 4) + reply);
+    return reply;
 }
 
 QByteArray CommandOfFrame(const QByteArray &request)

@@ -252,9 +252,10 @@ TEST(WorkerScheduling, MainThreadStaysResponsiveDuringALargeLoad)
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticksAtResult >= 0 && !seen.endings().empty(); }, kTimeoutMs));
     timer.stop();
 
-    ASSERT_EQ(seen.endings()[0].kind, WorkerEvent::LoadResults);
+    const std::vector<WorkerEvent> endings = seen.endings();
+    ASSERT_EQ(endings[0].kind, WorkerEvent::LoadResults);
     EXPECT_GT(ticksAtResult, 0) << "the main thread was held while the job ran";
-    const LogIntervalArray &records = seen.endings()[0].records;
+    const LogIntervalArray &records = endings[0].records;
     ASSERT_EQ(records.size(), std::size_t(kRecords));
     EXPECT_EQ(records.back().mObjLmaxA[33], 83.0);
     EXPECT_EQ(records.back().mObjLeqA[0], 50.0);
