@@ -105,6 +105,8 @@ TEST_F(EditCommandsTest, CutAndPasteMovesTheLog)
     // the log stays in its file until the paste.
     EXPECT_EQ(w.tvwTreeView->FindNode(key(QStringLiteral("L:a2"))), nullptr);
     EXPECT_EQ(w.Tag, key(QStringLiteral("L:a1")));
+    EXPECT_EQ(ExplorerTree::Key(w.SelectedNode()), w.Tag);
+    EXPECT_EQ(w.tvwTreeView->Tag, key(QStringLiteral("L:a2"))) << "selecting the neighbour opens nothing";
     EXPECT_EQ(describeOpenFiles(), "A{Site[421] L:a1,a2} B{Depot[900] L:b1} C{Other[555] L:c1}");
 
     clickNode(w, QStringLiteral("I:Depot"));
@@ -123,6 +125,7 @@ TEST_F(EditCommandsTest, CuttingTheOnlyLogOfAListTakesTheListAlongInTheTree)
     main.RunMenuCommand(M::Edit, 0);
     EXPECT_EQ(w.tvwTreeView->FindNode(key(QStringLiteral("X:Depot"))), nullptr);
     EXPECT_EQ(w.Tag, key(QStringLiteral("I:Depot")));
+    EXPECT_EQ(ExplorerTree::Key(w.SelectedNode()), w.Tag);
     // Without a paste, the next rebuild shows it again.
     main.RebuildExplorerTrees();
     EXPECT_NE(w.tvwTreeView->FindNode(key(QStringLiteral("L:b1"))), nullptr);
