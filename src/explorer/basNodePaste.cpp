@@ -14,18 +14,6 @@ namespace {
 using Logs = std::vector<std::shared_ptr<clsLog>>;
 using DataSetPtr = std::shared_ptr<clsInsData>;
 
-// The collection of a data set that holds the logs of a tag (log or list).
-LogCollection *collectionOfTag(clsInsData &dataSet, QChar tag)
-{
-    if (tag == NodeTag::Broadband || tag == NodeTag::BroadbandList)
-        return &dataSet.Locations;
-    if (tag == NodeTag::Octave || tag == NodeTag::OctaveList)
-        return &dataSet.Octaves;
-    if (tag == NodeTag::ThirdOctave || tag == NodeTag::ThirdOctaveList)
-        return &dataSet.ThirdOctaves;
-    return nullptr;
-}
-
 // The logs as they are now: appending to a collection while walking it would
 // walk what was just appended.
 Logs snapshot(const LogCollection &logs)
@@ -156,7 +144,7 @@ bool pasteLog(const NodeObjects &s, const NodeObjects &t, QChar sourceTag, QChar
     if (blnCut) {
         // The log moved into its own data set is there twice now: once under its
         // key where it was, once without a key where it goes. The old place goes.
-        LogCollection *from = collectionOfTag(*s.dataSet, sourceTag);
+        LogCollection *from = CollectionOfTag(*s.dataSet, sourceTag);
         const QString key = idKey(s.log->LogId);
         if (from && from->contains(key))
             from->remove(key);
@@ -167,7 +155,7 @@ bool pasteLog(const NodeObjects &s, const NodeObjects &t, QChar sourceTag, QChar
 
 bool pasteList(const NodeObjects &s, const NodeObjects &t, QChar sourceTag, QChar targetTag, bool blnCut)
 {
-    LogCollection *from = collectionOfTag(*s.dataSet, sourceTag);
+    LogCollection *from = CollectionOfTag(*s.dataSet, sourceTag);
     if (!from)
         return false;
     const Logs logs = snapshot(*from);

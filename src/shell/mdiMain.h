@@ -205,6 +205,7 @@ private:
     void DisplayOptionsOfLogTab();
     void CompareWithHPD();
     void ConvertFrequencyWeighting();
+    void DeleteSelectedNode(frmExplorer *explorer);
     void TileSubWindows(Qt::Orientation orientation);
     void ArrangeIcons();
     // Where dialogs opened for an Explorer window go: the window's top-left corner

@@ -78,6 +78,12 @@ ExplorerWindowLink linkOf(frmExplorer *explorer)
     return link;
 }
 
+// The Explorer window in a child window of the area, minimised or not.
+frmExplorer *explorerIn(QMdiSubWindow *child)
+{
+    return child ? qobject_cast<frmExplorer *>(child->widget()) : nullptr;
+}
+
 const QMimeData *clipboardData()
 {
     const QClipboard *clipboard = QGuiApplication::clipboard();
@@ -351,8 +357,7 @@ void mdiMain::mnuWindow_Click(int index)
         break;
     case 1: {
         // A minimised Explorer window is reset too.
-        QMdiSubWindow *child = mArea->currentSubWindow();
-        if (auto *explorer = child ? qobject_cast<frmExplorer *>(child->widget()) : nullptr) {
+        if (frmExplorer *explorer = explorerIn(mArea->currentSubWindow())) {
             explorer->ResetControls();
             EnableMenusAndButtons(-1);
         }
@@ -431,8 +436,7 @@ void mdiMain::mnuHelp_Click(int index)
         break;
     case 9: {
         // The log-tab popup opens: its check marks follow the window's flags.
-        QMdiSubWindow *child = mArea->currentSubWindow();
-        if (auto *explorer = child ? qobject_cast<frmExplorer *>(child->widget()) : nullptr) {
+        if (frmExplorer *explorer = explorerIn(mArea->currentSubWindow())) {
             mnuTabC(11)->setChecked(explorer->gBlnShowLegend);
             mnuTabC(10)->setChecked(explorer->gBlnShowNote);
         }
@@ -465,8 +469,7 @@ void mdiMain::mnuTrVw_Click(int index)
         explorer->FullRecalc();
         break;
     case 6:
-        if (explorer->DeleteNode())
-            RebuildExplorerTrees();
+        DeleteSelectedNode(explorer);
         break;
     case 7:
         explorer->tvwTreeView->StartLabelEdit();
@@ -501,8 +504,7 @@ void mdiMain::mnuTabC_Click(int index)
         EditCopy(false);
         break;
     case 6:
-        if (explorer->DeleteNode())
-            RebuildExplorerTrees();
+        DeleteSelectedNode(explorer);
         break;
     case 8:
         explorer->PrintGraph();
@@ -541,6 +543,12 @@ void mdiMain::mnuTabC_Click(int index)
     default:
         break;
     }
+}
+
+void mdiMain::DeleteSelectedNode(frmExplorer *explorer)
+{
+    if (explorer->DeleteNode())
+        RebuildExplorerTrees();
 }
 
 QPoint mdiMain::ExplorerOriginTwips(const frmExplorer *explorer) const

@@ -8,7 +8,9 @@ namespace {
 
 const QString kTilde = QStringLiteral("~");
 
-LogCollection *collectionOfTag(clsInsData &dataSet, QChar tag)
+} // namespace
+
+LogCollection *CollectionOfTag(clsInsData &dataSet, QChar tag)
 {
     if (tag == NodeTag::Broadband || tag == NodeTag::BroadbandList)
         return &dataSet.Locations;
@@ -18,8 +20,6 @@ LogCollection *collectionOfTag(clsInsData &dataSet, QChar tag)
         return &dataSet.ThirdOctaves;
     return nullptr;
 }
-
-} // namespace
 
 QChar NodeKeyTag(const QString &key)
 {
@@ -109,7 +109,7 @@ NodeObjects FindNodeObjects(const QString &key, bool *complete)
         return found;
     }
 
-    LogCollection *logs = collectionOfTag(*found.dataSet, tag);
+    LogCollection *logs = CollectionOfTag(*found.dataSet, tag);
     found.log = logs ? logs->value(prefix.mid(1, q - 1) + kTilde) : nullptr;
     if (complete)
         *complete = found.log != nullptr;
