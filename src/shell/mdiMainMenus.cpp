@@ -153,6 +153,9 @@ void mdiMain::buildMenus()
                 const int index = spec.index;
                 connect(action, &QAction::triggered, this, [this, code, index] { RunMenuCommand(code, index); });
             }
+            // Each item is named as the commands address it: "mnuFile(3)".
+            action->setObjectName(menu->objectName() + QLatin1Char('(') + QString::number(spec.index)
+                                  + QLatin1Char(')'));
             array.items[std::size_t(spec.index)] = action;
         }
     };

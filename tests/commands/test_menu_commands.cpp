@@ -146,6 +146,8 @@ TEST_F(MenuCommandsTest, TheMenusHaveTheirLayoutAndKeys)
                            "18 -", "19 Compare with &HPD", "20 Convert Frequency Weighting", "21 -",
                            "22 Display &Options..."}));
     EXPECT_TRUE(main.mnuTabC(10)->isCheckable());
+    EXPECT_EQ(main.mnuTabC(20)->objectName(), "mnuTabC(20)");
+    EXPECT_EQ(main.mnuPrint(3)->objectName(), "mnuPrint(3)");
     EXPECT_TRUE(main.mnuView(0)->isCheckable());
 }
 
