@@ -156,7 +156,7 @@ void frmExplorer::BeginNodeDrag(const QString &key)
     if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
         return;
     auto *data = new QMimeData;
-    data->setData(NodeDragMimeType(), NodeDragData(key));
+    SetNodeDragData(*data, key);
     auto *drag = new QDrag(tvwTreeView);
     drag->setMimeData(data);
     // The node's picture and label travel with the pointer.
@@ -224,9 +224,6 @@ void frmExplorer::tvwTreeView_DragDrop(QDropEvent *event)
     }
 
     tvwTreeView->SetDropHighlight(nullptr);
-    gBlnNodeDragPending = false;
-    gBlnDragFromExpCalc = false;
-    gBlnDragMove = false;
-    gObjDragNode.clear();
+    NodeDropped();
     EnableMenusAndButtons(-1);
 }

@@ -1,5 +1,7 @@
 #include "NodeDrag.h"
 
+#include "NodeKeys.h"
+
 #include <QCoreApplication>
 #include <QMimeData>
 
@@ -9,32 +11,40 @@ bool gBlnDragFromExpCalc = false;
 bool gBlnCut = false;
 bool gBlnDragMove = false;
 
-void ResetNodeDragState()
+namespace {
+
+const QString kProcessMimeType = QStringLiteral("application/x-corvexpro-process");
+
+QByteArray processId()
+{
+    return QByteArray::number(QCoreApplication::applicationPid());
+}
+
+} // namespace
+
+void NodeDropped()
 {
     gObjDragNode.clear();
     gBlnNodeDragPending = false;
     gBlnDragFromExpCalc = false;
-    gBlnCut = false;
     gBlnDragMove = false;
 }
 
-QString NodeDragMimeType()
+void ResetNodeDragState()
 {
-    return QStringLiteral("application/x-corvexpro-node");
+    NodeDropped();
+    gBlnCut = false;
 }
 
-QByteArray NodeDragData(const QString &key)
+void SetNodeDragData(QMimeData &data, const QString &key)
 {
-    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + key.toUtf8();
+    data.setData(QLatin1String(kNodeKeyMimeType), key.toUtf8());
+    data.setData(kProcessMimeType, processId());
 }
 
 QString DraggedNodeKey(const QMimeData *data)
 {
-    if (!data || !data->hasFormat(NodeDragMimeType()))
+    if (!data || !data->hasFormat(QLatin1String(kNodeKeyMimeType)) || data->data(kProcessMimeType) != processId())
         return QString();
-    const QByteArray bytes = data->data(NodeDragMimeType());
-    const qsizetype newline = bytes.indexOf('\n');
-    if (newline < 0 || bytes.left(newline) != QByteArray::number(QCoreApplication::applicationPid()))
-        return QString();
-    return QString::fromUtf8(bytes.mid(newline + 1));
+    return QString::fromUtf8(data->data(QLatin1String(kNodeKeyMimeType)));
 }

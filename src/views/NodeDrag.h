@@ -3,11 +3,10 @@
 // dragged in one Explorer window's tree may be dropped on another window's tree,
 // or on the exposure calculator's grid, which reads the same state.
 //
-// A dragged node travels as data of our own type holding the node key and the
-// process it comes from; a drop from another running copy of the program names
-// files this one does not have open and is not taken.
+// A dragged node travels as its key under kNodeKeyMimeType (NodeKeys.h), with
+// the id of the process it comes from beside it: a drop from another running
+// copy of the program names files this one does not have open and is not taken.
 
-#include <QByteArray>
 #include <QPointer>
 #include <QString>
 
@@ -41,12 +40,15 @@ extern bool gBlnCut;
 // menu paste of a copied node into a move.
 extern bool gBlnDragMove;
 
+// A drop on a tree or on the exposure calculator's grid ends the drag: the
+// dragged node, the pending and exposure-calculator flags and the move flag
+// are cleared (the Edit menu's cut flag stays).
+void NodeDropped();
 // Clears the whole state (a new main window, tests).
 void ResetNodeDragState();
 
-// The data type of a dragged node, and its data.
-QString NodeDragMimeType();
-QByteArray NodeDragData(const QString &key);
+// Puts a dragged node's key (and this process's id) into drag data.
+void SetNodeDragData(QMimeData &data, const QString &key);
 // The key a dragged node's data carries; "" when the data is no node of this
 // program run.
 QString DraggedNodeKey(const QMimeData *data);

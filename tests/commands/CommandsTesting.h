@@ -20,6 +20,13 @@
 #include <QTreeWidgetItem>
 
 #include <functional>
+#include <ostream>
+
+// Readable lists in failure messages.
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
 
 namespace commandstest {
 

@@ -4,6 +4,9 @@
 
 #include "CommandsTesting.h"
 
+#include "FlexGrid.h"
+#include "TabSet.h"
+
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -56,7 +59,7 @@ bool dropOn(frmExplorer &w, const QPoint &at, const QMimeData &data, Qt::DropAct
 std::unique_ptr<QMimeData> nodeData(const QString &nodeKey)
 {
     auto data = std::make_unique<QMimeData>();
-    data->setData(NodeDragMimeType(), NodeDragData(nodeKey));
+    SetNodeDragData(*data, nodeKey);
     return data;
 }
 
@@ -252,7 +255,8 @@ TEST_F(EditCommandsTest, DropsTheTreeRefuses)
 
     // A node of another running copy of the program is no node of ours.
     QMimeData foreign;
-    foreign.setData(NodeDragMimeType(), QByteArray("1\n") + key(QStringLiteral("L:a1")).toUtf8());
+    SetNodeDragData(foreign, key(QStringLiteral("L:a1")));
+    foreign.setData(QStringLiteral("application/x-corvexpro-process"), "1");
     EXPECT_FALSE(dropOn(w, nodePoint(w, QStringLiteral("F:B")), foreign, Qt::MoveAction));
     EXPECT_EQ(describeOpenFiles(),
               "A{Site[421] L:a1,a2} B{Depot[900] L:b1} C{Other[555] L:c1} D{Band[600] O:o1}");
@@ -276,6 +280,45 @@ TEST_F(EditCommandsTest, ADragLetGoOutsideTheTreesDoesNotTurnTheNextPasteIntoAMo
     main.RunMenuCommand(M::Edit, 3);
     EXPECT_EQ(describeOpenFiles(), "A{Site[421] L:a1,a2} B{Depot[900] L:b1} C{Other[555] L:c1 | Site[421] L:a1}")
         << "the copied log stays where it was";
+}
+
+TEST_F(EditCommandsTest, ADropOnTheExposureCalculatorEndsTheDrag)
+{
+    mdiMain &main = shownMain();
+    openFiles();
+    frmExplorer &w = explorer(main);
+    clickNode(w, QStringLiteral("L:a1"));
+    w.tabLog->setTab(eTabExpCalc);
+    ASSERT_TRUE(w.IsTabDoseCalc());
+
+    // A drag of a log started while the window shows the exposure calculator.
+    QTest::mousePress(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      nodePoint(w, QStringLiteral("L:a2")));
+    ASSERT_TRUE(gBlnNodeDragPending);
+    EXPECT_TRUE(gBlnDragFromExpCalc);
+    const int rows = w.grdDose->Rows();
+    // Shift opened the pressed log: the calculator now shows a2's rows.
+    const auto data = nodeData(key(QStringLiteral("L:b1")));
+    QWidget *grid = w.grdDose->viewport();
+    const QPoint at = grid->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(w.grdDose->Rows(), rows + 1) << "the dropped log became a row";
+    EXPECT_FALSE(gBlnNodeDragPending);
+    EXPECT_FALSE(gBlnDragFromExpCalc);
+    EXPECT_FALSE(gObjDragNode.isSet());
+
+    // A log of another running copy of the program is not taken.
+    QMimeData foreign;
+    SetNodeDragData(foreign, key(QStringLiteral("L:b1")));
+    foreign.setData(QStringLiteral("application/x-corvexpro-process"), "1");
+    QDropEvent refused(QPointF(at), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    EXPECT_EQ(w.grdDose->Rows(), rows + 1);
 }
 
 TEST_F(EditCommandsTest, FilesDroppedFromTheDesktopOpenInTheOrderOfTheDrop)

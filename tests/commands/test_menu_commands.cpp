@@ -6,6 +6,7 @@
 #include "CommandsTesting.h"
 
 #include "ExplorerViews.h"
+#include "FlexGrid.h"
 #include "ReportPrinter.h"
 #include "TabSet.h"
 #include "basHelp.h"
@@ -377,8 +378,8 @@ TEST_F(MenuCommandsTest, ConvertFrequencyWeightingAsksUntilTheAnswerIsAWeighting
     {
         PopupAnswer popup(QStringLiteral("Convert Frequency Weighting"));
         main.TabControlPopUpMenu();
-        EXPECT_EQ(popup.shown, QStringList({"Copy", "|", "Delete", "|", "-Print", "|", "Force Recalc", "|",
-                                            "Convert Frequency Weighting", "|", "Display Options..."}));
+        EXPECT_EQ(popup.shown.join(','), "Copy,|,Delete,|,-Print,|,Change Exposure Time...,|,Force Recalc,|,"
+                                         "Convert Frequency Weighting,|,Display Options...");
     }
     ASSERT_EQ(script.inputBoxes.size(), 2) << "B is no weighting: asked again";
     EXPECT_EQ(script.inputBoxes[0].prompt, "Convert Frequency Rating\r\n\r\nValid entries are A, C or Z (Linear)");
@@ -440,6 +441,29 @@ TEST_F(MenuCommandsTest, NoteAndLegendFollowTheWindowsFlagsAndWaitForTheirViews)
     main.TabControlPopUpMenu();
     EXPECT_TRUE(again.shown.contains(QStringLiteral("Note"))) << "unchecked now";
     EXPECT_FALSE(main.mnuHelp(9)->isVisible());
+}
+
+TEST_F(MenuCommandsTest, TheExposureCalculatorsPopupOffersItsRowCommands)
+{
+    mdiMain &main = shownMain();
+    openLogs();
+    frmExplorer &w = explorer(main);
+    clickNode(w, QStringLiteral("L:a1"));
+    w.tabLog->setTab(eTabExpCalc);
+    ASSERT_TRUE(w.IsTabDoseCalc());
+
+    // The first sample's row; the last row of the grid holds the totals.
+    w.grdDose->SetRow(1);
+    ASSERT_GE(w.grdDose->Rows(), 3);
+    script.inputs = {QString()};
+    PopupAnswer popup(QStringLiteral("Insert Row(s)"));
+    QTest::mousePress(w.grdDose->viewport(), Qt::RightButton, {}, w.grdDose->viewport()->rect().center());
+    ASSERT_TRUE(popup.answered);
+    ASSERT_GE(popup.shown.size(), 3);
+    EXPECT_EQ(popup.shown.mid(0, 3).join(','), "Delete Row(s),Insert Row(s),|") << popup.shown.join(',').toStdString();
+    EXPECT_TRUE(popup.shown.contains(QStringLiteral("Change Exposure Time...")));
+    ASSERT_EQ(script.inputBoxes.size(), 1) << "Insert Row(s) asks how many";
+    EXPECT_EQ(script.inputBoxes[0].prompt, LoadResStringEx(4561));
 }
 
 TEST_F(MenuCommandsTest, CommandsOpenTheirDialogs)
