@@ -86,18 +86,6 @@ bool isTag(QChar tag, std::initializer_list<QChar> tags)
     return false;
 }
 
-// The log tag of a list tag (X→L, Y→O, Z→T), and the list tag of a log tag.
-QChar logTagOfList(QChar listTag)
-{
-    if (listTag == NodeTag::BroadbandList)
-        return NodeTag::Broadband;
-    if (listTag == NodeTag::OctaveList)
-        return NodeTag::Octave;
-    if (listTag == NodeTag::ThirdOctaveList)
-        return NodeTag::ThirdOctave;
-    return QChar();
-}
-
 bool pasteFile(const NodeObjects &s, const NodeObjects &t, bool blnCut)
 {
     // Moving a file's data sets into the same file would fold each into itself
@@ -162,7 +150,7 @@ bool pasteList(const NodeObjects &s, const NodeObjects &t, QChar sourceTag, QCha
     const DataSetPtr receiver = receiverIn(*t.file, s.dataSet->InsSerial);
     if (receiver == s.dataSet && blnCut)
         return false;   // the list would move into itself and then be emptied
-    const qint16 after = targetTag == logTagOfList(sourceTag) ? t.log->LogId : 0;
+    const qint16 after = targetTag == LogTagOfListTag(sourceTag) ? t.log->LogId : 0;
     if (receiver)
         appendLogs(*receiver, logs, blnCut, after);
     else
@@ -193,7 +181,7 @@ bool IsValidPasteTarget(const QString &strPrevNode, const QString &strNewNode)
     if (s == NodeTag::DataSet)
         return isTag(t, {NodeTag::File, NodeTag::DataSet});
     for (QChar list : {NodeTag::BroadbandList, NodeTag::OctaveList, NodeTag::ThirdOctaveList}) {
-        const QChar log = logTagOfList(list);
+        const QChar log = LogTagOfListTag(list);
         if (s == list || s == log)
             return isTag(t, {NodeTag::File, NodeTag::DataSet, list, log});
     }
@@ -221,7 +209,7 @@ bool PasteNodeObjects(const QString &strPrevNode, const QString &strNewNode, boo
         return allowed && pasteLog(s, t, sourceTag, targetTag, blnCut);
     }
     if (IsLogListNodeKey(strPrevNode)) {
-        const bool allowed = onFileOrDataSet || targetTag == sourceTag || targetTag == logTagOfList(sourceTag);
+        const bool allowed = onFileOrDataSet || targetTag == sourceTag || targetTag == LogTagOfListTag(sourceTag);
         return allowed && pasteList(s, t, sourceTag, targetTag, blnCut);
     }
     return false;

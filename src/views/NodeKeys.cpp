@@ -49,6 +49,17 @@ QChar ListTagOfLogTag(QChar logTag)
     return QChar();
 }
 
+QChar LogTagOfListTag(QChar listTag)
+{
+    if (listTag == NodeTag::BroadbandList)
+        return NodeTag::Broadband;
+    if (listTag == NodeTag::OctaveList)
+        return NodeTag::Octave;
+    if (listTag == NodeTag::ThirdOctaveList)
+        return NodeTag::ThirdOctave;
+    return QChar();
+}
+
 QString FileNodeKey(qint16 fileId)
 {
     return QString(NodeTag::File) + QString::number(fileId);
