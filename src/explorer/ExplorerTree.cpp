@@ -1,7 +1,12 @@
 #include "ExplorerTree.h"
 
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItemIterator>
 
@@ -34,6 +39,12 @@ ExplorerTree::ExplorerTree(QWidget *parent) : QTreeWidget(parent)
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     setItemDelegate(new LabelDelegate(this));
     setRootIsDecorated(true);
+    // Drags start from the window's own code; drops are the window's to judge.
+    setDragEnabled(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    // The right button opens the window's popup menu, as it is pressed.
+    setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 QString ExplorerTree::Key(const QTreeWidgetItem *item)
@@ -83,6 +94,67 @@ void ExplorerTree::keyPressEvent(QKeyEvent *event)
     if (keyDown && state() != QAbstractItemView::EditingState)
         keyDown(event->key());
     QTreeWidget::keyPressEvent(event);
+}
+
+void ExplorerTree::mousePressEvent(QMouseEvent *event)
+{
+    if (mouseDown && mouseDown(event->button(), event->modifiers(), event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void ExplorerTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (dragOver)
+        dragOver(event, true);
+    else
+        event->ignore();
+}
+
+void ExplorerTree::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (dragOver)
+        dragOver(event, false);
+    else
+        event->ignore();
+}
+
+void ExplorerTree::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    SetDropHighlight(nullptr);
+    event->accept();
+}
+
+void ExplorerTree::dropEvent(QDropEvent *event)
+{
+    if (dragDrop)
+        dragDrop(event);
+    else
+        event->ignore();
+    SetDropHighlight(nullptr);
+}
+
+QTreeWidgetItem *ExplorerTree::DropHighlight() const
+{
+    return FindNode(mDropHighlightKey);
+}
+
+void ExplorerTree::SetDropHighlight(QTreeWidgetItem *node)
+{
+    const QString key = Key(node);
+    if (key == mDropHighlightKey)
+        return;
+    if (QTreeWidgetItem *old = DropHighlight()) {
+        old->setData(0, Qt::BackgroundRole, QVariant());
+        old->setData(0, Qt::ForegroundRole, QVariant());
+    }
+    mDropHighlightKey = key;
+    if (node) {
+        node->setBackground(0, palette().brush(QPalette::Highlight));
+        node->setForeground(0, palette().brush(QPalette::HighlightedText));
+    }
 }
 
 bool ExplorerTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)

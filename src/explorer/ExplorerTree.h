@@ -2,7 +2,9 @@
 // The tree of an Explorer window (tvwTreeView): one item per file, data set,
 // log list and log, each carrying its node key and the key of its picture.
 // Labels are edited in place; the window decides whether an edit may start and
-// whether the typed text is kept (BeforeLabelEdit / AfterLabelEdit).
+// whether the typed text is kept (BeforeLabelEdit / AfterLabelEdit). The window
+// also takes the mouse presses that start node drags and open the popup menu,
+// and the drags and drops over the tree (nodes, and files from the desktop).
 
 #include <QIcon>
 #include <QString>
@@ -43,9 +45,29 @@ public:
     // A key pressed on the tree (before the tree's own handling).
     std::function<void(int key)> keyDown;
 
+    // A mouse button pressed at a point of the tree's viewport: True when the
+    // window took the press (the tree's own handling of it is skipped).
+    std::function<bool(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at)> mouseDown;
+    // A drag entering (entering True) or moving over the tree: the handler
+    // accepts or ignores the event. A drop: the handler takes it.
+    std::function<void(QDragMoveEvent *event, bool entering)> dragOver;
+    std::function<void(QDropEvent *event)> dragDrop;
+
+    // The node a drag would drop on, shown highlighted; nullptr for none.
+    QTreeWidgetItem *DropHighlight() const;
+    void SetDropHighlight(QTreeWidgetItem *node);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+
+private:
+    QString mDropHighlightKey;
 };
 
 // The pictures of the tree, keyed "FILE", "INSTRUMENT", "FILEOPEN", "FILECLOSE", "NOENTRY".

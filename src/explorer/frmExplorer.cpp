@@ -115,6 +115,7 @@ void frmExplorer::ConnectControls()
         return tvwTreeView_AfterLabelEdit(node, text);
     };
     tvwTreeView->keyDown = [this](int key) { tvwTreeView_KeyDown(key); };
+    ConnectNodeDragging();
     // A click acts when the button comes up; a selection moved by the keyboard acts at once.
     connect(tvwTreeView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tvwTreeView_NodeClick(node); });
     connect(tvwTreeView, &QTreeWidget::itemSelectionChanged, this, [this] {

@@ -16,7 +16,8 @@
 // node selection, rename, delete), frmExplorerTabs.cpp (command predicates and
 // tab dispatch), frmExplorerPanels.cpp (panels shown per node and tab),
 // frmExplorerLayout.cpp (the layout pass, splitter, resizing and closing),
-// frmExplorerMouse.cpp (wheel, popup menu and chart values under the mouse).
+// frmExplorerMouse.cpp (wheel, popup menu and chart values under the mouse),
+// frmExplorerNodes.cpp (cut, paste and drag and drop of nodes).
 
 #include "ExplorerTree.h"
 #include "ExplorerViewHost.h"
@@ -33,6 +34,8 @@
 
 class ExplorerLayout;
 struct ExplorerLayoutInput;
+class QDragMoveEvent;
+class QDropEvent;
 class QMdiArea;
 class QTableView;
 class QTreeWidgetItem;
@@ -101,6 +104,18 @@ public:
     bool IsNodeEditable() const;
     // Closes the opened log: the start page shows again.
     void ResetControls();
+
+    // Cut, copy, paste and drag and drop of nodes.
+    // Takes the selected node (the window's Tag) out of the tree after Edit > Cut
+    // and selects a neighbour; its object stays in its file until a paste moves it.
+    void CutLog();
+    // Whether the node strPrevNode may be pasted or dropped on strNewNode ("": the
+    // tree's selected node). False when either key names nothing any more.
+    bool SittingOnValidNode(const QString &strPrevNode, const QString &strNewNode) const;
+    // Copies (blnCut False) or moves the object of strPrevNode into the place named
+    // by strNewNode, then numbers the open files again (which may raise AppError).
+    // The caller rebuilds the trees.
+    void PasteNode(const QString &strPrevNode, const QString &strNewNode, bool blnCut);
 
     // Command predicates.
     bool IsTabHPD() const;
@@ -182,6 +197,12 @@ private:
     bool tvwTreeView_BeforeLabelEdit();
     bool tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const QString &NewString);
     void RebuildExplorerTrees();
+    // The tree's mouse presses, node drags and desktop file drops.
+    void ConnectNodeDragging();
+    bool tvwTreeView_MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint at);
+    void BeginNodeDrag(const QString &key);
+    void tvwTreeView_DragOver(QDragMoveEvent *event, bool entering);
+    void tvwTreeView_DragDrop(QDropEvent *event);
 
     // Tabs.
     bool IsIntervalRangeAvailable() const;

@@ -4,9 +4,17 @@
 // of opened files, and the file commands (open, download, merge, close, save).
 // It is the program's shell services (message and input boxes, status panels,
 // command refresh) and the Explorer windows' host.
+//
+// Source files: mdiMain.cpp (load, unload, bars, timer, Explorer windows),
+// mdiMainFiles.cpp (the file commands), mdiMainMenus.cpp (the menus and popups,
+// their states and the toolbar's), mdiMainCommands.cpp (what every menu item,
+// popup item and toolbar button runs). The rules that decide the states are a
+// plain table in CommandRules.
 
+#include "CommandRules.h"
 #include "ExplorerHost.h"
 #include "ShellServices.h"
+#include "clsClipFiles.h"
 #include "clsFile.h"
 #include "frmExplorer.h"
 
@@ -53,6 +61,11 @@ public:
     bool IsStartPageActionAvailable(StartPageAction action) const override;
     void RunStartPageAction(StartPageAction action) override;
     QPoint MainWindowOriginTwips() const override;
+    // The popup menus of the active Explorer window's tree and of its log's tabs,
+    // shown at the pointer; they return once the menu has closed.
+    void TreeViewPopUpMenu() override;
+    void TabControlPopUpMenu() override;
+    void AssignUniqueIDs() override;
 
     // File commands.
     // Asks for a file with the Open dialog and opens it; it goes first in the
@@ -91,7 +104,7 @@ public:
     frmExplorer *ActiveExplorer() const;
     QList<frmExplorer *> ExplorerWindows() const;
 
-    // The node key of the node copied or cut for a paste ("" when none).
+    // The node key of the node copied or cut in a tree for a paste ("" when none).
     QString mStrCopiedNodeKey;
 
     // Controls, by the names the commands use.
@@ -99,18 +112,34 @@ public:
     QToolBar *tbToolBar() const { return mToolBar; }
     QAction *ToolbarButton(const QString &key) const { return mToolbarButtons.value(key); }
     QLabel *StatusPanel(const QString &key) const { return mPanels.value(key); }
-    QMenu *FileMenu() const { return mFileMenu; }
-    QMenu *ViewMenu() const { return mViewMenu; }
-    // File menu item by its index (separators included); null where the menu has
+    // A menu by its code (MenuCode: File, Edit, View, Tools, Window, Help, Print,
+    // TreePopup, TabPopup); null for another code.
+    QMenu *Menu(qint32 code) const;
+    QMenu *FileMenu() const { return Menu(MenuCode::File); }
+    QMenu *ViewMenu() const { return Menu(MenuCode::View); }
+    // A menu's item by its index (separators included); null where the menu has
     // no such item.
-    QAction *mnuFile(int index) const;
-    QAction *mnuView(int index) const;
+    QAction *MenuItem(qint32 code, int index) const;
+    QAction *mnuFile(int index) const { return MenuItem(MenuCode::File, index); }
+    QAction *mnuPrint(int index) const { return MenuItem(MenuCode::Print, index); }
+    QAction *mnuEdit(int index) const { return MenuItem(MenuCode::Edit, index); }
+    QAction *mnuView(int index) const { return MenuItem(MenuCode::View, index); }
+    QAction *mnuTools(int index) const { return MenuItem(MenuCode::Tools, index); }
+    QAction *mnuWindow(int index) const { return MenuItem(MenuCode::Window, index); }
+    QAction *mnuHelp(int index) const { return MenuItem(MenuCode::Help, index); }
+    QAction *mnuTrVw(int index) const { return MenuItem(MenuCode::TreePopup, index); }
+    QAction *mnuTabC(int index) const { return MenuItem(MenuCode::TabPopup, index); }
     const QTimer &tmrTimer() const { return mTimer; }
 
-    // Whether a command can run now: a menu code (0 File, 2 View) and an item
-    // index. The one place that decides the enabled state of the main window's
-    // commands and toolbar buttons.
+    // What the command rules look at now: the active Explorer window, its
+    // selection, tab and focused control, the open files and the clipboard.
+    CommandContext CurrentCommandContext() const;
+    // Whether a command can run now (blnVisibility False) or applies to what is
+    // shown (True): a menu code and an item index, answered by the rule table.
     bool UpdateCommandStates(qint32 intMenu, qint32 intItem, bool blnVisibility) const;
+    // Runs a menu item's command, as choosing it does; its rule is asked again
+    // first, so a command that cannot run now does nothing.
+    void RunMenuCommand(qint32 intMenu, int intItem);
 
 protected:
     // Closing asks to save every changed file first; a Cancel or a failed save
@@ -125,14 +154,63 @@ private:
     QPointer<frmExplorer> mActivatedExplorer;   // the Explorer window last activated
     class FileCommandScope;
 
+    // One menu: its items by index (null where the layout has a gap).
+    struct MenuArray {
+        QMenu *menu = nullptr;
+        std::vector<QAction *> items;
+        QAction *item(int index) const
+        {
+            return index >= 0 && std::size_t(index) < items.size() ? items[std::size_t(index)] : nullptr;
+        }
+    };
+
+    // Menus and their states (mdiMainMenus.cpp).
     void buildMenus();
     void buildToolbar();
     void buildStatusBar();
     void SetupToolbar();
     void EnableToolbarButton(const QString &key, bool blnEnabled);
+    MenuArray *menuArray(qint32 code);
+    const MenuArray *menuArray(qint32 code) const;
+    void refreshItems(qint32 code, const CommandContext &c);
+    void refreshTabPopup(const CommandContext &c);
+    void RefreshPrintMenu();
+    void FillWindowList();
+    // Whether a copied node still waits to be pasted; other data on the clipboard
+    // ends the wait (the copied key is then forgotten).
+    bool IsNodeKeyOnClipboard();
+    void ShowPopUpMenu(int intIndex);
+    bool CommandMayRun(qint32 intMenu, int intItem);
+
+    // Commands (mdiMainCommands.cpp).
     void mnuFile_Click(int index);
+    void mnuPrint_Click(int index);
+    void mnuEdit_Click(int index);
     void mnuView_Click(int index);
+    void mnuTools_Click(int index);
+    void mnuWindow_Click(int index);
+    void mnuHelp_Click(int index);
+    void mnuTrVw_Click(int index);
+    void mnuTabC_Click(int index);
     void tbToolBar_ButtonClick(const QString &key);
+    void EditCopy(bool blnDefaultAction);
+    void EditCut();
+    void EditPaste();
+    void EditFind();
+    void PrintReport(int index);
+    void ChangeExposureTime();
+    void ToggleZoomPanel();
+    void AddRemoveIntervals();
+    void DisplayOptionsOfTree();
+    void DisplayOptionsOfLogTab();
+    void CompareWithHPD();
+    void ConvertFrequencyWeighting();
+    void DeleteSelectedNode(frmExplorer *explorer);
+    void TileSubWindows(Qt::Orientation orientation);
+    void ArrangeIcons();
+    // Where dialogs opened for an Explorer window go: the window's top-left corner
+    // on the screen, in twips.
+    QPoint ExplorerOriginTwips(const frmExplorer *explorer) const;
     void tmrTimer_Timer();
     void refreshClock();
     void Unload();
@@ -153,11 +231,10 @@ private:
 
     QMdiArea *mArea;
     QToolBar *mToolBar = nullptr;
-    QMenu *mFileMenu = nullptr;
-    QMenu *mViewMenu = nullptr;
-    std::vector<QAction *> mFileItems;
-    std::vector<QAction *> mViewItems;
+    MenuArray mFileMenu, mPrintMenu, mEditMenu, mViewMenu, mToolsMenu, mWindowMenu, mHelpMenu, mTreeMenu, mTabMenu;
+    QList<QAction *> mWindowListItems;   // the Window menu's list of child windows
     QMap<QString, QAction *> mToolbarButtons;
+    clsClipFiles mObjClipFiles;
     QMap<QString, QLabel *> mPanels;
     QTimer mTimer;
     QTimer mClock;

@@ -122,7 +122,7 @@ bool mdiMain::openFileObject(std::shared_ptr<clsFile> file, bool byPath, bool bl
 bool mdiMain::numberNewFile()
 {
     try {
-        AssignUniqueIDs(true, 0);
+        ::AssignUniqueIDs(true, 0);
         return true;
     } catch (const AppError &e) {
         gColFiles.remove(gColFiles.count());
@@ -172,9 +172,9 @@ void mdiMain::DownloadData(const std::shared_ptr<clsFile> &objThisFile)
         if (!objThisFile) {
             file->FileId = 0;
             gColFiles.add(file);
-            AssignUniqueIDs(true, 0);
+            ::AssignUniqueIDs(true, 0);
         } else {
-            AssignUniqueIDs(false, objThisFile->FileId);
+            ::AssignUniqueIDs(false, objThisFile->FileId);
         }
     } catch (const AppError &e) {
         // The numbering changed nothing: take back what the download added.

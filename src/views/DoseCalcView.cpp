@@ -4,6 +4,7 @@
 #include "ControlGeometry.h"
 #include "ExplorerViewHost.h"
 #include "FlexGrid.h"
+#include "NodeDrag.h"
 #include "NodeKeys.h"
 #include "ShellServices.h"
 #include "basCaptions.h"
@@ -66,9 +67,7 @@ QString totalsCaption()
 // has gone since the drag began).
 std::shared_ptr<clsLog> draggedLog(const QMimeData *data)
 {
-    if (!data || !data->hasFormat(QLatin1String(kNodeKeyMimeType)))
-        return nullptr;
-    const QString key = QString::fromUtf8(data->data(QLatin1String(kNodeKeyMimeType)));
+    const QString key = DraggedNodeKey(data);
     return IsLogNodeKey(key) ? FindNodeObjects(key).log : nullptr;
 }
 
@@ -515,6 +514,7 @@ void DoseCalcView::grdDose_DragDrop(QDropEvent *event)
     if (!dropped || !mHost.mObjLog())
         return;
     event->acceptProposedAction();
+    NodeDropped();
     AddLogAsDoseSample(*dropped);
     ShowDoseCalcTab(ShowRows);
 }

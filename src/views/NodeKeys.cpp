@@ -8,7 +8,9 @@ namespace {
 
 const QString kTilde = QStringLiteral("~");
 
-LogCollection *collectionOfTag(clsInsData &dataSet, QChar tag)
+} // namespace
+
+LogCollection *CollectionOfTag(clsInsData &dataSet, QChar tag)
 {
     if (tag == NodeTag::Broadband || tag == NodeTag::BroadbandList)
         return &dataSet.Locations;
@@ -18,8 +20,6 @@ LogCollection *collectionOfTag(clsInsData &dataSet, QChar tag)
         return &dataSet.ThirdOctaves;
     return nullptr;
 }
-
-} // namespace
 
 QChar NodeKeyTag(const QString &key)
 {
@@ -46,6 +46,17 @@ QChar ListTagOfLogTag(QChar logTag)
         return NodeTag::OctaveList;
     if (logTag == NodeTag::ThirdOctave)
         return NodeTag::ThirdOctaveList;
+    return QChar();
+}
+
+QChar LogTagOfListTag(QChar listTag)
+{
+    if (listTag == NodeTag::BroadbandList)
+        return NodeTag::Broadband;
+    if (listTag == NodeTag::OctaveList)
+        return NodeTag::Octave;
+    if (listTag == NodeTag::ThirdOctaveList)
+        return NodeTag::ThirdOctave;
     return QChar();
 }
 
@@ -109,7 +120,7 @@ NodeObjects FindNodeObjects(const QString &key, bool *complete)
         return found;
     }
 
-    LogCollection *logs = collectionOfTag(*found.dataSet, tag);
+    LogCollection *logs = CollectionOfTag(*found.dataSet, tag);
     found.log = logs ? logs->value(prefix.mid(1, q - 1) + kTilde) : nullptr;
     if (complete)
         *complete = found.log != nullptr;

@@ -21,6 +21,8 @@
 class clsFile;
 class clsInsData;
 class clsLog;
+template <typename T>
+class KeyedCollection;
 
 namespace NodeTag {
 inline constexpr QChar File = u'F';
@@ -45,6 +47,10 @@ bool IsLogNodeKey(const QString &key);
 bool IsLogListNodeKey(const QString &key);
 // The list tag (X, Y, Z) that holds logs of a log tag (L, O, T), and back.
 QChar ListTagOfLogTag(QChar logTag);
+QChar LogTagOfListTag(QChar listTag);
+// The collection of a data set that holds the logs of a log or list tag;
+// nullptr for another tag.
+KeyedCollection<std::shared_ptr<clsLog>> *CollectionOfTag(clsInsData &dataSet, QChar tag);
 
 QString FileNodeKey(qint16 fileId);
 QString DataSetNodeKey(qint16 insDataId, qint16 fileId);

@@ -63,12 +63,14 @@ public:
     }
     void RunStartPageAction(StartPageAction action) override { actions.append(int(action)); }
     QPoint MainWindowOriginTwips() const override { return QPoint(1200, 900); }
+    void TreeViewPopUpMenu() override { ++treePopups; }
     void TabControlPopUpMenu() override
     {
         ++tabPopups;
         if (onTabPopup)
             onTabPopup();
     }
+    void AssignUniqueIDs() override { ++numberings; }
 
     QList<frmExplorer *> windows;
     QList<QPair<QString, bool>> opened;
@@ -77,6 +79,8 @@ public:
     int rebuilds = 0;
     int tabPopups = 0;
     std::function<void()> onTabPopup;   // runs while the popup menu is open
+    int treePopups = 0;
+    int numberings = 0;
 };
 
 // A protector dialog that answers from a script and records its calls.

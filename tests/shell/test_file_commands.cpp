@@ -204,19 +204,19 @@ TEST_F(ShellTest, CommandsAreEnabledWhenTheyCanRun)
         return enabled.join(' ');
     };
     EXPECT_EQ(fileItems(), "0 1 16") << "no file open: Download, Open, Exit";
-    EXPECT_EQ(toolbar(), "DOWNLOAD OPEN");
+    EXPECT_EQ(toolbar(), "DOWNLOAD OPEN RESET") << "an Explorer window can always be reset";
 
     ASSERT_TRUE(main.OpenFile(writeDataFile(QStringLiteral("a.xml")), true));
     EXPECT_EQ(fileItems(), "0 1 4 16") << "a file open, nothing selected: Close All too";
     selectNode(QStringLiteral("L1I1F1"));
     EXPECT_EQ(fileItems(), "0 1 2 3 4 6 7 16");
-    EXPECT_EQ(toolbar(), "DOWNLOAD OPEN SAVE");
+    EXPECT_EQ(toolbar(), "DOWNLOAD OPEN SAVE CUT RESET") << "the tree has the focus: a log can be cut";
 
     // While a log loads or recalculates, nothing may disturb it.
     clsLog &log = *openFile(1)->InstrumentDatas.item(1)->Locations.item(1);
     log.IntervalsRecalculating = true;
     EXPECT_EQ(fileItems(), "3 4 16");
-    EXPECT_EQ(toolbar(), "");
+    EXPECT_EQ(toolbar(), "CUT RESET");
     log.IntervalsRecalculating = false;
 
     // The selected node's file is no longer open: Save has nothing to save.
@@ -484,7 +484,7 @@ TEST_F(ShellTest, TheStartPageOpensAndDownloadsThroughTheMainWindow)
     for (StartPageAction action : {StartPageAction::OpenFile, StartPageAction::Download, StartPageAction::Manual,
                                    StartPageAction::UpdateHPD, StartPageAction::Products})
         EXPECT_TRUE(host->IsStartPageActionAvailable(action));
-    EXPECT_FALSE(host->IsStartPageActionAvailable(StartPageAction::Settings)) << "the settings dialog comes later";
+    EXPECT_TRUE(host->IsStartPageActionAvailable(StartPageAction::Settings));
 
     // The manual and the products page go to the desktop.
     QList<QUrl> opened;

@@ -113,7 +113,7 @@ TEST_F(ShellTest, BothBarsAreShownAfterEveryStart)
     EXPECT_TRUE(shownMain().tbToolBar()->isVisible());
 }
 
-TEST_F(ShellTest, TheToolbarHasItsTwelveButtonsAndOnlyBuiltCommandsAreEnabled)
+TEST_F(ShellTest, TheToolbarHasItsTwelveButtonsAndFollowsTheCommandStates)
 {
     mdiMain &main = shownMain();
     QStringList keys;
@@ -135,7 +135,7 @@ TEST_F(ShellTest, TheToolbarHasItsTwelveButtonsAndOnlyBuiltCommandsAreEnabled)
     for (QAction *a : main.tbToolBar()->actions())
         if (!a->isSeparator() && a->isEnabled())
             enabled.append(a->objectName());
-    EXPECT_EQ(enabled, QStringList({"DOWNLOAD", "OPEN"})) << "no file open yet";
+    EXPECT_EQ(enabled, QStringList({"DOWNLOAD", "OPEN", "FIND", "RESET"})) << "no file open yet";
 }
 
 TEST_F(ShellTest, TheStatusBarHasItsSevenPanels)

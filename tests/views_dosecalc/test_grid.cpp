@@ -3,6 +3,8 @@
 
 #include "DoseCalcTesting.h"
 
+#include "NodeDrag.h"
+
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QLocale>
@@ -327,7 +329,7 @@ TEST_F(DoseGridTest, TheRightButtonShowsTheTabsPopupWithoutMovingTheCell)
 // A drag from the tree over the grid and its drop, as the platform delivers
 // them: the drop goes to the widget that took the drag when it came in.
 struct Dragged {
-    explicit Dragged(const QString &key) { data.setData(QLatin1String(kNodeKeyMimeType), key.toUtf8()); }
+    explicit Dragged(const QString &key) { SetNodeDragData(data, key); }
     bool over(FlexGrid *g)
     {
         const QPoint at = g->viewport()->rect().center();

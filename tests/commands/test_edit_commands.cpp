@@ -1,0 +1,419 @@
+// Cut, copy and paste of tree nodes through the Edit menu, node drags within and
+// between Explorer windows, and files dropped from the desktop or pasted from
+// the clipboard, all driven through the real main window.
+
+#include "CommandsTesting.h"
+
+#include "FlexGrid.h"
+#include "TabSet.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+
+using namespace commandstest;
+
+namespace {
+
+namespace M = MenuCode;
+
+// A: Site [421] with broadband a1 a2; B: Depot [900] with b1; C: Other [555] with c1.
+void openFiles()
+{
+    addFile(QStringLiteral("A"), {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"),
+                                              {makeLog(0, QStringLiteral("a1")), makeLog(0, QStringLiteral("a2"))})});
+    addFile(QStringLiteral("B"), {makeDataSet(QStringLiteral("Depot"), QStringLiteral("900"),
+                                              {makeLog(0, QStringLiteral("b1"))})});
+    addFile(QStringLiteral("C"), {makeDataSet(QStringLiteral("Other"), QStringLiteral("555"),
+                                              {makeLog(0, QStringLiteral("c1"))})});
+}
+
+bool pasteEnabled(mdiMain &main)
+{
+    main.EnableMenusAndButtons(M::Edit);
+    return main.mnuEdit(3)->isEnabled();
+}
+
+// Sends a drag over a node of a window's tree and lets go there, as the
+// pointer of a real drag does. True when the tree took the drop.
+bool dropOn(frmExplorer &w, const QPoint &at, const QMimeData &data, Qt::DropActions actions)
+{
+    QWidget *viewport = w.tvwTreeView->viewport();
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    return drop.isAccepted();
+}
+
+// What a node drag carries.
+std::unique_ptr<QMimeData> nodeData(const QString &nodeKey)
+{
+    auto data = std::make_unique<QMimeData>();
+    SetNodeDragData(*data, nodeKey);
+    return data;
+}
+
+class EditCommandsTest : public CommandsTest {};
+
+TEST_F(EditCommandsTest, ACopiedLogPastedOnAFileWithoutItsSerialGetsADataSetOfItsOwn)
+{
+    mdiMain &main = shownMain();
+    openFiles();
+    frmExplorer &w = explorer(main);
+    QGuiApplication::clipboard()->setText(QStringLiteral("left from before"));
+
+    clickNode(w, QStringLiteral("L:a2"));
+    main.EnableMenusAndButtons(M::Edit);
+    ASSERT_TRUE(main.mnuEdit(1)->isEnabled());
+    main.mnuEdit(1)->trigger();
+    EXPECT_EQ(main.mStrCopiedNodeKey, key(QStringLiteral("L:a2")));
+    EXPECT_FALSE(MimeHoldsData(QGuiApplication::clipboard()->mimeData())) << "the clipboard is emptied";
+    EXPECT_FALSE(pasteEnabled(main)) << "a log cannot go on itself";
+
+    clickNode(w, QStringLiteral("F:C"));
+    ASSERT_TRUE(pasteEnabled(main));
+    main.mnuEdit(3)->trigger();
+    EXPECT_EQ(describeOpenFiles(), "A{Site[421] L:a1,a2} B{Depot[900] L:b1} C{Other[555] L:c1 | Site[421] L:a2}");
+    EXPECT_TRUE(everyObjectKeyedOnce());
+    // The copy is a new log, and the tree shows it.
+    EXPECT_NE(gColFiles.item(3)->InstrumentDatas.item(2)->Locations.item(1),
+              gColFiles.item(1)->InstrumentDatas.item(1)->Locations.item(2));
+    const clsFile &c = *gColFiles.item(3);
+    EXPECT_NE(w.tvwTreeView->FindNode(DataSetNodeKey(c.InstrumentDatas.item(2)->InsDataId, c.FileId)), nullptr);
+    EXPECT_EQ(main.mStrCopiedNodeKey, "");
+    EXPECT_FALSE(pasteEnabled(main)) << "a second Paste waits for the next Copy";
+    main.EnableMenusAndButtons(-1);
+    EXPECT_FALSE(main.ToolbarButton("PASTE")->isEnabled());
+}
+
+TEST_F(EditCommandsTest, CutAndPasteMovesTheLog)
+{
+    mdiMain &main = shownMain();
+    openFiles();
+    frmExplorer &w = explorer(main);
+
+    clickNode(w, QStringLiteral("L:a2"));
+    main.RunMenuCommand(M::Edit, 0);
+    // The cut node leaves the tree at once and its first sibling is selected;
+    // the log stays in its file until the paste.
+    EXPECT_EQ(w.tvwTreeView->FindNode(key(QStringLiteral("L:a2"))), nullptr);
+    EXPECT_EQ(w.Tag, key(QStringLiteral("L:a1")));
+    EXPECT_EQ(ExplorerTree::Key(w.SelectedNode()), w.Tag);
+    EXPECT_EQ(w.tvwTreeView->Tag, key(QStringLiteral("L:a2"))) << "selecting the neighbour opens nothing";
+    EXPECT_EQ(describeOpenFiles(), "A{Site[421] L:a1,a2} B{Depot[900] L:b1} C{Other[555] L:c1}");
+
+    clickNode(w, QStringLiteral("I:Depot"));
+    main.RunMenuCommand(M::Edit, 3);
+    EXPECT_EQ(describeOpenFiles(), "A{Site[421] L:a1} B{Depot[900] L:b1 | Site[421] L:a2} C{Other[555] L:c1}");
+    EXPECT_TRUE(everyObjectKeyedOnce());
+    EXPECT_NE(w.tvwTreeView->FindNode(key(QStringLiteral("L:a2"))), nullptr) << "the trees show the moved log";
+}
+
+TEST_F(EditCommandsTest, CuttingTheOnlyLogOfAListTakesTheListAlongInTheTree)
+{
+    mdiMain &main = shownMain();
+    openFiles();
+    frmExplorer &w = explorer(main);
+    clickNode(w, QStringLiteral("L:b1"));
+    main.RunMenuCommand(M::Edit, 0);
+    EXPECT_EQ(w.tvwTreeView->FindNode(key(QStringLiteral("X:Depot"))), nullptr);
+    EXPECT_EQ(w.Tag, key(QStringLiteral("I:Depot")));
+    EXPECT_EQ(ExplorerTree::Key(w.SelectedNode()), w.Tag);
+    // Without a paste, the next rebuild shows it again.
+    main.RebuildExplorerTrees();
+    EXPECT_NE(w.tvwTreeView->FindNode(key(QStringLiteral("L:b1"))), nullptr);
+}
+
+TEST_F(EditCommandsTest, OtherDataOnTheClipboardEndsAPendingNodePaste)
+{
+    mdiMain &main = shownMain();
+    openFiles();
+    frmExplorer &w = explorer(main);
+    clickNode(w, QStringLiteral("L:a1"));
+    main.RunMenuCommand(M::Edit, 1);
+    clickNode(w, QStringLiteral("F:B"));
+    ASSERT_TRUE(pasteEnabled(main));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("12.5\t80.1"));
+    EXPECT_FALSE(pasteEnabled(main));
+    EXPECT_EQ(main.mStrCopiedNodeKey, "") << "the node no longer waits";
+    main.RunMenuCommand(M::Edit, 3);
+    EXPECT_EQ(describeOpenFiles(), "A{Site[421] L:a1,a2} B{Depot[900] L:b1} C{Other[555] L:c1}");
+}
+
+TEST_F(EditCommandsTest, CopyOnTheTreeWithNothingSelectedKeepsTheCopiedNode)
+{
+    mdiMain &main = shownMain();
+    openFiles();
+    frmExplorer &w = explorer(main);
+    clickNode(w, QStringLiteral("L:a1"));
+    main.RunMenuCommand(M::Edit, 1);
+    ASSERT_EQ(main.mStrCopiedNodeKey, key(QStringLiteral("L:a1")));
+    w.Tag.clear();
+    main.RunMenuCommand(M::Edit, 1);
+    main.RunMenuCommand(M::TreePopup, 1);
+    EXPECT_EQ(main.mStrCopiedNodeKey, key(QStringLiteral("L:a1")));
+}
+
+TEST_F(EditCommandsTest, CtrlDragBetweenTwoWindowsMovesShiftDragCopies)
+{
+    mdiMain &main = shownMain();
+    openFiles();
+    frmExplorer &first = explorer(main);
+    frmExplorer &second = *main.NewExplorerWindow();
+    ASSERT_NE(&first, &second);
+
+    // Ctrl alone: a move starts from the first window's tree.
+    QTest::mousePress(first.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      nodePoint(first, QStringLiteral("L:a1")));
+    QTest::mouseRelease(first.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                        nodePoint(first, QStringLiteral("L:a1")));
+    EXPECT_TRUE(gBlnNodeDragPending);
+    EXPECT_TRUE(gBlnDragMove);
+    EXPECT_EQ(gObjDragNode.key, key(QStringLiteral("L:a1")));
+    EXPECT_EQ(first.tvwTreeView->Tag, "") << "a Ctrl drag opens nothing";
+    const auto moved = nodeData(key(QStringLiteral("L:a1")));
+    ASSERT_TRUE(dropOn(second, nodePoint(second, QStringLiteral("F:C")), *moved, Qt::CopyAction | Qt::MoveAction));
+    EXPECT_EQ(describeOpenFiles(), "A{Site[421] L:a2} B{Depot[900] L:b1} C{Other[555] L:c1 | Site[421] L:a1}");
+    EXPECT_FALSE(gBlnNodeDragPending);
+    EXPECT_FALSE(gObjDragNode.isSet());
+    EXPECT_NE(first.tvwTreeView->FindNode(key(QStringLiteral("L:a1"))), nullptr) << "every tree was rebuilt";
+
+    // Shift alone: a copy, and the pressed node is opened.
+    QTest::mousePress(second.tvwTreeView->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      nodePoint(second, QStringLiteral("L:b1")));
+    QTest::mouseRelease(second.tvwTreeView->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                        nodePoint(second, QStringLiteral("L:b1")));
+    EXPECT_FALSE(gBlnDragMove);
+    EXPECT_EQ(second.tvwTreeView->Tag, key(QStringLiteral("L:b1")));
+    const auto copied = nodeData(key(QStringLiteral("L:b1")));
+    ASSERT_TRUE(dropOn(first, nodePoint(first, QStringLiteral("F:A")), *copied, Qt::CopyAction | Qt::MoveAction));
+    EXPECT_EQ(describeOpenFiles(),
+              "A{Site[421] L:a2 | Depot[900] L:b1} B{Depot[900] L:b1} C{Other[555] L:c1 | Site[421] L:a1}");
+    EXPECT_TRUE(everyObjectKeyedOnce());
+}
+
+TEST_F(EditCommandsTest, DragsWithOtherKeysStartNothing)
+{
+    mdiMain &main = shownMain();
+    openFiles();
+    frmExplorer &w = explorer(main);
+    for (Qt::KeyboardModifiers keys : {Qt::KeyboardModifiers(), Qt::ShiftModifier | Qt::ControlModifier,
+                                       Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        ResetNodeDragState();
+        QTest::mouseClick(w.tvwTreeView->viewport(), Qt::LeftButton, keys, nodePoint(w, QStringLiteral("L:a1")));
+        EXPECT_FALSE(gBlnNodeDragPending) << int(keys);
+    }
+}
+
+TEST_F(EditCommandsTest, DropsTheTreeRefuses)
+{
+    mdiMain &main = shownMain();
+    openFiles();
+    frmExplorer &w = explorer(main);
+    const auto pressWithCtrl = [&](const QString &symbol) {
+        QTest::mousePress(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier, nodePoint(w, symbol));
+        QTest::mouseRelease(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier, nodePoint(w, symbol));
+    };
+
+    // A data set moved onto its own file: nothing changes.
+    pressWithCtrl(QStringLiteral("I:Site"));
+    auto data = nodeData(key(QStringLiteral("I:Site")));
+    dropOn(w, nodePoint(w, QStringLiteral("F:A")), *data, Qt::MoveAction);
+    EXPECT_EQ(describeOpenFiles(), "A{Site[421] L:a1,a2} B{Depot[900] L:b1} C{Other[555] L:c1}");
+
+    // A node let go on itself: refused, although the pointer showed no "no entry".
+    pressWithCtrl(QStringLiteral("L:a1"));
+    data = nodeData(key(QStringLiteral("L:a1")));
+    const QPoint self = nodePoint(w, QStringLiteral("L:a1"));
+    QDragEnterEvent enter(self, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.tvwTreeView->viewport(), &enter);
+    QDragMoveEvent over(self, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.tvwTreeView->viewport(), &over);
+    EXPECT_TRUE(over.isAccepted());
+    EXPECT_EQ(w.tvwTreeView->DropHighlight(), w.tvwTreeView->FindNode(key(QStringLiteral("L:a1"))));
+
+    // A log may not go on a data set's octave list: the pointer says so.
+    addFile(QStringLiteral("D"), {makeDataSet(QStringLiteral("Band"), QStringLiteral("600"),
+                                              {makeLog(1, QStringLiteral("o1"))})});
+    pressWithCtrl(QStringLiteral("L:a1"));
+    data = nodeData(key(QStringLiteral("L:a1")));
+    QDragMoveEvent refused(nodePoint(w, QStringLiteral("Y:Band")), Qt::MoveAction, data.get(), Qt::LeftButton,
+                           Qt::NoModifier);
+    QApplication::sendEvent(w.tvwTreeView->viewport(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    // A node of another running copy of the program is no node of ours.
+    QMimeData foreign;
+    SetNodeDragData(foreign, key(QStringLiteral("L:a1")));
+    foreign.setData(QStringLiteral("application/x-corvexpro-process"), "1");
+    EXPECT_FALSE(dropOn(w, nodePoint(w, QStringLiteral("F:B")), foreign, Qt::MoveAction));
+    EXPECT_EQ(describeOpenFiles(),
+              "A{Site[421] L:a1,a2} B{Depot[900] L:b1} C{Other[555] L:c1} D{Band[600] O:o1}");
+}
+
+TEST_F(EditCommandsTest, ADragLetGoOutsideTheTreesDoesNotTurnTheNextPasteIntoAMove)
+{
+    mdiMain &main = shownMain();
+    openFiles();
+    frmExplorer &w = explorer(main);
+    clickNode(w, QStringLiteral("L:a1"));
+    main.RunMenuCommand(M::Edit, 1);   // Copy
+    // A Ctrl drag of another node, let go outside every tree.
+    QTest::mousePress(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      nodePoint(w, QStringLiteral("L:b1")));
+    QTest::mouseRelease(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                        nodePoint(w, QStringLiteral("L:b1")));
+    ASSERT_TRUE(gBlnDragMove);
+
+    clickNode(w, QStringLiteral("F:C"));
+    main.RunMenuCommand(M::Edit, 3);
+    EXPECT_EQ(describeOpenFiles(), "A{Site[421] L:a1,a2} B{Depot[900] L:b1} C{Other[555] L:c1 | Site[421] L:a1}")
+        << "the copied log stays where it was";
+}
+
+TEST_F(EditCommandsTest, ADropOnTheExposureCalculatorEndsTheDrag)
+{
+    mdiMain &main = shownMain();
+    openFiles();
+    frmExplorer &w = explorer(main);
+    clickNode(w, QStringLiteral("L:a1"));
+    w.tabLog->setTab(eTabExpCalc);
+    ASSERT_TRUE(w.IsTabDoseCalc());
+
+    // A drag of a log started while the window shows the exposure calculator.
+    QTest::mousePress(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      nodePoint(w, QStringLiteral("L:a2")));
+    ASSERT_TRUE(gBlnNodeDragPending);
+    EXPECT_TRUE(gBlnDragFromExpCalc);
+    const int rows = w.grdDose->Rows();
+    // Shift opened the pressed log: the calculator now shows a2's rows.
+    const auto data = nodeData(key(QStringLiteral("L:b1")));
+    QWidget *grid = w.grdDose->viewport();
+    const QPoint at = grid->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(w.grdDose->Rows(), rows + 1) << "the dropped log became a row";
+    EXPECT_FALSE(gBlnNodeDragPending);
+    EXPECT_FALSE(gBlnDragFromExpCalc);
+    EXPECT_FALSE(gObjDragNode.isSet());
+
+    // A log of another running copy of the program is not taken.
+    QMimeData foreign;
+    SetNodeDragData(foreign, key(QStringLiteral("L:b1")));
+    foreign.setData(QStringLiteral("application/x-corvexpro-process"), "1");
+    QDropEvent refused(QPointF(at), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    EXPECT_EQ(w.grdDose->Rows(), rows + 1);
+}
+
+TEST_F(EditCommandsTest, FilesDroppedFromTheDesktopOpenInTheOrderOfTheDrop)
+{
+    mdiMain &main = shownMain();
+    frmExplorer &w = explorer(main);
+    const QString one = writeDataFile(QStringLiteral("one.xml"));
+    const QString two = writeDataFile(QStringLiteral("two.xml"));
+    const QString three = writeDataFile(QStringLiteral("three.xml"));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(three), QUrl(QStringLiteral("https://example.org/x.xml")),
+                  QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(one), QUrl::fromLocalFile(two)});
+    ASSERT_TRUE(dropOn(w, QPoint(5, 5), data, Qt::CopyAction));
+    QStringList opened;
+    for (const auto &f : gColFiles)
+        opened.append(QFileInfo(f.item->FileName).fileName());
+    EXPECT_EQ(opened, QStringList({"three.xml", "one.xml", "two.xml"})) << "local files only, in the drop's order";
+    EXPECT_EQ(w.tvwTreeView->topLevelItemCount(), 3);
+
+    // Nothing of ours, nothing local: the tree does not take it.
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/x.xml"))});
+    EXPECT_FALSE(dropOn(w, QPoint(5, 5), web, Qt::CopyAction));
+}
+
+TEST_F(EditCommandsTest, AFileListOnTheClipboardOpensThroughPaste)
+{
+    mdiMain &main = shownMain();
+    openFiles();
+    frmExplorer &w = explorer(main);
+    const QString one = writeDataFile(QStringLiteral("one.xml"));
+    const QString two = writeDataFile(QStringLiteral("two.xml"));
+    auto *data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(two), QUrl::fromLocalFile(one)});
+    QGuiApplication::clipboard()->setMimeData(data);
+
+    // Whatever node is selected, even one nothing could be pasted on.
+    clickNode(w, QStringLiteral("L:c1"));
+    ASSERT_TRUE(pasteEnabled(main));
+    main.mnuEdit(3)->trigger();
+    ASSERT_EQ(gColFiles.count(), 5);
+    EXPECT_EQ(QFileInfo(gColFiles.item(4)->FileName).fileName(), "two.xml");
+    EXPECT_EQ(QFileInfo(gColFiles.item(5)->FileName).fileName(), "one.xml");
+    EXPECT_NE(w.tvwTreeView->FindNode(FileNodeKey(gColFiles.item(5)->FileId)), nullptr) << "the trees show them";
+}
+
+TEST_F(EditCommandsTest, RightClickOnTheTreeSelectsAndShowsTheTreePopup)
+{
+    mdiMain &main = shownMain();
+    openFiles();
+    frmExplorer &w = explorer(main);
+
+    PopupAnswer popup(QStringLiteral("Copy"));
+    QTest::mousePress(w.tvwTreeView->viewport(), Qt::RightButton, {}, nodePoint(w, QStringLiteral("L:a2")));
+    ASSERT_TRUE(popup.answered);
+    EXPECT_EQ(popup.shown, QStringList({"Cut", "Copy", "-Paste", "|", "Force Recalc", "|", "Delete", "Rename",
+                                        "Close", "|", "Display Options..."}));
+    EXPECT_EQ(w.Tag, key(QStringLiteral("L:a2")));
+    EXPECT_EQ(w.tvwTreeView->Tag, key(QStringLiteral("L:a2"))) << "the log was opened";
+    EXPECT_EQ(main.mStrCopiedNodeKey, key(QStringLiteral("L:a2")));
+    EXPECT_FALSE(main.mnuHelp(8)->isVisible()) << "the popup's head hides again";
+
+    // Over a data set, then over empty space.
+    PopupAnswer onDataSet(QString{});
+    QTest::mousePress(w.tvwTreeView->viewport(), Qt::RightButton, {}, nodePoint(w, QStringLiteral("I:Depot")));
+    EXPECT_EQ(onDataSet.shown, QStringList({"-Cut", "-Copy", "Paste", "|", "-Force Recalc", "|", "Delete", "Rename",
+                                            "Close", "|", "Display Options..."}));
+    PopupAnswer onNothing(QString{});
+    QTest::mousePress(w.tvwTreeView->viewport(), Qt::RightButton, {},
+                      QPoint(5, w.tvwTreeView->viewport()->height() - 5));
+    // The window's selected-node key stays that of the last node clicked.
+    EXPECT_EQ(onNothing.shown, QStringList({"-Cut", "-Copy", "-Paste", "|", "-Force Recalc", "|", "-Delete", "Rename",
+                                            "Close", "|", "Display Options..."}));
+    EXPECT_EQ(w.SelectedNode(), nullptr);
+}
+
+TEST_F(EditCommandsTest, TheTreePopupDeletesAndRenames)
+{
+    mdiMain &main = shownMain();
+    openFiles();
+    frmExplorer &w = explorer(main);
+    script.answers = {AnswerOk};
+    PopupAnswer del(QStringLiteral("Delete"));
+    QTest::mousePress(w.tvwTreeView->viewport(), Qt::RightButton, {}, nodePoint(w, QStringLiteral("L:b1")));
+    ASSERT_TRUE(del.answered);
+    EXPECT_EQ(describeOpenFiles(), "A{Site[421] L:a1,a2} B{Depot[900]} C{Other[555] L:c1}");
+    EXPECT_EQ(w.tvwTreeView->FindNode(key(QStringLiteral("X:Depot"))), nullptr);
+
+    PopupAnswer rename(QStringLiteral("Rename"));
+    QTest::mousePress(w.tvwTreeView->viewport(), Qt::RightButton, {}, nodePoint(w, QStringLiteral("L:c1")));
+    ASSERT_TRUE(rename.answered);
+    const auto *editor = w.tvwTreeView->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr) << "the label is being edited";
+    EXPECT_EQ(editor->text(), "c1");
+}
+
+} // namespace
