@@ -1,5 +1,6 @@
 #include "ExplorerViews.h"
 
+#include "ChartViews.h"
 #include "CumulativeDataView.h"
 #include "DoseCalcView.h"
 #include "ExplorerViewHost.h"
@@ -32,5 +33,6 @@ ExplorerViews CreateExplorerViews(ExplorerViewHost &host)
     views.tabs[eTabNoiseRating] = std::make_unique<NoiseRatingView>(host);
     views.tabs[eTabCompareHPD] = std::make_unique<HPDComparisonView>(host);
 
+    AddChartViews(host, views);
     return views;
 }

@@ -342,6 +342,7 @@ TEST_F(TabsTest, ForwardsReachTheViewsThatAreBuiltAndOnlyThose)
 {
     frmExplorer &w = openLog(newLog(0, QStringLiteral("bb"), 2), false);
     // Nothing built: the forwards do nothing and fail nothing.
+    w.viewProcedures() = ExplorerViews();
     EXPECT_NO_THROW({
         w.ToggleShowNote();
         w.ToggleShowLegend();

@@ -1,0 +1,229 @@
+#include "ZoomPanel.h"
+
+#include "AppError.h"
+#include "ExplorerViewHost.h"
+#include "ExplorerViews.h"
+#include "ShellServices.h"
+#include "TabSet.h"
+#include "basSelections.h"
+#include "basSoftwareByFirm.h"
+#include "basStrings.h"
+#include "clsLog.h"
+#include "clsOptions.h"
+#include "frmCutIntervals.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace {
+
+// A zoomed copy's recalculation runs in the background; the zoom waits for it
+// at most this long, then shows the copy, which is drawn again when its values come.
+constexpr int kRecalcWaitMs = 10 * 60 * 1000;
+// Message-box style: the second button (No) is the default.
+constexpr qint32 kSecondButtonDefault = 256;
+
+void showError()
+{
+    const AppError e = CurrentAppError();
+    ShowMessage(e.text(), MsgOkOnly, gStrAppTitle);
+}
+
+} // namespace
+
+ZoomPanel::ZoomPanel(ExplorerViewHost &host) : mHost(host)
+{
+    for (int i = 0; i <= 1; ++i)
+        connect(mHost.optZoom(i), &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optZoom_Click(qint16(i));
+        });
+    connect(mHost.cmdApplyZoom, &QPushButton::clicked, this, [this] { cmdApplyZoom_Click(); });
+    connect(mHost.lstInterval, &QListWidget::currentRowChanged, this, [this] { lstInterval_Click(); });
+    // One line per interval, and there may be 100,000: all lines are one height.
+    mHost.lstInterval->setUniformItemSizes(true);
+    for (int i = 0; i <= 1; ++i)
+        mHost.lstZoom(i)->setUniformItemSizes(true);
+}
+
+QStringList ZoomPanel::IntervalLines(const clsLog &log)
+{
+    const clsLogIntervals &intervals = log.LogIntervals;
+    QStringList lines;
+    lines.reserve(intervals.Count());
+    for (qint32 i = 1; i <= intervals.Count(); ++i)
+        lines.append(IntervalListLine(intervals.Record(i)));
+    return lines;
+}
+
+void ZoomPanel::FillIntervalLists()
+{
+    mHost.mBlnFromCode = true;
+    mHost.optZoom(0)->setChecked(true);
+    QListWidget *lists[] = {mHost.lstInterval, mHost.lstZoom(0), mHost.lstZoom(1)};
+    const std::shared_ptr<clsLog> log = mHost.mObjLog();
+    const QStringList lines = log ? IntervalLines(*log) : QStringList();
+    for (QListWidget *list : lists) {
+        const QSignalBlocker blocker(list);
+        list->clear();
+        list->addItems(lines);
+    }
+    if (!lines.isEmpty()) {
+        for (QListWidget *list : lists) {
+            const QSignalBlocker blocker(list);
+            list->setCurrentRow(list == mHost.lstZoom(1) ? int(lines.size()) - 1 : 0);
+        }
+    }
+    mHost.mBlnFromCode = false;
+}
+
+void ZoomPanel::optZoom_Click(qint16 Index)
+{
+    for (int i = 0; i <= 1; ++i) {
+        mHost.lblZoom(i)->setEnabled(Index == 1);
+        mHost.lstZoom(i)->setEnabled(Index == 1);
+    }
+}
+
+void ZoomPanel::cmdApplyZoom_Click()
+{
+    switch (mHost.tabLog->Tab()) {
+    case eTabFullLog:
+    case eTabIntervalsTable:
+    case eTabIntervalsGraph:
+        ApplyZoom(true, true);
+        break;
+    case eTabCumulativeGraph:
+    case eTabCumulativeData:
+        ApplyZoom(true, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void ZoomPanel::ApplyZoom(bool bHidePanel, bool bAsk)
+{
+    if (mBlnWaiting)
+        return;
+    const bool all = mHost.optZoom(0)->isChecked();
+    QListWidget *from = mHost.lstZoom(0);
+    QListWidget *to = mHost.lstZoom(1);
+    if (!IsZoomRangeValid(all, from->currentRow(), to->currentRow())) {
+        ShowMessage(LoadResStringEx(4541), MsgExclamation, gStrAppTitle);
+        return;
+    }
+    const std::shared_ptr<clsLog> opened = mHost.mObjLog();
+    if (!opened)
+        return;
+
+    std::shared_ptr<clsLog> shown = opened;
+    if (all) {
+        if (from->count() > 0) {
+            from->setCurrentRow(0);
+            to->setCurrentRow(to->count() - 1);
+        }
+    } else {
+        const qint32 first = from->currentRow() + 1;
+        const qint32 last = to->currentRow() + 1;
+        if (first != 1 || last != opened->LogIntervals.Count()) {
+            try {
+                auto copy = std::make_shared<clsLog>();
+                copy->Copy(*opened, first, last);
+                copy->IsZoomed = true;
+                copy->IsParent5Mins = opened->getTime(QStringLiteral("m"), false, true) >= 5.0f;
+                const bool recalc = bAsk ? ShowMessage(LoadResStringEx(4906), MsgYesNo + MsgQuestion + kSecondButtonDefault,
+                                                       QString())
+                                               == AnswerYes
+                                         : bHidePanel || Options().RecalcOnOpen;
+                if (recalc) {
+                    copy->RecalcValues(2);
+                    // Meanwhile the user may open another log, cut intervals or
+                    // close the window: the zoom then has nothing left to show.
+                    QPointer<ZoomPanel> self(this);
+                    const std::shared_ptr<clsLog> displayed = mHost.mObjDisplayLog();
+                    const auto overtaken = [&] {
+                        return !self || mHost.mObjLog() != opened || mHost.mObjDisplayLog() != displayed;
+                    };
+                    mBlnWaiting = true;
+                    WaitForRecalculation(*copy, kRecalcWaitMs, overtaken);
+                    if (!self)
+                        return;
+                    mBlnWaiting = false;
+                    if (overtaken())
+                        return;
+                    copy->SetPlottableValues();
+                }
+                shown = copy;
+            } catch (...) {
+                mBlnWaiting = false;
+                showError();
+                return;
+            }
+        }
+    }
+
+    mHost.SetDisplayLog(shown);
+    mHost.ResetTabs();
+    RefillIntervalList(*shown);
+    if (bHidePanel) {
+        mHost.gBlnShowZoomPanel = false;
+        mHost.ShowControls();
+    }
+    mHost.ResetTabs();
+    mHost.tabLog_Click(-1);
+}
+
+void ZoomPanel::RefillIntervalList(const clsLog &log)
+{
+    QListWidget *list = mHost.lstInterval;
+    const QSignalBlocker blocker(list);
+    const QString chosen = list->currentItem() ? list->currentItem()->text() : QString();
+    const QStringList lines = IntervalLines(log);
+    list->clear();
+    list->addItems(lines);
+    const int again = chosen.isEmpty() ? -1 : int(lines.indexOf(chosen));
+    if (again >= 0)
+        list->setCurrentRow(again);
+    else if (!lines.isEmpty())
+        list->setCurrentRow(0);
+}
+
+void ZoomPanel::lstInterval_Click()
+{
+    QListWidget *list = mHost.lstInterval;
+    if (list->count() == 0)
+        return;
+    if (list->currentRow() < 0) {
+        const QSignalBlocker blocker(list);
+        list->setCurrentRow(0);
+    }
+    if (!mHost.mBlnFromCode)
+        mHost.tabLog_Click(-1);
+}
+
+bool ZoomPanel::CutIntervalWizard()
+{
+    const std::shared_ptr<clsLog> opened = mHost.mObjLog();
+    if (!opened)
+        return false;
+    bool chosen = false;
+    if (frmCutIntervals::getIntervals(opened->LogIntervals, mBlnWizardDone, mHost.ExplorerWindow())) {
+        mHost.SetDisplayLog(opened);
+        // The lists follow the log now displayed: a zoomed copy's lines would
+        // draw the whole log's intervals under the copy's times.
+        FillIntervalLists();
+        try {
+            opened->RecalcValues(4);
+        } catch (...) {
+            showError();
+        }
+        chosen = true;
+    }
+    mBlnWizardDone = true;
+    return chosen;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The interval lists of an Explorer window and its zoom: the list the interval
+// graph takes its interval from, the zoom panel that narrows the tabs to a range
+// of the opened log's intervals (a zoomed copy, recalculated or not), and the
+// interval-selection wizard that cuts intervals out of the opened log.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class ExplorerViewHost;
+class clsLog;
+
+class ZoomPanel : public QObject {
+public:
+    explicit ZoomPanel(ExplorerViewHost &host);
+
+    // Refills the interval list and both zoom lists from the opened log, the
+    // zoom set to "All" (first to last line).
+    void FillIntervalLists();
+    // "From" and "To" take a choice only with the "Time" option (Index 1).
+    void optZoom_Click(qint16 Index);
+    // Apply: asks whether to recalculate on tabs 0 to 2, recalculates unasked on
+    // the cumulative tabs (3 and 6), does nothing on the others.
+    void cmdApplyZoom_Click();
+    void ApplyZoom(bool bHidePanel, bool bAsk);
+    // Draws the current tab again for the interval chosen.
+    void lstInterval_Click();
+    // Runs the wizard on the opened log; True when it chose intervals, which the
+    // log is then recalculated without.
+    bool CutIntervalWizard();
+
+    // While a zoomed copy is being recalculated, Apply is not taken.
+    bool Waiting() const { return mBlnWaiting; }
+
+    // The lines of a log's intervals, "09:15:00 (05/03)".
+    static QStringList IntervalLines(const clsLog &log);
+
+private:
+    // Fills the interval list from the displayed log, keeping the chosen line
+    // where the log still has it.
+    void RefillIntervalList(const clsLog &log);
+
+    ExplorerViewHost &mHost;
+    bool mBlnWaiting = false;
+    bool mBlnWizardDone = false;
+};
