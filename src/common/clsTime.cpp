@@ -26,6 +26,20 @@ QString twoDigits(qint32 value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
+// "hh:mm" or "hh:mm:ss" written straight into one string: charts and tables ask
+// it of every row (100,000 of them in a long log). Parts of three digits or more
+// go the general way.
+QString clockText(qint32 hours, qint32 mins, qint32 secs, bool withSeconds)
+{
+    if (hours > 99)
+        return withSeconds ? twoDigits(hours) + QLatin1Char(':') + twoDigits(mins) + QLatin1Char(':') + twoDigits(secs)
+                           : twoDigits(hours) + QLatin1Char(':') + twoDigits(mins);
+    const auto digit = [](qint32 v) { return QChar(char16_t(u'0' + v)); };
+    const QChar text[8] = {digit(hours / 10), digit(hours % 10), QLatin1Char(':'), digit(mins / 10),
+                           digit(mins % 10),  QLatin1Char(':'),  digit(secs / 10), digit(secs % 10)};
+    return QString(text, withSeconds ? 8 : 5);
+}
+
 } // namespace
 
 void clsTime::Copy(const clsTime &objPrevTime)
@@ -52,16 +66,15 @@ QString clsTime::hh_mm() const
 {
     if (Hours < 0 || Mins < 0 || Mins >= 60)
         return {};
-    return twoDigits(Hours) + QLatin1Char(':') + twoDigits(Mins);
+    return clockText(Hours, Mins, 0, false);
 }
 
 QString clsTime::hh_mm_ss() const
 {
-    const QString hm = hh_mm();
     // Without the hours and minutes the seconds alone would read as a time.
-    if (hm.isEmpty() || Secs < 0 || Secs >= 60)
+    if (Hours < 0 || Mins < 0 || Mins >= 60 || Secs < 0 || Secs >= 60)
         return {};
-    return hm + QLatin1Char(':') + twoDigits(Secs);
+    return clockText(Hours, Mins, Secs, true);
 }
 
 qint16 clsTime::Add(const clsTime &objPrevTime, qint32 Interval, bool bResetHours)

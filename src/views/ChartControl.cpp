@@ -113,6 +113,10 @@ ChartControl::ChartControl(QWidget *parent)
 
     mPlot->setLocale(QLocale());
     mPlot->setNoAntialiasingOnDrag(true);
+    // Nothing is drawn on the overlay layer: one paint buffer to clear and draw
+    // out instead of two, which a chart of many points repainted on a resize feels.
+    if (QCPLayer *overlay = mPlot->layer(QStringLiteral("overlay")))
+        overlay->setMode(QCPLayer::lmLogical);
     mPlot->yAxis2->setVisible(true);
     for (QCPAxis *axis : {mPlot->xAxis, mPlot->yAxis, mPlot->yAxis2}) {
         axis->setSubTicks(false);

@@ -66,11 +66,10 @@ void setValueAxis(ChartControl &chart, const clsLogOptions &options, int index, 
     axis.TickLength = 0;
 }
 
-// Rows, captions and series styles: the grid starts empty, so a point the
-// drawing does not write is a gap rather than a value of an earlier log.
+// Rows, captions and series styles, each series' once. Every point is written
+// afterwards (a gap where there is no value), so the grid's storage is reused.
 void setSeries(ChartControl &chart, const clsLogOptions &options, const LogChartLayout &layout, qint32 intervals)
 {
-    chart.SetColumnCount(0);
     chart.SetRowCount(intervals);
     chart.SetColumnCount(int(layout.series.size()));
     for (int c = 1; c <= chart.ColumnCount(); ++c) {
@@ -78,6 +77,7 @@ void setSeries(ChartControl &chart, const clsLogOptions &options, const LogChart
         chart.SetColumn(c);
         chart.SetColumnLabel(s.caption);
         ChartSeriesModel &style = chart.Series(c);
+        style = ChartSeriesModel();
         style.PenWidth = options.ChartLineWidth;
         style.ShowLine = true;
         style.SecondaryAxis = s.secondaryAxis;
