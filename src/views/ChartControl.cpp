@@ -162,7 +162,11 @@ ChartControl::ChartControl(QWidget *parent)
         if (mRepaint)
             SyncIfDirty();
     });
-    connect(mPlot, &QCustomPlot::afterLayout, this, &ChartControl::UpdateCategoryTicks);
+    connect(mPlot, &QCustomPlot::afterLayout, this, [this] {
+        if (FitLegend())
+            LayOutAgain();
+        UpdateCategoryTicks();
+    });
 
     SyncIfDirty();
 }
@@ -704,6 +708,40 @@ void ChartControl::UpdateCategoryTicks()
     ticker->setTicks(ticks);
     mLabelledRows = rows;
     // The margins were measured with the previous labels: measure again.
+    LayOutAgain();
+}
+
+bool ChartControl::FitLegend()
+{
+    // A legend beside the plot taller than the chart's room (the 34 bands of a
+    // third-octave log) goes into more columns, so the footnote under the chart
+    // keeps all its lines.
+    QCPLegend *legend = mPlot->legend;
+    const int items = legend->itemCount();
+    int wrap = 0;
+    if (legend->visible() && items > 0 && mLegendHolder->layout() == mMiddle) {
+        int room = mPlot->viewport().height();
+        if (mTitleElement->layout())
+            room -= static_cast<QCPLayoutElement *>(mTitleElement)->minimumOuterSizeHint().height();
+        if (mBottom->layout())
+            room -= mBottom->minimumOuterSizeHint().height();
+        room -= mLegendHolder->margins().top() + mLegendHolder->margins().bottom();
+        room -= legend->margins().top() + legend->margins().bottom();
+        const int itemHeight = legend->item(0)->minimumOuterSizeHint().height() + legend->rowSpacing();
+        const int perColumn = std::max(1, (room + legend->rowSpacing()) / std::max(1, itemHeight));
+        wrap = perColumn >= items ? 0 : perColumn;
+    }
+    if (wrap == legend->wrap() && legend->fillOrder() == QCPLayoutGrid::foRowsFirst)
+        return false;
+    legend->setWrap(wrap);
+    legend->setFillOrder(QCPLayoutGrid::foRowsFirst, true);
+    legend->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    legend->setMaximumSize(legend->minimumOuterSizeHint());
+    return true;
+}
+
+void ChartControl::LayOutAgain()
+{
     QCPLayoutGrid *top = mPlot->plotLayout();
     top->update(QCPLayoutElement::upPreparation);
     top->update(QCPLayoutElement::upMargins);

@@ -188,6 +188,8 @@ private:
     void SyncTexts();
     void SyncLayout();
     void UpdateCategoryTicks();
+    bool FitLegend();
+    void LayOutAgain();
     void LayOutAt(const QSize &size);
     QSize DefaultLayoutSize() const;
     bool ValidPoint(int row, int column) const;

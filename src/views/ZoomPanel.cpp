@@ -12,6 +12,7 @@
 #include "clsOptions.h"
 #include "frmCutIntervals.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -44,20 +45,15 @@ ZoomPanel::ZoomPanel(ExplorerViewHost &host) : mHost(host)
         });
     connect(mHost.cmdApplyZoom, &QPushButton::clicked, this, [this] { cmdApplyZoom_Click(); });
     connect(mHost.lstInterval, &QListWidget::currentRowChanged, this, [this] { lstInterval_Click(); });
+    // The panel lies over the interval list of the interval graph: it hides it.
+    mHost.fraZoom->setAutoFillBackground(true);
+    mHost.fraZoom->raise();
     // One line per interval, and there may be 100,000: all lines are one height.
-    mHost.lstInterval->setUniformItemSizes(true);
-    for (int i = 0; i <= 1; ++i)
-        mHost.lstZoom(i)->setUniformItemSizes(true);
-}
-
-QStringList ZoomPanel::IntervalLines(const clsLog &log)
-{
-    const clsLogIntervals &intervals = log.LogIntervals;
-    QStringList lines;
-    lines.reserve(intervals.Count());
-    for (qint32 i = 1; i <= intervals.Count(); ++i)
-        lines.append(IntervalListLine(intervals.Record(i)));
-    return lines;
+    // The lines fit the lists' width; a scroll bar across would only take room.
+    for (QListWidget *list : {mHost.lstInterval, mHost.lstZoom(0), mHost.lstZoom(1)}) {
+        list->setUniformItemSizes(true);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
 }
 
 void ZoomPanel::FillIntervalLists()
@@ -66,7 +62,7 @@ void ZoomPanel::FillIntervalLists()
     mHost.optZoom(0)->setChecked(true);
     QListWidget *lists[] = {mHost.lstInterval, mHost.lstZoom(0), mHost.lstZoom(1)};
     const std::shared_ptr<clsLog> log = mHost.mObjLog();
-    const QStringList lines = log ? IntervalLines(*log) : QStringList();
+    const QStringList lines = log ? IntervalListLines(*log) : QStringList();
     for (QListWidget *list : lists) {
         const QSignalBlocker blocker(list);
         list->clear();
@@ -183,7 +179,7 @@ void ZoomPanel::RefillIntervalList(const clsLog &log)
     QListWidget *list = mHost.lstInterval;
     const QSignalBlocker blocker(list);
     const QString chosen = list->currentItem() ? list->currentItem()->text() : QString();
-    const QStringList lines = IntervalLines(log);
+    const QStringList lines = IntervalListLines(log);
     list->clear();
     list->addItems(lines);
     const int again = chosen.isEmpty() ? -1 : int(lines.indexOf(chosen));

@@ -6,7 +6,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 class ExplorerViewHost;
 class clsLog;
@@ -32,9 +31,6 @@ public:
 
     // While a zoomed copy is being recalculated, Apply is not taken.
     bool Waiting() const { return mBlnWaiting; }
-
-    // The lines of a log's intervals, "09:15:00 (05/03)".
-    static QStringList IntervalLines(const clsLog &log);
 
 private:
     // Fills the interval list from the displayed log, keeping the chosen line

@@ -5,6 +5,8 @@
 #include "clsLog.h"
 #include "clsTime.h"
 
+#include <algorithm>
+
 QString DisplayByBandSuffix()
 {
     return QStringLiteral(" Hz (CHA)");
@@ -53,6 +55,43 @@ QString IntervalListLine(const LogInterval &record)
     clsTime t;
     t.setTimeFromSeconds(record.SampleTime);
     return IntervalListLine(t, clsDate::FromDateValue(record.SampleDate));
+}
+
+QStringList IntervalListLines(const clsLog &log)
+{
+    const clsLogIntervals &intervals = log.LogIntervals;
+    QStringList lines;
+    lines.reserve(intervals.Count());
+    double lastDay = 0;
+    QString dayText;
+    for (qint32 i = 1; i <= intervals.Count(); ++i) {
+        const LogInterval &record = intervals.Record(i);
+        if (i == 1 || record.SampleDate != lastDay) {
+            lastDay = record.SampleDate;
+            dayText = QStringLiteral(" (") + clsDate::FromDateValue(lastDay).Format(QStringLiteral("dd/mm"))
+                + QLatin1Char(')');
+        }
+        const qint32 secs = record.SampleTime;
+        if (secs < 0 || secs >= 24 * 3600) {
+            clsTime t;
+            t.setTimeFromSeconds(secs);
+            lines.append(t.hh_mm_ss() + dayText);
+            continue;
+        }
+        // A time of day: its digits written straight into the line.
+        QString line(8 + dayText.size(), Qt::Uninitialized);
+        QChar *out = line.data();
+        const qint32 parts[] = {secs / 3600, secs / 60 % 60, secs % 60};
+        for (int p = 0; p < 3; ++p) {
+            *out++ = QChar(char16_t(u'0' + parts[p] / 10));
+            *out++ = QChar(char16_t(u'0' + parts[p] % 10));
+            if (p < 2)
+                *out++ = QLatin1Char(':');
+        }
+        std::copy(dayText.cbegin(), dayText.cend(), out);
+        lines.append(line);
+    }
+    return lines;
 }
 
 bool IsZoomRangeValid(bool allChosen, qint32 fromLine, qint32 toLine)

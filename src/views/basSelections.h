@@ -7,6 +7,7 @@
 #include "LogInterval.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class clsDate;
@@ -39,6 +40,9 @@ qint16 DisplayBandIndex(const clsLog &log, bool byFrequency, const QString &comb
 // date "dd/mm" and ")", as "09:15:00 (05/03)".
 QString IntervalListLine(const clsTime &sampleTime, const clsDate &sampleDate);
 QString IntervalListLine(const LogInterval &record);
+// The lines of every interval of a log, in order (a date is written once for all
+// the intervals of that day: a long log has 100,000 lines).
+QStringList IntervalListLines(const clsLog &log);
 
 // Whether the zoom panel's range can be applied: always for "All"; for "Time"
 // when both lists have a selected line (0-based; -1 for none) and the first is

@@ -11,6 +11,7 @@
 #include "basStrings.h"
 
 #include <QStringList>
+#include <qcustomplot.h>
 
 namespace {
 
@@ -262,6 +263,30 @@ TEST_F(LogChartDrawingTest, BandModeDrawsEveryBandOfTheParameter)
     EXPECT_EQ(chart.Axis(1).Title, QStringLiteral("dB")) << "band values are levels";
     EXPECT_TRUE(chart.Axis(2).Title.isEmpty());
     EXPECT_FALSE(chart.Axis(2).Hide);
+}
+
+// 34 bands and a note under the chart: the legend takes more columns rather
+// than the note's lines.
+TEST_F(LogChartDrawingTest, ALegendTallerThanTheChartTakesMoreColumns)
+{
+    auto log = makeLog(clsLog::modeThirdOctave());
+    log->LogIntervals.Add(newInterval(*log, 9 * 3600));
+    plotNothing(log->objLogOptions);
+    plotOnly(log->objLogOptions, 1, 2, {P::eLeq});
+    ChartControl chart;
+    chart.resize(1000, 600);
+    chart.SetFootnoteText(QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\nnote"));
+    ASSERT_TRUE(DrawLogChart(false, *log, chart, true, QStringLiteral("LAeq")));
+    chart.Refresh();
+    QCPLegend *legend = chart.plot()->legend;
+    EXPECT_EQ(legend->itemCount(), 34);
+    EXPECT_GE(legend->columnCount(), 2);
+
+    // One series fits in one column again.
+    ASSERT_TRUE(DrawLogChart(false, *log, chart, true));
+    chart.Refresh();
+    EXPECT_EQ(legend->itemCount(), 1);
+    EXPECT_EQ(legend->columnCount(), 1);
 }
 
 // A band chosen for the chart names the band on channel A's series only:

@@ -62,6 +62,21 @@ TEST_F(SelectionsTest, IntervalListLine)
     EXPECT_EQ(IntervalListLine(log->LogIntervals.Record(1)), QStringLiteral("09:15:00 (05/03)"));
 }
 
+TEST_F(SelectionsTest, IntervalListLinesFollowTheDayOverMidnight)
+{
+    auto log = makeLog();
+    log->LogIntervals.Add(newInterval(*log, 23 * 3600 + 59 * 60));
+    clsLogInterval next = newInterval(*log, 0);
+    next.SampleDate.setDate(QStringLiteral("06/03/2024"));
+    log->LogIntervals.Add(next);
+    log->LogIntervals.Add(newInterval(*log, 9 * 3600));
+    const QStringList lines = IntervalListLines(*log);
+    EXPECT_EQ(lines, QStringList({"23:59:00 (05/03)", "00:00:00 (06/03)", "09:00:00 (05/03)"}));
+    for (qint32 i = 1; i <= 3; ++i)
+        EXPECT_EQ(lines[i - 1], IntervalListLine(log->LogIntervals.Record(i)));
+    EXPECT_TRUE(IntervalListLines(*makeLog()).isEmpty());
+}
+
 TEST_F(SelectionsTest, ZoomRange)
 {
     const struct {
