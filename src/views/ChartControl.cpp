@@ -593,9 +593,12 @@ void ChartControl::SyncTexts()
     const QFont legendFont = ToQFont(mLegend.Font, dpi);
     mPlot->legend->setFont(legendFont);
     mPlot->legend->setTextColor(mLegend.Font.Color);
+    // A legend set in columns has empty cells: they hold no item.
     for (int i = 0; i < mPlot->legend->itemCount(); ++i) {
-        mPlot->legend->item(i)->setFont(legendFont);
-        mPlot->legend->item(i)->setTextColor(mLegend.Font.Color);
+        if (QCPAbstractLegendItem *item = mPlot->legend->item(i)) {
+            item->setFont(legendFont);
+            item->setTextColor(mLegend.Font.Color);
+        }
     }
 }
 
@@ -717,9 +720,20 @@ bool ChartControl::FitLegend()
     // third-octave log) goes into more columns, so the footnote under the chart
     // keeps all its lines.
     QCPLegend *legend = mPlot->legend;
-    const int items = legend->itemCount();
-    int wrap = 0;
-    if (legend->visible() && items > 0 && mLegendHolder->layout() == mMiddle) {
+    // The legend's cells, some of them empty once it is set in columns.
+    int items = 0;
+    QCPAbstractLegendItem *first = nullptr;
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        if (QCPAbstractLegendItem *item = legend->item(i)) {
+            ++items;
+            if (!first)
+                first = item;
+        }
+    }
+    if (items == 0)
+        return false;
+    int perColumn = items;
+    if (legend->visible() && mLegendHolder->layout() == mMiddle) {
         int room = mPlot->viewport().height();
         if (mTitleElement->layout())
             room -= static_cast<QCPLayoutElement *>(mTitleElement)->minimumOuterSizeHint().height();
@@ -727,14 +741,18 @@ bool ChartControl::FitLegend()
             room -= mBottom->minimumOuterSizeHint().height();
         room -= mLegendHolder->margins().top() + mLegendHolder->margins().bottom();
         room -= legend->margins().top() + legend->margins().bottom();
-        const int itemHeight = legend->item(0)->minimumOuterSizeHint().height() + legend->rowSpacing();
-        const int perColumn = std::max(1, (room + legend->rowSpacing()) / std::max(1, itemHeight));
-        wrap = perColumn >= items ? 0 : perColumn;
+        const int itemHeight = first->minimumOuterSizeHint().height() + legend->rowSpacing();
+        perColumn = std::clamp((room + legend->rowSpacing()) / std::max(1, itemHeight), 1, items);
     }
-    if (wrap == legend->wrap() && legend->fillOrder() == QCPLayoutGrid::foRowsFirst)
+    // Items taken out and put back leave holes in a legend set in columns: the
+    // legend is set again when its cells are not exactly its items in columns.
+    const int columns = (items + perColumn - 1) / perColumn;
+    if (legend->wrap() == perColumn && legend->fillOrder() == QCPLayoutGrid::foRowsFirst
+        && legend->columnCount() == columns && legend->elementCount() == perColumn * columns)
         return false;
-    legend->setWrap(wrap);
+    legend->setWrap(perColumn);
     legend->setFillOrder(QCPLayoutGrid::foRowsFirst, true);
+    legend->simplify();
     legend->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     legend->setMaximumSize(legend->minimumOuterSizeHint());
     return true;

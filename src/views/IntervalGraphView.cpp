@@ -48,7 +48,7 @@ struct Graph {
     clsLog &log;
     clsLogInterval *interval;
     DisplayBySelection choice;
-    const clsLogOptions &options;
+    const clsLogOptions options;
     qint16 chartIndex;   // 1 cumulative, 2 interval
     bool percent;        // "%" chosen rather than "dB"
 };

@@ -106,11 +106,12 @@ void setData(ChartControl &chart, const clsLog &log, const LogChartLayout &layou
 
 } // namespace
 
-clsLogOptions &ViewOptions(clsLog &log)
+clsLogOptions ViewOptions(const clsLog &log)
 {
+    clsLogOptions options = log.objLogOptions;
     if (IsTaveraModel(log.InsName))
-        return SetPlottedParameters(log.objLogOptions, log.InsName, log.LocationType());
-    return log.objLogOptions;
+        SetPlottedParameters(options, log.InsName, log.LocationType());
+    return options;
 }
 
 bool DrawLogChart(bool forPrint, clsLog &log, ChartControl &chart, bool showLegend, const QString &parameterCaption,
@@ -119,7 +120,7 @@ bool DrawLogChart(bool forPrint, clsLog &log, ChartControl &chart, bool showLege
     try {
         const QString caption = forPrint ? QString() : parameterCaption;
         const QString band = forPrint ? QString() : bandLabel;
-        const clsLogOptions &options = ViewOptions(log);
+        const clsLogOptions options = ViewOptions(log);
         const LogChartLayout layout = LogChartColumns(log, options, caption, band);
         const qint32 intervals = log.LogIntervals.Count();
 

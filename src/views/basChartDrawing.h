@@ -3,11 +3,12 @@
 // Log tab and the printed report draw with it), in the program's chart house
 // style (ChartStyle.h).
 
+#include "clsLogOptions.h"
+
 #include <QString>
 
 class ChartControl;
 class clsLog;
-class clsLogOptions;
 
 // Draws `log` as a line chart on `chart`: one row per interval, labelled with
 // its start time; one series per plotted parameter (channel A, then B), or, with
@@ -27,6 +28,7 @@ class clsLogOptions;
 bool DrawLogChart(bool forPrint, clsLog &log, ChartControl &chart, bool showLegend,
                   const QString &parameterCaption = QString(), const QString &bandLabel = QString());
 
-// The display options a view of `log` reads its flags from: the log's own, with
-// the Tavera family's table applied for a log of that family.
-clsLogOptions &ViewOptions(clsLog &log);
+// The display options a view of `log` reads its flags from: a copy of the log's
+// own, with the Tavera family's table applied for a log of that family (as the
+// intervals table does: a drawing leaves the log's flags as the log model set them).
+clsLogOptions ViewOptions(const clsLog &log);

@@ -165,8 +165,14 @@ TEST_F(MenuCommandsTest, AMenuBringsItsItemsUpToDateAsItOpens)
     EXPECT_TRUE(main.mnuEdit(1)->isEnabled()) << "the tree has the focus and a log is selected";
     EXPECT_FALSE(main.mnuEdit(2)->isEnabled()) << "Copy Values does not apply to the tree";
     EXPECT_TRUE(main.mnuView(3)->isEnabled());
-    EXPECT_FALSE(main.mnuView(5)->isEnabled()) << "no zoom view yet";
+    EXPECT_TRUE(main.mnuView(5)->isEnabled()) << "the Full Log of a 12-interval log can be zoomed";
     main.Menu(M::Edit)->close();
+    main.Menu(M::View)->close();
+
+    // Without the zoom view the item is not offered.
+    w.viewProcedures().optZoom_Click = nullptr;
+    main.Menu(M::View)->popup(QPoint());
+    EXPECT_FALSE(main.mnuView(5)->isEnabled());
     main.Menu(M::View)->close();
 }
 
@@ -378,7 +384,8 @@ TEST_F(MenuCommandsTest, ConvertFrequencyWeightingAsksUntilTheAnswerIsAWeighting
     {
         PopupAnswer popup(QStringLiteral("Convert Frequency Weighting"));
         main.TabControlPopUpMenu();
-        EXPECT_EQ(popup.shown.join(','), "Copy,|,Delete,|,-Print,|,Change Exposure Time...,|,Force Recalc,|,"
+        EXPECT_EQ(popup.shown.join(','), "Copy,|,Delete,|,-Print,|,Note [x],Legend [x],|,Zoom...,"
+                                         "Add/Remove Intervals...,Change Exposure Time...,|,Force Recalc,|,"
                                          "Convert Frequency Weighting,|,Display Options...");
     }
     ASSERT_EQ(script.inputBoxes.size(), 2) << "B is no weighting: asked again";
@@ -419,6 +426,9 @@ TEST_F(MenuCommandsTest, NoteAndLegendFollowTheWindowsFlagsAndWaitForTheirViews)
     openLogs();
     frmExplorer &w = explorer(main);
     w.SetTabView(eTabFullLog, std::make_unique<CountingView>());
+    // The note and the legend as views not built yet.
+    w.viewProcedures().ToggleShowNote = nullptr;
+    w.viewProcedures().ToggleShowLegend = nullptr;
     clickNode(w, QStringLiteral("L:a1"));
     ASSERT_TRUE(w.IsTabFullLog());
     {

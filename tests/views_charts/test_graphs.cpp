@@ -183,6 +183,23 @@ TEST_F(GraphsTest, DisplayByComboListsBandsOrPlottedLevelParameters)
     EXPECT_EQ(w.cboDisplayBy->currentIndex(), 0);
 }
 
+// What a Tavera meter measures depends on its variant and location: the rules
+// decide the bars, and the log keeps its own flags.
+TEST_F(GraphsTest, TaveraRulesDecideTheBars)
+{
+    auto log = minuteLog(QStringLiteral("Yard"), 3, clsLog::modeBroadband(), QStringLiteral("Tavera S"));
+    log->setLocationType(QStringLiteral("Environmental"));
+    log->PeakCumA().setValue(120.0f);
+    log->SELCumA().setValue(110.0f);
+    plotOnly(log->objLogOptions, 1, 1, {P::eLeq, P::ePeak, P::eLe_Sel});
+    frmExplorer &w = openLog(log);
+    clickTab(w, eTabCumulativeGraph);
+    EXPECT_EQ(rowLabels(*w.chaTab(eTabCumulativeGraph)).first(), QStringLiteral("LAeq"));
+    EXPECT_EQ(bars(*w.chaTab(eTabCumulativeGraph)).mid(0, 2), QStringList({"LAeq|85", "|0"}))
+        << "an S model reports neither peak nor LE";
+    EXPECT_TRUE(log->objLogOptions.Plottable(1, 1, P::ePeak));
+}
+
 // A band chosen by frequency names channel A's bars; channel B's bars show its
 // overall values under their own captions.
 TEST_F(GraphsTest, ABandChoiceCaptionsChannelABarsOnly)

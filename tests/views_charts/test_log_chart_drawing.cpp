@@ -11,6 +11,7 @@
 #include "basStrings.h"
 
 #include <QStringList>
+#include <QTest>
 #include <qcustomplot.h>
 
 namespace {
@@ -275,18 +276,28 @@ TEST_F(LogChartDrawingTest, ALegendTallerThanTheChartTakesMoreColumns)
     plotOnly(log->objLogOptions, 1, 2, {P::eLeq});
     ChartControl chart;
     chart.resize(1000, 600);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
     chart.SetFootnoteText(QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\nnote"));
     ASSERT_TRUE(DrawLogChart(false, *log, chart, true, QStringLiteral("LAeq")));
     chart.Refresh();
     QCPLegend *legend = chart.plot()->legend;
-    EXPECT_EQ(legend->itemCount(), 34);
-    EXPECT_GE(legend->columnCount(), 2);
+    const auto items = [legend] {
+        int count = 0;
+        for (int i = 0; i < legend->itemCount(); ++i)
+            count += legend->item(i) != nullptr;
+        return count;
+    };
+    EXPECT_EQ(items(), 34);
+    EXPECT_EQ(legend->columnCount(), 2) << "as few columns as hold the bands";
 
-    // One series fits in one column again.
+    // Two series fit in one column again, with no empty cells left.
+    plotOnly(log->objLogOptions, 1, 2, {P::eLeq, P::eLmax});
     ASSERT_TRUE(DrawLogChart(false, *log, chart, true));
     chart.Refresh();
-    EXPECT_EQ(legend->itemCount(), 1);
+    EXPECT_EQ(items(), 2);
     EXPECT_EQ(legend->columnCount(), 1);
+    EXPECT_EQ(legend->elementCount(), 2) << "no empty cells left";
 }
 
 // A band chosen for the chart names the band on channel A's series only:
