@@ -30,6 +30,12 @@ const double kNull = std::numeric_limits<double>::quiet_NaN();
 // pen there makes the painter fill the outline of a zigzag of thousands of points
 // (seconds for 100,000 points) and shows nothing more than a band.
 constexpr int kDenseRows = 1000;
+// Above this many rows a line is handed to the plot thinned: runs of rows keep
+// only their first, lowest, highest and last points (in row order), which is all
+// a pixel column of the drawing shows of them. The plot then reduces a few
+// thousand points per series on every repaint instead of every row.
+constexpr int kThinnedRows = 20000;
+constexpr int kThinnedRuns = 5000;
 // Bars of one row share this part of the row's width.
 constexpr double kBarGroupWidth = 0.8;
 // Stretch of rows and columns that should take only the room their content needs.
@@ -82,6 +88,41 @@ double NiceStep(double span)
             return factor * magnitude;
     }
     return 10.0 * magnitude;
+}
+
+// The points of a long line as the plot draws it (rows at x = 1 ... n). A run
+// holding a null keeps every point, so a gap stays exactly where it is.
+void ThinLine(const QVector<double> &values, QVector<double> &keys, QVector<double> &out)
+{
+    const int rows = int(values.size());
+    const int run = std::max(1, rows / kThinnedRuns);
+    keys.reserve(4 * (rows / run + 1));
+    out.reserve(4 * (rows / run + 1));
+    const auto add = [&](int r) {
+        keys.append(r + 1);
+        out.append(values[r]);
+    };
+    for (int start = 0; start < rows; start += run) {
+        const int end = std::min(rows, start + run);
+        int low = start, high = start;
+        bool gap = false;
+        for (int r = start; r < end && !gap; ++r) {
+            gap = std::isnan(values[r]);
+            if (values[r] < values[low])
+                low = r;
+            if (values[r] > values[high])
+                high = r;
+        }
+        if (gap) {
+            for (int r = start; r < end; ++r)
+                add(r);
+            continue;
+        }
+        int picked[] = {start, std::min(low, high), std::max(low, high), end - 1};
+        for (int i = 0; i < 4; ++i)
+            if (i == 0 || picked[i] != picked[i - 1])
+                add(picked[i]);
+    }
 }
 
 double BarOffset(int columnIndex, int columns)
@@ -446,7 +487,7 @@ void ChartControl::SyncSeries()
     const double dpi = LogicalDpi(this);
     const int columns = ColumnCount();
     QVector<double> keys;
-    if (mDataDirty && !bars) {
+    if (mDataDirty && !bars && mRowCount <= kThinnedRows) {
         keys.resize(mRowCount);
         for (int r = 0; r < mRowCount; ++r)
             keys[r] = r + 1;
@@ -462,8 +503,15 @@ void ChartControl::SyncSeries()
             graph->setPen(QPen(colour, width, ToPenStyle(style.PenStyle)));
             graph->setLineStyle(style.ShowLine && style.PenStyle != ChartPenNone ? QCPGraph::lsLine
                                                                                  : QCPGraph::lsNone);
-            if (mDataDirty)
-                graph->setData(keys, column.values, true);
+            if (mDataDirty) {
+                if (mRowCount > kThinnedRows) {
+                    QVector<double> thinKeys, thinValues;
+                    ThinLine(column.values, thinKeys, thinValues);
+                    graph->setData(thinKeys, thinValues, true);
+                } else {
+                    graph->setData(keys, column.values, true);
+                }
+            }
         } else if (auto *bar = qobject_cast<QCPBars *>(plottable)) {
             bar->setBrush(SeriesColour(c));
             bar->setPen(QPen(style.PenColor.isValid() ? style.PenColor : QColor(Qt::black), 1));

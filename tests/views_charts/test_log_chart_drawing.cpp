@@ -11,6 +11,7 @@
 #include "basStrings.h"
 
 #include <QStringList>
+#include <cmath>
 #include <QTest>
 #include <qcustomplot.h>
 
@@ -165,6 +166,8 @@ TEST_F(LogChartDrawingTest, ALogOfFortyThousandIntervalsDraws)
         r.SampleTime = 8 * 3600 + i - 1;
         r.mObjLeqA.set(0, 70 + i % 10);
     }
+    log->LogIntervals.Record(777).mObjLeqA.set(0, 95);
+    log->LogIntervals.CutIntervals << QStringLiteral("20000~20000");
     plotNothing(log->objLogOptions);
     plotOnly(log->objLogOptions, 1, 2, {P::eLeq});
     ChartControl chart;
@@ -173,7 +176,24 @@ TEST_F(LogChartDrawingTest, ALogOfFortyThousandIntervalsDraws)
     EXPECT_EQ(chart.RowCount(), 40000);
     EXPECT_EQ(chart.RowLabelAt(40000), QStringLiteral("19:06:39"));
     EXPECT_NEAR(chart.Value(40000, 1), 70.0, 1e-4);
+    EXPECT_TRUE(chart.IsNull(20000, 1));
     EXPECT_EQ(chart.Axis(0).DivisionsPerLabel, 2666);
+
+    // The line drawn from it keeps the peak, the lowest level and the gap, in far
+    // fewer points than rows.
+    chart.Refresh();
+    auto *graph = qobject_cast<QCPGraph *>(chart.plot()->plottable(0));
+    ASSERT_NE(graph, nullptr);
+    EXPECT_LT(graph->dataCount(), 25000);
+    bool peak = false, lowest = false, gap = false;
+    for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it) {
+        peak |= it->key == 777 && it->value == 95;
+        lowest |= it->value == 70;
+        gap |= it->key == 20000 && std::isnan(it->value);
+    }
+    EXPECT_TRUE(peak);
+    EXPECT_TRUE(lowest);
+    EXPECT_TRUE(gap);
 }
 
 TEST_F(LogChartDrawingTest, ThreeDStyleAsksBeforeALongScreenDrawing)
