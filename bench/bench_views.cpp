@@ -28,14 +28,17 @@ const QSize kSmallerSize(1000, 700);
 // The file opened once with every interval loaded, as the Explorer shows it.
 std::unique_ptr<clsFile> gFile;
 
-clsLog *openedLog()
+clsLog *openedLog(benchmark::State &state)
 {
     if (!gFile) {
         Options().RecalcOnOpen = false;
         gFile = std::make_unique<clsFile>();
         gFile->FileName = MakeBenchFile(kBroadband);
-        if (!gFile->FileOpen())
+        if (!gFile->FileOpen()) {
+            gFile.reset();
+            state.SkipWithError("open failed");
             return nullptr;
+        }
         WaitForLoads(*gFile);
     }
     return gFile->InstrumentDatas.item(1)->CollectionForMode(kBroadband.mode)->item(1).get();
@@ -74,11 +77,9 @@ namespace {
 
 void BM_FullLogFillAndPaint(benchmark::State &state)
 {
-    clsLog *log = openedLog();
-    if (!log) {
-        state.SkipWithError("open failed");
+    clsLog *log = openedLog(state);
+    if (!log)
         return;
-    }
     const auto chart = shownChart(kFullSize);
     Stopwatch watch;
     for (auto _ : state) {
@@ -94,11 +95,9 @@ BENCHMARK(BM_FullLogFillAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FullLogResizeAndRepaint(benchmark::State &state)
 {
-    clsLog *log = openedLog();
-    if (!log) {
-        state.SkipWithError("open failed");
+    clsLog *log = openedLog(state);
+    if (!log)
         return;
-    }
     const auto chart = shownChart(kFullSize);
     drawFullLog(*chart, *log);
     Stopwatch watch;

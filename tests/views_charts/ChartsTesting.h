@@ -7,6 +7,7 @@
 #include "ExplorerTesting.h"
 
 #include "ChartControl.h"
+#include "ViewsTesting.h"
 #include "basCaptions.h"
 #include "basShared.h"
 
@@ -24,24 +25,11 @@ namespace chartstest {
 using namespace explorertest;
 using P = clsLogOptions;
 
-// Shows exactly the listed parameters of a channel on a chart (1 cumulative, 2
-// interval), each plottable; every other cell of that channel and chart is hidden.
 inline void plotOnly(clsLogOptions &o, qint16 chn, qint16 chart, std::initializer_list<qint16> keys)
 {
-    for (qint16 k = 1; k <= P::ParameterCount(); ++k) {
-        o.setPlottable(chn, chart, k, true);
-        o.setIsPlotted(chn, chart, k, false);
-    }
-    for (qint16 k : keys)
-        o.setIsPlotted(chn, chart, k, true);
+    PlotOnly(o, chn, chart, keys);
 }
-
-inline void plotNothing(clsLogOptions &o)
-{
-    for (qint16 chn = 1; chn <= 2; ++chn)
-        for (qint16 chart = 1; chart <= 2; ++chart)
-            plotOnly(o, chn, chart, {});
-}
+inline void plotNothing(clsLogOptions &o) { PlotNothing(o); }
 
 // A log of `intervals` one-minute intervals from 09:00 on 05/03/2024, channel A
 // A-weighted; interval i (from 1) has Leq 80 + i, Lmin 60 + i, Lmax 95 + i and a
@@ -160,20 +148,8 @@ protected:
         return out;
     }
 
-    static QStringList columnLabels(const ChartControl &chart)
-    {
-        QStringList out;
-        for (int c = 1; c <= chart.ColumnCount(); ++c)
-            out << chart.ColumnLabelAt(c);
-        return out;
-    }
-    static QStringList rowLabels(const ChartControl &chart)
-    {
-        QStringList out;
-        for (int r = 1; r <= chart.RowCount(); ++r)
-            out << chart.RowLabelAt(r);
-        return out;
-    }
+    static QStringList columnLabels(const ChartControl &chart) { return ColumnLabels(chart); }
+    static QStringList rowLabels(const ChartControl &chart) { return RowLabels(chart); }
 
     static QStringList comboTexts(const QComboBox *combo)
     {

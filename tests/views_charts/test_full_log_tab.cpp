@@ -15,27 +15,13 @@ protected:
     static std::shared_ptr<clsLog> siteA()
     {
         auto log = minuteLog(QStringLiteral("Site A"), 3);
-        log->Criterion = 85;
-        log->Exchange = 3;
-        log->LeqCumA(0).setValue(85.3f);
-        log->DoseETCumA().setValue(107.2f);
-        log->LmaxCumA(0).setValue(101.7f);
-        log->EndDate.setDate(QStringLiteral("05/03/2024"));
-        log->EndTime.setTime(QStringLiteral("17:00:00"));
-        log->Note = QStringLiteral("Pump room");
+        SetSiteAValues(*log);
         plotOnly(log->objLogOptions, 1, 2, {P::eLeq, P::eLmax});
         return log;
     }
 };
 
-const QString kSevenLines = QStringLiteral(
-    "Mode:        Broadband                LAeq:           85.3 dB\r\n"
-    "Exchange:    3.0 dB                   LE:             \r\n"
-    "Criterion:   85.0 dB                  Dose %(ET):     107.2 %\r\n"
-    "Freq Wgt:    A                        Dose %(MT):     0.0 %\r\n"
-    "Time Wgt:    Fast                     Amax:           101.7 dB\r\n"
-    "Log Start:   05/03/2024, 09:00:00     Apeak:          \r\n"
-    "Log End:     05/03/2024, 17:00:00     Log Interval:   1 min\r\n");
+const QString kSevenLines = SiteANoteLines();
 
 TEST_F(FullLogTabTest, OpeningALogDrawsItsChartWithTheNote)
 {

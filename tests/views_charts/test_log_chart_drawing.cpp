@@ -53,20 +53,8 @@ protected:
         return log;
     }
 
-    static QStringList columns(const ChartControl &chart)
-    {
-        QStringList out;
-        for (int c = 1; c <= chart.ColumnCount(); ++c)
-            out << chart.ColumnLabelAt(c);
-        return out;
-    }
-    static QStringList rows(const ChartControl &chart)
-    {
-        QStringList out;
-        for (int r = 1; r <= chart.RowCount(); ++r)
-            out << chart.RowLabelAt(r);
-        return out;
-    }
+    static QStringList columns(const ChartControl &chart) { return ColumnLabels(chart); }
+    static QStringList rows(const ChartControl &chart) { return RowLabels(chart); }
 
     FakeShell shell;
 };

@@ -7,6 +7,7 @@
 #include "ExplorerTesting.h"
 
 #include "ChartControl.h"
+#include "ViewsTesting.h"
 #include "basNumbers.h"
 #include "basRegistry.h"
 #include "basShared.h"
@@ -174,20 +175,8 @@ protected:
         EXPECT_NE(c, nullptr) << "chart of tab " << t;
         return *c;
     }
-    static QStringList rowLabels(const ChartControl &c)
-    {
-        QStringList out;
-        for (int r = 1; r <= c.RowCount(); ++r)
-            out << c.RowLabelAt(r);
-        return out;
-    }
-    static QStringList columnLabels(const ChartControl &c)
-    {
-        QStringList out;
-        for (int col = 1; col <= c.ColumnCount(); ++col)
-            out << c.ColumnLabelAt(col);
-        return out;
-    }
+    static QStringList rowLabels(const ChartControl &c) { return RowLabels(c); }
+    static QStringList columnLabels(const ChartControl &c) { return ColumnLabels(c); }
     static std::vector<double> columnValues(const ChartControl &c, int col)
     {
         std::vector<double> out;

@@ -3,6 +3,7 @@
 // texts loaded, "." and "/" as the separators, the application's default log
 // options put back after each test, and small logs built in code.
 
+#include "ViewsTesting.h"
 #include "basCaptions.h"
 #include "basShared.h"
 #include "basSoftwareByFirm.h"
@@ -56,25 +57,12 @@ protected:
         return log;
     }
 
-    // Shows exactly the listed parameters of a channel on a chart (1 cumulative,
-    // 2 interval), each plottable; every other cell of that channel and chart is
-    // hidden.
+    // Shows exactly the listed parameters of a channel on a chart (ViewsTesting.h).
     static void plotOnly(clsLogOptions &o, qint16 chn, qint16 chart, std::initializer_list<qint16> keys)
     {
-        for (qint16 k = 1; k <= clsLogOptions::ParameterCount(); ++k) {
-            o.setPlottable(chn, chart, k, true);
-            o.setIsPlotted(chn, chart, k, false);
-        }
-        for (qint16 k : keys)
-            o.setIsPlotted(chn, chart, k, true);
+        PlotOnly(o, chn, chart, keys);
     }
-
-    static void plotNothing(clsLogOptions &o)
-    {
-        for (qint16 chn = 1; chn <= 2; ++chn)
-            for (qint16 chart = 1; chart <= 2; ++chart)
-                plotOnly(o, chn, chart, {});
-    }
+    static void plotNothing(clsLogOptions &o) { PlotNothing(o); }
 
     // An interval of the log starting `seconds` after midnight of 05/03/2024.
     static clsLogInterval newInterval(const clsLog &log, qint32 seconds)

@@ -11,17 +11,7 @@ protected:
     std::unique_ptr<clsLog> siteA()
     {
         auto log = makeLog();
-        log->Name = QStringLiteral("Site A");
-        log->Criterion = 85;
-        log->Exchange = 3;
-        log->LeqCumA(0).setValue(85.3f);
-        log->DoseETCumA().setValue(107.2f);
-        log->LmaxCumA(0).setValue(101.7f);
-        log->StartDate.setDate(QStringLiteral("05/03/2024"));
-        log->StartTime.setTime(QStringLiteral("09:00:00"));
-        log->EndDate.setDate(QStringLiteral("05/03/2024"));
-        log->EndTime.setTime(QStringLiteral("17:00:00"));
-        log->Note = QStringLiteral("Pump room");
+        SetSiteAValues(*log);
         return log;
     }
 
@@ -30,15 +20,7 @@ protected:
 
 TEST_F(GraphNoteTest, SevenAlignedLinesThenTheLogsNote)
 {
-    const QString expected = QStringLiteral(
-        "Mode:        Broadband                LAeq:           85.3 dB\r\n"
-        "Exchange:    3.0 dB                   LE:             \r\n"
-        "Criterion:   85.0 dB                  Dose %(ET):     107.2 %\r\n"
-        "Freq Wgt:    A                        Dose %(MT):     0.0 %\r\n"
-        "Time Wgt:    Fast                     Amax:           101.7 dB\r\n"
-        "Log Start:   05/03/2024, 09:00:00     Apeak:          \r\n"
-        "Log End:     05/03/2024, 17:00:00     Log Interval:   1 min\r\n"
-        "Pump room");
+    const QString expected = SiteANoteLines() + QStringLiteral("Pump room");
     EXPECT_EQ(BuildGraphNote(*siteA()), expected);
 }
 
