@@ -294,25 +294,6 @@ void LayOutTabPagesDown(ExplorerLayout &out, qint32 T)
 // ---------------------------------------------------------------------------
 // Grids and the wheel.
 
-std::vector<qint32> SpreadGridColumns(double gridWidth, const std::vector<qint32> &widths)
-{
-    std::vector<qint32> result = widths;
-    if (result.empty())
-        return result;
-    const std::size_t cols = result.size();
-    const std::size_t n = std::min<std::size_t>(cols, 15);
-    result[0] = 1750;
-    const qint32 avail = RoundTwips(gridWidth - result[0] - 360);
-    qint64 s = 0;
-    for (std::size_t i = 1; i < n; ++i)
-        s += result[i];
-    if (s == 0)
-        return result;
-    for (std::size_t i = 1; i < cols; ++i)
-        result[i] = RoundTwips(double(result[i]) / double(s) * avail);
-    return result;
-}
-
 qint32 WheelPageRows(double gridHeight, double headerHeight)
 {
     qint32 step = 0;

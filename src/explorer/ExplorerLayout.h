@@ -13,6 +13,8 @@
 // Also here, with no widget in them: the spread of a grid's columns over its
 // width and the page step of the mouse wheel.
 
+#include "GridColumns.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -72,13 +74,6 @@ void LayOutTabPagesAcross(ExplorerLayout &out, double A, const ExplorerLayoutInp
 void LayOutTabPagesDown(ExplorerLayout &out, qint32 T);
 void LayOutCumulativePanelsAcross(ExplorerLayout &out, double A);
 void LayOutCumulativePanelsDown(ExplorerLayout &out, qint32 T);
-
-// The column widths that spread a grid's columns over its width: the first
-// column 1750, the others scaled so that the first 15 fill what is left after it
-// and 360 for the scroll bar (columns beyond the 15th scaled alike). When the
-// other columns of the first 15 have no width at all there is nothing to scale
-// by: they are left as they are.
-std::vector<qint32> SpreadGridColumns(double gridWidth, const std::vector<qint32> &widths);
 
 // Rows scrolled by one wheel event: the header-high rows that fit the grid's
 // height, at least 10 (also when the header row has no height to count with).

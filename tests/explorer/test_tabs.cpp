@@ -341,7 +341,7 @@ TEST_F(TabsTest, CopyingDependsOnTheTabAndTheTabStripsMenu)
 TEST_F(TabsTest, ForwardsReachTheViewsThatAreBuiltAndOnlyThose)
 {
     frmExplorer &w = openLog(newLog(0, QStringLiteral("bb"), 2), false);
-    // Nothing built: the forwards do nothing and fail nothing.
+    // No view procedures installed: the forwards do nothing and fail nothing.
     w.viewProcedures() = ExplorerViews();
     EXPECT_NO_THROW({
         w.ToggleShowNote();
