@@ -641,4 +641,7 @@ void mdiMain::ConvertFrequencyWeighting()
 void mdiMain::AssignUniqueIDs()
 {
     ::AssignUniqueIDs(false, 0);
+    // A pasted copy of a log whose intervals were still coming loads them
+    // itself, and only the loading timer starts a load.
+    mTimer.start(1);
 }

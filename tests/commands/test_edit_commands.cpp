@@ -151,6 +151,39 @@ TEST_F(EditCommandsTest, OtherDataOnTheClipboardEndsAPendingNodePaste)
     EXPECT_EQ(describeOpenFiles(), "A{Site[421] L:a1,a2} B{Depot[900] L:b1} C{Other[555] L:c1}");
 }
 
+TEST_F(EditCommandsTest, APastedCopyOfALogStillLoadingLoadsItsOwnIntervals)
+{
+    mdiMain &main = shownMain();
+    const QString path = writeDataFile(
+        QStringLiteral("long.xml"), {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"),
+                                                 {makeLog(0, QStringLiteral("long"), 12)})});
+    ASSERT_TRUE(main.OpenFile(path, true));
+    addFile(QStringLiteral("B"), {makeDataSet(QStringLiteral("Depot"), QStringLiteral("900"),
+                                              {makeLog(0, QStringLiteral("b1"))})});
+    frmExplorer &w = explorer(main);
+    // Copied and pasted just after the loading timer started the source's
+    // loading, before any of its intervals are in.
+    bool pasted = false;
+    QObject::connect(&main.tmrTimer(), &QTimer::timeout, &w, [&] {
+        if (pasted)
+            return;
+        pasted = true;
+        EXPECT_TRUE(gColFiles.item(1)->InstrumentDatas.item(1)->Locations.item(1)->IntervalsLoading);
+        clickNode(w, QStringLiteral("L:long"));
+        main.RunMenuCommand(M::Edit, 1);
+        clickNode(w, QStringLiteral("F:B"));
+        main.RunMenuCommand(M::Edit, 3);
+    });
+    ASSERT_TRUE(waitUntil([&] { return pasted; }));
+
+    clsLog &copy = *gColFiles.item(2)->InstrumentDatas.item(2)->Locations.item(1);
+    ASSERT_EQ(copy.Name, "long");
+    ASSERT_TRUE(waitUntil([&] { return NoLogsBusy(gColFiles) && !copy.IntervalsToLoad; }))
+        << "nothing started the copy's loading: the program stays busy";
+    EXPECT_EQ(copy.LogIntervals.Count(), 12);
+    EXPECT_FALSE(copy.IntervalsIncomplete);
+}
+
 TEST_F(EditCommandsTest, CopyOnTheTreeWithNothingSelectedKeepsTheCopiedNode)
 {
     mdiMain &main = shownMain();
