@@ -300,13 +300,12 @@ void clsLogOptions::GetData(pugi::xml_node node, const std::array<qint16, 10> &i
             for (qint16 key : FileOrder()) {
                 const QString name = placeName(ParameterInfo(key).elementPrefix, chn, chart);
                 if (key >= eLn1 && key <= eLn10) {
-                    // Whether an Ln can be shown follows the log, not the file.
-                    const bool plottable = intLnNumberA[std::size_t(key - eLn1)] != 0;
-                    setPlottable(chn, chart, key, plottable);
-                    setStoredPlotted(chn, chart, key, plottable && GetTagBoolean(node, name, XmlScope::Children));
-                } else {
-                    setStoredPlotted(chn, chart, key, GetTagBoolean(node, name, XmlScope::Children));
+                    // Whether an Ln can be shown follows the log, not the file; the
+                    // flag the file holds is kept (hidden where not plottable) so the
+                    // file saved again holds it too.
+                    setPlottable(chn, chart, key, intLnNumberA[std::size_t(key - eLn1)] != 0);
                 }
+                setStoredPlotted(chn, chart, key, GetTagBoolean(node, name, XmlScope::Children));
             }
         }
     }

@@ -122,8 +122,8 @@ void clsLog::writeChannelA(clsStringBuffer &buffer, bool compact)
             for (int b = 0; b <= last; ++b)
                 body += SetTagSingle(clsLogInterval::BandElementName(*objLogShared, qint16(b)),
                                      LnCumA(n, b).CalcValue());
-            if (body.isEmpty())
-                continue;
+            // A position in use keeps its number even when every value is 0 (a
+            // short log, a meter that sent none), so the file opens with it again.
             const QString name = QStringLiteral("ln") + QString::number(n);
             buffer.append(QLatin1Char('<') + name + QStringLiteral(" no=\"") + QString::number(percentile)
                           + QStringLiteral("\">") + body + QStringLiteral("</") + name + QLatin1Char('>'));

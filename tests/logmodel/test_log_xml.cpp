@@ -229,16 +229,23 @@ TEST_F(DispRead, LnPlottableFollowsTheLogsLnNumbersOnBothChannels)
     struct Place {
         qint16 chn, chart;
         bool ln1Plotted;
+        bool ln2Stored;
     };
-    for (const Place p : {Place{1, 1, true}, Place{1, 2, false}, Place{2, 1, false}, Place{2, 2, true}}) {
+    for (const Place p : {Place{1, 1, true, true}, Place{1, 2, false, false}, Place{2, 1, false, true},
+                          Place{2, 2, true, false}}) {
         EXPECT_TRUE(o.Plottable(p.chn, p.chart, P::eLn1)) << p.chn << "-" << p.chart;
         EXPECT_EQ(o.StoredPlotted(p.chn, p.chart, P::eLn1), p.ln1Plotted) << p.chn << "-" << p.chart;
         EXPECT_EQ(o.IsPlotted(p.chn, p.chart, P::eLn1), p.ln1Plotted) << p.chn << "-" << p.chart;
         for (qint16 k = P::eLn2; k <= P::eLn10; ++k) {
             EXPECT_FALSE(o.Plottable(p.chn, p.chart, k)) << "Ln " << k << " at " << p.chn << "-" << p.chart;
-            EXPECT_FALSE(o.StoredPlotted(p.chn, p.chart, k)) << "Ln " << k << " at " << p.chn << "-" << p.chart;
+            EXPECT_FALSE(o.IsPlotted(p.chn, p.chart, k)) << "Ln " << k << " at " << p.chn << "-" << p.chart;
         }
+        // An unused position keeps the flag the file holds, hidden, so the file
+        // saved again holds it too.
+        EXPECT_EQ(o.StoredPlotted(p.chn, p.chart, P::eLn2), p.ln2Stored) << p.chn << "-" << p.chart;
+        EXPECT_EQ(o.StoredPlotted(p.chn, p.chart, P::eLn4), p.chn == 1 && p.chart == 1) << p.chn << "-" << p.chart;
     }
+    EXPECT_EQ(o.SetTagData(), dispOf({"ln1-1-1", "ln2-1-1", "ln4-1-1", "ln2-2-1", "ln1-2-2"}));
 }
 
 TEST_F(DispRead, NonLnFlagIsStoredWhereNotPlottable)
@@ -905,12 +912,12 @@ TEST_F(LogElement, LnSlotNumberAndPercentileDiffer)
     log->LnCumA(1, 0).setValue(70.5f);
     log->setLnNumberA(2, 0);
     log->LnCumA(2, 0).setValue(60);   // slot not in use
-    log->setLnNumberA(3, 90);          // in use but no value
+    log->setLnNumberA(3, 90);          // in use but no value: written empty, with its number
     log->setLnNumberA(4, 95);
     log->LnCumA(4, 0).setValue(40);
     const QString text = log->SetTagData(true);
     EXPECT_TRUE(text.contains(QStringLiteral("<peaktm>00:00:00</peaktm><ln1 no=\"10\"><f>70.5</f></ln1>"
-                                             "<ln4 no=\"95\"><f>40</f></ln4></ca>")))
+                                             "<ln3 no=\"90\"></ln3><ln4 no=\"95\"><f>40</f></ln4></ca>")))
         << text.toStdString();
 
     log->IsLnNumbersOn = false;
@@ -1216,13 +1223,14 @@ protected:
                 for (qint16 k = 1; k <= clsLogOptions::ParameterCount(); ++k) {
                     if (k == P::eLepdMT)
                         continue;
-                    bool expected = a.objLogOptions.StoredPlotted(c, ch, k);
+                    // Every flag comes back as stored; an Ln can be shown where its
+                    // position is in use.
                     if (k >= P::eLn1 && k <= P::eLn10) {
                         const bool used = a.LnNumberA(qint16(k - P::eLn1 + 1)) != 0;
                         EXPECT_EQ(b.objLogOptions.Plottable(c, ch, k), used) << k << " at " << c << "-" << ch;
-                        expected = expected && used;
                     }
-                    EXPECT_EQ(b.objLogOptions.StoredPlotted(c, ch, k), expected) << k << " at " << c << "-" << ch;
+                    EXPECT_EQ(b.objLogOptions.StoredPlotted(c, ch, k), a.objLogOptions.StoredPlotted(c, ch, k))
+                        << k << " at " << c << "-" << ch;
                 }
         EXPECT_TRUE(b.objLogOptions.IsPlotted(2, 1, P::eLn1));
     }
@@ -1448,6 +1456,7 @@ TEST_F(LogReader, LnSlotsFromTheirNumbers)
         {"no number", "<ln3><f>60</f></ln3>", {}, 0, 0, false},
         {"slot 3 holds L90", "<ln3 no=\"90\"><f>60</f></ln3>", {0, 0, 90, 0, 0, 0, 0, 0, 0, 0}, 0, 60, true},
         {"number with decimals", "<ln1 no=\"9.6\"><f>1</f></ln1>", {10, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 0, true},
+        {"slot 3 in use without values", "<ln3 no=\"90\"></ln3>", {0, 0, 90, 0, 0, 0, 0, 0, 0, 0}, 0, 0, true},
     };
     for (const Case &c : cases) {
         clsLog read;
@@ -1457,6 +1466,37 @@ TEST_F(LogReader, LnSlotsFromTheirNumbers)
         EXPECT_EQ(read.LnCumA(1, 0).Value(), c.ln1) << c.what;
         EXPECT_EQ(read.LnCumA(3, 0).Value(), c.ln3) << c.what;
         EXPECT_EQ(read.IsLnNumbersOn, c.on) << c.what;
+    }
+}
+
+// An Ln position in use whose values are all 0 (a short log, a meter that sent
+// none) keeps its number and its display choices through a save and an open.
+TEST_F(LogReader, LnPositionWithoutValuesKeepsItsNumberAndDisplayChoices)
+{
+    for (qint16 mode = 0; mode <= 2; ++mode) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        clsLog written;
+        written.setMode(mode);
+        written.IsLnNumbersOn = true;
+        written.setLnNumberA(1, 10);
+        written.LnCumA(1, 0).setValue(70);
+        written.setLnNumberA(2, 90);
+        clearPlotted(written.objLogOptions);
+        written.objLogOptions.setStoredPlotted(1, 1, P::eLn2, true);
+        written.objLogOptions.setStoredPlotted(1, 2, P::eLn2, true);
+        written.objLogOptions.setStoredPlotted(1, 1, P::eLn5, true);   // a position not in use
+        const QString text = written.SetTagData(true);
+
+        clsLog read;
+        readInto(read, text);
+        EXPECT_TRUE(read.IsLnNumbersOn);
+        EXPECT_EQ(read.LnNumberA(1), 10);
+        EXPECT_EQ(read.LnNumberA(2), 90);
+        EXPECT_TRUE(read.objLogOptions.Plottable(1, 2, P::eLn2));
+        EXPECT_TRUE(read.objLogOptions.StoredPlotted(1, 2, P::eLn2));
+        EXPECT_FALSE(read.objLogOptions.Plottable(1, 1, P::eLn5));
+        EXPECT_TRUE(read.objLogOptions.StoredPlotted(1, 1, P::eLn5));
+        EXPECT_EQ(read.SetTagData(true), text);
     }
 }
 
