@@ -275,6 +275,7 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
     Interval = r.long32(node, "interval");
     IsChannelBOn = false;
     IsLnNumbersOn = false;
+    Region = r.text(node, "region");
     Threshold = r.text(node, "th");
     Range = r.text(node, "rng");
 

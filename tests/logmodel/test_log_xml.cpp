@@ -1298,7 +1298,7 @@ TEST_F(LogReader, CompactRoundTripKeepsWhatTheLayoutCarries)
         EXPECT_EQ(read.Name, written->Name);
         EXPECT_EQ(read.Interval, written->Interval);
         EXPECT_EQ(read.Threshold, written->Threshold);
-        EXPECT_TRUE(read.Region.isEmpty());
+        EXPECT_EQ(read.Region, QStringLiteral("North"));
         expectValue(read.LAvgCumA(), 84.5f, QStringLiteral("LAvgCumA"));
         expectValue(read.LeqCumA(0), written->LeqCumA(0).CalcValue(), QStringLiteral("Leq"));
         expectValue(read.LminCumA(0), written->LminCumA(0).CalcValue(), QStringLiteral("Lmin"));
