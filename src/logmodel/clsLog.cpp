@@ -181,7 +181,9 @@ void clsLog::ClearBrevanChannelBExposure()
 {
     if (!IsBrevanMeter())
         return;
-    for (clsValue *v : {&LepdETCumB, &LepdMTCumB, &DoseETCumB, &DoseMTCumB, &DoseHourB})
+    // The dose over the measured time is left: the recalculation gives it for
+    // every meter, so a recalculated log saved and opened again keeps it.
+    for (clsValue *v : {&LepdETCumB, &LepdMTCumB, &DoseETCumB, &DoseHourB})
         v->setCalcValue(0);
 }
 bool clsLog::IsBrevanDoseMeter() const { return IsBrevanDoseMeterModel(InsName); }

@@ -222,8 +222,8 @@ public:
     bool IsOldDoseMeter() const;
     // The recalculation keeps the instrument's own Pa²h, dose and dose per hour.
     bool KeepBrevanMachineValues() const { return IsBrevanMeter() && !IsZoomed; }
-    // These meters carry no channel-B exposure values: whatever a file or a
-    // recalculation put there is cleared.
+    // These meters carry no channel-B exposure values but the dose over the
+    // measured time: whatever a file put there is cleared.
     void ClearBrevanChannelBExposure();
 
     // Whether a cumulative Ln may be shown: channel A, a position in use, and a log

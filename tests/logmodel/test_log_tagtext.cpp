@@ -356,7 +356,9 @@ TEST_F(OldLogKeys, BrevanChannelBExposureValuesKeepOnlyTheValueRead)
             float read;
             bool zeroed;
         };
-        const Expect expects[] = {{log->LeqCumB, 80, false},   {log->DoseMTCumB, 12.5f, true},
+        // The dose over the measured time stays in use, as the recalculation gives
+        // it for every family.
+        const Expect expects[] = {{log->LeqCumB, 80, false},   {log->DoseMTCumB, 12.5f, false},
                                   {log->LepdETCumB, 78, true}, {log->LepdMTCumB, 77, true},
                                   {log->DoseHourB, 1.5f, true}, {log->Pa2hCumB, 0.5f, false}};
         for (const Expect &e : expects) {

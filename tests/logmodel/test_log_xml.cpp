@@ -1648,7 +1648,9 @@ TEST_F(LogReader, BrevanChannelBExposureValuesKeepOnlyTheValueRead)
             bool zeroed;
         };
         const Expect expects[] = {
-            {read.LeqCumB, 80, false},   {read.DoseMTCumB, 12.5f, true}, {read.DoseETCumB, 11, true},
+            // The dose over the measured time is the recalculation's for every family:
+            // what the file holds is kept in use, so a log saved after one reopens with it.
+            {read.LeqCumB, 80, false},   {read.DoseMTCumB, 12.5f, false}, {read.DoseETCumB, 11, true},
             {read.LepdETCumB, 78, true}, {read.LepdMTCumB, 77, true},    {read.DoseHourB, 1.5f, true},
             {read.SELCumB, 100, false},  {read.Pa2hCumB, 0.5f, false},
         };
