@@ -198,8 +198,13 @@ void CheckSavesAndReopens(clsFile &file)
                  .arg(shape, shapeAgain));
     if (qEnvironmentVariableIntValue("FUZZ_SAME_CONTENT") != 0) {
         const QString opened = again.BuildXmlText(true);
-        if (opened != saved)
-            Fail(QStringLiteral("the saved file opened with other content ") + firstDifference(saved, opened));
+        if (opened != saved) {
+            // Both texts stay beside the input for a closer look.
+            WriteFile(QStringLiteral("saved-text.xml"), saved.toUtf8());
+            WriteFile(QStringLiteral("reopened-text.xml"), opened.toUtf8());
+            Fail(QStringLiteral("the saved file opened with other content (both texts in %1) ").arg(TempPath(QString()))
+                 + firstDifference(saved, opened));
+        }
     }
 }
 
