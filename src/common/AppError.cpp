@@ -32,6 +32,7 @@ QString AppError::standardDescription(qint64 number)
     case ErrPathFileAccess: return QStringLiteral("Path/File access error");
     case ErrCantCreateObject: return QStringLiteral("The background worker could not be created");
     case ErrDuplicateKey: return QStringLiteral("This key is already associated with an element of this collection");
+    case ErrPrinter: return QStringLiteral("Printer error");
     default: return QString();
     }
 }

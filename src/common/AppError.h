@@ -23,6 +23,7 @@ enum AppErrorNumber : qint64 {
     ErrObjectNotSet = 91,
     ErrCantCreateObject = 429,
     ErrDuplicateKey = 457,
+    ErrPrinter = 482,
     ErrInvalidMode = 0x80040001LL,   // the model's own "invalid mode" error
 };
 

@@ -7,6 +7,8 @@
 #include "IntervalTableView.h"
 #include "HPDComparisonView.h"
 #include "NoiseRatingView.h"
+#include "ViewCopy.h"
+#include "ViewPrint.h"
 
 ExplorerViews CreateExplorerViews(ExplorerViewHost &host)
 {
@@ -34,5 +36,9 @@ ExplorerViews CreateExplorerViews(ExplorerViewHost &host)
     views.tabs[eTabCompareHPD] = std::make_unique<HPDComparisonView>(host);
 
     AddChartViews(host, views);
+    // Copying and printing the current tab, whichever tabs are built.
+    views.copyData = [&host](bool blnDefaultAction) { copyData(host, blnDefaultAction); };
+    views.PrintGraph = [&host] { PrintGraph(host); };
+
     return views;
 }
