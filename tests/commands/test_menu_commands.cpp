@@ -364,7 +364,7 @@ TEST_F(MenuCommandsTest, TheReportsAreAskedForWithTheirIntervalAndModifiedFlags)
     main.Menu(M::Print)->popup(QPoint());
     EXPECT_TRUE(main.mnuPrint(0)->isEnabled());
     EXPECT_FALSE(main.mnuPrint(3)->isEnabled());
-    EXPECT_FALSE(main.mnuPrint(5)->isEnabled()) << "the current view cannot be printed yet";
+    EXPECT_TRUE(main.mnuPrint(5)->isEnabled()) << "the current view prints without intervals too";
     main.Menu(M::Print)->close();
     main.RunMenuCommand(M::Print, 3);
     EXPECT_EQ(printer.calls.size(), 1u);
@@ -384,7 +384,7 @@ TEST_F(MenuCommandsTest, ConvertFrequencyWeightingAsksUntilTheAnswerIsAWeighting
     {
         PopupAnswer popup(QStringLiteral("Convert Frequency Weighting"));
         main.TabControlPopUpMenu();
-        EXPECT_EQ(popup.shown.join(','), "Copy,|,Delete,|,-Print,|,Note [x],Legend [x],|,Zoom...,"
+        EXPECT_EQ(popup.shown.join(','), "Copy,|,Delete,|,Print,|,Note [x],Legend [x],|,Zoom...,"
                                          "Add/Remove Intervals...,Change Exposure Time...,|,Force Recalc,|,"
                                          "Convert Frequency Weighting,|,Display Options...");
     }
