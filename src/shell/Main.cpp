@@ -2,6 +2,7 @@
 
 #include "ProtectorDialog.h"
 #include "basHelp.h"
+#include "frmPrint.h"
 #include "frmAbout.h"
 
 #include "AppIcon.h"
@@ -77,6 +78,9 @@ void Main(const QStringList &arguments)
     static HPDComparisonDialog protectorDialog;
     SetProtectorDialog(&protectorDialog);
     frmAbout::SetHomePageOpener([] { GetWebBrowser(); });
+    // The printed reports of the Print menu.
+    static frmPrint reportPrinter;
+    SetReportPrinter(&reportPrinter);
 
     ReadRecentFiles(*OpenSettings());
     // The main window is made (hidden) before the protector database is read, so

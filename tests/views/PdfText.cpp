@@ -54,7 +54,13 @@ PdfText ReadPdfText(const QString &path)
         }
         PdfWord word;
         word.page = result.pages;
-        word.text = match.captured(5);
+        // The tool writes XML: its entities stand for the characters printed.
+        word.text = match.captured(5)
+                        .replace(QLatin1String("&apos;"), QLatin1String("'"))
+                        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+                        .replace(QLatin1String("&lt;"), QLatin1String("<"))
+                        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                        .replace(QLatin1String("&amp;"), QLatin1String("&"));
         word.box = QRectF(QPointF(match.captured(1).toDouble() * kCmPerPoint, match.captured(2).toDouble() * kCmPerPoint),
                           QPointF(match.captured(3).toDouble() * kCmPerPoint, match.captured(4).toDouble() * kCmPerPoint));
         result.words.append(word);
