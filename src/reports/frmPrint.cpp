@@ -85,12 +85,7 @@ void frmPrint::Printout(const std::shared_ptr<clsLog> &objLog, const std::shared
         if (!surface.EndDoc())
             throw AppError(ErrPrinter);
     } catch (...) {
-        const AppError e = CurrentAppError();
-        printer->abort();
-        // A print to file that failed leaves no half-written file behind.
-        if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
-            QFile::remove(printer->outputFileName());
-        ShowMessage(e.text(), MsgOkOnly, started ? QString() : LoadResStringEx(9000));
+        AbandonPrintJob(*printer, started);
     }
     mCompanyLogo = QImage();
 }

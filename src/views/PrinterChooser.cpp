@@ -1,5 +1,10 @@
 #include "PrinterChooser.h"
 
+#include "AppError.h"
+#include "ShellServices.h"
+#include "basStrings.h"
+
+#include <QFile>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -35,4 +40,13 @@ PrinterChooser &CurrentPrinterChooser()
 void SetPrinterChooser(PrinterChooser *chooser)
 {
     gChooser = chooser;
+}
+
+void AbandonPrintJob(QPrinter &printer, bool started)
+{
+    const AppError e = CurrentAppError();
+    printer.abort();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+    ShowMessage(e.text(), MsgOkOnly, started ? QString() : LoadResStringEx(9000));
 }

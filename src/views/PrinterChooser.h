@@ -26,3 +26,9 @@ public:
 PrinterChooser &CurrentPrinterChooser();
 // Installs a chooser (nullptr: the print dialog again). The caller keeps it.
 void SetPrinterChooser(PrinterChooser *chooser);
+
+// Ends a print job that failed: the job is abandoned, a print to file leaves no
+// half-written file, and the error in hand is shown as "number: description",
+// titled "Error Connecting to Printer" when the printer never started. Call it
+// from the catch block.
+void AbandonPrintJob(QPrinter &printer, bool started);

@@ -226,11 +226,6 @@ void PrintGraph(ExplorerViewHost &host)
         if (!surface.EndDoc())
             throw AppError(ErrPrinter);
     } catch (...) {
-        const AppError e = CurrentAppError();
-        printer->abort();
-        // A print to file that failed leaves no half-written file behind.
-        if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
-            QFile::remove(printer->outputFileName());
-        ShowMessage(e.text(), MsgOkOnly, started ? QString() : LoadResStringEx(9000));
+        AbandonPrintJob(*printer, started);
     }
 }
