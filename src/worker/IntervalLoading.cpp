@@ -161,8 +161,10 @@ void readBands(pugi::xml_node container, const clsLogShared &shared, QChar decim
 {
     if (!container)
         return;
-    if (valueMayStandAlone && !container.first_child().empty()
-        && container.first_child().type() != pugi::node_element) {
+    // A text the element starts with is the element's own value in the document.
+    if (valueMayStandAlone
+        && (*container.value()
+            || (!container.first_child().empty() && container.first_child().type() != pugi::node_element))) {
         double v = 0;
         const char *text = container.text().get();
         if (ParseNumber(std::string_view(text), &v, decimal)

@@ -175,6 +175,31 @@ TEST(LoadElement, AbsentAndUnreadableValues)
     }
 }
 
+// The program's document keeps the text an element starts with in the element
+// itself; a record reads the same as from a document with a node for every text.
+TEST(LoadElement, SameRecordAsFromADocumentWithTextNodes)
+{
+    const std::pair<QString, qint16> cases[] = {
+        {kFullElement, 0},
+        {QStringLiteral("<intvl><ca><leq>85.5</leq><lmin> 60 </lmin><lmax>99<f>1</f></lmax><peak>120</peak></ca></intvl>"), 0},
+        {QStringLiteral("<intvl><ca><leq><f>1</f>85.5</leq><lmin><![CDATA[61]]></lmin><lmax><![CDATA[7]]>9</lmax>"
+                        "<peak>1<!-- c -->2</peak><dose>3<x/>4</dose></ca><cb><leq><![CDATA[70]]></leq>"
+                        "<ol>tr<!-- c -->ue</ol></cb></intvl>"), 0},
+        {QStringLiteral("<intvl><date>1<!-- c -->5/03/2024</date><time>13:45:30<x/></time>"
+                        "<ca><leq><f>80</f><f16>81</f16></leq><ln2><f31.5>40</f31.5>x</ln2></ca></intvl>"), 1},
+        {QStringLiteral("<intvl><ca><lmax><f12.5>60</f12.5><f1.25K>61<y/></f1.25K><f20K>62</f20K></lmax>"
+                        "<ln1>50<f20K>51</f20K></ln1></ca></intvl>"), 2},
+    };
+    for (const auto &[element, mode] : cases) {
+        SCOPED_TRACE(element.toStdString());
+        const QByteArray text = element.toUtf8();
+        pugi::xml_document plain;
+        ASSERT_TRUE(plain.load_buffer(text.constData(), std::size_t(text.size()), pugi::parse_default));
+        const LogInterval expected = clsThread::ReadIntervalElement(plain.first_child(), sharedOfMode(mode));
+        EXPECT_EQ(readElement(element, mode), expected);
+    }
+}
+
 TEST(LoadElement, OverloadFlags)
 {
     const std::pair<const char *, bool> cases[] = {
