@@ -15,6 +15,10 @@
 #include <optional>
 #include <string>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // How data files are parsed: as pugixml does by default, but with the text of an
@@ -264,6 +268,23 @@ bool isForbiddenInXml(char16_t c)
 // ---------------------------------------------------------------------------
 // XmlDocument
 
+XmlDocument::~XmlDocument()
+{
+    // A large document goes as a great many small blocks, among blocks that stay
+    // (the records read from it, say): the allocator would keep the pages they
+    // held, and the program its peak size long after the document has gone. Give
+    // them back to the system.
+    const bool large = mParsedBytes >= (qsizetype(8) << 20);
+    mDom.reset();
+    mBuffer = QByteArray();
+#ifdef __GLIBC__
+    if (large)
+        malloc_trim(0);
+#else
+    Q_UNUSED(large);
+#endif
+}
+
 void XmlDocument::fail(pugi::xml_parse_status status, const QString &description)
 {
     mDom.reset();
@@ -278,6 +299,7 @@ bool XmlDocument::parseUtf8(const char *data, qsizetype size)
     mDom.reset();
     mBuffer = QByteArray();
     mOutcome = XmlParseOutcome();
+    mParsedBytes = size;
     const pugi::xml_parse_result result =
         mDom.load_buffer(data, size_t(size), kParseOptions, pugi::encoding_utf8);
     mOutcome.status = result.status;
@@ -354,6 +376,7 @@ XmlDocument::InPlace XmlDocument::parseUtf8InPlace(QByteArray &bytes)
     mDom.reset();
     mOutcome = XmlParseOutcome();
     mBuffer = std::move(bytes);
+    mParsedBytes = mBuffer.size();
     const pugi::xml_parse_result result = mDom.load_buffer_inplace(mBuffer.data() + bom, size_t(mBuffer.size() - bom),
                                                                    kParseOptions, pugi::encoding_utf8);
     mOutcome.status = result.status;

@@ -48,6 +48,7 @@ struct XmlParseOutcome {
 class XmlDocument {
 public:
     XmlDocument() = default;
+    ~XmlDocument();
     XmlDocument(const XmlDocument &) = delete;
     XmlDocument &operator=(const XmlDocument &) = delete;
 
@@ -74,6 +75,7 @@ private:
     QByteArray mBuffer;
     pugi::xml_document mDom;
     XmlParseOutcome mOutcome;
+    qsizetype mParsedBytes = 0;   // the size of the text parsed last
 };
 
 using XmlDocumentPtr = std::shared_ptr<XmlDocument>;

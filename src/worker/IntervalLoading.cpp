@@ -339,7 +339,7 @@ struct Part {
 
 } // namespace
 
-bool clsThread::runLoading(const Job &job)
+bool clsThread::runLoading(Job job)
 {
     ClearUpperVectorState();
     clsLogShared shared;
@@ -372,7 +372,7 @@ bool clsThread::runLoading(const Job &job)
             for (qint64 i = p.from; i < p.to; ++i) {
                 if (stopRequested() || firstFailedPart.load(std::memory_order_relaxed) < k)
                     return;
-                const std::size_t item = std::size_t(job.iFr - 1 + i);
+                const std::size_t item = std::size_t(i);
                 try {
                     records[std::size_t(i)] = ReadIntervalElement(
                         item < job.nodes.nodes.size() ? job.nodes.nodes[item] : pugi::xml_node(), shared,
@@ -401,6 +401,9 @@ bool clsThread::runLoading(const Job &job)
                 helpers.emplace_back(read, k, false);
             read(0, true);
         }   // every part has ended here
+        // The records are read: the job lets go of the document before any event,
+        // so the log that takes the last range can free it at once.
+        job.nodes = IntervalNodeList();
         if (stopRequested())
             throw JobCancelled();
         for (int k = 0; k < parts; ++k) {

@@ -869,8 +869,12 @@ TEST_F(Handover, TheDocumentIsReleasedOnceLoaded)
     ASSERT_FALSE(document.expired()) << "the log keeps the document while intervals are to load";
     ASSERT_EQ(log.IntervalNodes().nodes.size(), 250u);
     QSignalSpy changed(&log, &clsLog::LogValuesChanged);
+    // Gone by the time the log says it is loaded, not whenever a worker lets go.
+    bool goneWhenLoaded = false;
+    QObject::connect(&log, &clsLog::LogValuesChanged, &log, [&] { goneWhenLoaded = document.expired(); });
     log.CreateLoadThreads();
     ASSERT_TRUE(waitForChange(changed));
+    EXPECT_TRUE(goneWhenLoaded) << "a load job still held the document when the log was loaded";
     drainWorker();
     deleteReleasedWorkers();
     EXPECT_TRUE(log.IntervalNodes().nodes.empty());
