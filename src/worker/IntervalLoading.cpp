@@ -318,14 +318,16 @@ namespace {
 
 // A range is read by several threads at once, each taking a run of consecutive
 // records (the job's own thread the first run), when it is long enough for that
-// to pay.
-constexpr qint64 kRecordsPerPart = 2048;
+// to pay. What a record costs to read grows with its bands: a third-octave record
+// is worth some thirty broadband ones, so a part is measured in bands read.
+constexpr qint64 kBandsPerPart = 2048;
 constexpr unsigned kMostParts = 8;
 
-int partsFor(qint64 size)
+int partsFor(qint64 size, int bandsPerRecord)
 {
     const unsigned cores = std::max(1u, std::min(kMostParts, std::thread::hardware_concurrency()));
-    return int(std::max<qint64>(1, std::min<qint64>(cores, size / kRecordsPerPart)));
+    const qint64 bands = size * std::max(1, bandsPerRecord);
+    return int(std::max<qint64>(1, std::min<qint64>(cores, bands / kBandsPerPart)));
 }
 
 // One run of records read by one thread, and how it ended.
@@ -358,7 +360,7 @@ bool clsThread::runLoading(Job job)
         // The parts read their records into their own places; a part stops when
         // the job is abandoned or an earlier part has met a record it cannot read
         // (the first such record is the one reported, as when read in order).
-        const int parts = partsFor(size);
+        const int parts = partsFor(size, shared.LastBand() + 1);
         std::vector<Part> part;
         part.resize(std::size_t(parts));
         for (int k = 0; k < parts; ++k) {

@@ -514,3 +514,45 @@ TEST(LoadJob, ALongRangeReadsAsInOrder)
             ASSERT_EQ(progress[k].counter, qint32(k + 1));
     }
 }
+
+// Records of many bands cost more to read: a range of a few hundred third-octave
+// records is shared among threads too, and reads as each record does alone.
+TEST(LoadJob, AThirdOctaveRangeReadsAsEachRecordAlone)
+{
+    constexpr int kRecords = 600;
+    const clsLogShared shared = sharedOfMode(2);
+    const std::vector<std::string> &bands = shared.BandElementNames();
+    QString text;
+    for (int n = 1; n <= kRecords; ++n) {
+        QString leq, ln1;
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            const QString name = QString::fromStdString(bands[b]);
+            const QString tag = QLatin1Char('<') + name + QLatin1Char('>');
+            const QString end = QStringLiteral("</") + name + QLatin1Char('>');
+            leq += tag + QString::number(40 + (n + int(b)) % 50) + QStringLiteral(".5") + end;
+            ln1 += tag + QString::number(30 + (n * 7 + int(b)) % 40) + end;
+        }
+        text += QStringLiteral("<intvl><time>00:%1:00</time><ca><leq>%2</leq><ln1>%3</ln1><peak>%4</peak></ca></intvl>")
+                    .arg(n % 60, 2, 10, QLatin1Char('0'))
+                    .arg(leq, ln1)
+                    .arg(n);
+    }
+    const IntervalNodeList nodes = intervalNodes(text);
+    WorkerEvents seen;
+    const std::vector<WorkerEvent> endings =
+        runLoad([&](IntervalWorker &w) { w.LoadIntervals(nodes, 2, false, 1, kRecords); }, seen);
+    ASSERT_EQ(endings.size(), 1u);
+    ASSERT_EQ(endings[0].kind, WorkerEvent::LoadResults) << qPrintable(endings[0].description);
+    ASSERT_EQ(endings[0].records.size(), std::size_t(kRecords));
+    for (int n = 1; n <= kRecords; ++n) {
+        const LogInterval alone = clsThread::ReadIntervalElement(nodes.nodes[std::size_t(n - 1)], shared);
+        const LogInterval &read = endings[0].records[std::size_t(n - 1)];
+        ASSERT_EQ(read, alone) << "record " << n;
+        ASSERT_EQ(read.PeakA, double(n)) << "record " << n;
+        ASSERT_EQ(read.mObjLeqA.size(), int(bands.size())) << "record " << n;
+    }
+    const std::vector<WorkerEvent> progress = seen.progress();
+    ASSERT_EQ(progress.size(), std::size_t(kRecords));
+    for (std::size_t k = 0; k < progress.size(); ++k)
+        ASSERT_EQ(progress[k].counter, qint32(k + 1));
+}
