@@ -428,6 +428,25 @@ TEST_F(Handover, NoWorkerForTheLoad)
     }
 }
 
+// Records handed over are moved out only by the holder of the last copy: a
+// receiver that takes them while another copy is alive gets a copy, and the
+// other copy keeps every record.
+TEST(IntervalRecordsHandover, TakeMovesOnlyTheLastCopy)
+{
+    LogIntervalArray records(3);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        records[i].PeakA = double(i + 1);
+    const IntervalRecords sent(records);
+    {
+        const IntervalRecords other = sent;
+        EXPECT_EQ(other.take(), records);
+        EXPECT_EQ(sent.records(), records);
+        EXPECT_EQ(other.records(), records);
+    }
+    EXPECT_EQ(sent.take(), records);
+    EXPECT_TRUE(sent.records().empty());
+}
+
 TEST(ThreadErrorText, Layout)
 {
     struct Case {
