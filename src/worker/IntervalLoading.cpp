@@ -232,6 +232,26 @@ LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogSha
     if (const pugi::xml_node caNode = interval.any(kCa)) {
         const Children ca(caNode, kChannelANames);
         const auto number = [&ca, decimal](std::size_t i) { return elementNumber(ca.field(i), decimal); };
+        // The band arrays of a record of many bands take their size at once
+        // rather than growing to it: no copies on the way, and no slack kept for
+        // as long as the log is open.
+        if (const int bands = int(shared.BandElementNames().size()); bands > 1) {
+            const auto reserve = [&ca, bands](std::size_t i, BandValues &inUse, BandValues &asRead) {
+                if (ca.any(i)) {
+                    inUse.reserve(bands);
+                    asRead.reserve(bands);
+                }
+            };
+            reserve(kALeq, r.mObjLeqA, r.mObjLeqAv);
+            reserve(kALmin, r.mObjLminA, r.mObjLminAv);
+            reserve(kALmax, r.mObjLmaxA, r.mObjLmaxAv);
+            for (int n = 1; n <= LnValues::Positions; ++n)
+                if (ca.any(std::size_t(kALn1 + n - 1))) {
+                    r.mObjLnA.reserveBands(bands);
+                    r.mObjLnAv.reserveBands(bands);
+                    break;
+                }
+        }
         readBands(ca.any(kALeq), shared, decimal, [&r](int b, double v) { setBand(r.mObjLeqA, r.mObjLeqAv, b, v); });
         readBands(ca.any(kALmin), shared, decimal,
                   [&r](int b, double v) { setBand(r.mObjLminA, r.mObjLminAv, b, v); });
