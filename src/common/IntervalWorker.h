@@ -28,16 +28,26 @@ using LogIntervalArray = std::vector<LogInterval>;
 // array itself.
 class IntervalRecords {
 public:
-    IntervalRecords() : mRecords(std::make_shared<const LogIntervalArray>()) {}
+    IntervalRecords() : mRecords(std::make_shared<LogIntervalArray>()) {}
     IntervalRecords(LogIntervalArray records)   // NOLINT: the array stands for its records
-        : mRecords(std::make_shared<const LogIntervalArray>(std::move(records)))
+        : mRecords(std::make_shared<LogIntervalArray>(std::move(records)))
     {
     }
     operator const LogIntervalArray &() const { return *mRecords; }   // NOLINT
     const LogIntervalArray &records() const { return *mRecords; }
+    // The records for keeping. When this is the last copy of the hand-over (the
+    // receiver of a queued event, once the sender has let go of its own) they are
+    // moved out, and the hand-over is left empty; otherwise they are copied. Only
+    // the one receiver that keeps the records should take them.
+    LogIntervalArray take() const
+    {
+        if (mRecords.use_count() == 1)
+            return std::move(*mRecords);
+        return *mRecords;
+    }
 
 private:
-    std::shared_ptr<const LogIntervalArray> mRecords;
+    std::shared_ptr<LogIntervalArray> mRecords;
 };
 
 // The interval elements of a log, with the document that keeps them alive.

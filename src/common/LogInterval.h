@@ -45,6 +45,13 @@ public:
             mSize = n;
         }
     }
+    // Makes room for n values without changing what is held, so that values
+    // written up to n take no further allocation and no slack.
+    void reserve(int n)
+    {
+        if (n > Inline)
+            mMore.reserve(std::size_t(n - Inline));
+    }
     int size() const { return mSize; }
     // Equal when every value either holds or lacks a value 0 alike: a value never
     // written reads as 0, the same as one written with 0.
@@ -72,6 +79,8 @@ public:
     // Writing a band outside 0 to 33 raises error 9.
     void set(int band, double value);
     int size() const { return mValues.size(); }
+    // Room for `bands` bands; what is held stays as it is.
+    void reserve(int bands) { mValues.reserve(bands); }
     bool operator==(const BandValues &other) const { return mValues.same(other.mValues); }
 
 private:
@@ -87,6 +96,8 @@ public:
     // Writing outside the bands or positions raises error 9.
     void set(int band, int position, double value);
     int bands() const { return mValues.size() / Positions; }
+    // Room for every position of `count` bands; what is held stays as it is.
+    void reserveBands(int count) { mValues.reserve(count * Positions); }
     bool operator==(const LnValues &other) const { return mValues.same(other.mValues); }
 
 private:

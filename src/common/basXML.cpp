@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <cmath>
@@ -14,7 +15,19 @@
 #include <optional>
 #include <string>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
+
+// How data files are parsed: as pugixml does by default, but with the text of an
+// element that starts with text kept in the element itself rather than in a node
+// of its own. A data file is mostly fields holding one number each, so the
+// document has about half the nodes: it parses faster, takes a third less memory
+// and its records are read faster. The readers below read such an element's
+// text where the default parse would have put it.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_embed_pcdata;
 
 // ---------------------------------------------------------------------------
 // Decoding
@@ -159,28 +172,35 @@ QString escapedContent(const char *s)
 }
 
 // The content of a matched element as its markup reads, up to the first end tag
-// of its name (which for an element holding only text is its own).
+// of its name (which for an element holding only text is its own). A text the
+// element starts with is the element's own value (see kParseOptions); what
+// follows it are the element's children.
 QString elementContent(pugi::xml_node element, const QByteArray &name)
 {
+    const char *own = element.value();
     pugi::xml_node first = element.first_child();
     if (!first)
-        return QString();
-    if (isText(first) && !first.next_sibling())
-        return escapedContent(first.value());   // the usual field: one text
+        return *own ? escapedContent(own) : QString();   // the usual field: one text
+    if (!*own && isText(first) && !first.next_sibling())
+        return escapedContent(first.value());
 
     bool textOnly = true;
     for (pugi::xml_node child = first; child && textOnly; child = child.next_sibling())
         textOnly = isText(child);
     if (textOnly) {
         std::string out;
+        appendEscapedContent(out, own);
         for (pugi::xml_node child = first; child; child = child.next_sibling())
             appendEscapedContent(out, child.value());
         return QString::fromUtf8(out.data(), qsizetype(out.size()));
     }
 
+    // The element printed whole (it has no attributes), its start tag dropped: its
+    // own text comes out as a text child of it would.
     StringWriter writer;
-    for (pugi::xml_node child = first; child; child = child.next_sibling())
-        child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    element.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    const std::size_t startTag = name.size() + 2;
+    writer.text.erase(0, std::min(startTag, writer.text.size()));
     const std::string endTag = "</" + name.toStdString() + ">";
     const std::size_t cut = writer.text.find(endTag);
     if (cut != std::string::npos)
@@ -248,6 +268,23 @@ bool isForbiddenInXml(char16_t c)
 // ---------------------------------------------------------------------------
 // XmlDocument
 
+XmlDocument::~XmlDocument()
+{
+    // A large document goes as a great many small blocks, among blocks that stay
+    // (the records read from it, say): the allocator would keep the pages they
+    // held, and the program its peak size long after the document has gone. Give
+    // them back to the system.
+    const bool large = mParsedBytes >= (qsizetype(8) << 20);
+    mDom.reset();
+    mBuffer = QByteArray();
+#ifdef __GLIBC__
+    if (large)
+        malloc_trim(0);
+#else
+    Q_UNUSED(large);
+#endif
+}
+
 void XmlDocument::fail(pugi::xml_parse_status status, const QString &description)
 {
     mDom.reset();
@@ -262,8 +299,9 @@ bool XmlDocument::parseUtf8(const char *data, qsizetype size)
     mDom.reset();
     mBuffer = QByteArray();
     mOutcome = XmlParseOutcome();
+    mParsedBytes = size;
     const pugi::xml_parse_result result =
-        mDom.load_buffer(data, size_t(size), pugi::parse_default, pugi::encoding_utf8);
+        mDom.load_buffer(data, size_t(size), kParseOptions, pugi::encoding_utf8);
     mOutcome.status = result.status;
     if (result) {
         mOutcome.ok = true;
@@ -338,8 +376,9 @@ XmlDocument::InPlace XmlDocument::parseUtf8InPlace(QByteArray &bytes)
     mDom.reset();
     mOutcome = XmlParseOutcome();
     mBuffer = std::move(bytes);
+    mParsedBytes = mBuffer.size();
     const pugi::xml_parse_result result = mDom.load_buffer_inplace(mBuffer.data() + bom, size_t(mBuffer.size() - bom),
-                                                                   pugi::parse_default, pugi::encoding_utf8);
+                                                                   kParseOptions, pugi::encoding_utf8);
     mOutcome.status = result.status;
     if (result) {
         mOutcome.ok = true;

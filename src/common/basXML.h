@@ -42,10 +42,13 @@ struct XmlParseOutcome {
 // a UTF-16 or UTF-32 text is recognised by its byte order mark or its leading
 // "<"; anything else is an older file and read as Windows-1252. No DTD is
 // processed and no entity other than the predefined ones is expanded. A load
-// that fails leaves the document empty.
+// that fails leaves the document empty. The text an element starts with is the
+// element's own value (pugi::parse_embed_pcdata), not a child node: read it with
+// child_value() or text(), which look in both places.
 class XmlDocument {
 public:
     XmlDocument() = default;
+    ~XmlDocument();
     XmlDocument(const XmlDocument &) = delete;
     XmlDocument &operator=(const XmlDocument &) = delete;
 
@@ -72,6 +75,7 @@ private:
     QByteArray mBuffer;
     pugi::xml_document mDom;
     XmlParseOutcome mOutcome;
+    qsizetype mParsedBytes = 0;   // the size of the text parsed last
 };
 
 using XmlDocumentPtr = std::shared_ptr<XmlDocument>;

@@ -7,13 +7,36 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <string>
 #include <vector>
 
 namespace {
 
+
+// A whole number in decimal with leading zeros up to `width` digits (printf's
+// "%0*u"); answers the number of characters put.
+std::size_t putDigits(char *out, unsigned value, int width)
+{
+    char digits[16];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n < width)
+        digits[n++] = '0';
+    for (int i = 0; i < n; ++i)
+        out[i] = digits[n - 1 - i];
+    return std::size_t(n);
+}
+
+std::size_t putText(char *out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return text.size();
+}
 
 class Writer {
 public:
@@ -63,14 +86,40 @@ public:
         // What a time object made from these seconds shows: hours (two digits at
         // least), minutes and seconds; nothing for a negative count.
         char buf[32];
-        int length = 0;
-        if (seconds >= 0)
-            length = std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", int(seconds / 3600), int(seconds / 60 % 60),
-                                   int(seconds % 60));
-        const std::string_view text(buf, std::size_t(length));
+        std::size_t length = 0;
+        if (seconds >= 0) {
+            length = putDigits(buf, unsigned(seconds / 3600), 2);
+            buf[length++] = ':';
+            length += putDigits(buf + length, unsigned(seconds / 60 % 60), 2);
+            buf[length++] = ':';
+            length += putDigits(buf + length, unsigned(seconds % 60), 2);
+        }
+        const std::string_view text(buf, length);
         if (startTime ? text == "00:00:00" : text.empty())
             return;
-        element(name, buf, std::size_t(length));
+        element(name, buf, length);
+    }
+    // The date of a record as written, with "/" escaped as the value writers
+    // store it; empty for no date. Records of a log mostly share their day, so
+    // the text of the last one is kept.
+    std::string_view date(double value)
+    {
+        if (!mHasDate || std::memcmp(&value, &mDateValue, sizeof value) != 0) {
+            mDateValue = value;
+            mHasDate = true;
+            mDateLength = 0;
+            const clsDate d = clsDate::FromDateValue(value);
+            const bool noDate = d.Day == 1 && d.Month == 1 && d.Year == 1900;
+            if (!noDate && d.IsDate() && d.Day > 0 && d.Month > 0 && d.Year > 0) {
+                std::size_t n = putDigits(mDate, unsigned(d.Day), 2);
+                n += putText(mDate + n, "&#47;");
+                n += putDigits(mDate + n, unsigned(d.Month), 2);
+                n += putText(mDate + n, "&#47;");
+                n += putDigits(mDate + n, unsigned(d.Year), 4);
+                mDateLength = n;
+            }
+        }
+        return std::string_view(mDate, mDateLength);
     }
     // A band container, written only when one of its bands is.
     template <typename Value>
@@ -86,6 +135,12 @@ public:
         else
             close(container);
     }
+
+private:
+    double mDateValue = 0;
+    bool mHasDate = false;
+    char mDate[48] = {};
+    std::size_t mDateLength = 0;
 };
 
 } // namespace
@@ -97,14 +152,8 @@ void writeInterval(Writer &w, const LogInterval &r, const clsLogShared &shared, 
     const std::vector<std::string> &names = shared.BandElementNames();
     w.open("intvl");
     // Dates always with "/", stored escaped as the value writers store it.
-    const clsDate date = clsDate::FromDateValue(r.SampleDate);
-    const bool noDate = date.Day == 1 && date.Month == 1 && date.Year == 1900;
-    if (!noDate && date.IsDate()) {
-        char buf[48];
-        const int length = std::snprintf(buf, sizeof buf, "%02d&#47;%02d&#47;%04d", int(date.Day), int(date.Month),
-                                         int(date.Year));
-        w.element("date", buf, std::size_t(length));
-    }
+    if (const std::string_view date = w.date(r.SampleDate); !date.empty())
+        w.element("date", date.data(), date.size());
     w.time("time", r.SampleTime, true);
     w.open("ca");
     w.bands("leq", names, [&r](int b) { return r.mObjLeqA[b]; });

@@ -387,7 +387,7 @@ private:
     std::vector<IntervalWorkerPtr> mLoadThreads;   // one per load range
     qint32 mIntLoadThreadsDone = 0;
     void startPendingRecalculation();
-    void StoreLoadedIntervals(const LogIntervalArray &records, qint32 iFr, qint32 iTo);
+    void StoreLoadedIntervals(const IntervalRecords &records, qint32 iFr, qint32 iTo);
     void ShowThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
     void LoadThreadFinished();
     void RecalcThreadResults(const LogIntervalArray &records, const CumulativeResults &cumulative);

@@ -33,18 +33,30 @@ std::vector<LogInterval> clsLogIntervals::GetData() const
     return std::vector<LogInterval>(mLogIntervals.begin(), mLogIntervals.begin() + mLngCount);
 }
 
-void clsLogIntervals::copyData(const std::vector<LogInterval> &newLogIntervals, qint32 &iFr, qint32 &iTo)
+void clsLogIntervals::prepareRange(std::size_t size, qint32 &iFr, qint32 &iTo)
 {
     if (iFr == 0) {
-        setArraySize(qint32(newLogIntervals.size()));
+        setArraySize(qint32(size));
         iFr = 1;
         iTo = Capacity();
     }
-    if (iTo >= iFr && qint64(iTo) - iFr + 1 > qint64(newLogIntervals.size()))
+    if (iTo >= iFr && qint64(iTo) - iFr + 1 > qint64(size))
         throw AppError(ErrSubscript);
     ++mGeneration;
+}
+
+void clsLogIntervals::copyData(const std::vector<LogInterval> &newLogIntervals, qint32 &iFr, qint32 &iTo)
+{
+    prepareRange(newLogIntervals.size(), iFr, iTo);
     for (qint32 n = iFr; n <= iTo; ++n)
         mLogIntervals[slot(n)] = newLogIntervals[std::size_t(n - iFr)];
+}
+
+void clsLogIntervals::copyData(std::vector<LogInterval> &&newLogIntervals, qint32 &iFr, qint32 &iTo)
+{
+    prepareRange(newLogIntervals.size(), iFr, iTo);
+    for (qint32 n = iFr; n <= iTo; ++n)
+        mLogIntervals[slot(n)] = std::move(newLogIntervals[std::size_t(n - iFr)]);
 }
 
 void clsLogIntervals::Add(const clsLogInterval &item)

@@ -35,6 +35,8 @@ public:
     // is record n. With iFr 0 the store becomes exactly the given records (the
     // first is record 1), and iFr and iTo are set to the range stored.
     void copyData(const std::vector<LogInterval> &newLogIntervals, qint32 &iFr, qint32 &iTo);
+    // The same, the records moved in rather than copied.
+    void copyData(std::vector<LogInterval> &&newLogIntervals, qint32 &iFr, qint32 &iTo);
     void Add(const clsLogInterval &item);
     void Commit(const clsLogInterval &item, qint32 index);
     // Empties the store logically; capacity and cut ranges stay.
@@ -80,6 +82,8 @@ public:
 private:
     std::size_t slot(qint32 index) const;
     const clsLogShared &shared() const;
+    // What both forms of copyData do before storing `size` records.
+    void prepareRange(std::size_t size, qint32 &iFr, qint32 &iTo);
 
     qint32 mLngCount = 0;
     quint64 mGeneration = 0;

@@ -54,7 +54,21 @@ void clsLog::CreateLoadThreads()
     // The workers read dates and numbers with the separators in force here.
     const LocaleSeparators separators = CurrentSeparators();
     mLoadThreads.resize(std::size_t(std::min<qsizetype>(mColLoadRanges.size(), 15)));
+    // Nothing would ever clear the busy flag: stop and say why. The workers
+    // already started answer no one; what the log held stays to be loaded, but
+    // for ranges already stored.
+    const auto abandon = [this](const AppError &e, bool someStored) {
+        for (const IntervalWorkerPtr &started : mLoadThreads)
+            if (started)
+                disconnect(started.get(), nullptr, this, nullptr);
+        mLoadThreads.clear();
+        IntervalsLoading = false;
+        IntervalsIncomplete = IntervalsIncomplete || someStored;
+        SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(e.number()), e.description(), 0));
+        EnableMenusAndButtons(-1);
+    };
 
+    bool fromElements = false;
     for (qsizetype k = 0; k < mColLoadRanges.size() && k < 15; ++k) {
         const QString &range = mColLoadRanges.at(k);
         const qsizetype dash = range.indexOf(QLatin1Char('-'));
@@ -64,16 +78,7 @@ void clsLog::CreateLoadThreads()
         try {
             worker = CreateIntervalWorker();
         } catch (const AppError &e) {
-            // Nothing would ever clear the busy flag: stop here and say why. The
-            // workers already started answer no one.
-            for (const IntervalWorkerPtr &started : mLoadThreads)
-                if (started)
-                    disconnect(started.get(), nullptr, this, nullptr);
-            mLoadThreads.clear();
-            IntervalsLoading = false;
-            IntervalsIncomplete = IntervalsIncomplete || k > 0;
-            SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(e.number()), e.description(), 0));
-            EnableMenusAndButtons(-1);
+            abandon(e, k > 0);
             throw;
         }
         IntervalWorker *w = worker.get();
@@ -83,7 +88,7 @@ void clsLog::CreateLoadThreads()
             return std::size_t(k) < mLoadThreads.size() && mLoadThreads[std::size_t(k)].get() == w;
         };
         connect(w, &IntervalWorker::ThreadLoadResults, this,
-                [this, k, current](const LogIntervalArray &records, qint32 from, qint32 to) {
+                [this, k, current](const IntervalRecords &records, qint32 from, qint32 to) {
                     if (!current())
                         return;
                     mLoadThreads[std::size_t(k)].reset();
@@ -100,17 +105,29 @@ void clsLog::CreateLoadThreads()
         if (k == 0 && iFr == 0) {
             w->LoadIntervalsOld(mStrFirstInterval, mStrMoreIntervals, Mode(), IsChannelBOn, separators);
         } else {
-            if (k == 0)
-                LogIntervals.setArraySize(mLngIntervalNodeCount);
             w->LoadIntervals(mObjIntervalNodes, Mode(), IsChannelBOn, iFr, iTo, separators);
+            fromElements = true;
+        }
+    }
+    // The store is made ready while the workers read: no result can arrive before
+    // this returns to the event loop.
+    if (fromElements) {
+        try {
+            LogIntervals.setArraySize(mLngIntervalNodeCount);
+        } catch (...) {
+            const AppError e = CurrentAppError();
+            abandon(e, false);
+            throw e;
         }
     }
 }
 
-void clsLog::StoreLoadedIntervals(const LogIntervalArray &records, qint32 iFr, qint32 iTo)
+void clsLog::StoreLoadedIntervals(const IntervalRecords &records, qint32 iFr, qint32 iTo)
 {
     try {
-        LogIntervals.copyData(records, iFr, iTo);
+        // The records are moved into the store when this handler holds the only
+        // copy of them, as it does for a worker on its own thread.
+        LogIntervals.copyData(records.take(), iFr, iTo);
     } catch (...) {
         // A range that does not fit the store (or memory that runs out storing
         // it): report it like a failed range. Nothing may leave an event handler.

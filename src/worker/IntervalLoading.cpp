@@ -161,8 +161,10 @@ void readBands(pugi::xml_node container, const clsLogShared &shared, QChar decim
 {
     if (!container)
         return;
-    if (valueMayStandAlone && !container.first_child().empty()
-        && container.first_child().type() != pugi::node_element) {
+    // A text the element starts with is the element's own value in the document.
+    if (valueMayStandAlone
+        && (*container.value()
+            || (!container.first_child().empty() && container.first_child().type() != pugi::node_element))) {
         double v = 0;
         const char *text = container.text().get();
         if (ParseNumber(std::string_view(text), &v, decimal)
@@ -230,6 +232,26 @@ LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogSha
     if (const pugi::xml_node caNode = interval.any(kCa)) {
         const Children ca(caNode, kChannelANames);
         const auto number = [&ca, decimal](std::size_t i) { return elementNumber(ca.field(i), decimal); };
+        // The band arrays of a record of many bands take their size at once
+        // rather than growing to it: no copies on the way, and no slack kept for
+        // as long as the log is open.
+        if (const int bands = int(shared.BandElementNames().size()); bands > 1) {
+            const auto reserve = [&ca, bands](std::size_t i, BandValues &inUse, BandValues &asRead) {
+                if (ca.any(i)) {
+                    inUse.reserve(bands);
+                    asRead.reserve(bands);
+                }
+            };
+            reserve(kALeq, r.mObjLeqA, r.mObjLeqAv);
+            reserve(kALmin, r.mObjLminA, r.mObjLminAv);
+            reserve(kALmax, r.mObjLmaxA, r.mObjLmaxAv);
+            for (int n = 1; n <= LnValues::Positions; ++n)
+                if (ca.any(std::size_t(kALn1 + n - 1))) {
+                    r.mObjLnA.reserveBands(bands);
+                    r.mObjLnAv.reserveBands(bands);
+                    break;
+                }
+        }
         readBands(ca.any(kALeq), shared, decimal, [&r](int b, double v) { setBand(r.mObjLeqA, r.mObjLeqAv, b, v); });
         readBands(ca.any(kALmin), shared, decimal,
                   [&r](int b, double v) { setBand(r.mObjLminA, r.mObjLminAv, b, v); });
@@ -316,14 +338,16 @@ namespace {
 
 // A range is read by several threads at once, each taking a run of consecutive
 // records (the job's own thread the first run), when it is long enough for that
-// to pay.
-constexpr qint64 kRecordsPerPart = 2048;
+// to pay. What a record costs to read grows with its bands: a third-octave record
+// is worth some thirty broadband ones, so a part is measured in bands read.
+constexpr qint64 kBandsPerPart = 2048;
 constexpr unsigned kMostParts = 8;
 
-int partsFor(qint64 size)
+int partsFor(qint64 size, int bandsPerRecord)
 {
     const unsigned cores = std::max(1u, std::min(kMostParts, std::thread::hardware_concurrency()));
-    return int(std::max<qint64>(1, std::min<qint64>(cores, size / kRecordsPerPart)));
+    const qint64 bands = size * std::max(1, bandsPerRecord);
+    return int(std::max<qint64>(1, std::min<qint64>(cores, bands / kBandsPerPart)));
 }
 
 // One run of records read by one thread, and how it ended.
@@ -337,7 +361,7 @@ struct Part {
 
 } // namespace
 
-bool clsThread::runLoading(const Job &job)
+bool clsThread::runLoading(Job job)
 {
     ClearUpperVectorState();
     clsLogShared shared;
@@ -356,7 +380,7 @@ bool clsThread::runLoading(const Job &job)
         // The parts read their records into their own places; a part stops when
         // the job is abandoned or an earlier part has met a record it cannot read
         // (the first such record is the one reported, as when read in order).
-        const int parts = partsFor(size);
+        const int parts = partsFor(size, shared.LastBand() + 1);
         std::vector<Part> part;
         part.resize(std::size_t(parts));
         for (int k = 0; k < parts; ++k) {
@@ -370,7 +394,7 @@ bool clsThread::runLoading(const Job &job)
             for (qint64 i = p.from; i < p.to; ++i) {
                 if (stopRequested() || firstFailedPart.load(std::memory_order_relaxed) < k)
                     return;
-                const std::size_t item = std::size_t(job.iFr - 1 + i);
+                const std::size_t item = std::size_t(i);
                 try {
                     records[std::size_t(i)] = ReadIntervalElement(
                         item < job.nodes.nodes.size() ? job.nodes.nodes[item] : pugi::xml_node(), shared,
@@ -399,6 +423,9 @@ bool clsThread::runLoading(const Job &job)
                 helpers.emplace_back(read, k, false);
             read(0, true);
         }   // every part has ended here
+        // The records are read: the job lets go of the document before any event,
+        // so the log that takes the last range can free it at once.
+        job.nodes = IntervalNodeList();
         if (stopRequested())
             throw JobCancelled();
         for (int k = 0; k < parts; ++k) {

@@ -3,6 +3,7 @@
 #include "AppError.h"
 
 #include <QMetaObject>
+#include <algorithm>
 #include <exception>
 
 clsThread::clsThread(QObject *parent) : IntervalWorker(parent) {}
@@ -45,7 +46,12 @@ void clsThread::LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 i
     Job job;
     job.kind = JobKind::Load;
     job.fromXml = true;
-    job.nodes = objIntervalNodes;
+    // Only the elements of the range travel with the job; a record beyond the
+    // elements is missing from the job as it is from the list, and fails there.
+    job.nodes.document = objIntervalNodes.document;
+    const std::vector<pugi::xml_node> &all = objIntervalNodes.nodes;
+    if (iFr >= 1 && iTo >= iFr && std::size_t(iFr - 1) < all.size())
+        job.nodes.nodes.assign(all.begin() + (iFr - 1), all.begin() + std::min<std::size_t>(std::size_t(iTo), all.size()));
     job.mode = iMode;
     job.iFr = iFr;
     job.iTo = iTo;
@@ -99,10 +105,12 @@ void clsThread::runJob()
         mState = State::Running;
     }
     bool ok = false;
-    const QString step = job.kind == JobKind::Load ? QStringLiteral("runLoading") : QStringLiteral("runRecalculating");
+    const JobKind kind = job.kind;
+    const QString step = kind == JobKind::Load ? QStringLiteral("runLoading") : QStringLiteral("runRecalculating");
     // No failure may escape into the thread's event loop: each becomes one error event.
+    // The job is handed over whole, so what it holds is let go before its event.
     try {
-        ok = job.kind == JobKind::Load ? runLoading(job) : runRecalculating(std::move(job));
+        ok = kind == JobKind::Load ? runLoading(std::move(job)) : runRecalculating(std::move(job));
     } catch (const JobCancelled &) {
         // Abandoned: no event.
     } catch (const AppError &e) {
@@ -114,7 +122,7 @@ void clsThread::runJob()
     }
     // A successful load has already made the object ready for another job (and a
     // new one may be queued by now); anything else spends it.
-    if (!(ok && job.kind == JobKind::Load)) {
+    if (!(ok && kind == JobKind::Load)) {
         QMutexLocker lock(&mMutex);
         mState = State::Spent;
     }

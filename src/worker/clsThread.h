@@ -62,7 +62,7 @@ private:
     struct Job {
         JobKind kind = JobKind::Load;
         bool fromXml = true;
-        IntervalNodeList nodes;
+        IntervalNodeList nodes;   // a load's elements: those of its range only
         qint16 mode = 0;
         qint32 iFr = 0, iTo = 0;
         QString firstInterval, moreIntervals;
@@ -73,7 +73,7 @@ private:
     // Stores a job unless busy; queues its start when none is queued yet.
     void accept(Job job);
     void runJob();
-    bool runLoading(const Job &job);
+    bool runLoading(Job job);
     bool runRecalculating(Job job);
     void fail(const QString &step, qint64 number, const QString &description);
     // A load has its records: the object takes a new job from now on, also one

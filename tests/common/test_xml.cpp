@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <cfloat>
+#include <vector>
 
 namespace {
 
@@ -328,6 +329,60 @@ TEST_F(XmlNodeText, FindsTheFirstPlainElementInDocumentOrder)
         const pugi::xml_node start = *c.start ? root.first_element_by_path(c.start) : root;
         ASSERT_TRUE(start) << c.start;
         EXPECT_EQ(GetNodeText(start, c.name), c.text) << "from '" << c.start << "' name " << show(c.name);
+    }
+}
+
+namespace {
+
+void collectElements(pugi::xml_node node, std::vector<pugi::xml_node> &out)
+{
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) {
+            out.push_back(child);
+            collectElements(child, out);
+        }
+    }
+}
+
+} // namespace
+
+// The program's document keeps the text an element starts with in the element
+// itself: every element reads as from a document with a node for every text.
+TEST(XmlDocumentTexts, EveryElementReadsAsWithTextNodes)
+{
+    const char *const documents[] = {
+        "<log id=\"7\"><name>Log 1</name><f a=\"1\">with attribute</f><empty/><open></open><blank>   </blank>"
+        "<interval n=\"1\"><name>inner</name><k>deep</k></interval><f>plain</f>"
+        "<amp>a &amp; b &lt; c &gt; d &apos;e&apos; &quot;f&quot;</amp><cdata><![CDATA[x < y]]></cdata>"
+        "<mixed>x<b>y</b>z</mixed><nest><nest>in</nest>tail</nest><Case>upper</Case></log>",
+        "<r><a>x<!--c-->y</a><b><![CDATA[c]]>t</b><c>t<![CDATA[c&]]></c><d>t&amp;<e>u</e>v<e>w</e></d>"
+        "<g>a<?pi x?>b</g><h>1<i/>2</h><j> lead <k>mid</k> tail </j><l>&#1;x<m/></l><n>a<n>b</n>c</n>"
+        "<o>\"q\" 'a' &gt;<p q=\"1\">v</p></o><s><s><s>deep</s></s>t</s></r>",
+    };
+    for (const char *text : documents) {
+        SCOPED_TRACE(text);
+        const XmlDocumentPtr doc = LoadXmlDocumentFromText(QString::fromUtf8(text));
+        ASSERT_TRUE(doc->ok()) << show(doc->outcome().description);
+        pugi::xml_document plain;
+        ASSERT_TRUE(plain.load_string(text, pugi::parse_default));
+        std::vector<pugi::xml_node> ours, theirs;
+        collectElements(doc->dom(), ours);
+        collectElements(plain, theirs);
+        ASSERT_EQ(ours.size(), theirs.size());
+        QStringList names;
+        for (pugi::xml_node e : theirs)
+            names.append(QString::fromUtf8(e.name()));
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            SCOPED_TRACE(theirs[i].name());
+            EXPECT_STREQ(ours[i].name(), theirs[i].name());
+            EXPECT_STREQ(ours[i].child_value(), theirs[i].child_value());
+            EXPECT_STREQ(ours[i].text().get(), theirs[i].text().get());
+            for (const QString &name : names) {
+                EXPECT_EQ(GetNodeText(ours[i], name), GetNodeText(theirs[i], name)) << show(name);
+                EXPECT_EQ(GetNodeText(ours[i], name, XmlScope::Children),
+                          GetNodeText(theirs[i], name, XmlScope::Children)) << show(name);
+            }
+        }
     }
 }
 

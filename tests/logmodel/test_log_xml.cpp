@@ -25,6 +25,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -541,6 +542,48 @@ TEST_F(IntervalElement, NumbersAndDatesDoNotFollowTheLocale)
               QStringLiteral("<intvl><date>05&#47;11&#47;2019</date><time>13:00:01</time><ca>"
                              "<leq><f>85.25</f></leq><lmintm>00:00:00</lmintm><lmaxtm>00:00:00</lmaxtm>"
                              "<peaktm>00:00:00</peaktm></ca></intvl>"));
+}
+
+// Times as hours (two digits at least), minutes and seconds, whatever the count;
+// a record's date written once per record even when records share it.
+TEST_F(IntervalElement, TimesAndDatesOfManyRecords)
+{
+    shared->setMode(0);
+    const qint32 seconds[] = {0, 1, 59, 60, 3599, 3600, 43210, 86399, 86400, 359999, 360000, 2147483647, -1};
+    for (qint32 s : seconds) {
+        LogInterval r;
+        r.SampleTime = s;
+        r.PeakTimeA = s;
+        char shown[32] = "";
+        if (s >= 0)
+            std::snprintf(shown, sizeof shown, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+        const QString time = QString::fromLatin1(shown);
+        const QString text = IntervalElementText(r, *shared, false);
+        const QString start = time == QLatin1String("00:00:00") ? QString()
+                                                                : QStringLiteral("<time>") + time + QStringLiteral("</time>");
+        const QString event = time.isEmpty() ? QString() : QStringLiteral("<peaktm>") + time + QStringLiteral("</peaktm>");
+        EXPECT_TRUE(text.startsWith(QStringLiteral("<intvl>") + start + QStringLiteral("<ca>"))) << s << " " << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("<lmaxtm>00:00:00</lmaxtm>") + event + QStringLiteral("</ca>")))
+            << s << " " << text.toStdString();
+    }
+
+    const double dates[] = {makeDate(12, 3, 2008).getDate(), makeDate(12, 3, 2008).getDate() + 0.5,
+                            makeDate(1, 1, 1900).getDate(),  makeDate(13, 3, 2008).getDate(),
+                            std::numeric_limits<double>::quiet_NaN(), 0.0, makeDate(31, 12, 2100).getDate(),
+                            makeDate(12, 3, 2008).getDate()};
+    clsStringBuffer buffer;
+    QString each;
+    for (double d : dates) {
+        LogInterval r;
+        r.SampleDate = d;
+        AppendIntervalElement(buffer, r, *shared, false);
+        each += IntervalElementText(r, *shared, false);
+    }
+    EXPECT_EQ(buffer.getString(), each);
+    EXPECT_EQ(each.count(QStringLiteral("<date>12&#47;03&#47;2008</date>")), 3);
+    EXPECT_EQ(each.count(QStringLiteral("<date>13&#47;03&#47;2008</date>")), 1);
+    EXPECT_EQ(each.count(QStringLiteral("<date>31&#47;12&#47;2100</date>")), 1);
+    EXPECT_EQ(each.count(QStringLiteral("<date>")), 5);
 }
 
 // The interval's own number writer gives the same text as the log's level writer.

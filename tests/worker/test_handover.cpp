@@ -428,6 +428,25 @@ TEST_F(Handover, NoWorkerForTheLoad)
     }
 }
 
+// Records handed over are moved out only by the holder of the last copy: a
+// receiver that takes them while another copy is alive gets a copy, and the
+// other copy keeps every record.
+TEST(IntervalRecordsHandover, TakeMovesOnlyTheLastCopy)
+{
+    LogIntervalArray records(3);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        records[i].PeakA = double(i + 1);
+    const IntervalRecords sent(records);
+    {
+        const IntervalRecords other = sent;
+        EXPECT_EQ(other.take(), records);
+        EXPECT_EQ(sent.records(), records);
+        EXPECT_EQ(other.records(), records);
+    }
+    EXPECT_EQ(sent.take(), records);
+    EXPECT_TRUE(sent.records().empty());
+}
+
 TEST(ThreadErrorText, Layout)
 {
     struct Case {
@@ -869,8 +888,12 @@ TEST_F(Handover, TheDocumentIsReleasedOnceLoaded)
     ASSERT_FALSE(document.expired()) << "the log keeps the document while intervals are to load";
     ASSERT_EQ(log.IntervalNodes().nodes.size(), 250u);
     QSignalSpy changed(&log, &clsLog::LogValuesChanged);
+    // Gone by the time the log says it is loaded, not whenever a worker lets go.
+    bool goneWhenLoaded = false;
+    QObject::connect(&log, &clsLog::LogValuesChanged, &log, [&] { goneWhenLoaded = document.expired(); });
     log.CreateLoadThreads();
     ASSERT_TRUE(waitForChange(changed));
+    EXPECT_TRUE(goneWhenLoaded) << "a load job still held the document when the log was loaded";
     drainWorker();
     deleteReleasedWorkers();
     EXPECT_TRUE(log.IntervalNodes().nodes.empty());

@@ -175,6 +175,31 @@ TEST(LoadElement, AbsentAndUnreadableValues)
     }
 }
 
+// The program's document keeps the text an element starts with in the element
+// itself; a record reads the same as from a document with a node for every text.
+TEST(LoadElement, SameRecordAsFromADocumentWithTextNodes)
+{
+    const std::pair<QString, qint16> cases[] = {
+        {kFullElement, 0},
+        {QStringLiteral("<intvl><ca><leq>85.5</leq><lmin> 60 </lmin><lmax>99<f>1</f></lmax><peak>120</peak></ca></intvl>"), 0},
+        {QStringLiteral("<intvl><ca><leq><f>1</f>85.5</leq><lmin><![CDATA[61]]></lmin><lmax><![CDATA[7]]>9</lmax>"
+                        "<peak>1<!-- c -->2</peak><dose>3<x/>4</dose></ca><cb><leq><![CDATA[70]]></leq>"
+                        "<ol>tr<!-- c -->ue</ol></cb></intvl>"), 0},
+        {QStringLiteral("<intvl><date>1<!-- c -->5/03/2024</date><time>13:45:30<x/></time>"
+                        "<ca><leq><f>80</f><f16>81</f16></leq><ln2><f31.5>40</f31.5>x</ln2></ca></intvl>"), 1},
+        {QStringLiteral("<intvl><ca><lmax><f12.5>60</f12.5><f1.25K>61<y/></f1.25K><f20K>62</f20K></lmax>"
+                        "<ln1>50<f20K>51</f20K></ln1></ca></intvl>"), 2},
+    };
+    for (const auto &[element, mode] : cases) {
+        SCOPED_TRACE(element.toStdString());
+        const QByteArray text = element.toUtf8();
+        pugi::xml_document plain;
+        ASSERT_TRUE(plain.load_buffer(text.constData(), std::size_t(text.size()), pugi::parse_default));
+        const LogInterval expected = clsThread::ReadIntervalElement(plain.first_child(), sharedOfMode(mode));
+        EXPECT_EQ(readElement(element, mode), expected);
+    }
+}
+
 TEST(LoadElement, OverloadFlags)
 {
     const std::pair<const char *, bool> cases[] = {
@@ -488,4 +513,46 @@ TEST(LoadJob, ALongRangeReadsAsInOrder)
         for (std::size_t k = 0; k < progress.size(); ++k)
             ASSERT_EQ(progress[k].counter, qint32(k + 1));
     }
+}
+
+// Records of many bands cost more to read: a range of a few hundred third-octave
+// records is shared among threads too, and reads as each record does alone.
+TEST(LoadJob, AThirdOctaveRangeReadsAsEachRecordAlone)
+{
+    constexpr int kRecords = 600;
+    const clsLogShared shared = sharedOfMode(2);
+    const std::vector<std::string> &bands = shared.BandElementNames();
+    QString text;
+    for (int n = 1; n <= kRecords; ++n) {
+        QString leq, ln1;
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            const QString name = QString::fromStdString(bands[b]);
+            const QString tag = QLatin1Char('<') + name + QLatin1Char('>');
+            const QString end = QStringLiteral("</") + name + QLatin1Char('>');
+            leq += tag + QString::number(40 + (n + int(b)) % 50) + QStringLiteral(".5") + end;
+            ln1 += tag + QString::number(30 + (n * 7 + int(b)) % 40) + end;
+        }
+        text += QStringLiteral("<intvl><time>00:%1:00</time><ca><leq>%2</leq><ln1>%3</ln1><peak>%4</peak></ca></intvl>")
+                    .arg(n % 60, 2, 10, QLatin1Char('0'))
+                    .arg(leq, ln1)
+                    .arg(n);
+    }
+    const IntervalNodeList nodes = intervalNodes(text);
+    WorkerEvents seen;
+    const std::vector<WorkerEvent> endings =
+        runLoad([&](IntervalWorker &w) { w.LoadIntervals(nodes, 2, false, 1, kRecords); }, seen);
+    ASSERT_EQ(endings.size(), 1u);
+    ASSERT_EQ(endings[0].kind, WorkerEvent::LoadResults) << qPrintable(endings[0].description);
+    ASSERT_EQ(endings[0].records.size(), std::size_t(kRecords));
+    for (int n = 1; n <= kRecords; ++n) {
+        const LogInterval alone = clsThread::ReadIntervalElement(nodes.nodes[std::size_t(n - 1)], shared);
+        const LogInterval &read = endings[0].records[std::size_t(n - 1)];
+        ASSERT_EQ(read, alone) << "record " << n;
+        ASSERT_EQ(read.PeakA, double(n)) << "record " << n;
+        ASSERT_EQ(read.mObjLeqA.size(), int(bands.size())) << "record " << n;
+    }
+    const std::vector<WorkerEvent> progress = seen.progress();
+    ASSERT_EQ(progress.size(), std::size_t(kRecords));
+    for (std::size_t k = 0; k < progress.size(); ++k)
+        ASSERT_EQ(progress[k].counter, qint32(k + 1));
 }
