@@ -118,6 +118,12 @@ void BM_Parse(benchmark::State &state, const BenchShape &shape)
     state.counters["fileMB"] = double(QFile(path).size()) / 1e6;
 }
 
+void ReportAgainstParse(benchmark::State &state, const BenchShape &shape, const Stopwatch &watch)
+{
+    const double parse = ParseSeconds().value(QLatin1String(shape.name));
+    if (parse > 0 && state.iterations() > 0)
+        state.counters["xParse"] = watch.seconds() / double(state.iterations()) / parse;
+}
 
 int RunBenchmarks(int &argc, char **argv)
 {

@@ -134,13 +134,6 @@ void BM_StartProgram(benchmark::State &state)
 }
 BENCHMARK(BM_StartProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
-void reportAgainstParse(benchmark::State &state, const Stopwatch &watch)
-{
-    const double parse = ParseSeconds().value(QLatin1String(kBroadband.name));
-    if (parse > 0 && state.iterations() > 0)
-        state.counters["xParse"] = watch.seconds() / double(state.iterations()) / parse;
-}
-
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Parse, broadband, kBroadband)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -232,7 +225,7 @@ void BM_OpenToFullLogDrawn(benchmark::State &state)
         state.ResumeTiming();
     }
     closeAll(main);
-    reportAgainstParse(state, watch);
+    ReportAgainstParse(state, kBroadband, watch);
 }
 BENCHMARK(BM_OpenToFullLogDrawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -290,7 +283,7 @@ void BM_SwitchDrawnTabs(benchmark::State &state)
     // The next log opened in the window shows its Full Log first.
     clickTab(*w, eTabFullLog);
     closeAll(main);
-    reportAgainstParse(state, watch);
+    ReportAgainstParse(state, kBroadband, watch);
 }
 BENCHMARK(BM_SwitchDrawnTabs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
