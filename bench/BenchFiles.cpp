@@ -1,11 +1,14 @@
 #include "BenchFiles.h"
 
+#include "SampleData.h"
+
 #include "WorkerThread.h"
 #include "basCaptions.h"
 #include "basSoftwareByFirm.h"
 #include "clsFile.h"
 #include "clsInsData.h"
 #include "clsLog.h"
+#include "clsLogInterval.h"
 
 #include <QEventLoop>
 #include <QByteArray>
@@ -54,27 +57,16 @@ QString MakeBenchFile(const BenchShape &shape)
     const QString path = tempDir().filePath(QLatin1String(shape.name) + QStringLiteral(".xml"));
     if (QFile::exists(path))
         return path;
-    auto log = std::make_shared<clsLog>();
-    log->setMode(shape.mode);
-    log->Name = QStringLiteral("Bench");
-    log->Interval = shape.mode == 0 ? 1 : 60;
-    log->IsChannelBOn = shape.channelB;
-    log->IsLnNumbersOn = true;
-    log->setFreqWeightA(QStringLiteral("A"));
-    log->StartDate.setDate(QStringLiteral("01/03/2024"));
-    log->StartTime.setTime(QStringLiteral("08:00:00"));
-    const qint16 percentiles[] = {1, 5, 10, 50, 90, 95, 99, 0, 0, 0};
-    for (qint16 n = 1; n <= 10; ++n)
-        log->setLnNumberA(n, percentiles[n - 1]);
-    const int last = log->LastBand();
-    clsLogInterval item;
-    for (int i = 0; i < shape.intervals; ++i) {
-        item.Initialize(log->objLogShared);
-        item.SampleDate.setDate(QStringLiteral("01/03/2024"));
-        item.SampleTime.setTimeFromSeconds(0);
-        item.SampleTime.Add(log->StartTime, i * log->Interval, true);
+    SampleLogShape logShape;
+    logShape.name = QStringLiteral("Bench");
+    logShape.mode = shape.mode;
+    logShape.intervals = shape.intervals;
+    logShape.intervalSeconds = shape.mode == 0 ? 1 : 60;
+    logShape.channelB = shape.channelB;
+    // A five-minute ramp of 30 dB, repeated; bands and levels kept apart.
+    const auto log = MakeSampleLog(logShape, [&shape](int i, const clsLog &log, clsLogInterval &item) {
         const float base = 60.0f + float(i % 300) / 10.0f;
-        for (int b = 0; b <= last; ++b) {
+        for (int b = 0; b <= log.LastBand(); ++b) {
             item.LeqA(b).setValue(base + float(b % 7));
             item.LminA(b).setValue(base - 5 + float(b % 5));
             item.LmaxA(b).setValue(base + 5 + float(b % 3));
@@ -88,16 +80,11 @@ QString MakeBenchFile(const BenchShape &shape)
             item.LmaxB.setValue(base + 8);
             item.PeakB.setValue(base + 22);
         }
-        log->LogIntervals.Add(item);
-    }
-    clsFile file;
-    file.FileName = path;
-    auto dataSet = std::make_shared<clsInsData>();
-    dataSet->NameX = QStringLiteral("Bench");
-    dataSet->setInsName(QStringLiteral("TK257"));
-    dataSet->AddLog(log);
-    file.InstrumentDatas.add(dataSet);
-    file.FileSave();
+    });
+    const QString failure = WriteSampleFile(
+        path, {MakeSampleDataSet(QStringLiteral("Bench"), QStringLiteral("TK257"), QString(), {log})});
+    if (!failure.isEmpty())
+        qFatal("%s", qPrintable(failure));
     return path;
 }
 
@@ -131,6 +118,12 @@ void BM_Parse(benchmark::State &state, const BenchShape &shape)
     state.counters["fileMB"] = double(QFile(path).size()) / 1e6;
 }
 
+void ReportAgainstParse(benchmark::State &state, const BenchShape &shape, const Stopwatch &watch)
+{
+    const double parse = ParseSeconds().value(QLatin1String(shape.name));
+    if (parse > 0 && state.iterations() > 0)
+        state.counters["xParse"] = watch.seconds() / double(state.iterations()) / parse;
+}
 
 int RunBenchmarks(int &argc, char **argv)
 {

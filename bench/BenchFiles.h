@@ -52,6 +52,8 @@ private:
 // kept by file name, for the other cases of the same run to be reported against.
 void BM_Parse(benchmark::State &state, const BenchShape &shape);
 QMap<QString, double> &ParseSeconds();
+// Sets "xParse": the case's time per iteration over the parse of the same file.
+void ReportAgainstParse(benchmark::State &state, const BenchShape &shape, const Stopwatch &watch);
 
 // Sets up the program's texts and background worker, runs the benchmarks the
 // command line selects and stops the worker; the caller makes the application.

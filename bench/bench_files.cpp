@@ -60,14 +60,6 @@ QMap<QString, double> &pugixmlPeak()
     return bytes;
 }
 
-// Sets "xParse": this case's time per iteration over the parse of the same file.
-void reportAgainstParse(benchmark::State &state, const BenchShape &shape, const Stopwatch &watch)
-{
-    const auto parse = ParseSeconds().constFind(QLatin1String(shape.name));
-    if (parse != ParseSeconds().constEnd() && state.iterations() > 0 && *parse > 0)
-        state.counters["xParse"] = watch.seconds() / double(state.iterations()) / *parse;
-}
-
 // A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
 double statusBytes(const char *field)
 {
@@ -115,7 +107,7 @@ void BM_OpenUntilLoaded(benchmark::State &state, const BenchShape &shape)
         file.reset();   // closing is not part of the open
         state.ResumeTiming();
     }
-    reportAgainstParse(state, shape, watch);
+    ReportAgainstParse(state, shape, watch);
 }
 
 void BM_Recalculate(benchmark::State &state, const BenchShape &shape)
@@ -134,7 +126,7 @@ void BM_Recalculate(benchmark::State &state, const BenchShape &shape)
         waitForRecalc(log);
         watch.stop();
     }
-    reportAgainstParse(state, shape, watch);
+    ReportAgainstParse(state, shape, watch);
 }
 
 void BM_Save(benchmark::State &state, const BenchShape &shape)
@@ -153,7 +145,7 @@ void BM_Save(benchmark::State &state, const BenchShape &shape)
         file->FileSave();
         watch.stop();
     }
-    reportAgainstParse(state, shape, watch);
+    ReportAgainstParse(state, shape, watch);
 }
 
 // The memory of one parse or one open, measured in a fresh process.

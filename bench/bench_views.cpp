@@ -61,13 +61,6 @@ void drawFullLog(ChartControl &chart, clsLog &log)
     chart.Refresh();
 }
 
-void reportAgainstParse(benchmark::State &state, const Stopwatch &watch)
-{
-    const double parse = ParseSeconds().value(QLatin1String(kBroadband.name));
-    if (parse > 0 && state.iterations() > 0)
-        state.counters["xParse"] = watch.seconds() / double(state.iterations()) / parse;
-}
-
 } // namespace
 
 // First, so that the chart's cases can be reported against it.
@@ -87,7 +80,7 @@ void BM_FullLogFillAndPaint(benchmark::State &state)
         drawFullLog(*chart, *log);
         watch.stop();
     }
-    reportAgainstParse(state, watch);
+    ReportAgainstParse(state, kBroadband, watch);
     state.counters["series"] = chart->ColumnCount();
     state.counters["rows"] = chart->RowCount();
 }
@@ -109,7 +102,7 @@ void BM_FullLogResizeAndRepaint(benchmark::State &state)
         chart->Refresh();
         watch.stop();
     }
-    reportAgainstParse(state, watch);
+    ReportAgainstParse(state, kBroadband, watch);
 }
 BENCHMARK(BM_FullLogResizeAndRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 

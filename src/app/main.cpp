@@ -3,6 +3,7 @@
 #include "Main.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -10,5 +11,9 @@ int main(int argc, char **argv)
     // Ties the program's windows to its desktop entry (icon, name in the panel).
     QGuiApplication::setDesktopFileName(QStringLiteral("corvexpro"));
     Main(QApplication::arguments().mid(1));
+    // Checks of an installed copy start it, see it reach its first Explorer
+    // window (with the files named opened) and let it leave at once.
+    if (qEnvironmentVariableIsSet("CORVEXPRO_QUIT_WHEN_SHOWN"))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return QApplication::exec();
 }

@@ -15,12 +15,19 @@ const QString kUnavailable = QStringLiteral("*");
 
 } // namespace
 
-PictureButton::PictureButton(const QString &pictureName, QWidget *parent) : QLabel(parent)
+PictureButton::PictureButton(const QString &pictureName, QWidget *parent, bool loadNow) : QLabel(parent)
 {
     setObjectName(pictureName);
-    setPixmap(QPixmap(QStringLiteral(":/pictures/startpage/") + pictureName + QStringLiteral(".png")));
+    if (loadNow)
+        LoadPicture();
     setScaledContents(true);
     setMouseTracking(true);
+}
+
+void PictureButton::LoadPicture()
+{
+    if (pixmap().isNull())
+        setPixmap(QPixmap(QStringLiteral(":/pictures/startpage/") + objectName() + QStringLiteral(".png")));
 }
 
 // A button keeps its mouse events: passed on, a move would reach the page
@@ -55,12 +62,13 @@ StartPage::StartPage(QWidget *parent) : QWidget(parent)
     for (int i = 0; i < ButtonCount; ++i) {
         const QString name = QString::fromLatin1(kPictures[i]);
         mNormal[std::size_t(i)] = new PictureButton(name, this);
-        mHover[std::size_t(i)] = new PictureButton(name + QStringLiteral("_hover"), this);
+        mHover[std::size_t(i)] = new PictureButton(name + QStringLiteral("_hover"), this, false);
         PictureButton *normal = mNormal[std::size_t(i)];
         PictureButton *hover = mHover[std::size_t(i)];
         hover->hide();
-        connect(normal, &PictureButton::MouseMove, this, [hover] {
+        connect(normal, &PictureButton::MouseMove, this, [this, hover] {
             if (hover->Tag != kUnavailable) {
+                LoadHoverPictures();
                 hover->show();
                 hover->raise();
             }
@@ -83,6 +91,15 @@ StartPage::StartPage(QWidget *parent) : QWidget(parent)
     imgUpdateHPDHov = mHover[3];
     imgManualHov = mHover[4];
     imgProductsHov = mHover[5];
+}
+
+void StartPage::LoadHoverPictures() const
+{
+    if (mHoverLoaded)
+        return;
+    mHoverLoaded = true;
+    for (PictureButton *hover : mHover)
+        hover->LoadPicture();
 }
 
 StartPageAction StartPage::ActionOf(int button)

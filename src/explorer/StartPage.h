@@ -17,7 +17,9 @@ class QMouseEvent;
 class PictureButton : public QLabel {
     Q_OBJECT
 public:
-    PictureButton(const QString &pictureName, QWidget *parent);
+    // The picture is read now, or with LoadPicture when `loadNow` is false.
+    PictureButton(const QString &pictureName, QWidget *parent, bool loadNow = true);
+    void LoadPicture();
     QString Tag;
 
 signals:
@@ -45,7 +47,14 @@ public:
         *imgProductsHov;
 
     PictureButton *normal(int button) const { return mNormal[std::size_t(button)]; }
-    PictureButton *hover(int button) const { return mHover[std::size_t(button)]; }
+    // A button's hover twin, as it is (its picture may not be read yet).
+    PictureButton *twin(int button) const { return mHover[std::size_t(button)]; }
+    // A hover twin, its picture read.
+    PictureButton *hover(int button) const
+    {
+        LoadHoverPictures();
+        return mHover[std::size_t(button)];
+    }
     void HideHoverPictures();
 
 signals:
@@ -56,6 +65,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    // The twins' pictures are read when the pointer first comes over a button:
+    // reading pictures is a good part of what showing the first window costs.
+    void LoadHoverPictures() const;
+
     std::array<PictureButton *, ButtonCount> mNormal{};
     std::array<PictureButton *, ButtonCount> mHover{};
+    mutable bool mHoverLoaded = false;
 };

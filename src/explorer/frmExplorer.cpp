@@ -169,7 +169,7 @@ void frmExplorer::UpdateStartPageButtons()
     const ExplorerHost *host = GetExplorerHost();
     for (int i = 0; i < StartPage::ButtonCount; ++i) {
         const bool available = host && host->IsStartPageActionAvailable(StartPage::ActionOf(i));
-        picDefault->hover(i)->Tag = available ? QString() : QStringLiteral("*");
+        picDefault->twin(i)->Tag = available ? QString() : QStringLiteral("*");
     }
 }
 

@@ -119,7 +119,7 @@ QWidget *frmExplorer::LayoutControl(const QString &name, int index) const
                                       "imgProducts"};
         for (int i = 0; i < StartPage::ButtonCount; ++i) {
             single(QString::fromLatin1(images[i]), picDefault->normal(i));
-            single(QString::fromLatin1(images[i]) + QStringLiteral("Hov"), picDefault->hover(i));
+            single(QString::fromLatin1(images[i]) + QStringLiteral("Hov"), picDefault->twin(i));
         }
         array("fraDefaultData", fraDefaultData);
         array("picTab", picTab);
