@@ -96,16 +96,20 @@ void clsThread::RecalcInterval(LogInterval &r, const RecalcRequest &job, const c
         return;
 
     // Overall values from the bands: the ten Ln positions, then Leq, Lmin and Lmax.
+    // A broadband record has no bands: its overall values are the measured ones
+    // and stay, in the full pass too, as they do for a log without intervals.
     const int last = shared.LastBand();
-    for (int k = 1; k <= LnValues::Positions; ++k) {
-        if (f32(r.mObjLnA(0, k)) != 0 && mode != 3)
-            continue;
-        r.mObjLnA.set(0, k, energySumOfBands(last, [&r, k](int j) { return r.mObjLnA(j, k); }));
-    }
-    for (BandValues *values : {&r.mObjLeqA, &r.mObjLminA, &r.mObjLmaxA}) {
-        if (f32((*values)[0]) != 0 && mode != 3)
-            continue;
-        values->set(0, energySumOfBands(last, [values](int j) { return (*values)[j]; }));
+    if (last > 0) {
+        for (int k = 1; k <= LnValues::Positions; ++k) {
+            if (f32(r.mObjLnA(0, k)) != 0 && mode != 3)
+                continue;
+            r.mObjLnA.set(0, k, energySumOfBands(last, [&r, k](int j) { return r.mObjLnA(j, k); }));
+        }
+        for (BandValues *values : {&r.mObjLeqA, &r.mObjLminA, &r.mObjLmaxA}) {
+            if (f32((*values)[0]) != 0 && mode != 3)
+                continue;
+            values->set(0, energySumOfBands(last, [values](int j) { return (*values)[j]; }));
+        }
     }
 
     if (mode == 3) {

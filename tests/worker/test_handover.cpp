@@ -589,6 +589,41 @@ TEST_F(Handover, RealWorkerRecalculatesLongLogWithCutRange)
     }
 }
 
+// Recalculating a broadband log in full (as after a weighting conversion, which
+// leaves such a log as it is) keeps its measured levels: the cumulative values
+// come out as in the ordinary full recalculation, not from levels of 0.
+TEST_F(Handover, RealWorkerFullPassKeepsBroadbandLevels)
+{
+    InstallIntervalWorker();
+    std::vector<float> cumulative[2];
+    const qint32 modes[] = {4, 3};
+    for (int m = 0; m < 2; ++m) {
+        SCOPED_TRACE(modes[m]);
+        std::unique_ptr<clsLog> log = sourceLog(30, clsLogShared::modeBroadband(), true);
+        for (qint32 n = 1; n <= log->LogIntervals.Count(); ++n)
+            log->LogIntervals.Record(n).mObjLmaxA.set(0, 95);
+        const LogIntervalArray before = log->LogIntervals.GetData();
+        QSignalSpy changed(log.get(), &clsLog::LogValuesChanged);
+        log->RecalcValues(modes[m]);
+        ASSERT_TRUE(waitForChange(changed));
+        EXPECT_FALSE(shell.panels.contains(QStringLiteral("Error")));
+
+        const LogIntervalArray after = log->LogIntervals.GetData();
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].mObjLeqA[0], before[i].mObjLeqA[0]) << "record " << i + 1;
+            EXPECT_EQ(after[i].mObjLminA[0], before[i].mObjLminA[0]) << "record " << i + 1;
+            EXPECT_EQ(after[i].mObjLmaxA[0], before[i].mObjLmaxA[0]) << "record " << i + 1;
+        }
+        cumulative[m] = {log->LeqCumA(0).CalcValue(), log->LminCumA(0).CalcValue(), log->LmaxCumA(0).CalcValue(),
+                         log->SELCumA().CalcValue(), log->DoseMTCumA().CalcValue()};
+    }
+    EXPECT_EQ(cumulative[1], cumulative[0]);
+    EXPECT_EQ(cumulative[1][1], 40.0f);
+    EXPECT_EQ(cumulative[1][2], 95.0f);
+    EXPECT_GT(cumulative[1][0], 50.0f);
+}
+
 // When a later worker cannot be made, the workers already started are given up:
 // their answers must not count towards a later, successful load of the same log.
 TEST_F(Handover, RetryAfterAWorkerCouldNotBeMade)

@@ -322,31 +322,41 @@ TEST(RecalcRecord, IntervalHoursFromSeconds)
     EXPECT_EQ(r.DoseA, double(DoseFromLeq(88, job.iCriterion, job.iExchange, 1.12583327f)));
 }
 
-// Mode 3 on a broadband log: no band, so every overall value and what follows
-// from the level becomes 0.
-TEST(RecalcRecord, FullPassOnBroadbandClearsOverallValues)
+// A broadband record has no bands to derive its overall values from: the full
+// pass (mode 3) keeps the measured Leq, Lmin, Lmax and Ln as mode 4 does, and
+// works out the dose, SEL, LEP,d and Pa²h from that Leq, replacing old ones.
+TEST(RecalcRecord, BroadbandOverallValuesStayInEveryFullPass)
 {
-    LogInterval r = bbRecord(85, 60, 99);
-    for (int k = 1; k <= 10; ++k)
-        r.mObjLnA.set(0, k, 70 + k);
-    RecalcRequest job = plainRequest({}, 3);
-    clsThread::RecalcInterval(r, job, sharedOfMode(0));
-    EXPECT_EQ(r.mObjLeqA[0], 0.0);
-    EXPECT_EQ(r.mObjLminA[0], 0.0);
-    EXPECT_EQ(r.mObjLmaxA[0], 0.0);
-    for (int k = 1; k <= 10; ++k)
-        EXPECT_EQ(r.mObjLnA(0, k), 0.0) << "Ln " << k;
-    EXPECT_EQ(r.SELA, 0.0);
-    EXPECT_EQ(r.LepdA, 0.0);
-    // As read, the values stay.
-    EXPECT_EQ(r.mObjLeqAv[0], 85.0);
+    struct Case {
+        qint16 mode;
+        double doseBefore;   // the record's dose A before the pass
+    };
+    for (const Case c : {Case{3, 0}, Case{3, 5}, Case{4, 0}}) {
+        SCOPED_TRACE(c.mode);
+        LogInterval in = bbRecord(85, 60, 99);
+        for (int k = 1; k <= 10; ++k)
+            in.mObjLnA.set(0, k, 70 + k);
+        in.DoseA = c.doseBefore;
+        in.SELA = 1;
+        in.LepdA = 2;
+        in.Pa2hA = 0;
+        const RecalcRequest job = plainRequest({}, c.mode);
+        LogInterval r = in;
+        clsThread::RecalcInterval(r, job, sharedOfMode(0));
 
-    // Mode 4 keeps them all.
-    LogInterval kept = bbRecord(85, 60, 99);
-    clsThread::RecalcInterval(kept, plainRequest({}, 4), sharedOfMode(0));
-    EXPECT_EQ(kept.mObjLeqA[0], 85.0);
-    EXPECT_EQ(kept.mObjLminA[0], 60.0);
-    EXPECT_EQ(kept.mObjLmaxA[0], 99.0);
+        EXPECT_EQ(r.mObjLeqA[0], 85.0);
+        EXPECT_EQ(r.mObjLminA[0], 60.0);
+        EXPECT_EQ(r.mObjLmaxA[0], 99.0);
+        for (int k = 1; k <= 10; ++k)
+            EXPECT_EQ(r.mObjLnA(0, k), 70.0 + k) << "Ln " << k;
+        const Derived d{job};
+        EXPECT_EQ(r.DoseA, d.dose(85));
+        EXPECT_EQ(r.SELA, d.sel(85));
+        EXPECT_EQ(r.LepdA, d.lepd(85));
+        EXPECT_EQ(r.Pa2hA, d.pa2h(85));
+        EXPECT_NE(r.SELA, 0.0);
+        EXPECT_NE(r.LepdA, 0.0);
+    }
 }
 
 TEST(RecalcRecord, LevelFarOutOfRangeIsAnOverflow)
