@@ -163,9 +163,10 @@ int main(int argc, char **argv)
         spectrumLog(pump, 3, 86.0, QStringLiteral("100")),
         spectrumLog(boiler, 4, 79.0, QStringLiteral("63")),
     };
-    // Every value worked out, as a download leaves them.
+    // Every value worked out, as a download leaves them: the full recalculation
+    // fills each interval's dose, SEL, LEP,d and Pa²h and marks the log done.
     for (const auto &log : logs) {
-        log->RecalcValues(2);
+        log->RecalcValues(4);
         WaitForRecalculation(*log, 60000);
     }
     const QString failure = WriteSampleFile(
