@@ -1,0 +1,416 @@
+#pragma once
+// Shared fixture of the journeys: each test starts the whole program as the
+// desktop entry does (Main with the splash wait off) in a home folder of its own
+// (settings, user data and documents), answers every box from the main window's
+// script, drives the real windows with the mouse and keys, and keeps a picture
+// of the main window as it was when the journey ended.
+
+#include "DialogTesting.h"
+#include "ExplorerAccess.h"
+#include "FlexGrid.h"
+#include "Main.h"
+#include "NodeKeys.h"
+#include "SerialLink.h"
+#include "TabSet.h"
+#include "basDialogs.h"
+#include "basOpenFiles.h"
+#include "basRecentFiles.h"
+#include "basRegistry.h"
+#include "basSoftwareByFirm.h"
+#include "clsFile.h"
+#include "clsInsData.h"
+#include "clsLog.h"
+#include "LogInterval.h"
+#include "clsLogInterval.h"
+#include "clsOptions.h"
+#include "frmExplorer.h"
+#include "mdiMain.h"
+#include "ExplorerTree.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QSettings>
+#include <QTabBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidgetItem>
+
+#include <QDate>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
+namespace journey {
+
+constexpr int kWaitMs = 30000;
+
+inline bool waitUntil(const std::function<bool()> &condition, int ms = kWaitMs)
+{
+    return QTest::qWaitFor(condition, ms);
+}
+
+inline QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every text of a tree, depth first, indented two blanks per level.
+inline QStringList treeTexts(const QTreeWidget *tree)
+{
+    QStringList texts;
+    std::function<void(const QTreeWidgetItem *, int)> walk = [&](const QTreeWidgetItem *item, int depth) {
+        texts.append(QString(depth * 2, QLatin1Char(' ')) + item->text(0));
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i), 0);
+    return texts;
+}
+
+// The captions of the tabs a window shows, in order.
+inline QStringList visibleTabs(const frmExplorer &w)
+{
+    QStringList tabs;
+    for (int t = 0; t < w.tabLog->count(); ++t)
+        if (w.tabLog->TabVisible(t))
+            tabs.append(w.tabLog->TabCaption(t));
+    return tabs;
+}
+
+// The rows of a table view as the user reads them: the cells' texts joined by "|".
+inline QStringList tableRows(const QAbstractItemModel *model)
+{
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells.append(model->index(r, c).data().toString());
+        rows.append(cells.join(QLatin1Char('|')));
+    }
+    return rows;
+}
+
+inline QStringList gridRows(const FlexGrid *grid)
+{
+    QStringList rows;
+    for (int r = 0; r < grid->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->Cols(); ++c)
+            cells.append(grid->TextMatrix(r, c));
+        rows.append(cells.join(QLatin1Char('|')));
+    }
+    return rows;
+}
+
+inline QStringList listLines(const QListWidget *list)
+{
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines.append(list->item(i)->text());
+    return lines;
+}
+
+// Clicks a line of a list where the user sees it.
+inline void clickLine(QListWidget *list, int row)
+{
+    QListWidgetItem *item = list->item(row);
+    ASSERT_NE(item, nullptr) << row;
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+// Clicks a tab of the log's tab strip.
+inline void clickTab(frmExplorer &w, int tab)
+{
+    QTabBar *bar = w.tabLog->tabBar();
+    ASSERT_TRUE(w.tabLog->TabVisible(tab)) << tab;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+}
+
+// A log as a survey gives it: `intervals` one-minute intervals from 08:00 on
+// 4 March 2024 of a workshop whose level wanders around `level` dB with a
+// machine run in the middle, each band of an octave log following a spectrum
+// that peaks near 800 Hz; its cumulative values are the intervals' own.
+inline std::shared_ptr<clsLog> surveyLog(qint16 mode, const QString &name, int intervals, double level = 78.0)
+{
+    auto log = std::make_shared<clsLog>();
+    log->setMode(mode);
+    log->Name = name;
+    log->Interval = 60;
+    log->setFreqWeightA(QStringLiteral("A"));
+    log->setTimeWeightA(QStringLiteral("Fast"));
+    log->Criterion = 85;
+    log->Exchange = 3;
+    log->StartDate.setDate(QStringLiteral("04/03/2024"));
+    log->StartTime.setTime(QStringLiteral("08:00:00"));
+    log->EndDate.setDate(QStringLiteral("04/03/2024"));
+    log->EndTime.setTimeFromSeconds(8 * 3600 + intervals * 60);
+    const int last = log->LastBand();
+    // Band b's share of the whole, in dB, and the sum of the shares.
+    std::vector<double> share(std::size_t(last + 1), 0.0);
+    double shares = 0;
+    for (int b = 1; b <= last; ++b) {
+        const double from = last == 11 ? 7.0 : 19.0;
+        share[std::size_t(b)] = -0.06 * (b - from) * (b - from) * (last == 11 ? 9.0 : 1.0);
+        shares += std::pow(10.0, share[std::size_t(b)] / 10.0);
+    }
+    const double norm = last > 0 ? 10.0 * std::log10(shares) : 0.0;
+    quint32 seed = 12345;
+    const auto noise = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 16) & 0x7fff) / 32767.0 - 0.5;
+    };
+    const double day = double(QDate(1899, 12, 30).daysTo(QDate(2024, 3, 4)));
+    log->LogIntervals.setArraySize(intervals);
+    std::vector<double> energy(std::size_t(last + 1), 0.0), lmax(std::size_t(last + 1), -1e9),
+        lmin(std::size_t(last + 1), 1e9);
+    for (int i = 1; i <= intervals; ++i) {
+        const bool machine = i > intervals / 3 && i <= intervals / 3 + intervals / 4;
+        const double leq = level + 3.0 * std::sin(i / 9.0) + 1.5 * std::sin(i / 2.3) + 2.0 * noise()
+            + (machine ? 6.5 : 0.0);
+        const double max = leq + 8.0 + 4.0 * (noise() + 0.5);
+        const double min = leq - 9.0 - 3.0 * (noise() + 0.5);
+        LogInterval &r = log->LogIntervals.Record(i);
+        r.mLngInterval = 60;
+        r.mIntCriterion = log->Criterion;
+        r.mIntExchange = log->Exchange;
+        r.SampleDate = day;
+        r.SampleTime = 8 * 3600 + (i - 1) * 60;
+        for (int b = 0; b <= last; ++b) {
+            const double shift = b == 0 ? 0.0 : share[std::size_t(b)] - norm + noise();
+            const double v[3] = {std::round((leq + shift) * 10) / 10, std::round((min + shift) * 10) / 10,
+                                 std::round((max + shift) * 10) / 10};
+            r.mObjLeqA.set(b, v[0]);
+            r.mObjLeqAv.set(b, v[0]);
+            r.mObjLminA.set(b, v[1]);
+            r.mObjLminAv.set(b, v[1]);
+            r.mObjLmaxA.set(b, v[2]);
+            r.mObjLmaxAv.set(b, v[2]);
+            energy[std::size_t(b)] += std::pow(10.0, v[0] / 10.0);
+            lmin[std::size_t(b)] = std::min(lmin[std::size_t(b)], v[1]);
+            lmax[std::size_t(b)] = std::max(lmax[std::size_t(b)], v[2]);
+        }
+        r.PeakA = r.PeakAv = std::round(max + 14.0);
+    }
+    for (int b = 0; b <= last && intervals > 0; ++b) {
+        const auto k = std::size_t(b);
+        log->LeqCumA(b).setValue(float(std::round(100.0 * std::log10(energy[k] / intervals)) / 10.0));
+        log->LminCumA(b).setValue(float(lmin[k]));
+        log->LmaxCumA(b).setValue(float(lmax[k]));
+    }
+    if (intervals > 0)
+        log->PeakCumA().setValue(float(std::round(level + 32.0)));
+    return log;
+}
+
+inline std::shared_ptr<clsInsData> surveyDataSet(const QString &name, const QString &insName,
+                                                 std::initializer_list<std::shared_ptr<clsLog>> logs)
+{
+    auto set = std::make_shared<clsInsData>();
+    set->NameX = name;
+    set->setInsName(insName);
+    set->InsSerial = QStringLiteral("20417");
+    set->InsType = 3;
+    for (const auto &log : logs) {
+        log->InsName = set->InsName();
+        set->AddLog(log);
+    }
+    return set;
+}
+
+// Writes a data file holding these data sets; answers its path.
+inline QString writeDataFile(const QString &path, std::initializer_list<std::shared_ptr<clsInsData>> sets)
+{
+    clsFile file;
+    file.FileName = path;
+    for (const auto &set : sets)
+        file.InstrumentDatas.add(set);
+    file.FileSave();
+    return path;
+}
+
+// A drag from the desktop or a node drag let go over the tree at `at`, as the
+// pointer of a real drag delivers it. True when the tree took the drop.
+inline bool dropOnTree(frmExplorer &w, const QPoint &at, const QMimeData &data)
+{
+    QWidget *viewport = w.tvwTreeView->viewport();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    return drop.isAccepted();
+}
+
+class JourneyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        // A home of this test's own: settings, user data and documents.
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            savedEnvironment.append({name, qgetenv(name)});
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
+        QSettings::setPath(OpenSettings()->format(), QSettings::UserScope, home.filePath(QStringLiteral("config")));
+        QDir(home.path()).mkpath(QStringLiteral("Documents"));
+
+        gColFiles.clear();
+        gColRecentFiles.clear();
+        gObjOptions.reset();
+        SetDialogScript(&script);
+        SetSplashWaitSeconds(0);
+        SetSilenceInterval(150);
+    }
+
+    void TearDown() override
+    {
+        if (mdiMain *main = LoadedMainWindow()) {
+            keepShot(*main);
+            EXPECT_TRUE(waitUntil([] { return NoLogsBusy(gColFiles); })) << "a log is still busy";
+            delete main;
+        }
+        SetDialogScript(nullptr);
+        Comm().close();
+        ResetSerialPortTable();
+        SetSilenceInterval(1500);
+        gColFiles.clear();
+        gColRecentFiles.clear();
+        gObjOptions.reset();
+        ResetBranding();
+        for (const auto &[name, value] : savedEnvironment)
+            qputenv(name, value);
+    }
+
+    // Starts the program with these files named on its command line; answers the
+    // main window, shown with its first Explorer window.
+    mdiMain &start(const QStringList &arguments = {})
+    {
+        Main(arguments);
+        mdiMain *main = LoadedMainWindow();
+        EXPECT_NE(main, nullptr);
+        // A desktop of 1280 × 800 (the offscreen screen is smaller).
+        main->showNormal();
+        main->resize(1280, 800);
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+        return *main;
+    }
+
+    // Waits until opened files have loaded their intervals: the loading starts
+    // on the main window's timer, after the open itself.
+    static bool waitLoaded(mdiMain &main)
+    {
+        return waitUntil([&main] { return !main.tmrTimer().isActive() && NoLogsBusy(gColFiles); });
+    }
+
+    static frmExplorer &explorer(mdiMain &main)
+    {
+        frmExplorer *e = main.ActiveExplorer();
+        EXPECT_NE(e, nullptr);
+        return *e;
+    }
+
+    // Clicks a node of the window's tree with the mouse, its parents expanded.
+    static void clickNode(frmExplorer &w, const QString &nodeKey, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTreeWidgetItem *n = w.tvwTreeView->FindNode(nodeKey);
+        ASSERT_NE(n, nullptr) << qPrintable(nodeKey);
+        for (QTreeWidgetItem *p = n->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        w.tvwTreeView->scrollToItem(n);
+        w.tvwTreeView->setFocus();
+        QTest::mouseClick(w.tvwTreeView->viewport(), button, {}, w.tvwTreeView->visualItemRect(n).center());
+    }
+
+    // The node key of the log at a position (from 1) of a file's first data set.
+    static QString logKey(const clsFile &file, int position = 1, int dataSet = 1)
+    {
+        const auto set = file.InstrumentDatas.item(dataSet);
+        for (const auto &[tag, logs] : {std::pair{NodeTag::Broadband, &set->Locations},
+                                        std::pair{NodeTag::Octave, &set->Octaves},
+                                        std::pair{NodeTag::ThirdOctave, &set->ThirdOctaves}}) {
+            if (position <= logs->count())
+                return LogNodeKey(tag, logs->item(position)->LogId, set->InsDataId, file.FileId);
+            position -= logs->count();
+        }
+        return QString();
+    }
+
+    // Opens a log with a click on its node and waits until its values are there.
+    void openLog(frmExplorer &w, const QString &nodeKey)
+    {
+        clickNode(w, nodeKey);
+        EXPECT_EQ(OpenedLogKey(&w), nodeKey);
+        EXPECT_TRUE(waitUntil([] { return NoLogsBusy(gColFiles); }));
+    }
+
+    // The items of a menu of the menu bar as a user reads them.
+    static QStringList menuItems(const QMenu *menu)
+    {
+        QStringList items;
+        for (QAction *a : menu->actions())
+            if (a->isVisible() && !a->isSeparator())
+                items.append(a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')));
+        return items;
+    }
+
+    QStringList prompts() const
+    {
+        QStringList texts;
+        for (const DialogScript::Message &m : script.messages)
+            texts.append(m.prompt);
+        return texts;
+    }
+
+    // Keeps a picture of the main window in the journeys' shots folder.
+    static void keepShot(QWidget &main)
+    {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        QDir().mkpath(QStringLiteral(JOURNEY_SHOTS_DIR));
+        QString name = QString::fromLatin1(info->name()) + QStringLiteral(".png");
+        name.replace(QLatin1Char('/'), QLatin1Char('-'));
+        main.grab().save(QDir(QStringLiteral(JOURNEY_SHOTS_DIR)).filePath(name));
+    }
+
+    QTemporaryDir home;
+    DialogScript script;
+    QList<std::pair<const char *, QByteArray>> savedEnvironment;
+};
+
+} // namespace journey

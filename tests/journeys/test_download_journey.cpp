@@ -1,0 +1,205 @@
+// A user downloads from an instrument on the serial line into a new file, looks
+// at a log on every tab it offers, saves the file, closes it and opens it again
+// from the recent files: what the windows show then is what they showed before.
+
+#include "JourneyTesting.h"
+
+#include "BinaryInstrument.h"
+#include "SimulatedInstrument.h"
+#include "TextInstruments.h"
+#include "frmAcquire.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+
+#include <memory>
+
+using namespace journey;
+
+namespace {
+
+// Answers the download options dialog with OK (every log chosen) whenever it is up.
+class AcquireAnswerer : public QObject {
+public:
+    AcquireAnswerer()
+    {
+        connect(&mPoll, &QTimer::timeout, this, [this] {
+            auto *dialog = qobject_cast<frmAcquire *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            ++answered;
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        });
+        mPoll.start(10);
+    }
+    int answered = 0;
+
+private:
+    QTimer mPoll;
+};
+
+// An instrument on a pseudo-terminal, holding the logs the journey downloads.
+struct Instrument {
+    virtual ~Instrument() = default;
+    virtual QString path() const = 0;
+};
+
+BinaryLogContent binaryLog(int hour, int intervals)
+{
+    BinaryLogContent s;
+    s.start = {hour, 0, 0, 1, 3, 2024};
+    s.calib = {7, 45, 30, 1, 3, 2024};
+    s.factory = {11, 12, 13, 15, 6, 2023};
+    s.interval = 60;
+    for (int i = 0; i < intervals; ++i) {
+        BinaryInterval v;
+        v.leqA = 80 + i * 0.7;
+        v.lmaxA = 95 + i * 0.3;
+        v.lminA = 60 + i * 0.5;
+        s.intervals.append(v);
+    }
+    s.cumulative.end = {hour, intervals, 0, 1, 3, 2024};
+    s.cumulative.measuredSecs = intervals * 60;
+    s.cumulative.leqA = 82.5;
+    s.cumulative.lmaxA = 97.1;
+    s.cumulative.lminA = 60.0;
+    return s;
+}
+
+struct BinaryMeter : Instrument {
+    BinaryMeter()
+    {
+        meter.addLog(binaryLog(8, 5));
+        meter.addLog(binaryLog(10, 3));
+    }
+    QString path() const override { return meter.slavePath(); }
+    BinaryInstrument meter{BinaryProfile::Tavera106};
+};
+
+struct TextLogger : Instrument {
+    TextLogger()
+    {
+        textsim::MachineLogText first;
+        first.intervals = 6;
+        textsim::MachineLogText second;
+        second.intervals = 2;
+        second.leqCum = 64.5;
+        textsim::MarletLogger logger;
+        logger.logs = {{"RUN 1", first.text()}, {"RUN 2", second.text()}};
+        logger.install(sim);
+    }
+    QString path() const override { return sim.slavePath(); }
+    SimulatedInstrument sim;
+};
+
+struct Family {
+    const char *name;
+    std::function<std::unique_ptr<Instrument>()> make;
+    QStringList tree;   // the new file's tree after the download
+    QStringList tabs;   // the tabs of its first log
+};
+
+class DownloadJourney : public JourneyTest, public ::testing::WithParamInterface<Family> {
+protected:
+    // What the user reads on the tabs of the opened log: the intervals table's
+    // cells and every label the window shows on the cumulative data tab.
+    static QStringList shownValues(frmExplorer &w)
+    {
+        QStringList values;
+        if (w.tabLog->TabVisible(eTabIntervalsTable)) {
+            clickTab(w, eTabIntervalsTable);
+            values += tableRows(w.grdTable->model());
+        }
+        clickTab(w, eTabCumulativeData);
+        for (QLabel *label : w.findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty())
+                values.append(label->objectName() + QLatin1Char('=') + label->text());
+        return values;
+    }
+};
+
+} // namespace
+
+TEST_P(DownloadJourney, DownloadedLogsSurviveSaveCloseAndReopenFromTheRecentFiles)
+{
+    const Family &family = GetParam();
+    const std::unique_ptr<Instrument> instrument = family.make();
+    mdiMain &main = start();
+    Options().SerialPortNumber = 1;
+    SetSerialPortTable({{1, instrument->path()}});
+
+    {
+        AcquireAnswerer user;
+        QTest::mouseClick(main.tbToolBar()->widgetForAction(main.ToolbarButton(QStringLiteral("DOWNLOAD"))),
+                          Qt::LeftButton);
+        EXPECT_EQ(user.answered, 1);
+    }
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+    ASSERT_EQ(gColFiles.count(), 1);
+    ASSERT_TRUE(waitLoaded(main));
+    frmExplorer &w = explorer(main);
+    w.tvwTreeView->expandAll();
+    EXPECT_EQ(treeTexts(w.tvwTreeView), family.tree);
+
+    // The first log on every tab it offers.
+    const auto file = gColFiles.item(1);
+    openLog(w, logKey(*file));
+    EXPECT_EQ(visibleTabs(w), family.tabs);
+    for (int t = 0; t < kExplorerTabCount; ++t) {
+        if (!w.tabLog->TabVisible(t))
+            continue;
+        SCOPED_TRACE(t);
+        clickTab(w, t);
+        EXPECT_EQ(w.tabLog->Tab(), t);
+        EXPECT_TRUE(w.IsTabDrawn(t));
+    }
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+    const QStringList downloaded = shownValues(w);
+    ASSERT_FALSE(downloaded.isEmpty());
+
+    // Close the new file: it was never saved, so the program asks, and Yes asks
+    // for its name. The saved file is XML, and the recent files offer it.
+    const QString path = home.filePath(QStringLiteral("Documents/site visit.xml"));
+    script.answers = {AnswerYes};
+    script.fileNames = {path};
+    clickNode(w, FileNodeKey(file->FileId));
+    main.mnuFile(3)->trigger();
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Do you want to save the changes made to 'Untitled'")});
+    ASSERT_EQ(script.fileDialogs.size(), 1);
+    EXPECT_TRUE(script.fileDialogs[0].save);
+    EXPECT_EQ(script.fileDialogs[0].fileName, QStringLiteral("Untitled"));
+    EXPECT_TRUE(readBytes(path).startsWith("<?xml")) << readBytes(path).left(80).toStdString();
+    EXPECT_TRUE(gColFiles.isEmpty());
+    EXPECT_EQ(w.tvwTreeView->topLevelItemCount(), 0);
+    QAction *recent = main.mnuFile(11);
+    ASSERT_TRUE(recent->isVisible());
+    EXPECT_EQ(recent->text(), QStringLiteral("&1 site visit.xml"));
+    script.messages.clear();
+
+    recent->trigger();
+    ASSERT_EQ(gColFiles.count(), 1);
+    ASSERT_TRUE(waitLoaded(main));
+    const auto reopened = gColFiles.item(1);
+    EXPECT_EQ(reopened->FileName, path);
+    w.tvwTreeView->expandAll();
+    QStringList tree = family.tree;
+    tree[0] = QStringLiteral("site visit.xml");
+    EXPECT_EQ(treeTexts(w.tvwTreeView), tree);
+    openLog(w, logKey(*reopened));
+    EXPECT_EQ(visibleTabs(w), family.tabs);
+    EXPECT_EQ(shownValues(w), downloaded);
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, DownloadJourney,
+    ::testing::Values(
+        Family{"BinaryMeter", [] { return std::make_unique<BinaryMeter>(); },
+               {"Untitled", "  Tavera S [421]", "    Broadband", "      08:00:00 01/03/2024", "      10:00:00 01/03/2024"},
+               {"Full Log", "Intervals (Table)", "Intervals (Graph)", "Cumultv (Graph)", "Cumultv (Data)", "Exp Calc"}},
+        Family{"TextLogger", [] { return std::make_unique<TextLogger>(); },
+               {"Untitled", "  MARLET ML1 [M-0042]", "    Broadband", "      RUN 1", "      RUN 2"},
+               {"Full Log", "Intervals (Table)", "Intervals (Graph)", "Cumultv (Graph)", "Cumultv (Data)", "Exp Calc"}}),
+    [](const ::testing::TestParamInfo<Family> &info) { return std::string(info.param.name); });

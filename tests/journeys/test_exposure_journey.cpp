@@ -1,0 +1,124 @@
+// The exposure calculator as a user fills it: a log dragged from the tree onto
+// the grid, the rows' exposure times typed in, and the totals worked out.
+
+#include "JourneyTesting.h"
+
+#include "NodeDrag.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+
+using namespace journey;
+
+namespace {
+
+enum Col { No, Cri, Ex, Date, Time, Note, Leq, ExpTime, Lepd, Dose, Inc };
+
+class ExposureJourney : public JourneyTest {
+protected:
+    static QString cell(const frmExplorer &w, int row, int col) { return w.grdDose->TextMatrix(row, col); }
+
+    static void clickCell(frmExplorer &w, int r, int c)
+    {
+        FlexGrid *g = w.grdDose;
+        const QModelIndex at = g->model()->index(r - g->FixedRows(), c);
+        g->scrollTo(at);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(at).center());
+    }
+
+    // Types into a cell as a user does: a click on it, the keys, Enter.
+    static void typeInto(frmExplorer &w, int r, int c, const QString &text)
+    {
+        clickCell(w, r, c);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && w.isAncestorOf(editor) && editor != w.grdDose) << "the cell opens its editor";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
+    // A node's drag let go over the grid, as the pointer of a real drag delivers it.
+    static bool dropOnGrid(frmExplorer &w, const QString &nodeKey)
+    {
+        QMimeData data;
+        SetNodeDragData(data, nodeKey);
+        QWidget *viewport = w.grdDose->viewport();
+        const QPoint at = viewport->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &move);
+        if (!enter.isAccepted() || !move.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &drop);
+        return drop.isAccepted();
+    }
+};
+
+} // namespace
+
+TEST_F(ExposureJourney, ALogDraggedOntoTheGridJoinsTheRowsAndTheTotalsFollowTheEdits)
+{
+    const QString path = writeDataFile(
+        home.filePath(QStringLiteral("Documents/day shift.xml")),
+        {surveyDataSet(QStringLiteral("Day shift"), QStringLiteral("TK216L"),
+                       {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 90, 86),
+                        surveyLog(clsLog::modeBroadband(), QStringLiteral("Canteen"), 30, 68)})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    const auto file = gColFiles.item(1);
+    openLog(w, logKey(*file, 1));
+    clickTab(w, eTabExpCalc);
+    ASSERT_EQ(w.grdDose->Rows(), 3) << "one row of the whole log and the totals";
+    const QString pressLeq = cell(w, 1, Leq);
+    EXPECT_EQ(pressLeq, QString::number(double(w.mObjLog()->LeqCumA(0).CalcValue()), 'f', 1));
+
+    // The canteen's log dragged from the tree becomes the second row.
+    ASSERT_TRUE(dropOnGrid(w, logKey(*file, 2)));
+    ASSERT_EQ(w.grdDose->Rows(), 4);
+    const QString canteenLeq = cell(w, 2, Leq);
+    EXPECT_EQ(canteenLeq, QString::number(double(file->InstrumentDatas.item(1)->Locations.item(2)->LeqCumA(0).CalcValue()),
+                                          'f', 1));
+    EXPECT_EQ(cell(w, 3, Note), QStringLiteral("TOTALS:"));
+
+    // Six and a half hours in the press shop at criterion 85, 3 dB; the rest of
+    // the shift in the canteen.
+    typeInto(w, 1, ExpTime, QStringLiteral("06:30:00"));
+    typeInto(w, 2, ExpTime, QStringLiteral("01:30:00"));
+    typeInto(w, 2, Note, QStringLiteral("Lunch and breaks"));
+    for (int r = 1; r <= 2; ++r) {
+        typeInto(w, r, Cri, QStringLiteral("85"));
+        typeInto(w, r, Ex, QStringLiteral("3"));
+    }
+    EXPECT_EQ(cell(w, 1, ExpTime), QStringLiteral("06:30:00"));
+    EXPECT_EQ(cell(w, 2, ExpTime), QStringLiteral("01:30:00"));
+    EXPECT_EQ(cell(w, 2, Note), QStringLiteral("Lunch and breaks"));
+
+    // Each row's LEP,d (energy over eight hours) and dose (the level doubling
+    // the dose every exchange rate), and the totals, from the logs' levels.
+    const double hours[] = {6.5, 1.5};
+    const auto &logs = file->InstrumentDatas.item(1)->Locations;
+    const double levels[] = {double(logs.item(1)->LeqCumA(0).CalcValue()), double(logs.item(2)->LeqCumA(0).CalcValue())};
+    double energy = 0, dose = 0;
+    for (int r = 1; r <= 2; ++r) {
+        SCOPED_TRACE(r);
+        const double e = hours[r - 1] / 8.0 * std::pow(10.0, levels[r - 1] / 10.0);
+        const double d = 100.0 * hours[r - 1] / 8.0 * std::pow(2.0, (levels[r - 1] - 85.0) / 3.0);
+        energy += e;
+        dose += d;
+        EXPECT_EQ(cell(w, r, Lepd), QString::number(10.0 * std::log10(e), 'f', 1));
+        EXPECT_EQ(cell(w, r, Dose), QString::number(d, 'f', 1));
+    }
+    EXPECT_EQ(cell(w, 3, ExpTime), QStringLiteral("08:00:00"));
+    EXPECT_EQ(cell(w, 3, Lepd), QString::number(10.0 * std::log10(energy), 'f', 1));
+    EXPECT_EQ(cell(w, 3, Dose), QString::number(dose, 'f', 1));
+
+    // Leaving the canteen out of the totals.
+    clickCell(w, 2, Inc);
+    EXPECT_EQ(cell(w, 2, Inc), QStringLiteral("N"));
+    EXPECT_EQ(cell(w, 3, ExpTime), QStringLiteral("06:30:00"));
+    EXPECT_EQ(cell(w, 3, Lepd), cell(w, 1, Lepd));
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}

@@ -1,0 +1,201 @@
+// A third-octave survey: every tab of a log, a zoom into part of the day and
+// back, a range left out with the interval wizard, the cumulative values and
+// the intervals table following it, and the range kept through save and reopen.
+
+#include "JourneyTesting.h"
+
+#include "ChartControl.h"
+#include "frmCutIntervals.h"
+#include "frmHPD.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace journey;
+
+namespace {
+
+constexpr int kIntervals = 120;
+
+class ThirdOctaveJourney : public JourneyTest {
+protected:
+    // The energy mean of the whole-band Leq of the intervals outside [from, to]
+    // (1-based, inclusive), to one decimal.
+    static QString leqWithout(const clsLog &log, int from, int to)
+    {
+        double energy = 0;
+        int n = 0;
+        for (int i = 1; i <= log.LogIntervals.Count(); ++i) {
+            if (i >= from && i <= to)
+                continue;
+            energy += std::pow(10.0, log.LogIntervals.Record(i).mObjLeqA[0] / 10.0);
+            ++n;
+        }
+        return QString::number(10.0 * std::log10(energy / n), 'f', 1);
+    }
+
+    // The intervals table's rows that are marked as left out (from 1).
+    static QList<int> markedRows(const QTableView *table, int headerRows)
+    {
+        QList<int> rows;
+        const QAbstractItemModel *m = table->model();
+        for (int r = headerRows; r < m->rowCount(); ++r)
+            if (m->index(r, 1).data(Qt::BackgroundRole).isValid())
+                rows.append(r - headerRows + 1);
+        return rows;
+    }
+};
+
+} // namespace
+
+TEST_F(ThirdOctaveJourney, ZoomThenARangeLeftOutThatSavingAndReopeningKeeps)
+{
+    const QString path = writeDataFile(
+        home.filePath(QStringLiteral("Documents/workshop spectrum.xml")),
+        {surveyDataSet(QStringLiteral("Workshop"), QStringLiteral("TK216L"),
+                       {surveyLog(clsLog::modeThirdOctave(), QStringLiteral("Lathe bay"), kIntervals)})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    auto file = gColFiles.item(1);
+    openLog(w, logKey(*file));
+    const std::shared_ptr<clsLog> log = w.mObjLog();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(visibleTabs(w), QStringList({"Full Log", "Intervals (Table)", "Intervals (Graph)", "Cumultv (Graph)",
+                                           "Noise Rating", "Compare HPD", "Cumultv (Data)", "Exp Calc"}));
+
+    // Every tab once; the comparison tab asks for a protector the first time.
+    for (int t = 0; t < kExplorerTabCount; ++t) {
+        SCOPED_TRACE(t);
+        if (t == eTabCompareHPD)
+            dlgtest::whenShown<frmHPD>([](frmHPD &d) { dlgtest::click(dlgtest::control<QPushButton>(d, "cmdCancel")); });
+        clickTab(w, t);
+        EXPECT_EQ(w.tabLog->Tab(), t);
+        EXPECT_TRUE(w.IsTabDrawn(t));
+    }
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+
+    // Zoom into 09:00 to 09:29 on the Full Log, then back to the whole log.
+    clickTab(w, eTabFullLog);
+    main.mnuView(5)->trigger();
+    ASSERT_TRUE(w.fraZoom->isVisible());
+    EXPECT_EQ(w.lstZoom(0)->count(), kIntervals);
+    dlgtest::click(w.optZoom(1));
+    clickLine(w.lstZoom(0), 60);
+    clickLine(w.lstZoom(1), 89);
+    script.answers = {AnswerYes};
+    QTest::mouseClick(w.cmdApplyZoom, Qt::LeftButton);
+    ASSERT_TRUE(waitLoaded(main));
+    EXPECT_NE(w.mObjDisplayLog(), log);
+    EXPECT_EQ(w.lstInterval->count(), 30);
+    EXPECT_EQ(w.lstInterval->item(0)->text(), QStringLiteral("09:00:00 (04/03)"));
+    EXPECT_EQ(w.lstInterval->item(29)->text(), QStringLiteral("09:29:00 (04/03)"));
+    EXPECT_EQ(w.chaTab(eTabFullLog)->RowCount(), 30);
+
+    main.mnuView(5)->trigger();
+    ASSERT_TRUE(w.fraZoom->isVisible());
+    dlgtest::click(w.optZoom(0));
+    script.answers = {AnswerYes};
+    QTest::mouseClick(w.cmdApplyZoom, Qt::LeftButton);
+    ASSERT_TRUE(waitLoaded(main));
+    EXPECT_EQ(w.mObjDisplayLog(), log);
+    EXPECT_EQ(w.lstInterval->count(), kIntervals);
+    EXPECT_EQ(w.chaTab(eTabFullLog)->RowCount(), kIntervals);
+
+    // Leave out 08:40 to 08:59 with the wizard.
+    dlgtest::whenShown<frmCutIntervals>([](frmCutIntervals &wizard) {
+        using dlgtest::click;
+        using dlgtest::control;
+        if (control<QWidget>(wizard, QStringLiteral("welcomePage"))->isVisible())
+            click(control<QAbstractButton>(wizard, QStringLiteral("cmdFinish")));
+        click(control<QAbstractButton>(wizard, QStringLiteral("optInclude_1")));
+        for (const auto &[list, row] : {std::pair{0, 40}, std::pair{1, 59}}) {
+            auto *view = control<QListView>(wizard, QStringLiteral("lstIntervals_%1").arg(list));
+            const QModelIndex at = view->model()->index(row, 0);
+            view->scrollTo(at);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+        }
+        click(control<QAbstractButton>(wizard, QStringLiteral("cmdFinish")));
+    });
+    main.mnuView(6)->trigger();
+    ASSERT_TRUE(waitLoaded(main));
+    EXPECT_EQ(log->LogIntervals.CutIntervals, QStringList{QStringLiteral("41~60")});
+    EXPECT_FALSE(log->LogIntervals.IntervalsToBeIncluded);
+
+    // The cumulative values and the intervals table follow.
+    const QString leq = leqWithout(*log, 41, 60);
+    clickTab(w, eTabCumulativeData);
+    EXPECT_TRUE(w.lblLeq(0)->text().contains(leq)) << w.lblLeq(0)->text().toStdString() << " vs " << leq.toStdString();
+    clickTab(w, eTabIntervalsTable);
+    QList<int> left;
+    for (int i = 41; i <= 60; ++i)
+        left.append(i);
+    const int headerRows = w.grdTable->model()->rowCount() - kIntervals;
+    EXPECT_EQ(markedRows(w.grdTable, headerRows), left);
+    const QStringList table = tableRows(w.grdTable->model());
+
+    // Save, close, open again: the range is still left out.
+    main.mnuFile(6)->trigger();
+    EXPECT_TRUE(script.fileDialogs.isEmpty()) << "a named file saves under its name";
+    clickNode(w, FileNodeKey(file->FileId));
+    main.mnuFile(3)->trigger();
+    ASSERT_TRUE(gColFiles.isEmpty());
+    script.fileNames = {path};
+    main.mnuFile(1)->trigger();
+    ASSERT_EQ(gColFiles.count(), 1);
+    ASSERT_TRUE(waitLoaded(main));
+    file = gColFiles.item(1);
+    openLog(w, logKey(*file));
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Recalculate cumulative data?")}) << "asked by the zoom only";
+    script.messages.clear();
+    EXPECT_EQ(w.mObjLog()->LogIntervals.CutIntervals, QStringList{QStringLiteral("41~60")});
+    clickTab(w, eTabIntervalsTable);
+    EXPECT_EQ(markedRows(w.grdTable, headerRows), left);
+    EXPECT_EQ(tableRows(w.grdTable->model()), table);
+    clickTab(w, eTabCumulativeData);
+    EXPECT_TRUE(w.lblLeq(0)->text().contains(leq)) << w.lblLeq(0)->text().toStdString();
+    clickTab(w, eTabFullLog);
+    EXPECT_EQ(w.chaTab(eTabFullLog)->RowCount(), kIntervals);
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+// A user quicker than the loading: the log clicked at once says its intervals
+// are on their way, and once they are in it is open as if clicked then, with
+// every tab, its interval list and its Full Log chart.
+TEST_F(ThirdOctaveJourney, ALogClickedWhileItsIntervalsLoadOpensWhenTheyAreIn)
+{
+    const QString other = writeDataFile(
+        home.filePath(QStringLiteral("Documents/office.xml")),
+        {surveyDataSet(QStringLiteral("Office"), QStringLiteral("TK216L"),
+                       {surveyLog(clsLog::modeBroadband(), QStringLiteral("Reception"), 20, 55)})});
+    const QString path = writeDataFile(
+        home.filePath(QStringLiteral("Documents/workshop spectrum.xml")),
+        {surveyDataSet(QStringLiteral("Workshop"), QStringLiteral("TK216L"),
+                       {surveyLog(clsLog::modeThirdOctave(), QStringLiteral("Lathe bay"), kIntervals)})});
+    mdiMain &main = start({other});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+    EXPECT_EQ(w.lstInterval->count(), 20);
+
+    script.fileNames = {path};
+    main.mnuFile(1)->trigger();
+    ASSERT_EQ(gColFiles.count(), 2);
+    const QString key = logKey(*gColFiles.item(2));
+    clickNode(w, key);
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Log intervals are still loading and are not yet available")});
+    ASSERT_TRUE(waitLoaded(main));
+    EXPECT_EQ(OpenedLogKey(&w), key);
+    EXPECT_EQ(visibleTabs(w), QStringList({"Full Log", "Intervals (Table)", "Intervals (Graph)", "Cumultv (Graph)",
+                                           "Noise Rating", "Compare HPD", "Cumultv (Data)", "Exp Calc"}));
+    EXPECT_EQ(w.lstInterval->count(), kIntervals);
+    clickTab(w, eTabCumulativeData);
+    clickTab(w, eTabFullLog);
+    EXPECT_EQ(w.tabLog->Tab(), eTabFullLog);
+    EXPECT_EQ(w.chaTab(eTabFullLog)->RowCount(), kIntervals);
+    EXPECT_EQ(&w.mObjOptions->objLogOptions(), &w.mObjLog()->objLogOptions) << "the log's own display options";
+    EXPECT_EQ(prompts().size(), 1);
+}
