@@ -208,6 +208,8 @@ private:
     bool IsIntervalRangeAvailable() const;
     bool IsTabShowing(int t) const;
     void mObjDisplayLog_LogValuesChanged();
+    // The part of opening a log that needs its intervals.
+    void FinishOpeningLog();
     void chkChannelB_Click();
     void cmdHPD_Click();
     void tabLog_DblClick();
@@ -271,6 +273,7 @@ private:
     std::array<bool, kExplorerTabCount> mBlnTabDrawn{};
     bool mBlnNoTabMenu = true;
     bool mBlnTreeFromCode = false;   // the tree's selection is being set by code
+    bool mBlnOpeningPending = false;  // the opened log waits for its intervals
     ExplorerViews mViews;
     QMetaObject::Connection mDisplayLogConnection;
 

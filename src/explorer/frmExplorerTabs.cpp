@@ -225,6 +225,13 @@ void frmExplorer::tabLog_Click(qint16 PreviousTab)
 
 void frmExplorer::mObjDisplayLog_LogValuesChanged()
 {
+    // A log clicked while its intervals were loading is opened now that they are:
+    // its options, interval lists and display choices, not the last log's.
+    if (mBlnOpeningPending && mOpenedLog && mObjDisplayLog() == mOpenedLog && !mOpenedLog->IntervalsToLoad
+        && !mOpenedLog->IntervalsRecalculating) {
+        FinishOpeningLog();
+        return;
+    }
     ResetTabs();
     tabLog_Click(qint16(tabLog->Tab()));
 }

@@ -242,10 +242,19 @@ void frmExplorer::tvwTreeView_NodeClick(QTreeWidgetItem *Node)
         gBlnHPDAsked = false;
     }
     if (mOpenedLog->IntervalsToLoad || mOpenedLog->IntervalsRecalculating) {
+        // The log is opened once its intervals are in (see the log's change
+        // handler): until then the tabs keep what they showed, and clicking the
+        // node again would do nothing, as it is the opened node already.
+        mBlnOpeningPending = true;
         ShowMessage(LoadResStringEx(5065), MsgInformation, QString());
         return;
     }
+    FinishOpeningLog();
+}
 
+void frmExplorer::FinishOpeningLog()
+{
+    mBlnOpeningPending = false;
     // The window's views now show and change the log's own display options.
     mObjOptions->ShareLogOptions(std::shared_ptr<clsLogOptions>(mOpenedLog, &mOpenedLog->objLogOptions));
     FillIntervalLists();
@@ -280,6 +289,7 @@ void frmExplorer::ResetControls()
 {
     tvwTreeView->Tag.clear();
     mOpenedLog.reset();
+    mBlnOpeningPending = false;
     SetDisplayLog(nullptr);
     ShowControls();
 }
