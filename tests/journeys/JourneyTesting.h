@@ -405,6 +405,8 @@ protected:
         QDir().mkpath(QStringLiteral(JOURNEY_SHOTS_DIR));
         QString name = QString::fromLatin1(info->name()) + QStringLiteral(".png");
         name.replace(QLatin1Char('/'), QLatin1Char('-'));
+        // Charts replot on the next turn of the event loop, as on screen.
+        QCoreApplication::processEvents();
         main.grab().save(QDir(QStringLiteral(JOURNEY_SHOTS_DIR)).filePath(name));
     }
 
