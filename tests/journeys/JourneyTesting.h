@@ -402,12 +402,14 @@ protected:
     static void keepShot(QWidget &main)
     {
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        QDir().mkpath(QStringLiteral(JOURNEY_SHOTS_DIR));
+        // One folder per platform: the journeys also run on a virtual display.
+        const QDir shots(QStringLiteral(JOURNEY_SHOTS_DIR "/") + QGuiApplication::platformName());
+        QDir().mkpath(shots.path());
         QString name = QString::fromLatin1(info->name()) + QStringLiteral(".png");
         name.replace(QLatin1Char('/'), QLatin1Char('-'));
         // Charts replot on the next turn of the event loop, as on screen.
         QCoreApplication::processEvents();
-        main.grab().save(QDir(QStringLiteral(JOURNEY_SHOTS_DIR)).filePath(name));
+        main.grab().save(shots.filePath(name));
     }
 
     QTemporaryDir home;

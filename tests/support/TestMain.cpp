@@ -24,7 +24,9 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
 #ifdef TEST_MAIN_WIDGETS
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Widget tests draw offscreen unless told to use a real (virtual) display.
+    const QByteArray platform = qgetenv("CORVEX_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
