@@ -23,6 +23,7 @@
 #include "LogInterval.h"
 #include "clsLogInterval.h"
 #include "clsOptions.h"
+#include "frmCutIntervals.h"
 #include "frmExplorer.h"
 #include "mdiMain.h"
 #include "ExplorerTree.h"
@@ -34,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -153,6 +155,21 @@ inline void clickTab(frmExplorer &w, int tab)
     QTabBar *bar = w.tabLog->tabBar();
     ASSERT_TRUE(w.tabLog->TabVisible(tab)) << tab;
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+}
+
+// The energy mean of the whole-band Leq of a log's intervals outside [from, to]
+// (1-based, inclusive), to one decimal.
+inline QString leqWithout(const clsLog &log, int from, int to)
+{
+    double energy = 0;
+    int n = 0;
+    for (int i = 1; i <= log.LogIntervals.Count(); ++i) {
+        if (i >= from && i <= to)
+            continue;
+        energy += std::pow(10.0, log.LogIntervals.Record(i).mObjLeqA[0] / 10.0);
+        ++n;
+    }
+    return QString::number(10.0 * std::log10(energy / n), 'f', 1);
 }
 
 // A log as a survey gives it: `intervals` one-minute intervals from 08:00 on
@@ -378,6 +395,28 @@ protected:
         clickNode(w, nodeKey);
         EXPECT_EQ(OpenedLogKey(&w), nodeKey);
         EXPECT_TRUE(waitUntil([] { return NoLogsBusy(gColFiles); }));
+    }
+
+    // Leaves the intervals from `from` to `to` (1-based) of the opened log out
+    // with the interval wizard of the View menu, as a user picks them in its lists.
+    static void leaveOutWithWizard(mdiMain &main, int from, int to)
+    {
+        dlgtest::whenShown<frmCutIntervals>([from, to](frmCutIntervals &wizard) {
+            using dlgtest::click;
+            using dlgtest::control;
+            if (control<QWidget>(wizard, QStringLiteral("welcomePage"))->isVisible())
+                click(control<QAbstractButton>(wizard, QStringLiteral("cmdFinish")));
+            click(control<QAbstractButton>(wizard, QStringLiteral("optInclude_1")));
+            for (const auto &[list, row] : {std::pair{0, from - 1}, std::pair{1, to - 1}}) {
+                auto *view = control<QListView>(wizard, QStringLiteral("lstIntervals_%1").arg(list));
+                const QModelIndex at = view->model()->index(row, 0);
+                view->scrollTo(at);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+            }
+            click(control<QAbstractButton>(wizard, QStringLiteral("cmdFinish")));
+        });
+        main.mnuView(6)->trigger();
+        EXPECT_TRUE(waitLoaded(main));
     }
 
     // The items of a menu of the menu bar as a user reads them.

@@ -6,6 +6,8 @@
 #include "NodeDrag.h"
 
 #include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QLineEdit>
 
 using namespace journey;
@@ -120,5 +122,28 @@ TEST_F(ExposureJourney, ALogDraggedOntoTheGridJoinsTheRowsAndTheTotalsFollowTheE
     EXPECT_EQ(cell(w, 2, Inc), QStringLiteral("N"));
     EXPECT_EQ(cell(w, 3, ExpTime), QStringLiteral("06:30:00"));
     EXPECT_EQ(cell(w, 3, Lepd), cell(w, 1, Lepd));
+
+    // Edit > Copy with the grid in focus puts the grid on the clipboard as text a
+    // spreadsheet takes: a line per row, heading and totals included, each cell
+    // followed by a tab.
+    QGuiApplication::clipboard()->setText(QStringLiteral("before the copy"));
+    clickCell(w, 1, No);
+    ASSERT_EQ(QApplication::focusWidget(), w.grdDose) << "the grid has the focus";
+    main.mnuEdit(1)->trigger();
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    const QStringList rows = gridRows(w.grdDose);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], QStringLiteral("No.|Criterion|Exch Rate|Date|Time|Note|Leq|Exp Time|LEP,d|Dose %|Inc"));
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("2|85|3|"))) << rows[2].toStdString();
+    EXPECT_TRUE(rows[2].endsWith(QStringLiteral("|Lunch and breaks|") + canteenLeq + QStringLiteral("|01:30:00|")
+                                 + cell(w, 2, Lepd) + QLatin1Char('|') + cell(w, 2, Dose) + QStringLiteral("|N")))
+        << rows[2].toStdString();
+    EXPECT_EQ(rows[3], QStringLiteral("|||||TOTALS:||06:30:00|") + cell(w, 1, Lepd) + QLatin1Char('|')
+                           + cell(w, 1, Dose) + QLatin1Char('|'));
+    QString expected;
+    for (const QString &row : rows)
+        expected += QString(row).replace(QLatin1Char('|'), QLatin1Char('\t')) + QStringLiteral("\t\r\n");
+    EXPECT_EQ(QString::fromUtf8(copied->data(QStringLiteral("text/plain"))), expected);
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }

@@ -5,12 +5,10 @@
 #include "JourneyTesting.h"
 
 #include "ChartControl.h"
-#include "frmCutIntervals.h"
 #include "frmHPD.h"
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -22,21 +20,6 @@ constexpr int kIntervals = 120;
 
 class ThirdOctaveJourney : public JourneyTest {
 protected:
-    // The energy mean of the whole-band Leq of the intervals outside [from, to]
-    // (1-based, inclusive), to one decimal.
-    static QString leqWithout(const clsLog &log, int from, int to)
-    {
-        double energy = 0;
-        int n = 0;
-        for (int i = 1; i <= log.LogIntervals.Count(); ++i) {
-            if (i >= from && i <= to)
-                continue;
-            energy += std::pow(10.0, log.LogIntervals.Record(i).mObjLeqA[0] / 10.0);
-            ++n;
-        }
-        return QString::number(10.0 * std::log10(energy / n), 'f', 1);
-    }
-
     // The intervals table's rows that are marked as left out (from 1).
     static QList<int> markedRows(const QTableView *table, int headerRows)
     {
@@ -106,22 +89,7 @@ TEST_F(ThirdOctaveJourney, ZoomThenARangeLeftOutThatSavingAndReopeningKeeps)
     EXPECT_EQ(w.chaTab(eTabFullLog)->RowCount(), kIntervals);
 
     // Leave out 08:40 to 08:59 with the wizard.
-    dlgtest::whenShown<frmCutIntervals>([](frmCutIntervals &wizard) {
-        using dlgtest::click;
-        using dlgtest::control;
-        if (control<QWidget>(wizard, QStringLiteral("welcomePage"))->isVisible())
-            click(control<QAbstractButton>(wizard, QStringLiteral("cmdFinish")));
-        click(control<QAbstractButton>(wizard, QStringLiteral("optInclude_1")));
-        for (const auto &[list, row] : {std::pair{0, 40}, std::pair{1, 59}}) {
-            auto *view = control<QListView>(wizard, QStringLiteral("lstIntervals_%1").arg(list));
-            const QModelIndex at = view->model()->index(row, 0);
-            view->scrollTo(at);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
-        }
-        click(control<QAbstractButton>(wizard, QStringLiteral("cmdFinish")));
-    });
-    main.mnuView(6)->trigger();
-    ASSERT_TRUE(waitLoaded(main));
+    leaveOutWithWizard(main, 41, 60);
     EXPECT_EQ(log->LogIntervals.CutIntervals, QStringList{QStringLiteral("41~60")});
     EXPECT_FALSE(log->LogIntervals.IntervalsToBeIncluded);
 

@@ -67,45 +67,16 @@ public:
     QList<int> presets;
 };
 
-// One printed line: the words whose boxes share a height, left to right.
-struct PrintedLine {
-    int page = 0;
-    double top = 0;
-    QList<PdfWord> words;
-    QString text() const
-    {
-        QStringList parts;
-        for (const PdfWord &w : words)
-            parts << w.text;
-        return parts.join(QLatin1Char(' '));
-    }
-};
+using PrintedLine = PdfLine;
 
 QList<PrintedLine> Lines(const PdfText &pdf, int page)
 {
-    QList<PdfWord> words;
-    for (const PdfWord &w : pdf.words)
-        if (w.page == page)
-            words << w;
-    std::sort(words.begin(), words.end(), [](const PdfWord &a, const PdfWord &b) {
-        return std::abs(a.box.center().y() - b.box.center().y()) > 0.12 ? a.box.center().y() < b.box.center().y()
-                                                                         : a.box.left() < b.box.left();
-    });
-    QList<PrintedLine> lines;
-    for (const PdfWord &w : words) {
-        if (lines.isEmpty() || std::abs(lines.last().words.first().box.center().y() - w.box.center().y()) > 0.12)
-            lines.append(PrintedLine{page, w.box.top(), {}});
-        lines.last().words << w;
-    }
-    return lines;
+    return pdf.lines(page);
 }
 
 QStringList LineTexts(const PdfText &pdf, int page)
 {
-    QStringList out;
-    for (const PrintedLine &l : Lines(pdf, page))
-        out << l.text();
-    return out;
+    return pdf.lineTexts(page);
 }
 
 // The pages whose lines include this one.

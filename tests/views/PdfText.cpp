@@ -3,10 +3,16 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr double kCmPerPoint = 2.54 / 72.0;
+// Words whose middles are this close in height stand on one line.
+constexpr double kSameLineCm = 0.12;
 
 } // namespace
 
@@ -27,6 +33,41 @@ QString PdfText::pageText(int page) const
             parts.append(word.text);
     }
     return parts.join(QLatin1Char(' '));
+}
+
+QString PdfLine::text() const
+{
+    QStringList parts;
+    for (const PdfWord &w : words)
+        parts << w.text;
+    return parts.join(QLatin1Char(' '));
+}
+
+QList<PdfLine> PdfText::lines(int page) const
+{
+    QList<PdfWord> onPage;
+    for (const PdfWord &w : words)
+        if (w.page == page)
+            onPage << w;
+    std::sort(onPage.begin(), onPage.end(), [](const PdfWord &a, const PdfWord &b) {
+        return std::abs(a.box.center().y() - b.box.center().y()) > kSameLineCm ? a.box.center().y() < b.box.center().y()
+                                                                                : a.box.left() < b.box.left();
+    });
+    QList<PdfLine> result;
+    for (const PdfWord &w : onPage) {
+        if (result.isEmpty() || std::abs(result.last().words.first().box.center().y() - w.box.center().y()) > kSameLineCm)
+            result.append(PdfLine{page, w.box.top(), {}});
+        result.last().words << w;
+    }
+    return result;
+}
+
+QStringList PdfText::lineTexts(int page) const
+{
+    QStringList out;
+    for (const PdfLine &l : lines(page))
+        out << l.text();
+    return out;
 }
 
 bool PdfToolsAvailable()

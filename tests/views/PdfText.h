@@ -5,11 +5,21 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 struct PdfWord {
     int page = 0;          // 1-based
     QString text;
     QRectF box;            // centimetres from the page's top left corner
+};
+
+// One printed line: the words whose boxes share a height, left to right.
+struct PdfLine {
+    int page = 0;
+    double top = 0;
+    QList<PdfWord> words;
+    // The words joined by blanks.
+    QString text() const;
 };
 
 struct PdfText {
@@ -21,6 +31,9 @@ struct PdfText {
     const PdfWord *find(const QString &text) const;
     // All words of a page joined by blanks, in reading order.
     QString pageText(int page) const;
+    // The lines of a page, top to bottom, as a reader sees them.
+    QList<PdfLine> lines(int page) const;
+    QStringList lineTexts(int page) const;
 };
 
 bool PdfToolsAvailable();

@@ -9,7 +9,7 @@
 #include "ChartControl.h"
 #include "FlexGrid.h"
 #include "PdfText.h"
-#include "PrinterChooser.h"
+#include "ScriptedPrinterChooser.h"
 #include "ViewsTesting.h"
 #include "basHPD.h"
 #include "basTextTables.h"
@@ -27,36 +27,6 @@
 namespace copyprinttest {
 
 using namespace tablestest;
-
-// The print dialog as the user answers it: a PDF file (in the orientation the user
-// picks), or Cancel once the answers run out.
-class ScriptedPrinterChooser : public PrinterChooser {
-public:
-    struct Answer {
-        QString path;          // empty: Cancel
-        int orientation = 1;   // 1 portrait, 2 landscape
-    };
-    ScriptedPrinterChooser() { SetPrinterChooser(this); }
-    ~ScriptedPrinterChooser() override { SetPrinterChooser(nullptr); }
-
-    std::unique_ptr<QPrinter> ChoosePrinter(QWidget *, int orientation) override
-    {
-        presets.append(orientation);
-        const Answer a = answers.isEmpty() ? Answer() : answers.takeFirst();
-        if (a.path.isEmpty())
-            return nullptr;
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(a.path);
-        printer->setPageSize(QPageSize(QPageSize::A4));
-        printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-        printer->setPageOrientation(a.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-        return printer;
-    }
-
-    QList<Answer> answers;
-    QList<int> presets;   // the orientation each dialog was shown with
-};
 
 // The printable area starts this far from the paper's corner (the chooser's margins).
 constexpr double kMarginCm = 1.0;
