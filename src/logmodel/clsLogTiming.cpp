@@ -36,15 +36,24 @@ qint32 spacing(const LogInterval &previous, const LogInterval &current)
 float clsLog::getTime(const QString &strInterval, bool bForceLogLengthTest, bool bCheckForExcluded,
                       bool *checkedExcluded) const
 {
-    const qint32 count = LogIntervals.Count();
+    qint32 count = LogIntervals.Count();
+    // A log opened from a file is recalculated before its intervals are in: the
+    // ranges left out of them are left out of its time already, or the values
+    // over the measured time would change with every saving and reopening.
+    const bool stillToLoad = count == 0 && IntervalsToLoad && mLngIntervalNodeCount > 0;
     qint64 seconds = 0;
     if (MeasurementTimeFromInstrument != 0 && !bForceLogLengthTest) {
         seconds = MeasurementTimeFromInstrument;
+        if (stillToLoad)
+            count = mLngIntervalNodeCount;
     } else if (count == 0 || bForceLogLengthTest) {
         const double start = StartDate.getDate(&StartTime);
         const double end = EndDate.getDate(&EndTime);
         seconds = qint64(std::nearbyint((end - start) * 86400.0));
-        bCheckForExcluded = false;
+        if (stillToLoad && !bForceLogLengthTest)
+            count = mLngIntervalNodeCount;
+        else
+            bCheckForExcluded = false;
     } else {
         seconds = qint64(count) * Interval;
     }

@@ -449,6 +449,46 @@ TEST_F(XmlFileTest, AMalformedCutRangeStillRecalculates)
     EXPECT_NEAR(log.getTime(QStringLiteral("m"), false, true), 15.0f, 1e-4);
 }
 
+// Opening recalculates a log before its intervals are loaded: a range left out
+// stays out of its measured time, so the values over that time read as saved.
+TEST_F(XmlFileTest, ARangeLeftOutStaysOutOfTheMeasuredTimeWhenRecalculatedOnOpen)
+{
+    auto first = openOk(save(QStringLiteral("whole.xml"),
+                             {makeDataSet(QStringLiteral("Site"), QStringLiteral("TK 123"), {makeLog(0, QStringLiteral("Cuts"), 20)})}));
+    clsLog &source = *first->InstrumentDatas.item(1)->Locations.item(1);
+    loadIntervals(*first);
+    source.LogIntervals.CutIntervals = {QStringLiteral("5~9")};
+    {
+        QSignalSpy spy(&source, &clsLog::LogValuesChanged);
+        source.RecalcValues(4);
+        if (source.IntervalsRecalculating) {
+            ASSERT_TRUE(spy.wait(kWaitMs));
+        }
+    }
+    ASSERT_NEAR(source.getTime(QStringLiteral("m"), false, true), 15.0f, 1e-4);
+    const float dose = source.DoseMTCumA().CalcValue();
+    const float lepd = source.LepdMTCumA().CalcValue();
+    const float sel = source.SELCumA().CalcValue();
+    ASSERT_GT(dose, 0.0f);
+    const QString saved = path(QStringLiteral("left-out.xml"));
+    first->FileName = saved;
+    first->FileSave();
+
+    Options().RecalcOnOpen = true;
+    auto f = openOk(saved);
+    ASSERT_EQ(f->InstrumentDatas.count(), 1);
+    clsLog &log = *f->InstrumentDatas.item(1)->Locations.item(1);
+    ASSERT_TRUE(log.IntervalsToLoad);
+    EXPECT_NEAR(log.getTime(QStringLiteral("m"), false, true), 15.0f, 1e-4);
+    EXPECT_NEAR(log.getTime(QStringLiteral("m"), false, false), 20.0f, 1e-4);
+    EXPECT_NEAR(log.getTime(QStringLiteral("m"), true, true), 20.0f, 1e-4) << "the log's length";
+    EXPECT_NEAR(log.DoseMTCumA().CalcValue(), dose, dose * 1e-4f);
+    EXPECT_NEAR(log.LepdMTCumA().CalcValue(), lepd, 1e-3);
+    EXPECT_NEAR(log.SELCumA().CalcValue(), sel, 1e-3);
+    loadIntervals(*f);
+    EXPECT_NEAR(log.getTime(QStringLiteral("m"), false, true), 15.0f, 1e-4);
+}
+
 // A log value that cannot be read refuses the file, naming the log and the field.
 TEST_F(XmlFileTest, ARefusedValueNamesItsLogAndField)
 {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 using namespace journey;
 
@@ -97,6 +98,8 @@ TEST_F(ThirdOctaveJourney, ZoomThenARangeLeftOutThatSavingAndReopeningKeeps)
     const QString leq = leqWithout(*log, 41, 60);
     clickTab(w, eTabCumulativeData);
     EXPECT_TRUE(w.lblLeq(0)->text().contains(leq)) << w.lblLeq(0)->text().toStdString() << " vs " << leq.toStdString();
+    // The dose over the measured time leaves the range out too.
+    const QString doseMT = w.lblDoseMTA(0)->text();
     clickTab(w, eTabIntervalsTable);
     QList<int> left;
     for (int i = 41; i <= 60; ++i)
@@ -125,8 +128,13 @@ TEST_F(ThirdOctaveJourney, ZoomThenARangeLeftOutThatSavingAndReopeningKeeps)
     EXPECT_EQ(tableRows(w.grdTable->model()), table);
     clickTab(w, eTabCumulativeData);
     EXPECT_TRUE(w.lblLeq(0)->text().contains(leq)) << w.lblLeq(0)->text().toStdString();
+    EXPECT_EQ(w.lblDoseMTA(0)->text(), doseMT);
     clickTab(w, eTabFullLog);
     EXPECT_EQ(w.chaTab(eTabFullLog)->RowCount(), kIntervals);
+    const QString note = w.chaTab(eTabFullLog)->FootnoteText();
+    EXPECT_TRUE(note.contains(QRegularExpression(QStringLiteral("Dose %\\(MT\\): +") + QRegularExpression::escape(doseMT)
+                                                 + QStringLiteral(" %"))))
+        << "the note and the panel agree: " << note.toStdString() << " vs " << doseMT.toStdString();
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }
 
