@@ -8,8 +8,8 @@
 // content of the tabs is drawn by views (src/views) that reach the window only
 // through ExplorerViewHost. The procedures the main window calls by name on the
 // active Explorer (copyData, PrintGraph, ToggleShowNote, ...) are forwards to the
-// views; where a view is not built yet the forward does nothing and the rule
-// that enables its command (IsTab..., IsCopyable, ...) answers False.
+// views; where a window has no view for one the forward does nothing and the
+// rule that enables its command (IsTab..., IsCopyable, ...) answers False.
 //
 // Source files: frmExplorer.cpp (load, activation, view forwards),
 // frmExplorerControls.cpp (the controls), frmExplorerTree.cpp (tree building,
@@ -166,7 +166,7 @@ public:
 
     // The views plugged into this window.
     const ExplorerViews &views() const { return mViews; }
-    // Replaces the view of a tab (the views of later issues, tests).
+    // Replaces the view of a tab (tests put their own in).
     void SetTabView(int tab, std::unique_ptr<TabView> view);
     ExplorerViews &viewProcedures() { return mViews; }
 

@@ -60,7 +60,7 @@ public:
     // Shows the main window's popup menu of the log's tabs at the pointer.
     virtual void TabControlPopUpMenu() = 0;
     // Brings the exposure calculator's totals up to date (its view's
-    // UpdateDoseTotals; nothing while that view is not built).
+    // UpdateDoseTotals; nothing when the window has no such view).
     virtual void UpdateDoseTotals() = 0;
 
 protected:

@@ -5,7 +5,7 @@
 // one TabView per tab whose content is built, and the window-wide view
 // procedures the window and the main window call by name.
 //
-// An empty slot is a view not built yet. The window then skips the call: the
+// An empty slot means no view (tests may leave one empty). The window then skips the call: the
 // tab shows nothing, and the command rules that lead to it (IsTab..., IsCopyable,
 // IsZoomSelectable, ...) answer False, so no command runs into a missing view.
 
