@@ -45,13 +45,13 @@ constexpr int kFirstRecentItem = 11;
 
 // The status bar's panels: key, width in twips, whether the width is a minimum
 // (the panel grows with its text), and the alignment.
-struct PanelSpec {
+struct PanelLayout {
     const char *key;
     int twips;
     bool minimum;
     Qt::Alignment align;
 };
-const PanelSpec kPanels[] = {
+const PanelLayout kPanels[] = {
     {"Status", 2000, true, Qt::AlignLeft | Qt::AlignVCenter},
     {"Process", 1200, true, Qt::AlignLeft | Qt::AlignVCenter},
     {"Error", 1200, true, Qt::AlignLeft | Qt::AlignVCenter},
@@ -163,20 +163,20 @@ void mdiMain::buildStatusBar()
 {
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("sbStatusBar"));
-    for (const PanelSpec &spec : kPanels) {
+    for (const PanelLayout &panelDef : kPanels) {
         auto *panel = new QLabel(bar);
-        panel->setObjectName(QLatin1String(spec.key));
+        panel->setObjectName(QLatin1String(panelDef.key));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        panel->setAlignment(spec.align);
+        panel->setAlignment(panelDef.align);
         panel->setContentsMargins(4, 0, 4, 0);
-        const int width = TwipsToPixels(spec.twips, this);
-        if (spec.minimum)
+        const int width = TwipsToPixels(panelDef.twips, this);
+        if (panelDef.minimum)
             panel->setMinimumWidth(width);
         else
             panel->setFixedWidth(width);
-        bar->addPermanentWidget(panel, QLatin1String(spec.key) == QLatin1String("Status") ? 1 : 0);
-        mPanels.insert(QLatin1String(spec.key), panel);
+        bar->addPermanentWidget(panel, QLatin1String(panelDef.key) == QLatin1String("Status") ? 1 : 0);
+        mPanels.insert(QLatin1String(panelDef.key), panel);
     }
     refreshClock();
     connect(&mClock, &QTimer::timeout, this, &mdiMain::refreshClock);

@@ -39,7 +39,7 @@ namespace M = MenuCode;
 // A menu item: its index in the menu, its caption's string-table id (0 for a
 // separator), its shortcut, whether it carries a check mark, and for the heads
 // of the popups a caption of their own.
-struct MenuItemSpec {
+struct MenuItemDef {
     int index;
     qint32 stringId;
     const char *shortcut = nullptr;
@@ -47,30 +47,30 @@ struct MenuItemSpec {
     const char *caption = nullptr;
 };
 
-const MenuItemSpec kFileItems[] = {
+const MenuItemDef kFileItems[] = {
     {0, 1031}, {1, 1032, "Ctrl+O"}, {2, 1033}, {3, 1034}, {4, 1035}, {5, 0},
     {6, 1036, "Ctrl+S"}, {7, 1037}, {8, 0}, {9, 1038}, {10, 0}, {11, 1039}, {12, 1040}, {13, 1041},
     {14, 1042}, {15, 0}, {16, 1043},
 };
-const MenuItemSpec kPrintItems[] = {{0, 1044, "Ctrl+P"}, {1, 0}, {2, 1045}, {3, 1046}, {4, 0}, {5, 1047}};
-const MenuItemSpec kEditItems[] = {
+const MenuItemDef kPrintItems[] = {{0, 1044, "Ctrl+P"}, {1, 0}, {2, 1045}, {3, 1046}, {4, 0}, {5, 1047}};
+const MenuItemDef kEditItems[] = {
     {0, 1061, "Ctrl+X"}, {1, 1062, "Ctrl+C"}, {2, 1065}, {3, 1063, "Ctrl+V"}, {4, 0}, {5, 1064, "Ctrl+F"},
 };
-const MenuItemSpec kViewItems[] = {
+const MenuItemDef kViewItems[] = {
     {0, 1091, nullptr, true}, {1, 1092, nullptr, true}, {2, 0}, {3, 1093}, {4, 0}, {5, 1094}, {6, 1095}, {7, 6546},
 };
-const MenuItemSpec kToolsItems[] = {{0, 1121}, {2, 0}, {5, 1123}};
-const MenuItemSpec kWindowItems[] = {
+const MenuItemDef kToolsItems[] = {{0, 1121}, {2, 0}, {5, 1123}};
+const MenuItemDef kWindowItems[] = {
     {0, 1151, "Ctrl+E"}, {1, 1156, "Ctrl+R"}, {2, 0}, {3, 1152}, {4, 1153}, {5, 1154}, {6, 1155},
 };
-const MenuItemSpec kHelpItems[] = {
+const MenuItemDef kHelpItems[] = {
     {0, 1182}, {1, 1187}, {3, 0}, {4, 1183}, {6, 0}, {7, 1184},
     {8, 0, nullptr, false, "TreeView"}, {9, 0, nullptr, false, "TabCtrl"},
 };
-const MenuItemSpec kTreeItems[] = {
+const MenuItemDef kTreeItems[] = {
     {0, 1061}, {1, 1062}, {2, 1063}, {3, 0}, {4, 1066}, {5, 0}, {6, 1301}, {7, 1302}, {8, 1034}, {9, 0}, {10, 1304},
 };
-const MenuItemSpec kTabItems[] = {
+const MenuItemDef kTabItems[] = {
     {0, 1310}, {1, 1309}, {2, 0}, {3, 1062}, {4, 1065}, {5, 0}, {6, 1301}, {7, 0}, {8, 1038}, {9, 0},
     {10, 1307, nullptr, true}, {11, 1308, nullptr, true}, {12, 0}, {13, 1094}, {14, 1095}, {15, 6546}, {16, 0},
     {17, 1066}, {18, 0}, {19, 1305}, {20, 1306}, {21, 0}, {22, 1304},
@@ -78,13 +78,13 @@ const MenuItemSpec kTabItems[] = {
 
 // The toolbar's buttons in order ("" a separator), with their tooltips, and the
 // menu item each runs.
-struct ToolbarSpec {
+struct ToolbarButtonDef {
     const char *key;
     qint32 tooltipId;
     qint32 menu;
     int item;
 };
-const ToolbarSpec kToolbar[] = {
+const ToolbarButtonDef kToolbar[] = {
     {"DOWNLOAD", 6502, M::File, 0}, {"OPEN", 6503, M::File, 1}, {"", 0, 0, 0},
     {"SAVE", 6507, M::File, 6},     {"", 0, 0, 0},              {"PRINT", 6509, M::Print, 0},
     {"", 0, 0, 0},                  {"CUT", 6512, M::Edit, 0},  {"COPY", 6513, M::Edit, 1},
@@ -121,42 +121,42 @@ const QMimeData *clipboardData()
 
 void mdiMain::buildMenus()
 {
-    const auto fill = [this](MenuArray &array, qint32 code, QMenu *menu, const auto &specs) {
+    const auto fill = [this](MenuArray &array, qint32 code, QMenu *menu, const auto &items) {
         array.menu = menu;
-        for (const MenuItemSpec &spec : specs) {
-            if (array.items.size() <= std::size_t(spec.index))
-                array.items.resize(std::size_t(spec.index) + 1, nullptr);
+        for (const MenuItemDef &item : items) {
+            if (array.items.size() <= std::size_t(item.index))
+                array.items.resize(std::size_t(item.index) + 1, nullptr);
             QAction *action = nullptr;
-            if (spec.caption) {
+            if (item.caption) {
                 // The heads of the popups: hidden, and never chosen from the menu.
-                auto *head = new QMenu(QLatin1String(spec.caption), menu);
+                auto *head = new QMenu(QLatin1String(item.caption), menu);
                 action = menu->addMenu(head);
                 action->setVisible(false);
-            } else if (spec.stringId == 0) {
+            } else if (item.stringId == 0) {
                 action = menu->addSeparator();
             } else {
-                QString text = LoadResStringEx(spec.stringId);
-                if (spec.shortcut) {
+                QString text = LoadResStringEx(item.stringId);
+                if (item.shortcut) {
                     // The menu shows the key; the window's own action answers it.
-                    const QKeySequence keys(QLatin1String(spec.shortcut));
+                    const QKeySequence keys(QLatin1String(item.shortcut));
                     text += QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
                     auto *shortcut = new QAction(this);
-                    shortcut->setObjectName(QStringLiteral("shortcut ") + QLatin1String(spec.shortcut));
+                    shortcut->setObjectName(QStringLiteral("shortcut ") + QLatin1String(item.shortcut));
                     shortcut->setShortcut(keys);
                     shortcut->setShortcutContext(Qt::WindowShortcut);
                     addAction(shortcut);
-                    const int index = spec.index;
+                    const int index = item.index;
                     connect(shortcut, &QAction::triggered, this, [this, code, index] { RunMenuCommand(code, index); });
                 }
                 action = menu->addAction(text);
-                action->setCheckable(spec.checkable);
-                const int index = spec.index;
+                action->setCheckable(item.checkable);
+                const int index = item.index;
                 connect(action, &QAction::triggered, this, [this, code, index] { RunMenuCommand(code, index); });
             }
             // Each item is named as the commands address it: "mnuFile(3)".
-            action->setObjectName(menu->objectName() + QLatin1Char('(') + QString::number(spec.index)
+            action->setObjectName(menu->objectName() + QLatin1Char('(') + QString::number(item.index)
                                   + QLatin1Char(')'));
-            array.items[std::size_t(spec.index)] = action;
+            array.items[std::size_t(item.index)] = action;
         }
     };
     const auto topMenu = [this](qint32 captionId, const char *name) {
@@ -200,8 +200,8 @@ void mdiMain::buildToolbar()
     mToolBar->setMovable(false);
     mToolBar->setFloatable(false);
     mToolBar->setIconSize(QSize(16, 16));
-    for (const ToolbarSpec &spec : kToolbar) {
-        const QString key = QLatin1String(spec.key);
+    for (const ToolbarButtonDef &item : kToolbar) {
+        const QString key = QLatin1String(item.key);
         if (key.isEmpty()) {
             mToolBar->addSeparator();
             continue;
@@ -215,13 +215,13 @@ void mdiMain::buildToolbar()
 
 void mdiMain::SetupToolbar()
 {
-    for (const ToolbarSpec &spec : kToolbar) {
-        QAction *button = mToolbarButtons.value(QLatin1String(spec.key));
+    for (const ToolbarButtonDef &item : kToolbar) {
+        QAction *button = mToolbarButtons.value(QLatin1String(item.key));
         if (!button)
             continue;
-        button->setIcon(QIcon(QStringLiteral(":/icons/toolbar/") + QString::fromLatin1(spec.key).toLower()
+        button->setIcon(QIcon(QStringLiteral(":/icons/toolbar/") + QString::fromLatin1(item.key).toLower()
                               + QStringLiteral(".png")));
-        const QString tip = LoadResStringEx(spec.tooltipId);
+        const QString tip = LoadResStringEx(item.tooltipId);
         if (!tip.isEmpty()) {
             button->setText(QString(tip).remove(QLatin1Char('&')));
             button->setToolTip(QString(tip).remove(QLatin1Char('&')));
@@ -459,9 +459,9 @@ void mdiMain::RunMenuCommand(qint32 intMenu, int intItem)
 
 void mdiMain::tbToolBar_ButtonClick(const QString &key)
 {
-    for (const ToolbarSpec &spec : kToolbar)
-        if (key == QLatin1String(spec.key))
-            RunMenuCommand(spec.menu, spec.item);
+    for (const ToolbarButtonDef &item : kToolbar)
+        if (key == QLatin1String(item.key))
+            RunMenuCommand(item.menu, item.item);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include "ChartStyle.h"
 #include "ExplorerViewHost.h"
 #include "basComparisonTexts.h"
-#include "basNoiseRatingSpectrum.h"
+#include "basNoiseRatingBands.h"
 #include "basStrings.h"
 #include "clsLog.h"
 

@@ -8,7 +8,7 @@
 #include "QtPrinters.h"
 #include "basCaptions.h"
 #include "basHPDComparison.h"
-#include "basNoiseRatingSpectrum.h"
+#include "basNoiseRatingBands.h"
 #include "basNumbers.h"
 #include "basProtectedLevel.h"
 #include "basShared.h"

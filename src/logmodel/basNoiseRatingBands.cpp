@@ -1,4 +1,4 @@
-#include "basNoiseRatingSpectrum.h"
+#include "basNoiseRatingBands.h"
 
 #include "basProtectedLevel.h"
 #include "clsLog.h"
