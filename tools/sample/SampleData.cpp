@@ -32,6 +32,10 @@ std::shared_ptr<clsLog> MakeSampleLog(const SampleLogShape &shape, const SampleI
         fill(i, *log, item);
         log->LogIntervals.Add(item);
     }
+    // The log ends when its last interval does.
+    log->EndTime.setTimeFromSeconds(0);
+    const qint16 endDays = log->EndTime.Add(log->StartTime, shape.intervals * shape.intervalSeconds, true);
+    log->EndDate.setDate(firstDay.addDays(endDays).toString(QStringLiteral("dd/MM/yyyy")));
     return log;
 }
 
