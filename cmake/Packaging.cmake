@@ -17,13 +17,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 find_program(CORVEX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(CORVEX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # Printing goes through the print support's plugins, which no library names.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6printsupport6")
+  # Printing goes through the print support's plugins, which no library names;
+  # the layouts and reports are measured in the metric-compatible faces of
+  # fonts-liberation2, which the names "Arial" and "Courier New" resolve to.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6printsupport6, fonts-liberation2")
 else()
   # Debian 12's packages of the libraries the program links.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libqt6core6, libqt6gui6, libqt6widgets6, libqt6printsupport6, libqt6serialport6, libqt6network6, \
-libpugixml1v5, libqcustomplot2.1-qt6, libstdc++6, libgcc-s1, libc6")
+libpugixml1v5, libqcustomplot2.1-qt6, libstdc++6, libgcc-s1, libc6, fonts-liberation2")
 endif()
 # Help and web pages open in the desktop's programs, and the PDF reader is
 # looked for, through the desktop's tools.
