@@ -19,10 +19,12 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -61,6 +63,18 @@ QString itemKey(const QTreeWidgetItem *item)
 QString protectorKey(const clsHP &protector)
 {
     return QStringLiteral("~") + QString::number(protector.HPDId);
+}
+
+// A menu item as the menus show it: "View > Hearing Protector Database".
+QString menuPath(qint32 menuId, qint32 itemId)
+{
+    const auto caption = [](qint32 id) {
+        QString text = LoadResStringEx(id).remove(QLatin1Char('&'));
+        if (text.endsWith(QLatin1String("...")))
+            text.chop(3);
+        return text;
+    };
+    return caption(menuId) + QStringLiteral(" > ") + caption(itemId);
 }
 
 QString yesNo(bool value)
@@ -103,6 +117,16 @@ frmHPD::frmHPD(QWidget *parent)
     txtHML = {ui->txtHML_0, ui->txtHML_1, ui->txtHML_2};
     for (QLineEdit *box : numericBoxes())
         box->installEventFilter(this);
+
+    lblEmptyDatabase = new QLabel(ui->lvwHPD->viewport());
+    lblEmptyDatabase->setObjectName(QStringLiteral("lblEmptyDatabase"));
+    lblEmptyDatabase->setWordWrap(true);
+    lblEmptyDatabase->setAlignment(Qt::AlignCenter);
+    lblEmptyDatabase->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *noteLayout = new QVBoxLayout(ui->lvwHPD->viewport());
+    noteLayout->setSizeConstraint(QLayout::SetNoConstraint);   // the list keeps its own sizes
+    noteLayout->addWidget(lblEmptyDatabase);
+    lblEmptyDatabase->hide();
 
     ui->lvwHPD->setColumnCount(kColumnCount);
     ui->lvwHPD->setSortingEnabled(false);   // the dialog sorts: the level columns sort by hidden copies
@@ -254,6 +278,16 @@ void frmHPD::FillHPDList()
     ui->lvwHPD->clearSelection();
     ui->lvwHPD->setCurrentItem(nullptr);
     lvwHPD_Click();
+    ShowEmptyDatabaseNote();
+}
+
+void frmHPD::ShowEmptyDatabaseNote()
+{
+    if (gColHPDs.isEmpty())
+        lblEmptyDatabase->setText(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19301), QStringLiteral("^"),
+                                                                    menuPath(1003, 1093)),
+                                                   QStringLiteral("*"), menuPath(1004, 1123)));
+    lblEmptyDatabase->setVisible(gColHPDs.isEmpty());
 }
 
 void frmHPD::AddHPDListItem(const clsHP &protector)
@@ -665,6 +699,7 @@ void frmHPD::cmdOK_Click()
     AddHPDListItem(*protector);
     sortList();
     fitColumns();
+    ShowEmptyDatabaseNote();
     SetEditState(HPDBrowse);
 }
 
@@ -700,6 +735,7 @@ void frmHPD::cmdDelete_Click()
     if (gColHPDs.contains(mStrEditedKey))
         gColHPDs.remove(mStrEditedKey);
     delete itemWithKey(mStrEditedKey);
+    ShowEmptyDatabaseNote();
     SetEditState(HPDBrowse);
 }
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
 class QTreeWidgetItem;
 class clsLog;
@@ -67,6 +68,8 @@ private:
 
     void SetupHPDScreen(qint32 left, qint32 top);
     void FillHPDList();
+    // An empty database: the list says so and how to fill it.
+    void ShowEmptyDatabaseNote();
     void AddHPDListItem(const clsHP &protector);
     void SetItemProtection(const clsHP &protector, QTreeWidgetItem *item, qint32 code);
     void RefreshProtectionColumn();
@@ -104,6 +107,7 @@ private:
     bool editing() const { return mIntEditState == HPDNew || mIntEditState == HPDEdit; }
 
     std::unique_ptr<Ui::frmHPD> ui;
+    QLabel *lblEmptyDatabase = nullptr;   // over the list's empty area
     std::vector<QLineEdit *> txtOctMean, txtOctSD, txtOctMeanUS, txtOctSDUS, txtHML;
 
     Mode mMode = Maintenance;

@@ -82,8 +82,8 @@ struct CommandContext {
 
     // The clipboard holds a list of local files.
     bool clipboardFileList = false;
-    // A copied node waits to be pasted and nothing else reached the clipboard
-    // since (IsNodeKeyOnClipboard).
+    // A copied node waits to be pasted and the clipboard still holds it, not
+    // something copied since (IsNodeKeyOnClipboard).
     bool nodeKeyOnClipboard = false;
     // The copied node may be pasted on the selected node (SittingOnValidNode).
     bool copiedNodeFits = false;

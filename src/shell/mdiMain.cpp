@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QTime>
 #include <QToolBar>
@@ -108,6 +109,15 @@ mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), mArea(new QMdiArea(this
     });
     mTimer.setSingleShot(true);
     connect(&mTimer, &QTimer::timeout, this, &mdiMain::tmrTimer_Timer);
+    // The session manager waits for the handler's answer: it must run at once,
+    // inside the signal.
+    connect(
+        qGuiApp, &QGuiApplication::commitDataRequest, this,
+        [this](QSessionManager &manager) {
+            QtSessionEndRequest request(manager);
+            CommitSessionData(request);
+        },
+        Qt::DirectConnection);
 
     // A new main window starts without a node waiting to be pasted or dragged.
     ResetNodeDragState();
@@ -324,6 +334,28 @@ void mdiMain::closeEvent(QCloseEvent *event)
     }
     Unload();
     event->accept();
+}
+
+void mdiMain::CommitSessionData(SessionEndRequest &request)
+{
+    bool changed = false;
+    for (const auto &f : gColFiles)
+        changed = changed || f.item->IsChanged();
+    if (!changed && !FileCommandRunning())
+        return;
+    // Without a question the changes would be lost unseen: the files stay as
+    // they are and the logout is asked to stop.
+    if (FileCommandRunning() || !request.allowsInteraction()) {
+        request.cancel();
+        return;
+    }
+    if (!SaveAndCloseFiles(nullptr)) {
+        request.cancel();
+        EnableMenusAndButtons(-1);
+        return;
+    }
+    forgetClosedFiles({}, true);
+    EnableMenusAndButtons(-1);
 }
 
 void mdiMain::Unload()

@@ -13,6 +13,7 @@
 
 #include "CommandRules.h"
 #include "ExplorerHost.h"
+#include "SessionEnd.h"
 #include "ShellServices.h"
 #include "clsClipFiles.h"
 #include "clsFile.h"
@@ -86,6 +87,14 @@ public:
     // wants saved and closes the files. False when the user cancelled (nothing is
     // saved or closed then) or a save failed: that file and those after it stay open.
     bool SaveAndCloseFiles(const std::shared_ptr<clsFile> &objFile);
+    // The desktop session is ending (QGuiApplication::commitDataRequest runs
+    // this). With changed files, the same questions as quitting: the files are
+    // saved or dropped as answered and closed, and Cancel (or a failed save)
+    // asks the session manager to stop the logout, keeping the files open with
+    // their changes. Where no question may be shown, or an open or download is
+    // running, nothing is closed and the logout is asked to stop. Without
+    // changes nothing happens.
+    void CommitSessionData(SessionEndRequest &request);
     // Shows the recent files in the File menu.
     void UpdateRecentFileMenu();
 

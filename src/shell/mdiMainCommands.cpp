@@ -38,9 +38,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -200,10 +202,17 @@ void mdiMain::EditCopy(bool blnDefaultAction)
     const QString key = SelectedNodeKey(explorer);
     if (key.isEmpty())
         return;
-    // The clipboard is emptied: whatever reaches it from now on ends the wait
-    // of the copied node.
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->clear();
+    // The node goes on the clipboard as the program's own data, as a drag
+    // carries it, with its name as text. The wait for the paste lasts while the
+    // clipboard holds that data: a clipboard manager that takes the data over
+    // keeps it, anything else copied since ends it.
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        auto *data = new QMimeData;
+        SetNodeDragData(*data, key);
+        if (const QTreeWidgetItem *node = explorer->SelectedNode())
+            data->setText(node->text(0));
+        clipboard->setMimeData(data);
+    }
     mStrCopiedNodeKey = key;
     gBlnCut = false;
 }

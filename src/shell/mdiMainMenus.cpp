@@ -13,6 +13,7 @@
 
 #include "ExplorerAccess.h"
 #include "FlexGrid.h"
+#include "NodeDrag.h"
 #include "ReportPrinter.h"
 #include "basHelp.h"
 #include "basOpenFiles.h"
@@ -319,7 +320,7 @@ CommandContext mdiMain::CurrentCommandContext() const
     if (c.activeControl == QLatin1String("tvwTreeView")) {
         const QMimeData *clip = clipboardData();
         c.clipboardFileList = MimeHoldsFileList(clip);
-        c.nodeKeyOnClipboard = !mStrCopiedNodeKey.isEmpty() && !MimeHoldsData(clip);
+        c.nodeKeyOnClipboard = !mStrCopiedNodeKey.isEmpty() && DraggedNodeKey(clip) == mStrCopiedNodeKey;
         c.copiedNodeFits = c.nodeKeyOnClipboard && e->SittingOnValidNode(mStrCopiedNodeKey, QString());
     }
     return c;
@@ -332,12 +333,14 @@ bool mdiMain::UpdateCommandStates(qint32 intMenu, qint32 intItem, bool blnVisibi
 
 bool mdiMain::IsNodeKeyOnClipboard()
 {
-    if (MimeHoldsData(clipboardData())) {
+    if (mStrCopiedNodeKey.isEmpty())
+        return false;
+    if (DraggedNodeKey(clipboardData()) != mStrCopiedNodeKey) {
         // Something else was copied since: the node no longer waits.
         mStrCopiedNodeKey.clear();
         return false;
     }
-    return !mStrCopiedNodeKey.isEmpty();
+    return true;
 }
 
 void mdiMain::refreshItems(qint32 code, const CommandContext &c)

@@ -6,6 +6,7 @@
 // A dragged node travels as its key under kNodeKeyMimeType (NodeKeys.h), with
 // the id of the process it comes from beside it: a drop from another running
 // copy of the program names files this one does not have open and is not taken.
+// A node copied with Edit > Copy or Cut goes on the clipboard the same way.
 
 #include <QPointer>
 #include <QString>
@@ -47,8 +48,9 @@ void NodeDropped();
 // Clears the whole state (a new main window, tests).
 void ResetNodeDragState();
 
-// Puts a dragged node's key (and this process's id) into drag data.
+// Puts a dragged or copied node's key (and this process's id) into drag or
+// clipboard data.
 void SetNodeDragData(QMimeData &data, const QString &key);
-// The key a dragged node's data carries; "" when the data is no node of this
-// program run.
+// The key a dragged or copied node's data carries; "" when the data is no node
+// of this program run.
 QString DraggedNodeKey(const QMimeData *data);

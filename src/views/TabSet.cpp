@@ -9,6 +9,9 @@ TabSet::TabSet(QWidget *parent) : QWidget(parent), mBar(new QTabBar(this))
     mBar->setDrawBase(false);
     mBar->setExpanding(false);
     mBar->setUsesScrollButtons(true);
+    // A click on a tab makes the tab set the active control, so the Edit menu's
+    // copy commands follow the tab rather than the control focused before.
+    mBar->setFocusPolicy(Qt::StrongFocus);
     connect(mBar, &QTabBar::currentChanged, this, [this](int index) {
         const int previous = mCurrent;
         mCurrent = index;

@@ -63,6 +63,43 @@ std::unique_ptr<QMimeData> nodeData(const QString &nodeKey)
     return data;
 }
 
+// A clipboard manager, as many Linux desktops run one: on every change it takes
+// the data over, setting a copy of every format as its own, and it refills an
+// emptied clipboard with the last data it holds.
+class ClipboardManager : public QObject {
+public:
+    ClipboardManager()
+    {
+        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &ClipboardManager::takeOver);
+    }
+    int takeovers = 0;
+
+private:
+    void takeOver()
+    {
+        if (mSetting)
+            return;
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        const QMimeData *current = clipboard->mimeData();
+        if (current && !current->formats().isEmpty()) {
+            mKept.clear();
+            for (const QString &format : current->formats())
+                mKept.append({format, current->data(format)});
+        }
+        if (mKept.isEmpty())
+            return;
+        auto *copy = new QMimeData;
+        for (const auto &[format, bytes] : mKept)
+            copy->setData(format, bytes);
+        mSetting = true;
+        clipboard->setMimeData(copy);
+        mSetting = false;
+        ++takeovers;
+    }
+    QList<std::pair<QString, QByteArray>> mKept;
+    bool mSetting = false;
+};
+
 class EditCommandsTest : public CommandsTest {};
 
 TEST_F(EditCommandsTest, ACopiedLogPastedOnAFileWithoutItsSerialGetsADataSetOfItsOwn)
@@ -77,7 +114,9 @@ TEST_F(EditCommandsTest, ACopiedLogPastedOnAFileWithoutItsSerialGetsADataSetOfIt
     ASSERT_TRUE(main.mnuEdit(1)->isEnabled());
     main.mnuEdit(1)->trigger();
     EXPECT_EQ(main.mStrCopiedNodeKey, key(QStringLiteral("L:a2")));
-    EXPECT_FALSE(MimeHoldsData(QGuiApplication::clipboard()->mimeData())) << "the clipboard is emptied";
+    const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
+    EXPECT_EQ(DraggedNodeKey(clip), key(QStringLiteral("L:a2"))) << "the clipboard holds the node";
+    EXPECT_EQ(clip->text(), "a2") << "and its name as text";
     EXPECT_FALSE(pasteEnabled(main)) << "a log cannot go on itself";
 
     clickNode(w, QStringLiteral("F:C"));
@@ -149,6 +188,57 @@ TEST_F(EditCommandsTest, OtherDataOnTheClipboardEndsAPendingNodePaste)
     EXPECT_EQ(main.mStrCopiedNodeKey, "") << "the node no longer waits";
     main.RunMenuCommand(M::Edit, 3);
     EXPECT_EQ(describeOpenFiles(), "A{Site[421] L:a1,a2} B{Depot[900] L:b1} C{Other[555] L:c1}");
+}
+
+TEST_F(EditCommandsTest, AClipboardManagersCopyOfTheNodeKeepsThePasteOtherDataEndsIt)
+{
+    mdiMain &main = shownMain();
+    openFiles();
+    frmExplorer &w = explorer(main);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    ClipboardManager manager;
+    clipboard->setText(QStringLiteral("left from before"));
+    const QString a1 = key(QStringLiteral("L:a1"));
+
+    struct Case {
+        const char *name;
+        std::function<void()> after;   // what happens to the clipboard after the copy
+        bool waits;                    // the node still waits to be pasted
+    } const cases[] = {
+        {"the manager's copy alone", [] {}, true},
+        {"emptied and refilled by the manager", [&] { clipboard->clear(); }, true},
+        {"text copied since", [&] { clipboard->setText(QStringLiteral("12.5\t80.1")); }, false},
+        {"the same node from another running copy",
+         [&] {
+             auto *data = new QMimeData;
+             SetNodeDragData(*data, a1);
+             data->setData(QStringLiteral("application/x-corvexpro-process"), "1");
+             clipboard->setMimeData(data);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clickNode(w, QStringLiteral("L:a1"));
+        const int takeovers = manager.takeovers;
+        main.RunMenuCommand(M::Edit, 1);
+        ASSERT_GT(manager.takeovers, takeovers) << "the manager holds the copied node";
+        c.after();
+        clickNode(w, QStringLiteral("F:B"));
+        EXPECT_EQ(pasteEnabled(main), c.waits);
+        EXPECT_EQ(main.mStrCopiedNodeKey, c.waits ? a1 : QString());
+        if (!c.waits) {
+            main.RunMenuCommand(M::Edit, 3);
+            EXPECT_EQ(describeOpenFiles(), "A{Site[421] L:a1,a2} B{Depot[900] L:b1} C{Other[555] L:c1}");
+        }
+    }
+
+    // The paste itself, from the manager's copy.
+    clickNode(w, QStringLiteral("L:a1"));
+    main.RunMenuCommand(M::Edit, 1);
+    clickNode(w, QStringLiteral("F:B"));
+    main.RunMenuCommand(M::Edit, 3);
+    EXPECT_EQ(describeOpenFiles(), "A{Site[421] L:a1,a2} B{Depot[900] L:b1 | Site[421] L:a1} C{Other[555] L:c1}");
 }
 
 TEST_F(EditCommandsTest, APastedCopyOfALogStillLoadingLoadsItsOwnIntervals)

@@ -216,7 +216,7 @@ TEST_F(MenuCommandsTest, CtrlCOnTheTreeCopiesTheNodeNotItsLabel)
     clickNode(w, QStringLiteral("L:a1"));
     QTest::keyClick(w.tvwTreeView, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(main.mStrCopiedNodeKey, key(QStringLiteral("L:a1")));
-    EXPECT_FALSE(MimeHoldsData(QGuiApplication::clipboard()->mimeData()));
+    EXPECT_EQ(DraggedNodeKey(QGuiApplication::clipboard()->mimeData()), key(QStringLiteral("L:a1")));
 
     // Ctrl+X on a data set: only logs are cut.
     clickNode(w, QStringLiteral("I:Site"));

@@ -89,4 +89,46 @@ TEST_F(ViewCopyPrintTest, TheCommandsRunTheViewsOfTheCurrentTab)
     EXPECT_TRUE(script.messages.isEmpty());
 }
 
+TEST_F(ViewCopyPrintTest, AClickOnATabMakesTheTabSetTheActiveControl)
+{
+    mdiMain &main = activeMain();
+    main.resize(1200, 800);   // every tab of the strip in sight
+    addFile(QStringLiteral("A"), {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"),
+                                              {makeLog(0, QStringLiteral("a1"), 12)})});
+    frmExplorer &w = explorer(main);
+    struct Case {
+        int tab;
+        const char *control;   // the active control after the click
+        bool copy, values;     // Edit > Copy and Copy Values enabled
+    } const cases[] = {
+        {eTabFullLog, "tabLog", true, true},
+        {eTabIntervalsTable, "tabLog", true, false},
+        {eTabIntervalsGraph, "tabLog", true, true},
+        {eTabCumulativeGraph, "tabLog", true, true},
+        {eTabCumulativeData, "tabLog", true, false},
+        // The calculator's first fill hands the focus on to its grid.
+        {eTabExpCalc, "grdDose", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tab);
+        // The tree has the focus; the tab clicked may already be the current one.
+        clickNode(w, QStringLiteral("L:a1"));
+        ASSERT_EQ(ActiveControlName(&w), "tvwTreeView");
+        clickTab(w, c.tab);
+        EXPECT_EQ(ActiveControlName(&w), c.control);
+        main.EnableMenusAndButtons(M::Edit);
+        EXPECT_EQ(main.mnuEdit(1)->isEnabled(), c.copy);
+        EXPECT_EQ(main.mnuEdit(2)->isEnabled(), c.values);
+        EXPECT_EQ(w.IsCopyable(false), c.copy);
+        EXPECT_EQ(w.IsCopyable(true), c.values);
+
+        // Copy takes the tab's view, not the tree's node.
+        QGuiApplication::clipboard()->clear();
+        main.RunMenuCommand(M::Edit, 1);
+        EXPECT_EQ(main.mStrCopiedNodeKey, "");
+        EXPECT_TRUE(clipboard().hasImage() || clipboard().hasText());
+        EXPECT_EQ(DraggedNodeKey(&clipboard()), "");
+    }
+}
+
 } // namespace

@@ -331,6 +331,61 @@ TEST_F(DialogTest, ComparisonWithoutAnyProtector)
     EXPECT_EQ(dlg.gObjHP, nullptr);
 }
 
+// An empty database is no bare list: the list says so and where protectors come
+// from, in both modes, until the database holds one again.
+TEST_F(DialogTest, AnEmptyDatabaseSaysSoInTheList)
+{
+    const QString note = QStringLiteral(
+        "The hearing protector database holds no protectors. Add one with New in View > Hearing Protector "
+        "Database, or fetch the database with Tools > Download latest HPD.");
+    // The note as it shows, "" when hidden; it fits the list's empty area.
+    const auto shownNote = [&] {
+        auto *label = control<QLabel>(dlg, QStringLiteral("lblEmptyDatabase"));
+        if (!label || !label->isVisible())
+            return QString();
+        EXPECT_TRUE(list()->viewport()->rect().contains(label->geometry()));
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the text is cut";
+        return label->text();
+    };
+    clsLog log;
+    octaveLog(log);
+    comparison(log, [&] {
+        EXPECT_EQ(shownNote(), note);
+        EXPECT_FALSE(button("cmdOK")->isEnabled());
+        click("cmdCancel");
+    });
+
+    SetDownloadHPDHook([&](bool) {
+        auto hp = std::make_shared<clsHP>();
+        hp->HPDId = 1;
+        hp->Name = QStringLiteral("Downloaded");
+        gColHPDs.add(hp, QStringLiteral("~1"));
+        return true;
+    });
+    shell.answers = {AnswerOk, AnswerYes};
+    maintenance([&] {
+        EXPECT_EQ(shownNote(), note);
+        click("cmdDownload");
+        EXPECT_EQ(column(0), QStringList{"Downloaded"});
+        EXPECT_EQ(shownNote(), "");
+        // Deleting the last protector empties the database again.
+        doubleClickItem(QStringLiteral("Downloaded"));
+        click("cmdDelete");
+        EXPECT_EQ(list()->topLevelItemCount(), 0);
+        EXPECT_EQ(shownNote(), note);
+        click("cmdCancel");
+    });
+
+    // Protectors that the log cannot be compared with leave the list empty, but
+    // the database is not: no note.
+    addProtector(QStringLiteral("SNR only")).get()->SNR = 25;
+    comparison(log, [&] {
+        EXPECT_EQ(list()->topLevelItemCount(), 0);
+        EXPECT_EQ(shownNote(), "");
+        click("cmdCancel");
+    });
+}
+
 // A type the program does not know (from a damaged file) leaves its cell empty
 // and, where a rule needs the type, the level too; the list still opens.
 TEST_F(DialogTest, UnknownTypeDoesNotStopTheList)

@@ -4,12 +4,15 @@
 
 #include "ShellTesting.h"
 
+#include "NodeDrag.h"
 #include "basHelp.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QUrl>
 
 using namespace shelltest;
@@ -276,6 +279,10 @@ TEST_F(ShellTest, ClosingOneFileLeavesTheOthersNodesAlone)
     frmExplorer *second = main.NewExplorerWindow();
     SetSelectedNodeKey(second, QStringLiteral("I2F2"));
     SetOpenedLogKey(second, QStringLiteral("L1I1F1"));
+    // A node of b.xml copied: its key waits, and the clipboard holds it.
+    auto *copied = new QMimeData;
+    SetNodeDragData(*copied, QStringLiteral("L2I2F2"));
+    QGuiApplication::clipboard()->setMimeData(copied);
     main.mStrCopiedNodeKey = QStringLiteral("L2I2F2");
     main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().first());
     selectNode(QStringLiteral("F1"));
@@ -291,6 +298,7 @@ TEST_F(ShellTest, ClosingOneFileLeavesTheOthersNodesAlone)
     EXPECT_TRUE(gColFiles.isEmpty());
     EXPECT_EQ(main.mStrCopiedNodeKey, "") << "the copied node went with its file";
     EXPECT_EQ(SelectedNodeKey(second), "");
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(ShellTest, CloseAllWithYesThenCancelSavesAndClosesNothing)

@@ -5,11 +5,13 @@
 #include "ShellTesting.h"
 
 #include "DownloadWindows.h"
+#include "SessionEnd.h"
 #include "SerialLink.h"
 #include "SimulatedInstrument.h"
 #include "Twips.h"
 #include "WindowBounds.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -40,6 +42,24 @@ QStringList recentNames()
         names.append(f->FileName);
     return names;
 }
+
+// Qt makes its session manager for itself only, so the handler the main window
+// connects to QGuiApplication::commitDataRequest is called with this stand-in.
+class ScriptedSessionEnd : public SessionEndRequest {
+public:
+    explicit ScriptedSessionEnd(bool interaction) : mInteraction(interaction) {}
+    bool allowsInteraction() override
+    {
+        ++interactionAsked;
+        return mInteraction;
+    }
+    void cancel() override { ++cancelled; }
+    int interactionAsked = 0;
+    int cancelled = 0;
+
+private:
+    bool mInteraction;
+};
 
 } // namespace
 
@@ -285,6 +305,69 @@ TEST_F(ShellTest, QuittingWithAChangedFileAsksFirst)
     EXPECT_EQ(LoadedMainWindow(), nullptr);
     EXPECT_TRUE(gColFiles.isEmpty());
     EXPECT_EQ(readBytes(path), before);
+}
+
+TEST_F(ShellTest, TheEndOfTheDesktopSessionAsksAboutChangedFilesAsQuittingDoes)
+{
+    mdiMain &main = shownMain();
+    struct Case {
+        const char *name;
+        bool changed;       // a.xml has unsaved changes
+        bool interaction;   // the session manager lets the program ask
+        qint16 answer;      // to the question about a.xml (0: none expected)
+        bool keptOpen;      // both files stay open, a.xml with its changes
+        bool cancelled;     // the logout is asked to stop
+        bool saved;         // a.xml on disk holds the changes
+    } const cases[] = {
+        {"Cancel keeps everything", true, true, AnswerCancel, true, true, false},
+        {"Yes saves", true, true, AnswerYes, false, false, true},
+        {"No drops the changes", true, true, AnswerNo, false, false, false},
+        {"no question allowed", true, false, 0, true, true, false},
+        {"nothing changed", false, true, 0, true, false, false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString a = writeDataFile(QStringLiteral("a%1.xml").arg(n));
+        const QString b = writeDataFile(QStringLiteral("b%1.xml").arg(n));
+        ++n;
+        ASSERT_TRUE(main.OpenFile(a, true));
+        ASSERT_TRUE(main.OpenFile(b, true));
+        if (c.changed)
+            change(*openFile(1));
+        const QByteArray aBefore = readBytes(a), bBefore = readBytes(b);
+        selectNode(QStringLiteral("F1"));
+        script.messages.clear();
+        script.answers.clear();
+        if (c.answer)
+            script.answers = {c.answer};
+
+        ScriptedSessionEnd request(c.interaction);
+        main.CommitSessionData(request);
+
+        EXPECT_EQ(prompts(), c.answer ? QStringList{QStringLiteral("Do you want to save the changes made to '")
+                                                    + QFileInfo(a).fileName() + QLatin1Char('\'')}
+                                      : QStringList{});
+        EXPECT_EQ(request.interactionAsked, c.changed ? 1 : 0) << "the manager is asked only when needed";
+        EXPECT_EQ(request.cancelled, c.cancelled ? 1 : 0);
+        EXPECT_EQ(LoadedMainWindow(), &main) << "the program ends only when the session manager says";
+        EXPECT_EQ(gColFiles.count(), c.keptOpen ? 2 : 0);
+        if (c.keptOpen) {
+            EXPECT_EQ(openFile(1)->IsChanged(), c.changed);
+            EXPECT_EQ(SelectedNodeKey(main.ActiveExplorer()), "F1");
+        } else {
+            EXPECT_EQ(SelectedNodeKey(main.ActiveExplorer()), "") << "the closed files' nodes are forgotten";
+        }
+        EXPECT_EQ(readBytes(a).contains("(edited)"), c.saved);
+        if (!c.saved) {
+            EXPECT_EQ(readBytes(a), aBefore);
+        }
+        EXPECT_EQ(readBytes(b), bBefore);
+
+        script.answers = {AnswerNo};
+        main.CloseFile(nullptr);
+        ASSERT_TRUE(gColFiles.isEmpty());
+    }
 }
 
 TEST_F(ShellTest, ClickingTheEmptyClientAreaRefreshesTheToolbar)

@@ -1,0 +1,13 @@
+#include "SessionEnd.h"
+
+#include <QSessionManager>
+
+bool QtSessionEndRequest::allowsInteraction()
+{
+    return mManager.allowsInteraction();
+}
+
+void QtSessionEndRequest::cancel()
+{
+    mManager.cancel();
+}
