@@ -57,7 +57,8 @@ LogData logData()
 }
 
 // What the log chart does: grid size, labels, one value per point, repainting off.
-void fill(ChartControl &chart, const LogData &data)
+// The pens are the default 20 twips wide unless asked otherwise.
+void fill(ChartControl &chart, const LogData &data, int penTwips = 20)
 {
     chart.SetRepaint(false);
     chart.SetChartType(ChartLine2D);
@@ -66,7 +67,7 @@ void fill(ChartControl &chart, const LogData &data)
     for (int c = 1; c <= kSeries; ++c) {
         chart.SetColumn(c);
         chart.SetColumnLabel(QStringLiteral("Series %1").arg(c));
-        chart.Series(c).PenWidth = 20;
+        chart.Series(c).PenWidth = penTwips;
     }
     chart.Title().Text = QStringLiteral("Long log");
     chart.Axis(0).Title = QStringLiteral("Time");
@@ -147,6 +148,21 @@ void BM_ChartPaint(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ChartPaint)->Unit(benchmark::kMillisecond);
+
+// The same with the widest pen the options allow (60 twips, four pixels here).
+void BM_ChartPaintWidestPen(benchmark::State &state)
+{
+    const LogData data = logData();
+    ChartControl chart;
+    chart.resize(kSize);
+    fill(chart, data, 60);
+    chart.ToImage(kSize);
+    for (auto _ : state) {
+        const QImage image = chart.ToImage(kSize);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_ChartPaintWidestPen)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

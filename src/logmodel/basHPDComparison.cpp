@@ -12,7 +12,7 @@ OctaveComparison CompareOctaves(const clsLog &objLog, const clsHP &objHP, const 
                                 qint32 iCorrectionFactor)
 {
     OctaveComparison result;
-    result.Levels = LogOctaveLevelsZ(objLog);
+    result.Levels = LogOctaveLevelsA(objLog);
     const bool usSet = objOptions.IsUSHPDMode();
     for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
         const float mean = usSet ? objHP.MeanUS(k) : objHP.Mean(k);
@@ -27,9 +27,10 @@ OctaveComparison CompareOctaves(const clsLog &objLog, const clsHP &objHP, const 
         row.With = with < 0 ? 0.0f : float(with);
         result.Rows.push_back(row);
     }
+    const OctaveLevels unweighted = LogOctaveLevelsZ(objLog);
     double energy = 0;
     for (std::size_t i = 1; i <= 10; ++i)
-        energy += std::pow(10.0, double(result.Levels[i]) / 10.0);
+        energy += std::pow(10.0, double(unweighted[i]) / 10.0);
     result.Unprotected = 10.0 * Log10(energy);
     result.Protected = OctaveProtectedLevel(result.Levels, objHP, usSet, iCorrectionFactor);
     return result;

@@ -19,21 +19,23 @@ class clsOptions;
 struct OctaveComparisonRow {
     qint16 Band = 0;      // protector band 1 to 8 (63 Hz to 8 kHz)
     QString Label;        // "63Hz" ... "8kHz"
-    float Without = 0;    // the log's unweighted octave level
+    float Without = 0;    // the log's A-weighted octave level
     float With = 0;       // that level less the assumed protection; 0 when below 0
 };
 
 struct OctaveComparison {
     std::vector<OctaveComparisonRow> Rows;   // band order, only bands with a mean
-    OctaveLevels Levels{};                   // the log's unweighted octave levels
-    double Unprotected = 0;                  // energy sum of all ten octaves
+    OctaveLevels Levels{};                   // the log's A-weighted octave levels
+    double Unprotected = 0;                  // energy sum of all ten unweighted (Z) octaves
     float Protected = 0;                     // OctaveProtectedLevel of Levels
 };
 
 // The octave-band comparison of a log and a protector under a correction code
 // (the standard set under the UK rules, the US set under the US rules, as
-// APL_PAR_ENL chooses). The bars never include the 4 dB of code 2; the
-// protected level does. The log is not changed.
+// APL_PAR_ENL chooses). Both spectra are in dB(A), so the bars with the
+// protector add up to the protected level; the unprotected overall level stays
+// the unweighted one. The bars never include the 4 dB of code 2; the protected
+// level does. The log is not changed.
 OctaveComparison CompareOctaves(const clsLog &objLog, const clsHP &objHP, const clsOptions &objOptions,
                                 qint32 iCorrectionFactor);
 

@@ -11,16 +11,26 @@
 
 namespace {
 
-OctaveLevels octaveLevels(const clsLog &log, bool toZ)
+// The log's channel-A octave levels re-expressed in `target` ("A" or "Z"), or
+// as held when `target` is empty. Each band (each third, before the thirds are
+// summed) takes the two shifts AdjustFreqWeight would make, in its order and
+// precision: out of the log's weighting, then into the target. The log itself
+// never changes.
+OctaveLevels octaveLevels(const clsLog &log, const QString &target)
 {
     OctaveLevels L{};
     const QString weighting = log.FreqWeightA();
+    const bool convert = !target.isEmpty() && target != weighting;
     // A level of 0 is no measurement: it stays 0, as AdjustFreqWeight leaves it.
     auto level = [&](int band) {
-        const float v = log.LeqCumA(band).CalcValue();
-        if (!toZ || v == 0)
+        float v = log.LeqCumA(band).CalcValue();
+        if (!convert)
             return v;
-        return v + FreqWeightToZ(weighting, log.eStr(qint16(band)));
+        const QString label = log.eStr(qint16(band));
+        for (const float delta : {FreqWeightToZ(weighting, label), -FreqWeightToZ(target, label)})
+            if (v != 0)
+                v += delta;
+        return v;
     };
     if (log.Mode() == clsLog::modeFullOctave()) {
         for (int i = 1; i <= 10; ++i)
@@ -36,20 +46,28 @@ OctaveLevels octaveLevels(const clsLog &log, bool toZ)
 
 OctaveLevels LogOctaveLevels(const clsLog &log)
 {
-    return octaveLevels(log, false);
+    return octaveLevels(log, QString());
 }
 
 OctaveLevels LogOctaveLevelsZ(const clsLog &log)
 {
-    return octaveLevels(log, true);
+    return octaveLevels(log, QStringLiteral("Z"));
+}
+
+OctaveLevels LogOctaveLevelsA(const clsLog &log)
+{
+    return octaveLevels(log, QStringLiteral("A"));
 }
 
 float SumOfThirds(float lower, float centre, float upper)
 {
+    // A third that reads 0 was not measured: it adds nothing, and an octave
+    // of three such thirds reads 0 too rather than 10 lg 3.
     double energy = 0;
     for (const float v : {lower, centre, upper})
-        energy += std::pow(10.0, double(v) / 10.0);
-    return float(10.0 * Log10(energy));
+        if (v != 0)
+            energy += std::pow(10.0, double(v) / 10.0);
+    return energy > 0 ? float(10.0 * Log10(energy)) : 0.0f;
 }
 
 double AssumedProtection(const clsHP &objHP, qint16 k, bool usSet, qint32 iCorrectionFactor)
@@ -132,10 +150,11 @@ float APL_PAR_ENL(const clsHP &objHP, const clsLog &objLog, const clsOptions &ob
     if ((iCorrectionFactor == 1 || iCorrectionFactor == 3) && method != QLatin1String("Octave"))
         return -1;
     if (method == QLatin1String("Octave"))
-        // The attenuations apply to unweighted levels, so a weighted log is summed on
-        // its Z levels, as the comparison chart draws them. Under the US rules the
-        // method is chosen on the US octave set, so the sum reads it too.
-        return OctaveProtectedLevel(LogOctaveLevelsZ(objLog), objHP, objOptions.IsUSHPDMode(), iCorrectionFactor);
+        // The protected level is an A-weighted level: the assumed protection comes
+        // off each A-weighted octave band, as the comparison chart draws them. Under
+        // the US rules the method is chosen on the US octave set, so the sum reads
+        // it too.
+        return OctaveProtectedLevel(LogOctaveLevelsA(objLog), objHP, objOptions.IsUSHPDMode(), iCorrectionFactor);
     if (method == QLatin1String("HML"))
         return hmlMethod(objHP, objLog, iCorrectionFactor);
     if (method == QLatin1String("SNR"))

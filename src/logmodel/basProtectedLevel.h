@@ -13,21 +13,26 @@ class clsOptions;
 // Correction codes: 0 none; 1 octave attenuation less two standard deviations;
 // 2 four decibels added (octave, HML and SNR methods); 3 octave attenuation less
 // one standard deviation. Answers -1 where the level cannot be computed. The
-// octave-band method sums the log's unweighted (Z) octave levels, whatever the
-// log's weighting, so the protector list and the comparison chart agree.
+// octave-band method takes the assumed protection off the log's A-weighted
+// octave levels (LogOctaveLevelsA) and sums what is left, so it answers an
+// A-weighted level whatever weighting the log was measured in, and the protector
+// list and the comparison chart agree.
 float APL_PAR_ENL(const clsHP &objHP, const clsLog &objLog, const clsOptions &objOptions, qint32 iCorrectionFactor);
 
-// A log's octave levels of channel A: index 1 to 10 are the octaves 31.5 Hz to
-// 16 kHz (index i has the centre 31.5 x 2^(i-1) Hz); index 0 is unused. A
-// third-octave log gives each octave as the energy sum of its three thirds; a
-// broadband log gives zeros.
+// A log's octave levels of channel A, in the weighting it holds: index 1 to 10
+// are the octaves 31.5 Hz to 16 kHz (index i has the centre 31.5 x 2^(i-1) Hz);
+// index 0 is unused. A third-octave log gives each octave as the energy sum of
+// its three thirds; a broadband log gives zeros.
 using OctaveLevels = std::array<float, 11>;
 OctaveLevels LogOctaveLevels(const clsLog &log);
-// The same levels unweighted (Z): each band (each third before summing) gets
-// the correction AdjustFreqWeight would add for the log's weighting. The log
+// The same levels unweighted (Z) or A-weighted: each band (each third before
+// summing) is shifted as AdjustFreqWeight would shift it from the log's
+// weighting; a log already in that weighting gives its own levels. The log
 // itself is not changed, so showing a comparison never alters a file's values.
 OctaveLevels LogOctaveLevelsZ(const clsLog &log);
-// The energy sum of three third-octave levels, as one octave level.
+OctaveLevels LogOctaveLevelsA(const clsLog &log);
+// The energy sum of three third-octave levels, as one octave level. A third that
+// reads 0 was not measured and adds nothing; three of them make an octave of 0.
 float SumOfThirds(float lower, float centre, float upper);
 
 // The attenuation assumed in protector band k (1 to 8, 63 Hz to 8 kHz): the mean

@@ -17,8 +17,7 @@ enum class CopyRule {
 // added to a log cannot be forgotten by it. Not taken, on purpose: the instrument's
 // measurement time, sample count, number, region and erratic-interval flag, the
 // state of the background work and of the view (whether intervals are to load or
-// loading, zoomed, recalculating, fully calculated), the LAvg and TWA values and
-// the snapshot of the exposure-calculator rows.
+// loading, zoomed, recalculating, fully calculated) and the LAvg and TWA values.
 template <typename Visitor>
 void clsLog::forEachCopiedField(Visitor &&visit)
 {
@@ -127,6 +126,11 @@ void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
         sample->Copy(*entry.item);
         DoseLogIntervals.add(sample);
     }
+    // The exposure calculator's rows as they were read travel with the rows, so
+    // its "File" button gives a copy (a pasted log) the rows it came with rather
+    // than none.
+    for (const auto &entry : ::CopyDoseLogSamples(P.KeepDoseLogIntervals))
+        KeepDoseLogIntervals.add(entry.item);
     Peaks.clear();
     for (const auto &entry : P.Peaks) {
         auto peak = std::make_shared<clsPeak>();

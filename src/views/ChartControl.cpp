@@ -26,9 +26,10 @@ namespace {
 
 const double kNull = std::numeric_limits<double>::quiet_NaN();
 // Above this many rows a line has about one point per pixel column or more: it is
-// drawn one pixel wide, without antialiasing and by the fast polyline path. A wider
-// pen there makes the painter fill the outline of a zigzag of thousands of points
-// (seconds for 100,000 points) and shows nothing more than a band.
+// drawn without antialiasing, by the fast polyline path, and with a pen wider than
+// a pixel by columns (ChartLineGraph). Stroked as one polyline, a wide pen makes
+// the painter fill the outline of a zigzag of thousands of points (seconds for
+// 100,000 points).
 constexpr int kDenseRows = 1000;
 // Above this many rows a line is handed to the plot thinned: runs of rows keep
 // only their first, lowest, highest and last points (in row order), which is all
@@ -124,6 +125,100 @@ void ThinLine(const QVector<double> &values, QVector<double> &keys, QVector<doub
                 add(picked[i]);
     }
 }
+
+// One line of the chart. A dense line with a pen wider than a pixel is drawn on
+// raster devices (the screen, pictures) column by column: the span of each pixel
+// column that the line passes through, widened by the pen's width up, down and to
+// both sides, filled as one rectangle. That is the band a stroke of that width
+// makes of thousands of points, for one rectangle per column; stroked segment by
+// segment the same line takes a third of a second. Printers and PDF files, which
+// record vectors, get the line with its pen as it is.
+class ChartLineGraph : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+    void setDense(bool dense) { mDense = dense; }
+
+protected:
+    void drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const override
+    {
+        const QPen pen = painter->pen();
+        const double width = pen.widthF();
+        const bool byColumns = mDense && width > 1.0 && pen.style() == Qt::SolidLine && pen.color().alpha() != 0
+            && !painter->modes().testFlag(QCPPainter::pmVectorized)
+            && painter->transform().type() <= QTransform::TxScale;
+        if (!byColumns || !drawByColumns(painter, lines, width, pen.color()))
+            QCPGraph::drawLinePlot(painter, lines);
+    }
+
+private:
+    // False, having drawn nothing, for a line that goes back to the left.
+    bool drawByColumns(QCPPainter *painter, const QVector<QPointF> &lines, double width, const QColor &colour) const
+    {
+        const double half = width / 2.0;
+        const QRectF clip = clipRect();
+        // Columns beyond the clip show nothing; the band reaches half a width past them.
+        const int left = int(std::floor(clip.left() - half)) - 1;
+        const int right = int(std::ceil(clip.right() + half)) + 1;
+        double previousX = -std::numeric_limits<double>::infinity();
+        for (const QPointF &p : lines) {
+            if (std::isnan(p.x()) || std::isnan(p.y()))
+                continue;
+            if (p.x() < previousX)
+                return false;
+            previousX = p.x();
+        }
+        if (right <= left)
+            return true;
+        std::vector<double> low(std::size_t(right - left + 1), std::numeric_limits<double>::infinity());
+        std::vector<double> high(low.size(), -std::numeric_limits<double>::infinity());
+        const auto mark = [&](double column, double y0, double y1) {
+            const int c = int(std::floor(column));
+            if (c < left || c > right)
+                return;
+            const std::size_t i = std::size_t(c - left);
+            low[i] = std::min({low[i], y0, y1});
+            high[i] = std::max({high[i], y0, y1});
+        };
+        bool havePrevious = false;
+        QPointF a;
+        for (const QPointF &b : lines) {
+            if (std::isnan(b.x()) || std::isnan(b.y())) {
+                havePrevious = false;   // a gap: the line starts again after it
+                continue;
+            }
+            if (!havePrevious) {
+                mark(b.x(), b.y(), b.y());
+            } else if (std::floor(a.x()) == std::floor(b.x())) {
+                mark(b.x(), a.y(), b.y());
+            } else {
+                // The part of the segment over each column it crosses.
+                const double slope = (b.y() - a.y()) / (b.x() - a.x());
+                const double from = std::max(a.x(), double(left));
+                const double to = std::min(b.x(), double(right + 1));
+                for (double c = std::floor(from); c < to; c += 1.0) {
+                    const double xs = std::max(a.x(), c), xe = std::min(b.x(), c + 1.0);
+                    mark(c, a.y() + slope * (xs - a.x()), a.y() + slope * (xe - a.x()));
+                }
+            }
+            a = b;
+            havePrevious = true;
+        }
+        QVector<QRectF> rects;
+        rects.reserve(int(low.size()));
+        for (std::size_t i = 0; i < low.size(); ++i)
+            if (low[i] <= high[i])
+                rects.append(QRectF(double(left) + double(i) + 0.5 - half, low[i] - half, width,
+                                    high[i] - low[i] + width));
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colour);
+        painter->drawRects(rects);
+        painter->restore();
+        return true;
+    }
+
+    bool mDense = false;
+};
 
 double BarOffset(int columnIndex, int columns)
 {
@@ -474,7 +569,7 @@ void ChartControl::SyncSeries()
             if (bars)
                 new QCPBars(mPlot->xAxis, valueAxis);
             else
-                mPlot->addGraph(mPlot->xAxis, valueAxis);
+                new ChartLineGraph(mPlot->xAxis, valueAxis);
         }
         mSeriesShape = shape;
         mDataDirty = true;
@@ -497,8 +592,10 @@ void ChartControl::SyncSeries()
         const ChartSeriesModel &style = column.style;
         QCPAbstractPlottable *plottable = mPlot->plottable(c - 1);
         plottable->setName(column.label);
-        const double width = dense ? 0.0 : TwipsToChartPixels(style.PenWidth, dpi);
+        const double width = TwipsToChartPixels(style.PenWidth, dpi);
         if (auto *graph = qobject_cast<QCPGraph *>(plottable)) {
+            if (auto *line = dynamic_cast<ChartLineGraph *>(graph))
+                line->setDense(dense);
             const QColor colour = style.PenColor.isValid() ? style.PenColor : SeriesColour(c);
             graph->setPen(QPen(colour, width, ToPenStyle(style.PenStyle)));
             graph->setLineStyle(style.ShowLine && style.PenStyle != ChartPenNone ? QCPGraph::lsLine

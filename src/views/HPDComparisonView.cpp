@@ -96,8 +96,9 @@ void HPDComparisonView::DrawOctaveComparison(ChartControl &chart, const clsLog &
 {
     const clsLogOptions &o = log.objLogOptions;
     mHost.fraHPD->setVisible(false);
-    // The attenuations are unweighted: a weighted log is compared on its
-    // unweighted levels, worked out aside, so the log itself never changes.
+    // The comparison is drawn in dB(A) and its footnote gives the unweighted
+    // level: a log in another weighting is converted for it on the side, so the
+    // log itself never changes.
     if (log.FreqWeightA() != QLatin1String("Z"))
         ShowMessage(LoadResStringEx(4548), MsgInformation, gStrAppTitle);
     const qint32 code = mHost.mIntCorrectionFactor;

@@ -77,8 +77,8 @@ QString CorrectionFootnoteLine(qint32 iCorrectionFactor)
 
 QString OctaveComparisonFootnote(const clsLog &log, double unprotected, qint32 iCorrectionFactor)
 {
-    // The comparison is made on unweighted levels, so it names them so whatever
-    // the log was measured in.
+    // The overall level given here is the unweighted one, whatever the log was
+    // measured in, and the weighting named is its own.
     const QString z = QStringLiteral("Z");
     QString note = labelled(WeightedLeqCaption(z), decibels(unprotected), 20) + column(log.OctaveType(), 30) + kCrLf;
     note += labelled(LoadResStringEx(4529), z, 20) + labelled(LoadResStringEx(4530), log.TimeWeightA(), 20) + kCrLf;

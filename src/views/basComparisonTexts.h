@@ -19,8 +19,8 @@ QString ProtectedLevelText(float level);
 QString WeightedLeqCaption(const QString &letter);
 
 // The footnote of the octave comparison, four lines each ended by CR LF: the
-// unweighted Leq and the octave type, the weightings (frequency "Z": the
-// comparison is made on unweighted levels), when the log was recorded, and the
+// unweighted Leq and the octave type, the weightings (frequency "Z", that Leq's,
+// whatever the log was measured in), when the log was recorded, and the
 // correction applied.
 QString OctaveComparisonFootnote(const clsLog &log, double unprotected, qint32 iCorrectionFactor);
 // The correction line of that footnote; "" for a code that is none of 0 to 3.

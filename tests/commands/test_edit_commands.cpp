@@ -12,6 +12,8 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
 #include <QUrl>
 
 using namespace commandstest;
@@ -272,6 +274,79 @@ TEST_F(EditCommandsTest, APastedCopyOfALogStillLoadingLoadsItsOwnIntervals)
         << "nothing started the copy's loading: the program stays busy";
     EXPECT_EQ(copy.LogIntervals.Count(), 12);
     EXPECT_FALSE(copy.IntervalsIncomplete);
+}
+
+// A log copied with its exposure-calculator rows brings the rows it was read
+// with: the "File" button on the pasted copy gives them back (not an empty
+// calculator), and with "Save to file?" ticked the copy's file keeps them.
+TEST_F(EditCommandsTest, APastedCopyKeepsTheRowsItWasReadWithForTheFileButton)
+{
+    mdiMain &main = shownMain();
+    auto shift = makeLog(0, QStringLiteral("shift"));
+    shift->SaveDoseCalc = true;
+    for (const char *note : {"r1", "r2"}) {
+        auto row = std::make_shared<clsDoseLogSample>();
+        row->Criterion = 85;
+        row->Exchange = 3;
+        row->SampleDate.setDate(QStringLiteral("01/03/2024"));
+        row->SampleTime.setTime(QStringLiteral("08:00:00"));
+        row->Note = QString::fromLatin1(note);
+        row->Leq.setValue(88);
+        row->Duration.setTime(QStringLiteral("04:00:00"));
+        row->IsIncluded = true;
+        shift->DoseLogIntervals.add(row);
+    }
+    const QString source = writeDataFile(QStringLiteral("source.xml"),
+                                         {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"), {shift})});
+    const QString target = writeDataFile(QStringLiteral("target.xml"),
+                                         {makeDataSet(QStringLiteral("Depot"), QStringLiteral("900"),
+                                                      {makeLog(0, QStringLiteral("b1"))})});
+    ASSERT_TRUE(main.OpenFile(source, false));
+    ASSERT_TRUE(main.OpenFile(target, true));
+    ASSERT_TRUE(waitUntil([] { return NoLogsBusy(gColFiles); }));
+    frmExplorer &w = explorer(main);
+
+    clickNode(w, QStringLiteral("L:shift"));
+    main.RunMenuCommand(M::Edit, 1);
+    clickNode(w, QStringLiteral("F:") + target);
+    main.RunMenuCommand(M::Edit, 3);
+    clsFile &file = *gColFiles.item(2);
+    ASSERT_EQ(file.InstrumentDatas.count(), 2);
+    const clsInsData &set = *file.InstrumentDatas.item(2);
+    const std::shared_ptr<clsLog> copy = set.Locations.item(1);
+    ASSERT_EQ(copy->Name, QStringLiteral("shift"));
+
+    // The copy opened on its exposure calculator, then "File".
+    QTreeWidgetItem *copyNode = w.tvwTreeView->FindNode(LogNodeKey(NodeTag::Broadband, copy->LogId, set.InsDataId,
+                                                                   file.FileId));
+    ASSERT_NE(copyNode, nullptr);
+    for (QTreeWidgetItem *p = copyNode->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    w.tvwTreeView->scrollToItem(copyNode);
+    QTest::mouseClick(w.tvwTreeView->viewport(), Qt::LeftButton, {}, w.tvwTreeView->visualItemRect(copyNode).center());
+    ASSERT_EQ(w.mObjLog(), copy);
+    QTabBar *tabs = w.tabLog->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(eTabExpCalc).center());
+    ASSERT_EQ(w.tabLog->Tab(), eTabExpCalc);
+    auto notes = [](const clsLog &log) {
+        QStringList out;
+        for (const auto &e : log.DoseLogIntervals)
+            out << e.item->Note;
+        return out;
+    };
+    ASSERT_EQ(notes(*copy), (QStringList{"r1", "r2"}));
+    script.answers = {AnswerYes};
+    QTest::mouseClick(w.cmdReset(1), Qt::LeftButton);
+    EXPECT_EQ(notes(*copy), (QStringList{"r1", "r2"})) << "the rows the log was read with";
+    EXPECT_EQ(w.grdDose->Rows(), 4) << "heading, two rows, totals";
+
+    // Saved and read again: the rows are in the file.
+    file.FileSave();
+    clsFile reread;
+    reread.FileName = target;
+    ASSERT_TRUE(reread.FileOpen());
+    ASSERT_EQ(reread.InstrumentDatas.count(), 2);
+    EXPECT_EQ(notes(*reread.InstrumentDatas.item(2)->Locations.item(1)), (QStringList{"r1", "r2"}));
 }
 
 TEST_F(EditCommandsTest, CopyOnTheTreeWithNothingSelectedKeepsTheCopiedNode)

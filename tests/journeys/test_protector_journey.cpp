@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Rules{"HSE", clsOptions::eHPDModeEUHSE,
               {{"octave bands", "Compressor house", "Foam plug 33", {}, {},
-                "Octave band centre frequency                    APL: 68.1 dB"},
+                "Octave band centre frequency                    APL: 62.6 dB"},
                {"HML", "Press shop", "Muff H30", {"LAeq", "LCeq", "H", "M", "L"}, {"95.0", "98.0", "30.0", "25.0", "20.0"},
                 "Using HML Method  (H=30.0 dB,  M=25.0 dB,  L=20.0 dB),   LAeq=95.0 dB,  LCeq=98.0 dB   :   APL=70.6 dB"},
                {"SNR", "Press shop", "Band plug S29", {"LCeq", "SNR"}, {"98.0", "29.0"},
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 2^(8/5) = 303.1 %, TWA8 98.0 dB, less half the rating.
         Rules{"OSHA", clsOptions::eHPDModeUSOSHA,
               {{"octave bands", "Compressor house", "Foam plug 33", {}, {},
-                "Octave band centre frequency                    PAR: 68.1 dB"},
+                "Octave band centre frequency                    PAR: 62.6 dB"},
                {"NRR", "Press shop", "Flanged plug N29", {"FrqW", "NRR", "Dose", "TWA8"}, {"C", "29.0", "303.1", "98.0"},
                 "Using NRR Method  Dose(MT)=303.1   :   PAR=83.5 dB"}}}),
     [](const ::testing::TestParamInfo<Rules> &info) { return std::string(info.param.name); });

@@ -1,5 +1,5 @@
 // What the protector comparison and the noise-rating view draw: octave levels
-// (made unweighted without touching the log), the comparison spectra and levels,
+// (A-weighted or unweighted without touching the log), the comparison spectra and levels,
 // the single-number inputs, the rating colours, and the noise-rating level.
 
 #include <gtest/gtest.h>
@@ -81,14 +81,16 @@ TEST_F(ComparisonTest, OctaveSpectraAndLevelsPerCode)
         bool exceeds;
     };
     const Case cases[] = {
-        {"quiet, none", &kQuietLevels, &kQuietMeans, 3, 0, "95.3", "68.1", kOrange, false},
-        {"quiet, two spreads", &kQuietLevels, &kQuietMeans, 3, 1, "95.3", "74.1", kGreen, false},
-        {"quiet, 4 dB", &kQuietLevels, &kQuietMeans, 3, 2, "95.3", "72.1", kGreen, false},
-        {"quiet, one spread", &kQuietLevels, &kQuietMeans, 3, 3, "95.3", "71.1", kGreen, false},
-        {"loud, none", &kLoudLevels, &kLoudMeans, 2, 0, "117.1", "101.0", kRed, true},
-        {"loud, two spreads", &kLoudLevels, &kLoudMeans, 2, 1, "117.1", "105.0", kRed, true},
-        {"loud, 4 dB", &kLoudLevels, &kLoudMeans, 2, 2, "117.1", "105.0", kRed, true},
-        {"loud, one spread", &kLoudLevels, &kLoudMeans, 2, 3, "117.1", "103.0", kRed, true},
+        // Z-weighted logs: the protection comes off the A-weighted bands; the
+        // unprotected level stays the unweighted one.
+        {"quiet, none", &kQuietLevels, &kQuietMeans, 3, 0, "95.3", "62.6", kRed, false},
+        {"quiet, two spreads", &kQuietLevels, &kQuietMeans, 3, 1, "95.3", "68.6", kOrange, false},
+        {"quiet, 4 dB", &kQuietLevels, &kQuietMeans, 3, 2, "95.3", "66.6", kOrange, false},
+        {"quiet, one spread", &kQuietLevels, &kQuietMeans, 3, 3, "95.3", "65.6", kOrange, false},
+        {"loud, none", &kLoudLevels, &kLoudMeans, 2, 0, "117.1", "96.7", kRed, true},
+        {"loud, two spreads", &kLoudLevels, &kLoudMeans, 2, 1, "117.1", "100.7", kRed, true},
+        {"loud, 4 dB", &kLoudLevels, &kLoudMeans, 2, 2, "117.1", "100.7", kRed, true},
+        {"loud, one spread", &kLoudLevels, &kLoudMeans, 2, 3, "117.1", "98.7", kRed, true},
     };
     clsOptions options;
     for (const Case &c : cases) {
@@ -106,12 +108,12 @@ TEST_F(ComparisonTest, OctaveSpectraAndLevelsPerCode)
     }
 }
 
-// The protector list's level and the comparison chart's are one number on a
-// weighted log too: both sum the unweighted octaves, and neither changes the log.
+// The protector list's level and the comparison chart's are one number whatever
+// the log's weighting: both sum the A-weighted octaves, and neither changes the log.
 TEST_F(ComparisonTest, ListAndChartAgreeOnWeightedLogs)
 {
     for (qint16 mode : {clsLog::modeFullOctave(), clsLog::modeThirdOctave()}) {
-        for (const char *weighting : {"A", "C", ""}) {
+        for (const char *weighting : {"A", "C", "Z", ""}) {
             for (qint32 code : {0, 1, 2, 3}) {
                 SCOPED_TRACE(std::string("mode ") + std::to_string(mode) + " weighting '" + weighting + "' code "
                              + std::to_string(code));
@@ -124,19 +126,22 @@ TEST_F(ComparisonTest, ListAndChartAgreeOnWeightedLogs)
                 clsOptions options;
                 const float listed = APL_PAR_ENL(hp, log, options, code);
                 EXPECT_FLOAT_EQ(listed, CompareOctaves(log, hp, options, code).Protected);
-                EXPECT_FLOAT_EQ(listed, OctaveProtectedLevel(LogOctaveLevelsZ(log), hp, false, code));
+                EXPECT_FLOAT_EQ(listed, OctaveProtectedLevel(LogOctaveLevelsA(log), hp, false, code));
                 EXPECT_EQ(log.FreqWeightA(), QString::fromLatin1(weighting));
             }
         }
     }
-    // An A-weighted log differs from its unweighted levels: the sum is not the
-    // one of the weighted bands.
-    clsLog log;
-    octaveLog(log, kQuietLevels, "A");
+    // An A-weighted log is summed on its own bands exactly; a Z-weighted log with
+    // the same band values is not.
     const clsHP hp = protector(kQuietMeans, 3);
     clsOptions options;
-    EXPECT_NE(level(APL_PAR_ENL(hp, log, options, 0)),
-              level(OctaveProtectedLevel(LogOctaveLevels(log), hp, false, 0)));
+    clsLog inA;
+    octaveLog(inA, kQuietLevels, "A");
+    EXPECT_EQ(APL_PAR_ENL(hp, inA, options, 0), OctaveProtectedLevel(LogOctaveLevels(inA), hp, false, 0));
+    clsLog inZ;
+    octaveLog(inZ, kQuietLevels, "Z");
+    EXPECT_NE(level(APL_PAR_ENL(hp, inZ, options, 0)),
+              level(OctaveProtectedLevel(LogOctaveLevels(inZ), hp, false, 0)));
 }
 
 TEST_F(ComparisonTest, OctaveRowsSkipBandsWithoutMeanAndClampAtZero)
@@ -149,19 +154,20 @@ TEST_F(ComparisonTest, OctaveRowsSkipBandsWithoutMeanAndClampAtZero)
         const OctaveComparison plus4 = CompareOctaves(log, protector(kQuietMeans, 3), options, 2);
         const OctaveComparison twoSd = CompareOctaves(log, protector(kQuietMeans, 3), options, 1);
         const QStringList labels = {"63Hz", "125Hz", "250Hz", "500Hz", "1kHz", "2kHz", "4kHz", "8kHz"};
-        const std::vector<float> without = {75, 80, 85, 88, 90, 89, 86, 80};
-        const std::vector<float> with = {60, 62, 63, 60, 58, 54, 46, 42};
+        // The Z log's bands A-weighted, and those less the mean attenuation.
+        const QStringList without = {"48.8", "63.9", "76.4", "84.8", "90.0", "90.2", "87.0", "78.9"};
+        const QStringList with = {"33.8", "45.9", "54.4", "56.8", "58.0", "55.2", "47.0", "40.9"};
         ASSERT_EQ(none.Rows.size(), 8u);
         ASSERT_EQ(plus4.Rows.size(), 8u);
         for (std::size_t r = 0; r < 8; ++r) {
             SCOPED_TRACE(labels[int(r)].toStdString());
             EXPECT_EQ(none.Rows[r].Label, labels[int(r)]);
             EXPECT_EQ(none.Rows[r].Band, qint16(r + 1));
-            EXPECT_FLOAT_EQ(none.Rows[r].Without, without[r]);
-            EXPECT_FLOAT_EQ(none.Rows[r].With, with[r]);
+            EXPECT_EQ(level(none.Rows[r].Without), without[int(r)]);
+            EXPECT_EQ(level(none.Rows[r].With), with[int(r)]);
             // The 4 dB belong to the overall level only; the spreads lower each band.
-            EXPECT_FLOAT_EQ(plus4.Rows[r].With, with[r]);
-            EXPECT_FLOAT_EQ(twoSd.Rows[r].With, with[r] + 6);
+            EXPECT_FLOAT_EQ(plus4.Rows[r].With, none.Rows[r].With);
+            EXPECT_NEAR(twoSd.Rows[r].With, none.Rows[r].With + 6, 1e-4);
         }
     }
     {
@@ -171,7 +177,8 @@ TEST_F(ComparisonTest, OctaveRowsSkipBandsWithoutMeanAndClampAtZero)
         ASSERT_EQ(cmp.Rows.size(), 7u);
         EXPECT_EQ(cmp.Rows.front().Label, QStringLiteral("125Hz"));
         EXPECT_EQ(cmp.Rows.back().Label, QStringLiteral("8kHz"));
-        // 100 dB less 105 dB of attenuation: no bar, but the sum took -5 dB.
+        // 98.9 dB(A) less 105 dB of attenuation: no bar, but the sum took -6.1 dB.
+        EXPECT_EQ(level(cmp.Rows.back().Without), QStringLiteral("98.9"));
         EXPECT_FLOAT_EQ(cmp.Rows.back().With, 0.0f);
     }
     {
@@ -201,21 +208,21 @@ TEST_F(ComparisonTest, UsRulesCompareTheUsSet)
     options.HPDCalc = clsOptions::eHPDModeUSOSHA;
     const OctaveComparison cmp = CompareOctaves(log, hp, options, 0);
     ASSERT_EQ(cmp.Rows.size(), 8u);
-    EXPECT_FLOAT_EQ(cmp.Rows[0].With, 60.0f);
-    EXPECT_EQ(level(cmp.Protected), QStringLiteral("68.1"));
+    EXPECT_EQ(level(cmp.Rows[0].With), QStringLiteral("33.8"));
+    EXPECT_EQ(level(cmp.Protected), QStringLiteral("62.6"));
     EXPECT_FLOAT_EQ(APL_PAR_ENL(hp, log, options, 0), cmp.Protected);
 }
 
 // ---------------------------------------------------------------------------
 // Octave levels
 
-// A weighted log is compared on its unweighted levels, which are exactly those
-// AdjustFreqWeight would give, while the log keeps its weighting and values.
-TEST_F(ComparisonTest, UnweightedLevelsLeaveTheLogAlone)
+// A log's A-weighted and unweighted levels are exactly those AdjustFreqWeight
+// would give, while the log keeps its weighting and values.
+TEST_F(ComparisonTest, ConvertedLevelsLeaveTheLogAlone)
 {
     for (qint16 mode : {clsLog::modeFullOctave(), clsLog::modeThirdOctave()}) {
-        for (const char *weighting : {"A", "C", "Z"}) {
-            SCOPED_TRACE(std::string("mode ") + std::to_string(mode) + " weighting " + weighting);
+        for (const char *weighting : {"A", "C", "Z", ""}) {
+            SCOPED_TRACE(std::string("mode ") + std::to_string(mode) + " weighting '" + weighting + "'");
             clsLog log;
             log.setMode(mode);
             log.setFreqWeightA(QString::fromLatin1(weighting));
@@ -226,7 +233,8 @@ TEST_F(ComparisonTest, UnweightedLevelsLeaveTheLogAlone)
             for (int i = 0; i <= log.LastBand(); ++i)
                 before.push_back(log.LeqCumA(i).CalcValue());
 
-            const OctaveLevels z = LogOctaveLevelsZ(log);
+            const std::pair<const char *, OctaveLevels> converted[] = {{"Z", LogOctaveLevelsZ(log)},
+                                                                      {"A", LogOctaveLevelsA(log)}};
 
             EXPECT_EQ(log.FreqWeightA(), QString::fromLatin1(weighting));
             for (int i = 0; i <= log.LastBand(); ++i) {
@@ -234,15 +242,17 @@ TEST_F(ComparisonTest, UnweightedLevelsLeaveTheLogAlone)
                 EXPECT_EQ(std::memcmp(&before[std::size_t(i)], &now, sizeof(float)), 0) << "band " << i;
             }
 
-            clsLog converted;
-            converted.setMode(mode);
-            converted.setFreqWeightA(QString::fromLatin1(weighting));
-            for (int i = 1; i <= log.LastBand(); ++i)
-                converted.LeqCumA(i).setValue(log.LeqCumA(i).CalcValue());
-            converted.AdjustFreqWeight(QStringLiteral("Z"), false);
-            const OctaveLevels expected = LogOctaveLevels(converted);
-            for (std::size_t i = 1; i <= 10; ++i)
-                EXPECT_EQ(z[i], expected[i]) << "octave " << i;
+            for (const auto &[target, levels] : converted) {
+                clsLog copy;
+                copy.setMode(mode);
+                copy.setFreqWeightA(QString::fromLatin1(weighting));
+                for (int i = 1; i <= log.LastBand(); ++i)
+                    copy.LeqCumA(i).setValue(log.LeqCumA(i).CalcValue());
+                copy.AdjustFreqWeight(QString::fromLatin1(target), false);
+                const OctaveLevels expected = LogOctaveLevels(copy);
+                for (std::size_t i = 1; i <= 10; ++i)
+                    EXPECT_EQ(levels[i], expected[i]) << target << " octave " << i;
+            }
             EXPECT_TRUE(shell.messages.isEmpty());
         }
     }
@@ -260,6 +270,15 @@ TEST_F(ComparisonTest, ThirdsSumIntoTheirOctave)
     EXPECT_EQ(level(LogOctaveLevels(log)[3]), QStringLiteral("85.8"));
     EXPECT_EQ(level(LogOctaveLevelsZ(log)[3]), QStringLiteral("85.8"));
     EXPECT_EQ(level(SumOfThirds(80, 82, 81)), QStringLiteral("85.8"));
+    // Each third is A-weighted before the sum: 60.9, 65.9 and 67.6 dB(A).
+    EXPECT_EQ(level(LogOctaveLevelsA(log)[3]), QStringLiteral("70.4"));
+
+    // A third that reads 0 was not measured: it adds nothing, and three of
+    // them make an octave of 0, in any weighting.
+    EXPECT_EQ(level(SumOfThirds(80, 0, 0)), QStringLiteral("80.0"));
+    EXPECT_EQ(SumOfThirds(0, 0, 0), 0.0f);
+    for (const OctaveLevels &levels : {LogOctaveLevels(log), LogOctaveLevelsZ(log), LogOctaveLevelsA(log)})
+        EXPECT_EQ(levels[4], 0.0f) << "250 Hz was not measured";
 
     clsLog broadband;
     broadband.setMode(clsLog::modeBroadband());
@@ -427,6 +446,15 @@ TEST_F(ComparisonTest, NoiseRatingSumsThirds)
     }
     EXPECT_EQ(a.Level, b.Level);
     EXPECT_EQ(a.Level, 52);   // 44.77 dB at 8 kHz: (44.77 + 8) / 1.03 = 51.2
+
+    // An octave whose three thirds were not measured (all 0) reads 0, not 4.8 dB.
+    for (const char *third : {"25", "31.5", "40"})
+        thirds.LeqCumA(QString::fromLatin1(third)).setValue(0);
+    const NoiseRatingSpectrum gap = BuildNoiseRatingSpectrum(thirds);
+    ASSERT_EQ(gap.Bands.size(), 9u);
+    EXPECT_EQ(gap.Bands[0]->Frequency(), QStringLiteral("31.5"));
+    EXPECT_EQ(gap.Bands[0]->Levels.item(26)->SoundLevel(), 0.0f);
+    EXPECT_NEAR(gap.Bands[1]->Levels.item(26)->SoundLevel(), 44.77f, 0.01f);
 
     clsLog broadband;
     broadband.setMode(clsLog::modeBroadband());

@@ -263,6 +263,9 @@ void expectHeaderOf(const clsLog &t, const clsLog &s)
     EXPECT_FALSE(o.IsPlotted(2, 1, clsLogOptions::eDoseHour));
     EXPECT_TRUE(o.IsPlotted(1, 1, clsLogOptions::eDoseHour));
 
+    // The exposure calculator's rows as read, which its "File" button restores.
+    EXPECT_EQ(notesOf(t.KeepDoseLogIntervals), QStringList{QStringLiteral("kept by the source")});
+
     // What a copy never takes: the target keeps its own (here a new log's).
     EXPECT_EQ(t.Region, QString());
     EXPECT_EQ(t.SampleCount, 0);
@@ -271,7 +274,6 @@ void expectHeaderOf(const clsLog &t, const clsLog &s)
     for (bool flag : {t.IsErraticIntervals, t.IntervalsToLoad, t.IntervalsLoading, t.IsZoomed, t.IsParent5Mins,
                       t.IntervalsRecalculating, t.FullyCalculated, t.IntervalsIncomplete})
         EXPECT_FALSE(flag);
-    EXPECT_TRUE(t.KeepDoseLogIntervals.isEmpty());
 }
 
 } // namespace
@@ -374,8 +376,8 @@ TEST_F(LogCopyWhole, IntervalsAreTheTargetsOwn)
     EXPECT_TRUE(target.LogIntervals.Item(5).isExcluded);
 }
 
-// The target's own dose-log rows stay in front of the copied ones; its peaks are
-// replaced by the source's.
+// The target's own dose-log rows, and the rows it keeps for the "File" button,
+// stay in front of the copied ones; its peaks are replaced by the source's.
 TEST_F(LogCopyWhole, DoseRowsAreAppendedPeaksReplaced)
 {
     target.DoseLogIntervals.add(doseRow("target 1"), QStringLiteral("k1"));
@@ -388,7 +390,8 @@ TEST_F(LogCopyWhole, DoseRowsAreAppendedPeaksReplaced)
               (QStringList{QStringLiteral("target 1"), QStringLiteral("target 2"), QStringLiteral("source 1"),
                            QStringLiteral("source 2")}));
     EXPECT_EQ(durationsOf(target.Peaks), (std::vector<float>{1.5f, 2.5f}));
-    EXPECT_EQ(notesOf(target.KeepDoseLogIntervals), QStringList{QStringLiteral("kept by the target")});
+    EXPECT_EQ(notesOf(target.KeepDoseLogIntervals),
+              (QStringList{QStringLiteral("kept by the target"), QStringLiteral("kept by the source")}));
     // The source still has its own.
     EXPECT_EQ(notesOf(source.DoseLogIntervals), (QStringList{QStringLiteral("source 1"), QStringLiteral("source 2")}));
     EXPECT_EQ(durationsOf(source.Peaks), (std::vector<float>{1.5f, 2.5f}));
@@ -427,6 +430,7 @@ TEST_F(LogCopyWhole, CopyIsDeep)
     target.Peaks.add(peak(3));
     target.DoseLogIntervals.item(1)->Note = QStringLiteral("changed");
     target.DoseLogIntervals.add(doseRow("new"));
+    target.KeepDoseLogIntervals.item(1)->Note = QStringLiteral("changed");
     target.setMode(clsLog::modeBroadband());
 
     // The source is as it was.
@@ -457,6 +461,7 @@ TEST_F(LogCopyWhole, CopyIsDeep)
     EXPECT_EQ(source.LogIntervals.CutIntervals, QStringList{QStringLiteral("2~3")});
     EXPECT_EQ(durationsOf(source.Peaks), (std::vector<float>{1.5f, 2.5f}));
     EXPECT_EQ(notesOf(source.DoseLogIntervals), (QStringList{QStringLiteral("source 1"), QStringLiteral("source 2")}));
+    EXPECT_EQ(notesOf(source.KeepDoseLogIntervals), QStringList{QStringLiteral("kept by the source")});
 
     // And the other way round.
     clsLog second;

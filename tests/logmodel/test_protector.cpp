@@ -13,6 +13,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -193,12 +194,13 @@ TEST_F(ProtectorMethodTest, MethodChoice)
 
 class ProtectedLevelOctaveTest : public ProtectorTest {
 protected:
-    // A full-octave log at 90 dB in the bands that meet a protector band (63 Hz
-    // to 8 kHz); the bands outside them are loud enough to show if they counted.
+    // A full-octave log measured A-weighted, at 90 dB in the bands that meet a
+    // protector band (63 Hz to 8 kHz); the bands outside them are loud enough to
+    // show if they counted.
     static void octaveLog(clsLog &log)
     {
         log.setMode(clsLog::modeFullOctave());
-        log.setFreqWeightA(QStringLiteral("Z"));
+        log.setFreqWeightA(QStringLiteral("A"));
         for (int i = 1; i <= log.LastBand(); ++i)
             log.LeqCumA(i).setValue(90);
         for (const char *outside : {"16", "31.5", "16k"})
@@ -242,6 +244,7 @@ TEST_F(ProtectedLevelOctaveTest, BandsMeetTheirOwnOctave)
     for (qint16 mode : {clsLog::modeFullOctave(), clsLog::modeThirdOctave()}) {
         clsLog log;
         log.setMode(mode);
+        log.setFreqWeightA(QStringLiteral("A"));
         for (int i = 1; i <= log.LastBand(); ++i)
             log.LeqCumA(i).setValue(float(40 + 2 * i));
         clsOptions options;
@@ -261,6 +264,49 @@ TEST_F(ProtectedLevelOctaveTest, BandsMeetTheirOwnOctave)
             }
             EXPECT_NEAR(APL_PAR_ENL(hp, log, options, 0), octave - 20, 1e-3);
         }
+    }
+}
+
+// The protected level is A-weighted: the protection comes off the A-weighted
+// octave bands. A log measured in Z or C is A-weighted band by band on the side,
+// so the same sound gives the same level whichever weighting it was logged in
+// (the octave-band example of ISO 4869-2: 81.4 dB with one standard deviation).
+TEST_F(ProtectedLevelOctaveTest, TheBandsAreAWeighted)
+{
+    // 63 Hz to 8 kHz; 31.5 Hz and 16 kHz not measured.
+    const std::vector<float> inA = {48.8f, 67.9f, 77.4f, 84.8f, 97.0f, 100.2f, 98.0f, 94.9f};
+    const std::vector<float> inZ = {75, 84, 86, 88, 97, 99, 97, 96};
+    const std::vector<float> inC = {74.2f, 83.8f, 86, 88, 97, 98.8f, 96.2f, 93};
+    const float mean[] = {7.4f, 10.0f, 14.4f, 19.6f, 22.8f, 29.6f, 38.8f, 34.1f};
+    const float sd[] = {3.3f, 3.6f, 3.6f, 4.6f, 4.0f, 6.2f, 7.4f, 5.2f};
+    struct Case {
+        const char *weighting;
+        const std::vector<float> *levels;
+        qint32 code;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"A", &inA, 3, "81.4"}, {"Z", &inZ, 3, "81.4"}, {"C", &inC, 3, "81.4"},
+        {"A", &inA, 0, "76.6"}, {"A", &inA, 1, "86.5"}, {"A", &inA, 2, "80.6"},
+        {"Z", &inZ, 0, "76.6"}, {"C", &inC, 1, "86.5"},
+    };
+    clsHP hp;
+    for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
+        hp.setMean(k, mean[k - 1]);
+        hp.setSD(k, sd[k - 1]);
+    }
+    clsOptions options;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.weighting) + " code " + std::to_string(c.code));
+        clsLog log;
+        log.setMode(clsLog::modeFullOctave());
+        log.setFreqWeightA(QString::fromLatin1(c.weighting));
+        for (std::size_t i = 0; i < c.levels->size(); ++i)
+            log.LeqCumA(int(i) + 3).setValue((*c.levels)[i]);
+        const float level = APL_PAR_ENL(hp, log, options, c.code);
+        EXPECT_EQ(QString::number(double(level), 'f', 1), QLatin1String(c.expected)) << level;
+        EXPECT_EQ(log.FreqWeightA(), QString::fromLatin1(c.weighting)) << "the log keeps its weighting";
+        EXPECT_FLOAT_EQ(log.LeqCumA(3).CalcValue(), (*c.levels)[0]) << "and its levels";
     }
 }
 

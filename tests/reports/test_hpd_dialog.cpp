@@ -273,18 +273,18 @@ TEST_F(DialogTest, ComparisonListLevelsAndChoice)
         EXPECT_EQ(cbo->currentText(), QStringLiteral("2 std devs"));
         EXPECT_EQ(dlg.gIntCorrectionFactor, 1);
         QTreeWidgetItem *plugItem = itemNamed(QStringLiteral("Plug"));
-        EXPECT_EQ(plugItem->text(6), QStringLiteral("74.1 dB"));
-        EXPECT_EQ(plugItem->text(8), QStringLiteral("000000074.1"));
+        EXPECT_EQ(plugItem->text(6), QStringLiteral("68.6 dB"));
+        EXPECT_EQ(plugItem->text(8), QStringLiteral("000000068.6"));
         EXPECT_EQ(plugItem->text(5), QStringLiteral("0.0 dB"));   // a Z-weighted log has no A level
 
         // Another factor recomputes the levels, not the log's own level.
         cbo->setCurrentIndex(cbo->findText(QStringLiteral("None")));
-        EXPECT_EQ(plugItem->text(6), QStringLiteral("68.1 dB"));
+        EXPECT_EQ(plugItem->text(6), QStringLiteral("62.6 dB"));
         EXPECT_EQ(plugItem->text(5), QStringLiteral("0.0 dB"));
 
-        // The level columns sort by their hidden copies: Plug (68.1) below Muff.
+        // The level columns sort by their hidden copies: Plug (62.6) below Muff.
         const QString muffLevel = itemNamed(QStringLiteral("Muff"))->text(6);
-        EXPECT_EQ(muffLevel, QStringLiteral("75.3 dB"));
+        EXPECT_EQ(muffLevel, QStringLiteral("74.7 dB"));
         clickHeading(6);
         EXPECT_EQ(column(0), (QStringList{"Plug", "Muff"}));
         clickHeading(6);

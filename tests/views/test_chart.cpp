@@ -274,19 +274,43 @@ TEST_F(ChartTest, SeriesColoursPensAndLineSwitch)
     EXPECT_EQ(qobject_cast<QCPBars *>(plottable(2))->brush().color(), QColor(96, 0, 128));
 }
 
-TEST_F(ChartTest, DenseLinesDrawThinWithoutSmoothing)
+// A line of many rows is drawn without smoothing, and as wide as its pen says,
+// like a short one: a flat line shows as a band of the pen's width in pixels.
+TEST_F(ChartTest, DenseLinesTakeTheirWidthWithoutSmoothing)
 {
     Fill(5000, 1);
     chart.Series(1).PenWidth = 40;
     chart.Refresh();
     EXPECT_TRUE(chart.plot()->notAntialiasedElements().testFlag(QCP::aePlottables));
-    EXPECT_LE(qobject_cast<QCPGraph *>(plottable(1))->pen().widthF(), 1.0);
+    EXPECT_DOUBLE_EQ(qobject_cast<QCPGraph *>(plottable(1))->pen().widthF(), 40.0 * 96 / 1440);
     EXPECT_TRUE(qobject_cast<QCPGraph *>(plottable(1))->adaptiveSampling());
 
+    // The band a flat line of 5000 rows makes across the middle of a picture.
+    chart.Axis(1).ValueAuto = false;
+    chart.Axis(1).Minimum = 0;
+    chart.Axis(1).Maximum = 100;
+    const auto thickness = [&](int twips) {
+        chart.SetRepaint(false);
+        for (int r = 1; r <= 5000; ++r)
+            chart.SetData(r, 1, 50.0, false);
+        chart.Series(1).PenWidth = twips;
+        chart.SetRepaint(true);
+        const QImage image = chart.ToImage(QSize(800, 500));
+        const QColor colour = qobject_cast<QCPGraph *>(plottable(1))->pen().color();
+        int pixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            pixels += image.pixelColor(image.width() / 2, y) == colour ? 1 : 0;
+        return pixels;
+    };
+    EXPECT_EQ(thickness(15), 1);          // one pixel at 96 dpi
+    EXPECT_NEAR(thickness(30), 2, 1);     // two pixels
+    EXPECT_NEAR(thickness(60), 4, 1);     // four pixels, the widest setting
+
     Fill(100, 1);
+    chart.Series(1).PenWidth = 40;
     chart.Refresh();
     EXPECT_FALSE(chart.plot()->notAntialiasedElements().testFlag(QCP::aePlottables));
-    EXPECT_GT(qobject_cast<QCPGraph *>(plottable(1))->pen().widthF(), 1.0);
+    EXPECT_DOUBLE_EQ(qobject_cast<QCPGraph *>(plottable(1))->pen().widthF(), 40.0 * 96 / 1440);
 }
 
 TEST_F(ChartTest, TitleFootnoteAndLegendTexts)

@@ -185,6 +185,13 @@ protected:
         return out;
     }
     static QString oneDecimal(double v) { return FormatPattern(v, QStringLiteral("##0.0")); }
+    static QStringList oneDecimals(const std::vector<double> &values)
+    {
+        QStringList out;
+        for (const double v : values)
+            out << oneDecimal(v);
+        return out;
+    }
 
 private:
     HPDComparisonDialog mDialog;

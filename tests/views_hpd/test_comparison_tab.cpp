@@ -11,6 +11,8 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include <cmath>
+
 using namespace viewshpdtest;
 
 namespace {
@@ -28,32 +30,33 @@ TEST_F(ComparisonTabTest, OctaveSpectraWithAndWithoutTheProtector)
         float sd;
         qint32 code;
         QStringList rows;
-        std::vector<double> without, with;
+        QStringList without, with;   // dB(A), to one decimal
         const char *unprotected, *level;
         QColor colour;
         bool exceeds;
     };
     const QStringList all = {"63Hz", "125Hz", "250Hz", "500Hz", "1kHz", "2kHz", "4kHz", "8kHz"};
-    const std::vector<double> quietWith = {60, 62, 63, 60, 58, 54, 46, 42};
-    const std::vector<double> quietWithout = {75, 80, 85, 88, 90, 89, 86, 80};
+    // The Z logs' bands A-weighted, and those less the assumed protection.
+    const QStringList quietWithout = {"48.8", "63.9", "76.4", "84.8", "90.0", "90.2", "87.0", "78.9"};
+    const QStringList quietWith = {"33.8", "45.9", "54.4", "56.8", "58.0", "55.2", "47.0", "40.9"};
     const QStringList fromMid = all.mid(1);
-    const std::vector<double> loudWithout = {105, 108, 110, 112, 110, 106, 100};
-    const std::vector<double> loudWith = {95, 96, 95, 92, 88, 81, 0};   // 8 kHz: 100 - 105 is no bar
-    const std::vector<double> loudWithTwoSd = {99, 100, 99, 96, 92, 85, 0};
+    const QStringList loudWithout = {"88.9", "99.4", "106.8", "112.0", "111.2", "107.0", "98.9"};
+    // 8 kHz: 98.9 dB(A) less 105 dB is no bar.
+    const QStringList loudWith = {"78.9", "87.4", "91.8", "92.0", "89.2", "82.0", "0.0"};
     const Case cases[] = {
-        {"quiet, none", &kQuietLevels, &kQuietMeans, 3, 0, all, quietWithout, quietWith, "95.3", "68.1", kOrange, false},
+        {"quiet, none", &kQuietLevels, &kQuietMeans, 3, 0, all, quietWithout, quietWith, "95.3", "62.6", kRed, false},
         {"quiet, two spreads", &kQuietLevels, &kQuietMeans, 3, 1, all, quietWithout,
-         {66, 68, 69, 66, 64, 60, 52, 48}, "95.3", "74.1", kGreen, false},
+         {"39.8", "51.9", "60.4", "62.8", "64.0", "61.2", "53.0", "46.9"}, "95.3", "68.6", kOrange, false},
         // The 4 dB belong to the overall level only: the bars are those of code 0.
-        {"quiet, 4 dB", &kQuietLevels, &kQuietMeans, 3, 2, all, quietWithout, quietWith, "95.3", "72.1", kGreen, false},
+        {"quiet, 4 dB", &kQuietLevels, &kQuietMeans, 3, 2, all, quietWithout, quietWith, "95.3", "66.6", kOrange, false},
         {"quiet, one spread", &kQuietLevels, &kQuietMeans, 3, 3, all, quietWithout,
-         {63, 65, 66, 63, 61, 57, 49, 45}, "95.3", "71.1", kGreen, false},
-        {"loud, none", &kLoudLevels, &kLoudMeans, 2, 0, fromMid, loudWithout, loudWith, "117.1", "101.0", kRed, true},
-        {"loud, two spreads", &kLoudLevels, &kLoudMeans, 2, 1, fromMid, loudWithout, loudWithTwoSd, "117.1", "105.0",
-         kRed, true},
-        {"loud, 4 dB", &kLoudLevels, &kLoudMeans, 2, 2, fromMid, loudWithout, loudWith, "117.1", "105.0", kRed, true},
+         {"36.8", "48.9", "57.4", "59.8", "61.0", "58.2", "50.0", "43.9"}, "95.3", "65.6", kOrange, false},
+        {"loud, none", &kLoudLevels, &kLoudMeans, 2, 0, fromMid, loudWithout, loudWith, "117.1", "96.7", kRed, true},
+        {"loud, two spreads", &kLoudLevels, &kLoudMeans, 2, 1, fromMid, loudWithout,
+         {"82.9", "91.4", "95.8", "96.0", "93.2", "86.0", "0.0"}, "117.1", "100.7", kRed, true},
+        {"loud, 4 dB", &kLoudLevels, &kLoudMeans, 2, 2, fromMid, loudWithout, loudWith, "117.1", "100.7", kRed, true},
         {"loud, one spread", &kLoudLevels, &kLoudMeans, 2, 3, fromMid, loudWithout,
-         {97, 98, 97, 94, 90, 83, 0}, "117.1", "103.0", kRed, true},
+         {"80.9", "89.4", "93.8", "94.0", "91.2", "84.0", "0.0"}, "117.1", "98.7", kRed, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,8 +80,8 @@ TEST_F(ComparisonTabTest, OctaveSpectraWithAndWithoutTheProtector)
         EXPECT_EQ(ch.Title().Text, QStringLiteral("Hearing Protector Comparison: Boiler room / Muff 7"));
         EXPECT_EQ(columnLabels(ch), (QStringList{"Without Hearing Protection", "With Hearing Protection"}));
         EXPECT_EQ(rowLabels(ch), c.rows);
-        EXPECT_EQ(columnValues(ch, 1), c.without);
-        EXPECT_EQ(columnValues(ch, 2), c.with);
+        EXPECT_EQ(oneDecimals(columnValues(ch, 1)), c.without);
+        EXPECT_EQ(oneDecimals(columnValues(ch, 2)), c.with);
         EXPECT_EQ(ch.Axis(1).Title, QStringLiteral("dBA"));
 
         const QString level = QString::fromLatin1(c.level) + QStringLiteral(" dB");
@@ -114,10 +117,11 @@ TEST_F(ComparisonTabTest, OctaveSpectraWithAndWithoutTheProtector)
     }
 }
 
-// A weighted log is compared on its unweighted levels; the user is told so on
-// every drawing, the log keeps its weighting and every band value to the bit,
-// and the protector list offers the very level the chart then shows.
-TEST_F(ComparisonTabTest, AWeightedLogIsComparedUnweightedAndLeftAlone)
+// An A-weighted log is drawn in its own band levels, with the unweighted overall
+// level in the footnote; the user is told of the conversion on every drawing,
+// the log keeps its weighting and every band value to the bit, and the protector
+// list offers the very level the chart then shows.
+TEST_F(ComparisonTabTest, AWeightedLogIsDrawnInItsOwnLevelsAndLeftAlone)
 {
     addProtector(QStringLiteral("Muff 7"), kQuietMeans, 3);
     auto log = octaveLog(kQuietLevels, QStringLiteral("A"));
@@ -136,21 +140,29 @@ TEST_F(ComparisonTabTest, AWeightedLogIsComparedUnweightedAndLeftAlone)
         return v;
     };
     const std::vector<float> before = snapshot();
-    // What the unweighted levels are: the log converted, on a copy.
+    // The unweighted overall level: the log converted, on a copy.
     clsLog converted;
     converted.setMode(clsLog::modeFullOctave());
     converted.setFreqWeightA(QStringLiteral("A"));
     for (int b = 1; b <= log->LastBand(); ++b)
         converted.LeqCumA(b).setValue(log->LeqCumA(b).CalcValue());
     converted.AdjustFreqWeight(QStringLiteral("Z"), false);
+    double energy = 0;
+    for (int b = 2; b <= 11; ++b)
+        energy += std::pow(10.0, double(converted.LeqCumA(b).CalcValue()) / 10.0);
 
     frmExplorer &w = openLog(log);
     const DialogVisit first = choose(QStringLiteral("Muff 7"), QStringLiteral("None"), [&] { clickTab(w, eTabCompareHPD); });
     const ChartControl &ch = chart(w, eTabCompareHPD);
     ASSERT_EQ(ch.RowCount(), 8);
-    for (int r = 1; r <= 8; ++r)
-        EXPECT_FLOAT_EQ(float(ch.Value(r, 1)), converted.LeqCumA(r + 2).CalcValue()) << qPrintable(ch.RowLabelAt(r));
-    EXPECT_TRUE(ch.FootnoteText().startsWith(QStringLiteral("LZeq:")));
+    for (int r = 1; r <= 8; ++r) {
+        const float own = log->LeqCumA(r + 2).CalcValue();
+        EXPECT_EQ(float(ch.Value(r, 1)), own) << qPrintable(ch.RowLabelAt(r));
+        EXPECT_NEAR(ch.Value(r, 2), double(own) - double(kQuietMeans[std::size_t(r - 1)]), 1e-4);
+    }
+    EXPECT_TRUE(ch.FootnoteText().startsWith(QStringLiteral("LZeq:     ") + oneDecimal(10 * std::log10(energy))
+                                             + QStringLiteral(" dB")))
+        << qPrintable(ch.FootnoteText());
     EXPECT_TRUE(ch.FootnoteText().contains(QStringLiteral("Freq Wgt: Z ")));
     // The dialog and the tab agree on the protected level.
     ASSERT_FALSE(first.listedLevel.isEmpty());
@@ -191,8 +203,62 @@ TEST_F(ComparisonTabTest, AThirdOctaveLogSumsTheThreeThirdsOfEachOctave)
     const ChartControl &ch = chart(w, eTabCompareHPD);
     ASSERT_EQ(ch.RowCount(), 8);
     EXPECT_EQ(ch.RowLabelAt(2), QStringLiteral("125Hz"));
-    EXPECT_EQ(oneDecimal(ch.Value(2, 1)), QStringLiteral("85.8"));
-    EXPECT_EQ(oneDecimal(ch.Value(1, 1)), QStringLiteral("64.8")) << "three thirds of 60 dB";
+    // Each third A-weighted, then summed: 60.9, 65.9 and 67.6 dB(A).
+    EXPECT_EQ(oneDecimal(ch.Value(2, 1)), QStringLiteral("70.4"));
+    EXPECT_EQ(oneDecimal(ch.Value(1, 1)), QStringLiteral("39.5")) << "three thirds of 60 dB, A-weighted";
+    // The footnote's level is the unweighted one: the 125 Hz octave at 85.8 dB.
+    EXPECT_TRUE(ch.FootnoteText().startsWith(QStringLiteral("LZeq:"))) << qPrintable(ch.FootnoteText());
+}
+
+// The protector list and the tab show one protected level for the same log,
+// protector and correction, whatever weighting the log was measured in: the
+// octave-band example of ISO 4869-2 in A, Z and C, and a third-octave log.
+TEST_F(ComparisonTabTest, TheListAndTheTabShowOneLevelInEveryWeighting)
+{
+    const std::vector<float> mean = {7.4f, 10.0f, 14.4f, 19.6f, 22.8f, 29.6f, 38.8f, 34.1f};
+    const std::vector<float> sd = {3.3f, 3.6f, 3.6f, 4.6f, 4.0f, 6.2f, 7.4f, 5.2f};
+    // 31.5 Hz to 16 kHz; the outer octaves not measured.
+    const std::vector<float> inA = {0, 48.8f, 67.9f, 77.4f, 84.8f, 97.0f, 100.2f, 98.0f, 94.9f, 0};
+    const std::vector<float> inZ = {0, 75, 84, 86, 88, 97, 99, 97, 96, 0};
+    const std::vector<float> inC = {0, 74.2f, 83.8f, 86, 88, 97, 98.8f, 96.2f, 93, 0};
+    struct Case {
+        const char *name;
+        std::shared_ptr<clsLog> log;
+        const char *factor;
+        const char *level;
+    };
+    auto thirds = std::make_shared<clsLog>();
+    thirds->setMode(clsLog::modeThirdOctave());
+    thirds->Name = QStringLiteral("Thirds");
+    thirds->setFreqWeightA(QStringLiteral("Z"));
+    for (int b = 1; b <= thirds->LastBand(); ++b)
+        thirds->LeqCumA(b).setValue(70);
+    const Case cases[] = {
+        {"A, one spread", octaveLog(inA, QStringLiteral("A")), "1 std dev", "81.4"},
+        {"Z, one spread", octaveLog(inZ, QStringLiteral("Z")), "1 std dev", "81.4"},
+        {"C, two spreads", octaveLog(inC, QStringLiteral("C")), "2 std devs", "86.5"},
+        {"A, 4 dB", octaveLog(inA, QStringLiteral("A")), "4dB", "80.6"},
+        {"third octaves in Z, 4 dB", thirds, "4dB", "62.0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gColFiles.clear();
+        gColHPDs.clear();
+        gBlnHPDAsked = false;
+        auto hp = addProtector(QStringLiteral("Annex muff"), mean);
+        for (qint16 k = 1; k <= clsHP::BandCount; ++k)
+            hp->setSD(k, sd[std::size_t(k - 1)]);
+        frmExplorer &w = openLog(c.log);
+        const DialogVisit visit = choose(QStringLiteral("Annex muff"), QString::fromLatin1(c.factor),
+                                         [&] { clickTab(w, eTabCompareHPD); });
+        const QString level = QString::fromLatin1(c.level) + QStringLiteral(" dB");
+        EXPECT_EQ(visit.listedLevel, level);
+        EXPECT_TRUE(chart(w, eTabCompareHPD).Axis(0).Title.endsWith(QStringLiteral("APL: ") + level))
+            << qPrintable(chart(w, eTabCompareHPD).Axis(0).Title);
+        windows.clear();
+        host.windows.clear();
+        shell.messages.clear();
+    }
 }
 
 // A protector with spreads but no mean attenuation leaves nothing to draw: no
