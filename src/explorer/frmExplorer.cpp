@@ -69,11 +69,6 @@ frmExplorer *frmExplorer::OpenIn(QMdiArea *area)
 void frmExplorer::Form_Load()
 {
     setWindowIcon(gObjAppIcon);
-    // The design's positions are in twips for an 8-point font; a larger one
-    // would run captions into their values.
-    QFont designFont = font();
-    designFont.setPointSizeF(8);
-    setFont(designFont);
     CreateControls();
     ConnectControls();
     // The design's size; the main window maximises it.

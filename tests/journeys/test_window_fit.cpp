@@ -1,0 +1,128 @@
+// The windows fit whatever the desktop: the program's own font for every window
+// and interval lines that fit their lists (on a screen scaled twice too).
+
+#include "JourneyTesting.h"
+
+#include "LayoutFont.h"
+#include "Twips.h"
+
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStyle>
+
+using namespace journey;
+
+namespace {
+
+constexpr int kIntervals = 90;
+
+class WindowFitJourney : public JourneyTest {
+protected:
+    void TearDown() override
+    {
+        JourneyTest::TearDown();
+        // A test may have changed the application's font before the start-up.
+        ApplyLayoutFont();
+    }
+
+    // Writes a file of a survey log (one-minute intervals from 08:00 on 4 March
+    // 2024) in a data set of this name; answers its path.
+    QString surveyFile(const QString &dataSetName)
+    {
+        return writeDataFile(home.filePath(QStringLiteral("Documents/survey.xml")),
+                             {surveyDataSet(dataSetName, QStringLiteral("TK216L"),
+                                            {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"),
+                                                       kIntervals)})});
+    }
+
+    // Starts the program with a survey file and opens its log.
+    frmExplorer &startWithLog()
+    {
+        mdiMain &main = start({surveyFile(QStringLiteral("Day shift"))});
+        frmExplorer &w = explorer(main);
+        EXPECT_TRUE(waitLoaded(main));
+        openLog(w, logKey(*gColFiles.item(1)));
+        return w;
+    }
+};
+
+// The width a line takes in a list: its text and the item's margin either side.
+int lineWidth(const QListWidget *list, const QString &text)
+{
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    return list->fontMetrics().horizontalAdvance(text) + 2 * margin;
+}
+
+} // namespace
+
+TEST_F(WindowFitJourney, EveryWindowHasTheLayoutsFontWhateverTheDesktopsFont)
+{
+    // A desktop whose own font is a large serif face.
+    QFont desktop(QStringLiteral("DejaVu Serif"));
+    desktop.setPointSizeF(14);
+    QApplication::setFont(desktop);
+
+    frmExplorer &w = startWithLog();
+    mdiMain &main = *LoadedMainWindow();
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), "Liberation Sans");
+    EXPECT_EQ(QApplication::font().pointSizeF(), 8.0);
+    const QWidget *windows[] = {&main, main.StatusPanel(QStringLiteral("Date")), &w, w.tvwTreeView,
+                                w.lstInterval, w.fraDisplayBy, w.tabLog};
+    for (const QWidget *widget : windows) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        EXPECT_EQ(QFontInfo(widget->font()).family(), "Liberation Sans");
+        EXPECT_EQ(widget->font().pointSizeF(), 8.0);
+    }
+}
+
+// Run once as it stands and once more, by the next test, on a screen scaled twice.
+TEST_F(WindowFitJourney, IntervalAndZoomListsShowWholeLines)
+{
+    frmExplorer &w = startWithLog();
+    mdiMain &main = *LoadedMainWindow();
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
+    if (!scale.isEmpty()) {
+        EXPECT_EQ(w.devicePixelRatioF(), scale.toDouble()) << "the scale did not reach the window";
+        // Twips become device-independent pixels at the unscaled screen's logical
+        // dpi: every control keeps its size against the text it holds.
+        EXPECT_EQ(LogicalDpi(&w), qEnvironmentVariable("CORVEX_UNSCALED_DPI").toDouble());
+    }
+
+    clickTab(w, eTabIntervalsGraph);
+    ASSERT_TRUE(w.lstInterval->isVisible());
+    main.mnuView(5)->trigger();
+    ASSERT_TRUE(w.fraZoom->isVisible());
+    for (QListWidget *list : {w.lstInterval, w.lstZoom(0), w.lstZoom(1)}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        ASSERT_EQ(list->count(), kIntervals);
+        EXPECT_EQ(list->item(0)->text(), "08:00:00 (04/03)");
+        const int room = list->viewport()->width();
+        for (const QString &line : {list->item(0)->text(), list->item(kIntervals - 1)->text(),
+                                    QStringLiteral("07:30:00 (04/03)")})
+            EXPECT_LE(lineWidth(list, line), room) << line.toStdString();
+    }
+}
+
+TEST(WindowFitScaled, IntervalAndZoomListsShowWholeLinesOnAScreenScaledTwice)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    environment.insert(QStringLiteral("CORVEX_UNSCALED_DPI"),
+                       QString::number(QGuiApplication::primaryScreen()->logicalDotsPerInch()));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=WindowFitJourney.IntervalAndZoomListsShowWholeLines")});
+    // Events keep running meanwhile: on a desktop the child may ask this process
+    // for what it left on the clipboard.
+    ASSERT_TRUE(waitUntil([&child] { return child.state() == QProcess::NotRunning; }, 120000))
+        << "the scaled run did not end";
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
