@@ -1,5 +1,6 @@
-// The windows fit whatever the desktop: the program's own font for every window
-// and interval lines that fit their lists (on a screen scaled twice too).
+// The windows fit whatever the desktop: the program's own font for every window,
+// interval lines that fit their lists (on a screen scaled twice too), and a tree
+// that scrolls sideways for a long caption.
 
 #include "JourneyTesting.h"
 
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 
 using namespace journey;
@@ -125,4 +127,39 @@ TEST(WindowFitScaled, IntervalAndZoomListsShowWholeLinesOnAScreenScaledTwice)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+TEST_F(WindowFitJourney, TheTreeScrollsSidewaysToACaptionWiderThanItsPane)
+{
+    mdiMain &main = start({surveyFile(QStringLiteral("Fabrication shop, north bay, press line and loading dock"))});
+    ASSERT_TRUE(waitLoaded(main));
+    ExplorerTree *tree = explorer(main).tvwTreeView;
+    QTreeWidgetItem *file = tree->topLevelItem(0);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->childCount(), 1);
+    QTreeWidgetItem *dataSet = file->child(0);
+    const QString caption = dataSet->text(0);
+    QScrollBar *across = tree->horizontalScrollBar();
+    tree->setFocus();
+    tree->setCurrentItem(file);
+    QTest::keyClick(tree, Qt::Key_Left);
+    ASSERT_FALSE(file->isExpanded());
+    EXPECT_TRUE(waitUntil([across] { return !across->isVisible(); })) << "no bar while every caption fits";
+
+    // The file opened with the keyboard shows the long caption of its data set.
+    QTest::keyClick(tree, Qt::Key_Right);
+    ASSERT_TRUE(file->isExpanded());
+    ASSERT_GT(tree->fontMetrics().horizontalAdvance(caption), tree->viewport()->width()) << "the caption fits anyway";
+    EXPECT_TRUE(waitUntil([across] { return across->isVisible(); }));
+    // The caption's line holds its picture and whole text, and scrolled to the
+    // end it lies within the pane.
+    EXPECT_GE(tree->visualItemRect(dataSet).width(),
+              tree->iconSize().width() + tree->fontMetrics().horizontalAdvance(caption));
+    across->setValue(across->maximum());
+    EXPECT_LE(tree->visualItemRect(dataSet).right(), tree->viewport()->width());
+
+    // Folded away again, the bar goes.
+    across->setValue(0);
+    QTest::keyClick(tree, Qt::Key_Left);
+    EXPECT_TRUE(waitUntil([across] { return !across->isVisible(); }));
 }
