@@ -344,7 +344,10 @@ frmExplorer *mdiMain::NewExplorerWindow()
     QMdiSubWindow *child = mArea->addSubWindow(explorer);
     child->setAttribute(Qt::WA_DeleteOnClose);
     child->setWindowIcon(gObjAppIcon);
-    // An Explorer window fills the main window when it opens.
+    // An Explorer window fills the main window when it opens. Its frame first
+    // takes the window's design size, which a restore brings back: a frame
+    // maximised before it was ever shown has no size of its own.
+    child->resize(child->sizeHint());
     child->showMaximized();
     mArea->setActiveSubWindow(child);
     if (!mDefaultExplorer)

@@ -1,6 +1,7 @@
 // The windows fit whatever the desktop: the program's own font for every window,
-// interval lines that fit their lists (on a screen scaled twice too), and a tree
-// that scrolls sideways for a long caption.
+// interval lines that fit their lists (on a screen scaled twice too), a tree that
+// scrolls sideways for a long caption, and Explorer windows that come back from
+// maximised, or from a cascade, at a usable size inside the main window.
 
 #include "JourneyTesting.h"
 
@@ -10,6 +11,8 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
@@ -48,6 +51,20 @@ protected:
         EXPECT_TRUE(waitLoaded(main));
         openLog(w, logKey(*gColFiles.item(1)));
         return w;
+    }
+
+    static QMdiSubWindow *frameOf(frmExplorer &w) { return qobject_cast<QMdiSubWindow *>(w.parentWidget()); }
+
+    // Restores a maximised Explorer window with its frame's Restore command.
+    static void restore(QMdiSubWindow *frame)
+    {
+        for (QAction *a : frame->systemMenu()->actions()) {
+            if (a->text().remove(QLatin1Char('&')) == QLatin1String("Restore")) {
+                a->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "the frame's menu has no Restore";
     }
 };
 
@@ -162,4 +179,58 @@ TEST_F(WindowFitJourney, TheTreeScrollsSidewaysToACaptionWiderThanItsPane)
     across->setValue(0);
     QTest::keyClick(tree, Qt::Key_Left);
     EXPECT_TRUE(waitUntil([across] { return !across->isVisible(); }));
+}
+
+TEST_F(WindowFitJourney, AnExplorerWindowRestoredFromMaximisedHasItsDesignSizeWithinTheMainWindow)
+{
+    frmExplorer &w = startWithLog();
+    mdiMain &main = *LoadedMainWindow();
+    QMdiSubWindow *frame = frameOf(w);
+    ASSERT_NE(frame, nullptr);
+    const QSize design(TwipsToPixels(11730, &w), TwipsToPixels(7485, &w));
+
+    struct Case {
+        const char *what;
+        QSize mainSize;
+    };
+    const Case cases[] = {
+        {"a main window larger than the design", QSize(1280, 800)},
+        {"the main window's default restored size", QSize(TwipsToPixels(6500, &main), TwipsToPixels(6500, &main))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        main.resize(c.mainSize);
+        frame->showMaximized();
+        ASSERT_TRUE(waitUntil([frame] { return frame->isMaximized(); }));
+        restore(frame);
+        ASSERT_FALSE(frame->isMaximized());
+        const QRect area = main.mdiArea()->viewport()->rect();
+        EXPECT_TRUE(area.contains(frame->geometry())) << "frame " << frame->geometry().width() << " x "
+                                                      << frame->geometry().height() << " in " << area.width()
+                                                      << " x " << area.height();
+        // As large as the design, or as the area lets it be.
+        if (area.width() >= frame->sizeHint().width() && area.height() >= frame->sizeHint().height())
+            EXPECT_EQ(w.size(), design);
+        else
+            EXPECT_EQ(frame->size(), frame->sizeHint().boundedTo(area.size()));
+        EXPECT_GT(w.height(), 100) << "more than a title bar";
+    }
+
+    // Cascaded, each window has the design's size too (or what the area holds).
+    main.resize(1280, 800);
+    main.mnuWindow(0)->trigger();
+    main.mnuWindow(5)->trigger();
+    const QRect area = main.mdiArea()->viewport()->rect();
+    ASSERT_EQ(main.ExplorerWindows().size(), 2);
+    for (frmExplorer *e : main.ExplorerWindows()) {
+        EXPECT_EQ(e->size(), design);
+        EXPECT_TRUE(area.contains(frameOf(*e)->geometry()));
+    }
+    main.resize(TwipsToPixels(6500, &main), TwipsToPixels(6500, &main));
+    main.mnuWindow(5)->trigger();
+    const QRect small = main.mdiArea()->viewport()->rect();
+    for (frmExplorer *e : main.ExplorerWindows()) {
+        EXPECT_TRUE(small.contains(frameOf(*e)->geometry()));
+        EXPECT_GT(e->height(), 100) << "more than a title bar";
+    }
 }
