@@ -145,9 +145,13 @@ ExplorerLayout ComputeExplorerLayout(const ExplorerLayoutInput &in)
     LayOutCumulativePanelsDown(out, T);
     LayOutTabPagesDown(out, T);
 
-    set(out, "fraDisplayBy", LP::Top, B + 120);
+    // Under the tab set the strip starts 120 below it, as the summary panels
+    // beside it do: a window too short for both lets the strip run past its
+    // bottom edge instead of over the tabs. Under the tree it follows the bottom.
+    const qint32 stripTop = displayOptionsUnderTree ? B : T;
+    set(out, "fraDisplayBy", LP::Top, stripTop + 120);
     set(out, "fraDisplayBy", LP::Height, 1335);
-    set(out, "fraDfltCum", LP::Top, B + 120);
+    set(out, "fraDfltCum", LP::Top, stripTop + 120);
     set(out, "fraDfltCum", LP::Height, 1335);
     if (!in.hiddenPanelMode) {
         for (int i = 0; i <= 3; ++i) {

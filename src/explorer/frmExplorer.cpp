@@ -57,11 +57,18 @@ frmExplorer::~frmExplorer()
     mViews = ExplorerViews();
 }
 
+QSize frmExplorer::sizeHint() const
+{
+    return QSize(TwipsToPixels(11730, this), TwipsToPixels(7485, this));
+}
+
 frmExplorer *frmExplorer::OpenIn(QMdiArea *area)
 {
     auto *window = new frmExplorer;
     window->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = area->addSubWindow(window);
+    // Its size when restored: a frame maximised before it was ever shown has none.
+    sub->resize(sub->sizeHint());
     sub->showMaximized();
     return window;
 }
@@ -69,15 +76,10 @@ frmExplorer *frmExplorer::OpenIn(QMdiArea *area)
 void frmExplorer::Form_Load()
 {
     setWindowIcon(gObjAppIcon);
-    // The design's positions are in twips for an 8-point font; a larger one
-    // would run captions into their values.
-    QFont designFont = font();
-    designFont.setPointSizeF(8);
-    setFont(designFont);
     CreateControls();
     ConnectControls();
     // The design's size; the main window maximises it.
-    resize(TwipsToPixels(11730, this), TwipsToPixels(7485, this));
+    resize(sizeHint());
 
     picDefault->HideHoverPictures();
     lblFactoryCal(0)->setToolTip(QStringLiteral("4540-Factory Cal Due"));

@@ -60,6 +60,11 @@ public:
     // Creates a window as a maximised child of the main window's area.
     static frmExplorer *OpenIn(QMdiArea *area);
 
+    // The design's size, which the window has when it is not maximised (a window
+    // restored from maximised gets it back, as much of it as the main window's
+    // area holds).
+    QSize sizeHint() const override;
+
     // Key of the node the user last selected; "" when none or when it is gone.
     QString Tag;
 
@@ -253,6 +258,7 @@ private:
     bool IsWindowMinimised() const;
     void Form_Resize();
     void WindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
+    void FitFrameInArea();
     bool Form_QueryUnload(bool byUser);
     void WatchTopLevel();
     void TopLevelClosing();

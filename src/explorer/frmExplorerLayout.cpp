@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -347,6 +349,26 @@ void frmExplorer::WindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates
 {
     if ((oldState & Qt::WindowMinimized) != (newState & Qt::WindowMinimized))
         Form_Resize();
+    if ((oldState & Qt::WindowMaximized) && !(newState & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        FitFrameInArea();
+}
+
+void frmExplorer::FitFrameInArea()
+{
+    // A window restored from maximised goes back to its size before, which may
+    // have been taken while the main window was smaller or larger than now: it is
+    // kept whole inside the main window's area, title bar included.
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QMdiArea *area = frame ? frame->mdiArea() : nullptr;
+    if (!area)
+        return;
+    const QSize room = area->viewport()->size();
+    QRect bounds = frame->geometry();
+    bounds.setSize(bounds.size().boundedTo(room));
+    bounds.moveLeft(std::clamp(bounds.left(), 0, room.width() - bounds.width()));
+    bounds.moveTop(std::clamp(bounds.top(), 0, room.height() - bounds.height()));
+    if (bounds != frame->geometry())
+        frame->setGeometry(bounds);
 }
 
 void frmExplorer::changeEvent(QEvent *event)

@@ -6,6 +6,7 @@
 #include "frmAbout.h"
 
 #include "AppIcon.h"
+#include "LayoutFont.h"
 #include "DownloadWindows.h"
 #include "WorkerThread.h"
 #include "basDownloadHPD.h"
@@ -59,6 +60,8 @@ void Main(const QStringList &arguments)
 
     // The branding chooses the settings' name: it goes before any setting is read.
     InitFirm();
+    // Before the first window (the splash): every window is laid out for this font.
+    ApplyLayoutFont();
     InitAppIcon();
     frmSplash *splash = ShowSplash();
 

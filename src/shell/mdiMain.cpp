@@ -23,8 +23,10 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -35,6 +37,9 @@
 #include <QStatusBar>
 #include <QTime>
 #include <QToolBar>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -61,6 +66,79 @@ const PanelLayout kPanels[] = {
     // Qt cannot tell the state of the lock keys: these two panels stay empty.
     {"Caps", 700, false, Qt::AlignCenter},
     {"Num", 700, false, Qt::AlignCenter},
+};
+
+// A status panel that shows text: it asks for its design width, or more when its
+// text needs it. Its least width is set by StatusPanelFit.
+class TextStatusPanel : public QLabel {
+public:
+    TextStatusPanel(QWidget *parent, int width) : QLabel(parent), mWidth(width) {}
+
+    QSize sizeHint() const override
+    {
+        QSize size = QLabel::sizeHint();
+        size.setWidth(std::max(size.width(), mWidth));
+        return size;
+    }
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+private:
+    int mWidth;
+};
+
+// Keeps the status bar's panels side by side whatever the bar's width. With room
+// for all, each has its design width (a text panel at least that). A narrower bar
+// takes the room from the least needed panels, which shrink instead of being
+// pushed over their neighbours: first the lock-key panels (always empty), then
+// the Process, Error and Status texts, then the time; the date gives way last.
+class StatusPanelFit : public QObject {
+public:
+    struct Panel {
+        QLabel *label;
+        int width;    // design width in pixels
+        bool text;    // a text panel (its width is a minimum) or one of fixed width
+    };
+
+    // Panels in the order they give room back: the most needed first.
+    StatusPanelFit(QStatusBar *bar, std::vector<Panel> byNeed) : QObject(bar), mBar(bar), mPanels(std::move(byNeed))
+    {
+        bar->installEventFilter(this);
+    }
+
+    // A new width, or a change in what else the bar holds (the size grip comes
+    // and goes with the window's state).
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == mBar && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        QLayout *layout = mBar->layout();
+        if (!layout)
+            return;
+        // What the bar takes besides its panels: margins, gaps, the size grip.
+        int panelsWidth = 0;
+        for (const Panel &p : mPanels)
+            panelsWidth += std::clamp(p.label->sizeHint().width(), p.label->minimumWidth(), p.label->maximumWidth());
+        int room = mBar->width() - (layout->sizeHint().width() - panelsWidth);
+        for (const Panel &p : mPanels) {
+            const int width = std::clamp(room, 0, p.width);
+            room -= width;
+            if (p.text)
+                p.label->setMinimumWidth(width);
+            else
+                p.label->setFixedWidth(width);
+        }
+        // Laid out now, not after the bar has been drawn once with the old widths.
+        layout->activate();
+    }
+
+    QStatusBar *mBar;
+    std::vector<Panel> mPanels;
 };
 
 QList<QRect> availableScreenAreas()
@@ -173,21 +251,27 @@ void mdiMain::buildStatusBar()
 {
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("sbStatusBar"));
+    QHash<QString, StatusPanelFit::Panel> panels;
     for (const PanelLayout &panelDef : kPanels) {
-        auto *panel = new QLabel(bar);
+        const int width = TwipsToPixels(panelDef.twips, this);
+        QLabel *panel = panelDef.minimum ? new TextStatusPanel(bar, width) : new QLabel(bar);
         panel->setObjectName(QLatin1String(panelDef.key));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setAlignment(panelDef.align);
         panel->setContentsMargins(4, 0, 4, 0);
-        const int width = TwipsToPixels(panelDef.twips, this);
         if (panelDef.minimum)
             panel->setMinimumWidth(width);
         else
             panel->setFixedWidth(width);
         bar->addPermanentWidget(panel, QLatin1String(panelDef.key) == QLatin1String("Status") ? 1 : 0);
         mPanels.insert(QLatin1String(panelDef.key), panel);
+        panels.insert(QLatin1String(panelDef.key), {panel, width, panelDef.minimum});
     }
+    std::vector<StatusPanelFit::Panel> byNeed;
+    for (const char *key : {"Date", "Time", "Status", "Error", "Process", "Num", "Caps"})
+        byNeed.push_back(panels.value(QLatin1String(key)));
+    new StatusPanelFit(bar, std::move(byNeed));
     refreshClock();
     connect(&mClock, &QTimer::timeout, this, &mdiMain::refreshClock);
     mClock.start(1000);
@@ -270,7 +354,10 @@ frmExplorer *mdiMain::NewExplorerWindow()
     QMdiSubWindow *child = mArea->addSubWindow(explorer);
     child->setAttribute(Qt::WA_DeleteOnClose);
     child->setWindowIcon(gObjAppIcon);
-    // An Explorer window fills the main window when it opens.
+    // An Explorer window fills the main window when it opens. Its frame first
+    // takes the window's design size, which a restore brings back: a frame
+    // maximised before it was ever shown has no size of its own.
+    child->resize(child->sizeHint());
     child->showMaximized();
     mArea->setActiveSubWindow(child);
     if (!mDefaultExplorer)

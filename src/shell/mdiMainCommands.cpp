@@ -44,9 +44,31 @@
 #include <QToolBar>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
+
 namespace {
 
 namespace M = MenuCode;
+
+// Cascades the area's windows. Each window takes its own preferred size (an
+// Explorer window its design size), which in a small main window would run past
+// the area: then every window shrinks to the room the last one has, so that
+// the whole stack shows.
+void cascadeInside(QMdiArea *area)
+{
+    area->cascadeSubWindows();
+    QList<QMdiSubWindow *> windows;
+    QPoint last(0, 0);
+    for (QMdiSubWindow *child : area->subWindowList()) {
+        if (!child->isVisible() || child->isMinimized())
+            continue;
+        windows.append(child);
+        last = QPoint(std::max(last.x(), child->x()), std::max(last.y(), child->y()));
+    }
+    const QSize room = area->viewport()->size() - QSize(last.x(), last.y());
+    for (QMdiSubWindow *child : windows)
+        child->resize(child->size().boundedTo(room));
+}
 
 // What the dialogs need of an Explorer window, and what they may ask it to do
 // once the user has confirmed.
@@ -379,7 +401,7 @@ void mdiMain::mnuWindow_Click(int index)
         TileSubWindows(Qt::Vertical);
         break;
     case 5:
-        mArea->cascadeSubWindows();
+        cascadeInside(mArea);
         break;
     case 6:
         ArrangeIcons();

@@ -59,8 +59,9 @@ TEST(LayoutPass, OuterFrame)
         {"hidden panels with a log", 20000, 9000, 200, true, true, 3915, 7545, 4000, 15681, 8970, 0, 7665},
         {"hidden panels, any position", 20000, 9000, 8000, true, true, 3915, 7545, 4000, 15681, 8970, 0, 7665},
         {"hidden panels without a log", 20000, 9000, 8000, true, false, 3915, 8970, 4000, 15681, 7545, 0, 7665},
-        // A window narrower than tree and floor: the right column runs past the edge.
-        {"a small window", 3000, 2000, 2000, false, true, 2000, 4365, 2085, 5260, 5425, 2085, 3060},
+        // A window narrower than tree and floor: the right column runs past the edge;
+        // shorter than the tab set's floor and the strip, the strip runs past the bottom.
+        {"a small window", 3000, 2000, 2000, false, true, 2000, 4365, 2085, 5260, 5425, 2085, 5545},
         // Half a twip of height goes to the even neighbour.
         {"height rounded down to even", 20000, 9000.5, 1000, false, true, 1000, 8970, 1085, 18596, 7545, 1085, 7665},
         {"height rounded up to even", 20000, 9001.5, 1000, false, true, 1000, 8972, 1085, 18596, 7547, 1085, 7667},

@@ -61,7 +61,7 @@ TEST_F(LayoutWindowTest, ResizingLaysOutTheTabPagesAndPanelsAgain)
         EXPECT_EQ(width(w.grdDose), A - 480);
         EXPECT_EQ(height(w.grdDose), T - 1140);
         EXPECT_EQ(left(w.fraInterval), A - 2310);
-        EXPECT_EQ(top(w.fraDisplayBy), H - 1455 + 120);
+        EXPECT_EQ(top(w.fraDisplayBy), T + 120) << "below the tab set, never over it";
         EXPECT_EQ(top(w.fraDefaultData(2)), T + 120);
         // The Cumultv (Data) labels spread over the width.
         EXPECT_EQ(width(w.fraDefaultData(5)), W0);

@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include <vector>
+
 using namespace shelltest;
 
 namespace {
@@ -170,6 +172,57 @@ TEST_F(ShellTest, TheStatusBarHasItsSevenPanels)
     main.setStatusPanel(QStringLiteral("Error"), QStringLiteral("7: Out of memory"));
     EXPECT_EQ(main.StatusPanel("Error")->text(), "7: Out of memory");
     EXPECT_GE(main.StatusPanel("Status")->width(), TwipsToPixels(2000, &main));
+}
+
+TEST_F(ShellTest, TheStatusPanelsNeverOverlapAndTheClockFitsAtTheDefaultSize)
+{
+    mdiMain &main = shownMain();
+    const QSize defaultSize(TwipsToPixels(6500, &main), TwipsToPixels(6500, &main));
+    ASSERT_EQ(main.size(), defaultSize) << "the main window as a first start restores it";
+    const char *keys[] = {"Status", "Process", "Error", "Date", "Time", "Caps", "Num"};
+    main.setStatusPanel(QStringLiteral("Status"), QStringLiteral("Loading Completed"));
+
+    struct Case {
+        const char *what;
+        int width;
+    };
+    const Case cases[] = {
+        {"the default restored size", defaultSize.width()},
+        {"the narrowest main window", TwipsToPixels(2200, &main)},
+        {"a wide main window", 1600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        main.resize(c.width, defaultSize.height());
+        QCoreApplication::sendPostedEvents();
+        const QRect bar = main.statusBar()->rect();
+        std::vector<QRect> shown;
+        for (const char *key : keys) {
+            const QLabel *panel = main.StatusPanel(QLatin1String(key));
+            if (panel->width() == 0)
+                continue;
+            EXPECT_TRUE(bar.contains(panel->geometry())) << key;
+            for (const QRect &other : shown)
+                EXPECT_FALSE(panel->geometry().intersects(other))
+                    << key << " at " << panel->x() << ", " << panel->width() << " wide, over a panel at " << other.x();
+            shown.push_back(panel->geometry());
+        }
+    }
+
+    // At the size a first start restores the window to, the date, the time and
+    // the status text show whole.
+    main.resize(defaultSize);
+    QCoreApplication::sendPostedEvents();
+    for (const char *key : {"Status", "Date", "Time"}) {
+        const QLabel *panel = main.StatusPanel(QLatin1String(key));
+        EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width()) << key;
+    }
+    // With room for all, each panel has its design width.
+    main.resize(1600, defaultSize.height());
+    QCoreApplication::sendPostedEvents();
+    const int design[] = {2000, 1200, 1200, 1440, 1000, 700, 700};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_GE(main.StatusPanel(QLatin1String(keys[i]))->width(), TwipsToPixels(design[i], &main)) << keys[i];
 }
 
 TEST_F(ShellTest, StoredBoundsAreReadTolerantlyAndPlacedOnAScreen)

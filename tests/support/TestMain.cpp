@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #ifdef TEST_MAIN_WIDGETS
+#include "LayoutFont.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -30,5 +32,9 @@ int main(int argc, char **argv)
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
+#ifdef TEST_MAIN_WIDGETS
+    // The font the program's start-up chooses, so that windows measure as users see them.
+    ApplyLayoutFont();
+#endif
     return RUN_ALL_TESTS();
 }
