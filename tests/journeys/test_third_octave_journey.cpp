@@ -172,6 +172,6 @@ TEST_F(ThirdOctaveJourney, ALogClickedWhileItsIntervalsLoadOpensWhenTheyAreIn)
     clickTab(w, eTabFullLog);
     EXPECT_EQ(w.tabLog->Tab(), eTabFullLog);
     EXPECT_EQ(w.chaTab(eTabFullLog)->RowCount(), kIntervals);
-    EXPECT_EQ(&w.mObjOptions->objLogOptions(), &w.mObjLog()->objLogOptions) << "the log's own display options";
+    EXPECT_NE(&w.mObjOptions->objLogOptions(), &w.mObjLog()->objLogOptions) << "the window's options stay its own";
     EXPECT_EQ(prompts().size(), 1);
 }
