@@ -590,6 +590,38 @@ TEST_F(MenuCommandsTest, SettingsEditTheDefaultsAndTheLogsDisplayOptionsItsLog)
     EXPECT_FLOAT_EQ(w.mObjOptions->objLogOptions().ExposureTime, 6.0f);
 }
 
+// A new exposure time while a zoomed copy is shown: the copy and the opened log
+// both take it, with their dose and LEP,d over it.
+TEST_F(MenuCommandsTest, ChangeExposureTimeWhileZoomedRecalculatesBothLogs)
+{
+    mdiMain &main = shownMain();
+    openLogs();
+    frmExplorer &w = explorer(main);
+    clickNode(w, QStringLiteral("L:a1"));
+    const std::shared_ptr<clsLog> opened = log(QStringLiteral("L:a1"));
+    auto copy = std::make_shared<clsLog>();
+    copy->Copy(*opened, 2, 6);
+    copy->IsZoomed = true;
+    copy->LeqCumA(0).setValue(opened->LeqCumA(0).CalcValue());
+    w.SetDisplayLog(copy);
+
+    ModalAnswer accept([](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("txtExposureTime"))->setText(QStringLiteral("04:00:00"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+    main.RunMenuCommand(M::View, 7);
+    EXPECT_EQ(accept.shown, "frmExpTime");
+    for (const clsLog *l : {opened.get(), copy.get()}) {
+        SCOPED_TRACE(l == opened.get() ? "opened log" : "zoomed copy");
+        EXPECT_FLOAT_EQ(l->objLogOptions.ExposureTime, 4.0f);
+        const double leq = l->LeqCumA(0).CalcValue();
+        ASSERT_GT(leq, 0);
+        EXPECT_NEAR(l->LepdETCumA().CalcValue(), leq + 10.0 * std::log10(4.0 / 8.0), 0.01);
+        EXPECT_NEAR(l->DoseETCumA().CalcValue(), 12.5 * 4.0 * std::pow(2.0, (leq - l->Criterion) / l->Exchange),
+                    0.01 * l->DoseETCumA().CalcValue());
+    }
+}
+
 TEST_F(MenuCommandsTest, TheHelpMenuOpensTheHomePage)
 {
     mdiMain &main = shownMain();
