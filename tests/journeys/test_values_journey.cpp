@@ -315,24 +315,12 @@ TEST_P(ValuesJourney, EveryPlaceShowsTheValuesTheIntervalsGive)
     expectOneSetOfValues(main, w, "opened");
 
     // Zoom into 09:00 to 09:29, then back to the whole log.
-    main.mnuView(5)->trigger();
-    ASSERT_TRUE(w.fraZoom->isVisible());
-    dlgtest::click(w.optZoom(1));
-    clickLine(w.lstZoom(0), 60);
-    clickLine(w.lstZoom(1), 89);
-    script.answers = {AnswerYes};
-    QTest::mouseClick(w.cmdApplyZoom, Qt::LeftButton);
-    ASSERT_TRUE(waitLoaded(main));
+    zoom(main, w, 60, 89);
     ASSERT_NE(w.mObjDisplayLog(), w.mObjLog());
     script.messages.clear();
     expectOneSetOfValues(main, w, "zoomed in");
 
-    main.mnuView(5)->trigger();
-    ASSERT_TRUE(w.fraZoom->isVisible());
-    dlgtest::click(w.optZoom(0));
-    script.answers = {AnswerYes};
-    QTest::mouseClick(w.cmdApplyZoom, Qt::LeftButton);
-    ASSERT_TRUE(waitLoaded(main));
+    zoom(main, w);
     ASSERT_EQ(w.mObjDisplayLog(), w.mObjLog());
     script.messages.clear();
     expectOneSetOfValues(main, w, "zoomed out");
@@ -366,17 +354,11 @@ TEST_P(ValuesJourney, EveryPlaceShowsTheValuesTheIntervalsGive)
     expectOneSetOfValues(main, w, "a new criterion applied");
 
     // Saved, closed and opened again.
-    const auto file = gColFiles.item(1);
     main.mnuFile(6)->trigger();
     expectOneSetOfValues(main, w, "saved");
-    clickNode(w, FileNodeKey(file->FileId));
-    main.mnuFile(3)->trigger();
-    ASSERT_TRUE(gColFiles.isEmpty());
-    script.fileNames = {path};
-    main.mnuFile(1)->trigger();
-    ASSERT_EQ(gColFiles.count(), 1);
-    ASSERT_TRUE(waitLoaded(main));
-    openLog(w, logKey(*gColFiles.item(1)));
+    const auto file = closeAndOpenAgain(main, w, gColFiles.item(1));
+    ASSERT_NE(file, nullptr);
+    openLog(w, logKey(*file));
     EXPECT_EQ(w.mObjLog()->LogIntervals.CutIntervals, QStringList{QStringLiteral("41~60")});
     EXPECT_EQ(w.mObjLog()->Criterion, 90);
     EXPECT_FLOAT_EQ(w.mObjLog()->objLogOptions.ExposureTime, 6.0f);
