@@ -342,7 +342,8 @@ void frmOptions::PopulateForm()
     }
 
     // The Logs tab: the defaults of new logs, or in mode 2 the log's own.
-    mObjEditLogOptions = mIntShowMode == LogTab && mObjEditLog ? &mObjEditLog->objLogOptions : &mObjEditOptions->objLogOptions();
+    mObjEditLogOptions =
+        mIntShowMode == LogTab && mObjEditLog ? &mObjEditLog->objLogOptions : &mObjEditOptions->objLogOptions();
     const clsLogOptions &lo = *mObjEditLogOptions;
     mNewLogOptions = std::make_unique<clsLogOptions>();
     mNewLogOptions->Copy(lo, true);
