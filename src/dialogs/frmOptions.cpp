@@ -217,34 +217,40 @@ bool frmOptions::PositionAndShow(int lngLeft, int lngTop)
 
 namespace {
 
-// What a window shows after its options changed: exposure values of the logs,
-// tab layout, tree, current tab.
-void RefreshWindow(const ExplorerWindowLink &window, const clsOptions &old, bool openedLogDone, bool logTabs)
+// The window's options with a log's display options in place of the defaults:
+// what the window shows of that log, for comparing and storing.
+void WithLogOptions(clsOptions &target, const clsOptions &window, const clsLogOptions &logOptions)
 {
-    const clsOptions &now = *window.mObjOptions;
-    if (!now.DisplayDifferences(old))
-        return;
-    const float hours = now.objLogOptions().ExposureTime;
-    clsLog *opened = window.mObjLog;
-    if (opened && (old.objLogOptions().ExposureTime != hours || opened->objLogOptions.ExposureTime != hours)) {
-        // The zoomed copy shown carries its own exposure time: it must follow too,
-        // or its dose and LEP,d stay those of the old one.
-        std::vector<clsLog *> logs;
-        if (!openedLogDone)
-            logs.push_back(opened);
-        if (window.mObjDisplayLog && window.mObjDisplayLog != opened)
-            logs.push_back(window.mObjDisplayLog);
-        for (clsLog *log : logs) {
-            log->objLogOptions.ExposureTime = hours;
-            log->RecalcValues(0);
-        }
-    }
+    target.Copy(window);
+    target.objLogOptions().Copy(logOptions, true);
+}
+
+// What a window shows after its options changed: tab layout, tree, current tab.
+void RefreshWindow(const ExplorerWindowLink &window, bool logTabs)
+{
     if (logTabs && window.ResetTabs)
         window.ResetTabs();
     if (window.RebuildTree)
         window.RebuildTree();
-    if (opened && window.RedrawCurrentTab)
+    if (window.mObjLog && window.RedrawCurrentTab)
         window.RedrawCurrentTab();
+}
+
+// A zoomed copy shows what its log now asks for: the display choices the dialog
+// edits (its plottable flags stay the copy's own).
+void TakeDisplayChoices(clsLogOptions &copy, const clsLogOptions &log)
+{
+    copy.ExposureTime = log.ExposureTime;
+    copy.ChartStyle = log.ChartStyle;
+    copy.ChartLineWidth = log.ChartLineWidth;
+    copy.ChartNoteFont = log.ChartNoteFont;
+    copy.ChartLegendFont = log.ChartLegendFont;
+    copy.ChartAxisTitleFont = log.ChartAxisTitleFont;
+    copy.ChartTitleFont = log.ChartTitleFont;
+    for (qint16 chn = 1; chn <= 2; ++chn)
+        for (qint16 chart = 1; chart <= 2; ++chart)
+            for (qint16 key = 1; key <= clsLogOptions::ParameterCount(); ++key)
+                copy.setStoredPlotted(chn, chart, key, log.StoredPlotted(chn, chart, key));
 }
 
 } // namespace
@@ -256,7 +262,8 @@ void frmOptions::DisplayOptionsFromTree(const ExplorerWindowLink &window, int ln
     clsOptions old;
     old.Copy(*window.mObjOptions);
     openTree(*window.mObjOptions, lngLeft, lngTop, window, parent);
-    RefreshWindow(window, old, false, false);
+    if (window.mObjOptions->DisplayDifferences(old))
+        RefreshWindow(window, false);
 }
 
 void frmOptions::DisplayOptionsFromLogTab(const ExplorerWindowLink &window, int lngLeft, int lngTop,
@@ -264,11 +271,28 @@ void frmOptions::DisplayOptionsFromLogTab(const ExplorerWindowLink &window, int 
 {
     if (!window.mObjOptions || !window.mObjLog)
         return;
-    clsOptions old;
-    old.Copy(*window.mObjOptions);
-    const Outcome outcome = openLogTab(*window.mObjLog, *window.mObjOptions, lngLeft, lngTop, iCumulIntvlMode,
+    clsLog &opened = *window.mObjLog;
+    clsOptions before;
+    WithLogOptions(before, *window.mObjOptions, opened.objLogOptions);
+    const Outcome outcome = openLogTab(opened, *window.mObjOptions, lngLeft, lngTop, iCumulIntvlMode,
                                        bIsIntervalsTable, window, parent);
-    RefreshWindow(window, old, outcome.taveraApplied, true);
+    clsOptions after;
+    WithLogOptions(after, *window.mObjOptions, opened.objLogOptions);
+    if (!after.DisplayDifferences(before))
+        return;
+    const bool newExposure = before.objLogOptions().ExposureTime != opened.objLogOptions.ExposureTime;
+    // The log itself was recalculated already when it took a Tavera exposure time.
+    if (newExposure && !outcome.taveraApplied)
+        opened.RecalcValues(0);
+    // The zoomed copy shown carries options of its own: it follows the log, or
+    // it would show the old choices, and the dose and LEP,d of the old time.
+    clsLog *shown = window.mObjDisplayLog;
+    if (shown && shown != &opened) {
+        TakeDisplayChoices(shown->objLogOptions, opened.objLogOptions);
+        if (newExposure)
+            shown->RecalcValues(0);
+    }
+    RefreshWindow(window, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -317,8 +341,12 @@ void frmOptions::PopulateForm()
         ui->fraPlot->setTitle(LoadResStringEx(mIntCumulIntvlMode == 0 ? 5040 : 5041));
     }
 
+    // The Logs tab: the defaults of new logs, or in mode 2 the log's own.
+    mObjEditLogOptions =
+        mIntShowMode == LogTab && mObjEditLog ? &mObjEditLog->objLogOptions : &mObjEditOptions->objLogOptions();
+    const clsLogOptions &lo = *mObjEditLogOptions;
     mNewLogOptions = std::make_unique<clsLogOptions>();
-    mNewLogOptions->Copy(o.objLogOptions(), true);
+    mNewLogOptions->Copy(lo, true);
 
     const LogCaptionSource *captionLog = mIntShowMode == LogTab ? mObjEditLog : nullptr;
     for (int i = 0; i < PlotBoxCount; ++i) {
@@ -327,9 +355,9 @@ void frmOptions::PopulateForm()
                 clsLogOptions::VariableCaption(PlotParameter(i), -1, QStringLiteral("\u00ac"), captionLog, true));
     }
 
-    ui->txtExposureTime->setText(ExposureTimeText(o.objLogOptions().ExposureTime));
-    selectOption(optChartLines, o.objLogOptions().ChartStyle);
-    ui->sliderWidth->setValue(o.objLogOptions().ChartLineWidth);
+    ui->txtExposureTime->setText(ExposureTimeText(lo.ExposureTime));
+    selectOption(optChartLines, lo.ChartStyle);
+    ui->sliderWidth->setValue(lo.ChartLineWidth);
 
     if (mIntShowMode == ToolsMenu)
         HandleVarDisplay(1, 1, false);
@@ -548,10 +576,10 @@ void frmOptions::ReadFormValues()
         if (const int i = firstChecked(optCumPanels, 0); i >= 0)
             o.DefaultCumulativePanel = qint16(i);
     }
-    if ((mIntShowMode == ToolsMenu || mIntShowMode == LogTab) && mNewLogOptions) {
+    if ((mIntShowMode == ToolsMenu || mIntShowMode == LogTab) && mNewLogOptions && mObjEditLogOptions) {
         HandleVarDisplay(0, 0, false);
         mNewLogOptions->ExposureTime = ExposureHoursOf(ui->txtExposureTime);
-        clsLogOptions &lo = o.objLogOptions();
+        clsLogOptions &lo = *mObjEditLogOptions;
         lo.Copy(*mNewLogOptions, true);
         lo.ChartStyle = clsLogOptions::eChartAs2D;
         if (const int i = firstChecked(optChartLines, 0); i >= 0)
@@ -580,7 +608,15 @@ void frmOptions::StoreAfterOk()
     }
     const clsLog *log = exposureLog();
     if (log && log->IsTaveraMeter()) {
-        save();
+        // The Tavera meters keep the display options of their log as the
+        // program's stored defaults too, as they always have.
+        clsOptions stored;
+        WithLogOptions(stored, *mObjEditOptions, log->objLogOptions);
+        try {
+            stored.SaveToRegistry();
+        } catch (const AppError &e) {
+            ShowMessage(e.text(), MsgExclamation, LoadResStringEx(9100));
+        }
         if (mWindow.RedrawCurrentTab)
             mWindow.RedrawCurrentTab();
         if (mWindow.ResetTabs)

@@ -7,14 +7,16 @@
 //
 //   0  Tools menu and start page: every tab; edits the active Explorer window's
 //      options, or the program's options when no Explorer window is active; OK
-//      stores them and makes them the program's options.
+//      stores them and makes them the program's options. Its Logs tab holds the
+//      defaults of new logs: an opened log keeps its own display options.
 //   1  the tree's popup menu: the Explorer tab only; edits the options given.
-//   2  the popup menu of a log's tabs: the Logs tab only; edits the options given,
-//      with the log's own captions and its channel-B choice.
+//   2  the popup menu of a log's tabs: the Logs tab only; edits the display
+//      options of the log given, with its own captions and its channel-B choice.
 //
 // The options are changed in place, and only by OK: Cancel, Escape and the close
 // box leave them exactly as they were. A new exposure time of a Tavera log is
-// applied to the log of the window the dialog was opened from.
+// applied to the log of the window the dialog was opened from, and the log is
+// recalculated.
 
 #include "ExplorerWindowLink.h"
 
@@ -50,7 +52,8 @@ public:
     // below is the whole popup command.
     static bool ShowFromTreeViewRightClick(clsOptions &objOptions, int lngLeft, int lngTop,
                                            const ExplorerWindowLink &window = {}, QWidget *parent = nullptr);
-    // Mode 2: edits objOptions in place for the log shown. iCumulIntvlMode: 0 the
+    // Mode 2: edits the display options of objLog in place (objOptions, the
+    // window's own, supply the rest of the form). iCumulIntvlMode: 0 the
     // Cumulative tab; 1 an interval chart, the intervals table or the Full Log tab
     // of a Brevan log; 2 the Full Log tab of any other log. bIsIntervalsTable: the
     // popup came from the intervals table.
@@ -59,11 +62,12 @@ public:
                                              const ExplorerWindowLink &window = {}, QWidget *parent = nullptr);
 
     // The popup commands "Display Options" of the tree and of the log's tabs: the
-    // dialog on the window's own options (window.mObjOptions), then, when what the
-    // window shows has changed, its refresh: a changed exposure time reaches the
-    // opened log and the zoomed copy shown (each recalculated once), the tabs are
-    // laid out again (log tabs only), the tree is rebuilt and the current tab
-    // redrawn when a log is open.
+    // dialog on the window's own options (window.mObjOptions) or on the opened
+    // log's display options (log tabs), then, when what the window shows has
+    // changed, its refresh: the zoomed copy shown takes the log's new choices, a
+    // changed exposure time recalculates the opened log and the zoomed copy (each
+    // once), the tabs are laid out again (log tabs only), the tree is rebuilt and
+    // the current tab redrawn when a log is open.
     static void DisplayOptionsFromTree(const ExplorerWindowLink &window, int lngLeft, int lngTop,
                                        QWidget *parent = nullptr);
     static void DisplayOptionsFromLogTab(const ExplorerWindowLink &window, int lngLeft, int lngTop,
@@ -132,6 +136,7 @@ private:
 
     std::unique_ptr<clsLogOptions> mNewLogOptions;
     clsOptions *mObjEditOptions = nullptr;
+    clsLogOptions *mObjEditLogOptions = nullptr;   // what the Logs tab edits (modes 0 and 2)
     clsLog *mObjEditLog = nullptr;
     ExplorerWindowLink mWindow;
     int mIntShowMode = ToolsMenu;

@@ -41,9 +41,11 @@ bool frmExplorer::CompareHPDAllowed() const
     if (!mOpenedLog || !GetProtectorDialog())
         return false;
     bool allowed = (mOpenedLog->IsHMLCalculateable() && AnyHPDHasHML()) || OpenedLogHasBandValues();
+    // A Tavera meter names an environmental location in full, as its download
+    // stores it (the other views test the same text).
     if (allowed && IsTaveraModel(mOpenedLog->InsName)
         && (IsTaveraEModel(mOpenedLog->InsName)
-            || (mDisplayedLog && mDisplayedLog->LocationType() == clsLog::EnvironmentLocation())))
+            || (mDisplayedLog && mDisplayedLog->LocationType() == QLatin1String("Environmental"))))
         allowed = false;
     return allowed;
 }

@@ -255,8 +255,6 @@ void frmExplorer::tvwTreeView_NodeClick(QTreeWidgetItem *Node)
 void frmExplorer::FinishOpeningLog()
 {
     mBlnOpeningPending = false;
-    // The window's views now show and change the log's own display options.
-    mObjOptions->ShareLogOptions(std::shared_ptr<clsLogOptions>(mOpenedLog, &mOpenedLog->objLogOptions));
     FillIntervalLists();
     gBlnShowLegend = true;
     gBlnShowNote = true;

@@ -2,6 +2,8 @@
 // The program-wide settings and the default display options that every new log
 // copies. One global instance, gObjOptions, is read from the settings at start-up;
 // the settings dialog works on a copy, and each Explorer window keeps its own copy.
+// An opened log's display options are the log's own (clsLog::objLogOptions), never
+// these: a change to them goes through the log, which is recalculated.
 
 #include "clsLogOptions.h"
 
@@ -44,14 +46,9 @@ public:
     qint16 HPDCalc = eHPDModeEUHSE;                       // "HPDCalc"
     QString HPDCalcMethod = QStringLiteral("Auto");       // "HPDCalcMethod"
 
-    // The display options in force: the options' own, or those of the log an
-    // Explorer window has opened (ShareLogOptions), so that what the window's
-    // views change is the log's own display.
-    clsLogOptions &objLogOptions() { return mSharedLogOptions ? *mSharedLogOptions : mLogOptions; }
-    const clsLogOptions &objLogOptions() const { return mSharedLogOptions ? *mSharedLogOptions : mLogOptions; }
-    // Makes objLogOptions() the given object itself (not a copy); nullptr goes
-    // back to the options' own. The pointer keeps its owner alive.
-    void ShareLogOptions(std::shared_ptr<clsLogOptions> objLogOptions) { mSharedLogOptions = std::move(objLogOptions); }
+    // The default display options of new logs.
+    clsLogOptions &objLogOptions() { return mLogOptions; }
+    const clsLogOptions &objLogOptions() const { return mLogOptions; }
 
     bool PrintIntervals() const { return blnPrintIntervals; }
     void setPrintIntervals(bool bNewValue) { blnPrintIntervals = bNewValue; }
@@ -72,7 +69,6 @@ public:
 
 private:
     clsLogOptions mLogOptions;
-    std::shared_ptr<clsLogOptions> mSharedLogOptions;
 };
 
 // The program's options: created and read by start-up, or created with defaults

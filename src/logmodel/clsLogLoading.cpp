@@ -250,7 +250,12 @@ void clsLog::takeOverRecalculation(const LogIntervalArray &records, const Cumula
         takeOver(LmaxCumA(i), at(cumulative.LmaxCumA), mBlnForce);
     }
     takeOver(mPeakCumA, cumulative.PeakCumA, mBlnForce);
-    takeOver(mLepdETCumA, cumulative.LepdCumA, mBlnForce);
+    // The intervals' summed LEP,d is the exposure over the time measured: the old
+    // dose meters' own measure, from which their Leq is worked out. Any other
+    // log's LEP,d(ET) is worked out below from its Leq over its exposure time, or
+    // a zoomed copy's would read as its LEP,d(MT).
+    if (IsOldDoseMeter())
+        takeOver(mLepdETCumA, cumulative.LepdCumA, mBlnForce);
     if (IsChannelBOn) {
         takeOver(LeqCumB, cumulative.LeqCumB, mBlnForce);
         takeOver(LminCumB, cumulative.LminCumB, mBlnForce);

@@ -192,8 +192,11 @@ void clsLog::RecalcValues(qint32 iCalcMode)
         return;
 
     // Without intervals the overall values come from the bands: an energy sum of
-    // the non-zero bands, for Lmin and Lmax as for Leq.
-    const int last = objLogShared->LastBand();
+    // the non-zero bands, for Lmin and Lmax as for Leq. A log whose intervals are
+    // still to load has them all the same: its overall values are those its
+    // intervals gave when it was saved, and an energy sum of the bands' maxima
+    // (or minima) is no maximum (or minimum) of the whole.
+    const int last = IntervalsToLoad ? 0 : objLogShared->LastBand();
     std::vector<clsValue> *stores[] = {&mLeqCumA, &mLminCumA, &mLmaxCumA};
     for (std::vector<clsValue> *store : stores) {
         float sum = 0;

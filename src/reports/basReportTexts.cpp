@@ -1,6 +1,7 @@
 #include "basReportTexts.h"
 
 #include "basCaptions.h"
+#include "basPlotRules.h"
 #include "basStrings.h"
 #include "clsInsData.h"
 #include "clsLog.h"
@@ -19,11 +20,12 @@ const QString kPercent = QStringLiteral("##0.0 %");
 const QString kFillIn = QString(54, QLatin1Char('.'));
 
 // The value's text in the pattern (empty: its own), the value in use, where the
-// log may show the parameter on the chart (1 cumulative, 2 interval) of the channel.
-QString valueText(const clsLog &log, qint16 channel, qint16 chart, qint16 parameter, const clsValue &value,
+// log may show the parameter on the chart (1 cumulative, 2 interval) of the
+// channel, by the flags every view reads (ViewOptions).
+QString valueText(const clsLogOptions &options, qint16 channel, qint16 chart, qint16 parameter, const clsValue &value,
                   const QString &pattern, bool blankZeros = true)
 {
-    if (!log.objLogOptions.Plottable(channel, chart, parameter))
+    if (!options.Plottable(channel, chart, parameter))
         return {};
     return value.Format(blankZeros, false, pattern);
 }
@@ -48,10 +50,10 @@ QString cumulativeCaption(int row, const clsLog &log)
     }
 }
 
-QString channelAText(int row, const clsLog &log)
+QString channelAText(int row, const clsLog &log, const clsLogOptions &options)
 {
-    auto value = [&log](qint16 parameter, const clsValue &v, const QString &pattern, bool blankZeros = true) {
-        return valueText(log, 1, 1, parameter, v, pattern, blankZeros);
+    auto value = [&options](qint16 parameter, const clsValue &v, const QString &pattern, bool blankZeros = true) {
+        return valueText(options, 1, 1, parameter, v, pattern, blankZeros);
     };
     switch (row) {
     case 1: return log.FreqWeightA();
@@ -74,10 +76,10 @@ QString channelAText(int row, const clsLog &log)
     }
 }
 
-QString channelBText(int row, const clsLog &log)
+QString channelBText(int row, const clsLog &log, const clsLogOptions &options)
 {
-    auto value = [&log](qint16 parameter, const clsValue &v, const QString &pattern, bool blankZeros = true) {
-        return valueText(log, 2, 1, parameter, v, pattern, blankZeros);
+    auto value = [&options](qint16 parameter, const clsValue &v, const QString &pattern, bool blankZeros = true) {
+        return valueText(options, 2, 1, parameter, v, pattern, blankZeros);
     };
     switch (row) {
     case 1: return log.FreqWeightB();
@@ -156,6 +158,7 @@ bool ReportDetailGapBefore(int row)
 
 QList<ReportCell> CumulativeReportColumn(const clsLog &log, int column)
 {
+    const clsLogOptions options = ViewOptions(log);
     QList<ReportCell> cells;
     for (int row = 1; row <= 23; ++row) {
         ReportCell cell;
@@ -167,8 +170,8 @@ QList<ReportCell> CumulativeReportColumn(const clsLog &log, int column)
         }
         if (cell.printed)
             cell.text = column == 0 ? cumulativeCaption(row, log)
-                : column == 1       ? channelAText(row, log)
-                                    : channelBText(row, log);
+                : column == 1       ? channelAText(row, log, options)
+                                    : channelBText(row, log, options);
         cells.append(cell);
     }
     return cells;
@@ -241,8 +244,9 @@ QStringList IntervalReportRow(const clsLog &log, const clsLogInterval &interval,
     QString time = interval.SampleTime.hh_mm_ss();
     if (markExcluded && interval.isExcluded)
         time += QLatin1Char('*');
-    auto value = [&log, channel](qint16 parameter, const clsValue &v) {
-        return valueText(log, channel, 2, parameter, v, kDecibels);
+    const clsLogOptions options = ViewOptions(log);
+    auto value = [&options, channel](qint16 parameter, const clsValue &v) {
+        return valueText(options, channel, 2, parameter, v, kDecibels);
     };
     if (channel == 2)
         return {time,

@@ -364,6 +364,11 @@ void mdiMain::ChangeExposureTime()
         return;   // cancelled
     log->objLogOptions.ExposureTime = hours;
     explorer->SetLogExposureTime(hours);
+    // The window gives the log it shows the new time and recalculates it; while
+    // a zoomed copy is shown the opened log is recalculated here, or it would
+    // show the new time beside the dose and LEP,d of the old one.
+    if (explorer->mObjDisplayLog() != log)
+        log->RecalcValues(0);
 }
 
 // ---------------------------------------------------------------------------

@@ -243,7 +243,10 @@ void DoseCalcView::AddLogAsDoseSample(const clsLog &objLog)
     sample->Exchange = objLog.Exchange;
     sample->SampleDate.Copy(objLog.StartDate, 0);
     sample->SampleTime.Copy(objLog.StartTime);
+    // The row works with the log's Leq as it is now (a range left out, a new
+    // criterion recalculated), not the one the file or the instrument gave.
     sample->Leq.Copy(objLog.LeqCumA(0));
+    sample->Leq.setValue(objLog.LeqCumA(0).CalcValue());
     try {
         sample->Duration.setTime(FormatHHMMSS(objLog.objLogOptions.ExposureTime));
     } catch (const AppError &) {

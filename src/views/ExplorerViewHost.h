@@ -32,8 +32,8 @@ public:
     // The window's public variables.
     std::shared_ptr<clsHP> mObjHP;     // the protector of the comparison, or none
     qint32 mIntCorrectionFactor = 0;   // 0 none, 1 two SDs, 2 4 dB, 3 one SD
-    // The window's own copy of the options; once a log is opened its display
-    // options are the log's own object.
+    // The window's own copy of the options. The opened log's display options are
+    // the log's own (the views read them through ViewOptions), never these.
     std::unique_ptr<clsOptions> mObjOptions;
     bool gBlnShowZoomPanel = false;
     bool gBlnShowNote = true;

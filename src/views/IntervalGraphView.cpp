@@ -307,8 +307,10 @@ void FillDisplayByCombo(ExplorerViewHost &host)
             for (qint16 i = 1; i <= last; ++i)
                 combo->addItem(log->eStr(i) + DisplayByBandSuffix());
         } else {
+            // The parameters the views may show, as the charts and panels read them.
+            const clsLogOptions options = ViewOptions(*log);
             for (qint16 k = 1; k <= P::ParameterCount(); ++k)
-                if (isBandParameter(k) && log->objLogOptions.IsPlotted(1, 1, k))
+                if (isBandParameter(k) && options.IsPlotted(1, 1, k))
                     combo->addItem(P::VariableCaption(k, 1, kNoBand, log.get(), true));
         }
         combo->setCurrentIndex(0);

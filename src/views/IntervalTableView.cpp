@@ -53,9 +53,7 @@ void IntervalTableView::ShowIntervalTable()
     const bool peakColumns = shown.dataSet && shown.dataSet->IsOldNimbet();
 
     // The Tavera meters' own rules apply to a copy: drawing a table changes nothing of the log.
-    clsLogOptions options = opened->objLogOptions;
-    if (IsTaveraModel(log->InsName))
-        SetPlottedParameters(options, log->InsName, log->LocationType());
+    const clsLogOptions options = ViewOptions(*opened);
 
     DisplayBySelection choice = GetDisplayBySelection(
         mHost.cboDisplayBy->isEnabled(), mHost.cboDisplayBy->currentText(), mHost.optDisplayBy(0)->isChecked(),

@@ -34,6 +34,29 @@ std::optional<QString> CalibrationText(const QString &text)
     return date->Format();
 }
 
+// Marks the entry a list holds only for the log shown (its value is none of the
+// usual ones).
+constexpr int kLogOwnEntryRole = Qt::UserRole + 1;
+
+// Chooses `value` in a list of numbers. A value that is none of the usual entries
+// becomes an entry of its own, in numeric order, for as long as its log is shown:
+// the log keeps its value when only something else is applied.
+void ChooseValue(QComboBox *list, const QString &value)
+{
+    for (int i = list->count() - 1; i >= 0; --i)
+        if (list->itemData(i, kLogOwnEntryRole).toBool())
+            list->removeItem(i);
+    int at = list->findText(value);
+    if (at < 0) {
+        at = 0;
+        while (at < list->count() && list->itemText(at).toInt() < value.toInt())
+            ++at;
+        list->insertItem(at, value);
+        list->setItemData(at, true, kLogOwnEntryRole);
+    }
+    list->setCurrentIndex(at);
+}
+
 } // namespace
 
 SummaryEdits::SummaryEdits(ExplorerViewHost &host) : mHost(host)
@@ -85,9 +108,8 @@ void SummaryEdits::ShowCriterionAndExchRate()
         const QString exchange = QString::number(log->Exchange);
         mHost.lblCriterion.forEach([&](QLabel *l) { l->setText(criterion); });
         mHost.lblExchRate.forEach([&](QLabel *l) { l->setText(exchange); });
-        // A value that is none of the entries leaves no choice, never the previous log's.
-        mHost.cboCriterion->setCurrentIndex(mHost.cboCriterion->findText(criterion));
-        mHost.cboExchRate->setCurrentIndex(mHost.cboExchRate->findText(exchange));
+        ChooseValue(mHost.cboCriterion, criterion);
+        ChooseValue(mHost.cboExchRate, exchange);
     }
     EnableButtons(false);
 }

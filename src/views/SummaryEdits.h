@@ -5,8 +5,9 @@
 // copy, at the user's choice into the opened log too) and recalculates when the
 // criterion or exchange rate changed; Revert shows the log's values again.
 //
-// A criterion or exchange rate that is none of the entries leaves its list with
-// no choice, so Apply asks for one rather than writing another log's value.
+// A criterion or exchange rate that is none of the entries is added to its list
+// while its log is shown, so the list shows the log's own value, never another
+// log's, and Apply with only a new date keeps it.
 // The calibration text box keeps the last accepted date text of the displayed
 // log in its dynamic property "Tag" (empty when the log has none); an empty box
 // means no date.

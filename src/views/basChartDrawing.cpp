@@ -106,14 +106,6 @@ void setData(ChartControl &chart, const clsLog &log, const LogChartLayout &layou
 
 } // namespace
 
-clsLogOptions ViewOptions(const clsLog &log)
-{
-    clsLogOptions options = log.objLogOptions;
-    if (IsTaveraModel(log.InsName))
-        SetPlottedParameters(options, log.InsName, log.LocationType());
-    return options;
-}
-
 bool DrawLogChart(bool forPrint, clsLog &log, ChartControl &chart, bool showLegend, const QString &parameterCaption,
                   const QString &bandLabel)
 {

@@ -3,6 +3,7 @@
 // Log tab and the printed report draw with it), in the program's chart house
 // style (ChartStyle.h).
 
+#include "basPlotRules.h"
 #include "clsLogOptions.h"
 
 #include <QString>
@@ -28,7 +29,3 @@ class clsLog;
 bool DrawLogChart(bool forPrint, clsLog &log, ChartControl &chart, bool showLegend,
                   const QString &parameterCaption = QString(), const QString &bandLabel = QString());
 
-// The display options a view of `log` reads its flags from: a copy of the log's
-// own, with the Tavera family's table applied for a log of that family (as the
-// intervals table does: a drawing leaves the log's flags as the log model set them).
-clsLogOptions ViewOptions(const clsLog &log);

@@ -1,6 +1,7 @@
 #include "basPlotRules.h"
 
 #include "basModelRules.h"
+#include "clsLog.h"
 #include "clsOptions.h"
 
 #include <array>
@@ -100,5 +101,13 @@ clsLogOptions &SetPlottedParameters(clsLogOptions &options, const QString &strIn
         apply(options, defaults, rule.channelA[std::size_t(set)], 1, key);
         apply(options, defaults, rule.channelB, 2, key);
     }
+    return options;
+}
+
+clsLogOptions ViewOptions(const clsLog &log)
+{
+    clsLogOptions options = log.objLogOptions;
+    if (IsTaveraModel(log.InsName))
+        SetPlottedParameters(options, log.InsName, log.LocationType());
     return options;
 }

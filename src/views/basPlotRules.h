@@ -9,6 +9,8 @@
 
 #include <QString>
 
+class clsLog;
+
 // Overrides the plottable flags of `options` (a log's own display options) by
 // the family's table and answers the same object. Cells the table takes from the
 // defaults read a copy of the application's default log options as they are in
@@ -20,3 +22,9 @@
 // exactly "Environmental" or the instrument is an E model; otherwise the rest.
 clsLogOptions &SetPlottedParameters(clsLogOptions &options, const QString &strInsName,
                                     const QString &strLocationType);
+
+// The display options every view of `log` reads its flags from (charts, tables,
+// summary panels, the display-by list, copied and printed values): a copy of the
+// log's own, with the family's table applied for a Tavera log. A view never
+// changes the log's flags.
+clsLogOptions ViewOptions(const clsLog &log);

@@ -2,6 +2,7 @@
 
 #include "basCaptions.h"
 #include "basNumbers.h"
+#include "basPlotRules.h"
 #include "basStrings.h"
 #include "basValueText.h"
 #include "clsLog.h"
@@ -38,10 +39,10 @@ private:
 const QString kColon = QStringLiteral(":");
 const QString kColonBlank = QStringLiteral(": ");
 
-QString valueCell(const clsLog &log, const QString &label, qint16 key, qint16 channel, const clsValue &value,
-                  bool blank = true)
+QString valueCell(const clsLogOptions &options, const QString &label, qint16 key, qint16 channel,
+                  const clsValue &value, bool blank = true)
 {
-    const std::optional<QString> text = PlottableValueText(log.objLogOptions, channel, key, value, blank);
+    const std::optional<QString> text = PlottableValueText(options, channel, key, value, blank);
     return text ? label + kColonBlank + *text : label + kColon;
 }
 
@@ -83,7 +84,8 @@ TextTable PadTextTable(const std::vector<QStringList> &rows, qint32 cols)
 
 TextTable GetSummaryTable(const clsLog &log, bool channelBShown)
 {
-    const clsLogOptions &o = log.objLogOptions;
+    // The flags every view reads, so the copied table shows what the panels show.
+    const clsLogOptions o = ViewOptions(log);
     const QString doseHr = LoadResStringEx(9510);
     const QString freqWgt = LoadResStringEx(4529);
     const QString timeWgt = LoadResStringEx(4530);
@@ -96,29 +98,29 @@ TextTable GetSummaryTable(const clsLog &log, bool channelBShown)
     }
 
     // Channel A.
-    t.set(1, r, valueCell(log, log.LeqTextA(), P::eLeq, 1, log.LeqCumA(0)));
-    t.set(2, r, valueCell(log, gStrLepdET, P::eLepdET, 1, log.LepdETCumA()));
-    t.set(3, r, valueCell(log, doseHr, P::eDoseHour, 1, log.DoseHourA()));
+    t.set(1, r, valueCell(o, log.LeqTextA(), P::eLeq, 1, log.LeqCumA(0)));
+    t.set(2, r, valueCell(o, gStrLepdET, P::eLepdET, 1, log.LepdETCumA()));
+    t.set(3, r, valueCell(o, doseHr, P::eDoseHour, 1, log.DoseHourA()));
     t.set(4, r, infoCell(LoadResStringEx(4556), LocaleNumberText(double(o.ExposureTime), 7)));
     ++r;
-    t.set(1, r, valueCell(log, log.LminTextA(), P::eLmin, 1, log.LminCumA(0)));
-    t.set(2, r, valueCell(log, gStrLepdMT, P::eLepdMT, 1, log.LepdMTCumA()));
-    t.set(3, r, valueCell(log, gStrLtm3, P::eLtm3, 1, log.Ltm3CumA()));
-    t.set(4, r, valueCell(log, gStrPa2Hr, P::ePa2Hr, 1, log.Pa2hCumA()));
+    t.set(1, r, valueCell(o, log.LminTextA(), P::eLmin, 1, log.LminCumA(0)));
+    t.set(2, r, valueCell(o, gStrLepdMT, P::eLepdMT, 1, log.LepdMTCumA()));
+    t.set(3, r, valueCell(o, gStrLtm3, P::eLtm3, 1, log.Ltm3CumA()));
+    t.set(4, r, valueCell(o, gStrPa2Hr, P::ePa2Hr, 1, log.Pa2hCumA()));
     ++r;
-    t.set(1, r, valueCell(log, log.LmaxTextA(), P::eLmax, 1, log.LmaxCumA(0)));
-    t.set(2, r, valueCell(log, gStrDoseET, P::eDoseET, 1, log.DoseETCumA(), false));
-    t.set(3, r, valueCell(log, gStrLtm5, P::eLtm5, 1, log.Ltm5CumA()));
+    t.set(1, r, valueCell(o, log.LmaxTextA(), P::eLmax, 1, log.LmaxCumA(0)));
+    t.set(2, r, valueCell(o, gStrDoseET, P::eDoseET, 1, log.DoseETCumA(), false));
+    t.set(3, r, valueCell(o, gStrLtm5, P::eLtm5, 1, log.Ltm5CumA()));
     t.set(4, r, infoCell(freqWgt, log.FreqWeightA()));
     ++r;
-    t.set(1, r, valueCell(log, gStrPeak, P::ePeak, 1, log.PeakCumA()));
-    t.set(2, r, valueCell(log, gStrDoseMT, P::eDoseMT, 1, log.DoseMTCumA(), false));
-    t.set(3, r, valueCell(log, gStrLE, P::eLe_Sel, 1, log.SELCumA()));
+    t.set(1, r, valueCell(o, gStrPeak, P::ePeak, 1, log.PeakCumA()));
+    t.set(2, r, valueCell(o, gStrDoseMT, P::eDoseMT, 1, log.DoseMTCumA(), false));
+    t.set(3, r, valueCell(o, gStrLE, P::eLe_Sel, 1, log.SELCumA()));
     t.set(4, r, infoCell(timeWgt, log.TimeWeightA()));
     ++r;
-    t.set(1, r, valueCell(log, QStringLiteral("LAvg"), P::eLAvg, 1, log.LAvgCumA()));
+    t.set(1, r, valueCell(o, QStringLiteral("LAvg"), P::eLAvg, 1, log.LAvgCumA()));
     ++r;
-    t.set(1, r, valueCell(log, QStringLiteral("TWA"), P::eTWA, 1, log.TWACumA()));
+    t.set(1, r, valueCell(o, QStringLiteral("TWA"), P::eTWA, 1, log.TWACumA()));
     ++r;
     t.reach(r);
 
@@ -134,7 +136,7 @@ TextTable GetSummaryTable(const clsLog &log, bool channelBShown)
         } else {
             ++c;
         }
-        t.set(c, r, valueCell(log, QStringLiteral("L") + QString::number(k), qint16(P::eLn1 + s - 1), 1,
+        t.set(c, r, valueCell(o, QStringLiteral("L") + QString::number(k), qint16(P::eLn1 + s - 1), 1,
                               log.LnCumA(s, 0)));
     }
 
@@ -143,20 +145,20 @@ TextTable GetSummaryTable(const clsLog &log, bool channelBShown)
         t.set(1, r, LoadResStringEx(4525));
         ++r;
         const bool brevan = log.IsBrevanMeter();
-        t.set(1, r, valueCell(log, log.LeqTextB(), P::eLeq, 2, log.LeqCumB));
-        t.set(2, r, valueCell(log, gStrLepdET, P::eLepdET, 2, log.LepdETCumB));
-        t.set(3, r, valueCell(log, doseHr, P::eDoseHour, 2, log.DoseHourB));
-        t.set(4, r, valueCell(log, gStrPa2Hr, P::ePa2Hr, 2, log.Pa2hCumB));
-        t.set(1, r + 1, valueCell(log, log.LminTextB(), P::eLmin, 2, log.LminCumB));
-        t.set(2, r + 1, valueCell(log, gStrLepdMT, P::eLepdMT, 2, log.LepdMTCumB));
-        t.set(3, r + 1, valueCell(log, gStrLE, P::eLe_Sel, 2, log.SELCumB));
+        t.set(1, r, valueCell(o, log.LeqTextB(), P::eLeq, 2, log.LeqCumB));
+        t.set(2, r, valueCell(o, gStrLepdET, P::eLepdET, 2, log.LepdETCumB));
+        t.set(3, r, valueCell(o, doseHr, P::eDoseHour, 2, log.DoseHourB));
+        t.set(4, r, valueCell(o, gStrPa2Hr, P::ePa2Hr, 2, log.Pa2hCumB));
+        t.set(1, r + 1, valueCell(o, log.LminTextB(), P::eLmin, 2, log.LminCumB));
+        t.set(2, r + 1, valueCell(o, gStrLepdMT, P::eLepdMT, 2, log.LepdMTCumB));
+        t.set(3, r + 1, valueCell(o, gStrLE, P::eLe_Sel, 2, log.SELCumB));
         t.set(4, r + 1, infoCell(freqWgt, log.FreqWeightB()));
-        t.set(1, r + 2, valueCell(log, log.LmaxTextB(), P::eLmax, 2, log.LmaxCumB));
-        t.set(2, r + 2, valueCell(log, gStrDoseET, P::eDoseET, 2, log.DoseETCumB, brevan));
+        t.set(1, r + 2, valueCell(o, log.LmaxTextB(), P::eLmax, 2, log.LmaxCumB));
+        t.set(2, r + 2, valueCell(o, gStrDoseET, P::eDoseET, 2, log.DoseETCumB, brevan));
         t.set(3, r + 2, QStringLiteral(" "));
         t.set(4, r + 2, infoCell(timeWgt, log.TimeWeightB()));
-        t.set(1, r + 3, valueCell(log, gStrPeak, P::ePeak, 2, log.PeakCumB));
-        t.set(2, r + 3, valueCell(log, gStrDoseMT, P::eDoseMT, 2, log.DoseMTCumB, brevan));
+        t.set(1, r + 3, valueCell(o, gStrPeak, P::ePeak, 2, log.PeakCumB));
+        t.set(2, r + 3, valueCell(o, gStrDoseMT, P::eDoseMT, 2, log.DoseMTCumB, brevan));
         t.set(3, r + 3, QStringLiteral(" "));
         t.set(4, r + 3, QStringLiteral(" "));
         r += 3;

@@ -1,6 +1,7 @@
 #include "basValueText.h"
 
 #include "basNumbers.h"
+#include "basPlotRules.h"
 #include "basStrings.h"
 #include "clsLog.h"
 
@@ -17,13 +18,13 @@ QString CumulativeValueText(const clsLog &log, qint16 channel, qint16 parameter,
 {
     if (channel == 2 && !log.IsChannelBOn)
         return {};
-    return PlottableValueText(log.objLogOptions, channel, parameter, value, blankZeros).value_or(QString());
+    return PlottableValueText(ViewOptions(log), channel, parameter, value, blankZeros).value_or(QString());
 }
 
 QString CumulativeLnText(const clsLog &log, qint16 slot, qint16 band, bool taveraFamily)
 {
     const qint16 key = qint16(clsLogOptions::eLn1 + slot - 1);
-    if (!taveraFamily && !(log.IsLnCumulativeValid(1, slot) && log.objLogOptions.Plottable(1, 1, key)))
+    if (!taveraFamily && !(log.IsLnCumulativeValid(1, slot) && ViewOptions(log).Plottable(1, 1, key)))
         return {};
     return QStringLiteral("(L") + QString::number(log.LnNumberA(slot)) + QStringLiteral(") ")
         + log.LnCumA(slot, band).Format(true, false, QString());

@@ -19,7 +19,8 @@ std::optional<QString> PlottableValueText(const clsLogOptions &options, qint16 c
                                           const clsValue &value, bool blankZeros = true);
 
 // The text of a value label of the summary panel: empty where the parameter is
-// not plottable, and for channel 2 empty whenever the log has no channel B.
+// not plottable (by the options views read, ViewOptions), and for channel 2
+// empty whenever the log has no channel B.
 QString CumulativeValueText(const clsLog &log, qint16 channel, qint16 parameter, const clsValue &value,
                             bool blankZeros = true);
 

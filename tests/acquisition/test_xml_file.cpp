@@ -489,6 +489,57 @@ TEST_F(XmlFileTest, ARangeLeftOutStaysOutOfTheMeasuredTimeWhenRecalculatedOnOpen
     EXPECT_NEAR(log.getTime(QStringLiteral("m"), false, true), 15.0f, 1e-4);
 }
 
+// A band log recalculated on open before its intervals are in keeps the overall
+// levels its intervals gave: the loudest (or quietest) interval of the whole is
+// no energy sum of the bands' own maxima (or minima). The values are those of a
+// full recalculation before saving and after loading again.
+TEST_F(XmlFileTest, ABandLogRecalculatedOnOpenKeepsTheOverallLevelsItsIntervalsGave)
+{
+    for (const qint16 mode : {clsLog::modeFullOctave(), clsLog::modeThirdOctave()}) {
+        SCOPED_TRACE(mode);
+        auto first = openOk(save(QStringLiteral("bands.xml"), {makeDataSet(QStringLiteral("Site"), QStringLiteral("TK 123"),
+                                                                         {makeLog(mode, QStringLiteral("Bands"), 20)})}));
+        const auto bandLog = [mode](const clsFile &file) -> clsLog & {
+            const auto &set = *file.InstrumentDatas.item(1);
+            return *(mode == clsLog::modeFullOctave() ? set.Octaves : set.ThirdOctaves).item(1);
+        };
+        clsLog &source = bandLog(*first);
+        loadIntervals(*first);
+        source.LogIntervals.CutIntervals = {QStringLiteral("5~9")};
+        const auto recalculate = [](clsLog &log) {
+            QSignalSpy spy(&log, &clsLog::LogValuesChanged);
+            log.RecalcValues(4);
+            if (log.IntervalsRecalculating) {
+                ASSERT_TRUE(spy.wait(kWaitMs));
+            }
+        };
+        recalculate(source);
+        const auto levels = [](const clsLog &log) {
+            return std::vector<float>{log.LeqCumA(0).CalcValue(), log.LmaxCumA(0).CalcValue(),
+                                      log.LminCumA(0).CalcValue(), log.LmaxCumA(3).CalcValue(),
+                                      log.SELCumA().CalcValue(), log.DoseMTCumA().CalcValue()};
+        };
+        const std::vector<float> saved = levels(source);
+        ASSERT_GT(saved[1], saved[0]);
+        first->FileName = path(QStringLiteral("bands-left-out.xml"));
+        first->FileSave();
+
+        Options().RecalcOnOpen = true;
+        auto f = openOk(first->FileName);
+        clsLog &log = bandLog(*f);
+        ASSERT_TRUE(log.IntervalsToLoad);
+        const auto expectSaved = [&saved](const std::vector<float> &now) {
+            ASSERT_EQ(now.size(), saved.size());
+            for (std::size_t k = 0; k < now.size(); ++k)
+                EXPECT_NEAR(now[k], saved[k], std::fabs(saved[k]) * 1e-4f) << "value " << k;
+        };
+        expectSaved(levels(log));
+        loadIntervals(*f);
+        recalculate(log);
+        expectSaved(levels(log));
+    }
+}
+
 // A log value that cannot be read refuses the file, naming the log and the field.
 TEST_F(XmlFileTest, ARefusedValueNamesItsLogAndField)
 {

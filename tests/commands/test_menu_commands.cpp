@@ -10,7 +10,10 @@
 #include "ReportPrinter.h"
 #include "TabSet.h"
 #include "basHelp.h"
+#include "frmOptions.h"
 
+#include <QCheckBox>
+#include <cmath>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -525,6 +528,98 @@ TEST_F(MenuCommandsTest, ChangeExposureTimeGivesTheOpenedLogItsNewTime)
     EXPECT_FLOAT_EQ(opened->objLogOptions.ExposureTime, 4.5f);
     ASSERT_FALSE(told.isEmpty());
     EXPECT_FLOAT_EQ(told.last(), 4.5f);
+}
+
+// Tools > Settings edits the defaults of new logs, whatever log is opened: its
+// plot boxes are those of a fresh window and a new exposure time leaves the
+// opened log as it is. The log's own Display Options change the log, which is
+// recalculated, and leave the defaults alone.
+TEST_F(MenuCommandsTest, SettingsEditTheDefaultsAndTheLogsDisplayOptionsItsLog)
+{
+    mdiMain &main = shownMain();
+    openLogs();
+    frmExplorer &w = explorer(main);
+    const std::shared_ptr<clsLog> opened = log(QStringLiteral("O:o1"));
+    opened->SetPlottableValues();
+    bool differs = false;
+    for (qint16 k = 1; k <= clsLogOptions::ParameterCount(); ++k)
+        differs = differs || opened->objLogOptions.Plottable(1, 1, k) != Options().objLogOptions().Plottable(1, 1, k);
+    ASSERT_TRUE(differs) << "a band log shows less than a new log may";
+
+    // The boxes' states, and OK with a new exposure time.
+    const auto settings = [&main](QStringList *boxes, const QString &exposure) {
+        ModalAnswer answer([boxes, exposure](QWidget *dialog) {
+            for (int i = 0; i < frmOptions::PlotBoxCount; ++i) {
+                const auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("chkPlot_%1").arg(i));
+                boxes->append(box->text() + (box->isEnabled() ? QString() : QStringLiteral(" (greyed)")));
+            }
+            dialog->findChild<QLineEdit *>(QStringLiteral("txtExposureTime"))->setText(exposure);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        });
+        main.RunMenuCommand(M::Tools, 0);
+        EXPECT_EQ(answer.shown, "frmOptions");
+    };
+    QStringList fresh, withLog;
+    settings(&fresh, QStringLiteral("08:00:00"));
+    clickNode(w, QStringLiteral("O:o1"));
+    ASSERT_EQ(w.mObjLog(), opened);
+    int changes = 0;
+    QObject::connect(opened.get(), &clsLog::LogValuesChanged, opened.get(), [&changes] { ++changes; });
+    const float lepd = opened->LepdETCumA().CalcValue();
+    settings(&withLog, QStringLiteral("06:00:00"));
+    EXPECT_EQ(withLog, fresh);
+    EXPECT_FLOAT_EQ(Options().objLogOptions().ExposureTime, 6.0f);
+    EXPECT_FLOAT_EQ(w.mObjOptions->objLogOptions().ExposureTime, 6.0f);
+    EXPECT_FLOAT_EQ(opened->objLogOptions.ExposureTime, 8.0f) << "the opened log keeps its own";
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(w.lblExpTime(0)->text(), QStringLiteral("08:00:00"));
+    EXPECT_EQ(opened->LepdETCumA().CalcValue(), lepd);
+
+    ModalAnswer popup([](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("txtExposureTime"))->setText(QStringLiteral("04:00:00"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+    main.RunMenuCommand(M::TabPopup, 22);
+    EXPECT_EQ(popup.shown, "frmOptions");
+    EXPECT_FLOAT_EQ(opened->objLogOptions.ExposureTime, 4.0f);
+    EXPECT_GE(changes, 1) << "recalculated";
+    EXPECT_NEAR(opened->LepdETCumA().CalcValue(), opened->LeqCumA(0).CalcValue() + 10.0 * std::log10(4.0 / 8.0), 0.01)
+        << "LEP,d over the new exposure time";
+    EXPECT_EQ(w.lblExpTime(0)->text(), QStringLiteral("04:00:00"));
+    EXPECT_FLOAT_EQ(Options().objLogOptions().ExposureTime, 6.0f) << "the defaults keep theirs";
+    EXPECT_FLOAT_EQ(w.mObjOptions->objLogOptions().ExposureTime, 6.0f);
+}
+
+// A new exposure time while a zoomed copy is shown: the copy and the opened log
+// both take it, with their dose and LEP,d over it.
+TEST_F(MenuCommandsTest, ChangeExposureTimeWhileZoomedRecalculatesBothLogs)
+{
+    mdiMain &main = shownMain();
+    openLogs();
+    frmExplorer &w = explorer(main);
+    clickNode(w, QStringLiteral("L:a1"));
+    const std::shared_ptr<clsLog> opened = log(QStringLiteral("L:a1"));
+    auto copy = std::make_shared<clsLog>();
+    copy->Copy(*opened, 2, 6);
+    copy->IsZoomed = true;
+    copy->LeqCumA(0).setValue(opened->LeqCumA(0).CalcValue());
+    w.SetDisplayLog(copy);
+
+    ModalAnswer accept([](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("txtExposureTime"))->setText(QStringLiteral("04:00:00"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+    main.RunMenuCommand(M::View, 7);
+    EXPECT_EQ(accept.shown, "frmExpTime");
+    for (const clsLog *l : {opened.get(), copy.get()}) {
+        SCOPED_TRACE(l == opened.get() ? "opened log" : "zoomed copy");
+        EXPECT_FLOAT_EQ(l->objLogOptions.ExposureTime, 4.0f);
+        const double leq = l->LeqCumA(0).CalcValue();
+        ASSERT_GT(leq, 0);
+        EXPECT_NEAR(l->LepdETCumA().CalcValue(), leq + 10.0 * std::log10(4.0 / 8.0), 0.01);
+        EXPECT_NEAR(l->DoseETCumA().CalcValue(), 12.5 * 4.0 * std::pow(2.0, (leq - l->Criterion) / l->Exchange),
+                    0.01 * l->DoseETCumA().CalcValue());
+    }
 }
 
 TEST_F(MenuCommandsTest, TheHelpMenuOpensTheHomePage)

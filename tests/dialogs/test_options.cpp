@@ -577,13 +577,16 @@ TEST_F(OptionsTest, PlotBoxesShowTheSetOfTheChannelAndChart)
     for (const PlotCase &c : kPlotCases) {
         SCOPED_TRACE(c.what);
         clsOptions windowOptions;
-        clsLogOptions &lo = windowOptions.objLogOptions();
+        auto log = makeLog(false, true);
+        // A log that may show whatever a new log may, so that its boxes show as the defaults'.
+        log->objLogOptions.Copy(windowOptions.objLogOptions(), true);
+        // The Tools menu shows the defaults of new logs, a log's popup the log's own.
+        clsLogOptions &lo = c.logTab ? log->objLogOptions : windowOptions.objLogOptions();
         // Distinct ticks per set, so a box shows which set it was read from.
         lo.setIsPlotted(1, 1, clsLogOptions::eLn1, false);
         lo.setIsPlotted(1, 2, clsLogOptions::eLn1, true);
         lo.setIsPlotted(1, 2, clsLogOptions::eLeq, false);
         lo.setIsPlotted(2, 1, clsLogOptions::eDoseHour, true);
-        auto log = makeLog(false, true);
         whenShown<frmOptions>([&](frmOptions &dlg) {
             if (!c.logTab)
                 showTab(dlg, 2);
@@ -633,10 +636,12 @@ TEST_F(OptionsTest, TicksOfASetAreKeptWhileAnotherIsShown)
 TEST_F(OptionsTest, FullLogTabStoresTheTicksBackIntoTheSetsTheyCameFrom)
 {
     clsOptions windowOptions;
-    clsLogOptions &lo = windowOptions.objLogOptions();
+    const QStringList windowBefore = optionsText(windowOptions);
+    auto log = makeLog(false);
+    clsLogOptions &lo = log->objLogOptions;
+    lo.Copy(windowOptions.objLogOptions(), true);   // a log that may show what a new log may
     lo.setIsPlotted(1, 1, clsLogOptions::eLn1, false);
     lo.setIsPlotted(1, 2, clsLogOptions::eLn1, true);
-    auto log = makeLog(false);
     whenShown<frmOptions>([&](frmOptions &dlg) {
         click(plotBox(dlg, 15));   // L10 on, from the cumulative chart
         click(plotBox(dlg, 0));    // Leq off, from the interval chart
@@ -647,6 +652,7 @@ TEST_F(OptionsTest, FullLogTabStoresTheTicksBackIntoTheSetsTheyCameFrom)
     EXPECT_TRUE(lo.IsPlotted(1, 2, clsLogOptions::eLn1)) << "the interval chart's L10 untouched";
     EXPECT_FALSE(lo.IsPlotted(1, 2, clsLogOptions::eLeq));
     EXPECT_TRUE(lo.IsPlotted(1, 1, clsLogOptions::eLeq)) << "the cumulative chart's Leq untouched";
+    EXPECT_EQ(optionsText(windowOptions), windowBefore) << "the log's choices are the log's own";
 }
 
 // ---------------------------------------------------------------------------
@@ -759,6 +765,34 @@ TEST_F(OptionsTest, LogTabDisplayOptionsRecalculateTheOpenedLogAndItsZoomedCopyO
         EXPECT_FLOAT_EQ(opened->objLogOptions.ExposureTime, expected);
         EXPECT_FLOAT_EQ(shown->objLogOptions.ExposureTime, expected);
     }
+}
+
+// The popup's choices are the opened log's own, and the zoomed copy the tabs
+// show takes them too; the window's options (the defaults of new logs) keep theirs.
+TEST_F(OptionsTest, LogTabDisplayChoicesReachTheLogAndItsZoomedCopyOnly)
+{
+    clsOptions windowOptions;
+    const QStringList windowBefore = optionsText(windowOptions);
+    auto opened = makeLog(false);
+    opened->objLogOptions.Copy(windowOptions.objLogOptions(), true);
+    auto copy = std::make_unique<clsLog>();
+    copy->Copy(*opened, 0, 0);
+    ExplorerWindowLink window{&windowOptions, opened.get(), copy.get()};
+    ASSERT_TRUE(opened->objLogOptions.IsPlotted(1, 1, clsLogOptions::eLmax));
+    whenShown<frmOptions>([&](frmOptions &dlg) {
+        click(plotBox(dlg, 2));   // Lmax off on the cumulative chart
+        click(button(dlg, QStringLiteral("optChartLines_1")));
+        typeInto(control<QLineEdit>(dlg, QStringLiteral("txtExposureTime")), QStringLiteral("06:00:00"));
+        click(button(dlg, QStringLiteral("cmdOK")));
+    });
+    frmOptions::DisplayOptionsFromLogTab(window, 1300, 1900, 0, false);
+    for (const clsLog *log : {opened.get(), copy.get()}) {
+        SCOPED_TRACE(log == opened.get() ? "opened log" : "zoomed copy");
+        EXPECT_FALSE(log->objLogOptions.IsPlotted(1, 1, clsLogOptions::eLmax));
+        EXPECT_EQ(log->objLogOptions.ChartStyle, clsLogOptions::eChartAs3D);
+        EXPECT_FLOAT_EQ(log->objLogOptions.ExposureTime, 6.0f);
+    }
+    EXPECT_EQ(optionsText(windowOptions), windowBefore);
 }
 
 // ---------------------------------------------------------------------------

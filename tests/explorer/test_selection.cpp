@@ -57,7 +57,7 @@ TEST_F(SelectionTest, ClickingNodesSetsTheSelectionAndOpensLogs)
     EXPECT_EQ(w.mObjLog(), log);
     EXPECT_EQ(w.mObjDisplayLog(), log);
     EXPECT_EQ(ExplorerTree::ImageKey(node(w, QStringLiteral("L1I1F1"))), QStringLiteral("FILEOPEN"));
-    EXPECT_EQ(&w.mObjOptions->objLogOptions(), &log->objLogOptions) << "the window shows the log's own options";
+    EXPECT_NE(&w.mObjOptions->objLogOptions(), &log->objLogOptions) << "the window's options stay its own";
     EXPECT_TRUE(w.IsLogSelected());
     EXPECT_TRUE(w.IsLogDisplayed());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Exploring - (a.xml)"));

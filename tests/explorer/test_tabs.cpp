@@ -97,7 +97,7 @@ TEST_F(TabsTest, ALogOffersTheTabsItsDataAllow)
         auto log = newLog(c.mode, QStringLiteral("log"), c.intervals);
         log->InsName = c.insName;
         if (c.environmental)
-            log->setLocationType(clsLog::EnvironmentLocation());
+            log->setLocationType(QStringLiteral("Environmental"));
         if (c.hmlPair) {
             log->IsChannelBOn = true;
             log->setFreqWeightB(QStringLiteral("C"));

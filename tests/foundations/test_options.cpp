@@ -1109,29 +1109,3 @@ TEST_F(OptionsTest, StoreThatCannotBeWrittenIsAnError)
     }
     QFile::remove(folder);
 }
-
-TEST_F(OptionsTest, SharedLogOptionsAreTheOwnersObject)
-{
-    clsOptions o;
-    auto owner = std::make_shared<clsLogOptions>();
-    o.ShareLogOptions(owner);
-    EXPECT_EQ(&o.objLogOptions(), owner.get());
-
-    // What goes through the options reaches the shared object, and back.
-    o.objLogOptions().ExposureTime = 6.5f;
-    EXPECT_FLOAT_EQ(owner->ExposureTime, 6.5f);
-    clsOptions source;
-    source.objLogOptions().ChartLineWidth = 40;
-    o.Copy(source);
-    EXPECT_EQ(owner->ChartLineWidth, 40);
-    owner->ExposureTime = 2.0f;
-    EXPECT_TRUE(o.DisplayDifferences(source)) << "compared on the shared object";
-
-    // The options keep the object alive; going back gives their own again.
-    std::weak_ptr<clsLogOptions> watch = owner;
-    owner.reset();
-    EXPECT_FALSE(watch.expired());
-    o.ShareLogOptions(nullptr);
-    EXPECT_TRUE(watch.expired());
-    EXPECT_FLOAT_EQ(o.objLogOptions().ExposureTime, clsLogOptions().ExposureTime);
-}

@@ -51,6 +51,8 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QMimeData>
 
 #include <cmath>
@@ -417,6 +419,38 @@ protected:
         });
         main.mnuView(6)->trigger();
         EXPECT_TRUE(waitLoaded(main));
+    }
+
+    // View > Zoom: the range from row `from` to row `to` of the zoom lists (from
+    // 0), or the whole log again when `from` is negative; the recalculation's
+    // question answered Yes.
+    void zoom(mdiMain &main, frmExplorer &w, int from = -1, int to = -1)
+    {
+        main.mnuView(5)->trigger();
+        ASSERT_TRUE(w.fraZoom->isVisible());
+        dlgtest::click(w.optZoom(from < 0 ? 0 : 1));
+        if (from >= 0) {
+            clickLine(w.lstZoom(0), from);
+            clickLine(w.lstZoom(1), to);
+        }
+        script.answers = {AnswerYes};
+        QTest::mouseClick(w.cmdApplyZoom, Qt::LeftButton);
+        ASSERT_TRUE(waitLoaded(main));
+    }
+
+    // Closes the file of the window's tree (its node clicked, File > Close) and
+    // opens it again with File > Open; answers it, its intervals loaded.
+    std::shared_ptr<clsFile> closeAndOpenAgain(mdiMain &main, frmExplorer &w, const std::shared_ptr<clsFile> &file)
+    {
+        const QString path = file->FileName;
+        clickNode(w, FileNodeKey(file->FileId));
+        main.mnuFile(3)->trigger();
+        EXPECT_TRUE(gColFiles.isEmpty());
+        script.fileNames = {path};
+        main.mnuFile(1)->trigger();
+        EXPECT_EQ(gColFiles.count(), 1);
+        EXPECT_TRUE(waitLoaded(main));
+        return gColFiles.isEmpty() ? nullptr : gColFiles.item(1);
     }
 
     // The items of a menu of the menu bar as a user reads them.

@@ -64,27 +64,15 @@ TEST_F(ThirdOctaveJourney, ZoomThenARangeLeftOutThatSavingAndReopeningKeeps)
 
     // Zoom into 09:00 to 09:29 on the Full Log, then back to the whole log.
     clickTab(w, eTabFullLog);
-    main.mnuView(5)->trigger();
-    ASSERT_TRUE(w.fraZoom->isVisible());
+    zoom(main, w, 60, 89);
     EXPECT_EQ(w.lstZoom(0)->count(), kIntervals);
-    dlgtest::click(w.optZoom(1));
-    clickLine(w.lstZoom(0), 60);
-    clickLine(w.lstZoom(1), 89);
-    script.answers = {AnswerYes};
-    QTest::mouseClick(w.cmdApplyZoom, Qt::LeftButton);
-    ASSERT_TRUE(waitLoaded(main));
     EXPECT_NE(w.mObjDisplayLog(), log);
     EXPECT_EQ(w.lstInterval->count(), 30);
     EXPECT_EQ(w.lstInterval->item(0)->text(), QStringLiteral("09:00:00 (04/03)"));
     EXPECT_EQ(w.lstInterval->item(29)->text(), QStringLiteral("09:29:00 (04/03)"));
     EXPECT_EQ(w.chaTab(eTabFullLog)->RowCount(), 30);
 
-    main.mnuView(5)->trigger();
-    ASSERT_TRUE(w.fraZoom->isVisible());
-    dlgtest::click(w.optZoom(0));
-    script.answers = {AnswerYes};
-    QTest::mouseClick(w.cmdApplyZoom, Qt::LeftButton);
-    ASSERT_TRUE(waitLoaded(main));
+    zoom(main, w);
     EXPECT_EQ(w.mObjDisplayLog(), log);
     EXPECT_EQ(w.lstInterval->count(), kIntervals);
     EXPECT_EQ(w.chaTab(eTabFullLog)->RowCount(), kIntervals);
@@ -111,14 +99,8 @@ TEST_F(ThirdOctaveJourney, ZoomThenARangeLeftOutThatSavingAndReopeningKeeps)
     // Save, close, open again: the range is still left out.
     main.mnuFile(6)->trigger();
     EXPECT_TRUE(script.fileDialogs.isEmpty()) << "a named file saves under its name";
-    clickNode(w, FileNodeKey(file->FileId));
-    main.mnuFile(3)->trigger();
-    ASSERT_TRUE(gColFiles.isEmpty());
-    script.fileNames = {path};
-    main.mnuFile(1)->trigger();
-    ASSERT_EQ(gColFiles.count(), 1);
-    ASSERT_TRUE(waitLoaded(main));
-    file = gColFiles.item(1);
+    file = closeAndOpenAgain(main, w, file);
+    ASSERT_NE(file, nullptr);
     openLog(w, logKey(*file));
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("Recalculate cumulative data?")}) << "asked by the zoom only";
     script.messages.clear();
@@ -172,6 +154,6 @@ TEST_F(ThirdOctaveJourney, ALogClickedWhileItsIntervalsLoadOpensWhenTheyAreIn)
     clickTab(w, eTabFullLog);
     EXPECT_EQ(w.tabLog->Tab(), eTabFullLog);
     EXPECT_EQ(w.chaTab(eTabFullLog)->RowCount(), kIntervals);
-    EXPECT_EQ(&w.mObjOptions->objLogOptions(), &w.mObjLog()->objLogOptions) << "the log's own display options";
+    EXPECT_NE(&w.mObjOptions->objLogOptions(), &w.mObjLog()->objLogOptions) << "the window's options stay its own";
     EXPECT_EQ(prompts().size(), 1);
 }

@@ -1068,6 +1068,35 @@ TEST_F(RecalcBackground, NewRecalculationReplacesTheWorker)
     EXPECT_EQ(shell.refreshes, (QList<qint32>{-1, -1}));
 }
 
+// A pass that is not forced (a zoomed copy's, whose values start at 0) works out
+// LEP,d(ET) over the exposure time, not as the intervals' summed LEP,d, which is
+// the exposure over the time measured; an old dose meter takes the summed LEP,d,
+// its own measure, from which its Leq is worked out.
+TEST_F(RecalcBackground, APassThatIsNotForcedWorksOutLepdOverTheExposureTime)
+{
+    useFakeWorker();
+    for (const bool doseMeter : {false, true}) {
+        SCOPED_TRACE(doseMeter ? "old dose meter" : "sound level meter");
+        FakeIntervalWorker::reset();
+        clsLog log;
+        log.InsName = doseMeter ? QStringLiteral("TK154") : QStringLiteral("TK120");
+        prepare(log, 0, 90);
+        setLength(log, "08:06:00");
+        log.Interval = 60;
+        addIntervals(log, 6);
+        log.RecalcValues(2);
+        const auto calls = recalcCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        CumulativeResults cumulative;
+        cumulative.LeqCumA = {90.0f};
+        cumulative.LepdCumA = 71.0f;   // six minutes at 90 dB over eight hours
+        FakeIntervalWorker::created()[0]->emitRecalcResults(calls[0].recalc.PrevLogIntervals, cumulative);
+        EXPECT_FALSE(log.IntervalsRecalculating);
+        EXPECT_NEAR(log.LepdETCumA().CalcValue(), doseMeter ? 71.0f : 90.0f, 0.01f);
+        EXPECT_NEAR(log.LepdMTCumA().CalcValue(), 71.0f, 0.05f) << "over the six minutes measured";
+    }
+}
+
 TEST_F(RecalcBackground, WorkerThatCannotBeCreated)
 {
     struct Case {

@@ -384,6 +384,28 @@ TEST_F(DoseGridTest, ALogDroppedFromTheTreeBecomesTheLastRow)
     EXPECT_EQ(sampleRows(w), 2);
 }
 
+// A log recalculated since it was read (a range left out, another criterion)
+// joins the calculator with the Leq it has now, as its panels show it, whether
+// it is the log's own first row or a log dropped from the tree.
+TEST_F(DoseGridTest, ARowMadeFromALogTakesTheLeqItHasNow)
+{
+    auto log = newLog(0, QStringLiteral("bb"));   // Leq 70.0 as read
+    log->LeqCumA(0).setCalcValue(73.0f);
+    auto other = newLog(0, QStringLiteral("other"));
+    other->LeqCumA(0).setCalcValue(76.0f);
+    auto set = newDataSet(QStringLiteral("Other"), QStringLiteral("S2"), {other});
+    auto file = addFile(QStringLiteral("/d/other.xml"), {set});
+    frmExplorer &w = openCalc(log);
+    ASSERT_EQ(sampleRows(w), 1);
+    EXPECT_EQ(row(w, 1, Leq, Dose), QStringList({"73.0", "08:00:00", "73.0", "2.0"}));
+
+    Dragged logNode(keyOf(*other, *set, *file));
+    ASSERT_TRUE(logNode.over(w.grdDose));
+    ASSERT_TRUE(logNode.drop(w.grdDose));
+    ASSERT_EQ(sampleRows(w), 2);
+    EXPECT_EQ(row(w, 2, Leq, Dose), QStringList({"76.0", "08:00:00", "76.0", "3.9"}));
+}
+
 TEST_F(DoseGridTest, TheIntervalsTableBringsTheTotalsUpToDate)
 {
     auto log = newLog(0, QStringLiteral("bb"));

@@ -4,6 +4,10 @@
 
 #include "TablesTesting.h"
 
+#include "basCaptions.h"
+#include "basReportTexts.h"
+#include "basTextTables.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -224,6 +228,64 @@ TEST_F(CumulativeDataTest, EnvironmentalTaveraLogKeepsThreeLnValues)
     clickTab(w, 6);
     EXPECT_EQ(texts(w.lblLn).mid(0, 5), QStringList({"(L10) 61.0", "(L20) 62.0", "(L30) 63.0", "", ""}));
     EXPECT_EQ(texts(w.lblLepdETA), QStringList({"", ""}));
+}
+
+// The family's rules decide what a Tavera log shows, and every view reads them
+// alike: the tab page, the compact panels, the display-by list, the copied
+// summary and the printed report. The log's own flags (here every parameter
+// plottable) are left as they are.
+TEST_F(CumulativeDataTest, EveryViewOfATaveraLogReadsTheFamilysRules)
+{
+    auto l = log(clsLog::modeFullOctave(), QStringLiteral("Street"));
+    l->setLocationType(QStringLiteral("Environmental"));
+    l->LeqCumA(0).setValue(70.4f);
+    l->PeakCumA().setValue(120.5f);
+    l->Pa2hCumA().setValue(1.4f);
+    for (qint16 chart = 1; chart <= 2; ++chart)
+        for (qint16 k = 1; k <= P::ParameterCount(); ++k) {
+            l->objLogOptions.setPlottable(1, chart, k, true);
+            l->objLogOptions.setIsPlotted(1, chart, k, true);
+        }
+    for (qint16 s = 1; s <= 5; ++s) {
+        l->setLnNumberA(s, qint16(10 * s));
+        l->LnCumA(s, 0).setValue(60.0f + float(s));
+    }
+    const clsLogOptions own = l->objLogOptions;
+    frmExplorer &w = open({dataSet(QStringLiteral("Tavera SE"), {l})}, l);
+    clickTab(w, 6);
+
+    // Peak and Pa²h: no meter of the family reports them at an environmental location.
+    EXPECT_EQ(text(w.lblLeqA, 2), QStringLiteral("70.4"));
+    for (const auto &[what, shown] : {std::pair{"Peak, tab page", text(w.lblPeak, 0)},
+                                      std::pair{"Peak, channel A panel", text(w.lblPeakA, 1)},
+                                      std::pair{"Peak, full panel", text(w.lblPeakA, 2)},
+                                      std::pair{"Pa2h, tab page", text(w.lblPA2hr, 0)},
+                                      std::pair{"Pa2h, full panel", text(w.lblPA2hr, 2)}})
+        EXPECT_EQ(shown, QString()) << what;
+
+    // The copied summary and the report's cumulative table.
+    const TextTable summary = GetSummaryTable(*l, false);
+    EXPECT_FALSE(summary.text.contains(QStringLiteral("120.5"))) << summary.text.toStdString();
+    EXPECT_TRUE(summary.text.contains(gStrPeak + QStringLiteral(":  "))) << summary.text.toStdString();
+    const QList<ReportCell> report = CumulativeReportColumn(*l, 1);
+    ASSERT_GE(report.size(), 13);
+    EXPECT_EQ(report[4].text, QStringLiteral("70.4 dB"));
+    EXPECT_EQ(report[5].text, QString()) << "Peak";
+    EXPECT_EQ(report[12].text, QString()) << "Pa2h";
+
+    // The display-by list offers the Ln values the rules leave on: L10 to L30.
+    clickTab(w, 3);
+    ASSERT_TRUE(w.optDisplayBy(1)->isEnabled());
+    w.optDisplayBy(1)->click();
+    QStringList offered;
+    for (int i = 0; i < w.cboDisplayBy->count(); ++i)
+        offered.append(w.cboDisplayBy->itemText(i));
+    EXPECT_TRUE(offered.contains(QStringLiteral("L30"))) << offered.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(offered.contains(QStringLiteral("L40"))) << offered.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(offered.contains(QStringLiteral("L50")));
+
+    for (qint16 k = 1; k <= P::ParameterCount(); ++k)
+        EXPECT_EQ(l->objLogOptions.Plottable(1, 1, k), own.Plottable(1, 1, k)) << "the log's flags: " << k;
 }
 
 } // namespace

@@ -146,44 +146,60 @@ TEST_F(SummaryEditsTest, ZoomedCopyAsksWhichLogToChange)
     }
 }
 
-TEST_F(SummaryEditsTest, ValueOutsideTheListsMustBeChosen)
+// A criterion or exchange rate that none of the entries offers is the log's own
+// choice in its list while it is shown: a date applied alone changes the date
+// only, and the next log's list holds its own values again.
+TEST_F(SummaryEditsTest, AValueOutsideTheListsIsTheLogsOwnChoice)
 {
     struct Case {
         qint16 criterion, exchange;
-        const char *message;
         QComboBox *frmExplorer::*combo;
+        QStringList entries;   // while the odd log is shown
     };
     const Case cases[] = {
-        {87, 3, "Invalid Criterion", &frmExplorer::cboCriterion},
-        {85, 6, "Invalid Exchange Rate", &frmExplorer::cboExchRate},
+        {87, 3, &frmExplorer::cboCriterion, {"75", "80", "85", "87", "90"}},
+        {95, 3, &frmExplorer::cboCriterion, {"75", "80", "85", "90", "95"}},
+        {85, 6, &frmExplorer::cboExchRate, {"3", "4", "5", "6"}},
+    };
+    const auto entries = [](const QComboBox *combo) {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts.append(combo->itemText(i));
+        return texts;
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(::testing::Message() << c.criterion << ", " << c.exchange);
         auto first = workLog(QStringLiteral("First"));
         auto odd = workLog(QStringLiteral("Odd"), c.criterion);
         odd->Exchange = c.exchange;
         frmExplorer &w = openEdits({first, odd}, first);
+        QComboBox *combo = w.*c.combo;
+        const QStringList usual = entries(combo);
         openLog(w, odd);
         clickTab(w, 6);
         EXPECT_EQ(w.lblCriterion(1)->text(), QString::number(c.criterion));
         EXPECT_EQ(w.lblExchRate(1)->text(), QString::number(c.exchange));
-        QComboBox *combo = w.*c.combo;
-        EXPECT_EQ(combo->currentIndex(), -1) << "no choice left from the first log";
-        EXPECT_EQ(combo->currentText(), QString());
+        EXPECT_EQ(w.cboCriterion->currentText(), QString::number(c.criterion));
+        EXPECT_EQ(w.cboExchRate->currentText(), QString::number(c.exchange));
+        EXPECT_EQ(entries(combo), c.entries);
+        EXPECT_FALSE(pending(w));
 
-        // A date-only change cannot carry the first log's value into this one.
+        // A date-only change keeps the log's criterion and exchange rate.
         shell.messages.clear();
         typeDate(w, QStringLiteral("1/4/2024"));
         apply(w);
-        ASSERT_EQ(shell.messages.size(), 1);
-        EXPECT_EQ(shell.messages[0].prompt, QString::fromLatin1(c.message));
-        EXPECT_EQ(shell.messages[0].style, MsgExclamation);
-        EXPECT_EQ(shell.messages[0].title, QStringLiteral("Error"));
-        EXPECT_TRUE(combo->hasFocus());
+        EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.value(0).prompt.toStdString();
         EXPECT_EQ(odd->Criterion, c.criterion);
         EXPECT_EQ(odd->Exchange, c.exchange);
-        EXPECT_EQ(odd->CalibDate.Format(), QString());
+        EXPECT_EQ(odd->CalibDate.FileText(), QStringLiteral("01/04/2024"));
         EXPECT_TRUE(recalcs().empty());
+
+        // Back to a log of the usual values: the odd entry has gone.
+        openLog(w, first);
+        clickTab(w, 6);
+        EXPECT_EQ(entries(combo), usual);
+        EXPECT_EQ(w.cboCriterion->currentText(), QStringLiteral("85"));
+        EXPECT_EQ(w.cboExchRate->currentText(), QStringLiteral("3"));
     }
 }
 

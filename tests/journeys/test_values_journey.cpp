@@ -1,0 +1,374 @@
+// One log, one set of values: through the steps a user takes with a log
+// (opening it, zooming in and out, leaving a range out with the wizard, a new
+// exposure time, a new criterion applied, saving, closing and opening again),
+// every place that shows a cumulative value of the log shown (the Full Log
+// note, the compact panels, the cumulative data tab, the copied values and the
+// printed cumulative report) shows the same text for it, and that text is what
+// the log's intervals give when worked out afresh.
+
+#include "JourneyTesting.h"
+
+#include "ChartControl.h"
+#include "PdfText.h"
+#include "ScriptedPrinterChooser.h"
+#include "WorkerThread.h"
+#include "basCaptions.h"
+#include "basStrings.h"
+#include "frmExpTime.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <map>
+#include <set>
+
+using namespace journey;
+
+namespace {
+
+constexpr int kIntervals = 120;
+
+// The quantities compared, by channel.
+enum Quantity { Leq, Lmax, Lmin, Peak, LE, LepdET, LepdMT, DoseET, DoseMT };
+const char *const kQuantityNames[] = {"Leq", "Lmax", "Lmin", "Peak", "LE", "LEP,d(ET)", "LEP,d(MT)", "Dose %(ET)",
+                                      "Dose %(MT)"};
+
+struct Key {
+    int channel;
+    Quantity quantity;
+    bool operator<(const Key &o) const { return std::tie(channel, quantity) < std::tie(o.channel, o.quantity); }
+};
+
+std::string keyName(const Key &k)
+{
+    return (k.channel == 1 ? "A " : "B ") + std::string(kQuantityNames[k.quantity]);
+}
+
+// What each place shows: quantity to text.
+using Shown = std::map<Key, QString>;
+
+QString oneDecimal(double v)
+{
+    return QString::number(v, 'f', 1);
+}
+
+// The cumulative values of a log as its intervals give them, worked out here
+// from the interval records: the intervals left out are out of every value and
+// of the measured time.
+Shown afresh(const clsLog &log)
+{
+    const CutRangeSet cut = CutRangeSet::Lenient(log.LogIntervals.CutIntervals, log.LogIntervals.IntervalsToBeIncluded);
+    Shown values;
+    for (int channel : {1, 2}) {
+        if (channel == 2 && !log.IsChannelBOn)
+            continue;
+        double energy = 0, lmax = -1e9, lmin = 1e9, peak = -1e9;
+        int n = 0;
+        for (int i = 1; i <= log.LogIntervals.Count(); ++i) {
+            if (cut.IsIntervalCut(i))
+                continue;
+            const LogInterval &r = log.LogIntervals.Record(i);
+            const bool a = channel == 1;
+            energy += std::pow(10.0, (a ? r.mObjLeqA[0] : r.LeqB) / 10.0);
+            lmax = std::max(lmax, a ? r.mObjLmaxA[0] : r.LmaxB);
+            lmin = std::min(lmin, a ? r.mObjLminA[0] : r.LminB);
+            peak = std::max(peak, a ? r.PeakA : r.PeakB);
+            ++n;
+        }
+        const double leq = 10.0 * std::log10(energy / n);
+        const double seconds = double(n) * log.Interval;
+        const double hours = seconds / 3600.0;
+        const double exposure = log.objLogOptions.ExposureTime;
+        // The dose doubles with every exchange rate above the criterion; 100 % is
+        // eight hours at the criterion.
+        const auto dose = [&](double h) { return 12.5 * h * std::pow(2.0, (leq - log.Criterion) / log.Exchange); };
+        values[{channel, Leq}] = oneDecimal(leq);
+        values[{channel, Lmax}] = oneDecimal(lmax);
+        values[{channel, Lmin}] = oneDecimal(lmin);
+        values[{channel, Peak}] = oneDecimal(peak);
+        values[{channel, LE}] = oneDecimal(leq + 10.0 * std::log10(seconds));
+        values[{channel, LepdET}] = oneDecimal(leq + 10.0 * std::log10(exposure / 8.0));
+        values[{channel, LepdMT}] = oneDecimal(leq + 10.0 * std::log10(hours / 8.0));
+        values[{channel, DoseET}] = oneDecimal(dose(exposure));
+        values[{channel, DoseMT}] = oneDecimal(dose(hours));
+    }
+    return values;
+}
+
+// A log read from a data file as the program writes it: its cumulative values
+// those of its intervals. Channel B, C-weighted, runs a little above channel A.
+std::shared_ptr<clsLog> workedOut(std::shared_ptr<clsLog> log, bool channelB)
+{
+    if (channelB) {
+        log->IsChannelBOn = true;
+        log->setFreqWeightB(QStringLiteral("C"));
+        log->setTimeWeightB(QStringLiteral("Fast"));
+        for (int i = 1; i <= log->LogIntervals.Count(); ++i) {
+            LogInterval &r = log->LogIntervals.Record(i);
+            r.LeqB = r.LeqBv = r.mObjLeqA[0] + 2.5 + 0.1 * (i % 7);
+            r.LmaxB = r.LmaxBv = r.mObjLmaxA[0] + 2.0;
+            r.LminB = r.LminBv = r.mObjLminA[0] + 3.0;
+            r.PeakB = r.PeakBv = r.PeakA + 1.0;
+        }
+    }
+    InstallIntervalWorker();
+    log->RecalcValues(4);
+    WaitForRecalculation(*log, kWaitMs);
+    return log;
+}
+
+struct LogCase {
+    const char *what;
+    qint16 mode;
+    bool channelB;
+};
+
+class ValuesJourney : public JourneyTest, public ::testing::WithParamInterface<LogCase> {
+protected:
+    void SetUp() override
+    {
+        if (!PdfToolsAvailable())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        JourneyTest::SetUp();
+    }
+
+    // Every place, by name, with what it shows of the log shown.
+    std::map<std::string, Shown> places(mdiMain &main, frmExplorer &w)
+    {
+        std::map<std::string, Shown> all;
+        const clsLog &log = *w.mObjDisplayLog();
+
+        // The cumulative data tab and the compact panels below the tabs.
+        clickTab(w, eTabCumulativeData);
+        const auto label = [](const ControlArray<QLabel> &labels, int i) { return labels(i)->text(); };
+        all["Cumultv (Data)"] = {
+            {{1, Leq}, label(w.lblLeq, 0)},          {{1, Lmax}, label(w.lblLmax, 0)},
+            {{1, Lmin}, label(w.lblLmin, 0)},        {{1, Peak}, label(w.lblPeak, 0)},
+            {{1, LE}, label(w.lblLE, 0)},            {{1, LepdET}, label(w.lblLepdETA, 0)},
+            {{1, LepdMT}, label(w.lblLepdMTA, 0)},   {{1, DoseET}, label(w.lblDoseETA, 0)},
+            {{1, DoseMT}, label(w.lblDoseMTA, 0)}};
+        all["Full Channel A panel"] = {
+            {{1, Leq}, label(w.lblLeqA, 2)},         {{1, Lmax}, label(w.lblLmaxA, 2)},
+            {{1, Lmin}, label(w.lblLminA, 2)},       {{1, Peak}, label(w.lblPeakA, 2)},
+            {{1, LE}, label(w.lblLE, 2)},            {{1, LepdET}, label(w.lblLepdETA, 1)},
+            {{1, LepdMT}, label(w.lblLepdMTA, 1)},   {{1, DoseET}, label(w.lblDoseETA, 1)},
+            {{1, DoseMT}, label(w.lblDoseMTA, 1)}};
+        if (log.IsChannelBOn) {
+            all["Channel A panel"] = {{{1, Leq}, label(w.lblLeqA, 1)}, {{1, Lmax}, label(w.lblLmaxA, 1)},
+                                      {{1, Lmin}, label(w.lblLminA, 1)}, {{1, Peak}, label(w.lblPeakA, 1)}};
+            all["Channel B panel"] = {{{2, Leq}, label(w.lblLeqB, 1)}, {{2, Lmax}, label(w.lblLmaxB, 1)},
+                                      {{2, Lmin}, label(w.lblLminB, 1)}, {{2, Peak}, label(w.lblPeakB, 1)}};
+            Shown &tabB = all["Cumultv (Data)"];
+            tabB[{2, Leq}] = label(w.lblLeq, 1);
+            tabB[{2, Lmax}] = label(w.lblLmax, 1);
+            tabB[{2, Lmin}] = label(w.lblLmin, 1);
+            tabB[{2, Peak}] = label(w.lblPeak, 1);
+            tabB[{2, LE}] = label(w.lblLE, 1);
+            tabB[{2, LepdET}] = label(w.lblLepdETB, 0);
+            tabB[{2, LepdMT}] = label(w.lblLepdMTB, 0);
+            tabB[{2, DoseET}] = label(w.lblDoseETB, 0);
+            tabB[{2, DoseMT}] = label(w.lblDoseMTB, 0);
+        }
+
+        // Edit > Copy on the cumulative data: cells "label: value", channel B's
+        // after its heading.
+        QGuiApplication::clipboard()->clear();
+        main.mnuEdit(1)->trigger();
+        all["Copy Values"] = copiedValues(log, QGuiApplication::clipboard()->text());
+
+        // The Full Log note.
+        clickTab(w, eTabFullLog);
+        all["Full Log note"] = noteValues(log, w.chaTab(eTabFullLog)->FootnoteText());
+
+        // File > Print > Cumulative Report.
+        const QString pdf = home.filePath(QStringLiteral("cumulative %1.pdf").arg(++prints));
+        chooser.answers.append({pdf, 1});
+        main.mnuPrint(2)->trigger();
+        const PdfText report = ReadPdfText(pdf);
+        EXPECT_TRUE(report.ok) << qPrintable(pdf);
+        QStringList lines;
+        for (int p = 1; p <= report.pages; ++p)
+            lines.append(report.lineTexts(p));
+        all["printed report"] = reportValues(log, lines);
+        return all;
+    }
+
+    // The labels the text tables give each quantity.
+    static std::map<QString, Quantity> labelsOf(const clsLog &log, int channel, const QString &peak = gStrPeak)
+    {
+        const bool a = channel == 1;
+        return {{a ? log.LeqTextA() : log.LeqTextB(), Leq},   {a ? log.LmaxTextA() : log.LmaxTextB(), Lmax},
+                {a ? log.LminTextA() : log.LminTextB(), Lmin}, {peak, Peak},
+                {gStrLE, LE},                                  {gStrLepdET, LepdET},
+                {gStrLepdMT, LepdMT},                          {gStrDoseET, DoseET},
+                {gStrDoseMT, DoseMT}};
+    }
+
+    static Shown copiedValues(const clsLog &log, const QString &text)
+    {
+        Shown shown;
+        int channel = 1;
+        for (const QString &row : text.split(QStringLiteral("\r\n"))) {
+            if (row.startsWith(LoadResStringEx(4525)))
+                channel = 2;
+            const std::map<QString, Quantity> labels = labelsOf(log, channel);
+            for (const QString &cell : row.split(QLatin1Char('\t'))) {
+                const qsizetype colon = cell.indexOf(QLatin1Char(':'));
+                if (colon < 0)
+                    continue;
+                const auto found = labels.find(cell.left(colon));
+                if (found != labels.end())
+                    shown[{channel, found->second}] = cell.mid(colon + 1).trimmed();
+            }
+        }
+        return shown;
+    }
+
+    static Shown noteValues(const clsLog &log, const QString &note)
+    {
+        Shown shown;
+        const std::map<QString, Quantity> labels = labelsOf(log, 1, log.PeakTextA());
+        for (const auto &[label, quantity] : labels) {
+            const QRegularExpression value(QStringLiteral("(?:^|\\s)") + QRegularExpression::escape(label)
+                                           + QStringLiteral(":\\s+(\\S+) (?:dB|%)"));
+            const QRegularExpressionMatch m = value.match(note);
+            if (m.hasMatch())
+                shown[{1, quantity}] = m.captured(1);
+        }
+        return shown;
+    }
+
+    // The report's rows: the caption, then channel A's value and channel B's.
+    static Shown reportValues(const clsLog &log, const QStringList &lines)
+    {
+        const std::pair<QString, Quantity> rows[] = {
+            {log.LeqTextA() + QLatin1Char('/') + log.LeqTextB(), Leq},
+            {log.PeakTextA() + QLatin1Char('/') + log.PeakTextB(), Peak},
+            {log.LminTextA() + QLatin1Char('/') + log.LminTextB(), Lmin},
+            {log.LmaxTextA() + QLatin1Char('/') + log.LmaxTextB(), Lmax},
+            {gStrLE, LE},
+            {gStrLepdET, LepdET},
+            {gStrDoseET, DoseET},
+        };
+        static const QRegularExpression value(QStringLiteral("(\\S+) (?:dB|%)"));
+        Shown shown;
+        for (const auto &[caption, quantity] : rows) {
+            for (const QString &line : lines) {
+                if (!line.startsWith(caption + QLatin1Char(' ')))
+                    continue;
+                int channel = 1;
+                for (const QRegularExpressionMatch &m : value.globalMatch(line.mid(caption.size())))
+                    shown[{channel++, quantity}] = m.captured(1);
+                break;
+            }
+        }
+        return shown;
+    }
+
+    // After a step: every place shows what the intervals give, and so each
+    // quantity has one text.
+    void expectOneSetOfValues(mdiMain &main, frmExplorer &w, const char *step)
+    {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(waitLoaded(main));
+        const Shown expected = afresh(*w.mObjDisplayLog());
+        const std::map<std::string, Shown> shown = places(main, w);
+        std::set<Key> seen;
+        for (const auto &[place, values] : shown) {
+            for (const auto &[key, text] : values) {
+                const auto e = expected.find(key);
+                ASSERT_NE(e, expected.end()) << place << ": " << keyName(key);
+                EXPECT_EQ(text, e->second) << place << ", " << keyName(key);
+                seen.insert(key);
+            }
+        }
+        for (const auto &[key, text] : expected)
+            EXPECT_TRUE(seen.count(key)) << keyName(key) << " is shown nowhere";
+        EXPECT_GE(shown.at("printed report").size(), 7u);
+        EXPECT_GE(shown.at("Full Log note").size(), 6u);
+        EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+    }
+
+    ScriptedPrinterChooser chooser;
+    int prints = 0;
+};
+
+} // namespace
+
+TEST_P(ValuesJourney, EveryPlaceShowsTheValuesTheIntervalsGive)
+{
+    const LogCase &c = GetParam();
+    const QString path = writeDataFile(
+        home.filePath(QStringLiteral("Documents/survey.xml")),
+        {surveyDataSet(QStringLiteral("Survey"), QStringLiteral("TK 123"),
+                       {workedOut(surveyLog(c.mode, QStringLiteral("Workshop"), kIntervals, 84), c.channelB)})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+    ASSERT_NE(w.mObjLog(), nullptr);
+    expectOneSetOfValues(main, w, "opened");
+
+    // Zoom into 09:00 to 09:29, then back to the whole log.
+    zoom(main, w, 60, 89);
+    ASSERT_NE(w.mObjDisplayLog(), w.mObjLog());
+    script.messages.clear();
+    expectOneSetOfValues(main, w, "zoomed in");
+
+    zoom(main, w);
+    ASSERT_EQ(w.mObjDisplayLog(), w.mObjLog());
+    script.messages.clear();
+    expectOneSetOfValues(main, w, "zoomed out");
+
+    // 08:40 to 08:59 left out with the wizard.
+    leaveOutWithWizard(main, 41, 60);
+    ASSERT_EQ(w.mObjLog()->LogIntervals.CutIntervals, QStringList{QStringLiteral("41~60")});
+    expectOneSetOfValues(main, w, "a range left out");
+
+    // A shift of six hours (View > Change Exposure Time).
+    dlgtest::whenShown<frmExpTime>([](frmExpTime &d) {
+        dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), QStringLiteral("06:00:00"));
+        dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
+    });
+    main.mnuView(7)->trigger();
+    ASSERT_FLOAT_EQ(w.mObjLog()->objLogOptions.ExposureTime, 6.0f);
+    expectOneSetOfValues(main, w, "a new exposure time");
+
+    // Criterion 90 dB applied on the cumulative data tab.
+    clickTab(w, eTabCumulativeData);
+    QComboBox *criterion = w.cboCriterion;
+    criterion->setFocus();
+    while (criterion->currentText() != QStringLiteral("90") && criterion->currentIndex() < criterion->count() - 1)
+        QTest::keyClick(criterion, Qt::Key_Down);
+    ASSERT_EQ(criterion->currentText(), QStringLiteral("90"));
+    script.answers = {AnswerYes};
+    QTest::mouseClick(w.cmdApplyChanges, Qt::LeftButton);
+    ASSERT_TRUE(waitLoaded(main));
+    ASSERT_EQ(w.mObjLog()->Criterion, 90);
+    script.messages.clear();
+    expectOneSetOfValues(main, w, "a new criterion applied");
+
+    // Saved, closed and opened again.
+    main.mnuFile(6)->trigger();
+    expectOneSetOfValues(main, w, "saved");
+    const auto file = closeAndOpenAgain(main, w, gColFiles.item(1));
+    ASSERT_NE(file, nullptr);
+    openLog(w, logKey(*file));
+    EXPECT_EQ(w.mObjLog()->LogIntervals.CutIntervals, QStringList{QStringLiteral("41~60")});
+    EXPECT_EQ(w.mObjLog()->Criterion, 90);
+    EXPECT_FLOAT_EQ(w.mObjLog()->objLogOptions.ExposureTime, 6.0f);
+    expectOneSetOfValues(main, w, "closed and opened again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, ValuesJourney,
+                         ::testing::Values(LogCase{"broadband, channel B", clsLog::modeBroadband(), true},
+                                           LogCase{"third octave", clsLog::modeThirdOctave(), false}),
+                         [](const ::testing::TestParamInfo<LogCase> &info) {
+                             return info.param.channelB ? std::string("BroadbandWithChannelB")
+                                                        : std::string("ThirdOctave");
+                         });
