@@ -24,6 +24,11 @@ QString UnableToOpenText(const QString &fileName)
     return ReplaceIfPresent(LoadResStringEx(19001), QStringLiteral("^"), fileName);
 }
 
+QString FileFailureText(const QString &fileName, const QString &reason)
+{
+    return QDir::toNativeSeparators(fileName) + QStringLiteral("\r\n\r\n") + reason;
+}
+
 QString ReaderErrorText(const AppError &error)
 {
     if (error.number() == ErrInvalidMode)
@@ -42,10 +47,12 @@ clsFile::ReaderResult clsFile::readTrapped(bool oldStyle, const std::function<bo
     } catch (const AppError &e) {
         r.dataSets.clear();
         r.error = ReaderErrorText(e);
+        r.outOfMemory = e.number() == ErrOutOfMemory;
         return r;
     } catch (const std::bad_alloc &) {
         r.dataSets.clear();
         r.error = OutOfMemoryText();
+        r.outOfMemory = true;
         return r;
     }
     r.ok = true;
@@ -152,17 +159,22 @@ bool clsFile::FileOpen()
                 // Values read that cannot be worked with: open nothing rather than half a file.
                 while (InstrumentDatas.count() > before)
                     InstrumentDatas.remove(InstrumentDatas.count());
-                ShowMessage(e.text(), MsgCritical, gStrAppTitle);
+                ShowMessage(FileFailureText(FileName, e.text()), MsgCritical, gStrAppTitle);
                 return false;
             }
             return true;
         }
-        if (position == 0)
+        if (position == 0 || result.outOfMemory)
             firstError = result.error;
+        // Another reader would read the whole file again, only to run out too.
+        if (result.outOfMemory)
+            break;
     }
     if (firstError.isEmpty())
         firstError = LoadResStringEx(19002);
-    ShowMessage(firstError, MsgCritical, gStrAppTitle);
+    // Several files may be opening (dropped together, or named on the command
+    // line): the message says which one failed.
+    ShowMessage(FileFailureText(FileName, firstError), MsgCritical, gStrAppTitle);
     return false;
 }
 

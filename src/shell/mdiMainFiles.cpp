@@ -105,7 +105,7 @@ bool mdiMain::openFileObject(std::shared_ptr<clsFile> file, bool byPath, bool bl
     if (opened && !file->IsInCollection()) {
         file->FileId = 0;
         gColFiles.add(file);
-        joined = opened = numberNewFile();
+        joined = opened = numberNewFile(file->FileName);
     }
     if (opened && !byPath) {
         PutFirstInRecentFiles(file);
@@ -119,14 +119,14 @@ bool mdiMain::openFileObject(std::shared_ptr<clsFile> file, bool byPath, bool bl
     return opened;
 }
 
-bool mdiMain::numberNewFile()
+bool mdiMain::numberNewFile(const QString &fileName)
 {
     try {
         ::AssignUniqueIDs(true, 0);
         return true;
     } catch (const AppError &e) {
         gColFiles.remove(gColFiles.count());
-        ShowMessage(e.text(), MsgCritical);
+        ShowMessage(FileFailureText(fileName, e.text()), MsgCritical);
         return false;
     }
 }

@@ -519,10 +519,11 @@ TEST_F(ShellTest, AFileThatCannotBeNumberedIsNotOpened)
     full->FileId = kLargestId;
     gColFiles.add(full, IdKey(kLargestId));
 
-    EXPECT_FALSE(main.OpenFile(writeDataFile(QStringLiteral("a.xml")), true));
+    const QString a = writeDataFile(QStringLiteral("a.xml"));
+    EXPECT_FALSE(main.OpenFile(a, true));
     EXPECT_EQ(openNames(), QStringList({"full.xml"}));
     ASSERT_EQ(script.messages.size(), 1);
-    EXPECT_EQ(script.messages[0].prompt, "6: Overflow");
+    EXPECT_EQ(script.messages[0].prompt, a + "\r\n\r\n6: Overflow");
     EXPECT_EQ(script.messages[0].style, MsgCritical);
     EXPECT_TRUE(gColRecentFiles.isEmpty());
 }
