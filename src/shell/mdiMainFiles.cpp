@@ -15,19 +15,32 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <exception>
 #include <new>
 
 // Marks a file command as running for as long as it lasts (also when it ends
-// by an error), so that no other may start inside it.
+// by an error), so that no other may start inside it. When the last one ends the
+// commands are refreshed, whatever came of it: a refresh made while it ran shows
+// the commands it holds back as unavailable, and a failure may leave nothing else
+// to refresh them. (An error on its way out is refreshed after by the handler
+// that reports it.)
 class mdiMain::FileCommandScope {
 public:
-    explicit FileCommandScope(mdiMain *main) : mMain(main) { ++mMain->mFileCommandDepth; }
-    ~FileCommandScope() { --mMain->mFileCommandDepth; }
+    explicit FileCommandScope(mdiMain *main) : mMain(main), mUnwinding(std::uncaught_exceptions())
+    {
+        ++mMain->mFileCommandDepth;
+    }
+    ~FileCommandScope() noexcept(false)
+    {
+        if (--mMain->mFileCommandDepth == 0 && std::uncaught_exceptions() == mUnwinding)
+            mMain->EnableMenusAndButtons(-1);
+    }
     FileCommandScope(const FileCommandScope &) = delete;
     FileCommandScope &operator=(const FileCommandScope &) = delete;
 
 private:
     mdiMain *mMain;
+    int mUnwinding;
 };
 
 namespace {
@@ -58,8 +71,10 @@ bool mdiMain::OpenFileByDialog(bool blnLastFile)
     request.initialDir = Options().DefaultDataDirectory;
     request.filter = LoadResStringEx(6541);
     const QString name = RunFileDialog(request, boxParent());
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        EnableMenusAndButtons(-1);
         return false;
+    }
     auto file = std::make_shared<clsFile>();
     file->FileName = name;
     return openFileObject(file, false, blnLastFile);
@@ -111,10 +126,9 @@ bool mdiMain::openFileObject(std::shared_ptr<clsFile> file, bool byPath, bool bl
         PutFirstInRecentFiles(file);
         UpdateRecentFileMenu();
     }
-    if (blnLastFile || joined) {
+    // The commands are refreshed as the open ends (FileCommandScope).
+    if (blnLastFile || joined)
         RebuildExplorerTrees();
-        EnableMenusAndButtons(-1);
-    }
     mTimer.start(1);
     return opened;
 }
@@ -191,8 +205,8 @@ void mdiMain::DownloadData(const std::shared_ptr<clsFile> &objThisFile)
         ShowMessage(e.text(), MsgCritical);
         return;
     }
+    // The commands are refreshed as the download ends (FileCommandScope).
     RebuildExplorerTrees();
-    EnableMenusAndButtons(-1);
 }
 
 void mdiMain::CloseFile(const std::shared_ptr<clsFile> &objFile)
@@ -307,8 +321,10 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
         request.fileName = objFile->FileName;
         request.filter = LoadResStringEx(6540);
         const QString name = RunFileDialog(request, boxParent());
-        if (name.isEmpty())
+        if (name.isEmpty()) {
+            EnableMenusAndButtons(-1);
             return false;
+        }
         objFile->FileName = name;
         RebuildExplorerTrees();
     }
