@@ -308,6 +308,10 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
     }
     const bool dialog =
         objFile->FileName.isEmpty() || objFile->JustAcquired() || objFile->IsOldStyle() || bSaveAs;
+    // The file takes a new name only once it is saved under it: a save that fails
+    // leaves it as it was, name and all (and still to be saved).
+    const QString oldName = objFile->FileName;
+    QString target = oldName;
     if (!dialog) {
         if (!objFile->IsChanged())
             return true;
@@ -325,24 +329,31 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
             EnableMenusAndButtons(-1);
             return false;
         }
-        objFile->FileName = name;
-        RebuildExplorerTrees();
+        target = name;
     }
 
     bool saved = false;
-    const auto report = [&objFile](qint64 number, const QString &description) {
-        ShowMessage(ReplaceIfPresent(LoadResStringEx(6530), QStringLiteral("^"), objFile->FileName)
+    const auto report = [&target](qint64 number, const QString &description) {
+        ShowMessage(ReplaceIfPresent(LoadResStringEx(6530), QStringLiteral("^"), target)
                         + QStringLiteral("\r\n\r\n") + QString::number(number) + QStringLiteral(": ") + description,
                     MsgExclamation, gStrAppTitle);
     };
+    objFile->FileName = target;
     try {
         objFile->FileSave();
         saved = true;
     } catch (const AppError &e) {
+        objFile->FileName = oldName;
         report(e.number(), e.description());
     } catch (const std::bad_alloc &) {
+        objFile->FileName = oldName;
         report(7, AppError::standardDescription(7));
+    } catch (...) {
+        objFile->FileName = oldName;
+        throw;
     }
+    if (objFile->FileName != oldName)
+        RebuildExplorerTrees();
     EnableMenusAndButtons(-1);
     return saved;
 }

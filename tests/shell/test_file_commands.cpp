@@ -527,3 +527,83 @@ TEST_F(ShellTest, AFileThatCannotBeNumberedIsNotOpened)
     EXPECT_EQ(script.messages[0].style, MsgCritical);
     EXPECT_TRUE(gColRecentFiles.isEmpty());
 }
+
+// A save that fails leaves the file as it was: its name (so File > Save does not
+// go to the failed place without asking, and the close question names the file
+// that exists), its tree node and its changes.
+TEST_F(ShellTest, AFailedSaveKeepsTheFilesNameAndChanges)
+{
+    mdiMain &main = shownMain();
+    const QString unwritable = dir.filePath(QStringLiteral("no such folder/copy.xml"));
+    const struct {
+        const char *what;
+        bool untitled;      // a download never saved
+        bool folderGoes;    // the file's own folder is gone by the save
+        int menuItem;       // 6 Save, 7 Save As
+        QStringList fileNames;
+    } cases[] = {
+        {"Save As into a folder that cannot be written", false, false, 7, {unwritable}},
+        {"Save of a never saved file into a folder that cannot be written", true, false, 6, {unwritable}},
+        {"Save of a file whose folder has gone", false, true, 6, {}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QStringLiteral("case%1").arg(++n);
+        QDir(dir.path()).mkdir(folder);
+        std::shared_ptr<clsFile> file;
+        if (c.untitled) {
+            file = std::make_shared<clsFile>();
+            file->FileName = QStringLiteral("Untitled");
+            file->InstrumentDatas.add(makeDataSet("Site", "421", {makeLog(0, "Log")}));
+            gColFiles.add(file);
+            AssignUniqueIDs(true, 0);
+            main.RebuildExplorerTrees();
+        } else {
+            ASSERT_TRUE(main.OpenFile(writeDataFile(folder + QStringLiteral("/site.xml")), true));
+            file = openFile(gColFiles.count());
+            change(*file);
+        }
+        const QString name = file->FileName;
+        const QString nodeKey = QStringLiteral("F") + QString::number(file->FileId);
+        selectNode(nodeKey);
+        frmExplorer *explorer = main.ActiveExplorer();
+        const QString nodeText = explorer->tvwTreeView->FindNode(nodeKey)->text(0);
+        if (c.folderGoes)
+            ASSERT_TRUE(QDir(dir.filePath(folder)).removeRecursively());
+
+        script.messages.clear();
+        script.fileDialogs.clear();
+        script.fileNames = c.fileNames;
+        main.mnuFile(c.menuItem)->trigger();
+        ASSERT_EQ(script.messages.size(), 1);
+        const QString failedPath = c.fileNames.isEmpty() ? name : c.fileNames.front();
+        EXPECT_TRUE(script.messages[0].prompt.startsWith(QStringLiteral("There was an error saving '") + failedPath + "'"))
+            << script.messages[0].prompt.toStdString();
+        EXPECT_EQ(file->FileName, name);
+        EXPECT_TRUE(file->IsChanged());
+        EXPECT_EQ(explorer->tvwTreeView->FindNode(nodeKey)->text(0), nodeText);
+        EXPECT_FALSE(QFileInfo::exists(unwritable));
+
+        // The close question names the file as it is.
+        script.messages.clear();
+        script.answers = {AnswerCancel};
+        main.CloseFile(file);
+        ASSERT_EQ(script.messages.size(), 1);
+        EXPECT_EQ(script.messages[0].prompt,
+                  QStringLiteral("Do you want to save the changes made to '") + QFileInfo(name).fileName() + "'");
+        ASSERT_TRUE(file->IsInCollection());
+
+        // File > Save goes where the file is (asking again when it never was
+        // saved), not to the place that failed.
+        script.fileDialogs.clear();
+        main.mnuFile(6)->trigger();
+        EXPECT_EQ(script.fileDialogs.size(), c.untitled ? 1 : 0);
+        EXPECT_EQ(file->FileName, name);
+        EXPECT_FALSE(QFileInfo::exists(unwritable));
+
+        script.answers = {AnswerNo};
+        main.CloseFile(file);
+        EXPECT_FALSE(file->IsInCollection());
+    }
+}
