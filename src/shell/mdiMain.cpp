@@ -370,7 +370,7 @@ void mdiMain::UpdateRecentFileMenu()
         QAction *item = mnuFile(kFirstRecentItem + n - 1);
         if (n <= gColRecentFiles.size()) {
             item->setText(QLatin1Char('&') + QString::number(n) + QLatin1Char(' ')
-                          + escapedMnemonics(gColRecentFiles.at(n - 1)->ShortenedFileName()));
+                          + escapedMnemonics(gColRecentFiles.at(n - 1).ShortenedFileName()));
             item->setVisible(true);
         } else {
             item->setVisible(false);

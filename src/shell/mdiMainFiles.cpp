@@ -85,7 +85,7 @@ bool mdiMain::OpenRecentFile(int n, bool blnLastFile)
     if (n < 1 || n > gColRecentFiles.size())
         return false;
     auto file = std::make_shared<clsFile>();
-    file->FileName = gColRecentFiles.at(n - 1)->FileName;
+    file->FileName = gColRecentFiles.at(n - 1).Path();
     return openFileObject(file, false, blnLastFile);
 }
 
@@ -236,7 +236,7 @@ void mdiMain::forgetClosedFiles(const QList<qint16> &fileIds, bool allFiles)
         mStrCopiedNodeKey.clear();
     for (frmExplorer *explorer : ExplorerWindows()) {
         if (closedFile(OpenedLogKey(explorer)))
-            SetOpenedLogKey(explorer, QString());
+            explorer->ReleaseClosedLog();
         if (closedFile(SelectedNodeKey(explorer)))
             SetSelectedNodeKey(explorer, QString());
         explorer->RebuildTree();
@@ -289,6 +289,8 @@ bool mdiMain::SaveAndCloseFiles(const std::shared_ptr<clsFile> &objFile)
         const QString key = IdKey(file->FileId);
         if (gColFiles.contains(key))
             gColFiles.remove(key);
+        // The recent files keep its path, not the file.
+        KeepRecentFilePath(*file);
         // Its logs' loading and recalculation jobs have no one to report to now.
         file->CancelBackgroundWork();
         closed.append(file->FileId);

@@ -95,7 +95,7 @@ TEST_F(FileJourney, DamagedAndForeignFilesDroppedOnTheTreeEachSayWhyAndChangeNot
     w.tvwTreeView->expandAll();
     const QStringList tree = treeTexts(w.tvwTreeView);
     const QStringList table = tableRows(w.grdTable->model());
-    const QStringList recent = {gColRecentFiles.isEmpty() ? QString() : gColRecentFiles.at(0)->ShortenedFileName()};
+    const QStringList recent = {gColRecentFiles.isEmpty() ? QString() : gColRecentFiles.at(0).ShortenedFileName()};
     const QStringList disk = folderState(documents);
     const QPoint at = w.tvwTreeView->visualItemRect(w.tvwTreeView->topLevelItem(0)).center();
 

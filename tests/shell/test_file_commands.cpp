@@ -4,12 +4,15 @@
 
 #include "ShellTesting.h"
 
+#include "TabSet.h"
 #include "basHelp.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QTabBar>
+#include <QTableView>
 #include <QUrl>
 
 using namespace shelltest;
@@ -19,8 +22,8 @@ namespace {
 QStringList recentNames()
 {
     QStringList names;
-    for (const auto &f : gColRecentFiles)
-        names.append(QFileInfo(f->FileName).fileName());
+    for (const RecentFile &f : gColRecentFiles)
+        names.append(QFileInfo(f.Path()).fileName());
     return names;
 }
 
@@ -97,16 +100,12 @@ TEST_F(ShellTest, OpeningThroughTheDialogPutsTheFileFirstInTheRecentFiles)
 TEST_F(ShellTest, ARecentFileOpensByItsNumberAndMovesToTheTop)
 {
     mdiMain &main = shownMain();
-    for (const char *name : {"a.xml", "b.xml", "c.xml"}) {
-        auto f = std::make_shared<clsFile>();
-        f->FileName = writeDataFile(QLatin1String(name));
-        gColRecentFiles.append(f);
-    }
+    for (const char *name : {"a.xml", "b.xml", "c.xml"})
+        gColRecentFiles.append(RecentFile{writeDataFile(QLatin1String(name)), {}});
     main.UpdateRecentFileMenu();
     main.mnuFile(13)->trigger();
     EXPECT_EQ(openNames(), QStringList({"c.xml"}));
     EXPECT_EQ(recentNames(), QStringList({"c.xml", "a.xml", "b.xml"}));
-    EXPECT_EQ(gColRecentFiles.first(), openFile(1)) << "the entry is the open file itself";
     EXPECT_EQ(recentItems(main), QStringList({"&1 c.xml", "&2 a.xml", "&3 b.xml"}));
 }
 
@@ -606,4 +605,58 @@ TEST_F(ShellTest, AFailedSaveKeepsTheFilesNameAndChanges)
         main.CloseFile(file);
         EXPECT_FALSE(file->IsInCollection());
     }
+}
+
+// A closed file goes from memory with its logs and their intervals: the recent
+// files keep its path only. While it is open, a rename of it shows there.
+TEST_F(ShellTest, AClosedFileLeavesOnlyItsPathInTheRecentFiles)
+{
+    mdiMain &main = shownMain();
+    const QString path = dir.filePath(QStringLiteral("survey.xml"));
+    writeDataFile(QStringLiteral("survey.xml"), {makeDataSet("Site", "421", {makeLog(0, "Log", 200)})});
+    script.fileNames = {path};
+    main.mnuFile(1)->trigger();
+    ASSERT_EQ(gColFiles.count(), 1);
+    ASSERT_TRUE(waitUntil([&] { return NoLogsBusy(gColFiles) && !main.tmrTimer().isActive(); }));
+    std::weak_ptr<clsFile> file = openFile(1);
+    std::weak_ptr<clsLog> log = openFile(1)->InstrumentDatas.item(1)->Locations.item(1);
+    ASSERT_EQ(log.lock()->LogIntervals.Count(), 200);
+    // The log on show in the Explorer window.
+    frmExplorer *explorer = main.ActiveExplorer();
+    explorer->tvwTreeView->expandAll();
+    const QString logKey = QStringLiteral("L%1I%2F%3")
+                               .arg(log.lock()->LogId)
+                               .arg(openFile(1)->InstrumentDatas.item(1)->InsDataId)
+                               .arg(openFile(1)->FileId);
+    QTreeWidgetItem *node = explorer->tvwTreeView->FindNode(logKey);
+    ASSERT_NE(node, nullptr) << logKey.toStdString();
+    QTest::mouseClick(explorer->tvwTreeView->viewport(), Qt::LeftButton, {},
+                      explorer->tvwTreeView->visualItemRect(node).center());
+    ASSERT_EQ(OpenedLogKey(explorer), logKey);
+    // Its intervals on show in the table.
+    QTabBar *tabs = explorer->tabLog->tabBar();
+    ASSERT_TRUE(explorer->tabLog->TabVisible(eTabIntervalsTable));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(eTabIntervalsTable).center());
+    ASSERT_GE(explorer->grdTable->model()->rowCount(), 200);
+
+    // Renamed while open: the recent files follow.
+    openFile(1)->RenameFile(QStringLiteral("renamed.xml"));
+    const QString renamed = dir.filePath(QStringLiteral("renamed.xml"));
+    main.UpdateRecentFileMenu();
+    EXPECT_EQ(main.mnuFile(11)->text(), "&1 renamed.xml");
+
+    selectNode(QStringLiteral("F1"));
+    main.mnuFile(3)->trigger();
+    ASSERT_TRUE(gColFiles.isEmpty());
+    EXPECT_TRUE(file.expired()) << "the closed file is still held";
+    EXPECT_TRUE(log.expired()) << "the closed file's log is still held";
+
+    // Its path stays, renamed, and opens it again.
+    ASSERT_EQ(gColRecentFiles.size(), 1);
+    EXPECT_EQ(gColRecentFiles.at(0).Path(), renamed);
+    main.UpdateRecentFileMenu();
+    EXPECT_EQ(main.mnuFile(11)->text(), "&1 renamed.xml");
+    main.mnuFile(11)->trigger();
+    ASSERT_EQ(gColFiles.count(), 1);
+    EXPECT_EQ(openFile(1)->FileName, renamed);
 }
