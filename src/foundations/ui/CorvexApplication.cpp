@@ -8,8 +8,6 @@
 #include <QThread>
 #include <atomic>
 #include <cstdio>
-#include <exception>
-#include <new>
 
 Q_LOGGING_CATEGORY(lcEvents, "corvex.events")
 
@@ -52,19 +50,12 @@ bool CorvexApplication::notify(QObject *receiver, QEvent *event)
 
 AppError EventHandlerError()
 {
-    try {
-        throw;
-    } catch (const AppError &e) {
-        return e;
-    } catch (const std::bad_alloc &) {
-        return AppError(ErrOutOfMemory);
-    } catch (const std::exception &e) {
-        // What a library says is for the developer; the user sees the program's error.
-        qCCritical(lcEvents).noquote() << "Exception from an event handler:" << e.what();
-        return AppError(ErrInternal);
-    } catch (...) {
-        return AppError(ErrInternal);
-    }
+    // What a library says is for the developer; the user sees the program's error.
+    const AppError told = CurrentAppError();
+    const AppError shown = CurrentAppError(false);
+    if (told.text() != shown.text())
+        qCCritical(lcEvents).noquote() << "Exception from an event handler:" << told.text();
+    return shown;
 }
 
 void ReportEventHandlerError(const AppError &error)
