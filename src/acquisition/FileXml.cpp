@@ -10,6 +10,7 @@ clsFile::ReaderResult clsFile::OpenXmlFile()
     if (!document->ok()) {
         ReaderResult r;
         r.error = document->outcome().description;
+        r.outOfMemory = document->outcome().status == pugi::status_out_of_memory;
         return r;
     }
     return readTrapped(false, [&document](ReaderResult &r) {

@@ -2,6 +2,7 @@
 
 #include "AcquisitionBusy.h"
 #include "AppError.h"
+#include "DurableFile.h"
 #include "ShellServices.h"
 #include "basOldFormats.h"
 #include "basSoftwareByFirm.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 #include <cerrno>
@@ -22,6 +22,11 @@ KeyedCollection<std::shared_ptr<clsFile>> gColFiles;
 QString UnableToOpenText(const QString &fileName)
 {
     return ReplaceIfPresent(LoadResStringEx(19001), QStringLiteral("^"), fileName);
+}
+
+QString FileFailureText(const QString &fileName, const QString &reason)
+{
+    return QDir::toNativeSeparators(fileName) + QStringLiteral("\r\n\r\n") + reason;
 }
 
 QString ReaderErrorText(const AppError &error)
@@ -42,10 +47,12 @@ clsFile::ReaderResult clsFile::readTrapped(bool oldStyle, const std::function<bo
     } catch (const AppError &e) {
         r.dataSets.clear();
         r.error = ReaderErrorText(e);
+        r.outOfMemory = e.number() == ErrOutOfMemory;
         return r;
     } catch (const std::bad_alloc &) {
         r.dataSets.clear();
         r.error = OutOfMemoryText();
+        r.outOfMemory = true;
         return r;
     }
     r.ok = true;
@@ -152,17 +159,22 @@ bool clsFile::FileOpen()
                 // Values read that cannot be worked with: open nothing rather than half a file.
                 while (InstrumentDatas.count() > before)
                     InstrumentDatas.remove(InstrumentDatas.count());
-                ShowMessage(e.text(), MsgCritical, gStrAppTitle);
+                ShowMessage(FileFailureText(FileName, e.text()), MsgCritical, gStrAppTitle);
                 return false;
             }
             return true;
         }
-        if (position == 0)
+        if (position == 0 || result.outOfMemory)
             firstError = result.error;
+        // Another reader would read the whole file again, only to run out too.
+        if (result.outOfMemory)
+            break;
     }
     if (firstError.isEmpty())
         firstError = LoadResStringEx(19002);
-    ShowMessage(firstError, MsgCritical, gStrAppTitle);
+    // Several files may be opening (dropped together, or named on the command
+    // line): the message says which one failed.
+    ShowMessage(FileFailureText(FileName, firstError), MsgCritical, gStrAppTitle);
     return false;
 }
 
@@ -191,9 +203,9 @@ void clsFile::FileSave()
     }
     // The same text as BuildXmlText(true), streamed to the file a megabyte at a
     // time, so a large file is never held whole (as UTF-16 or as UTF-8).
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileWriteError(file.error(), errno, file.errorString(), FileName);
+    DurableFile file(FileName);
+    if (!file.open())
+        throw FileWriteError(file.error(), file.systemError(), file.errorString(), FileName);
     // The cause of a failed write is taken at once: the file forgets it when the
     // save is abandoned.
     std::optional<AppError> failure;
@@ -207,8 +219,8 @@ void clsFile::FileSave()
             bytes.resize(utf8.requiredSpace(text.size()));
             const char *end = utf8.appendToBuffer(bytes.data(), text);
             const qint64 size = end - bytes.constData();
-            if (file.write(bytes.constData(), size) != size)
-                failure = FileWriteError(file.error(), errno, file.errorString(), FileName);
+            if (!file.write(bytes.constData(), size))
+                failure = FileWriteError(file.error(), file.systemError(), file.errorString(), FileName);
         },
         qsizetype(1) << 20);
     buffer.append(QStringLiteral("<?xml version=\"1.0\"?><instruments>"));
@@ -216,14 +228,13 @@ void clsFile::FileSave()
         entry.item->WriteTagData(true, buffer);
     buffer.append(QStringLiteral("</instruments>\r\n"));
     buffer.flush();
-    if (!failure && !file.flush())
-        failure = FileWriteError(file.error(), errno, file.errorString(), FileName);
     if (failure) {
         file.cancelWriting();
         throw *failure;
     }
+    // The data reaches the disk before the file takes the old one's place.
     if (!file.commit())
-        throw FileWriteError(file.error(), errno, file.errorString(), FileName);
+        throw FileWriteError(file.error(), file.systemError(), file.errorString(), FileName);
     mStrSavedXml = BuildXmlText(false);
     mBlnChanged = false;
     mBlnOldStyle = false;

@@ -66,6 +66,8 @@ private:
         bool oldStyle = false;
         DataSets dataSets;
         QString error;
+        // The file did not fit in memory: no other reader is tried.
+        bool outOfMemory = false;
     };
     ReaderResult runReader(int reader);
     // Runs a reader's body, which fills the result and answers whether it read the
@@ -99,6 +101,10 @@ extern KeyedCollection<std::shared_ptr<clsFile>> gColFiles;
 // no room (savedErrno is errno taken right after the failing call), otherwise
 // "75:" with the system's reason and the path.
 AppError FileWriteError(QFileDevice::FileError error, int savedErrno, const QString &reason, const QString &fileName);
+
+// The message for a file that failed: its path on the first line, the reason
+// after an empty line.
+QString FileFailureText(const QString &fileName, const QString &reason);
 
 // The error text of a reader for a failure.
 QString ReaderErrorText(const AppError &error);

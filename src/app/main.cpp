@@ -2,12 +2,14 @@
 
 #include "Main.h"
 
-#include <QApplication>
+#include "CorvexApplication.h"
+
 #include <QTimer>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // Its notify keeps an exception from any handler inside the program.
+    CorvexApplication app(argc, argv);
     // Ties the program's windows to its desktop entry (icon, name in the panel).
     QGuiApplication::setDesktopFileName(QStringLiteral("corvexpro"));
     Main(QApplication::arguments().mid(1));

@@ -37,7 +37,7 @@ QString AppError::standardDescription(qint64 number)
     }
 }
 
-AppError CurrentAppError()
+AppError CurrentAppError(bool blnTellWhat)
 {
     try {
         throw;
@@ -46,6 +46,8 @@ AppError CurrentAppError()
     } catch (const std::bad_alloc &) {
         return AppError(ErrOutOfMemory);
     } catch (const std::exception &e) {
+        if (!blnTellWhat)
+            return AppError(ErrInternal);
         return AppError(ErrInternal, QStringLiteral("Internal error: ") + QString::fromLocal8Bit(e.what()));
     } catch (...) {
         return AppError(ErrInternal);

@@ -49,6 +49,6 @@ private:
 
 // Inside a catch block: the exception being handled as the error the user is
 // shown. An AppError stays as it is, memory running out is "7: Out of memory",
-// anything else "51: Internal error" with what it says. For handlers that run
-// from the event loop, where no exception may escape.
-AppError CurrentAppError();
+// anything else "51: Internal error", with what it says unless blnTellWhat is
+// False. For handlers that run from the event loop, where no exception may escape.
+AppError CurrentAppError(bool blnTellWhat = true);

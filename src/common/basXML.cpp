@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -81,6 +83,12 @@ QString decodeWindows1252(const QByteArray &bytes)
     if (!decoder.isValid())
         return QString::fromLatin1(bytes);   // no codec: the closest reading there is
     return decoder.decode(bytes);
+}
+
+// What the user reads when the document does not fit in memory.
+QString outOfMemoryText()
+{
+    return AppError(ErrOutOfMemory).text();
 }
 
 // Line, column and character offset of a byte position in UTF-8 text.
@@ -309,6 +317,11 @@ bool XmlDocument::parseUtf8(const char *data, qsizetype size)
     }
     // A half-read document is of no use to a reader; leave it empty.
     mDom.reset();
+    if (result.status == pugi::status_out_of_memory) {
+        // Where the parser stood when memory ran out says nothing about the file.
+        mOutcome.description = outOfMemoryText();
+        return false;
+    }
     locate(data, size, qsizetype(result.offset), mOutcome);
     mOutcome.description = QStringLiteral("%1 at line %2, column %3")
                                .arg(QString::fromUtf8(result.description()))
@@ -318,6 +331,32 @@ bool XmlDocument::parseUtf8(const char *data, qsizetype size)
 }
 
 bool XmlDocument::loadFile(const QString &path)
+{
+    return guarded([&] { return readFile(path); });
+}
+
+bool XmlDocument::loadData(const QByteArray &bytes)
+{
+    return guarded([&] { return parseData(bytes); });
+}
+
+bool XmlDocument::loadText(const QString &text)
+{
+    return guarded([&] { return parseText(text); });
+}
+
+bool XmlDocument::guarded(const std::function<bool()> &load)
+{
+    try {
+        return load();
+    } catch (const std::bad_alloc &) {
+        // The text or the copy the parser needs did not fit.
+        fail(pugi::status_out_of_memory, outOfMemoryText());
+        return false;
+    }
+}
+
+bool XmlDocument::readFile(const QString &path)
 {
     QFile file(path);
     if (!file.exists()) {
@@ -350,7 +389,11 @@ bool XmlDocument::loadFile(const QString &path)
     case InPlace::Parsed:
         return true;
     case InPlace::NotUtf8:
-        return loadData(bytes);
+        return parseData(bytes);
+    case InPlace::OutOfMemory:
+        // Parsing again to say where would only run out of memory again.
+        fail(pugi::status_out_of_memory, outOfMemoryText());
+        return false;
     case InPlace::Failed:
         break;
     }
@@ -360,7 +403,7 @@ bool XmlDocument::loadFile(const QString &path)
         fail(pugi::status_io_error, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
         return false;
     }
-    return loadData(file.readAll());
+    return parseData(file.readAll());
 }
 
 XmlDocument::InPlace XmlDocument::parseUtf8InPlace(QByteArray &bytes)
@@ -386,27 +429,27 @@ XmlDocument::InPlace XmlDocument::parseUtf8InPlace(QByteArray &bytes)
     }
     mDom.reset();
     mBuffer = QByteArray();
-    return InPlace::Failed;
+    return result.status == pugi::status_out_of_memory ? InPlace::OutOfMemory : InPlace::Failed;
 }
 
-bool XmlDocument::loadData(const QByteArray &bytes)
+bool XmlDocument::parseData(const QByteArray &bytes)
 {
     // A byte order mark, or a leading "<" in a wide encoding, names the encoding.
     const std::optional<QStringConverter::Encoding> marked =
         QStringConverter::encodingForData(bytes, char16_t('<'));
     if (marked && *marked != QStringConverter::Utf8) {
         QStringDecoder decoder(*marked);
-        return loadText(decoder.decode(bytes));
+        return parseText(decoder.decode(bytes));
     }
     const qsizetype bom = (marked && bytes.startsWith("\xEF\xBB\xBF")) ? 3 : 0;
     const char *data = bytes.constData() + bom;
     const qsizetype size = bytes.size() - bom;
     if (isValidUtf8(data, size))
         return parseUtf8(data, size);
-    return loadText(decodeWindows1252(bytes.mid(bom)));
+    return parseText(decodeWindows1252(bytes.mid(bom)));
 }
 
-bool XmlDocument::loadText(const QString &text)
+bool XmlDocument::parseText(const QString &text)
 {
     const QByteArray utf8 = text.startsWith(QChar(QChar::ByteOrderMark)) ? text.mid(1).toUtf8() : text.toUtf8();
     return parseUtf8(utf8.constData(), utf8.size());

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -52,7 +53,9 @@ public:
     XmlDocument(const XmlDocument &) = delete;
     XmlDocument &operator=(const XmlDocument &) = delete;
 
-    // Each load replaces the document's content and outcome and returns ok().
+    // Each load replaces the document's content and outcome and returns ok(). A
+    // document that does not fit in memory fails with status_out_of_memory and
+    // "7: Out of memory".
     bool loadFile(const QString &path);
     bool loadData(const QByteArray &bytes);
     bool loadText(const QString &text);
@@ -66,7 +69,12 @@ public:
     const pugi::xml_document &dom() const { return mDom; }
 
 private:
-    enum class InPlace { NotUtf8, Parsed, Failed };
+    enum class InPlace { NotUtf8, Parsed, OutOfMemory, Failed };
+    // Runs a load; memory running out fails it with "7: Out of memory".
+    bool guarded(const std::function<bool()> &load);
+    bool readFile(const QString &path);
+    bool parseData(const QByteArray &bytes);
+    bool parseText(const QString &text);
     bool parseUtf8(const char *data, qsizetype size);
     InPlace parseUtf8InPlace(QByteArray &bytes);
     void fail(pugi::xml_parse_status status, const QString &description);

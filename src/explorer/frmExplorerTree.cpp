@@ -6,6 +6,7 @@
 
 #include "AppError.h"
 #include "ExplorerHost.h"
+#include "IntervalTableModel.h"
 #include "NodeKeys.h"
 #include "ShellServices.h"
 #include "basStrings.h"
@@ -15,6 +16,7 @@
 #include "clsOptions.h"
 
 #include <QCheckBox>
+#include <QTableView>
 #include <QTreeWidgetItem>
 #include <vector>
 
@@ -290,6 +292,17 @@ void frmExplorer::ResetControls()
     mBlnOpeningPending = false;
     SetDisplayLog(nullptr);
     ShowControls();
+}
+
+void frmExplorer::ReleaseClosedLog()
+{
+    tvwTreeView->Tag.clear();
+    mOpenedLog.reset();
+    mBlnOpeningPending = false;
+    SetDisplayLog(nullptr);
+    mObjOptions->ShareLogOptions(std::make_shared<clsLogOptions>(mObjOptions->objLogOptions()));
+    if (auto *table = qobject_cast<IntervalTableModel *>(grdTable->model()))
+        table->Clear();
 }
 
 void frmExplorer::RebuildExplorerTrees()

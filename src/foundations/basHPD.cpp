@@ -1,6 +1,7 @@
 #include "basHPD.h"
 
 #include "AppError.h"
+#include "DurableFile.h"
 #include "ShellServices.h"
 #include "basNumbers.h"
 #include "basPaths.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -177,8 +177,8 @@ QString numberField(float v)
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    DurableFile file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit())
         throw AppError(ErrPathFileAccess, file.errorString());
 }
 

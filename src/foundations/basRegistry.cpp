@@ -1,10 +1,13 @@
 #include "basRegistry.h"
 
 #include "AppError.h"
+#include "DurableFile.h"
 #include "basNumbers.h"
 #include "basShared.h"
 #include "basSoftwareByFirm.h"
 
+#include <QFileDevice>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QVariant>
@@ -99,7 +102,12 @@ bool writeTextIni(QIODevice &device, const QSettings::SettingsMap &map)
         }
         out += it.key().mid(slash + 1).toUtf8() + '=' + escapeValue(it.value().toString()).toUtf8() + '\n';
     }
-    return device.write(out) == out.size();
+    if (device.write(out) != out.size())
+        return false;
+    // The settings replace the old file by a rename once this returns: their data
+    // reaches the disk first (the folder is flushed after, by FlushSettings).
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    return !file || SyncFileData(*file);
 }
 
 QSettings::Format textIniFormat()
@@ -131,7 +139,9 @@ void SaveSetting(QSettings &settings, const QString &section, const QString &key
 void FlushSettings(QSettings &settings)
 {
     settings.sync();
-    if (settings.status() != QSettings::NoError)
+    // Nothing written yet (no setting ever changed) leaves no folder to flush.
+    const bool written = QFileInfo::exists(settings.fileName());
+    if (settings.status() != QSettings::NoError || (written && !SyncFolderOf(settings.fileName())))
         throw AppError(ErrPathFileAccess, QStringLiteral("The settings could not be written to ") + settings.fileName());
 }
 

@@ -322,6 +322,8 @@ public:
     static AppError FieldError(const AppError &error, const QString &logName, const QString &field);
 
     // Starts the background loading of the intervals: one worker per range.
+    // Throws when the loading cannot start; when memory ran out for the
+    // intervals, the log stays without them, marked incomplete.
     void CreateLoadThreads();
     // Abandons the log's background work (the file is being closed): the load and
     // recalculation jobs, queued or running, are cancelled and stop at their next
@@ -387,6 +389,8 @@ private:
     std::vector<IntervalWorkerPtr> mLoadThreads;   // one per load range
     qint32 mIntLoadThreadsDone = 0;
     void startPendingRecalculation();
+    // The intervals cannot be held: no load of them is tried again.
+    void giveUpIntervals();
     void StoreLoadedIntervals(const IntervalRecords &records, qint32 iFr, qint32 iTo);
     void ShowThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
     void LoadThreadFinished();

@@ -117,9 +117,26 @@ void clsLog::CreateLoadThreads()
         } catch (...) {
             const AppError e = CurrentAppError();
             abandon(e, false);
+            if (e.number() == ErrOutOfMemory)
+                giveUpIntervals();
             throw e;
         }
     }
+}
+
+void clsLog::giveUpIntervals()
+{
+    // Trying again would only run out again. The log stays without its intervals
+    // and marked incomplete (its file refuses to be saved), and what they would
+    // have been read from is let go, so that its memory goes back.
+    IntervalsToLoad = false;
+    IntervalsIncomplete = true;
+    mColLoadRanges.clear();
+    mObjIntervalNodes = IntervalNodeList();
+    mStrFirstInterval.clear();
+    mStrMoreIntervals.clear();
+    // A window waiting for the intervals opens the log as it is.
+    emit LogValuesChanged();
 }
 
 void clsLog::StoreLoadedIntervals(const IntervalRecords &records, qint32 iFr, qint32 iTo)

@@ -64,8 +64,10 @@ namespace M = MenuCode;
 
 const RuleRow kRules[] = {
     // File.
-    {M::File, 0, [](const C &c, bool) { return idle(c); }},   // Download
-    {M::File, 1, [](const C &c, bool) { return idle(c); }},   // Open
+    // Download and Open wait only for the logs: a file command running refuses
+    // them itself, and a state left from one (a failed open) must not keep them off.
+    {M::File, 0, [](const C &c, bool) { return c.noLogsBusy; }},   // Download
+    {M::File, 1, [](const C &c, bool) { return c.noLogsBusy; }},   // Open
     {M::File, 2, [](const C &c, bool) { return explorerWithKey(c) && idle(c); }},   // Merge
     {M::File, 3, [](const C &c, bool) { return explorerWithKey(c) && !c.fileCommandRunning; }},   // Close
     {M::File, 4, [](const C &c, bool) { return c.openFiles > 0 && !c.fileCommandRunning; }},   // Close All

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-QList<std::shared_ptr<clsFile>> gColRecentFiles;
+QList<RecentFile> gColRecentFiles;
 
 namespace {
 const QString kSection = QStringLiteral("Preferences");
@@ -30,9 +30,7 @@ void ReadRecentFiles(QSettings &settings)
         const QString name = GetSetting(settings, kSection, lastFileKey(n), QString());
         if (name.isEmpty())
             break;
-        auto file = std::make_shared<clsFile>();
-        file->FileName = name;
-        gColRecentFiles.append(file);
+        gColRecentFiles.append(RecentFile{name, {}});
     }
 }
 
@@ -40,20 +38,40 @@ void SaveRecentFiles(QSettings &settings)
 {
     for (int n = 1; n <= kRecentFilesShown; ++n)
         SaveSetting(settings, kSection, lastFileKey(n),
-                    n <= gColRecentFiles.size() ? gColRecentFiles.at(n - 1)->FileName : QString());
+                    n <= gColRecentFiles.size() ? gColRecentFiles.at(n - 1).Path() : QString());
+}
+
+QString RecentFile::Path() const
+{
+    const std::shared_ptr<const clsFile> open = OpenFile.lock();
+    return open ? open->FileName : FileName;
+}
+
+QString RecentFile::ShortenedFileName() const
+{
+    const QString path = Path();
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 void PutFirstInRecentFiles(const std::shared_ptr<clsFile> &file)
 {
     for (qsizetype i = 0; i < gColRecentFiles.size(); ++i) {
-        if (gColRecentFiles.at(i) == file || SameFilePath(gColRecentFiles.at(i)->FileName, file->FileName)) {
+        const RecentFile &entry = gColRecentFiles.at(i);
+        if (entry.OpenFile.lock() == file || SameFilePath(entry.Path(), file->FileName)) {
             gColRecentFiles.removeAt(i);
             break;
         }
     }
-    gColRecentFiles.prepend(file);
+    gColRecentFiles.prepend(RecentFile{file->FileName, file});
     while (gColRecentFiles.size() > kRecentFilesShown)
         gColRecentFiles.removeLast();
+}
+
+void KeepRecentFilePath(const clsFile &file)
+{
+    for (RecentFile &entry : gColRecentFiles)
+        if (entry.OpenFile.lock().get() == &file)
+            entry.FileName = file.FileName;
 }
 
 bool SameFilePath(const QString &a, const QString &b)

@@ -1,7 +1,7 @@
 #pragma once
-// The recent-files list of the File menu: at most four files, newest first. An
-// entry is the opened or saved file object itself, so a later rename of an open
-// file shows in the list. Start-up reads it from the settings, shut-down stores it.
+// The recent-files list of the File menu: at most four files, newest first.
+// Start-up reads it from the settings, shut-down stores it. An entry holds a
+// path, never a file: a closed file goes from memory with all its logs.
 
 #include "clsFile.h"
 
@@ -10,7 +10,19 @@
 #include <QString>
 #include <memory>
 
-extern QList<std::shared_ptr<clsFile>> gColRecentFiles;
+struct RecentFile {
+    QString FileName;
+    // While the file the entry was made for is open, that file (which the entry
+    // does not keep), so that a rename of the open file shows in the list.
+    std::weak_ptr<const clsFile> OpenFile;
+
+    // The path as it is now: the open file's own while it is open.
+    QString Path() const;
+    // The name without its folder, as the File menu shows it.
+    QString ShortenedFileName() const;
+};
+
+extern QList<RecentFile> gColRecentFiles;
 
 inline constexpr int kRecentFilesShown = 4;
 
@@ -21,6 +33,8 @@ void ReadRecentFiles(QSettings &settings);
 void SaveRecentFiles(QSettings &settings);
 // Puts a file first: an entry naming the same file goes, and the list keeps four.
 void PutFirstInRecentFiles(const std::shared_ptr<clsFile> &file);
+// A file is closing: its entries keep the path it has now.
+void KeepRecentFilePath(const clsFile &file);
 
 // Whether two paths name the same file. File names on this system are
 // case-sensitive: paths are compared exactly, after resolving ".", "..", links and

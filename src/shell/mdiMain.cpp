@@ -329,23 +329,35 @@ void mdiMain::tmrTimer_Timer()
         setStatusPanel(QLatin1String(key), QString());
     // The logs are listed first: starting a load may let events run, and the
     // open files must not change under the walk.
-    std::vector<std::shared_ptr<clsLog>> logs;
+    std::vector<std::pair<QString, std::shared_ptr<clsLog>>> logs;
     for (const auto &f : gColFiles)
         for (const auto &d : f.item->InstrumentDatas)
             for (const LogCollection *c : {&d.item->Locations, &d.item->Octaves, &d.item->ThirdOctaves})
                 for (const auto &l : *c)
-                    logs.push_back(l.item);
+                    logs.emplace_back(f.item->FileName, l.item);
     bool started = false;
+    QStringList failures;
     for (int pass = 0; pass < 2; ++pass) {
-        for (const auto &log : logs) {
+        for (const auto &[fileName, log] : logs) {
             if (log->IntervalsToLoad && !log->IntervalsLoading) {
-                log->CreateLoadThreads();
+                // A log whose loading cannot start (memory that runs out for its
+                // intervals) holds up no other: the rest load, and the user reads
+                // which file it belongs to and why.
+                try {
+                    log->CreateLoadThreads();
+                } catch (...) {
+                    const QString failure = FileFailureText(fileName, CurrentAppError().text());
+                    if (!failures.contains(failure))
+                        failures.append(failure);
+                }
                 started = true;
             }
         }
     }
     if (started)
         EnableMenusAndButtons(-1);
+    for (const QString &failure : failures)
+        ShowMessage(failure, MsgCritical, gStrAppTitle);
 }
 
 frmExplorer *mdiMain::NewExplorerWindow()
@@ -477,7 +489,7 @@ void mdiMain::UpdateRecentFileMenu()
         QAction *item = mnuFile(kFirstRecentItem + n - 1);
         if (n <= gColRecentFiles.size()) {
             item->setText(QLatin1Char('&') + QString::number(n) + QLatin1Char(' ')
-                          + escapedMnemonics(gColRecentFiles.at(n - 1)->ShortenedFileName()));
+                          + escapedMnemonics(gColRecentFiles.at(n - 1).ShortenedFileName()));
             item->setVisible(true);
         } else {
             item->setVisible(false);

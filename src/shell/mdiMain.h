@@ -231,7 +231,7 @@ private:
     bool openFileObject(std::shared_ptr<clsFile> file, bool byPath, bool blnLastFile);
     // Numbers a file just appended to the open files; on failure takes it out
     // again and tells the user.
-    bool numberNewFile();
+    bool numberNewFile(const QString &fileName);
     // The file of the active Explorer's selected node, or null.
     std::shared_ptr<clsFile> selectedFile() const;
     // The Explorer windows forget the closed files' nodes and rebuild their trees.

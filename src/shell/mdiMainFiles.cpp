@@ -15,19 +15,32 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <exception>
 #include <new>
 
 // Marks a file command as running for as long as it lasts (also when it ends
-// by an error), so that no other may start inside it.
+// by an error), so that no other may start inside it. When the last one ends the
+// commands are refreshed, whatever came of it: a refresh made while it ran shows
+// the commands it holds back as unavailable, and a failure may leave nothing else
+// to refresh them. (An error on its way out is refreshed after by the handler
+// that reports it.)
 class mdiMain::FileCommandScope {
 public:
-    explicit FileCommandScope(mdiMain *main) : mMain(main) { ++mMain->mFileCommandDepth; }
-    ~FileCommandScope() { --mMain->mFileCommandDepth; }
+    explicit FileCommandScope(mdiMain *main) : mMain(main), mUnwinding(std::uncaught_exceptions())
+    {
+        ++mMain->mFileCommandDepth;
+    }
+    ~FileCommandScope() noexcept(false)
+    {
+        if (--mMain->mFileCommandDepth == 0 && std::uncaught_exceptions() == mUnwinding)
+            mMain->EnableMenusAndButtons(-1);
+    }
     FileCommandScope(const FileCommandScope &) = delete;
     FileCommandScope &operator=(const FileCommandScope &) = delete;
 
 private:
     mdiMain *mMain;
+    int mUnwinding;
 };
 
 namespace {
@@ -58,8 +71,10 @@ bool mdiMain::OpenFileByDialog(bool blnLastFile)
     request.initialDir = Options().DefaultDataDirectory;
     request.filter = LoadResStringEx(6541);
     const QString name = RunFileDialog(request, boxParent());
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        EnableMenusAndButtons(-1);
         return false;
+    }
     auto file = std::make_shared<clsFile>();
     file->FileName = name;
     return openFileObject(file, false, blnLastFile);
@@ -70,7 +85,7 @@ bool mdiMain::OpenRecentFile(int n, bool blnLastFile)
     if (n < 1 || n > gColRecentFiles.size())
         return false;
     auto file = std::make_shared<clsFile>();
-    file->FileName = gColRecentFiles.at(n - 1)->FileName;
+    file->FileName = gColRecentFiles.at(n - 1).Path();
     return openFileObject(file, false, blnLastFile);
 }
 
@@ -105,28 +120,27 @@ bool mdiMain::openFileObject(std::shared_ptr<clsFile> file, bool byPath, bool bl
     if (opened && !file->IsInCollection()) {
         file->FileId = 0;
         gColFiles.add(file);
-        joined = opened = numberNewFile();
+        joined = opened = numberNewFile(file->FileName);
     }
     if (opened && !byPath) {
         PutFirstInRecentFiles(file);
         UpdateRecentFileMenu();
     }
-    if (blnLastFile || joined) {
+    // The commands are refreshed as the open ends (FileCommandScope).
+    if (blnLastFile || joined)
         RebuildExplorerTrees();
-        EnableMenusAndButtons(-1);
-    }
     mTimer.start(1);
     return opened;
 }
 
-bool mdiMain::numberNewFile()
+bool mdiMain::numberNewFile(const QString &fileName)
 {
     try {
         ::AssignUniqueIDs(true, 0);
         return true;
     } catch (const AppError &e) {
         gColFiles.remove(gColFiles.count());
-        ShowMessage(e.text(), MsgCritical);
+        ShowMessage(FileFailureText(fileName, e.text()), MsgCritical);
         return false;
     }
 }
@@ -191,8 +205,8 @@ void mdiMain::DownloadData(const std::shared_ptr<clsFile> &objThisFile)
         ShowMessage(e.text(), MsgCritical);
         return;
     }
+    // The commands are refreshed as the download ends (FileCommandScope).
     RebuildExplorerTrees();
-    EnableMenusAndButtons(-1);
 }
 
 void mdiMain::CloseFile(const std::shared_ptr<clsFile> &objFile)
@@ -222,7 +236,7 @@ void mdiMain::forgetClosedFiles(const QList<qint16> &fileIds, bool allFiles)
         mStrCopiedNodeKey.clear();
     for (frmExplorer *explorer : ExplorerWindows()) {
         if (closedFile(OpenedLogKey(explorer)))
-            SetOpenedLogKey(explorer, QString());
+            explorer->ReleaseClosedLog();
         if (closedFile(SelectedNodeKey(explorer)))
             SetSelectedNodeKey(explorer, QString());
         explorer->RebuildTree();
@@ -275,6 +289,8 @@ bool mdiMain::SaveAndCloseFiles(const std::shared_ptr<clsFile> &objFile)
         const QString key = IdKey(file->FileId);
         if (gColFiles.contains(key))
             gColFiles.remove(key);
+        // The recent files keep its path, not the file.
+        KeepRecentFilePath(*file);
         // Its logs' loading and recalculation jobs have no one to report to now.
         file->CancelBackgroundWork();
         closed.append(file->FileId);
@@ -294,6 +310,10 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
     }
     const bool dialog =
         objFile->FileName.isEmpty() || objFile->JustAcquired() || objFile->IsOldStyle() || bSaveAs;
+    // The file takes a new name only once it is saved under it: a save that fails
+    // leaves it as it was, name and all (and still to be saved).
+    const QString oldName = objFile->FileName;
+    QString target = oldName;
     if (!dialog) {
         if (!objFile->IsChanged())
             return true;
@@ -307,26 +327,35 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
         request.fileName = objFile->FileName;
         request.filter = LoadResStringEx(6540);
         const QString name = RunFileDialog(request, boxParent());
-        if (name.isEmpty())
+        if (name.isEmpty()) {
+            EnableMenusAndButtons(-1);
             return false;
-        objFile->FileName = name;
-        RebuildExplorerTrees();
+        }
+        target = name;
     }
 
     bool saved = false;
-    const auto report = [&objFile](qint64 number, const QString &description) {
-        ShowMessage(ReplaceIfPresent(LoadResStringEx(6530), QStringLiteral("^"), objFile->FileName)
+    const auto report = [&target](qint64 number, const QString &description) {
+        ShowMessage(ReplaceIfPresent(LoadResStringEx(6530), QStringLiteral("^"), target)
                         + QStringLiteral("\r\n\r\n") + QString::number(number) + QStringLiteral(": ") + description,
                     MsgExclamation, gStrAppTitle);
     };
+    objFile->FileName = target;
     try {
         objFile->FileSave();
         saved = true;
     } catch (const AppError &e) {
+        objFile->FileName = oldName;
         report(e.number(), e.description());
     } catch (const std::bad_alloc &) {
+        objFile->FileName = oldName;
         report(7, AppError::standardDescription(7));
+    } catch (...) {
+        objFile->FileName = oldName;
+        throw;
     }
+    if (objFile->FileName != oldName)
+        RebuildExplorerTrees();
     EnableMenusAndButtons(-1);
     return saved;
 }

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <exception>
+#include <new>
 
 clsThread::clsThread(QObject *parent) : IntervalWorker(parent) {}
 
@@ -115,6 +116,8 @@ void clsThread::runJob()
         // Abandoned: no event.
     } catch (const AppError &e) {
         fail(step, e.number(), e.description());
+    } catch (const std::bad_alloc &) {
+        fail(step, ErrOutOfMemory, AppError::standardDescription(ErrOutOfMemory));
     } catch (const std::exception &e) {
         fail(step, ErrInvalidCall, QString::fromLocal8Bit(e.what()));
     } catch (...) {

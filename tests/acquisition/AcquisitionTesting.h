@@ -21,6 +21,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -96,6 +97,7 @@ protected:
     {
         auto file = std::make_shared<clsFile>();
         file->FileName = p;
+        mLastOpened = p;
         const bool opened = file->FileOpen();
         if (ok)
             *ok = opened;
@@ -106,6 +108,16 @@ protected:
                 mOpened.emplace_back(name, bytes);
         }
         return file;
+    }
+
+    // The reason in the message of a failed open, which names the file that
+    // failed (the one opened last) on its first line.
+    QString openFailureReason(const QString &prompt) const
+    {
+        const QString head = QDir::toNativeSeparators(mLastOpened) + QStringLiteral("\r\n\r\n");
+        EXPECT_TRUE(prompt.startsWith(head)) << "the message does not name " << mLastOpened.toStdString() << ": "
+                                             << prompt.toStdString();
+        return prompt.startsWith(head) ? prompt.mid(head.size()) : prompt;
     }
 
     // Every file a test opened survives a save and an open: written back as a data
@@ -224,6 +236,7 @@ protected:
     QTemporaryDir dir;
 
 private:
+    QString mLastOpened;
     static std::vector<QByteArray> damagedCopies(const QByteArray &good, std::mt19937 &random)
     {
         std::vector<QByteArray> copies;

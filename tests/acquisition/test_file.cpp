@@ -70,7 +70,7 @@ protected:
         return saveXml(name, {makeDataSet(QStringLiteral("Site"), QStringLiteral("TK 123"),
                                           {makeLog(0, QStringLiteral("Log 1"))})});
     }
-    // The one critical message of a failed open.
+    // The reason in the one critical message of a failed open.
     QString failureMessage() const
     {
         EXPECT_EQ(shell.messages.size(), 1);
@@ -78,7 +78,7 @@ protected:
             return QString();
         EXPECT_EQ(shell.messages.at(0).style, MsgCritical);
         EXPECT_EQ(shell.messages.at(0).title, kTitle);
-        return shell.messages.at(0).prompt;
+        return openFailureReason(shell.messages.at(0).prompt);
     }
 };
 

@@ -139,7 +139,7 @@ protected:
     QString failure() const
     {
         EXPECT_EQ(shell.messages.size(), 1);
-        return shell.messages.isEmpty() ? QString() : shell.messages.at(0).prompt;
+        return shell.messages.isEmpty() ? QString() : openFailureReason(shell.messages.at(0).prompt);
     }
 
     std::shared_ptr<clsFile> mFile;

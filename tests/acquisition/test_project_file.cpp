@@ -155,7 +155,7 @@ TEST_F(ProjectFileTest, ErrorInALaterBlockOpensNothing)
         EXPECT_TRUE(read(c.bytes + "\r\n", &ok).isEmpty());
         EXPECT_FALSE(ok);
         ASSERT_EQ(shell.messages.size(), 1);
-        EXPECT_EQ(shell.messages.at(0).prompt, QString::fromUtf8(c.message));
+        EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), QString::fromUtf8(c.message));
         EXPECT_EQ(shell.messages.at(0).style, MsgCritical);
     }
 }
@@ -188,7 +188,7 @@ TEST_F(ProjectFileTest, ExposureRowsWithoutTheirIncludedFlag)
     read(dataSet("A", log("bad row", 0, "<DOSELOGSAMPLE><DOSEINC>maybe</></DOSELOGSAMPLE>")), &ok);
     EXPECT_FALSE(ok);
     ASSERT_EQ(shell.messages.size(), 1);
-    EXPECT_EQ(shell.messages.at(0).prompt,
+    EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt),
               QStringLiteral("13: Type mismatch (log \"bad row\", field \"DOSELOGSAMPLE\")"));
 }
 

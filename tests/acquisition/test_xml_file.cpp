@@ -240,9 +240,9 @@ TEST_F(XmlFileTest, DamagedFileShowsWhyAndOpensNothing)
         if (c.parseError) {
             const QString reason = LoadXmlDocument(p)->outcome().description;
             EXPECT_FALSE(reason.isEmpty());
-            EXPECT_EQ(shell.messages.at(0).prompt, reason);
+            EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), reason);
         } else {
-            EXPECT_EQ(shell.messages.at(0).prompt, QString::fromUtf8(c.message));
+            EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), QString::fromUtf8(c.message));
         }
         EXPECT_EQ(readFile(p), bytes) << "the file is left as it was";
     }
@@ -569,7 +569,7 @@ TEST_F(XmlFileTest, ARefusedValueNamesItsLogAndField)
         EXPECT_FALSE(ok);
         EXPECT_TRUE(f->InstrumentDatas.isEmpty());
         ASSERT_EQ(shell.messages.size(), 1);
-        EXPECT_EQ(shell.messages.at(0).prompt, c.message);
+        EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), c.message);
     }
 }
 

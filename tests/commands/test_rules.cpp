@@ -72,13 +72,15 @@ const StateCase kCases[] = {
       // What does not touch a log stays.
       {M::File, 3, true}, {M::File, 4, true}, {M::Edit, 1, true}, {M::TreePopup, 6, true}}},
 
-    {"a file command running: no other file command, no quitting",
+    // Download and Open wait for the logs only: a running command refuses them
+    // itself, and a state left over from it must not keep them off.
+    {"a file command running: no close, recent file or quitting",
      [] {
          CommandContext c = withLog();
          c.fileCommandRunning = true;
          return c;
      },
-     {{M::File, 0, false}, {M::File, 1, false}, {M::File, 3, false}, {M::File, 4, false}, {M::File, 11, false},
+     {{M::File, 0, true}, {M::File, 1, true}, {M::File, 3, false}, {M::File, 4, false}, {M::File, 11, false},
       {M::File, 16, false}}},
 
     {"a log selected and displayed: the file and print commands",

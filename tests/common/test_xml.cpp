@@ -10,6 +10,8 @@
 #include <QXmlStreamReader>
 
 #include <cfloat>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -656,6 +658,79 @@ TEST_F(XmlLoad, FailuresAreReportedNotThrown)
     const XmlDocumentPtr missing = LoadXmlDocument(dir.filePath("nothing-here.xml"));
     EXPECT_TRUE(missing->outcome().description.contains("File not found")) << show(missing->outcome().description);
     EXPECT_TRUE(missing->outcome().description.contains("nothing-here.xml"));
+}
+
+namespace {
+
+// The parser's memory, limited for a test: allocations beyond the budget fail,
+// as they do when the process runs out of address space.
+class ParserMemoryBudget {
+public:
+    explicit ParserMemoryBudget(std::size_t bytes)
+    {
+        sLeft = bytes;
+        sRefused = 0;
+        pugi::set_memory_management_functions(allocate, std::free);
+    }
+    ~ParserMemoryBudget() { pugi::set_memory_management_functions(std::malloc, std::free); }
+    ParserMemoryBudget(const ParserMemoryBudget &) = delete;
+    ParserMemoryBudget &operator=(const ParserMemoryBudget &) = delete;
+
+    static int refused() { return sRefused; }
+
+private:
+    static void *allocate(size_t size)
+    {
+        if (size > sLeft) {
+            ++sRefused;
+            return nullptr;
+        }
+        sLeft -= size;
+        return std::malloc(size);
+    }
+    static inline std::size_t sLeft = 0;
+    static inline int sRefused = 0;
+};
+
+} // namespace
+
+// A document too large for the memory left fails as out of memory, with the
+// program's text and no position (where the parser stood says nothing about the
+// file), and is parsed only once: a second parse to locate the fault would run
+// out again after as long a wait.
+TEST_F(XmlLoad, ADocumentThatDoesNotFitInMemoryFailsOnceWithOutOfMemory)
+{
+    QByteArray bytes = "<?xml version=\"1.0\"?><log><intvls>";
+    for (int i = 0; i < 20000; ++i)
+        bytes += "<intvl><n>" + QByteArray::number(i) + "</n></intvl>";
+    bytes += "</intvls></log>";
+    QByteArray windows1252 = bytes;
+    windows1252.replace("<log>", "<log><note>\xB5</note>");
+    const QString path = write("large.xml", bytes);
+    const QString oldPath = write("large-1252.xml", windows1252);
+
+    const std::vector<std::pair<const char *, std::function<XmlDocumentPtr()>>> loads = {
+        {"file", [&] { return LoadXmlDocument(path); }},
+        {"older file", [&] { return LoadXmlDocument(oldPath); }},
+        {"bytes", [&] { return LoadXmlDocumentFromData(bytes); }},
+        {"text", [&] { return LoadXmlDocumentFromText(QString::fromUtf8(bytes)); }},
+    };
+    for (const auto &[what, load] : loads) {
+        SCOPED_TRACE(what);
+        XmlDocumentPtr doc;
+        {
+            const ParserMemoryBudget budget(64 * 1024);
+            ASSERT_NO_THROW(doc = load());
+            EXPECT_EQ(ParserMemoryBudget::refused(), 1) << "parsed more than once";
+        }
+        EXPECT_FALSE(doc->ok());
+        EXPECT_EQ(doc->outcome().status, pugi::status_out_of_memory);
+        EXPECT_EQ(show(doc->outcome().description), "7: Out of memory");
+        EXPECT_EQ(doc->outcome().line, 0);
+        EXPECT_FALSE(doc->documentElement());
+    }
+    // With its memory the same document loads.
+    EXPECT_TRUE(LoadXmlDocument(path)->ok());
 }
 
 TEST_F(XmlLoad, PositionOfAnErrorCountsCharactersNotBytes)

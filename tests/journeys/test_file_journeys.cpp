@@ -5,7 +5,10 @@
 
 #include <QDateTime>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QUrl>
+
+#include "StartPage.h"
 
 using namespace journey;
 
@@ -35,17 +38,18 @@ protected:
 
 } // namespace
 
-TEST_F(FileJourney, DamagedAndForeignFilesDroppedOnTheTreeEachSayWhyAndChangeNothing)
+namespace {
+
+// Damaged and foreign files a user may try to open.
+struct DamagedCase {
+    const char *what;
+    const char *name;
+    QByteArray bytes;
+};
+
+std::vector<DamagedCase> damagedCases(const QByteArray &goodBytes)
 {
-    const QString documents = home.filePath(QStringLiteral("Documents"));
-    const QString good = surveyFile(QStringLiteral("survey.xml"));
-    const QByteArray goodBytes = readBytes(good);
-    struct Case {
-        const char *what;
-        const char *name;
-        QByteArray bytes;
-    };
-    const Case cases[] = {
+    return {
         {"a data file cut short", "cut short.xml", goodBytes.left(goodBytes.size() / 2)},
         {"a data file with a broken tag", "broken.xml",
          QByteArray(goodBytes).replace("<instrument-data", "<instrument-data <<")},
@@ -56,11 +60,30 @@ TEST_F(FileJourney, DamagedAndForeignFilesDroppedOnTheTreeEachSayWhyAndChangeNot
         {"plain text", "notes.txt", "Readings taken at the north yard.\n"},
         {"binary noise", "dump.bin", QByteArray(300, '\xA5')},
     };
-    for (const Case &c : cases) {
-        QFile f(QDir(documents).filePath(QString::fromLatin1(c.name)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+// Writes the cases into the folder; answers their paths.
+QStringList writeDamagedFiles(const QString &folder, const std::vector<DamagedCase> &cases)
+{
+    QStringList paths;
+    for (const DamagedCase &c : cases) {
+        paths.append(QDir(folder).filePath(QString::fromLatin1(c.name)));
+        QFile f(paths.back());
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.bytes);
     }
+    return paths;
+}
+
+} // namespace
+
+TEST_F(FileJourney, DamagedAndForeignFilesDroppedOnTheTreeEachSayWhyAndChangeNothing)
+{
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    const QString good = surveyFile(QStringLiteral("survey.xml"));
+    const QByteArray goodBytes = readBytes(good);
+    const std::vector<DamagedCase> cases = damagedCases(goodBytes);
+    writeDamagedFiles(documents, cases);
 
     mdiMain &main = start({good});
     frmExplorer &w = explorer(main);
@@ -72,11 +95,11 @@ TEST_F(FileJourney, DamagedAndForeignFilesDroppedOnTheTreeEachSayWhyAndChangeNot
     w.tvwTreeView->expandAll();
     const QStringList tree = treeTexts(w.tvwTreeView);
     const QStringList table = tableRows(w.grdTable->model());
-    const QStringList recent = {gColRecentFiles.isEmpty() ? QString() : gColRecentFiles.at(0)->ShortenedFileName()};
+    const QStringList recent = {gColRecentFiles.isEmpty() ? QString() : gColRecentFiles.at(0).ShortenedFileName()};
     const QStringList disk = folderState(documents);
     const QPoint at = w.tvwTreeView->visualItemRect(w.tvwTreeView->topLevelItem(0)).center();
 
-    for (const Case &c : cases) {
+    for (const DamagedCase &c : cases) {
         SCOPED_TRACE(c.what);
         script.messages.clear();
         QMimeData data;
@@ -95,6 +118,148 @@ TEST_F(FileJourney, DamagedAndForeignFilesDroppedOnTheTreeEachSayWhyAndChangeNot
     }
     EXPECT_EQ(folderState(documents), disk) << "no file on disk changed";
     EXPECT_EQ(gColRecentFiles.size(), recent.front().isEmpty() ? 0 : 1);
+}
+
+namespace {
+
+// Points at a start-page button and clicks it, as a user does; false when the
+// button does not light (its command is not available).
+bool clickStartPage(StartPage *page, int button)
+{
+    QWidget *top = page->window();
+    QWidget *normal = page->normal(button);
+    QTest::mouseMove(top->windowHandle(), normal->mapTo(top, normal->rect().center()));
+    if (!page->hover(button)->isVisible())
+        return false;
+    QTest::mouseClick(page->hover(button), Qt::LeftButton, {}, page->hover(button)->rect().center());
+    QTest::mouseMove(top->windowHandle(), page->mapTo(top, QPoint(2, 2)));
+    return true;
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+// A file that does not open, however the user opened it, says which file it was
+// (its name on the message's first line, the reason after it) and leaves every
+// command usable: Open, Download and the start page's buttons, and Save and
+// Print of the log on show.
+TEST_F(FileJourney, AFileThatDoesNotOpenNamesItselfAndLeavesTheCommandsUsable)
+{
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    const QString good = surveyFile(QStringLiteral("survey.xml"));
+    const std::vector<DamagedCase> cases = damagedCases(readBytes(good));
+    const QStringList damaged = writeDamagedFiles(documents, cases);
+
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    StartPage *page = w.picDefault;
+    const auto toolbar = [&main](const char *key) { return main.ToolbarButton(QLatin1String(key))->isEnabled(); };
+
+    const std::vector<std::pair<const char *, std::function<void(const QString &)>>> ways = {
+        {"File > Open",
+         [&](const QString &path) {
+             script.fileNames = {path};
+             main.mnuFile(1)->trigger();
+         }},
+        {"Ctrl+O",
+         [&](const QString &path) {
+             script.fileNames = {path};
+             QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
+         }},
+        {"the toolbar's Open",
+         [&](const QString &path) {
+             script.fileNames = {path};
+             QTest::mouseClick(main.tbToolBar()->widgetForAction(main.ToolbarButton(QStringLiteral("OPEN"))),
+                               Qt::LeftButton);
+         }},
+        {"the start page's OPEN FILE",
+         [&](const QString &path) {
+             script.fileNames = {path};
+             EXPECT_TRUE(clickStartPage(page, 1)) << "OPEN FILE does not light";
+         }},
+        {"dropped on the tree",
+         [&](const QString &path) {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(path)});
+             EXPECT_TRUE(dropOnTree(w, w.tvwTreeView->viewport()->rect().center(), data));
+         }},
+    };
+
+    // No file open: the start page shows.
+    for (const auto &[way, open] : ways) {
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            SCOPED_TRACE(std::string(way) + ", " + cases[k].what);
+            script.messages.clear();
+            script.fileDialogs.clear();
+            open(damaged.at(qsizetype(k)));
+            ASSERT_EQ(script.messages.size(), 1) << prompts().join(" | ").toStdString();
+            const QString prompt = script.messages[0].prompt;
+            EXPECT_TRUE(prompt.startsWith(nativePath(damaged.at(qsizetype(k))) + "\r\n\r\n")) << prompt.toStdString();
+            EXPECT_GT(prompt.section(QStringLiteral("\r\n\r\n"), 1).size(), 0) << "the reason follows the name";
+            EXPECT_EQ(script.messages[0].style & 0xF0, MsgCritical & 0xF0);
+            EXPECT_EQ(gColFiles.count(), 0);
+
+            EXPECT_TRUE(toolbar("OPEN"));
+            EXPECT_TRUE(toolbar("DOWNLOAD"));
+            EXPECT_TRUE(page->twin(0)->Tag.isEmpty()) << "DOWNLOAD is off";
+            EXPECT_TRUE(page->twin(1)->Tag.isEmpty()) << "OPEN FILE is off";
+            // OPEN FILE answers a click with the Open dialog; cancelled, the
+            // commands stay as they are.
+            script.fileDialogs.clear();
+            EXPECT_TRUE(clickStartPage(page, 1)) << "OPEN FILE does not light";
+            EXPECT_EQ(script.fileDialogs.size(), 1);
+            EXPECT_TRUE(toolbar("OPEN"));
+            EXPECT_TRUE(toolbar("DOWNLOAD"));
+            EXPECT_TRUE(page->twin(1)->Tag.isEmpty());
+        }
+    }
+
+    // A log on show (the start page gives way to it): Save and Print come back
+    // after the failure too.
+    script.fileNames = {good};
+    main.mnuFile(1)->trigger();
+    ASSERT_EQ(gColFiles.count(), 1);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+    ASSERT_FALSE(page->isVisible());
+    for (const auto &[way, open] : ways) {
+        if (std::string(way) == "the start page's OPEN FILE")
+            continue;
+        SCOPED_TRACE(way);
+        script.messages.clear();
+        open(damaged.at(0));
+        ASSERT_EQ(script.messages.size(), 1) << prompts().join(" | ").toStdString();
+        EXPECT_TRUE(script.messages[0].prompt.startsWith(nativePath(damaged.at(0)) + "\r\n\r\n"));
+        for (const char *key : {"OPEN", "DOWNLOAD", "SAVE", "PRINT"})
+            EXPECT_TRUE(toolbar(key)) << key;
+    }
+}
+
+// Files named on the command line that do not open each say which they are, in
+// the order given, and the program starts with every command usable.
+TEST_F(FileJourney, FilesOnTheCommandLineThatDoNotOpenEachSayWhichTheyAre)
+{
+    const QString good = surveyFile(QStringLiteral("survey.xml"));
+    const std::vector<DamagedCase> cases = damagedCases(readBytes(good));
+    const QStringList damaged = writeDamagedFiles(home.filePath(QStringLiteral("Documents")), cases);
+
+    mdiMain &main = start(damaged);
+    ASSERT_EQ(script.messages.size(), damaged.size()) << prompts().join(" | ").toStdString();
+    for (qsizetype k = 0; k < damaged.size(); ++k) {
+        SCOPED_TRACE(cases[std::size_t(k)].what);
+        EXPECT_TRUE(script.messages[k].prompt.startsWith(nativePath(damaged.at(k)) + "\r\n\r\n"))
+            << script.messages[k].prompt.toStdString();
+    }
+    EXPECT_EQ(gColFiles.count(), 0);
+    StartPage *page = explorer(main).picDefault;
+    for (const char *key : {"OPEN", "DOWNLOAD"})
+        EXPECT_TRUE(main.ToolbarButton(QLatin1String(key))->isEnabled()) << key;
+    EXPECT_TRUE(page->twin(0)->Tag.isEmpty());
+    EXPECT_TRUE(page->twin(1)->Tag.isEmpty());
 }
 
 TEST_F(FileJourney, QuittingWithUnsavedChangesAsksAndCancelKeepsEverything)

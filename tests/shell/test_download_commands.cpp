@@ -7,6 +7,7 @@
 #include "BinaryInstrument.h"
 #include "DownloadWindows.h"
 #include "SerialLink.h"
+#include "StartPage.h"
 #include "frmAcquire.h"
 
 #include <QApplication>
@@ -164,6 +165,39 @@ TEST_F(DownloadCommandsTest, ADownloadTheUserCancelsChangesNothing)
     EXPECT_FALSE(Comm().isOpen());
 }
 
+// A download that fails or is cancelled leaves the file commands as usable as
+// before it: Open and Download in the toolbar and on the start page.
+TEST_F(DownloadCommandsTest, AFailedOrCancelledDownloadLeavesTheFileCommandsUsable)
+{
+    mdiMain &main = shownMain();
+    StartPage *page = main.ActiveExplorer()->picDefault;
+    const std::vector<std::pair<const char *, std::function<void()>>> downloads = {
+        {"no instrument at the port",
+         [&] {
+             SetSerialPortTable({{1, dir.filePath(QStringLiteral("no such port"))}});
+             clickToolbar(main, QStringLiteral("DOWNLOAD"));
+             SetSerialPortTable({{1, meter.slavePath()}});
+         }},
+        {"cancelled by the user",
+         [&] {
+             AcquireAnswerer user(false);
+             clickToolbar(main, QStringLiteral("DOWNLOAD"));
+             EXPECT_EQ(user.answered, 1);
+         }},
+    };
+    for (const auto &[what, download] : downloads) {
+        SCOPED_TRACE(what);
+        script.messages.clear();
+        download();
+        EXPECT_TRUE(gColFiles.isEmpty());
+        EXPECT_FALSE(main.FileCommandRunning());
+        for (const char *key : {"OPEN", "DOWNLOAD"})
+            EXPECT_TRUE(main.ToolbarButton(QLatin1String(key))->isEnabled()) << key;
+        EXPECT_TRUE(page->twin(0)->Tag.isEmpty()) << "DOWNLOAD";
+        EXPECT_TRUE(page->twin(1)->Tag.isEmpty()) << "OPEN FILE";
+    }
+}
+
 TEST_F(DownloadCommandsTest, WhileADownloadRunsNoOtherFileCommandStartsAndTheProgramStays)
 {
     mdiMain &main = shownMain();
@@ -178,7 +212,8 @@ TEST_F(DownloadCommandsTest, WhileADownloadRunsNoOtherFileCommandStartsAndThePro
             main.DownloadData(nullptr);
             main.CloseFile(nullptr);
             main.EnableMenusAndButtons(0);
-            for (int i : {0, 1, 4, 16})
+            // Download and Open stay offered (they refuse to start, as above).
+            for (int i : {4, 16})
                 if (main.mnuFile(i)->isEnabled())
                     enabled.append(QString::number(i));
         });

@@ -5,6 +5,7 @@
 #include "ShellTesting.h"
 
 #include "NodeDrag.h"
+#include "TabSet.h"
 #include "basHelp.h"
 
 #include <QClipboard>
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QTabBar>
+#include <QTableView>
 #include <QUrl>
 
 using namespace shelltest;
@@ -22,8 +25,8 @@ namespace {
 QStringList recentNames()
 {
     QStringList names;
-    for (const auto &f : gColRecentFiles)
-        names.append(QFileInfo(f->FileName).fileName());
+    for (const RecentFile &f : gColRecentFiles)
+        names.append(QFileInfo(f.Path()).fileName());
     return names;
 }
 
@@ -100,16 +103,12 @@ TEST_F(ShellTest, OpeningThroughTheDialogPutsTheFileFirstInTheRecentFiles)
 TEST_F(ShellTest, ARecentFileOpensByItsNumberAndMovesToTheTop)
 {
     mdiMain &main = shownMain();
-    for (const char *name : {"a.xml", "b.xml", "c.xml"}) {
-        auto f = std::make_shared<clsFile>();
-        f->FileName = writeDataFile(QLatin1String(name));
-        gColRecentFiles.append(f);
-    }
+    for (const char *name : {"a.xml", "b.xml", "c.xml"})
+        gColRecentFiles.append(RecentFile{writeDataFile(QLatin1String(name)), {}});
     main.UpdateRecentFileMenu();
     main.mnuFile(13)->trigger();
     EXPECT_EQ(openNames(), QStringList({"c.xml"}));
     EXPECT_EQ(recentNames(), QStringList({"c.xml", "a.xml", "b.xml"}));
-    EXPECT_EQ(gColRecentFiles.first(), openFile(1)) << "the entry is the open file itself";
     EXPECT_EQ(recentItems(main), QStringList({"&1 c.xml", "&2 a.xml", "&3 b.xml"}));
 }
 
@@ -527,10 +526,145 @@ TEST_F(ShellTest, AFileThatCannotBeNumberedIsNotOpened)
     full->FileId = kLargestId;
     gColFiles.add(full, IdKey(kLargestId));
 
-    EXPECT_FALSE(main.OpenFile(writeDataFile(QStringLiteral("a.xml")), true));
+    const QString a = writeDataFile(QStringLiteral("a.xml"));
+    EXPECT_FALSE(main.OpenFile(a, true));
     EXPECT_EQ(openNames(), QStringList({"full.xml"}));
     ASSERT_EQ(script.messages.size(), 1);
-    EXPECT_EQ(script.messages[0].prompt, "6: Overflow");
+    EXPECT_EQ(script.messages[0].prompt, a + "\r\n\r\n6: Overflow");
     EXPECT_EQ(script.messages[0].style, MsgCritical);
     EXPECT_TRUE(gColRecentFiles.isEmpty());
+}
+
+// A save that fails leaves the file as it was: its name (so File > Save does not
+// go to the failed place without asking, and the close question names the file
+// that exists), its tree node and its changes.
+TEST_F(ShellTest, AFailedSaveKeepsTheFilesNameAndChanges)
+{
+    mdiMain &main = shownMain();
+    const QString unwritable = dir.filePath(QStringLiteral("no such folder/copy.xml"));
+    const struct {
+        const char *what;
+        bool untitled;      // a download never saved
+        bool folderGoes;    // the file's own folder is gone by the save
+        int menuItem;       // 6 Save, 7 Save As
+        QStringList fileNames;
+    } cases[] = {
+        {"Save As into a folder that cannot be written", false, false, 7, {unwritable}},
+        {"Save of a never saved file into a folder that cannot be written", true, false, 6, {unwritable}},
+        {"Save of a file whose folder has gone", false, true, 6, {}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QStringLiteral("case%1").arg(++n);
+        QDir(dir.path()).mkdir(folder);
+        std::shared_ptr<clsFile> file;
+        if (c.untitled) {
+            file = std::make_shared<clsFile>();
+            file->FileName = QStringLiteral("Untitled");
+            file->InstrumentDatas.add(makeDataSet("Site", "421", {makeLog(0, "Log")}));
+            gColFiles.add(file);
+            AssignUniqueIDs(true, 0);
+            main.RebuildExplorerTrees();
+        } else {
+            ASSERT_TRUE(main.OpenFile(writeDataFile(folder + QStringLiteral("/site.xml")), true));
+            file = openFile(gColFiles.count());
+            change(*file);
+        }
+        const QString name = file->FileName;
+        const QString nodeKey = QStringLiteral("F") + QString::number(file->FileId);
+        selectNode(nodeKey);
+        frmExplorer *explorer = main.ActiveExplorer();
+        const QString nodeText = explorer->tvwTreeView->FindNode(nodeKey)->text(0);
+        if (c.folderGoes)
+            ASSERT_TRUE(QDir(dir.filePath(folder)).removeRecursively());
+
+        script.messages.clear();
+        script.fileDialogs.clear();
+        script.fileNames = c.fileNames;
+        main.mnuFile(c.menuItem)->trigger();
+        ASSERT_EQ(script.messages.size(), 1);
+        const QString failedPath = c.fileNames.isEmpty() ? name : c.fileNames.front();
+        EXPECT_TRUE(script.messages[0].prompt.startsWith(QStringLiteral("There was an error saving '") + failedPath + "'"))
+            << script.messages[0].prompt.toStdString();
+        EXPECT_EQ(file->FileName, name);
+        EXPECT_TRUE(file->IsChanged());
+        EXPECT_EQ(explorer->tvwTreeView->FindNode(nodeKey)->text(0), nodeText);
+        EXPECT_FALSE(QFileInfo::exists(unwritable));
+
+        // The close question names the file as it is.
+        script.messages.clear();
+        script.answers = {AnswerCancel};
+        main.CloseFile(file);
+        ASSERT_EQ(script.messages.size(), 1);
+        EXPECT_EQ(script.messages[0].prompt,
+                  QStringLiteral("Do you want to save the changes made to '") + QFileInfo(name).fileName() + "'");
+        ASSERT_TRUE(file->IsInCollection());
+
+        // File > Save goes where the file is (asking again when it never was
+        // saved), not to the place that failed.
+        script.fileDialogs.clear();
+        main.mnuFile(6)->trigger();
+        EXPECT_EQ(script.fileDialogs.size(), c.untitled ? 1 : 0);
+        EXPECT_EQ(file->FileName, name);
+        EXPECT_FALSE(QFileInfo::exists(unwritable));
+
+        script.answers = {AnswerNo};
+        main.CloseFile(file);
+        EXPECT_FALSE(file->IsInCollection());
+    }
+}
+
+// A closed file goes from memory with its logs and their intervals: the recent
+// files keep its path only. While it is open, a rename of it shows there.
+TEST_F(ShellTest, AClosedFileLeavesOnlyItsPathInTheRecentFiles)
+{
+    mdiMain &main = shownMain();
+    const QString path = dir.filePath(QStringLiteral("survey.xml"));
+    writeDataFile(QStringLiteral("survey.xml"), {makeDataSet("Site", "421", {makeLog(0, "Log", 200)})});
+    script.fileNames = {path};
+    main.mnuFile(1)->trigger();
+    ASSERT_EQ(gColFiles.count(), 1);
+    ASSERT_TRUE(waitUntil([&] { return NoLogsBusy(gColFiles) && !main.tmrTimer().isActive(); }));
+    std::weak_ptr<clsFile> file = openFile(1);
+    std::weak_ptr<clsLog> log = openFile(1)->InstrumentDatas.item(1)->Locations.item(1);
+    ASSERT_EQ(log.lock()->LogIntervals.Count(), 200);
+    // The log on show in the Explorer window.
+    frmExplorer *explorer = main.ActiveExplorer();
+    explorer->tvwTreeView->expandAll();
+    const QString logKey = QStringLiteral("L%1I%2F%3")
+                               .arg(log.lock()->LogId)
+                               .arg(openFile(1)->InstrumentDatas.item(1)->InsDataId)
+                               .arg(openFile(1)->FileId);
+    QTreeWidgetItem *node = explorer->tvwTreeView->FindNode(logKey);
+    ASSERT_NE(node, nullptr) << logKey.toStdString();
+    QTest::mouseClick(explorer->tvwTreeView->viewport(), Qt::LeftButton, {},
+                      explorer->tvwTreeView->visualItemRect(node).center());
+    ASSERT_EQ(OpenedLogKey(explorer), logKey);
+    // Its intervals on show in the table.
+    QTabBar *tabs = explorer->tabLog->tabBar();
+    ASSERT_TRUE(explorer->tabLog->TabVisible(eTabIntervalsTable));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(eTabIntervalsTable).center());
+    ASSERT_GE(explorer->grdTable->model()->rowCount(), 200);
+
+    // Renamed while open: the recent files follow.
+    openFile(1)->RenameFile(QStringLiteral("renamed.xml"));
+    const QString renamed = dir.filePath(QStringLiteral("renamed.xml"));
+    main.UpdateRecentFileMenu();
+    EXPECT_EQ(main.mnuFile(11)->text(), "&1 renamed.xml");
+
+    selectNode(QStringLiteral("F1"));
+    main.mnuFile(3)->trigger();
+    ASSERT_TRUE(gColFiles.isEmpty());
+    EXPECT_TRUE(file.expired()) << "the closed file is still held";
+    EXPECT_TRUE(log.expired()) << "the closed file's log is still held";
+
+    // Its path stays, renamed, and opens it again.
+    ASSERT_EQ(gColRecentFiles.size(), 1);
+    EXPECT_EQ(gColRecentFiles.at(0).Path(), renamed);
+    main.UpdateRecentFileMenu();
+    EXPECT_EQ(main.mnuFile(11)->text(), "&1 renamed.xml");
+    main.mnuFile(11)->trigger();
+    ASSERT_EQ(gColFiles.count(), 1);
+    EXPECT_EQ(openFile(1)->FileName, renamed);
 }

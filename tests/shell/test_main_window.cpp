@@ -40,8 +40,8 @@ QString stored(const QString &section, const QString &key)
 QStringList recentNames()
 {
     QStringList names;
-    for (const auto &f : gColRecentFiles)
-        names.append(f->FileName);
+    for (const RecentFile &f : gColRecentFiles)
+        names.append(f.Path());
     return names;
 }
 
@@ -277,11 +277,8 @@ TEST_F(ShellTest, ClosingStoresBoundsToolbarAndRecentFiles)
     mdiMain &main = shownMain();
     main.move(120, 90);
     main.resize(450, 330);
-    for (const char *name : {"/data/a.xml", "/data/b.xml"}) {
-        auto f = std::make_shared<clsFile>();
-        f->FileName = QLatin1String(name);
-        gColRecentFiles.append(f);
-    }
+    for (const char *name : {"/data/a.xml", "/data/b.xml"})
+        gColRecentFiles.append(RecentFile{QLatin1String(name), {}});
     store(QStringLiteral("Preferences"), QStringLiteral("LastFile3"), QStringLiteral("/data/old.xml"));
     EXPECT_TRUE(main.close());
     EXPECT_EQ(LoadedMainWindow(), nullptr) << "the window is gone";

@@ -10,8 +10,10 @@
 #ifdef TEST_MAIN_WIDGETS
 #include "LayoutFont.h"
 
-#include <QApplication>
-using TestApplication = QApplication;
+// The program's own application object: a window test sees what an event
+// handler throws as the program does.
+#include "CorvexApplication.h"
+using TestApplication = CorvexApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;

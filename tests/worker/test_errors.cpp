@@ -8,6 +8,8 @@
 #include <QAtomicInt>
 #include <QElapsedTimer>
 
+#include <limits>
+
 using namespace workertest;
 
 namespace {
@@ -19,6 +21,20 @@ struct FailureCase {
     qint64 number;
     int progressBefore;   // records loaded before the failure
 };
+
+// AddressSanitizer ends the program on an allocation it cannot make, rather than
+// let it fail as the program expects.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAllocationsMayFail = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAllocationsMayFail = false;
+#else
+constexpr bool kAllocationsMayFail = true;
+#endif
+#else
+constexpr bool kAllocationsMayFail = true;
+#endif
 
 RecalcRequest withCut(const QString &range)
 {
@@ -41,6 +57,9 @@ TEST(WorkerFailures, OneErrorEventWithTheStepsName)
     const FailureCase cases[] = {
         {"range backwards", [&](IntervalWorker &w) { w.LoadIntervals(nodes, 0, false, 3, 2); },
          QStringLiteral("runLoading: "), ErrSubscript, 0},
+        {"more records than memory holds",
+         [&](IntervalWorker &w) { w.LoadIntervals(nodes, 0, false, 1, std::numeric_limits<qint32>::max()); },
+         QStringLiteral("runLoading: "), ErrOutOfMemory, 0},
         {"load with an invalid mode", [&](IntervalWorker &w) { w.LoadIntervals(nodes, 9, false, 1, 1); },
          QStringLiteral("runLoading: "), ErrInvalidMode, 0},
         {"old-format load with an invalid mode",
@@ -81,6 +100,8 @@ TEST(WorkerFailures, OneErrorEventWithTheStepsName)
     };
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.number == ErrOutOfMemory && !kAllocationsMayFail)
+            continue;
         IntervalWorkerPtr worker = MakeIntervalWorker();
         WorkerEvents seen;
         seen.watch(worker.get());

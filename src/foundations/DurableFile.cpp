@@ -1,0 +1,112 @@
+#include "DurableFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int systemSync(int fd, bool folder)
+{
+    return folder ? ::fsync(fd) : ::fdatasync(fd);
+}
+
+DiskSyncCall gSync = systemSync;
+
+} // namespace
+
+void SetDiskSyncCall(DiskSyncCall call)
+{
+    gSync = call ? call : systemSync;
+}
+
+bool SyncFileData(QFileDevice &file)
+{
+    if (!file.flush())
+        return false;
+    const int fd = file.handle();
+    if (fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    int result;
+    do {
+        result = gSync(fd, false);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+bool SyncFolderOf(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int result;
+    do {
+        result = gSync(fd, true);
+    } while (result != 0 && errno == EINTR);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    // Some file systems cannot flush a folder; they keep the rename as they can.
+    return result == 0 || errno == EINVAL || errno == EROFS;
+}
+
+DurableFile::DurableFile(const QString &path) : mFile(path) {}
+
+bool DurableFile::fail(QFileDevice::FileError error, int systemError, const QString &reason)
+{
+    mError = error;
+    mErrno = systemError;
+    mReason = reason;
+    return false;
+}
+
+bool DurableFile::open()
+{
+    errno = 0;
+    if (!mFile.open(QIODevice::WriteOnly))
+        return fail(mFile.error(), errno, mFile.errorString());
+    return true;
+}
+
+bool DurableFile::write(const char *data, qint64 size)
+{
+    errno = 0;
+    if (mFile.write(data, size) != size)
+        return fail(mFile.error() == QFileDevice::NoError ? QFileDevice::WriteError : mFile.error(), errno,
+                    mFile.errorString());
+    return true;
+}
+
+bool DurableFile::commit()
+{
+    errno = 0;
+    if (!SyncFileData(mFile)) {
+        // Before the rename: the target is still the old file.
+        const int saved = errno;
+        const QFileDevice::FileError error = mFile.error();
+        const QString reason = error != QFileDevice::NoError ? mFile.errorString() : qt_error_string(saved);
+        mFile.cancelWriting();
+        return fail(error != QFileDevice::NoError ? error : QFileDevice::WriteError, saved, reason);
+    }
+    errno = 0;
+    if (!mFile.commit())
+        return fail(mFile.error(), errno, mFile.errorString());
+    // The new file is in place; the rename reaches the disk with the folder.
+    errno = 0;
+    if (!SyncFolderOf(mFile.fileName())) {
+        const int saved = errno;
+        return fail(QFileDevice::WriteError, saved, qt_error_string(saved));
+    }
+    return true;
+}
+
+void DurableFile::cancelWriting()
+{
+    mFile.cancelWriting();
+}

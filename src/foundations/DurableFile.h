@@ -1,0 +1,59 @@
+#pragma once
+// The one way the program writes a file the user keeps (data files, the
+// protector database, the settings): the text goes into a temporary file beside
+// the target, is flushed to the disk (fdatasync) before it takes the target's
+// place by a rename, and the folder is flushed after, so that the rename itself
+// is on the disk. A power loss at any moment leaves the old file or the new one,
+// never an empty or half-written one. A failure before the rename leaves the old
+// file as it was.
+
+#include <QFileDevice>
+#include <QSaveFile>
+#include <QString>
+
+class DurableFile {
+public:
+    explicit DurableFile(const QString &path);
+    DurableFile(const DurableFile &) = delete;
+    DurableFile &operator=(const DurableFile &) = delete;
+
+    // Makes the temporary file (write only).
+    bool open();
+    // False when not all was written.
+    bool write(const char *data, qint64 size);
+    bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
+    // Flushes the data to the disk, puts the file in the target's place and
+    // flushes the folder. False when any step failed: up to the rename the
+    // temporary file is removed and the target left as it was.
+    bool commit();
+    // Abandons the write: the temporary file goes, the target stays.
+    void cancelWriting();
+
+    // Why the last step failed: Qt's error, the system's errno taken at once
+    // (0 when it said nothing) and a readable reason.
+    QFileDevice::FileError error() const { return mError; }
+    int systemError() const { return mErrno; }
+    QString errorString() const { return mReason; }
+
+private:
+    bool fail(QFileDevice::FileError error, int systemError, const QString &reason);
+
+    QSaveFile mFile;
+    QFileDevice::FileError mError = QFileDevice::NoError;
+    int mErrno = 0;
+    QString mReason;
+};
+
+// Flushes what a file holds to the disk (its data; fdatasync): for a file whose
+// writing and renaming another part does (the settings). False, with errno set,
+// when the system could not.
+bool SyncFileData(QFileDevice &file);
+// Flushes the folder holding `path`, so that a rename into it is on the disk.
+// A file system that cannot flush folders counts as done. False, with errno set,
+// when the system failed.
+bool SyncFolderOf(const QString &path);
+
+// The flushes go through one call, which a test may replace to see them made or
+// make them fail (nullptr: the system's own). `folder` tells a folder's flush.
+using DiskSyncCall = int (*)(int fd, bool folder);
+void SetDiskSyncCall(DiskSyncCall call);
