@@ -110,8 +110,7 @@ public:
     // Closes the opened log: the start page shows again.
     void ResetControls();
     // The file of the opened log was closed: the window shows no log and holds
-    // nothing of it (the display choices it showed with stay, as a copy), so the
-    // closed file's logs go from memory.
+    // nothing of it, so the closed file's logs go from memory.
     void ReleaseClosedLog();
 
     // Cut, copy, paste and drag and drop of nodes.

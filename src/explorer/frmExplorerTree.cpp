@@ -300,7 +300,6 @@ void frmExplorer::ReleaseClosedLog()
     mOpenedLog.reset();
     mBlnOpeningPending = false;
     SetDisplayLog(nullptr);
-    mObjOptions->ShareLogOptions(std::make_shared<clsLogOptions>(mObjOptions->objLogOptions()));
     if (auto *table = qobject_cast<IntervalTableModel *>(grdTable->model()))
         table->Clear();
 }
