@@ -12,6 +12,7 @@
 
 #include <QEventLoop>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -36,6 +37,26 @@ std::size_t HeapInUse()
     return info.uordblks + info.hblkhd;
 }
 
+double ProcessStatusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() * 1024.0;
+    return 0;
+}
+
+void ResetPeakResidentSize()
+{
+    // Writing 5 to clear_refs resets the peak resident size (Linux 4.0 and later).
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 void WaitForLoads(clsFile &file)
 {
     for (const auto &entry : file.InstrumentDatas) {
@@ -54,7 +75,10 @@ void WaitForLoads(clsFile &file)
 
 QString MakeBenchFile(const BenchShape &shape)
 {
-    const QString path = tempDir().filePath(QLatin1String(shape.name) + QStringLiteral(".xml"));
+    // CORVEXPRO_BENCH_DIR keeps the files between runs (the largest takes a while to write).
+    const QString kept = qEnvironmentVariable("CORVEXPRO_BENCH_DIR");
+    const QDir dir(kept.isEmpty() ? tempDir().path() : kept);
+    const QString path = dir.filePath(QLatin1String(shape.name) + QStringLiteral(".xml"));
     if (QFile::exists(path))
         return path;
     SampleLogShape logShape;

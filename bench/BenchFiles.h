@@ -25,12 +25,19 @@ inline constexpr BenchShape kThirdOctave{"third-octave", 2, 20000, false};
 // A day of one-second intervals and more: generated when first asked for.
 inline constexpr BenchShape kBroadbandMillion{"broadband-1M", 0, 1000000, true};
 
-// Writes the file of the shape once per run (into a temporary folder) and
+// Writes the file of the shape once per run (into a temporary folder, or the
+// folder CORVEXPRO_BENCH_DIR names, where it is kept for later runs) and
 // answers its path.
 QString MakeBenchFile(const BenchShape &shape);
 
 // The heap in use (glibc), after giving freed memory back.
 std::size_t HeapInUse();
+
+// A size field of /proc/self/status in bytes ("VmHWM", "VmRSS"); 0 when unknown.
+double ProcessStatusBytes(const char *field);
+// Starts the high-water mark of the resident size (VmHWM) afresh from the
+// present size, so a peak read later is the peak of what followed.
+void ResetPeakResidentSize();
 
 // Waits until every log of the file has its intervals.
 void WaitForLoads(clsFile &file);

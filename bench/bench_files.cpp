@@ -60,19 +60,6 @@ QMap<QString, double> &pugixmlPeak()
     return bytes;
 }
 
-// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
-double statusBytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() * 1024.0;
-    return 0;
-}
-
 void waitForRecalc(clsLog &log)
 {
     QEventLoop loop;
@@ -182,7 +169,7 @@ void BM_Memory(benchmark::State &state, const BenchShape &shape, const char *wha
 int memoryChild(const QString &what, const QString &path)
 {
     Options().RecalcOnOpen = false;
-    const double before = statusBytes("VmRSS");
+    const double before = ProcessStatusBytes("VmRSS");
     std::unique_ptr<pugi::xml_document> doc;
     std::unique_ptr<clsFile> file;
     if (what == QLatin1String("parse")) {
@@ -197,8 +184,8 @@ int memoryChild(const QString &what, const QString &path)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
-    const double peak = statusBytes("VmHWM") - before;
-    const double held = statusBytes("VmRSS") - before;
+    const double peak = ProcessStatusBytes("VmHWM") - before;
+    const double held = ProcessStatusBytes("VmRSS") - before;
     std::printf("%.0f %.0f\n", peak, held);
     return 0;
 }

@@ -10,11 +10,29 @@
 //   clicking its log in the Explorer window until the Full Log chart is drawn
 //   with every interval, against pugixml's bare parse of the file ("xParse");
 // - switching between the tabs of that log already drawn, one click on the tab
-//   strip and the paint that follows, against the same parse ("xParse").
+//   strip and the paint that follows, against the same parse ("xParse");
+// - long logs (100,000 and 1,000,000 intervals), each run a fresh process of
+//   this program in child mode that opens the file through the main window while
+//   a 10 ms timer runs on the main thread. The longest gap between its ticks is
+//   the longest the window could not react: "openStallMs" while the open command
+//   runs, "loadStallMs" from its return until the log's intervals are loaded
+//   (and recalculated, when the options recalculate on opening). BM_LongLogLoad then
+//   clicks the log ("drawMs": the click until its Full Log chart is drawn) and
+//   reports memory as the kernel counts the resident size above what the
+//   started program held: "peakMB" the high-water mark until loaded, "heldMB"
+//   once loaded, "chartHeldMB" once the chart is drawn, "chartXHeld" the last
+//   over the one before. BM_LongLogShownWhileLoading clicks the log at once, as
+//   a user who waits for it, so that the log's change handlers redraw the
+//   window as its values come in; "loadStallMs" runs there until the chart is
+//   drawn. Each case runs several processes: the means, and the least and the
+//   most of the stalls ("...Min", "...Max"), say how much a busy machine moved
+//   them.
 //
 // Settings and user data go to a temporary folder, never the user's own.
 
 #include "BenchFiles.h"
+
+#include "BackgroundRelease.h"
 
 #include "ChartControl.h"
 #include "ExplorerTree.h"
@@ -38,13 +56,16 @@
 #include <QMdiArea>
 #include <QProcess>
 #include <QTabBar>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -167,6 +188,32 @@ std::shared_ptr<clsLog> firstLog(const clsFile &file)
     return file.InstrumentDatas.item(1)->CollectionForMode(kBroadband.mode)->item(1);
 }
 
+bool isLoaded(const clsLog &log)
+{
+    return !log.IntervalsToLoad && !log.IntervalsLoading && !log.IntervalsRecalculating;
+}
+
+// The log is opened in the window and its Full Log chart holds every interval.
+bool isDrawn(frmExplorer &w, const std::shared_ptr<clsLog> &log)
+{
+    return isLoaded(*log) && w.mObjLog() == log && w.tabLog->Tab() == eTabFullLog && w.IsTabDrawn(eTabFullLog)
+           && w.chaTab(eTabFullLog)->RowCount() == log->LogIntervals.Count();
+}
+
+// Clicks the log's node in the Explorer window's tree, as a user does.
+bool clickLog(frmExplorer &w, const clsFile &file, const clsLog &log)
+{
+    const auto set = file.InstrumentDatas.item(1);
+    QTreeWidgetItem *node = w.tvwTreeView->FindNode(LogNodeKey(NodeTag::Broadband, log.LogId, set->InsDataId, file.FileId));
+    if (!node)
+        return false;
+    for (QTreeWidgetItem *p = node->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    w.tvwTreeView->scrollToItem(node);
+    QTest::mouseClick(w.tvwTreeView->viewport(), Qt::LeftButton, {}, w.tvwTreeView->visualItemRect(node).center());
+    return true;
+}
+
 // Opens the file as a path given to the program, waits for its log to load (and
 // be recalculated, as the options ask for on opening), and clicks the log in the
 // Explorer window; returns once the Full Log chart holds every interval and the
@@ -182,22 +229,10 @@ frmExplorer *openAndDraw(mdiMain &main, const QString &path)
     if (!file || !w)
         return nullptr;
     const auto log = firstLog(*file);
-    if (!waitFor([&] { return !log->IntervalsToLoad && !log->IntervalsLoading && !log->IntervalsRecalculating; }))
+    if (!waitFor([&] { return isLoaded(*log); }) || !clickLog(*w, *file, *log) || !waitFor([&] { return isDrawn(*w, log); }))
         return nullptr;
-    const auto set = file->InstrumentDatas.item(1);
-    QTreeWidgetItem *node = w->tvwTreeView->FindNode(LogNodeKey(NodeTag::Broadband, log->LogId, set->InsDataId, file->FileId));
-    if (!node)
-        return nullptr;
-    for (QTreeWidgetItem *p = node->parent(); p; p = p->parent())
-        p->setExpanded(true);
-    w->tvwTreeView->scrollToItem(node);
-    QTest::mouseClick(w->tvwTreeView->viewport(), Qt::LeftButton, {}, w->tvwTreeView->visualItemRect(node).center());
-    const bool drawn = waitFor([&] {
-        return w->mObjLog() == log && w->tabLog->Tab() == eTabFullLog && w->IsTabDrawn(eTabFullLog) &&
-               w->chaTab(eTabFullLog)->RowCount() == kBroadband.intervals;
-    });
     QCoreApplication::processEvents();
-    return drawn && GetDialogScript()->messages.size() == boxes ? w : nullptr;
+    return GetDialogScript()->messages.size() == boxes ? w : nullptr;
 }
 
 void closeAll(mdiMain &main)
@@ -287,6 +322,144 @@ void BM_SwitchDrawnTabs(benchmark::State &state)
 }
 BENCHMARK(BM_SwitchDrawnTabs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+const char kChildLongLog[] = "--long-log";
+
+// The longest gap between the ticks of a 10 ms timer on the main thread, per
+// phase: how long at most the window could not react to anything.
+class TickGaps {
+public:
+    TickGaps()
+    {
+        QObject::connect(&mTimer, &QTimer::timeout, [this] { tick(); });
+        mTimer.setTimerType(Qt::PreciseTimer);
+        mClock.start();
+        mTimer.start(10);
+    }
+    // The longest gap since the last call, the one running now included.
+    double phase()
+    {
+        tick();
+        const qint64 longest = mLongest;
+        mLongest = 0;
+        return double(longest) / 1e6;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = mClock.nsecsElapsed();
+        mLongest = std::max(mLongest, now - mLast);
+        mLast = now;
+    }
+    QTimer mTimer;
+    QElapsedTimer mClock;
+    qint64 mLast = 0;
+    qint64 mLongest = 0;
+};
+
+// Child side of the long-log cases: starts the program, opens the file through
+// the main window and prints its figures as "name=value" words.
+int runLongLogChild(int argc, char **argv, const QString &path, bool shownWhileLoading)
+{
+    QApplication app(argc, argv);
+    DialogScript script;
+    SetDialogScript(&script);
+    mdiMain &main = program();
+    QCoreApplication::processEvents();
+    const double before = ProcessStatusBytes("VmRSS");
+    ResetPeakResidentSize();
+    std::map<std::string, double> figures;
+
+    TickGaps gaps;
+    QElapsedTimer clock;
+    clock.start();
+    if (!main.OpenFile(path, true))
+        return 1;
+    figures["openStallMs"] = gaps.phase();
+    figures["openMs"] = double(clock.nsecsElapsed()) / 1e6;
+    const auto file = openedFile(QFileInfo(path).absoluteFilePath());
+    frmExplorer *w = main.ActiveExplorer();
+    if (!file || !w)
+        return 1;
+    const auto log = firstLog(*file);
+    if (shownWhileLoading) {
+        // Clicked while it loads: the window opens it once its values are in.
+        if (!clickLog(*w, *file, *log) || !waitFor([&] { return isDrawn(*w, log); }))
+            return 1;
+        // The drawing the chart queued is painted.
+        QCoreApplication::processEvents();
+        figures["loadStallMs"] = gaps.phase();
+    } else {
+        if (!waitFor([&] { return isLoaded(*log); }))
+            return 1;
+        figures["loadStallMs"] = gaps.phase();
+        // What the load left queued (releases of workers and documents) runs first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        WaitForBackgroundReleases();
+        figures["peakMB"] = (ProcessStatusBytes("VmHWM") - before) / 1e6;
+        figures["heldMB"] = (ProcessStatusBytes("VmRSS") - before) / 1e6;
+        clock.restart();
+        if (!clickLog(*w, *file, *log) || !waitFor([&] { return isDrawn(*w, log); }))
+            return 1;
+        QCoreApplication::processEvents();
+        figures["drawMs"] = double(clock.nsecsElapsed()) / 1e6;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        WaitForBackgroundReleases();
+        figures["chartHeldMB"] = (ProcessStatusBytes("VmRSS") - before) / 1e6;
+        figures["chartXHeld"] = figures["chartHeldMB"] / figures["heldMB"];
+    }
+    for (const auto &[name, value] : figures)
+        std::printf("%s=%.3f ", name.c_str(), value);
+    std::printf("\n");
+    std::fflush(stdout);
+    // Closing the program is not measured.
+    _exit(0);
+}
+
+// Parent side: one child process per iteration; each figure's mean, and the
+// least and the most of the stalls.
+void BM_LongLog(benchmark::State &state, const BenchShape &shape, bool shownWhileLoading)
+{
+    const QString path = MakeBenchFile(shape);
+    std::map<std::string, std::vector<double>> runs;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList arguments{QString::fromLatin1(kChildLongLog), path};
+        if (shownWhileLoading)
+            arguments << QStringLiteral("shown");
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        for (const QByteArray &word : child.readAllStandardOutput().simplified().split(' ')) {
+            const qsizetype eq = word.indexOf('=');
+            if (eq > 0)
+                runs[word.left(eq).toStdString()].push_back(word.mid(eq + 1).toDouble());
+        }
+    }
+    for (const auto &[name, values] : runs) {
+        if (values.empty())
+            continue;
+        double sum = 0;
+        for (double v : values)
+            sum += v;
+        state.counters[name] = sum / double(values.size());
+        if (name.find("Stall") != std::string::npos) {
+            state.counters[name + "Min"] = *std::min_element(values.begin(), values.end());
+            state.counters[name + "Max"] = *std::max_element(values.begin(), values.end());
+        }
+    }
+}
+
+BENCHMARK_CAPTURE(BM_LongLog, LongLogLoad/100k, kBroadband, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_LongLog, LongLogShownWhileLoading/100k, kBroadband, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_LongLog, LongLogLoad/1M, kBroadbandMillion, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_LongLog, LongLogShownWhileLoading/1M, kBroadbandMillion, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -303,6 +476,9 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qputenv(name, QFile::encodeName(home.filePath(QString::fromLatin1(name))));
+
+    if (argc > 2 && qstrcmp(argv[1], kChildLongLog) == 0)
+        return runLongLogChild(argc, argv, QString::fromLocal8Bit(argv[2]), argc > 3);
 
     QApplication app(argc, argv);
     // Boxes are answered, never waited for.

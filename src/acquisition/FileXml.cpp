@@ -3,10 +3,14 @@
 #include "clsFile.h"
 
 #include "AppError.h"
+#include "OffMainThread.h"
 
 clsFile::ReaderResult clsFile::OpenXmlFile()
 {
-    const XmlDocumentPtr document = LoadXmlDocument(FileName);
+    // A long log's file takes seconds to parse: the window keeps painting meanwhile.
+    const QString path = FileName;
+    const XmlDocumentPtr document =
+        RunOffMainThread(std::function<XmlDocumentPtr()>([&path] { return LoadXmlDocument(path); }));
     if (!document->ok()) {
         ReaderResult r;
         r.error = document->outcome().description;

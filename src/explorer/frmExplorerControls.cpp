@@ -8,6 +8,7 @@
 #include "ChartControl.h"
 #include "ControlGeometry.h"
 #include "FlexGrid.h"
+#include "IntervalList.h"
 #include "TabSet.h"
 
 #include <QCheckBox>
@@ -16,7 +17,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -202,7 +202,7 @@ void frmExplorer::CreateControls()
 
     // Tab 2: the interval list beside the interval chart.
     fraInterval = frame(tabLog, QStringLiteral("fraInterval"), QStringLiteral("Select Interval"), 6090, 120, 1950, 4920);
-    lstInterval = make<QListWidget>(fraInterval, QStringLiteral("lstInterval"), 120, 360, 1710, 4440);
+    lstInterval = make<IntervalList>(fraInterval, QStringLiteral("lstInterval"), 120, 360, 1710, 4440);
 
     // Tab 5: the protector comparison.
     cmdHPD = button(tabLog, QStringLiteral("cmdHPD"), QStringLiteral("Select New HPD"), 240, 240, 1800);
@@ -218,9 +218,9 @@ void frmExplorer::CreateControls()
     optZoom.load(1, option(fraZoom, QStringLiteral("optZoom"), QStringLiteral("4513-Time"), 810, 360, 735));
     optZoom(0)->setChecked(true);
     lblZoom.load(0, label(fraZoom, QStringLiteral("lblZoom"), QStringLiteral("4514-From:"), 120, 720, 1710));
-    lstZoom.load(0, make<QListWidget>(fraZoom, QStringLiteral("lstZoom"), 120, 960, 1710, 1440));
+    lstZoom.load(0, make<IntervalList>(fraZoom, QStringLiteral("lstZoom"), 120, 960, 1710, 1440));
     lblZoom.load(1, label(fraZoom, QStringLiteral("lblZoom"), QStringLiteral("4515-To:"), 120, 2640, 1710));
-    lstZoom.load(1, make<QListWidget>(fraZoom, QStringLiteral("lstZoom"), 120, 2880, 1710, 1440));
+    lstZoom.load(1, make<IntervalList>(fraZoom, QStringLiteral("lstZoom"), 120, 2880, 1710, 1440));
     cmdApplyZoom = button(fraZoom, QStringLiteral("cmdApplyZoom"), QStringLiteral("9012-Apply..."), 480, 4410, 1095);
 
     // Tab 7: the exposure calculator with its in-cell editors.

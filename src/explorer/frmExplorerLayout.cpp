@@ -9,6 +9,7 @@
 #include "ExplorerGrids.h"
 #include "ExplorerLayout.h"
 #include "FlexGrid.h"
+#include "IntervalList.h"
 #include "ShellServices.h"
 #include "TabSet.h"
 #include "Twips.h"
@@ -21,7 +22,6 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>

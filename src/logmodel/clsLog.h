@@ -323,8 +323,12 @@ public:
 
     // Starts the background loading of the intervals: one worker per range.
     // Throws when the loading cannot start; when memory ran out for the
-    // intervals, the log stays without them, marked incomplete.
-    void CreateLoadThreads();
+    // intervals, the log stays without them, marked incomplete. Memory that runs
+    // out later, while a worker reads a range, ends the whole load the same way
+    // and is handed to onRefused (the caller names the file to the user); other
+    // failures of a range only mark the log incomplete.
+    using LoadRefusedHandler = std::function<void(const AppError &)>;
+    void CreateLoadThreads(LoadRefusedHandler onRefused = {});
     // Abandons the log's background work (the file is being closed): the load and
     // recalculation jobs, queued or running, are cancelled and stop at their next
     // record, their results never arrive, and recalculations waiting for the load
@@ -391,12 +395,16 @@ private:
     void startPendingRecalculation();
     // The intervals cannot be held: no load of them is tried again.
     void giveUpIntervals();
+    // Memory ran out while a worker read a range: every worker of the load is let
+    // go, the log stays without its intervals, and the load's caller is told.
+    void refuseIntervals(const AppError &error);
+    LoadRefusedHandler mOnLoadRefused;
     void StoreLoadedIntervals(const IntervalRecords &records, qint32 iFr, qint32 iTo);
     void ShowThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
     void LoadThreadFinished();
-    void RecalcThreadResults(const LogIntervalArray &records, const CumulativeResults &cumulative);
+    void RecalcThreadResults(const IntervalRecords &records, const CumulativeResults &cumulative);
     void RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
-    void takeOverRecalculation(const LogIntervalArray &records, const CumulativeResults &cumulative);
+    void takeOverRecalculation(const IntervalRecords &records, const CumulativeResults &cumulative);
 
     template <typename Visitor>
     static void forEachCopiedField(Visitor &&visit);

@@ -1,10 +1,16 @@
 #pragma once
-// A log's interval store: the intervals as records in one growable array (the
-// form the background worker takes and returns), the cut ranges chosen by the
-// user and whether those ranges are kept or left out.
+// A log's interval store: the intervals as records (the form the background
+// worker takes and returns), the cut ranges chosen by the user and whether those
+// ranges are kept or left out.
 //
 // Record numbers count from 1. Callers read an interval as an object (Item) and
 // write it back (Commit); values pass through 32-bit floats on the way.
+//
+// The records are held in runs of consecutive numbers: a range of records handed
+// over whole (a loaded range, a recalculation's result) becomes a run as it is,
+// so storing it never copies a long log's records on the main thread. Intervals
+// still to load (SetPendingSize) take no memory: they read as empty records
+// until their range is stored or one of them is written.
 
 #include "CutRanges.h"
 #include "LogInterval.h"
@@ -29,13 +35,19 @@ public:
 
     // Makes the store exactly iCount empty records; earlier records are dropped.
     void setArraySize(qint32 iCount);
+    // The same for intervals still to load: the empty records take no memory until
+    // their range is stored (copyData) or one of them is written (Record, Commit).
+    void SetPendingSize(qint32 iCount);
     // A copy of records 1 to Count (index 0 of the result is record 1).
     std::vector<LogInterval> GetData() const;
     // Stores records iFr to iTo under their own numbers: newLogIntervals[n - iFr]
     // is record n. With iFr 0 the store becomes exactly the given records (the
-    // first is record 1), and iFr and iTo are set to the range stored.
+    // first is record 1), and iFr and iTo are set to the range stored. A range
+    // beyond the store, or longer than the records given, raises error 9 and
+    // stores nothing.
     void copyData(const std::vector<LogInterval> &newLogIntervals, qint32 &iFr, qint32 &iTo);
-    // The same, the records moved in rather than copied.
+    // The same, the records moved in rather than copied: the array itself becomes
+    // the range's storage, whatever its length.
     void copyData(std::vector<LogInterval> &&newLogIntervals, qint32 &iFr, qint32 &iTo);
     void Add(const clsLogInterval &item);
     void Commit(const clsLogInterval &item, qint32 index);
@@ -52,7 +64,7 @@ public:
     // Changes with every change of the records (not of the cut ranges), so a result
     // worked out from an earlier state of the store can be told from a current one.
     quint64 Generation() const { return mGeneration; }
-    qint32 Capacity() const { return qint32(mLogIntervals.size()); }
+    qint32 Capacity() const { return mCapacity; }
     // A new interval object built from a record, with its exclusion from the cut ranges.
     clsLogInterval Item(qint32 index) const;
     // Whether interval `index` is left out by the cut ranges (what Item sets).
@@ -66,28 +78,42 @@ public:
     // for views that read whatever intervals are there at the moment they draw.
     const LogInterval *RecordIfPresent(qint32 index) const noexcept
     {
-        return index >= 1 && index <= mLngCount ? &mLogIntervals[std::size_t(index - 1)] : nullptr;
+        return index >= 1 && index <= mLngCount ? &recordAt(index) : nullptr;
     }
     // The record itself (1 to Capacity), for code that works on records directly.
     // Taken from a store that is not const it counts as a change of the store
     // (Generation): code that only reads goes through a const store.
-    const LogInterval &Record(qint32 index) const { return mLogIntervals[slot(index)]; }
-    LogInterval &Record(qint32 index)
-    {
-        LogInterval &r = mLogIntervals[slot(index)];
-        ++mGeneration;   // the caller may change it
-        return r;
-    }
+    const LogInterval &Record(qint32 index) const;
+    LogInterval &Record(qint32 index);
 
 private:
-    std::size_t slot(qint32 index) const;
+    // Records first to first + size - 1; without records (size > 0) they are still
+    // to load and read as empty records.
+    struct Run {
+        qint32 first = 1;
+        qint32 size = 0;
+        std::vector<LogInterval> records;
+    };
+
+    // The run holding record `index` (1 to Capacity).
+    std::size_t runOf(qint32 index) const noexcept;
+    const LogInterval &recordAt(qint32 index) const noexcept;
+    // Starts a run at record `index` (2 to Capacity), splitting the run holding it.
+    void splitAt(qint32 index);
+    // Replaces records iFr to iTo (inside the store) by one run of exactly those
+    // records (the array is cut to their number).
+    void replaceRange(qint32 iFr, qint32 iTo, std::vector<LogInterval> &&records);
+    // Makes the store exactly the records given, as one run.
+    void adopt(std::vector<LogInterval> &&records);
     const clsLogShared &shared() const;
-    // What both forms of copyData do before storing `size` records.
-    void prepareRange(std::size_t size, qint32 &iFr, qint32 &iTo);
+    // What both forms of copyData check before storing `size` records: answers
+    // whether the store is to become exactly the records (iFr 0).
+    bool prepareRange(std::size_t size, qint32 &iFr, qint32 &iTo);
 
     qint32 mLngCount = 0;
+    qint32 mCapacity = 0;
     quint64 mGeneration = 0;
-    std::vector<LogInterval> mLogIntervals;   // capacity = size
+    std::vector<Run> mRuns;   // in order, without gaps, each of at least one record
     std::shared_ptr<clsLogShared> mObjLogShared;
 
     struct CutCache {

@@ -4,12 +4,15 @@
 #include "clsLog.h"
 
 #include "AppError.h"
+#include "BackgroundRelease.h"
 #include "ShellServices.h"
 #include "basShared.h"
 #include "basStrings.h"
 
 #include <QEventLoop>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -39,7 +42,7 @@ QString clsLog::ThreadErrorText(qint32 iErrNo, const QString &sDescription, qint
     return text + QString::number(iErrNo) + QStringLiteral(": ") + sDescription + QStringLiteral("  ");
 }
 
-void clsLog::CreateLoadThreads()
+void clsLog::CreateLoadThreads(LoadRefusedHandler onRefused)
 {
     if (mColLoadRanges.isEmpty()) {
         IntervalsToLoad = false;
@@ -51,6 +54,7 @@ void clsLog::CreateLoadThreads()
     EnableMenusAndButtons(-1);
     mIntLoadThreadsDone = 0;
     mLoadThreads.clear();
+    mOnLoadRefused = std::move(onRefused);
     // The workers read dates and numbers with the separators in force here.
     const LocaleSeparators separators = CurrentSeparators();
     mLoadThreads.resize(std::size_t(std::min<qsizetype>(mColLoadRanges.size(), 15)));
@@ -99,6 +103,10 @@ void clsLog::CreateLoadThreads()
                     if (!current())
                         return;
                     mLoadThreads[std::size_t(k)].reset();
+                    if (number == ErrOutOfMemory) {
+                        refuseIntervals(AppError(ErrOutOfMemory));
+                        return;
+                    }
                     ShowThreadError(number, description, line);
                 });
         mLoadThreads[std::size_t(k)] = std::move(worker);
@@ -110,10 +118,11 @@ void clsLog::CreateLoadThreads()
         }
     }
     // The store is made ready while the workers read: no result can arrive before
-    // this returns to the event loop.
+    // this returns to the event loop. Its records take no memory until their
+    // range comes in, which then becomes their storage as it is.
     if (fromElements) {
         try {
-            LogIntervals.setArraySize(mLngIntervalNodeCount);
+            LogIntervals.SetPendingSize(mLngIntervalNodeCount);
         } catch (...) {
             const AppError e = CurrentAppError();
             abandon(e, false);
@@ -137,6 +146,31 @@ void clsLog::giveUpIntervals()
     mStrMoreIntervals.clear();
     // A window waiting for the intervals opens the log as it is.
     emit LogValuesChanged();
+}
+
+void clsLog::refuseIntervals(const AppError &error)
+{
+    // The other ranges would run out too, or hold memory for a log that cannot
+    // be whole: their workers go (a running job stops at its next record).
+    for (const IntervalWorkerPtr &started : mLoadThreads)
+        if (started)
+            disconnect(started.get(), nullptr, this, nullptr);
+    mLoadThreads.clear();
+    // A recalculation waiting for the load would work on records that never came.
+    if (!mPendingRecalcModes.empty()) {
+        mPendingRecalcModes.clear();
+        IntervalsRecalculating = false;
+    }
+    // The ranges already in go too: their memory is what the rest of the program
+    // needs now.
+    LogIntervals.setArraySize(0);
+    IntervalsLoading = false;
+    SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(error.number()), error.description(), 0));
+    giveUpIntervals();
+    const LoadRefusedHandler onRefused = std::exchange(mOnLoadRefused, LoadRefusedHandler());
+    if (onRefused)
+        onRefused(error);
+    EnableMenusAndButtons(-1);
 }
 
 void clsLog::StoreLoadedIntervals(const IntervalRecords &records, qint32 iFr, qint32 iTo)
@@ -180,8 +214,9 @@ void clsLog::LoadThreadFinished()
     mLoadThreads.clear();
     // Every record is in the store now: the parsed document (or the old-format
     // text) that held the intervals is let go. The document itself goes with the
-    // last log of its file that lets it go.
-    mObjIntervalNodes = IntervalNodeList();
+    // last log of its file that lets it go, freed off the main thread: a long
+    // log's document is gigabytes of small blocks, half a second to free.
+    ReleaseInBackground(std::exchange(mObjIntervalNodes, IntervalNodeList()));
     mStrFirstInterval.clear();
     mStrMoreIntervals.clear();
     emit LogValuesChanged();
@@ -226,7 +261,7 @@ void clsLog::CancelBackgroundWork()
     IntervalsRecalculating = false;
 }
 
-void clsLog::RecalcThreadResults(const LogIntervalArray &records, const CumulativeResults &cumulative)
+void clsLog::RecalcThreadResults(const IntervalRecords &records, const CumulativeResults &cumulative)
 {
     RecalcThread.reset();
     IntervalsRecalculating = false;
@@ -254,10 +289,13 @@ void clsLog::RecalcThreadResults(const LogIntervalArray &records, const Cumulati
         reportIfNoneBusy(7020);
 }
 
-void clsLog::takeOverRecalculation(const LogIntervalArray &records, const CumulativeResults &cumulative)
+void clsLog::takeOverRecalculation(const IntervalRecords &records, const CumulativeResults &cumulative)
 {
+    // The records become the store's own when this handler holds the only copy of
+    // them (as it does for a worker on its own thread): a long log's records are
+    // not copied on the main thread.
     qint32 from = 0, to = 0;
-    LogIntervals.copyData(records, from, to);
+    LogIntervals.copyData(records.take(), from, to);
 
     const int last = objLogShared->LastBand();
     for (int i = 0; i <= last; ++i) {

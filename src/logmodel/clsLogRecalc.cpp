@@ -235,7 +235,7 @@ void clsLog::startBackgroundRecalc()
     IntervalWorker *worker = RecalcThread.get();
     // Only the newest recalculation's answer reaches the log.
     connect(worker, &IntervalWorker::ThreadRecalcResults, this,
-            [this, worker](const LogIntervalArray &records, const CumulativeResults &cumulative) {
+            [this, worker](const IntervalRecords &records, const CumulativeResults &cumulative) {
                 if (RecalcThread.get() == worker)
                     RecalcThreadResults(records, cumulative);
             });

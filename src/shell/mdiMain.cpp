@@ -344,7 +344,11 @@ void mdiMain::tmrTimer_Timer()
                 // intervals) holds up no other: the rest load, and the user reads
                 // which file it belongs to and why.
                 try {
-                    log->CreateLoadThreads();
+                    // Memory may also run out later, while a worker reads: the
+                    // user reads the same words then, one box for that file.
+                    log->CreateLoadThreads([fileName](const AppError &error) {
+                        ShowMessage(FileFailureText(fileName, error.text()), MsgCritical, gStrAppTitle);
+                    });
                 } catch (...) {
                     const QString failure = FileFailureText(fileName, CurrentAppError().text());
                     if (!failures.contains(failure))

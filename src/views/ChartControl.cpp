@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <thread>
 
 // The plot with its layout pass reachable, so the chart can lay itself out at a
 // size (hit tests, renders at another size) without drawing.
@@ -37,6 +39,9 @@ constexpr int kDenseRows = 1000;
 // thousand points per series on every repaint instead of every row.
 constexpr int kThinnedRows = 20000;
 constexpr int kThinnedRuns = 5000;
+// From this many rows a source's points are read by several threads at once.
+constexpr int kParallelRows = 100000;
+constexpr unsigned kMostReadingThreads = 8;
 // Bars of one row share this part of the row's width.
 constexpr double kBarGroupWidth = 0.8;
 // Stretch of rows and columns that should take only the room their content needs.
@@ -331,6 +336,7 @@ void ChartControl::SetRowCount(int rows)
     rows = std::max(0, rows);
     if (rows == mRowCount)
         return;
+    HoldRows();
     mRowCount = rows;
     mRowLabels.resize(rows);
     for (ColumnData &column : mColumns)
@@ -347,8 +353,9 @@ void ChartControl::SetColumnCount(int columns)
         return;
     const auto old = mColumns.size();
     mColumns.resize(size_t(columns));
+    // With a source the new columns' points are the source's.
     for (auto i = old; i < mColumns.size(); ++i)
-        mColumns[i].values = QVector<double>(mRowCount, kNull);
+        mColumns[i].values = mSource ? QVector<double>() : QVector<double>(mRowCount, kNull);
     if (mColumn > columns)
         mColumn = std::max(1, columns);
     Changed(true);
@@ -366,10 +373,87 @@ void ChartControl::SetColumn(int column)
         mColumn = column;
 }
 
+void ChartControl::SetRowSource(int rows, std::shared_ptr<const ChartRowSource> source)
+{
+    rows = std::max(0, rows);
+    mSource = std::move(source);
+    mRowCount = rows;
+    // What the chart held goes: the source answers for every row now.
+    mRowLabels = mSource ? QVector<QString>() : QVector<QString>(rows);
+    for (ColumnData &column : mColumns)
+        column.values = mSource ? QVector<double>() : QVector<double>(rows, kNull);
+    if (mRow > rows)
+        mRow = std::max(1, rows);
+    Changed(true);
+}
+
+void ChartControl::HoldRows()
+{
+    if (!mSource)
+        return;
+    const std::shared_ptr<const ChartRowSource> source = std::move(mSource);
+    mSource.reset();
+    mRowLabels.resize(mRowCount);
+    for (int r = 1; r <= mRowCount; ++r)
+        mRowLabels[r - 1] = source->RowLabel(r);
+    for (int c = 1; c <= ColumnCount(); ++c) {
+        QVector<double> &values = mColumns[size_t(c - 1)].values;
+        values.resize(mRowCount);
+        for (int r = 1; r <= mRowCount; ++r) {
+            const std::optional<double> point = source->Point(r, c);
+            values[r - 1] = point ? *point : kNull;
+        }
+    }
+}
+
+std::vector<QVector<double>> ChartControl::SourcePoints() const
+{
+    const int columns = ColumnCount();
+    std::vector<QVector<double>> points(static_cast<size_t>(columns), QVector<double>(mRowCount));
+    std::vector<double *> out;
+    for (QVector<double> &column : points)
+        out.push_back(column.data());
+    const auto read = [this, columns, &out](int from, int to) {
+        for (int r = from; r <= to; ++r) {
+            for (int c = 1; c <= columns; ++c) {
+                const std::optional<double> point = mSource->Point(r, c);
+                out[size_t(c - 1)][r - 1] = point ? *point : kNull;
+            }
+        }
+    };
+    // The rows of a long log are read by several threads at once, each a run of
+    // consecutive rows, while this thread reads the first and then waits.
+    const int parts = mRowCount >= kParallelRows
+        ? int(std::clamp(std::thread::hardware_concurrency(), 1u, kMostReadingThreads))
+        : 1;
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(parts));
+    {
+        std::vector<std::jthread> helpers;
+        for (int k = 1; k < parts; ++k)
+            helpers.emplace_back([&, k] {
+                try {
+                    read(int(qint64(mRowCount) * k / parts) + 1, int(qint64(mRowCount) * (k + 1) / parts));
+                } catch (...) {
+                    failures[size_t(k)] = std::current_exception();
+                }
+            });
+        try {
+            read(1, int(qint64(mRowCount) / parts));
+        } catch (...) {
+            failures[0] = std::current_exception();
+        }
+    }
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    return points;
+}
+
 void ChartControl::SetRowLabel(const QString &label)
 {
     if (mRow < 1 || mRow > mRowCount)
         return;
+    HoldRows();
     mRowLabels[mRow - 1] = label;
     Changed();
 }
@@ -384,7 +468,9 @@ void ChartControl::SetColumnLabel(const QString &label)
 
 QString ChartControl::RowLabelAt(int row) const
 {
-    return row >= 1 && row <= mRowCount ? mRowLabels[row - 1] : QString();
+    if (row < 1 || row > mRowCount)
+        return {};
+    return mSource ? mSource->RowLabel(row) : mRowLabels[row - 1];
 }
 
 QString ChartControl::ColumnLabelAt(int column) const
@@ -422,18 +508,28 @@ void ChartControl::SetData(int row, int column, double value, bool isNull)
 {
     if (!ValidPoint(row, column))
         return;
+    HoldRows();
     mColumns[size_t(column - 1)].values[row - 1] = isNull ? kNull : value;
     Changed(true);
 }
 
 bool ChartControl::IsNull(int row, int column) const
 {
-    return !ValidPoint(row, column) || std::isnan(mColumns[size_t(column - 1)].values[row - 1]);
+    if (!ValidPoint(row, column))
+        return true;
+    if (mSource)
+        return !mSource->Point(row, column);
+    return std::isnan(mColumns[size_t(column - 1)].values[row - 1]);
 }
 
 double ChartControl::Value(int row, int column) const
 {
-    return IsNull(row, column) ? 0.0 : mColumns[size_t(column - 1)].values[row - 1];
+    if (!ValidPoint(row, column))
+        return 0.0;
+    if (mSource)
+        return mSource->Point(row, column).value_or(0.0);
+    const double v = mColumns[size_t(column - 1)].values[row - 1];
+    return std::isnan(v) ? 0.0 : v;
 }
 
 // ---------------------------------------------------------------- chart parts
@@ -587,10 +683,27 @@ void ChartControl::SyncSeries()
         for (int r = 0; r < mRowCount; ++r)
             keys[r] = r + 1;
     }
+    // The source's points are read row by row, every column of a row together: a
+    // long log's rows are far apart in memory, and each is then visited once.
+    std::vector<QVector<double>> sourced;
+    if (mDataDirty && mSource)
+        sourced = SourcePoints();
     for (int c = 1; c <= columns; ++c) {
-        const ColumnData &column = mColumns[size_t(c - 1)];
+        ColumnData &column = mColumns[size_t(c - 1)];
         const ChartSeriesModel &style = column.style;
         QCPAbstractPlottable *plottable = mPlot->plottable(c - 1);
+        const QVector<double> &values = mSource && mDataDirty ? sourced[size_t(c - 1)] : column.values;
+        if (mDataDirty) {
+            // The range the value axes must show, kept for the axes.
+            column.low = std::numeric_limits<double>::infinity();
+            column.high = -std::numeric_limits<double>::infinity();
+            for (double v : values) {
+                if (std::isnan(v))
+                    continue;
+                column.low = std::min(column.low, v);
+                column.high = std::max(column.high, v);
+            }
+        }
         plottable->setName(column.label);
         const double width = TwipsToChartPixels(style.PenWidth, dpi);
         if (auto *graph = qobject_cast<QCPGraph *>(plottable)) {
@@ -603,10 +716,10 @@ void ChartControl::SyncSeries()
             if (mDataDirty) {
                 if (mRowCount > kThinnedRows) {
                     QVector<double> thinKeys, thinValues;
-                    ThinLine(column.values, thinKeys, thinValues);
+                    ThinLine(values, thinKeys, thinValues);
                     graph->setData(thinKeys, thinValues, true);
                 } else {
-                    graph->setData(keys, column.values, true);
+                    graph->setData(keys, values, true);
                 }
             }
         } else if (auto *bar = qobject_cast<QCPBars *>(plottable)) {
@@ -619,10 +732,10 @@ void ChartControl::SyncSeries()
                 QVector<double> barKeys, barValues;
                 const double offset = BarOffset(c - 1, columns);
                 for (int r = 0; r < mRowCount; ++r) {
-                    if (std::isnan(column.values[r]))
+                    if (std::isnan(values[r]))
                         continue;
                     barKeys.append(r + 1 + offset);
-                    barValues.append(column.values[r]);
+                    barValues.append(values[r]);
                 }
                 bar->setData(barKeys, barValues, true);
             }
@@ -664,11 +777,10 @@ void ChartControl::SyncAxes()
     for (int c = 1; c <= ColumnCount(); ++c) {
         const int axis = OnSecondaryAxis(c) ? 2 : 1;
         hasSeries[axis] = true;
-        for (double v : mColumns[size_t(c - 1)].values) {
-            if (std::isnan(v))
-                continue;
-            low[axis] = std::min(low[axis], v);
-            high[axis] = std::max(high[axis], v);
+        const ColumnData &column = mColumns[size_t(c - 1)];
+        if (column.low <= column.high) {
+            low[axis] = std::min(low[axis], column.low);
+            high[axis] = std::max(high[axis], column.high);
         }
     }
     for (int i = 1; i <= 2; ++i) {
@@ -833,7 +945,7 @@ void ChartControl::UpdateCategoryTicks()
             if (!turned) {
                 extent = 0;
                 for (int r = 1; r <= mRowCount; r += step)
-                    extent = std::max(extent, metrics.horizontalAdvance(mRowLabels[r - 1]));
+                    extent = std::max(extent, metrics.horizontalAdvance(RowLabelAt(r)));
             }
             const int needed = std::max(1, int(std::ceil((extent + gap) / perRow)));
             if (needed <= step)
@@ -845,7 +957,7 @@ void ChartControl::UpdateCategoryTicks()
     }
     QMap<double, QString> ticks;
     for (int r : rows)
-        ticks.insert(r, mRowLabels[r - 1]);
+        ticks.insert(r, RowLabelAt(r));
     auto ticker = qSharedPointerDynamicCast<QCPAxisTickerText>(axis->ticker());
     if (!ticker) {
         ticker = QSharedPointer<QCPAxisTickerText>::create();

@@ -29,6 +29,13 @@
 //   right. A bottom-right legend shares the bottom band with the footnote: the
 //   footnote at the left, the legend at the right, their bottom edges level.
 //
+// Rows from a source: a chart of many rows (a long log's) can read its points and
+// row labels from a ChartRowSource instead of holding them. It then keeps only
+// the line it draws (thinned, as above, past 20,000 rows) and reads any single
+// point or label from the source when asked (Value, IsNull, RowLabelAt, the axis
+// labels). Writing a point, a row label or the row count copies the source's
+// rows into the chart first, so every write works as on a chart of held points.
+//
 // Chart types 0 and 1 draw bars, 2 and 3 lines; the 3D types draw as 2D.
 //
 // Repaint: while false, changes are kept but nothing is drawn again; switching it
@@ -40,6 +47,10 @@
 #include <QString>
 #include <QVector>
 #include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 class QCustomPlot;
 class QCPLayoutElement;
@@ -106,6 +117,18 @@ struct ChartSeriesModel {
     QColor FillColor;                    // bars, and lines without a pen colour; invalid: default
 };
 
+// Where a chart reads the points and labels of its rows (SetRowSource).
+class ChartRowSource {
+public:
+    virtual ~ChartRowSource() = default;
+    // The point of series `column` at `row` (both from 1); none is a null point.
+    // While the chart brings its line up to date, Point is called from several
+    // threads at once for different rows, and the main thread waits for them: it
+    // must only read.
+    virtual std::optional<double> Point(int row, int column) const = 0;
+    virtual QString RowLabel(int row) const = 0;
+};
+
 // The point under a position of the widget: column 0 when no series is there.
 struct ChartHit {
     int column = 0;
@@ -123,6 +146,10 @@ public:
     // Data grid
     int RowCount() const { return mRowCount; }
     void SetRowCount(int rows);
+    // Rows 1 to `rows` read from `source` from now on (the columns stay as they
+    // are); the chart lets go of the points and row labels it held.
+    void SetRowSource(int rows, std::shared_ptr<const ChartRowSource> source);
+    bool HasRowSource() const { return mSource != nullptr; }
     int ColumnCount() const { return int(mColumns.size()); }
     void SetColumnCount(int columns);
     int Row() const { return mRow; }
@@ -193,6 +220,10 @@ private:
     void LayOutAt(const QSize &size);
     QSize DefaultLayoutSize() const;
     bool ValidPoint(int row, int column) const;
+    // Turns the source's rows into held points and labels (before a write).
+    void HoldRows();
+    // Every column's points read from the source, row by row (NaN for a null point).
+    std::vector<QVector<double>> SourcePoints() const;
     QColor SeriesColour(int column) const;
     bool OnSecondaryAxis(int column) const;
 
@@ -209,9 +240,12 @@ private:
     QVector<QString> mRowLabels;
     struct ColumnData {
         QString label;
-        QVector<double> values;   // NaN marks a null point
+        QVector<double> values;   // NaN marks a null point; empty with a source
         ChartSeriesModel style;
+        // The lowest and highest point, as last brought up to date (none: low > high).
+        double low = 0, high = -1;
     };
+    std::shared_ptr<const ChartRowSource> mSource;
     std::vector<ColumnData> mColumns;
     int mRow = 1;
     int mColumn = 1;

@@ -25,7 +25,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class IntervalList;
 class QPushButton;
 class QRadioButton;
 class QTableView;
@@ -61,7 +61,7 @@ struct ExplorerControls {
 
     // Tab 2, the interval list beside the interval chart.
     QGroupBox *fraInterval = nullptr;
-    QListWidget *lstInterval = nullptr;
+    IntervalList *lstInterval = nullptr;
 
     // Tab 5, the protector comparison.
     QPushButton *cmdHPD = nullptr;
@@ -82,7 +82,7 @@ struct ExplorerControls {
     QGroupBox *fraZoom = nullptr;
     ControlArray<QRadioButton> optZoom;   // 0 All, 1 Time
     ControlArray<QLabel> lblZoom;         // 0 From:, 1 To:
-    ControlArray<QListWidget> lstZoom;    // 0 from, 1 to
+    ControlArray<IntervalList> lstZoom;   // 0 from, 1 to
     QPushButton *cmdApplyZoom = nullptr;
 
     // Tab 7, the exposure calculator, with its in-cell editors.

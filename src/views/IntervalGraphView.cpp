@@ -4,6 +4,7 @@
 #include "ChartControl.h"
 #include "ChartViews.h"
 #include "ExplorerViewHost.h"
+#include "IntervalList.h"
 #include "ShellServices.h"
 #include "ChartStyle.h"
 #include "basChartDrawing.h"
@@ -15,7 +16,6 @@
 #include "clsLogInterval.h"
 
 #include <QComboBox>
-#include <QListWidget>
 #include <QRadioButton>
 #include <QSignalBlocker>
 

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "ExplorerViewHost.h"
 #include "ExplorerViews.h"
+#include "IntervalList.h"
 #include "ShellServices.h"
 #include "TabSet.h"
 #include "basSelections.h"
@@ -14,7 +15,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,13 +44,13 @@ ZoomPanel::ZoomPanel(ExplorerViewHost &host) : mHost(host)
                 optZoom_Click(qint16(i));
         });
     connect(mHost.cmdApplyZoom, &QPushButton::clicked, this, [this] { cmdApplyZoom_Click(); });
-    connect(mHost.lstInterval, &QListWidget::currentRowChanged, this, [this] { lstInterval_Click(); });
+    connect(mHost.lstInterval, &IntervalList::currentRowChanged, this, [this] { lstInterval_Click(); });
     // The panel lies over the interval list of the interval graph: it hides it.
     mHost.fraZoom->setAutoFillBackground(true);
     mHost.fraZoom->raise();
-    // One line per interval, and there may be 100,000: all lines are one height.
+    // One line per interval, and there may be a million: all lines are one height.
     // The lines fit the lists' width; a scroll bar across would only take room.
-    for (QListWidget *list : {mHost.lstInterval, mHost.lstZoom(0), mHost.lstZoom(1)}) {
+    for (IntervalList *list : {mHost.lstInterval, mHost.lstZoom(0), mHost.lstZoom(1)}) {
         list->setUniformItemSizes(true);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
@@ -60,19 +60,18 @@ void ZoomPanel::FillIntervalLists()
 {
     mHost.mBlnFromCode = true;
     mHost.optZoom(0)->setChecked(true);
-    QListWidget *lists[] = {mHost.lstInterval, mHost.lstZoom(0), mHost.lstZoom(1)};
+    IntervalList *lists[] = {mHost.lstInterval, mHost.lstZoom(0), mHost.lstZoom(1)};
     const std::shared_ptr<clsLog> log = mHost.mObjLog();
-    const QStringList lines = log ? IntervalListLines(*log) : QStringList();
-    for (QListWidget *list : lists) {
+    // The three lists show the same lines: taken once.
+    const auto lines = log ? std::make_shared<const IntervalLines>(*log) : nullptr;
+    for (IntervalList *list : lists) {
         const QSignalBlocker blocker(list);
-        list->clear();
-        list->addItems(lines);
+        list->SetLines(lines);
     }
-    if (!lines.isEmpty()) {
-        for (QListWidget *list : lists) {
-            const QSignalBlocker blocker(list);
-            list->setCurrentRow(list == mHost.lstZoom(1) ? int(lines.size()) - 1 : 0);
-        }
+    for (IntervalList *list : lists) {
+        const QSignalBlocker blocker(list);
+        if (list->count() > 0)
+            list->setCurrentRow(list == mHost.lstZoom(1) ? list->count() - 1 : 0);
     }
     mHost.mBlnFromCode = false;
 }
@@ -107,8 +106,8 @@ void ZoomPanel::ApplyZoom(bool bHidePanel, bool bAsk)
     if (mBlnWaiting)
         return;
     const bool all = mHost.optZoom(0)->isChecked();
-    QListWidget *from = mHost.lstZoom(0);
-    QListWidget *to = mHost.lstZoom(1);
+    IntervalList *from = mHost.lstZoom(0);
+    IntervalList *to = mHost.lstZoom(1);
     if (!IsZoomRangeValid(all, from->currentRow(), to->currentRow())) {
         ShowMessage(LoadResStringEx(4541), MsgExclamation, gStrAppTitle);
         return;
@@ -176,22 +175,20 @@ void ZoomPanel::ApplyZoom(bool bHidePanel, bool bAsk)
 
 void ZoomPanel::RefillIntervalList(const clsLog &log)
 {
-    QListWidget *list = mHost.lstInterval;
+    IntervalList *list = mHost.lstInterval;
     const QSignalBlocker blocker(list);
-    const QString chosen = list->currentItem() ? list->currentItem()->text() : QString();
-    const QStringList lines = IntervalListLines(log);
-    list->clear();
-    list->addItems(lines);
-    const int again = chosen.isEmpty() ? -1 : int(lines.indexOf(chosen));
+    const QString chosen = list->currentText();
+    list->SetLog(&log);
+    const int again = chosen.isEmpty() ? -1 : list->findLine(chosen);
     if (again >= 0)
         list->setCurrentRow(again);
-    else if (!lines.isEmpty())
+    else if (list->count() > 0)
         list->setCurrentRow(0);
 }
 
 void ZoomPanel::lstInterval_Click()
 {
-    QListWidget *list = mHost.lstInterval;
+    IntervalList *list = mHost.lstInterval;
     if (list->count() == 0)
         return;
     if (list->currentRow() < 0) {

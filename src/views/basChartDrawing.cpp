@@ -13,6 +13,12 @@
 #include "basStrings.h"
 #include "clsLog.h"
 
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
 namespace {
 
 const QColor kGridColour(190, 190, 190);
@@ -66,11 +72,59 @@ void setValueAxis(ChartControl &chart, const clsLogOptions &options, int index, 
     axis.TickLength = 0;
 }
 
-// Rows, captions and series styles, each series' once. Every point is written
-// afterwards (a gap where there is no value), so the grid's storage is reused.
-void setSeries(ChartControl &chart, const clsLogOptions &options, const LogChartLayout &layout, qint32 intervals)
+// The log's intervals as the chart's rows, read from the log's records when the
+// chart asks (a long log's chart keeps only the line it draws). The rows are the
+// records of the moment the chart was drawn: once the log's records change, or
+// the log goes, the rows read empty until the chart is drawn again (as it is
+// whenever the log's values change).
+class LogChartRows : public ChartRowSource {
+public:
+    LogChartRows(const clsLog &log, LogChartLayout layout, int bandIndex)
+        : mLog(&log), mGeneration(log.LogIntervals.Generation()),
+          // The cut ranges are read once for the whole log, not once per interval.
+          mCut(CutRangeSet::Lenient(log.LogIntervals.CutIntervals, log.LogIntervals.IntervalsToBeIncluded)),
+          mLayout(std::move(layout)), mBandIndex(bandIndex), mInterval(log.Interval)
+    {
+    }
+
+    std::optional<double> Point(int row, int column) const override
+    {
+        const LogInterval *r = record(row);
+        if (!r || column < 1 || std::size_t(column) > mLayout.series.size())
+            return std::nullopt;
+        const std::optional<float> v =
+            LogChartValue(*mLog, mLayout.series[std::size_t(column - 1)], *r, mCut.IsIntervalCut(row), mBandIndex);
+        return v ? std::optional<double>(double(*v)) : std::nullopt;
+    }
+
+    QString RowLabel(int row) const override
+    {
+        const LogInterval *r = record(row);
+        return r ? ChartRowLabel(r->SampleTime, mInterval) : QString();
+    }
+
+private:
+    const LogInterval *record(int row) const
+    {
+        if (!mLog || mLog->LogIntervals.Generation() != mGeneration)
+            return nullptr;
+        return mLog->LogIntervals.RecordIfPresent(row);
+    }
+
+    QPointer<const clsLog> mLog;
+    quint64 mGeneration;
+    CutRangeSet mCut;
+    LogChartLayout mLayout;
+    int mBandIndex;
+    qint32 mInterval;
+};
+
+// Rows, captions and series styles, each series' once. The points are the log's
+// own, read through the rows' source.
+void setSeries(ChartControl &chart, const clsLogOptions &options, const LogChartLayout &layout,
+               const clsLog &log, int bandIndex)
 {
-    chart.SetRowCount(intervals);
+    chart.SetRowSource(log.LogIntervals.Count(), std::make_shared<LogChartRows>(log, layout, bandIndex));
     chart.SetColumnCount(int(layout.series.size()));
     for (int c = 1; c <= chart.ColumnCount(); ++c) {
         const LogChartSeries &s = layout.series[std::size_t(c - 1)];
@@ -81,26 +135,6 @@ void setSeries(ChartControl &chart, const clsLogOptions &options, const LogChart
         style.PenWidth = options.ChartLineWidth;
         style.ShowLine = true;
         style.SecondaryAxis = s.secondaryAxis;
-    }
-}
-
-void setData(ChartControl &chart, const clsLog &log, const LogChartLayout &layout, int bandIndex)
-{
-    const clsLogIntervals &intervals = log.LogIntervals;
-    const qint32 count = intervals.Count();
-    // The cut ranges are read once for the whole log, not once per interval.
-    const CutRangeSet cut = CutRangeSet::Lenient(intervals.CutIntervals, intervals.IntervalsToBeIncluded);
-    const int columns = int(layout.series.size());
-    for (qint32 i = 1; i <= count; ++i) {
-        const LogInterval &record = intervals.Record(i);
-        chart.SetRow(i);
-        chart.SetRowLabel(ChartRowLabel(record.SampleTime, log.Interval));
-        const bool excluded = cut.IsIntervalCut(i);
-        for (int c = 1; c <= columns; ++c) {
-            const std::optional<float> v =
-                LogChartValue(log, layout.series[std::size_t(c - 1)], record, excluded, bandIndex);
-            chart.SetData(i, c, v ? double(*v) : 0.0, !v);
-        }
     }
 }
 
@@ -133,8 +167,7 @@ bool DrawLogChart(bool forPrint, clsLog &log, ChartControl &chart, bool showLege
             ApplyChartFont(axis.TitleFont, options.ChartAxisTitleFont);
         }
 
-        setSeries(chart, options, layout, intervals);
-        setData(chart, log, layout, layout.bandMode ? 0 : ParameterBandIndex(log, band));
+        setSeries(chart, options, layout, log, layout.bandMode ? 0 : ParameterBandIndex(log, band));
 
         if (layout.bandMode) {
             // Every band series is a level: the value axis is the dB axis, whatever

@@ -22,9 +22,11 @@ class clsLog;
 // On screen a 3D style over more than 150 intervals asks first; No leaves the
 // chart untouched. The footnote text is the caller's.
 //
-// The drawing reads the interval records directly and sets each series' pen,
-// line and axis once, so a log of 100,000 intervals draws in a blink. Any error
-// is shown as "number: description"; the chart then keeps what it was given so far.
+// The chart reads its points and row labels from the log's records (a row source,
+// see ChartControl), keeping only the line it draws, and each series' pen, line
+// and axis are set once, so a log of a million intervals draws without a copy of
+// its points. Any error is shown as "number: description"; the chart then keeps
+// what it was given so far.
 // Answers true when the chart was drawn in full.
 bool DrawLogChart(bool forPrint, clsLog &log, ChartControl &chart, bool showLegend,
                   const QString &parameterCaption = QString(), const QString &bandLabel = QString());

@@ -59,39 +59,69 @@ QString IntervalListLine(const LogInterval &record)
 
 QStringList IntervalListLines(const clsLog &log)
 {
+    const IntervalLines lines(log);
+    QStringList all;
+    all.reserve(lines.count());
+    for (qint32 row = 0; row < lines.count(); ++row)
+        all.append(lines.line(row));
+    return all;
+}
+
+IntervalLines::IntervalLines(const clsLog &log)
+{
     const clsLogIntervals &intervals = log.LogIntervals;
-    QStringList lines;
-    lines.reserve(intervals.Count());
+    mSeconds.reserve(std::size_t(intervals.Count()));
     double lastDay = 0;
-    QString dayText;
     for (qint32 i = 1; i <= intervals.Count(); ++i) {
         const LogInterval &record = intervals.Record(i);
         if (i == 1 || record.SampleDate != lastDay) {
             lastDay = record.SampleDate;
-            dayText = QStringLiteral(" (") + clsDate::FromDateValue(lastDay).Format(QStringLiteral("dd/mm"))
-                + QLatin1Char(')');
+            mDays.push_back({i - 1, QStringLiteral(" (") + clsDate::FromDateValue(lastDay).Format(QStringLiteral("dd/mm"))
+                                        + QLatin1Char(')')});
         }
-        const qint32 secs = record.SampleTime;
-        if (secs < 0 || secs >= 24 * 3600) {
-            clsTime t;
-            t.setTimeFromSeconds(secs);
-            lines.append(t.hh_mm_ss() + dayText);
-            continue;
-        }
-        // A time of day: its digits written straight into the line.
-        QString line(8 + dayText.size(), Qt::Uninitialized);
-        QChar *out = line.data();
-        const qint32 parts[] = {secs / 3600, secs / 60 % 60, secs % 60};
-        for (int p = 0; p < 3; ++p) {
-            *out++ = QChar(char16_t(u'0' + parts[p] / 10));
-            *out++ = QChar(char16_t(u'0' + parts[p] % 10));
-            if (p < 2)
-                *out++ = QLatin1Char(':');
-        }
-        std::copy(dayText.cbegin(), dayText.cend(), out);
-        lines.append(line);
+        mSeconds.push_back(record.SampleTime);
     }
-    return lines;
+}
+
+QString IntervalLines::line(qint32 row) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    const auto day = std::upper_bound(mDays.begin(), mDays.end(), row,
+                                      [](qint32 r, const Day &d) { return r < d.first; }) - 1;
+    const QString &dayText = day->text;
+    const qint32 secs = mSeconds[std::size_t(row)];
+    if (secs < 0 || secs >= 24 * 3600) {
+        clsTime t;
+        t.setTimeFromSeconds(secs);
+        return t.hh_mm_ss() + dayText;
+    }
+    // A time of day: its digits written straight into the line.
+    QString line(8 + dayText.size(), Qt::Uninitialized);
+    QChar *out = line.data();
+    const qint32 parts[] = {secs / 3600, secs / 60 % 60, secs % 60};
+    for (int p = 0; p < 3; ++p) {
+        *out++ = QChar(char16_t(u'0' + parts[p] / 10));
+        *out++ = QChar(char16_t(u'0' + parts[p] % 10));
+        if (p < 2)
+            *out++ = QLatin1Char(':');
+    }
+    std::copy(dayText.cbegin(), dayText.cend(), out);
+    return line;
+}
+
+qint32 IntervalLines::indexOf(const QString &text) const
+{
+    // Only the rows of a date whose text ends the line can hold it.
+    for (std::size_t d = 0; d < mDays.size(); ++d) {
+        if (!text.endsWith(mDays[d].text))
+            continue;
+        const qint32 end = d + 1 < mDays.size() ? mDays[d + 1].first : count();
+        for (qint32 row = mDays[d].first; row < end; ++row)
+            if (line(row) == text)
+                return row;
+    }
+    return -1;
 }
 
 bool IsZoomRangeValid(bool allChosen, qint32 fromLine, qint32 toLine)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <vector>
 
 class clsDate;
 class clsLog;
@@ -43,6 +44,29 @@ QString IntervalListLine(const LogInterval &record);
 // The lines of every interval of a log, in order (a date is written once for all
 // the intervals of that day: a long log has 100,000 lines).
 QStringList IntervalListLines(const clsLog &log);
+
+// The same lines as taken from a log at one moment, kept compactly (a start time
+// per interval, one text per run of intervals of the same date) and made one at
+// a time when asked for: the lists of a log of a million intervals hold a few
+// megabytes rather than a text per line.
+class IntervalLines {
+public:
+    IntervalLines() = default;
+    explicit IntervalLines(const clsLog &log);
+    qint32 count() const { return qint32(mSeconds.size()); }
+    // Line `row` (from 0), as IntervalListLines gives it; "" outside the lines.
+    QString line(qint32 row) const;
+    // The first row whose line is `text`, or -1.
+    qint32 indexOf(const QString &text) const;
+
+private:
+    struct Day {
+        qint32 first;   // the day's first row
+        QString text;   // " (dd/mm)"
+    };
+    std::vector<qint32> mSeconds;
+    std::vector<Day> mDays;
+};
 
 // Whether the zoom panel's range can be applied: always for "All"; for "Time"
 // when both lists have a selected line (0-based; -1 for none) and the first is

@@ -12,7 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include "IntervalList.h"
 #include <QPushButton>
 #include <QRadioButton>
 

@@ -36,7 +36,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListView>
-#include <QListWidget>
+#include "IntervalList.h"
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -134,21 +134,21 @@ inline QStringList gridRows(const FlexGrid *grid)
     return rows;
 }
 
-inline QStringList listLines(const QListWidget *list)
+inline QStringList listLines(const IntervalList *list)
 {
     QStringList lines;
     for (int i = 0; i < list->count(); ++i)
-        lines.append(list->item(i)->text());
+        lines.append(list->text(i));
     return lines;
 }
 
 // Clicks a line of a list where the user sees it.
-inline void clickLine(QListWidget *list, int row)
+inline void clickLine(IntervalList *list, int row)
 {
-    QListWidgetItem *item = list->item(row);
-    ASSERT_NE(item, nullptr) << row;
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    const QModelIndex item = list->model()->index(row, 0);
+    ASSERT_TRUE(item.isValid()) << row;
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
 }
 
 // Clicks a tab of the log's tab strip.

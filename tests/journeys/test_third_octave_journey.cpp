@@ -68,8 +68,8 @@ TEST_F(ThirdOctaveJourney, ZoomThenARangeLeftOutThatSavingAndReopeningKeeps)
     EXPECT_EQ(w.lstZoom(0)->count(), kIntervals);
     EXPECT_NE(w.mObjDisplayLog(), log);
     EXPECT_EQ(w.lstInterval->count(), 30);
-    EXPECT_EQ(w.lstInterval->item(0)->text(), QStringLiteral("09:00:00 (04/03)"));
-    EXPECT_EQ(w.lstInterval->item(29)->text(), QStringLiteral("09:29:00 (04/03)"));
+    EXPECT_EQ(w.lstInterval->text(0), QStringLiteral("09:00:00 (04/03)"));
+    EXPECT_EQ(w.lstInterval->text(29), QStringLiteral("09:29:00 (04/03)"));
     EXPECT_EQ(w.chaTab(eTabFullLog)->RowCount(), 30);
 
     zoom(main, w);

@@ -4,6 +4,7 @@
 // maximised, or from a cascade, at a usable size inside the main window.
 
 #include "JourneyTesting.h"
+#include "IntervalList.h"
 
 #include "LayoutFont.h"
 #include "Twips.h"
@@ -69,7 +70,7 @@ protected:
 };
 
 // The width a line takes in a list: its text and the item's margin either side.
-int lineWidth(const QListWidget *list, const QString &text)
+int lineWidth(const IntervalList *list, const QString &text)
 {
     const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
     return list->fontMetrics().horizontalAdvance(text) + 2 * margin;
@@ -114,12 +115,12 @@ TEST_F(WindowFitJourney, IntervalAndZoomListsShowWholeLines)
     ASSERT_TRUE(w.lstInterval->isVisible());
     main.mnuView(5)->trigger();
     ASSERT_TRUE(w.fraZoom->isVisible());
-    for (QListWidget *list : {w.lstInterval, w.lstZoom(0), w.lstZoom(1)}) {
+    for (IntervalList *list : {w.lstInterval, w.lstZoom(0), w.lstZoom(1)}) {
         SCOPED_TRACE(list->objectName().toStdString());
         ASSERT_EQ(list->count(), kIntervals);
-        EXPECT_EQ(list->item(0)->text(), "08:00:00 (04/03)");
+        EXPECT_EQ(list->text(0), "08:00:00 (04/03)");
         const int room = list->viewport()->width();
-        for (const QString &line : {list->item(0)->text(), list->item(kIntervals - 1)->text(),
+        for (const QString &line : {list->text(0), list->text(kIntervals - 1),
                                     QStringLiteral("07:30:00 (04/03)")})
             EXPECT_LE(lineWidth(list, line), room) << line.toStdString();
     }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -387,6 +388,88 @@ TEST(IntervalStoreArrays, CopyDataIntoARangeChangesThatRangeOnly)
     store.copyData({}, iFr, iTo);
     EXPECT_EQ(store.Record(50).mObjLeqA[0], 50.0);
     EXPECT_EQ(store.Record(49).mObjLeqA[0], 49.0);
+}
+
+// Intervals still to load read as empty records; each range handed over moved
+// becomes their storage as it is (no record is copied), in whatever order the
+// ranges come, and a record written before its range comes is kept apart.
+TEST(IntervalStoreArrays, PendingRecordsTakeTheirRangesAsTheyCome)
+{
+    StoreFixture f(clsLogShared::modeBroadband());
+    for (int i = 1; i <= 30; ++i)
+        f.addFilled(i);
+    const quint64 before = f.store.Generation();
+    f.store.SetPendingSize(300);
+    EXPECT_NE(f.store.Generation(), before);
+    EXPECT_EQ(f.store.Count(), 300);
+    EXPECT_EQ(f.store.Capacity(), 300);
+    for (int n : {1, 150, 300}) {
+        EXPECT_TRUE(std::as_const(f.store).Record(n) == LogInterval()) << n;
+        ASSERT_NE(f.store.RecordIfPresent(n), nullptr);
+    }
+    EXPECT_EQ(f.store.RecordIfPresent(301), nullptr);
+    EXPECT_TRUE(f.store.GetData() == std::vector<LogInterval>(300));
+
+    const auto range = [](int from, int to) {
+        std::vector<LogInterval> records;
+        for (int n = from; n <= to; ++n)
+            records.push_back(markerRecord(n));
+        return records;
+    };
+    const struct {
+        qint32 from, to;
+    } ranges[] = {{101, 200}, {1, 100}, {201, 300}};
+    for (const auto &r : ranges) {
+        std::vector<LogInterval> delivered = range(r.from, r.to);
+        const LogInterval *storage = delivered.data();
+        qint32 iFr = r.from, iTo = r.to;
+        const quint64 generation = f.store.Generation();
+        f.store.copyData(std::move(delivered), iFr, iTo);
+        EXPECT_EQ(&std::as_const(f.store).Record(r.from), storage) << "range " << r.from << " was copied";
+        EXPECT_NE(f.store.Generation(), generation);
+    }
+    for (int n = 1; n <= 300; ++n)
+        ASSERT_EQ(std::as_const(f.store).Record(n).mObjLeqA[0], double(n)) << n;
+    EXPECT_EQ(f.store.Count(), 300);
+    EXPECT_EQ(f.store.Capacity(), 300);
+    EXPECT_TRUE(f.store.GetData() == range(1, 300));
+
+    // A record written while its range is still to come; the store then grows
+    // past records still to load.
+    f.store.SetPendingSize(20);
+    f.store.Record(12) = markerRecord(512);
+    EXPECT_EQ(std::as_const(f.store).Record(12).mObjLeqA[0], 512.0);
+    EXPECT_TRUE(std::as_const(f.store).Record(11) == LogInterval());
+    f.store.SetPendingSize(20);
+    f.addFilled(7);
+    EXPECT_EQ(f.store.Count(), 21);
+    EXPECT_EQ(f.store.Capacity(), 5020);
+    EXPECT_TRUE(f.store.Record(21) == expectedRecord(7, 0));
+    EXPECT_TRUE(std::as_const(f.store).Record(20) == LogInterval());
+    const std::vector<LogInterval> data = f.store.GetData();
+    ASSERT_EQ(data.size(), 21u);
+    EXPECT_TRUE(data[20] == expectedRecord(7, 0));
+
+    // Records handed over whole (a recalculation's) become the store as they are.
+    {
+        std::vector<LogInterval> whole = range(1, 40);
+        const LogInterval *storage = whole.data();
+        qint32 iFr = 0, iTo = 0;
+        f.store.copyData(std::move(whole), iFr, iTo);
+        EXPECT_EQ(&std::as_const(f.store).Record(1), storage) << "the records were copied";
+        EXPECT_EQ(iTo, 40);
+        EXPECT_EQ(f.store.Count(), 40);
+        f.store.SetPendingSize(20);
+        f.addFilled(7);
+    }
+
+    // A range moved in from a longer delivery keeps only its own records.
+    qint32 iFr = 3, iTo = 4;
+    f.store.copyData(range(1, 10), iFr, iTo);
+    EXPECT_EQ(std::as_const(f.store).Record(3).mObjLeqA[0], 1.0);
+    EXPECT_EQ(std::as_const(f.store).Record(4).mObjLeqA[0], 2.0);
+    EXPECT_TRUE(std::as_const(f.store).Record(5) == LogInterval());
+    EXPECT_TRUE(f.store.Record(21) == expectedRecord(7, 0));
 }
 
 TEST(IntervalStoreArrays, RecordNumbersOutsideTheStoreRaiseSubscriptError)

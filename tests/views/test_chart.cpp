@@ -11,7 +11,10 @@
 #include <QSignalSpy>
 #include <qcustomplot.h>
 
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -415,6 +418,107 @@ TEST_F(ChartTest, RendersToAnImageOfTheRequestedSizeAndLeavesTheScreenLayout)
     EXPECT_EQ(image.size(), QSize(1200, 700));
     EXPECT_EQ(chart.plot()->axisRect()->rect(), before);
     EXPECT_EQ(chart.ToImage(QSize(300, 200)).size(), QSize(300, 200));
+}
+
+// Rows of a long log for a chart to read (enough to be read by several threads):
+// a ramp per column, a spike, a low point and a gap, and every point asked for
+// counted.
+class RampRows : public ChartRowSource {
+public:
+    static constexpr int kRows = 120000;
+    std::optional<double> Point(int row, int column) const override
+    {
+        ++asked;
+        if (row >= 20000 && row <= 20002)
+            return std::nullopt;
+        if (column == 1 && row == 777)
+            return 120.0;
+        if (column == 2 && row == 30001)
+            return 5.0;
+        return 10.0 * column + row % 300 / 10.0;
+    }
+    QString RowLabel(int row) const override { return QStringLiteral("R%1").arg(row); }
+    mutable std::atomic<qint64> asked{0};
+};
+
+// A chart reading its rows from a source draws exactly what the same rows held
+// in the chart draw (the same thinned line, scale and labels), keeps no point of
+// its own and answers every point and label from the source; a write takes the
+// rows over first, so the other points stay.
+TEST_F(ChartTest, RowsFromASourceDrawAsHeldRows)
+{
+    const auto rows = std::make_shared<RampRows>();
+    ChartControl held;
+    held.resize(chart.size());
+    held.show();
+    held.SetRepaint(false);
+    held.SetRowCount(RampRows::kRows);
+    held.SetColumnCount(2);
+    for (int r = 1; r <= RampRows::kRows; ++r) {
+        held.SetRow(r);
+        held.SetRowLabel(rows->RowLabel(r));
+        for (int c = 1; c <= 2; ++c) {
+            const std::optional<double> v = rows->Point(r, c);
+            held.SetData(r, c, v.value_or(0), !v);
+        }
+    }
+    held.SetRepaint(true);
+    chart.SetRowSource(RampRows::kRows, rows);
+    chart.SetColumnCount(2);
+    EXPECT_TRUE(chart.HasRowSource());
+    for (ChartControl *c : {&held, &chart}) {
+        c->Series(2).SecondaryAxis = true;
+        c->Refresh();
+    }
+
+    for (int c = 1; c <= 2; ++c) {
+        auto *drawn = qobject_cast<QCPGraph *>(plottable(c));
+        auto *expected = qobject_cast<QCPGraph *>(held.plot()->plottable(c - 1));
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_LT(drawn->dataCount(), RampRows::kRows / 2) << "the line is thinned";
+        ASSERT_EQ(drawn->dataCount(), expected->dataCount()) << c;
+        bool spike = false, low = false;
+        for (int i = 0; i < drawn->dataCount(); ++i) {
+            const QCPGraphData *a = drawn->data()->at(i);
+            const QCPGraphData *b = expected->data()->at(i);
+            ASSERT_EQ(a->key, b->key) << c << " point " << i;
+            ASSERT_TRUE(a->value == b->value || (std::isnan(a->value) && std::isnan(b->value))) << c << " " << a->key;
+            spike |= a->key == 777 && a->value == 120;
+            low |= a->key == 30001 && a->value == 5;
+        }
+        EXPECT_EQ(spike, c == 1);
+        EXPECT_EQ(low, c == 2);
+    }
+    for (int axis = 1; axis <= 2; ++axis)
+        EXPECT_EQ(chart.AxisRange(axis), held.AxisRange(axis)) << axis;
+    EXPECT_EQ(chart.LabelledRows(), held.LabelledRows());
+
+    // Single points come from the source, as held points come from the chart.
+    for (int r : {1, 777, 20001, 30001, RampRows::kRows}) {
+        EXPECT_EQ(chart.RowLabelAt(r), held.RowLabelAt(r)) << r;
+        for (int c = 1; c <= 2; ++c) {
+            EXPECT_EQ(chart.IsNull(r, c), held.IsNull(r, c)) << r;
+            EXPECT_EQ(chart.Value(r, c), held.Value(r, c)) << r;
+        }
+    }
+    EXPECT_TRUE(chart.IsNull(RampRows::kRows + 1, 1));
+    EXPECT_EQ(chart.RowLabelAt(0), QString());
+
+    // A style change draws again without reading every point again.
+    const qint64 asked = rows->asked;
+    EXPECT_GE(asked, 2 * RampRows::kRows);
+    chart.Series(1).PenWidth = 40;
+    chart.Refresh();
+    EXPECT_EQ(rows->asked, asked);
+
+    // A point written: the rows are the chart's own from then on.
+    chart.SetData(5, 1, 99, false);
+    EXPECT_FALSE(chart.HasRowSource());
+    EXPECT_EQ(chart.Value(5, 1), 99.0);
+    EXPECT_EQ(chart.Value(6, 1), held.Value(6, 1));
+    EXPECT_TRUE(chart.IsNull(20001, 2));
+    EXPECT_EQ(chart.RowLabelAt(6), QStringLiteral("R6"));
 }
 
 TEST_F(ChartTest, HitTestFindsTheSeriesAndRowUnderThePoint)

@@ -13,7 +13,7 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QListWidget>
+#include "IntervalList.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -121,13 +121,13 @@ protected:
     }
 
     // Clicks line `row` (from 0) of a list.
-    static void clickLine(QListWidget *list, int row)
+    static void clickLine(IntervalList *list, int row)
     {
         ASSERT_NE(list, nullptr);
-        QListWidgetItem *item = list->item(row);
-        ASSERT_NE(item, nullptr) << row;
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        const QModelIndex item = list->model()->index(row, 0);
+        ASSERT_TRUE(item.isValid()) << row;
+        list->scrollTo(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
         ASSERT_EQ(list->currentRow(), row);
     }
 
@@ -140,11 +140,11 @@ protected:
         w.cboDisplayBy->setCurrentIndex(i);
     }
 
-    static QStringList lines(const QListWidget *list)
+    static QStringList lines(const IntervalList *list)
     {
         QStringList out;
         for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text();
+            out << list->text(i);
         return out;
     }
 

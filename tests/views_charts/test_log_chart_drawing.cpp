@@ -184,6 +184,40 @@ TEST_F(LogChartDrawingTest, ALogOfFortyThousandIntervalsDraws)
     EXPECT_TRUE(gap);
 }
 
+// The chart reads its points from the log it was drawn from, as they were: once
+// the log's records change, or the log goes, its rows read empty (never another
+// log's values, never freed memory) while the line drawn stays until the next
+// drawing.
+TEST_F(LogChartDrawingTest, TheChartReadsTheRecordsItWasDrawnFrom)
+{
+    auto log = threeIntervals(QStringLiteral("TK120"));
+    ChartControl chart;
+    ASSERT_TRUE(DrawLogChart(false, *log, chart, true));
+    chart.Refresh();
+    EXPECT_TRUE(chart.HasRowSource()) << "the chart copied the log's points";
+    EXPECT_NEAR(chart.Value(3, 1), 87.0, 1e-4);
+    auto *graph = qobject_cast<QCPGraph *>(chart.plot()->plottable(0));
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->dataCount(), 3);
+
+    log->LogIntervals.Record(3).mObjLeqA.set(0, 50);
+    EXPECT_TRUE(chart.IsNull(3, 1)) << "a point of records the log no longer holds";
+    EXPECT_EQ(chart.RowLabelAt(1), QString());
+    chart.Refresh();
+    EXPECT_EQ(graph->dataCount(), 3) << "the drawn line stays";
+    ASSERT_TRUE(DrawLogChart(false, *log, chart, true));
+    EXPECT_NEAR(chart.Value(3, 1), 50.0, 1e-4);
+    EXPECT_EQ(chart.RowLabelAt(1), QStringLiteral("09:00"));
+
+    log.reset();
+    EXPECT_EQ(chart.RowCount(), 3);
+    EXPECT_TRUE(chart.IsNull(3, 1));
+    EXPECT_EQ(chart.RowLabelAt(3), QString());
+    chart.resize(640, 400);
+    chart.Refresh();
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
 TEST_F(LogChartDrawingTest, ThreeDStyleAsksBeforeALongScreenDrawing)
 {
     const QString question = LoadResStringEx(4542);

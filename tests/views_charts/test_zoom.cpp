@@ -114,7 +114,7 @@ TEST_F(ZoomTest, ZoomOnTheIntervalGraphAsksAndShowsACopy)
         EXPECT_FALSE(w.gBlnShowZoomPanel);
         EXPECT_FALSE(w.fraZoom->isVisible());
         EXPECT_EQ(w.chaTab(eTabIntervalsGraph)->Axis(0).Title,
-                  QStringLiteral("Interval Time: ") + w.lstInterval->currentItem()->text().left(8));
+                  QStringLiteral("Interval Time: ") + w.lstInterval->currentText().left(8));
         windows.clear();
         host.windows.clear();
         gColFiles.clear();

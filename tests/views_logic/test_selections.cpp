@@ -77,6 +77,44 @@ TEST_F(SelectionsTest, IntervalListLinesFollowTheDayOverMidnight)
     EXPECT_TRUE(IntervalListLines(*makeLog()).isEmpty());
 }
 
+// The lines kept compactly are those of the log when taken, whatever the log
+// becomes; a line is found again by its text (the first of equal lines).
+TEST_F(SelectionsTest, IntervalLinesKeepTheLinesOfTheLogAsTaken)
+{
+    auto log = makeLog();
+    for (qint32 secs : {9 * 3600, 9 * 3600 + 60, 9 * 3600})
+        log->LogIntervals.Add(newInterval(*log, secs));
+    clsLogInterval nextDay = newInterval(*log, 9 * 3600);
+    nextDay.SampleDate.setDate(QStringLiteral("06/03/2024"));
+    log->LogIntervals.Add(nextDay);
+    clsLogInterval beyondTheDay = newInterval(*log, 0);
+    beyondTheDay.SampleTime.setTimeFromSeconds(90000);
+    log->LogIntervals.Add(beyondTheDay);
+
+    const IntervalLines lines(*log);
+    const QStringList all = IntervalListLines(*log);
+    ASSERT_EQ(lines.count(), 5);
+    for (qint32 row = 0; row < lines.count(); ++row)
+        EXPECT_EQ(lines.line(row), all[row]) << row;
+    EXPECT_EQ(lines.line(-1), QString());
+    EXPECT_EQ(lines.line(5), QString());
+
+    const struct {
+        const char *text;
+        qint32 row;
+    } finds[] = {
+        {"09:00:00 (05/03)", 0}, {"09:01:00 (05/03)", 1}, {"09:00:00 (06/03)", 3},
+        {"09:02:00 (05/03)", -1}, {"09:01:00 (06/03)", -1}, {"", -1},
+    };
+    for (const auto &f : finds)
+        EXPECT_EQ(lines.indexOf(QString::fromLatin1(f.text)), f.row) << f.text;
+    EXPECT_EQ(lines.indexOf(all[4]), 4);
+
+    log->LogIntervals.Clear();
+    EXPECT_EQ(lines.line(1), QStringLiteral("09:01:00 (05/03)")) << "the lines stay as taken";
+    EXPECT_EQ(IntervalLines().count(), 0);
+}
+
 TEST_F(SelectionsTest, ZoomRange)
 {
     const struct {

@@ -4,6 +4,7 @@
 #include "WorkerTesting.h"
 
 #include "AppError.h"
+#include "BackgroundRelease.h"
 #include "FakeIntervalWorker.h"
 #include "FakeShell.h"
 #include "basCaptions.h"
@@ -911,7 +912,8 @@ TEST_F(Handover, StaleResultsAreNotTakenAndIncompleteLoadsAreNotRecalculated)
 }
 
 // Once every range is in, the log lets go of the parsed document its intervals
-// were read from (with the last log of the document, the document goes).
+// were read from (with the last log of the document, the document goes, freed
+// on the release thread rather than the main thread).
 TEST_F(Handover, TheDocumentIsReleasedOnceLoaded)
 {
     InstallIntervalWorker();
@@ -923,14 +925,17 @@ TEST_F(Handover, TheDocumentIsReleasedOnceLoaded)
     ASSERT_FALSE(document.expired()) << "the log keeps the document while intervals are to load";
     ASSERT_EQ(log.IntervalNodes().nodes.size(), 250u);
     QSignalSpy changed(&log, &clsLog::LogValuesChanged);
-    // Gone by the time the log says it is loaded, not whenever a worker lets go.
-    bool goneWhenLoaded = false;
-    QObject::connect(&log, &clsLog::LogValuesChanged, &log, [&] { goneWhenLoaded = document.expired(); });
+    // Let go by the time the log says it is loaded, not whenever a worker lets
+    // go: by then at most the release thread holds it.
+    long holdersWhenLoaded = -1;
+    QObject::connect(&log, &clsLog::LogValuesChanged, &log, [&] { holdersWhenLoaded = document.use_count(); });
     log.CreateLoadThreads();
     ASSERT_TRUE(waitForChange(changed));
-    EXPECT_TRUE(goneWhenLoaded) << "a load job still held the document when the log was loaded";
+    EXPECT_LE(holdersWhenLoaded, 1) << "a load job or the log still held the document when the log was loaded";
+    EXPECT_FALSE(log.IntervalNodes().document) << "the log kept the document";
     drainWorker();
     deleteReleasedWorkers();
+    WaitForBackgroundReleases();
     EXPECT_TRUE(log.IntervalNodes().nodes.empty());
     EXPECT_TRUE(document.expired()) << "the document outlived the load";
     EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), source->LogIntervals.GetData()));
