@@ -351,6 +351,48 @@ TEST_F(SerialLinkTest, InstrumentThatAnswersOnlyAfterSomeTries)
 }
 
 // ---------------------------------------------------------------------------
+// The time limit of a probe
+
+// A device still sending a byte past the time limit after its first one is no
+// instrument answering: the attempt goes without an answer and what it said with
+// it. A reply that starts late, or whose closing silence ends past the limit, is
+// kept: how long an instrument (or a busy computer) takes to begin is no talking.
+TEST_F(SerialLinkTest, TimeLimitGivesUpOnATalkingDeviceAndKeepsAReplyThatStoppedInTime)
+{
+    const struct {
+        const char *name;
+        int limitMs;
+        SimulatedInstrument::Faults faults;
+        QByteArray chatter;
+        QByteArray expected;
+    } cases[] = {
+        {"reply that begins three limits late", 100, {.replyDelayMs = 300}, {}, "REPLY"},
+        {"reply whose closing silence ends past the limit", SilenceMs / 3, {}, {}, "REPLY"},
+        {"device that talks all the time", 300, {.silent = true}, "$GPGGA,123519,4807.038,N\r\n", "NORESPONSE"},
+    };
+    sim.setResponder(SimulatedInstrument::fixedReply("REPLY"));
+    for (const auto &c : cases) {
+        if (!Comm().isOpen())
+            Comm().open();
+        sim.clearRecords();
+        sim.setFaults(c.faults);
+        sim.chatter(c.chatter, 5);
+        // Chatter is never owed: the short silence holds replies only, and a
+        // silence that talk never reaches leaves the limit alone to end it.
+        PatientSilence patient(sim, c.chatter.isEmpty() ? SilenceMs : 30000);
+        EXPECT_EQ(timed([&] { return SendCommand("00", true, 1, c.limitMs); }), c.expected) << c.name;
+        EXPECT_TRUE(sim.waitForRequests(1, 5000)) << c.name;
+        EXPECT_EQ(sim.requestCount(), 1) << c.name;
+        if (!c.chatter.isEmpty()) {
+            EXPECT_GE(endMs - startMs, c.limitMs) << c.name;
+            EXPECT_FALSE(Comm().isOpen()) << c.name;
+        }
+        sim.chatter({}, 0);
+    }
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
 // Abort
 
 TEST_F(SerialLinkTest, AbortDuringAWaitReturnsEmptyAtTheNextCheckWithThePortOpen)
