@@ -424,17 +424,32 @@ QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, 
             // Monotonic: a wait across midnight (or a clock change) still ends.
             QElapsedTimer silence;
             silence.start();
-            QElapsedTimer attempt;
-            attempt.start();
+            // How long the line has been talking: from the first byte seen. The
+            // time limit measures that, never how long the instrument took to
+            // start or how long the program took to look (a busy computer may
+            // look late), so a reply that comes late is still a reply.
+            QElapsedTimer talking;
             bool endless = false;
             for (;;) {
                 LetEventsRun(port);
                 if (gBlnAbort)
                     return QByteArray();
                 count = port.bytesWaiting();
-                if (count != remembered) {
+                // Bytes moved into the reply still count as heard: only new ones
+                // restart the silence.
+                const qint64 heard = reply.size() + count;
+                if (heard != remembered) {
                     silence.restart();
-                    remembered = count;
+                    remembered = heard;
+                    if (heard > 0 && !talking.isValid())
+                        talking.start();
+                    // Only a byte that comes past the limit makes a talking device:
+                    // a reply that stopped in time is kept, however late its
+                    // closing silence ends.
+                    if (timeLimitMs > 0 && talking.isValid() && talking.elapsed() > timeLimitMs) {
+                        endless = true;
+                        break;
+                    }
                 }
                 // Long replies move out of the receive buffer as they come, so the
                 // buffer never has to hold a whole log.
@@ -442,10 +457,6 @@ QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, 
                     reply += port.readAll();
                 if (silence.elapsed() > gSilenceMs)
                     break;
-                if (timeLimitMs > 0 && attempt.elapsed() > timeLimitMs) {
-                    endless = true;
-                    break;
-                }
             }
             if (endless) {
                 // What a talking device said is no reply: drop it with the attempt.

@@ -121,9 +121,10 @@ inline constexpr char SerialError[] = "ERROR";
 // (Retry: intRetries more attempts; Cancel: "" with gBlnAbort set). Returns "" as
 // soon as gBlnAbort is found set (the port stays open), "ERROR" when the port fails.
 //
-// With a time limit (milliseconds, 0 for none), an attempt whose line has not
-// fallen silent by then counts as one without an answer: a device that talks all
-// the time is no instrument answering a command.
+// With a time limit (milliseconds, 0 for none), an attempt whose line still sends
+// a byte more than the limit after its first one counts as one without an answer:
+// a device that talks all the time is no instrument answering a command. A reply
+// that starts late, or whose closing silence ends past the limit, is kept.
 QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, int timeLimitMs = 0);
 
 // Sends a command and collects a reply of known length: returns as soon as it holds

@@ -199,7 +199,7 @@ TEST_F(ProgressWindowTest, CancelReachesADownloadWaitingOnTheInstrument)
         clock.start();
         EXPECT_EQ(c.send().toStdString(), "") << c.name;
         EXPECT_TRUE(user.done()) << c.name;
-        EXPECT_LT(clock.elapsed(), 3000) << c.name;
+        EXPECT_LT(clock.elapsed(), SilenceInterval()) << c.name << ": returned before the silence could end";
         EXPECT_TRUE(gBlnAbort) << c.name;
         EXPECT_TRUE(Comm().isOpen()) << c.name;
         expectUnloaded(w, c.name);

@@ -159,6 +159,8 @@ protected:
     }
 
     BinaryInstrument meter{BinaryProfile::Tavera106};
+    // However late a loaded machine lets the meter start a reply, it is awaited.
+    PatientSilence silence{meter.line(), SilenceMs};
     FakeShell shell;
 };
 

@@ -6,6 +6,7 @@
 
 #include "DownloadUi.h"
 #include "FakeShell.h"
+#include "LinkTesting.h"
 #include "SerialLink.h"
 #include "SimulatedInstrument.h"
 #include "basStrings.h"
@@ -159,6 +160,13 @@ public:
             return answer ? answer(request, line) : QByteArray();
         });
     }
+    // Starts again with no instruments and nothing heard.
+    void clear()
+    {
+        mSims.clear();
+        std::lock_guard lock(mMutex);
+        mHeard.clear();
+    }
     // The port table: the instruments, and whatever else the test adds.
     void install(QMap<int, QString> table = {})
     {
@@ -180,6 +188,14 @@ public:
         return result;
     }
     int countOn(int port) const { return int(heardOn(port).size()); }
+    // Whether any of them owes the program something (PatientSilence).
+    bool owesReply() const
+    {
+        for (const auto &[port, sim] : mSims)
+            if (sim->owesReply())
+                return true;
+        return false;
+    }
 
 private:
     std::map<int, std::unique_ptr<SimulatedInstrument>> mSims;
@@ -329,6 +345,8 @@ protected:
     RecordingUi ui;
     RecordingShell shell{ui};
     Instruments instruments;
+    // However late a loaded machine lets an instrument start a reply, it is awaited.
+    PatientSilence silence{[this] { return instruments.owesReply(); }, SilenceMs};
 };
 
 } // namespace bench

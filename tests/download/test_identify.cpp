@@ -324,20 +324,20 @@ TEST_F(PortScanTest, AChatteringDeviceNeitherHoldsTheSearchNorPassesForAnInstrum
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Instruments ports;
-        ports.at(1).chatter(sentence, 5);
+        instruments.clear();
+        instruments.at(1).chatter(sentence, 5);
         if (c.instrumentBehind)
-            ports.answer(2, Handheld("0999XYZ METER"));
-        ports.install();
+            instruments.answer(2, Handheld("0999XYZ METER"));
+        instruments.install();
         shell.messages.clear();
         ui.closes = 0;
 
         clsInsData data;
         EXPECT_FALSE(data.DownloadData());
 
-        EXPECT_EQ(ports.countOn(1), 3) << "the three probes, each given up";
+        EXPECT_EQ(instruments.countOn(1), 3) << "the three probes, each given up";
         if (c.instrumentBehind) {
-            EXPECT_EQ(ports.countOn(2), 3);
+            EXPECT_EQ(instruments.countOn(2), 3);
             EXPECT_EQ(data.InsName(), QStringLiteral("XYZ METER"));
             expectReport(NotSupported("XYZ METER"));
         } else {

@@ -5,6 +5,7 @@
 #include "JourneyTesting.h"
 
 #include "BinaryInstrument.h"
+#include "LinkTesting.h"
 #include "SimulatedInstrument.h"
 #include "TextInstruments.h"
 #include "frmAcquire.h"
@@ -44,6 +45,7 @@ private:
 struct Instrument {
     virtual ~Instrument() = default;
     virtual QString path() const = 0;
+    virtual const SimulatedInstrument &line() const = 0;
 };
 
 BinaryLogContent binaryLog(int hour, int intervals)
@@ -75,6 +77,7 @@ struct BinaryMeter : Instrument {
         meter.addLog(binaryLog(10, 3));
     }
     QString path() const override { return meter.slavePath(); }
+    const SimulatedInstrument &line() const override { return meter.line(); }
     BinaryInstrument meter{BinaryProfile::Tavera106};
 };
 
@@ -91,6 +94,7 @@ struct TextLogger : Instrument {
         logger.install(sim);
     }
     QString path() const override { return sim.slavePath(); }
+    const SimulatedInstrument &line() const override { return sim; }
     SimulatedInstrument sim;
 };
 
@@ -129,6 +133,8 @@ TEST_P(DownloadJourney, DownloadedLogsSurviveSaveCloseAndReopenFromTheRecentFile
     mdiMain &main = start();
     Options().SerialPortNumber = 1;
     SetSerialPortTable({{1, instrument->path()}});
+    // However late a loaded machine lets the instrument start a reply, it is awaited.
+    PatientSilence patient(instrument->line(), SilenceInterval());
 
     {
         AcquireAnswerer user;

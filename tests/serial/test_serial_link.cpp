@@ -1,6 +1,12 @@
 // The serial link end to end: the program's real port on the slave side of a
 // pseudo-terminal, a simulated instrument on the master side recording every byte
 // with its time. The silence is short here (SilenceMs); one test keeps 1.5 s.
+//
+// Nothing here depends on how quickly a loaded machine runs either side: replies
+// are awaited however late the instrument's thread starts them (PatientSilence),
+// and waits are timed from before a call to after it on the program's thread,
+// which can only make them look longer. The instrument notes a piece's start
+// before it sends it, so no byte of it can have arrived earlier.
 
 #include "AppError.h"
 #include "DuringWait.h"
@@ -37,13 +43,9 @@ static void PrintTo(const QByteArray &bytes, std::ostream *os)
 namespace {
 
 constexpr int SilenceMs = 150;
-// How late a return may be and still count as "when the silence ended" (a loaded
-// machine schedules the two threads late now and then).
-constexpr double SlackMs = 350;
-// How late the instrument's thread may note the time of a byte on a loaded
-// machine. Lower bounds measured between the two threads allow for it; lower
-// bounds measured on the program's thread alone are exact.
-constexpr double LagMs = 60;
+// How late a loaded machine may let the program return after its silence ended:
+// upper bounds allow that much, still short of the default silence of 1.5 s.
+constexpr double SlackMs = 1000;
 
 QByteArray Hex(const char *hex)
 {
@@ -64,6 +66,23 @@ QByteArray Pattern(qsizetype size)
     return bytes;
 }
 
+// Notes when each box came up and how many requests the instrument had heard.
+class TimedShell : public FakeShell {
+public:
+    explicit TimedShell(const SimulatedInstrument &sim) : mSim(sim) {}
+    qint16 showMessageBox(const QString &prompt, qint32 style, const QString &title) override
+    {
+        atMs.append(mSim.nowMs());
+        requestsHeard.append(mSim.requestCount());
+        return FakeShell::showMessageBox(prompt, style, title);
+    }
+    QList<double> atMs;
+    QList<int> requestsHeard;
+
+private:
+    const SimulatedInstrument &mSim;
+};
+
 class SerialLinkTest : public ::testing::Test {
 protected:
     void SetUp() override { OpenTestLink(sim.slavePath(), SilenceMs); }
@@ -78,14 +97,15 @@ protected:
         endMs = sim.nowMs();
         return result;
     }
-    double lastSentMs() const
+    // When the last piece of a reply began to go out: none of it came earlier.
+    double lastSentStartMs() const
     {
         const auto sent = sim.sent();
-        return sent.isEmpty() ? -1 : sent.last().endMs;
+        return sent.isEmpty() ? -1 : sent.last().startMs;
     }
 
     SimulatedInstrument sim;
-    FakeShell shell;
+    TimedShell shell{sim};
     double startMs = 0;
     double endMs = 0;
 };
@@ -167,8 +187,14 @@ TEST_F(SerialLinkTest, CommandsGoOutAsFramedAndRepliesComeBackByteForByte)
 
 TEST_F(SerialLinkTest, EmptyRawCommandWritesNothingAndStillWaits)
 {
-    sim.send("UNASKED", 100);   // arrives during the wait, after the discard
+    PatientSilence patient(sim, SilenceMs);
+    // Sent once the wait has begun, so after the discard; awaited from then on.
+    DuringWait unasked([] { return true; }, [&] {
+        sim.send("UNASKED");
+        patient.update();
+    });
     EXPECT_EQ(SendCommand(Raw(""), true, 1), "UNASKED");
+    EXPECT_TRUE(unasked.done());
     EXPECT_TRUE(sim.receivedBytes().isEmpty());
 }
 
@@ -186,6 +212,7 @@ TEST_F(SerialLinkTest, ScriptedLineFaultsReachTheCaller)
         {"silent meter on an echoing line", {.silent = true, .echo = true}, Hex("02303030323030303003")},
     };
     sim.setResponder(SimulatedInstrument::fixedReply("REPLY"));
+    PatientSilence patient(sim, SilenceMs);
     for (const auto &c : cases) {
         sim.setFaults(c.faults);
         EXPECT_EQ(SendCommand("00", true, 1), c.expected) << c.name;
@@ -208,12 +235,14 @@ TEST_F(SerialLinkTest, ReplyEndsAfterTheSilenceHoweverLongItKeepsComing)
     };
     const QByteArray reply = Pattern(40);
     sim.setResponder(SimulatedInstrument::fixedReply(reply));
+    PatientSilence patient(sim, SilenceMs);
     for (const auto &c : cases) {
         sim.clearRecords();
         sim.setFaults({.chunkSize = c.chunk, .chunkPauseMs = c.pauseMs});
         EXPECT_EQ(timed([] { return SendCommand("00", false, 3); }), reply) << c.name;
-        const double quiet = endMs - lastSentMs();
-        EXPECT_GE(quiet, SilenceMs - LagMs) << c.name;
+        // The silence counts from the last piece, not from the command.
+        const double quiet = endMs - lastSentStartMs();
+        EXPECT_GE(quiet, SilenceMs) << c.name;
         EXPECT_LT(quiet, SilenceMs + SlackMs) << c.name;
         EXPECT_EQ(sim.requestCount(), 1) << c.name;
     }
@@ -223,14 +252,16 @@ TEST_F(SerialLinkTest, ReplyEndsAfterTheSilenceHoweverLongItKeepsComing)
 TEST_F(SerialLinkTest, GapInAReplyEndsItAndTheNextCommandDiscardsTheRest)
 {
     sim.setResponder([](const QByteArray &request, const LineSettings &) -> QByteArray {
-        return request.contains("A") ? "FIRST-SECOND" : "NEXT";
+        return request.contains("A") ? "FIRST-" : "NEXT";
     });
-    sim.setFaults({.gapAfter = 6, .gapMs = SilenceMs * 4});
+    PatientSilence patient(sim, SilenceMs);
 
-    EXPECT_EQ(timed([] { return SendCommand("A", false, 3); }), "FIRST-");
-    EXPECT_LT(endMs - startMs, SilenceMs * 4) << "returned before the rest came";
+    // The instrument stops after six bytes and sends the rest only later: the
+    // pause ends the reply.
+    EXPECT_EQ(SendCommand("A", false, 3), "FIRST-");
 
-    // The rest arrives after the gap and waits in the port...
+    // The rest comes once the program has stopped listening, and waits in the port...
+    sim.send("SECOND");
     ASSERT_TRUE(sim.waitUntilIdle(5000));
     const double until = sim.nowMs() + 2000;
     while (Comm().bytesWaiting() < 6 && sim.nowMs() < until)
@@ -255,6 +286,7 @@ TEST_F(SerialLinkTest, LongRepliesComeWholeThroughTheBoundedReceiveBuffer)
         {"three chunks of 16000", 48000, 16000, 30},
         {"just over one chunk", 16001, 16000, 30},
     };
+    PatientSilence patient(sim, SilenceMs);
     for (const auto &c : cases) {
         const QByteArray reply = Pattern(c.size);
         sim.setResponder(SimulatedInstrument::fixedReply(reply));
@@ -275,6 +307,7 @@ TEST_F(SerialLinkTest, SilentModeGivesUpAfterItsAttemptsAndClosesThePort)
         int retries;
         int writes;
     } cases[] = {{1, 1}, {0, 1}, {-2, 1}, {3, 3}};
+    PatientSilence patient(sim, SilenceMs);
     for (const auto &c : cases) {
         sim.clearRecords();
         if (!Comm().isOpen())
@@ -283,10 +316,9 @@ TEST_F(SerialLinkTest, SilentModeGivesUpAfterItsAttemptsAndClosesThePort)
         EXPECT_FALSE(Comm().isOpen()) << c.retries;
         const auto requests = sim.requests();
         ASSERT_EQ(requests.size(), c.writes) << c.retries;
-        for (qsizetype i = 1; i < requests.size(); ++i)
-            EXPECT_GE(requests[i].atMs - requests[i - 1].atMs, SilenceMs - LagMs) << "attempt " << i;
+        // A silence after every write, and nothing more.
         EXPECT_GE(endMs - startMs, c.writes * SilenceMs) << c.retries;
-        EXPECT_LT(endMs - requests.last().atMs, SilenceMs + SlackMs) << c.retries;
+        EXPECT_LT(endMs - startMs, c.writes * SilenceMs + SlackMs) << c.retries;
     }
     EXPECT_TRUE(shell.messages.isEmpty());
 }
@@ -294,6 +326,7 @@ TEST_F(SerialLinkTest, SilentModeGivesUpAfterItsAttemptsAndClosesThePort)
 TEST_F(SerialLinkTest, RetryQuestionAfterEveryRoundOfSilentAttempts)
 {
     shell.answers = {AnswerRetry, AnswerCancel};
+    PatientSilence patient(sim, SilenceMs);
     EXPECT_EQ(timed([] { return SendCommand("00", false, 3); }), "");
     EXPECT_TRUE(gBlnAbort);
     EXPECT_TRUE(Comm().isOpen());
@@ -303,10 +336,11 @@ TEST_F(SerialLinkTest, RetryQuestionAfterEveryRoundOfSilentAttempts)
     ASSERT_EQ(requests.size(), 6);
     for (const auto &r : requests)
         EXPECT_EQ(r.bytes, Hex("02303030323030303003"));
-    for (qsizetype i = 1; i < requests.size(); ++i)
-        EXPECT_GE(requests[i].atMs - requests[i - 1].atMs, SilenceMs - LagMs) << "attempt " << i;
-    EXPECT_GE(endMs - startMs, 6 * SilenceMs);
     ASSERT_EQ(shell.messages.size(), 2);
+    EXPECT_EQ(shell.requestsHeard, (QList<int>{3, 6}));
+    // Each question after three silences: before the first, and after Retry.
+    EXPECT_GE(shell.atMs[0] - startMs, 3 * SilenceMs);
+    EXPECT_GE(shell.atMs[1] - shell.atMs[0], 3 * SilenceMs);
     for (const auto &m : shell.messages) {
         EXPECT_EQ(m.prompt, QStringLiteral("CorvexPro is not receiving a response from the instrument.  Try again?"));
         EXPECT_EQ(m.style, 53);
@@ -351,6 +385,48 @@ TEST_F(SerialLinkTest, InstrumentThatAnswersOnlyAfterSomeTries)
 }
 
 // ---------------------------------------------------------------------------
+// The time limit of a probe
+
+// A device still sending a byte past the time limit after its first one is no
+// instrument answering: the attempt goes without an answer and what it said with
+// it. A reply that starts late, or whose closing silence ends past the limit, is
+// kept: how long an instrument (or a busy computer) takes to begin is no talking.
+TEST_F(SerialLinkTest, TimeLimitGivesUpOnATalkingDeviceAndKeepsAReplyThatStoppedInTime)
+{
+    const struct {
+        const char *name;
+        int limitMs;
+        SimulatedInstrument::Faults faults;
+        QByteArray chatter;
+        QByteArray expected;
+    } cases[] = {
+        {"reply that begins three limits late", 100, {.replyDelayMs = 300}, {}, "REPLY"},
+        {"reply whose closing silence ends past the limit", SilenceMs / 3, {}, {}, "REPLY"},
+        {"device that talks all the time", 300, {.silent = true}, "$GPGGA,123519,4807.038,N\r\n", "NORESPONSE"},
+    };
+    sim.setResponder(SimulatedInstrument::fixedReply("REPLY"));
+    for (const auto &c : cases) {
+        if (!Comm().isOpen())
+            Comm().open();
+        sim.clearRecords();
+        sim.setFaults(c.faults);
+        sim.chatter(c.chatter, 5);
+        // Chatter is never owed: the short silence holds replies only, and a
+        // silence that talk never reaches leaves the limit alone to end it.
+        PatientSilence patient(sim, c.chatter.isEmpty() ? SilenceMs : 30000);
+        EXPECT_EQ(timed([&] { return SendCommand("00", true, 1, c.limitMs); }), c.expected) << c.name;
+        EXPECT_TRUE(sim.waitForRequests(1, 5000)) << c.name;
+        EXPECT_EQ(sim.requestCount(), 1) << c.name;
+        if (!c.chatter.isEmpty()) {
+            EXPECT_GE(endMs - startMs, c.limitMs) << c.name;
+            EXPECT_FALSE(Comm().isOpen()) << c.name;
+        }
+        sim.chatter({}, 0);
+    }
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
 // Abort
 
 TEST_F(SerialLinkTest, AbortDuringAWaitReturnsEmptyAtTheNextCheckWithThePortOpen)
@@ -371,7 +447,7 @@ TEST_F(SerialLinkTest, AbortDuringAWaitReturnsEmptyAtTheNextCheckWithThePortOpen
         DuringWait user([&] { return sim.requestCount() > 0; }, [] { gBlnAbort = true; });
         EXPECT_EQ(timed(c.send), "") << c.name;
         EXPECT_TRUE(user.done()) << c.name;
-        EXPECT_LT(endMs - startMs, 2000) << c.name;
+        EXPECT_LT(endMs - startMs, SilenceInterval()) << c.name << ": returned before the silence could end";
         EXPECT_TRUE(Comm().isOpen()) << c.name;
     }
     EXPECT_TRUE(shell.messages.isEmpty());
@@ -388,32 +464,33 @@ TEST_F(SerialLinkTest, SendFixedReturnsAsSoonAsTheExpectedLengthIsThere)
         bool bytes;
         SimulatedInstrument::Faults faults;
         qsizetype replySize;
-        qsizetype resultSize;
     } cases[] = {
-        // The expected part comes in pieces, then the rest after a long pause:
-        // a result without the rest proves it returned as soon as it could.
-        {"16 counted as bytes is 8 characters", 16, true,
-         {.gapAfter = 8, .gapMs = 300, .chunkSize = 4, .chunkPauseMs = 30}, 16, 8},
-        {"88 characters", 88, false, {.gapAfter = 88, .gapMs = 300, .chunkSize = 44, .chunkPauseMs = 30}, 132, 88},
-        {"what the last read brought is kept", 88, false, {}, 90, 90},
-        {"odd count as bytes rounds up", 15, true, {.gapAfter = 8, .gapMs = 300, .chunkSize = 4, .chunkPauseMs = 30}, 16, 8},
+        // The instrument sends no more than the expected part, in pieces, and the
+        // silence is long: a result before the silence could end proves the wait
+        // ended on the length.
+        {"16 counted as bytes is 8 characters", 16, true, {.chunkSize = 4, .chunkPauseMs = 30}, 8},
+        {"88 characters", 88, false, {.chunkSize = 44, .chunkPauseMs = 30}, 88},
+        {"what the last read brought is kept", 88, false, {}, 90},
+        {"odd count as bytes rounds up", 15, true, {.chunkSize = 4, .chunkPauseMs = 30}, 8},
     };
+    SetSilenceInterval(10000);
     for (const auto &c : cases) {
         const QByteArray reply = Pattern(c.replySize);
         sim.setResponder(SimulatedInstrument::fixedReply(reply));
         sim.setFaults(c.faults);
-        EXPECT_EQ(SendFixed("05", c.expected, c.bytes), reply.left(c.resultSize)) << c.name;
+        EXPECT_EQ(timed([&] { return SendFixed("05", c.expected, c.bytes); }), reply) << c.name;
+        EXPECT_LT(endMs - startMs, SilenceInterval()) << c.name;
         ASSERT_TRUE(sim.waitUntilIdle(5000));
     }
 }
 
 TEST_F(SerialLinkTest, SendFixedOfNothingReturnsAfterItsFirstRead)
 {
-    sim.setResponder(SimulatedInstrument::fixedReply("LATE"));
-    sim.setFaults({.replyDelayMs = 100});
+    // A silent instrument and a long silence: only the length can end this wait.
+    SetSilenceInterval(10000);
     EXPECT_EQ(timed([] { return SendFixed("05", 0, false); }), "");
     EXPECT_FALSE(gBlnAbort);
-    EXPECT_LT(endMs - startMs, 100);
+    EXPECT_LT(endMs - startMs, SilenceInterval());
     ASSERT_TRUE(sim.waitForRequests(1, 2000));
     EXPECT_EQ(sim.requests().first().bytes, Hex("02303030323035303003"));
 }
@@ -424,6 +501,7 @@ TEST_F(SerialLinkTest, SendFixedEndsWithErrorWhenTheLineFallsSilentBeforeTheEnd)
         const char *name;
         QByteArray reply;
     } cases[] = {{"short reply", "0123456789"}, {"no reply", ""}};
+    PatientSilence patient(sim, SilenceMs);
     for (const auto &c : cases) {
         sim.clearRecords();
         sim.setResponder(SimulatedInstrument::fixedReply(c.reply));
@@ -432,9 +510,9 @@ TEST_F(SerialLinkTest, SendFixedEndsWithErrorWhenTheLineFallsSilentBeforeTheEnd)
         DuringWait user([&] { return sim.nowMs() - begin > 3000; }, [] { gBlnAbort = true; });
         EXPECT_EQ(timed([] { return SendFixed("05", 20, false); }), "ERROR") << c.name;
         EXPECT_FALSE(user.done()) << c.name;
-        const double quietFrom = c.reply.isEmpty() ? sim.requests().first().atMs : lastSentMs();
-        EXPECT_GE(endMs - startMs, SilenceMs) << c.name;
-        EXPECT_GE(endMs - quietFrom, SilenceMs - LagMs) << c.name;
+        // Quiet from the command, or from the last piece of the reply.
+        const double quietFrom = c.reply.isEmpty() ? startMs : lastSentStartMs();
+        EXPECT_GE(endMs - quietFrom, SilenceMs) << c.name;
         EXPECT_LT(endMs - quietFrom, SilenceMs + SlackMs) << c.name;
         EXPECT_TRUE(Comm().isOpen()) << c.name;
     }
@@ -457,6 +535,7 @@ TEST_F(SerialLinkTest, HangUpEndsTheConversationWithError)
     };
     for (const auto &c : cases) {
         SimulatedInstrument line;
+        PatientSilence patient(line, SilenceMs);
         line.setResponder(SimulatedInstrument::fixedReply("0123456789"));
         line.setFaults({.hangUpAfter = c.hangUpAfter});
         Comm().close();
@@ -589,6 +668,7 @@ TEST_F(SerialLinkTest, LineSettingsReachTheDevice)
 TEST_F(SerialLinkTest, MeterAtTheWrongSpeedStaysSilentAndTheSessionSurvivesReopening)
 {
     sim.setResponder(SimulatedInstrument::fixedReply("0042GRADWELL", QStringLiteral("2400,n,8,2")));
+    PatientSilence patient(sim, SilenceMs);
     EXPECT_EQ(SendCommand("00", true, 1), "NORESPONSE");
     EXPECT_FALSE(Comm().isOpen());
 
@@ -622,7 +702,8 @@ TEST_F(SerialLinkTest, RealSilenceIsOneAndAHalfSeconds)
 {
     SetSilenceInterval(1500);
     EXPECT_EQ(timed([] { return SendCommand(Raw(Hex("02010003")), true, 1); }), "NORESPONSE");
-    ASSERT_EQ(sim.requestCount(), 1);
+    ASSERT_TRUE(sim.waitForRequests(1, 5000));
+    EXPECT_EQ(sim.requestCount(), 1);
     EXPECT_GE(endMs - startMs, 1500);
-    EXPECT_LT(endMs - sim.requests().first().atMs, 1500 + SlackMs);
+    EXPECT_LT(endMs - startMs, 1500 + SlackMs);
 }

@@ -87,12 +87,17 @@ TEST(SilenceClock, WaitAcrossMidnightEndsAfterTheSilence)
     SetSilenceInterval(200);
     gBlnAbort = false;
 
-    // 50 ms before the coming midnight, local time.
-    const QDateTime midnight(QDate::currentDate().addDays(1), QTime(0, 0));
-    const qint64 shiftMs = midnight.toMSecsSinceEpoch() - 50 - QDateTime::currentMSecsSinceEpoch();
-    gWallOffsetNs = shiftMs * 1000000LL;
-    gFakeWallClock = true;
-    const int before = QTime::currentTime().msecsSinceStartOfDay();
+    // 50 ms before the coming midnight, local time; set again should a loaded
+    // machine hold this thread up until the wait could no longer span midnight.
+    int before = 0;
+    for (int attempt = 0; attempt < 10 && before <= 86400000 - 150; ++attempt) {
+        gFakeWallClock = false;
+        const QDateTime midnight(QDate::currentDate().addDays(1), QTime(0, 0));
+        const qint64 shiftMs = midnight.toMSecsSinceEpoch() - 50 - QDateTime::currentMSecsSinceEpoch();
+        gWallOffsetNs = shiftMs * 1000000LL;
+        gFakeWallClock = true;
+        before = QTime::currentTime().msecsSinceStartOfDay();
+    }
 
     // A clock that never ends the wait would be stopped here, as a user would.
     const double startMs = sim.nowMs();

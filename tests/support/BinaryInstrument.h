@@ -106,6 +106,7 @@ public:
     BinaryProfile profile() const { return mProfile; }
     QString slavePath() const { return mLine.slavePath(); }
     SimulatedInstrument &line() { return mLine; }
+    const SimulatedInstrument &line() const { return mLine; }
 
     // Set before the program talks to the meter.
     void setTypeCode(qint32 type);

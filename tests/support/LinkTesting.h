@@ -11,6 +11,9 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
+
 inline void OpenTestLink(const QString &slavePath, int silenceMs)
 {
     InitFirm(QStringLiteral("Halwick Group Ltd"), QStringLiteral("CorvexPro"));
@@ -36,11 +39,16 @@ inline void CloseTestLink()
 // reply and short otherwise. A reply then never counts as missing because a
 // loaded machine (a sanitizer build, a busy CI runner) let the instrument start
 // it late; the short silence still ends every reply and every silent attempt.
-// The interval is checked whenever the program lets events run.
+// The interval is checked whenever the program lets events run. Several
+// instruments (a scan of several ports) are watched through one condition.
 class PatientSilence {
 public:
     PatientSilence(const SimulatedInstrument &sim, int shortMs, int longMs = 30000)
-        : mSim(sim), mShortMs(shortMs), mLongMs(longMs), mSaved(SilenceInterval())
+        : PatientSilence([&sim] { return sim.owesReply(); }, shortMs, longMs)
+    {
+    }
+    PatientSilence(std::function<bool()> owed, int shortMs, int longMs = 30000)
+        : mOwed(std::move(owed)), mShortMs(shortMs), mLongMs(longMs), mSaved(SilenceInterval())
     {
         update();
         QObject::connect(&mTimer, &QTimer::timeout, [this] { update(); });
@@ -50,10 +58,11 @@ public:
     PatientSilence(const PatientSilence &) = delete;
     PatientSilence &operator=(const PatientSilence &) = delete;
 
-private:
-    void update() { SetSilenceInterval(mSim.owesReply() ? mLongMs : mShortMs); }
+    // Checks at once (after the test itself gave the instrument something to send).
+    void update() { SetSilenceInterval(mOwed() ? mLongMs : mShortMs); }
 
-    const SimulatedInstrument &mSim;
+private:
+    std::function<bool()> mOwed;
     int mShortMs;
     int mLongMs;
     int mSaved;

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
@@ -181,18 +180,24 @@ void SimulatedInstrument::chatter(const QByteArray &bytes, int everyMs)
     mChatter = bytes;
     mChatterEveryMs = everyMs;
     if (mOut.empty() && !mChatter.isEmpty())
-        enqueueLocked({Segment{mChatter, mChatterEveryMs, false}});
+        enqueueLocked({Segment{mChatter, mChatterEveryMs, false, true}});
 }
 
 bool SimulatedInstrument::owesReply() const
 {
     // Requests are read under the lock, so bytes are either still in the terminal
-    // or already counted here.
+    // or already counted here. The terminal hands what the program wrote to this
+    // side later, from a kernel worker: until then FIONREAD counts nothing, and on
+    // a loaded machine that can take longer than a silence. poll() makes it hand
+    // over what it holds first, so a request on its way is never missed.
     std::lock_guard lock(mMutex);
-    int unread = 0;
-    if (mMaster >= 0)
-        ::ioctl(mMaster, FIONREAD, &unread);
-    return unread > 0 || !mPending.isEmpty() || mAnswering > 0 || !mOut.empty();
+    bool unread = false;
+    if (mMaster >= 0) {
+        pollfd p{mMaster, POLLIN, 0};
+        unread = ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    }
+    const bool replying = std::any_of(mOut.begin(), mOut.end(), [](const Segment &s) { return !s.chatter; });
+    return unread || !mPending.isEmpty() || mAnswering > 0 || replying;
 }
 
 void SimulatedInstrument::hangUp()
@@ -347,7 +352,7 @@ void SimulatedInstrument::run()
             if (mStop)
                 return;
             if (mOut.empty() && !mChatter.isEmpty() && mMaster >= 0) {
-                mOut.push_back(Segment{mChatter, mChatterEveryMs, false});
+                mOut.push_back(Segment{mChatter, mChatterEveryMs, false, true});
                 mHeadDue = Clock::now() + std::chrono::milliseconds(mChatterEveryMs);
                 mHeadWritten = 0;
             }

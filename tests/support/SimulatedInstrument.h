@@ -104,7 +104,8 @@ public:
     // is asked: a device that talks all the time. Empty bytes stop it.
     void chatter(const QByteArray &bytes, int everyMs);
     // True while the instrument owes the program something: a request is on its
-    // way to it, it is working out an answer, or its reply is not all out yet.
+    // way to it, it is working out an answer, or its reply (or bytes given to
+    // send()) are not all out yet. Chatter is never owed: it does not end.
     bool owesReply() const;
     // Closes the master side once everything queued before has gone out.
     void hangUp();
@@ -126,6 +127,7 @@ private:
         QByteArray bytes;
         int delayMs = 0;      // after the previous segment went out (or from queuing)
         bool hangUp = false;
+        bool chatter = false;   // what a talking device says unasked, for ever
     };
     using Clock = std::chrono::steady_clock;
 
