@@ -5,6 +5,7 @@
 // and takes pasted data sets.
 
 #include "AppError.h"
+#include "DurableFile.h"
 #include "KeyedCollection.h"
 #include "clsInsData.h"
 
@@ -96,11 +97,6 @@ private:
 
 // The open files, keyed by "<FileId>~".
 extern KeyedCollection<std::shared_ptr<clsFile>> gColFiles;
-
-// The error of a save that failed: "61: Disk full" and the path when the disk has
-// no room (savedErrno is errno taken right after the failing call), otherwise
-// "75:" with the system's reason and the path.
-AppError FileWriteError(QFileDevice::FileError error, int savedErrno, const QString &reason, const QString &fileName);
 
 // The message for a file that failed: its path on the first line, the reason
 // after an empty line.

@@ -110,3 +110,24 @@ void DurableFile::cancelWriting()
 {
     mFile.cancelWriting();
 }
+
+AppError FileWriteError(QFileDevice::FileError error, int savedErrno, const QString &reason, const QString &fileName)
+{
+    const QString where = QDir::toNativeSeparators(fileName);
+    // A disk (or a quota) without room: the one cause the user can remedy at once.
+    // A failed write reports it as a resource error (opening uses that for too
+    // many open files); a write cut short only leaves it in errno.
+    const bool full = savedErrno == ENOSPC || savedErrno == EDQUOT
+        || (error == QFileDevice::ResourceError && savedErrno != EMFILE && savedErrno != ENFILE);
+    if (full)
+        return AppError(ErrDiskFull, AppError::standardDescription(ErrDiskFull) + QStringLiteral(": ") + where);
+    // A write cut short reports no error of its own: the system's word is errno.
+    const bool said = error != QFileDevice::NoError && !reason.isEmpty() && reason != QLatin1String("Unknown error");
+    const QString why = said || savedErrno == 0 ? reason : qt_error_string(savedErrno);
+    return AppError(ErrPathFileAccess, why + QStringLiteral(": ") + where);
+}
+
+AppError DurableFile::saveError() const
+{
+    return FileWriteError(mError, mErrno, mReason, mFile.fileName());
+}

@@ -7,6 +7,8 @@
 // never an empty or half-written one. A failure before the rename leaves the old
 // file as it was.
 
+#include "AppError.h"
+
 #include <QFileDevice>
 #include <QSaveFile>
 #include <QString>
@@ -34,6 +36,9 @@ public:
     QFileDevice::FileError error() const { return mError; }
     int systemError() const { return mErrno; }
     QString errorString() const { return mReason; }
+    // The error the user sees for the failed save, naming the target file (as
+    // FileWriteError below).
+    AppError saveError() const;
 
 private:
     bool fail(QFileDevice::FileError error, int systemError, const QString &reason);
@@ -43,6 +48,11 @@ private:
     int mErrno = 0;
     QString mReason;
 };
+
+// The error of a save that failed: "61: Disk full" and the path when the disk has
+// no room (savedErrno is errno taken right after the failing call), otherwise
+// "75:" with the system's reason and the path.
+AppError FileWriteError(QFileDevice::FileError error, int savedErrno, const QString &reason, const QString &fileName);
 
 // Flushes what a file holds to the disk (its data; fdatasync): for a file whose
 // writing and renaming another part does (the settings). False, with errno set,

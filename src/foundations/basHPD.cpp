@@ -178,8 +178,9 @@ QString numberField(float v)
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
     DurableFile file(path);
+    // The message names the file: the user may not know where the database lives.
     if (!file.open() || !file.write(bytes) || !file.commit())
-        throw AppError(ErrPathFileAccess, file.errorString());
+        throw file.saveError();
 }
 
 void makeFolderFor(const QFileInfo &target)
@@ -192,11 +193,14 @@ void makeFolderFor(const QFileInfo &target)
 void backUp(const QString &path)
 {
     QFile old(path);
+    const auto failed = [&] {
+        return AppError(ErrPathFileAccess, old.errorString() + QStringLiteral(": ") + QDir::toNativeSeparators(path));
+    };
     if (!old.open(QIODevice::ReadOnly))
-        throw AppError(ErrPathFileAccess, old.errorString());
+        throw failed();
     const QByteArray oldBytes = old.readAll();
     if (old.error() != QFileDevice::NoError)
-        throw AppError(ErrPathFileAccess, old.errorString());
+        throw failed();
     writeBytes(path + QStringLiteral(".bak"), oldBytes);
 }
 

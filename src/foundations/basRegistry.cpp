@@ -6,11 +6,13 @@
 #include "basShared.h"
 #include "basSoftwareByFirm.h"
 
+#include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QVariant>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 
@@ -84,6 +86,10 @@ bool readTextIni(QIODevice &device, QSettings::SettingsMap &map)
     return true;
 }
 
+// Why this thread's last write of the settings failed (errno; 0: it did not, or
+// the store failed before writing): QSettings itself keeps only "could not".
+thread_local int tSettingsWriteErrno = 0;
+
 bool writeTextIni(QIODevice &device, const QSettings::SettingsMap &map)
 {
     // Keys come sorted, so each section's keys are together.
@@ -102,12 +108,19 @@ bool writeTextIni(QIODevice &device, const QSettings::SettingsMap &map)
         }
         out += it.key().mid(slash + 1).toUtf8() + '=' + escapeValue(it.value().toString()).toUtf8() + '\n';
     }
-    if (device.write(out) != out.size())
+    errno = 0;
+    if (device.write(out) != out.size()) {
+        tSettingsWriteErrno = errno;
         return false;
+    }
     // The settings replace the old file by a rename once this returns: their data
     // reaches the disk first (the folder is flushed after, by FlushSettings).
     auto *file = qobject_cast<QFileDevice *>(&device);
-    return !file || SyncFileData(*file);
+    if (file && !SyncFileData(*file)) {
+        tSettingsWriteErrno = errno;
+        return false;
+    }
+    return true;
 }
 
 QSettings::Format textIniFormat()
@@ -138,11 +151,18 @@ void SaveSetting(QSettings &settings, const QString &section, const QString &key
 
 void FlushSettings(QSettings &settings)
 {
+    tSettingsWriteErrno = 0;
     settings.sync();
+    // A write that failed says why, as for any other file the user keeps (a disk
+    // without room is named as such).
+    const int failedWrite = tSettingsWriteErrno;
+    if (settings.status() != QSettings::NoError && failedWrite != 0)
+        throw FileWriteError(QFileDevice::WriteError, failedWrite, qt_error_string(failedWrite), settings.fileName());
     // Nothing written yet (no setting ever changed) leaves no folder to flush.
     const bool written = QFileInfo::exists(settings.fileName());
     if (settings.status() != QSettings::NoError || (written && !SyncFolderOf(settings.fileName())))
-        throw AppError(ErrPathFileAccess, QStringLiteral("The settings could not be written to ") + settings.fileName());
+        throw AppError(ErrPathFileAccess,
+                       QStringLiteral("The settings could not be written to ") + QDir::toNativeSeparators(settings.fileName()));
 }
 
 Q_LOGGING_CATEGORY(lcSettings, "corvex.options")

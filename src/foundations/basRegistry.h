@@ -28,7 +28,8 @@ void ReadSetting(QSettings &settings, const QString &section, const QString &key
     else
         WarnUnreadableSetting(key, text);
 }
-// Makes the written values durable; a store that cannot be written raises error 75.
+// Makes the written values durable; a store that cannot be written raises error
+// 75 naming the file (61 for a disk without room), the old file left as it was.
 void FlushSettings(QSettings &settings);
 
 // The text forms of stored values. A Boolean reads from "True"/"False" in any

@@ -1,7 +1,8 @@
-// Saves that survive a power loss: every file the user keeps (a data file, the
-// protector database, the settings) reaches the disk before it takes the old
-// one's place, and the folder after; a flush that fails leaves the old file and
-// says so.
+// Saves that survive a power loss, a killed program, a full disk and a folder
+// that cannot be written: every file the user keeps (a data file, the protector
+// database, the settings) reaches the disk before it takes the old one's place,
+// and the folder after; whatever stops a save, the file on disk is the whole old
+// one or the whole new one, reopens, and a failure says so, naming the file.
 
 #include "AcquisitionTesting.h"
 
@@ -11,12 +12,29 @@
 #include "clsHP.h"
 
 #include <QDir>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QSettings>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstring>
+#include <linux/capability.h>
+#include <optional>
 #include <string>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace acqtest;
@@ -62,13 +80,52 @@ int recordingSync(int fd, bool folder)
     return folder ? ::fsync(fd) : ::fdatasync(fd);
 }
 
-// One place that writes a file the user keeps: where it writes, and a write of
-// the given version (1, 2, ...) that throws AppError when it fails.
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The files in a folder, hidden ones too.
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// A small file or a large one: large enough that a save takes a while (so a kill
+// lands in the middle of it) and that it does not fit a small disk.
+enum class Size { Small, Large };
+
+// The number read from a marker text such as "Site 12" or "Plug 12 3" (the
+// word after the prefix), or nothing.
+std::optional<int> versionIn(const QString &text, const QString &prefix)
+{
+    if (!text.startsWith(prefix))
+        return std::nullopt;
+    bool ok = false;
+    const int v = text.mid(prefix.size()).section(QLatin1Char(' '), 0, 0).toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+// One place that writes a file the user keeps. Every version writes different
+// text, marked with its number at its start and at its end at least, so that a
+// file made of two versions, or cut short, does not read as one.
 struct Writer {
     const char *what;
-    std::function<QString()> target;
-    std::function<void(int version)> write;
+    QString target;
+    // Writes the version (1, 2, ...); throws AppError when it fails.
+    std::function<void(int version, Size size)> write;
+    // Reads the target back with the program's own reader: the version it holds
+    // when it reads whole and of one version; otherwise nothing, and why.
+    std::function<std::optional<int>(QString *why)> reopen;
 };
+
+// The names of files the program reads by their ending: the data files the Open
+// dialog lists, the protector database and the settings. A file a save leaves
+// behind must not look like one of them.
+const QStringList kReadEndings = {QStringLiteral("xml"), QStringLiteral("hwp"), QStringLiteral("log"),
+                                  QStringLiteral("hw2"), QStringLiteral("hw4"), QStringLiteral("csv"),
+                                  QStringLiteral("hwf"), QStringLiteral("hwo"), QStringLiteral("txt"),
+                                  QStringLiteral("ini")};
 
 class DurableSaveTest : public AcquisitionTest {
 protected:
@@ -86,39 +143,167 @@ protected:
         AcquisitionTest::TearDown();
     }
 
-    // Each writer, writing a different text for each version.
+    // Each writer, its file in a folder of its own (the settings in theirs).
     std::vector<Writer> writers()
     {
-        return {
-            {"data file", [this] { return path(QStringLiteral("survey.xml")); },
-             [this](int version) {
-                 mFile.FileName = path(QStringLiteral("survey.xml"));
-                 if (mFile.InstrumentDatas.isEmpty())
-                     mFile.InstrumentDatas.add(makeDataSet(QStringLiteral("Site"), QStringLiteral("1"),
-                                                           {makeLog(0, QStringLiteral("Log"), 3)}));
-                 mFile.InstrumentDatas.item(1)->NameX = QStringLiteral("Site %1").arg(version);
-                 mFile.FileSave();
-             }},
-            {"protector database", [this] { return path(QStringLiteral("hpd.csv")); },
-             [this](int version) {
-                 HPDCollection database;
-                 auto hp = std::make_shared<clsHP>();
-                 hp->Name = QStringLiteral("Foam plug %1").arg(version);
-                 database.add(hp, QStringLiteral("~1"));
-                 WriteHPDDatabase(database, path(QStringLiteral("hpd.csv")));
-             }},
-            {"settings", [] { return OpenSettings()->fileName(); },
-             [](int version) {
-                 const auto settings = OpenSettings();
-                 SaveSetting(*settings, QStringLiteral("Preferences"), QStringLiteral("Company"),
-                             QStringLiteral("Company %1").arg(version));
-                 FlushSettings(*settings);
-             }},
+        std::vector<Writer> list;
+
+        // A data file: a large log in the first data set, a second data set after
+        // it; the data sets' names carry the version.
+        const QString data = path(QStringLiteral("data/survey.xml"));
+        QDir().mkpath(QFileInfo(data).absolutePath());
+        auto files = std::make_shared<std::map<Size, std::shared_ptr<clsFile>>>();
+        list.push_back(
+            {"data file", data,
+             [data, files](int version, Size size) {
+                 std::shared_ptr<clsFile> &f = (*files)[size];
+                 if (!f) {
+                     f = std::make_shared<clsFile>();
+                     f->FileName = data;
+                     f->InstrumentDatas.add(makeDataSet(QStringLiteral("Site"), QStringLiteral("1"),
+                                                        {makeLog(0, QStringLiteral("Log"), size == Size::Large ? 4000 : 3)}));
+                     f->InstrumentDatas.add(
+                         makeDataSet(QStringLiteral("End"), QStringLiteral("2"), {makeLog(0, QStringLiteral("Tail"), 2)}));
+                 }
+                 f->InstrumentDatas.item(1)->NameX = QStringLiteral("Site %1").arg(version);
+                 f->InstrumentDatas.item(2)->NameX = QStringLiteral("End %1").arg(version);
+                 f->FileSave();
+             },
+             [this, data](QString *why) -> std::optional<int> {
+                 clsFile f;
+                 f.FileName = data;
+                 shell.messages.clear();
+                 if (!f.FileOpen()) {
+                     *why = QStringLiteral("does not open: ")
+                         + (shell.messages.isEmpty() ? QString() : shell.messages.back().prompt);
+                     return std::nullopt;
+                 }
+                 if (f.InstrumentDatas.count() != 2) {
+                     *why = QStringLiteral("%1 data sets").arg(f.InstrumentDatas.count());
+                     return std::nullopt;
+                 }
+                 const QString first = f.InstrumentDatas.item(1)->NameX;
+                 const QString last = f.InstrumentDatas.item(2)->NameX;
+                 const auto v = versionIn(first, QStringLiteral("Site "));
+                 if (!v || versionIn(last, QStringLiteral("End ")) != v) {
+                     *why = QStringLiteral("data sets \"%1\" and \"%2\"").arg(first, last);
+                     return std::nullopt;
+                 }
+                 return v;
+             }});
+
+        // The protector database: one line a protector, each named with the
+        // version and its place, the last one so marked.
+        const QString hpd = path(QStringLiteral("hpd/hpd_hml_db.txt"));
+        QDir().mkpath(QFileInfo(hpd).absolutePath());
+        const auto protectorName = [](int version, int k, int count) {
+            return k == count ? QStringLiteral("Plug %1 last").arg(version) : QStringLiteral("Plug %1 %2").arg(version).arg(k);
         };
+        list.push_back(
+            {"protector database", hpd,
+             [hpd, protectorName](int version, Size size) {
+                 const int count = size == Size::Large ? 3000 : 2;
+                 HPDCollection database;
+                 for (int k = 1; k <= count; ++k) {
+                     auto hp = std::make_shared<clsHP>();
+                     hp->Name = protectorName(version, k, count);
+                     database.add(hp, QStringLiteral("~%1").arg(k));
+                 }
+                 WriteHPDDatabase(database, hpd);
+             },
+             [hpd, protectorName](QString *why) -> std::optional<int> {
+                 HPDCollection database;
+                 QString message;
+                 if (!ReadHPDDatabase(hpd, database, &message)) {
+                     *why = QStringLiteral("does not read: ") + message;
+                     return std::nullopt;
+                 }
+                 const int count = database.count();
+                 const auto v = count > 0 ? versionIn(database.item(1)->Name, QStringLiteral("Plug ")) : std::nullopt;
+                 for (int k = 1; v && k <= count; ++k)
+                     if (database.item(k)->Name != protectorName(*v, k, count)) {
+                         *why = QStringLiteral("protector %1 of %2 is \"%3\"").arg(k).arg(count).arg(database.item(k)->Name);
+                         return std::nullopt;
+                     }
+                 if (!v)
+                     *why = QStringLiteral("%1 protectors").arg(count);
+                 return v;
+             }});
+
+        // The settings: one section of many keys, each holding the version, and
+        // their count.
+        const QString settings = OpenSettings()->fileName();
+        QDir().mkpath(QFileInfo(settings).absolutePath());
+        const QString section = QStringLiteral("Saves");
+        const auto key = [](int k) { return QStringLiteral("Key%1").arg(k, 5, 10, QLatin1Char('0')); };
+        list.push_back(
+            {"settings", settings,
+             [section, key](int version, Size size) {
+                 const int count = size == Size::Large ? 8000 : 2;
+                 const auto store = OpenSettings();
+                 store->remove(section);
+                 for (int k = 1; k <= count; ++k)
+                     SaveSetting(*store, section, key(k), QString::number(version));
+                 SaveSetting(*store, section, QStringLiteral("Count"), QString::number(count));
+                 FlushSettings(*store);
+             },
+             [settings, section, key](QString *why) -> std::optional<int> {
+                 // The store keeps what it read of a file, and what a failed save
+                 // left unwritten, for the process's life: the file is read as a
+                 // copy under a name never read before, as a fresh start would.
+                 static int copies = 0;
+                 const QString name = gStrRegAppName;
+                 gStrRegAppName = name + QStringLiteral("-reopened-%1").arg(++copies);
+                 const QString copy = OpenSettings()->fileName();
+                 QDir().mkpath(QFileInfo(copy).absolutePath());
+                 const bool copied = QFile::copy(settings, copy);
+                 const auto store = OpenSettings();
+                 gStrRegAppName = name;
+                 const auto removeCopy = qScopeGuard([copy] { QDir(QFileInfo(copy).absolutePath()).removeRecursively(); });
+                 if (!copied) {
+                     *why = QStringLiteral("cannot be copied");
+                     return std::nullopt;
+                 }
+                 const int count = GetSetting(*store, section, QStringLiteral("Count"), QString()).toInt();
+                 store->beginGroup(section);
+                 const int keys = int(store->childKeys().size());
+                 store->endGroup();
+                 if (count <= 0 || keys != count + 1) {
+                     *why = QStringLiteral("%1 keys, a count of %2").arg(keys).arg(count);
+                     return std::nullopt;
+                 }
+                 const auto v = versionIn(GetSetting(*store, section, key(1), QString()), QString());
+                 for (int k = 1; v && k <= count; ++k)
+                     if (GetSetting(*store, section, key(k), QString()) != QString::number(*v)) {
+                         *why = QStringLiteral("key %1 is \"%2\"").arg(k).arg(GetSetting(*store, section, key(k), QString()));
+                         return std::nullopt;
+                     }
+                 if (!v)
+                     *why = QStringLiteral("no version");
+                 return v;
+             }});
+        return list;
     }
 
-    clsFile mFile;
+    // Writes the version: the error it raised, if any.
+    static std::optional<AppError> failureOf(const Writer &w, int version, Size size)
+    {
+        try {
+            w.write(version, size);
+        } catch (const AppError &e) {
+            return e;
+        }
+        return std::nullopt;
+    }
 };
+
+// The message of a failed flush or write, as every writer gives it.
+QString flushFailure(int failure, const QString &target)
+{
+    return failure == ENOSPC ? QStringLiteral("61: Disk full: ") + native(target)
+                             : QStringLiteral("75: ") + QString::fromLocal8Bit(std::strerror(failure)) + QStringLiteral(": ")
+            + native(target);
+}
 
 } // namespace
 
@@ -126,14 +311,14 @@ TEST_F(DurableSaveTest, TheDataReachesTheDiskBeforeItReplacesTheFileAndTheFolder
 {
     for (const Writer &w : writers()) {
         SCOPED_TRACE(w.what);
-        gTarget = w.target();
-        w.write(1);
+        gTarget = w.target;
+        w.write(1, Size::Small);
         const QByteArray before = bytesOf(gTarget);
         ASSERT_FALSE(before.isEmpty());
 
         SetDiskSyncCall(recordingSync);
         gFlushes.clear();
-        w.write(2);
+        w.write(2, Size::Small);
         SetDiskSyncCall(nullptr);
         const QByteArray after = bytesOf(gTarget);
         ASSERT_NE(after, before);
@@ -158,27 +343,22 @@ TEST_F(DurableSaveTest, AFlushThatFailsLeavesTheOldFileAndSaysSo)
     for (const Writer &w : writers()) {
         for (const int failure : {EIO, ENOSPC}) {
             SCOPED_TRACE(std::string(w.what) + ", " + std::strerror(failure));
-            gTarget = w.target();
-            w.write(1);
+            gTarget = w.target;
+            w.write(1, Size::Small);
             const QByteArray before = bytesOf(gTarget);
-            const QStringList folder = QDir(QFileInfo(gTarget).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+            const QStringList folder = filesIn(QFileInfo(gTarget).absolutePath());
 
             SetDiskSyncCall(recordingSync);
             gFailErrno = failure;
             gFailFolder = false;
-            bool threw = false;
-            try {
-                w.write(2);
-            } catch (const AppError &e) {
-                threw = true;
-                EXPECT_TRUE(e.number() == ErrPathFileAccess || e.number() == ErrDiskFull) << e.text().toStdString();
-            }
+            const std::optional<AppError> error = failureOf(w, 2, Size::Small);
             SetDiskSyncCall(nullptr);
             gFailErrno = 0;
-            EXPECT_TRUE(threw) << "the failure was not reported";
+            ASSERT_TRUE(error) << "the failure was not reported";
+            // The cause and the file, whichever writer.
+            EXPECT_EQ(error->text(), flushFailure(failure, gTarget));
             EXPECT_EQ(bytesOf(gTarget), before);
-            EXPECT_EQ(QDir(QFileInfo(gTarget).absolutePath()).entryList(QDir::Files | QDir::Hidden), folder)
-                << "a temporary file was left behind";
+            EXPECT_EQ(filesIn(QFileInfo(gTarget).absolutePath()), folder) << "a temporary file was left behind";
         }
     }
 }
@@ -217,5 +397,436 @@ TEST_F(DurableSaveTest, AFailedFlushOfADataFileReportsTheCauseAndKeepsTheChanges
         SetDiskSyncCall(nullptr);
         gFailErrno = 0;
         EXPECT_TRUE(f.IsChanged());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A program killed while it saves
+
+namespace {
+
+// What a saving child has done, in memory its parent reads: the version whose
+// save it began last and the last one whose save returned (before it began one:
+// the version before its first).
+struct SaveProgress {
+    std::atomic<int> started;
+    std::atomic<int> saved;
+    char failure[512];
+};
+
+// The file as a kill left it, and what the child had done by then.
+struct AfterKill {
+    QByteArray bytes;
+    int first = 0;      // the child's first version
+    int started = 0;
+    int saved = 0;
+    std::chrono::microseconds delay{};
+
+    bool began() const { return started >= first; }
+    bool interrupted() const { return began() && started != saved; }
+    // The versions the file may hold: the last the child saved (or, when it saved
+    // none, what the file held before it), or the one it was saving.
+    bool holds(int version, int before) const
+    {
+        const int old = saved >= first ? saved : before;
+        return version == old || (began() && version == started);
+    }
+};
+
+int threadsOfThisProcess()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Starts a child, a copy of this process, that saves versions from `first` on,
+// each whole file in turn, until it is killed (or, with `once`, saves one and
+// ends). A failed save ends it with its message in `progress`.
+pid_t startSaving(const Writer &w, SaveProgress *progress, int first, bool once)
+{
+    progress->started = first - 1;
+    progress->saved = first - 1;
+    progress->failure[0] = '\0';
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    // The child: only this thread, and no test machinery, runs here; it never
+    // returns into the test.
+    try {
+        for (int v = first;; ++v) {
+            progress->started = v;
+            w.write(v, Size::Large);
+            progress->saved = v;
+            if (once)
+                ::_exit(0);
+        }
+    } catch (const AppError &e) {
+        std::strncpy(progress->failure, e.text().toLocal8Bit().constData(), sizeof progress->failure - 1);
+    } catch (...) {
+        std::strncpy(progress->failure, "an unknown exception", sizeof progress->failure - 1);
+    }
+    ::_exit(3);
+}
+
+// Waits for a child for at most `limit`; false (the child killed) when it did
+// not end by then.
+bool waitForChild(pid_t pid, int *status, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        const pid_t done = ::waitpid(pid, status, WNOHANG);
+        if (done == pid)
+            return true;
+        if (done < 0 && errno != EINTR)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, status, 0);
+    return false;
+}
+
+} // namespace
+
+// Set in the fresh process that runs the kills.
+const char *const kKillsChild = "CORVEX_KILLED_SAVES_CHILD";
+
+// A copy of the program saves a large file again and again and is killed at
+// moments drawn from a fixed seed, spread over a save or two. After each kill
+// the file is the version whose save returned last, or the one that was being
+// saved, whole, and it reopens; what the killed saves left behind never looks
+// like a file the program reads, and the next save goes through.
+//
+// The saving copies are made by fork, which copies only the calling thread: a
+// lock another thread held would stay held in the copy. So this runs in a
+// fresh process of this test program, which has no other thread, started by
+// the test after it.
+TEST_F(DurableSaveTest, ChildKillsSavesOfEachWriter)
+{
+    if (!qEnvironmentVariableIsSet(kKillsChild))
+        GTEST_SKIP() << "runs as a child of AProgramKilledWhileSavingLeavesTheOldFileOrTheNewOneWhole";
+    constexpr int kKillsPerWriter = 10;
+    std::mt19937 random(20250611);
+    std::uniform_real_distribution<double> savesIntoIt(0.0, 1.6);
+
+    auto *progress = static_cast<SaveProgress *>(
+        ::mmap(nullptr, sizeof(SaveProgress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(progress, MAP_FAILED);
+    new (progress) SaveProgress{};
+
+    // First every writer's saves are killed, then what they left is read back:
+    // reading may start threads, and the saving children are copies made by fork
+    // of a process that must have none (a copy could find a lock one held).
+    struct Run {
+        std::vector<AfterKill> kills;
+        int last = 0;                // the version saved after the kills
+        QByteArray lastBytes;
+    };
+    const std::vector<Writer> list = writers();
+    std::vector<Run> runs(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Writer &w = list[i];
+        Run &run = runs[i];
+        SCOPED_TRACE(w.what);
+        const QString folder = QFileInfo(w.target).absolutePath();
+        // The first versions are saved here; the second is timed, to know how
+        // long one save takes.
+        w.write(1, Size::Large);
+        QElapsedTimer timer;
+        timer.start();
+        w.write(2, Size::Large);
+        const auto saveTime = std::chrono::microseconds(std::max<qint64>(timer.nsecsElapsed() / 1000, 1000));
+        RecordProperty(std::string(w.what) + " save us", int(saveTime.count()));
+        const QStringList before = filesIn(folder);
+        ASSERT_EQ(threadsOfThisProcess(), 1) << "the saving copies are made by fork";
+
+        QStringList leftovers;
+        int next = 3;
+        int interrupted = 0;
+        for (int k = 0; k < kKillsPerWriter; ++k) {
+            const auto delay = std::chrono::microseconds(qint64(savesIntoIt(random) * double(saveTime.count())));
+            const pid_t pid = startSaving(w, progress, next, false);
+            ASSERT_GT(pid, 0);
+            std::this_thread::sleep_for(delay);
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << "the child ended before it was killed: " << progress->failure;
+            const AfterKill after{bytesOf(w.target), next, progress->started, progress->saved, delay};
+            if (after.interrupted())
+                ++interrupted;
+            run.kills.push_back(after);
+            next = std::max(next, after.started + 1);
+            for (const QString &name : filesIn(folder))
+                if (!before.contains(name) && !leftovers.contains(name))
+                    leftovers << name;
+        }
+        // Many kills cut a save short: the moments were not all between saves.
+        EXPECT_GE(interrupted, kKillsPerWriter / 3);
+
+        // What the killed saves left behind: nothing the program would read.
+        for (const QString &name : leftovers) {
+            EXPECT_NE(name, QFileInfo(w.target).fileName());
+            EXPECT_FALSE(kReadEndings.contains(QFileInfo(name).suffix(), Qt::CaseInsensitive))
+                << "a killed save left " << name.toStdString();
+        }
+        RecordProperty(std::string(w.what) + " leftovers", leftovers.join(QLatin1Char(' ')).toStdString());
+
+        // The next save, by a fresh copy, goes through whatever was left (a lock
+        // of a killed save included) in good time.
+        const pid_t last = startSaving(w, progress, next, true);
+        ASSERT_GT(last, 0);
+        int status = 0;
+        ASSERT_TRUE(waitForChild(last, &status, std::chrono::seconds(20))) << "the save after the kills did not end";
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << progress->failure;
+        run.last = next;
+        run.lastBytes = bytesOf(w.target);
+    }
+
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Writer &w = list[i];
+        const Run &run = runs[i];
+        SCOPED_TRACE(w.what);
+        // Each file as a kill left it, put back in place, reopens as the old
+        // version or the new one; and so does the save after them.
+        const auto reopenAt = [&w](const QByteArray &bytes, QString *why) -> std::optional<int> {
+            QFile file(w.target);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+                return std::nullopt;
+            file.close();
+            return w.reopen(why);
+        };
+        int before = 2;
+        for (std::size_t k = 0; k < run.kills.size(); ++k) {
+            const AfterKill &after = run.kills[k];
+            SCOPED_TRACE(::testing::Message() << "kill " << k + 1 << " after " << after.delay.count()
+                                              << " us; the file held version " << before << ", the child began with "
+                                              << after.first << ", was saving " << after.started << ", had saved "
+                                              << after.saved);
+            QString why;
+            const std::optional<int> version = reopenAt(after.bytes, &why);
+            if (!version) {
+                ADD_FAILURE() << "the file does not reopen: " << why.toStdString();
+                break;   // what the next kill found cannot be told from this
+            }
+            EXPECT_TRUE(after.holds(*version, before)) << "it holds version " << *version;
+            before = *version;
+        }
+        QString why;
+        EXPECT_EQ(reopenAt(run.lastBytes, &why), std::optional<int>(run.last)) << why.toStdString();
+    }
+    ::munmap(progress, sizeof(SaveProgress));
+}
+
+TEST(DurableSaves, AProgramKilledWhileSavingLeavesTheOldFileOrTheNewOneWhole)
+{
+    if (qEnvironmentVariableIsSet(kKillsChild))
+        GTEST_SKIP() << "the child runs the kills";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kKillsChild), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DurableSaveTest.ChildKillsSavesOfEachWriter")});
+    ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not finish";
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the child died:\n" << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// A disk without room
+
+namespace {
+
+// A file size limit for this process that makes a write past it fail (EFBIG)
+// instead of ending the process; put back when it goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        mHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (getrlimit(RLIMIT_FSIZE, &mOld) != 0)
+            return;
+        rlimit limited = mOld;
+        limited.rlim_cur = bytes;
+        mSet = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (mSet)
+            setrlimit(RLIMIT_FSIZE, &mOld);
+        std::signal(SIGXFSZ, mHandler);
+    }
+    bool isSet() const { return mSet; }
+
+private:
+    rlimit mOld{};
+    bool mSet = false;
+    void (*mHandler)(int) = SIG_DFL;
+};
+
+// A small memory file system over a folder, in a mount namespace of this process
+// (so no other process sees it); taken off when it goes. Needs the right to mount.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const QString &folder, const char *size) : mFolder(QFile::encodeName(folder))
+    {
+        static const int privateMounts = [] {
+            if (::unshare(CLONE_NEWNS) != 0)
+                return errno;
+            // Mounts made here must not reach the system's namespace.
+            return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : errno;
+        }();
+        if (privateMounts != 0) {
+            mWhy = QStringLiteral("no mount namespace of its own: ") + QString::fromLocal8Bit(std::strerror(privateMounts));
+            return;
+        }
+        const std::string options = std::string("size=") + size + ",mode=0755";
+        if (::mount("corvex-full", mFolder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+            mWhy = QStringLiteral("cannot mount a small file system: ") + QString::fromLocal8Bit(std::strerror(errno));
+        else
+            mMounted = true;
+    }
+    ~SmallFileSystem()
+    {
+        if (mMounted)
+            ::umount2(mFolder.constData(), MNT_DETACH);
+    }
+    bool isMounted() const { return mMounted; }
+    QString why() const { return mWhy; }
+
+private:
+    QByteArray mFolder;
+    bool mMounted = false;
+    QString mWhy;
+};
+
+} // namespace
+
+// A save that runs out of room (the process's file size limit, which needs no
+// privilege) fails with the cause and the file's name; the old file is as it
+// was and reopens, and the temporary file is gone.
+TEST_F(DurableSaveTest, ASaveBeyondTheFileSizeLimitLeavesTheOldFileAndSaysSo)
+{
+    for (const Writer &w : writers()) {
+        SCOPED_TRACE(w.what);
+        w.write(1, Size::Small);
+        const QByteArray before = bytesOf(w.target);
+        const QString folder = QFileInfo(w.target).absolutePath();
+        const QStringList files = filesIn(folder);
+        std::optional<AppError> error;
+        {
+            const FileSizeLimit limit(32 * 1024);
+            ASSERT_TRUE(limit.isSet());
+            error = failureOf(w, 2, Size::Large);
+        }
+        ASSERT_TRUE(error) << "the failure was not reported";
+        EXPECT_EQ(error->text(), flushFailure(EFBIG, w.target));
+        EXPECT_EQ(bytesOf(w.target), before);
+        EXPECT_EQ(filesIn(folder), files) << "a temporary file was left behind";
+        QString why;
+        EXPECT_EQ(w.reopen(&why), std::optional<int>(1)) << why.toStdString();
+    }
+}
+
+// The same on a file system that is full: the message says so. Mounting one
+// needs root; elsewhere the file size limit above stands in for it.
+TEST_F(DurableSaveTest, ASaveOnAFullFileSystemLeavesTheOldFileAndSaysTheDiskIsFull)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root; the file size limit test covers a write that fails";
+    for (const Writer &w : writers()) {
+        SCOPED_TRACE(w.what);
+        const QString folder = QFileInfo(w.target).absolutePath();
+        const SmallFileSystem disk(folder, "64k");
+        if (!disk.isMounted())
+            GTEST_SKIP() << disk.why().toStdString();
+        w.write(1, Size::Small);
+        const QByteArray before = bytesOf(w.target);
+        ASSERT_FALSE(before.isEmpty());
+        const QStringList files = filesIn(folder);
+        const std::optional<AppError> error = failureOf(w, 2, Size::Large);
+        ASSERT_TRUE(error) << "the failure was not reported";
+        EXPECT_EQ(error->text(), flushFailure(ENOSPC, w.target));
+        EXPECT_EQ(bytesOf(w.target), before);
+        EXPECT_EQ(filesIn(folder), files) << "a temporary file was left behind";
+        QString why;
+        EXPECT_EQ(w.reopen(&why), std::optional<int>(1)) << why.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A folder that cannot be written
+
+namespace {
+
+// Takes from this thread the capabilities that let root write where the
+// permissions say no (so a folder's permissions hold for it as for any user);
+// given back when it goes. Nothing to take for another user.
+class PermissionsHoldForRoot {
+public:
+    PermissionsHoldForRoot()
+    {
+        if (::syscall(SYS_capget, &mHeader, mSaved) != 0)
+            return;
+        __user_cap_data_struct lowered[2];
+        std::memcpy(lowered, mSaved, sizeof lowered);
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        mLowered = ::syscall(SYS_capset, &mHeader, lowered) == 0;
+    }
+    ~PermissionsHoldForRoot()
+    {
+        if (mLowered)
+            ::syscall(SYS_capset, &mHeader, mSaved);
+    }
+
+private:
+    __user_cap_header_struct mHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct mSaved[2]{};
+    bool mLowered = false;
+};
+
+} // namespace
+
+// A folder without write permission: the save fails with a message that names
+// the file, and the old file is untouched and reopens.
+TEST_F(DurableSaveTest, ASaveIntoAReadOnlyFolderFailsNamingTheFileAndLeavesItUntouched)
+{
+    for (const Writer &w : writers()) {
+        SCOPED_TRACE(w.what);
+        w.write(1, Size::Small);
+        const QByteArray before = bytesOf(w.target);
+        const QString folder = QFileInfo(w.target).absolutePath();
+        const QStringList files = filesIn(folder);
+        const QByteArray folderName = QFile::encodeName(folder);
+        ASSERT_EQ(::chmod(folderName.constData(), 0555), 0);
+        std::optional<AppError> error;
+        {
+            const PermissionsHoldForRoot permissions;
+            // Whether the folder really refuses a new file (root may still write).
+            QFile probe(folder + QStringLiteral("/probe"));
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.close();
+                probe.remove();
+                ::chmod(folderName.constData(), 0755);
+                GTEST_SKIP() << "this user writes into a folder without write permission";
+            }
+            error = failureOf(w, 2, Size::Small);
+        }
+        ASSERT_EQ(::chmod(folderName.constData(), 0755), 0);
+        ASSERT_TRUE(error) << "the failure was not reported";
+        EXPECT_EQ(error->number(), ErrPathFileAccess) << error->text().toStdString();
+        // "75: " and why, then the file.
+        EXPECT_TRUE(error->text().endsWith(native(w.target))) << error->text().toStdString();
+        EXPECT_GT(error->text().size(), QStringLiteral("75: : ").size() + native(w.target).size())
+            << error->text().toStdString();
+        EXPECT_EQ(bytesOf(w.target), before);
+        EXPECT_EQ(filesIn(folder), files);
+        QString why;
+        EXPECT_EQ(w.reopen(&why), std::optional<int>(1)) << why.toStdString();
     }
 }
