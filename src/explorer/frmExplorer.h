@@ -36,7 +36,6 @@ class ExplorerLayout;
 struct ExplorerLayoutInput;
 class QDragMoveEvent;
 class QDropEvent;
-class QMdiArea;
 class QTableView;
 class QTreeWidgetItem;
 class clsFile;
@@ -57,8 +56,6 @@ public:
     // Creates and loads a window: controls, options copy, tree, start page.
     explicit frmExplorer(QWidget *parent = nullptr);
     ~frmExplorer() override;
-    // Creates a window as a maximised child of the main window's area.
-    static frmExplorer *OpenIn(QMdiArea *area);
 
     // The design's size, which the window has when it is not maximised (a window
     // restored from maximised gets it back, as much of it as the main window's
