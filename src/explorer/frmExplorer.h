@@ -36,6 +36,7 @@ class ExplorerLayout;
 struct ExplorerLayoutInput;
 class QDragMoveEvent;
 class QDropEvent;
+class QScrollArea;
 class QTableView;
 class QTreeWidgetItem;
 class clsFile;
@@ -70,6 +71,9 @@ public:
     StartPage *picDefault = nullptr;
     QWidget *imgSplitter = nullptr;   // the splitter's grip between tree and tabs
     QWidget *picSplitter = nullptr;   // the bar shown while the splitter is dragged
+    // The Cumultv (Data) page above its Apply and Revert buttons: its panels and
+    // settings scroll when the tab set is shorter than they are.
+    QScrollArea *scrCumulativeData = nullptr;
 
     // Tag letters of the node keys.
     static QString tFILE();
@@ -226,6 +230,8 @@ private:
     void ShowCumulativePanels();
     void SetDisplayByOptions();
     void LayoutChannelBPanel();
+    // Sizes the Cumultv (Data) page's content to its panels, or to the page when larger.
+    void FitCumulativeDataPage();
     void optCumPanels_Click(int Index);
     void optChannelX_Click(int Index);
     void optDisplayBy_Click(int Index);
