@@ -141,9 +141,9 @@ struct Scale {
 
 } // namespace
 
-void LayOutCumulativePanelsAcross(ExplorerLayout &out, double A)
+void LayOutCumulativePanelsAcross(ExplorerLayout &out, double A, double bar)
 {
-    const double W0 = std::clamp(A, 7100.0, 11500.0) - 480;
+    const double W0 = std::clamp(A - bar, 7100.0, 11500.0) - 480;
     const double W1 = W0 - 285;
     const Scale advanced{W0, 6335 + 285};
     const Scale channel{W1, 6335};
@@ -152,6 +152,9 @@ void LayOutCumulativePanelsAcross(ExplorerLayout &out, double A)
         out.steps.push_back({control, index, property, value});
     };
 
+    // The page spans the tab set; its content is sized to the panels by the window.
+    set(QStringLiteral("scrCumulativeData"), -1, LP::Left, 0);
+    set(QStringLiteral("scrCumulativeData"), -1, LP::Width, RoundTwips(A - 240));
     set(QStringLiteral("fraDefaultData"), 5, LP::Width, W0);
     set(QStringLiteral("fraDefaultData"), 6, LP::Width, W0);
     set(QStringLiteral("fraDefaultData"), 6, LP::Left, 120);
@@ -224,6 +227,9 @@ void LayOutCumulativePanelsAcross(ExplorerLayout &out, double A)
 
 void LayOutCumulativePanelsDown(ExplorerLayout &out, qint32 T)
 {
+    // The page ends 60 above the buttons, which stay in sight below it.
+    out.steps.push_back({QStringLiteral("scrCumulativeData"), -1, LP::Top, 0});
+    out.steps.push_back({QStringLiteral("scrCumulativeData"), -1, LP::Height, double(T - 855)});
     out.steps.push_back({QStringLiteral("cmdApplyChanges"), -1, LP::Top, double(T - 795)});
     out.steps.push_back({QStringLiteral("cmdRevertChanges"), -1, LP::Top, double(T - 795)});
 }

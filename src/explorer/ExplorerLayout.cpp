@@ -112,8 +112,15 @@ ExplorerLayout ComputeExplorerLayout(const ExplorerLayoutInput &in)
     set(out, "picDefault", LP::Width, rightWidth);
     set(out, "tabLog", LP::Width, rightWidth);
 
+    // The heights, which the Cumultv (Data) page's width depends on: a page
+    // shorter than its panels has a scroll bar down beside them.
+    const qint32 H = std::max(RoundTwips(in.ScaleHeight), qint32(4395));
+    const bool displayOptionsUnderTree = in.hiddenPanelMode && in.logDisplayed;
+    const qint32 T = std::max(displayOptionsUnderTree ? H - 30 : H - 1455, qint32(5425));
+    const bool pageScrolls = in.cumulativeDataBottom + 120 > T - 855;
+
     LayOutTabPagesAcross(out, A, in);
-    LayOutCumulativePanelsAcross(out, A);
+    LayOutCumulativePanelsAcross(out, A, pageScrolls ? in.scrollBarWidth : 0);
 
     // The strip below the tab set, from the splitter: display options, the
     // panel choice 105 to their right, then the summary panels 105 further.
@@ -126,8 +133,6 @@ ExplorerLayout ComputeExplorerLayout(const ExplorerLayoutInput &in)
         set(out, "fraDefaultData", i, LP::Left, x);
     set(out, "fraDefaultData", 1, LP::Left, in.fraDefaultData0Width + x + 105);
 
-    const qint32 H = std::max(RoundTwips(in.ScaleHeight), qint32(4395));
-    const bool displayOptionsUnderTree = in.hiddenPanelMode && in.logDisplayed;
     set(out, "tvwTreeView", LP::Top, 0);
     set(out, "tvwTreeView", LP::Height, displayOptionsUnderTree ? H - 1455 : H - 30);
     set(out, "imgSplitter", LP::Top, 0);
@@ -138,7 +143,6 @@ ExplorerLayout ComputeExplorerLayout(const ExplorerLayoutInput &in)
     PlaceStartPageButtons(out, rightWidth, H - 30);
 
     set(out, "tabLog", LP::Top, 0);
-    const qint32 T = std::max(displayOptionsUnderTree ? H - 30 : H - 1455, qint32(5425));
     set(out, "tabLog", LP::Height, T);
     const qint32 B = H - 1455;
 

@@ -45,6 +45,8 @@ struct ExplorerLayoutInput {
     double fraHPDWidth = 0;
     double cmdHPDHeight = 0;
     double fraDefaultData0Width = 0;   // the compact channel-A panel keeps its design width
+    double cumulativeDataBottom = 0;   // the bottom of the Cumultv (Data) page's lowest panel
+    double scrollBarWidth = 0;         // the width of that page's scroll bar down
 };
 
 class ExplorerLayout {
@@ -70,9 +72,11 @@ ExplorerLayout ComputeExplorerLayout(const ExplorerLayoutInput &in);
 
 // The two halves of the tab pages' layout and of the Cumultv (Data) panels'
 // layout, as the pass calls them (A the right-hand width, T the tab set's height).
+// The Cumultv (Data) panels leave room for the page's scroll bar, `bar` wide,
+// when the page is shorter than they are.
 void LayOutTabPagesAcross(ExplorerLayout &out, double A, const ExplorerLayoutInput &in);
 void LayOutTabPagesDown(ExplorerLayout &out, qint32 T);
-void LayOutCumulativePanelsAcross(ExplorerLayout &out, double A);
+void LayOutCumulativePanelsAcross(ExplorerLayout &out, double A, double bar = 0);
 void LayOutCumulativePanelsDown(ExplorerLayout &out, qint32 T);
 
 // Rows scrolled by one wheel event: the header-high rows that fit the grid's

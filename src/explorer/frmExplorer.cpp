@@ -20,8 +20,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -60,17 +58,6 @@ frmExplorer::~frmExplorer()
 QSize frmExplorer::sizeHint() const
 {
     return QSize(TwipsToPixels(11730, this), TwipsToPixels(7485, this));
-}
-
-frmExplorer *frmExplorer::OpenIn(QMdiArea *area)
-{
-    auto *window = new frmExplorer;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow *sub = area->addSubWindow(window);
-    // Its size when restored: a frame maximised before it was ever shown has none.
-    sub->resize(sub->sizeHint());
-    sub->showMaximized();
-    return window;
 }
 
 void frmExplorer::Form_Load()

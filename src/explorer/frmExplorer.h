@@ -36,7 +36,7 @@ class ExplorerLayout;
 struct ExplorerLayoutInput;
 class QDragMoveEvent;
 class QDropEvent;
-class QMdiArea;
+class QScrollArea;
 class QTableView;
 class QTreeWidgetItem;
 class clsFile;
@@ -57,8 +57,6 @@ public:
     // Creates and loads a window: controls, options copy, tree, start page.
     explicit frmExplorer(QWidget *parent = nullptr);
     ~frmExplorer() override;
-    // Creates a window as a maximised child of the main window's area.
-    static frmExplorer *OpenIn(QMdiArea *area);
 
     // The design's size, which the window has when it is not maximised (a window
     // restored from maximised gets it back, as much of it as the main window's
@@ -73,6 +71,9 @@ public:
     StartPage *picDefault = nullptr;
     QWidget *imgSplitter = nullptr;   // the splitter's grip between tree and tabs
     QWidget *picSplitter = nullptr;   // the bar shown while the splitter is dragged
+    // The Cumultv (Data) page above its Apply and Revert buttons: its panels and
+    // settings scroll when the tab set is shorter than they are.
+    QScrollArea *scrCumulativeData = nullptr;
 
     // Tag letters of the node keys.
     static QString tFILE();
@@ -229,6 +230,8 @@ private:
     void ShowCumulativePanels();
     void SetDisplayByOptions();
     void LayoutChannelBPanel();
+    // Sizes the Cumultv (Data) page's content to its panels, or to the page when larger.
+    void FitCumulativeDataPage();
     void optCumPanels_Click(int Index);
     void optChannelX_Click(int Index);
     void optDisplayBy_Click(int Index);

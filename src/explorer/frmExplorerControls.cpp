@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTableView>
 
 #include <type_traits>
@@ -292,8 +293,19 @@ void frmExplorer::CreateSummaryPanels()
         values.forEach([name](QLabel *l) { l->setObjectName(QString::fromLatin1(name)); });
     };
 
-    // Tab 6: the holder of the two channel panels, the settings below it.
-    fraDefaultData.load(5, frame(tabLog, QStringLiteral("fraDefaultData"), QString(), 120, 120, 6620, 5995));
+    // Tab 6: the holder of the two channel panels, the settings below it, on a
+    // page that scrolls them when the tab set is shorter than they are; the page
+    // starts at the tab set's corner, so the design's places hold on it.
+    scrCumulativeData = make<QScrollArea>(tabLog, QStringLiteral("scrCumulativeData"), 0, 0, 8400, 5145);
+    scrCumulativeData->setFrameShape(QFrame::NoFrame);
+    scrCumulativeData->setWidgetResizable(false);
+    scrCumulativeData->viewport()->setAutoFillBackground(false);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("picCumulativeData"));
+    page->setAutoFillBackground(false);
+    scrCumulativeData->setWidget(page);
+    scrCumulativeData->hide();
+    fraDefaultData.load(5, frame(page, QStringLiteral("fraDefaultData"), QString(), 120, 120, 6620, 5995));
     QGroupBox *holder = fraDefaultData(5);
     lblInsName = label(holder, QStringLiteral("lblInsName"), QString(), 240, 120, 4560);
     chkChannelB = make<QCheckBox>(holder, QStringLiteral("chkChannelB"), 5000, 120, 1500, 255);
@@ -308,7 +320,7 @@ void frmExplorer::CreateSummaryPanels()
     }
     addRows(fraDefaultData(7), kWideColumns, kChannelB, int(std::size(kChannelB)), 300, 300);
 
-    fraDefaultData.load(6, frame(tabLog, QStringLiteral("fraDefaultData"), QStringLiteral("4528-Advanced"), 120, 6195, 6620, 2280));
+    fraDefaultData.load(6, frame(page, QStringLiteral("fraDefaultData"), QStringLiteral("4528-Advanced"), 120, 6195, 6620, 2280));
     QGroupBox *advanced = fraDefaultData(6);
     addRows(advanced, kAdvancedColumns, kAdvanced, int(std::size(kAdvanced)), 300, 330);
     cboCriterion = make<QComboBox>(advanced, QStringLiteral("cboCriterion"), 800, 260, 855, 315);

@@ -27,6 +27,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -79,6 +81,8 @@ ExplorerLayoutInput frmExplorer::LayoutInput(qint32 lngPos) const
     in.fraHPDWidth = TwipsRect(fraHPD).width();
     in.cmdHPDHeight = TwipsRect(cmdHPD).height();
     in.fraDefaultData0Width = TwipsRect(fraDefaultData(0)).width();
+    in.cumulativeDataBottom = TwipsRect(fraDefaultData(6)).bottom();
+    in.scrollBarWidth = PixelsToTwips(scrCumulativeData->verticalScrollBar()->sizeHint().width(), this);
     return in;
 }
 
@@ -110,6 +114,7 @@ QWidget *frmExplorer::LayoutControl(const QString &name, int index) const
         single(QStringLiteral("lstInterval"), lstInterval);
         single(QStringLiteral("cmdHPD"), cmdHPD);
         single(QStringLiteral("fraHPD"), fraHPD);
+        single(QStringLiteral("scrCumulativeData"), scrCumulativeData);
         single(QStringLiteral("chkChannelB"), chkChannelB);
         single(QStringLiteral("cmdApplyChanges"), cmdApplyChanges);
         single(QStringLiteral("cmdRevertChanges"), cmdRevertChanges);
@@ -237,9 +242,22 @@ void frmExplorer::SizeControls(qint32 lngPos)
         if (ChartControl *chart = chaTab(t))
             chart->SetRepaint(false);
     ApplyLayout(ComputeExplorerLayout(LayoutInput(lngPos)));
+    FitCumulativeDataPage();
     for (int t : charts)
         if (ChartControl *chart = chaTab(t))
             chart->SetRepaint(true);
+}
+
+void frmExplorer::FitCumulativeDataPage()
+{
+    // The panels with a margin below as high as the one above them (the pass
+    // leaves one at their right); hidden panels count too, so the page keeps its
+    // size while the tab is away. The page is see-through: where the viewport is
+    // larger, the tab set shows.
+    QRect panels;
+    for (int i : {5, 6})
+        panels |= fraDefaultData(i)->geometry();
+    scrCumulativeData->widget()->resize(panels.right() + 1, panels.bottom() + 1 + TwipsToPixels(120, this));
 }
 
 void frmExplorer::SizeGridColumns(QTableView *grd)

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTableView>
 
 #include "FlexGrid.h"
@@ -101,6 +102,7 @@ void frmExplorer::ShowControls()
     }
     ShowCumulativePanels();
 
+    scrCumulativeData->setVisible(on(eTabCumulativeData));
     for (int i : {4, 5, 6})
         fraDefaultData(i)->setVisible(on(eTabCumulativeData));
     if (on(eTabCumulativeData)) {
@@ -219,6 +221,8 @@ void frmExplorer::LayoutChannelBPanel()
     SetHeightTwips(fraDefaultData(4), 3675);
     SetHeightTwips(fraDefaultData(5), channelB ? 5995 : 4215);
     SetTopTwips(fraDefaultData(6), channelB ? 6195 : 4440);
+    // Whether the page scrolls, and so the panels' width, follows their height.
+    SizeControls(SplitterLeft());
 }
 
 void frmExplorer::optCumPanels_Click(int Index)

@@ -15,6 +15,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -50,7 +52,12 @@ TEST_F(LayoutWindowTest, ResizingLaysOutTheTabPagesAndPanelsAgain)
         const double A = std::max(twips(w.frameGeometry().width(), &w) - (P + 164), 5500.0);
         const double H = std::max(std::nearbyint(twips(w.height(), &w)), 4395.0);
         const double T = std::max(H - 1455, 5425.0);
-        const double W0 = std::clamp(A, 7100.0, 11500.0) - 480, W1 = W0 - 285;
+        // A Cumultv (Data) page shorter than its panels leaves room for its bar down.
+        const QScrollArea *page = w.scrCumulativeData;
+        const bool scrolls = page->widget()->height() > page->maximumViewportSize().height();
+        const double bar = scrolls ? twips(page->verticalScrollBar()->sizeHint().width(), &w) : 0;
+        EXPECT_EQ(scrolls, size.height() < 600) << "only the short windows scroll the page";
+        const double W0 = std::clamp(A - bar, 7100.0, 11500.0) - 480, W1 = W0 - 285;
 
         EXPECT_EQ(TwipsRect(w.tabLog), QRectF(P + 85, 0, std::nearbyint(A - 240), T));
         EXPECT_EQ(w.tabLog->x(), TwipsToPixels(P + 85, &w)) << "placed in pixels from its twips";

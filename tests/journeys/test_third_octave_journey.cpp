@@ -117,6 +117,13 @@ TEST_F(ThirdOctaveJourney, ZoomThenARangeLeftOutThatSavingAndReopeningKeeps)
     EXPECT_TRUE(note.contains(QRegularExpression(QStringLiteral("Dose %\\(MT\\): +") + QRegularExpression::escape(doseMT)
                                                  + QStringLiteral(" %"))))
         << "the note and the panel agree: " << note.toStdString() << " vs " << doseMT.toStdString();
+    // The compact panel below the tabs shows the same dose and LE as the note.
+    EXPECT_EQ(w.lblDoseMTA(1)->text(), doseMT);
+    const QString le = w.lblLE(2)->text();
+    ASSERT_FALSE(le.isEmpty());
+    EXPECT_TRUE(note.contains(QRegularExpression(QStringLiteral("LE: +") + QRegularExpression::escape(le)
+                                                 + QStringLiteral(" dB"))))
+        << note.toStdString() << " vs " << le.toStdString();
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }
 

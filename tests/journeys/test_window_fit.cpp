@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -233,5 +234,77 @@ TEST_F(WindowFitJourney, AnExplorerWindowRestoredFromMaximisedHasItsDesignSizeWi
     for (frmExplorer *e : main.ExplorerWindows()) {
         EXPECT_TRUE(small.contains(frameOf(*e)->geometry()));
         EXPECT_GT(e->height(), 100) << "more than a title bar";
+    }
+}
+
+// The Cumultv (Data) tab of a log with channel B is taller than the tab set of a
+// window at its design size: its page scrolls within the tab set, above its
+// Apply and Revert buttons, which stay in sight above the tabs.
+TEST_F(WindowFitJourney, TheCumulativeDataPageScrollsWithinTheTabSetAtTheDesignSize)
+{
+    auto log = surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), kIntervals);
+    log->IsChannelBOn = true;
+    log->setFreqWeightB(QStringLiteral("C"));
+    mdiMain &main = start({writeDataFile(home.filePath(QStringLiteral("Documents/survey.xml")),
+                                         {surveyDataSet(QStringLiteral("Day shift"), QStringLiteral("TK221"), {log})})});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+    clickTab(w, eTabCumulativeData);
+    QMdiSubWindow *frame = frameOf(w);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(w.chkChannelB->isChecked());
+
+    struct Case {
+        const char *what;
+        bool maximised;
+        QSize mainSize;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"restored to the design size", false, QSize(1280, 800), true},
+        {"maximised in a large main window", true, QSize(1600, 1000), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        main.resize(c.mainSize);
+        frame->showMaximized();
+        ASSERT_TRUE(waitUntil([frame] { return frame->isMaximized(); }));
+        if (!c.maximised) {
+            restore(frame);
+            ASSERT_EQ(w.size(), QSize(TwipsToPixels(11730, &w), TwipsToPixels(7485, &w)));
+        }
+        QScrollArea *page = w.scrCumulativeData;
+        ASSERT_TRUE(page->isVisible());
+        const int stripTop = w.tabLog->height() - w.tabLog->stripHeight();
+        EXPECT_TRUE(w.tabLog->rect().contains(page->geometry()));
+        EXPECT_LT(page->geometry().bottom(), w.cmdApplyChanges->y()) << "the buttons lie below the page";
+        for (QPushButton *button : {w.cmdApplyChanges, w.cmdRevertChanges}) {
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_LT(button->geometry().bottom(), stripTop) << "the buttons lie above the tabs";
+        }
+
+        // Every panel lies on the page's content, which scrolls down only when
+        // the page is shorter than it, and never across.
+        QCoreApplication::processEvents();
+        QWidget *content = page->widget();
+        for (int i : {5, 6})
+            EXPECT_TRUE(content->rect().contains(w.fraDefaultData(i)->geometry())) << i;
+        QScrollBar *down = page->verticalScrollBar();
+        EXPECT_EQ(down->maximum() > 0, c.scrolls) << "content " << content->height() << " in " << page->viewport()->height();
+        EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0)
+            << "content " << content->width() << " in " << page->viewport()->width() << ", panels to "
+            << w.fraDefaultData(5)->geometry().right() << " and " << w.fraDefaultData(6)->geometry().right();
+
+        // Scrolled to its end, the Advanced frame lies wholly in view.
+        down->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCoreApplication::processEvents();
+        const QWidget *advanced = w.fraDefaultData(6);
+        const QRect seen(advanced->mapTo(page->viewport(), QPoint(0, 0)), advanced->size());
+        EXPECT_TRUE(page->viewport()->rect().contains(seen))
+            << "advanced frame at " << seen.y() << " to " << seen.bottom() << " in " << page->viewport()->height()
+            << " content " << content->height() << " scrolled " << down->value() << " of " << down->maximum()
+            << " area " << page->height() << " across bar " << page->horizontalScrollBar()->isVisible();
+        down->triggerAction(QAbstractSlider::SliderToMinimum);
     }
 }

@@ -85,7 +85,7 @@ std::shared_ptr<clsLog> workLog(const SampleLogShape &shape, unsigned seed, cons
 {
     auto noise = std::make_shared<Noise>(seed);
     const qint32 start = QTime::fromString(shape.startTime, QStringLiteral("hh:mm:ss")).msecsSinceStartOfDay() / 1000;
-    return MakeSampleLog(shape, [=, &shape](int i, const clsLog &log, clsLogInterval &item) {
+    std::shared_ptr<clsLog> log = MakeSampleLog(shape, [=, &shape](int i, const clsLog &log, clsLogInterval &item) {
         const qint32 at = start + i * shape.intervalSeconds;
         const double base = level(at);
         const double cycle = 2.5 * std::sin(double(at) / 170.0) + 1.5 * std::sin(double(at) / 47.0);
@@ -94,13 +94,42 @@ std::shared_ptr<clsLog> workLog(const SampleLogShape &shape, unsigned seed, cons
         setBand(item, 0, leq, spread);
         item.PeakA.setValue(float(leq + spread.above + 14.0 + (*noise)(4.0)));
         if (log.IsChannelBOn) {
-            // Channel B weighs C: the low-frequency hum of the machines counts more.
+            // Channel B weighs C (set on the log below): the low-frequency hum of
+            // the machines counts more.
             item.LeqB.setValue(float(leq + 4.0));
             item.LminB.setValue(float(leq + 4.0 - spread.below + 1.5));
             item.LmaxB.setValue(float(leq + 4.0 + spread.above));
             item.PeakB.setValue(float(leq + spread.above + 19.0 + (*noise)(3.0)));
         }
     });
+    if (shape.channelB) {
+        log->setFreqWeightB(QStringLiteral("C"));
+        log->setTimeWeightB(QStringLiteral("Fast"));
+    }
+    return log;
+}
+
+// The log's own percentile levels, as a meter reports them for the whole log: for
+// each band, the level that n % of the intervals' Ln levels exceed.
+void setCumulativeLns(clsLog &log)
+{
+    const qint32 count = log.LogIntervals.Count();
+    if (count == 0)
+        return;
+    for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n) {
+        const qint16 percent = log.LnNumberA(n);
+        if (percent == 0)
+            continue;
+        for (int band = 0; band <= log.LastBand(); ++band) {
+            std::vector<float> levels;
+            levels.reserve(std::size_t(count));
+            for (qint32 i = 1; i <= count; ++i)
+                levels.push_back(log.LogIntervals.Item(i).LnA(n, band).CalcValue());
+            std::sort(levels.begin(), levels.end());
+            const auto at = std::size_t(std::lround(double(count - 1) * (100 - percent) / 100.0));
+            log.LnCumA(n, band).setValue(levels[at]);
+        }
+    }
 }
 
 // A third-octave log: an unweighted spectrum (flat up to 250 Hz, falling 3 dB per
@@ -164,13 +193,15 @@ int main(int argc, char **argv)
         spectrumLog(boiler, 4, 79.0, QStringLiteral("63")),
     };
     // Every value worked out, as a download leaves them: the full recalculation
-    // fills each interval's dose, SEL, LEP,d and Pa²h and marks the log done.
+    // fills each interval's dose, SEL, LEP,d and Pa²h and marks the log done; the
+    // whole log's percentile levels are the meter's own and come with it.
     for (const auto &log : logs) {
+        setCumulativeLns(*log);
         log->RecalcValues(4);
         WaitForRecalculation(*log, 60000);
     }
     const QString failure = WriteSampleFile(
-        args.at(1), {MakeSampleDataSet(QStringLiteral("Fabrication shop"), QStringLiteral("TK257"), QStringLiteral("031542"),
+        args.at(1), {MakeSampleDataSet(QStringLiteral("Fabrication shop"), QStringLiteral("TK221"), QStringLiteral("031542"),
                                        {logs[0], logs[1]}),
                      MakeSampleDataSet(QStringLiteral("Plant room survey"), QStringLiteral("TK120"), QStringLiteral("118207"),
                                        {logs[2], logs[3]})});
