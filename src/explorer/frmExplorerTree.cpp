@@ -372,11 +372,13 @@ bool frmExplorer::tvwTreeView_BeforeLabelEdit()
 
 bool frmExplorer::tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const QString &NewString)
 {
-    Q_UNUSED(node);
-    QTreeWidgetItem *selected = SelectedNode();
-    if (!selected)
+    // The text belongs to the node it was typed on, which is no longer the
+    // selected one when a selection moved by the program (Find selecting what it
+    // found) is what ends the edit: renaming the selected node would rename the
+    // wrong object, a file on disk among them.
+    if (!node)
         return false;
-    const QString k = ExplorerTree::Key(selected);
+    const QString k = ExplorerTree::Key(node);
     const QChar t = NodeKeyTag(k);
     bool complete = false;
     const NodeObjects found = FindNodeObjects(k, &complete);
@@ -395,7 +397,7 @@ bool frmExplorer::tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const QStrin
     if (t == NodeTag::DataSet) {
         found.dataSet->NameX = NewString;
         // The caption keeps the serial (and the file name where shown).
-        selected->setText(0, DataSetNodeText(*found.dataSet, *found.file));
+        node->setText(0, DataSetNodeText(*found.dataSet, *found.file));
         ShowInstrumentCaption(*found.dataSet);
         return false;
     }
