@@ -370,6 +370,20 @@ bool frmExplorer::tvwTreeView_BeforeLabelEdit()
     return IsNodeEditable();
 }
 
+QString frmExplorer::tvwTreeView_LabelEditText(QTreeWidgetItem *node) const
+{
+    const QString k = ExplorerTree::Key(node);
+    if (NodeKeyTag(k) == NodeTag::DataSet) {
+        // The caption's serial is not part of the name: typed back, it would
+        // become part of it, and the caption would show the serial twice.
+        bool complete = false;
+        const NodeObjects found = FindNodeObjects(k, &complete);
+        if (complete && found.dataSet)
+            return found.dataSet->NameX;
+    }
+    return node ? node->text(0) : QString();
+}
+
 bool frmExplorer::tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const QString &NewString)
 {
     // The text belongs to the node it was typed on, which is no longer the

@@ -255,6 +255,48 @@ TEST_F(SelectionTest, ALabelEditEndedByAMovedSelectionRenamesTheNodeItWasStarted
     }
 }
 
+// F2 then Enter: the edit starts from the name itself (a data set's caption
+// adds its serial, which is no part of its name) and, confirmed unchanged,
+// changes nothing and asks nothing.
+TEST_F(SelectionTest, ALabelConfirmedUnchangedChangesNothing)
+{
+    const QString path = writeXml(QStringLiteral("site.xml"),
+                                  {newDataSet(QStringLiteral("Day shift"), QStringLiteral("20417"), {newLog(0, QStringLiteral("Press"))})});
+    const QByteArray bytes = readBytes(path);
+    auto file = openFile(path);
+    ASSERT_TRUE(file);
+    const auto set = file->InstrumentDatas.item(1);
+    frmExplorer &w = newWindow();
+
+    struct Case {
+        QString key;
+        QString editorText;
+        QString caption;
+    };
+    const Case cases[] = {
+        {QStringLiteral("F1"), QStringLiteral("site.xml"), QStringLiteral("site.xml")},
+        {QStringLiteral("I1F1"), QStringLiteral("Day shift"), QStringLiteral("Day shift [20417]")},
+        {QStringLiteral("L1I1F1"), QStringLiteral("Press"), QStringLiteral("Press")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        click(w, c.key);
+        QTest::keyClick(w.tvwTreeView, Qt::Key_F2);
+        QLineEdit *editor = labelEditor(w);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), c.editorText);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&w] { return labelEditor(w) == nullptr; }));
+        EXPECT_EQ(node(w, c.key)->text(0), c.caption);
+    }
+    EXPECT_TRUE(shell.messages.isEmpty()) << qPrintable(shell.messages.value(0).prompt);
+    EXPECT_EQ(set->NameX, QStringLiteral("Day shift"));
+    EXPECT_EQ(set->Locations.item(1)->Name, QStringLiteral("Press"));
+    EXPECT_EQ(file->FileName, path);
+    EXPECT_EQ(readBytes(path), bytes);
+    EXPECT_FALSE(file->IsChanged());
+}
+
 TEST_F(SelectionTest, DeletingALogAsksFirstAndTheEmptiedListGoes)
 {
     auto set = newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {newLog(0, QStringLiteral("l1")), newLog(1, QStringLiteral("o1"))});
