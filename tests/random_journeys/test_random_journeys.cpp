@@ -169,6 +169,7 @@ protected:
     void stopWatching();
     void answerModal(QWidget *window);
     void answerPopup(QMenu *menu);
+    void typeLabel();
     // The current step's line names what the command was given.
     void retitle(const QString &text)
     {
@@ -245,6 +246,36 @@ void RandomJourney::stopWatching()
     watcher = nullptr;
 }
 
+// The label editor a rename opened: a new name typed (now and then none, or
+// the name left as it is), then Enter, or Escape now and then.
+void RandomJourney::typeLabel()
+{
+    mdiMain *main = LoadedMainWindow();
+    frmExplorer *w = main ? main->ActiveExplorer() : nullptr;
+    if (!w)
+        return;
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : w->tvwTreeView->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            editor = e;
+    if (!editor)
+        return;
+    const int choice = pick(10);
+    const bool escape = chance(15);
+    if (choice < 2) {
+        note(QStringLiteral("label kept as it is"));
+    } else {
+        const QString text = choice == 2 ? QString() : QStringLiteral("Renamed %1").arg(pick(1000));
+        note(QStringLiteral("label typed: \"%1\"").arg(text));
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
+    }
+    QTest::keyClick(editor, escape ? Qt::Key_Escape : Qt::Key_Return);
+    if (escape)
+        note(QStringLiteral("Escape"));
+}
+
 void RandomJourney::answerPopup(QMenu *menu)
 {
     QList<QAction *> items;
@@ -261,6 +292,8 @@ void RandomJourney::answerPopup(QMenu *menu)
     // Chosen as the keyboard chooses it: the menu closes, then the item runs.
     menu->setActiveAction(item);
     QTest::keyClick(menu, Qt::Key_Return);
+    if (item == LoadedMainWindow()->mnuTrVw(7))
+        typeLabel();
 }
 
 void RandomJourney::answerModal(QWidget *window)
@@ -464,22 +497,8 @@ void RandomJourney::addMenuActions(mdiMain &main, QList<Action> &list)
                              if (QMenu *menu = main.Menu(code))
                                  emit menu->aboutToShow();
                              action->trigger();
-                             if (code == M::TreePopup && item == 7) {
-                                 QLineEdit *editor = nullptr;
-                                 if (frmExplorer *w = main.ActiveExplorer())
-                                     for (QLineEdit *e : w->tvwTreeView->findChildren<QLineEdit *>())
-                                         if (e->isVisible())
-                                             editor = e;
-                                 if (editor) {
-                                     const QString text = chance(20) ? QString()
-                                                                     : QStringLiteral("Renamed %1").arg(pick(1000));
-                                     note(QStringLiteral("label typed: \"%1\"").arg(text));
-                                     editor->selectAll();
-                                     QTest::keyClick(editor, Qt::Key_Delete);
-                                     QTest::keyClicks(editor, text);
-                                     QTest::keyClick(editor, chance(85) ? Qt::Key_Return : Qt::Key_Escape);
-                                 }
-                             }
+                             if (code == M::TreePopup && item == 7)
+                                 typeLabel();
                          },
                             (code == M::File && (item == 3 || item == 4 || item == 6 || item == 7))
                                 || (code == M::TreePopup && item == 8),
@@ -541,7 +560,7 @@ void RandomJourney::addTreeActions(mdiMain &main, frmExplorer &w, QList<Action> 
     const QString text = w.tvwTreeView->FindNode(key)->text(0);
     list.append({QStringLiteral("click node %1 \"%2\"").arg(key, text), [&w, key] { clickNode(w, key); }, false, 60});
     list.append({QStringLiteral("right-click node %1 \"%2\"").arg(key, text),
-                 [&w, key] { clickNode(w, key, Qt::RightButton); }, false, 30});
+                 [&w, key] { clickNode(w, key, Qt::RightButton); }, false, 30, true});
     list.append({QStringLiteral("click the tree"), [&w] {
                      w.tvwTreeView->setFocus();
                      if (QTreeWidgetItem *n = w.tvwTreeView->currentItem())
