@@ -20,6 +20,7 @@
 #include "CorvexApplication.h"
 #include "ScriptedPrinterChooser.h"
 #include "ShellServices.h"
+#include "basNodePaste.h"
 #include "basHelp.h"
 #include "basDownloadHPD.h"
 #include "frmExpTime.h"
@@ -158,6 +159,7 @@ protected:
     };
     QList<Action> actions(mdiMain &main);
     void addMenuActions(mdiMain &main, QList<Action> &list);
+    static int weightOf(qint32 code, int item);
     void addTreeActions(mdiMain &main, frmExplorer &w, QList<Action> &list);
     void addTabActions(frmExplorer &w, QList<Action> &list);
     void addZoomActions(mdiMain &main, frmExplorer &w, QList<Action> &list);
@@ -462,6 +464,21 @@ void RandomJourney::prepareMenuCommand(qint32 code, int item, QString &name, boo
     }
 }
 
+// How often a menu command is drawn: moving and copying nodes far more often
+// than the rest (they change what files hold), the Tools, Window and Help menus
+// least.
+int RandomJourney::weightOf(qint32 code, int item)
+{
+    namespace M = MenuCode;
+    if ((code == M::Edit && item == 3) || (code == M::TreePopup && item == 2))
+        return 150;
+    if ((code == M::Edit && (item == 0 || item == 1)) || (code == M::TreePopup && item <= 1))
+        return 40;
+    if (code == M::Tools || code == M::Window || code == M::Help)
+        return 2;
+    return 10;
+}
+
 void RandomJourney::addMenuActions(mdiMain &main, QList<Action> &list)
 {
     namespace M = MenuCode;
@@ -502,7 +519,7 @@ void RandomJourney::addMenuActions(mdiMain &main, QList<Action> &list)
                          },
                             (code == M::File && (item == 3 || item == 4 || item == 6 || item == 7))
                                 || (code == M::TreePopup && item == 8),
-                            always ? 2 : 10, code == M::TreePopup && item == 7});
+                            weightOf(code, item), code == M::TreePopup && item == 7});
         }
     }
     // The toolbar's enabled buttons.
@@ -561,13 +578,23 @@ void RandomJourney::addTreeActions(mdiMain &main, frmExplorer &w, QList<Action> 
     list.append({QStringLiteral("click node %1 \"%2\"").arg(key, text), [&w, key] { clickNode(w, key); }, false, 60});
     list.append({QStringLiteral("right-click node %1 \"%2\"").arg(key, text),
                  [&w, key] { clickNode(w, key, Qt::RightButton); }, false, 30, true});
+    // While a copied or cut node waits, a node it may be pasted on is often clicked.
+    QStringList targets;
+    for (const QString &k : std::as_const(keys))
+        if (IsValidPasteTarget(main.mStrCopiedNodeKey, k))
+            targets.append(k);
+    if (!targets.isEmpty()) {
+        const QString target = pickOf(targets);
+        list.append({QStringLiteral("click node %1 \"%2\" (where %3 may go)")
+                         .arg(target, w.tvwTreeView->FindNode(target)->text(0), main.mStrCopiedNodeKey),
+                     [&w, target] { clickNode(w, target); }, false, 60});
+    }
     list.append({QStringLiteral("click the tree"), [&w] {
                      w.tvwTreeView->setFocus();
                      if (QTreeWidgetItem *n = w.tvwTreeView->currentItem())
                          QTest::mouseClick(w.tvwTreeView->viewport(), Qt::LeftButton, {},
                                            w.tvwTreeView->visualItemRect(n).center());
                  }, false, 10});
-    Q_UNUSED(main);
 }
 
 void RandomJourney::addTabActions(frmExplorer &w, QList<Action> &list)
