@@ -201,6 +201,8 @@ protected:
     QTimer *watcher = nullptr;
     QList<QPointer<QWidget>> answered;
     int saveNames = 0;
+    // The step is a Save or Save As of the selected file.
+    bool savingSelected = false;
     const bool verbose = !qEnvironmentVariableIsEmpty("CORVEX_RANDOM_VERBOSE");
 };
 
@@ -417,6 +419,7 @@ void RandomJourney::prepareMenuCommand(qint32 code, int item, QString &name, boo
     };
     const bool closing = (code == M::File && (item == 3 || item == 4)) || (code == M::TreePopup && item == 8);
     const bool saving = code == M::File && (item == 6 || item == 7);
+    savingSelected = saving;
     if (closing) {
         // Save changes? Yes, No or Cancel, for each changed file.
         QList<qint16> answers;
@@ -801,12 +804,29 @@ QString RandomJourney::run(quint32 seed, int steps)
         if (action.saves)
             for (const auto &f : gColFiles)
                 held[f.item.get()] = {f.item->FileName, fileSummary(*f.item, false)};
+        savingSelected = false;
+        const std::shared_ptr<clsFile> selected =
+            main.ActiveExplorer() ? FileOfNodeKey(SelectedNodeKey(main.ActiveExplorer())) : nullptr;
         action.act();
         // Most steps wait until the logs have loaded, as a user mostly does; the
         // others go on at once.
         if (chance(70))
             waitLoaded(main);
         failure = checkAfterStep(action, before, held);
+        // A file saved, or found to need no saving, is on disk as the program holds it.
+        if (failure.isEmpty() && savingSelected && selected && selected->IsInCollection() && !selected->IsChanged()
+            && QFileInfo(selected->FileName).isAbsolute()) {
+            clsFile readBack;
+            readBack.FileName = selected->FileName;
+            const bool read = readBack.FileOpen();
+            const QStringList onDisk = read ? fileSummary(readBack, true) : QStringList();
+            readBack.CancelBackgroundWork();
+            const QStringList held = fileSummary(*selected, false);
+            if (!read || onDisk != held)
+                failure = QStringLiteral("\"%1\" counts as saved but reads back as\n    %2\n  while the program holds\n    %3")
+                              .arg(selected->FileName, onDisk.join(QStringLiteral("\n    ")),
+                                   held.join(QStringLiteral("\n    ")));
+        }
         if (!LoadedMainWindow())
             failure = QStringLiteral("the main window went");
     }
