@@ -102,6 +102,9 @@ void clsFile::RenameFile(const QString &strNewFileName)
         return;
     }
     const QString target = QFileInfo(FileName).dir().filePath(name);
+    // Its own name again (an edit confirmed unchanged) is no rename.
+    if (target == FileName)
+        return;
     if (QFileInfo::exists(target))
         throw AppError(ErrFileExists, QStringLiteral("File already exists: ") + target);
     QFile file(FileName);

@@ -18,6 +18,14 @@ class LabelDelegate : public QStyledItemDelegate {
 public:
     explicit LabelDelegate(ExplorerTree *tree) : QStyledItemDelegate(tree), mTree(tree) {}
 
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::setEditorData(editor, index);
+        QTreeWidgetItem *item = mTree->itemFromIndex(index);
+        if (item && mTree->labelEditText)
+            editor->setProperty("text", mTree->labelEditText(item));
+    }
+
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         QTreeWidgetItem *item = mTree->itemFromIndex(index);

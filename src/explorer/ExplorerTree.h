@@ -38,6 +38,8 @@ public:
 
     // Asked before an edit starts: True lets it start.
     std::function<bool()> beforeLabelEdit;
+    // The text an edit of the node starts with (unset: the node's caption).
+    std::function<QString(QTreeWidgetItem *item)> labelEditText;
     // Asked with the typed text when an edit ends: True keeps the text as the
     // label; False leaves the label as the handler made it.
     std::function<bool(QTreeWidgetItem *item, const QString &newString)> afterLabelEdit;

@@ -100,6 +100,7 @@ void frmExplorer::Form_Load()
 void frmExplorer::ConnectControls()
 {
     tvwTreeView->beforeLabelEdit = [this] { return tvwTreeView_BeforeLabelEdit(); };
+    tvwTreeView->labelEditText = [this](QTreeWidgetItem *node) { return tvwTreeView_LabelEditText(node); };
     tvwTreeView->afterLabelEdit = [this](QTreeWidgetItem *node, const QString &text) {
         return tvwTreeView_AfterLabelEdit(node, text);
     };

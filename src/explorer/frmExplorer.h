@@ -204,6 +204,9 @@ private:
     QString DataSetNodeText(const clsInsData &objInsData, const clsFile &objFile) const;
     void tvwTreeView_KeyDown(int KeyCode);
     bool tvwTreeView_BeforeLabelEdit();
+    // What an edit of a node's label starts with: a data set's name without the
+    // serial (and file) its caption adds, any other node's caption.
+    QString tvwTreeView_LabelEditText(QTreeWidgetItem *node) const;
     bool tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const QString &NewString);
     void RebuildExplorerTrees();
     // The tree's mouse presses, node drags and desktop file drops.

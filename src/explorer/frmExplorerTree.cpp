@@ -370,13 +370,29 @@ bool frmExplorer::tvwTreeView_BeforeLabelEdit()
     return IsNodeEditable();
 }
 
+QString frmExplorer::tvwTreeView_LabelEditText(QTreeWidgetItem *node) const
+{
+    const QString k = ExplorerTree::Key(node);
+    if (NodeKeyTag(k) == NodeTag::DataSet) {
+        // The caption's serial is not part of the name: typed back, it would
+        // become part of it, and the caption would show the serial twice.
+        bool complete = false;
+        const NodeObjects found = FindNodeObjects(k, &complete);
+        if (complete && found.dataSet)
+            return found.dataSet->NameX;
+    }
+    return node ? node->text(0) : QString();
+}
+
 bool frmExplorer::tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const QString &NewString)
 {
-    Q_UNUSED(node);
-    QTreeWidgetItem *selected = SelectedNode();
-    if (!selected)
+    // The text belongs to the node it was typed on, which is no longer the
+    // selected one when a selection moved by the program (Find selecting what it
+    // found) is what ends the edit: renaming the selected node would rename the
+    // wrong object, a file on disk among them.
+    if (!node)
         return false;
-    const QString k = ExplorerTree::Key(selected);
+    const QString k = ExplorerTree::Key(node);
     const QChar t = NodeKeyTag(k);
     bool complete = false;
     const NodeObjects found = FindNodeObjects(k, &complete);
@@ -395,7 +411,7 @@ bool frmExplorer::tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const QStrin
     if (t == NodeTag::DataSet) {
         found.dataSet->NameX = NewString;
         // The caption keeps the serial (and the file name where shown).
-        selected->setText(0, DataSetNodeText(*found.dataSet, *found.file));
+        node->setText(0, DataSetNodeText(*found.dataSet, *found.file));
         ShowInstrumentCaption(*found.dataSet);
         return false;
     }

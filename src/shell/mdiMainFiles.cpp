@@ -331,6 +331,16 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
             EnableMenusAndButtons(-1);
             return false;
         }
+        // Not over the file of another open file: that one would still count
+        // itself as saved, and closed without a question its data would be gone.
+        for (const auto &open : gColFiles) {
+            if (open.item != objFile && SameFilePath(open.item->FileName, name)) {
+                ShowMessage(ReplaceIfPresent(LoadResStringEx(19044), QStringLiteral("^"), name), MsgExclamation,
+                            gStrAppTitle);
+                EnableMenusAndButtons(-1);
+                return false;
+            }
+        }
         target = name;
     }
 

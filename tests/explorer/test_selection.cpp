@@ -209,6 +209,94 @@ TEST_F(SelectionTest, RenamingAFileOntoAnExistingNameChangesNothing)
     EXPECT_EQ(node(w, QStringLiteral("F1"))->text(0), QStringLiteral("renamed.xml"));
 }
 
+// A label being typed belongs to the node it was started on, even when the
+// selection moves before it is committed (Find selects the node it finds, and
+// the moved selection is what commits the editor).
+TEST_F(SelectionTest, ALabelEditEndedByAMovedSelectionRenamesTheNodeItWasStartedOn)
+{
+    enum Node { File, DataSet, Log };
+    struct Case {
+        Node edited;
+        Node selectedMeanwhile;
+    };
+    const Case cases[] = {{DataSet, File}, {Log, File}, {File, Log}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(n);
+        const QString path = writeXml(QStringLiteral("site %1.xml").arg(++n),
+                                      {newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {newLog(0, QStringLiteral("l1"))})});
+        const QString newName = QStringLiteral("new %1.xml").arg(n);
+        const QByteArray bytes = readBytes(path);
+        auto file = openFile(path);
+        ASSERT_TRUE(file);
+        const auto set = file->InstrumentDatas.item(1);
+        const auto log = set->Locations.item(1);
+        const QString keys[] = {FileNodeKey(file->FileId), DataSetNodeKey(set->InsDataId, file->FileId),
+                                LogNodeKey(NodeTag::Broadband, log->LogId, set->InsDataId, file->FileId)};
+        frmExplorer &w = newWindow();
+
+        click(w, keys[c.edited]);
+        QTest::keyClick(w.tvwTreeView, Qt::Key_F2);
+        QLineEdit *editor = labelEditor(w);
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, newName);
+        w.SelectNode(node(w, keys[c.selectedMeanwhile]));
+        ASSERT_TRUE(QTest::qWaitFor([&w] { return labelEditor(w) == nullptr; }));
+
+        EXPECT_EQ(set->NameX, c.edited == DataSet ? newName : QStringLiteral("A"));
+        EXPECT_EQ(log->Name, c.edited == Log ? newName : QStringLiteral("l1"));
+        const QString expectedPath = c.edited == File ? dir.filePath(newName) : path;
+        EXPECT_EQ(file->FileName, expectedPath);
+        EXPECT_EQ(readBytes(expectedPath), bytes) << "the file is where it belongs, as it was";
+        if (c.edited != File)
+            EXPECT_FALSE(QFile::exists(dir.filePath(newName)));
+        w.hide();
+    }
+}
+
+// F2 then Enter: the edit starts from the name itself (a data set's caption
+// adds its serial, which is no part of its name) and, confirmed unchanged,
+// changes nothing and asks nothing.
+TEST_F(SelectionTest, ALabelConfirmedUnchangedChangesNothing)
+{
+    const QString path = writeXml(QStringLiteral("site.xml"),
+                                  {newDataSet(QStringLiteral("Day shift"), QStringLiteral("20417"), {newLog(0, QStringLiteral("Press"))})});
+    const QByteArray bytes = readBytes(path);
+    auto file = openFile(path);
+    ASSERT_TRUE(file);
+    const auto set = file->InstrumentDatas.item(1);
+    frmExplorer &w = newWindow();
+
+    struct Case {
+        QString key;
+        QString editorText;
+        QString caption;
+    };
+    const Case cases[] = {
+        {QStringLiteral("F1"), QStringLiteral("site.xml"), QStringLiteral("site.xml")},
+        {QStringLiteral("I1F1"), QStringLiteral("Day shift"), QStringLiteral("Day shift [20417]")},
+        {QStringLiteral("L1I1F1"), QStringLiteral("Press"), QStringLiteral("Press")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        click(w, c.key);
+        QTest::keyClick(w.tvwTreeView, Qt::Key_F2);
+        QLineEdit *editor = labelEditor(w);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), c.editorText);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&w] { return labelEditor(w) == nullptr; }));
+        EXPECT_EQ(node(w, c.key)->text(0), c.caption);
+    }
+    EXPECT_TRUE(shell.messages.isEmpty()) << qPrintable(shell.messages.value(0).prompt);
+    EXPECT_EQ(set->NameX, QStringLiteral("Day shift"));
+    EXPECT_EQ(set->Locations.item(1)->Name, QStringLiteral("Press"));
+    EXPECT_EQ(file->FileName, path);
+    EXPECT_EQ(readBytes(path), bytes);
+    EXPECT_FALSE(file->IsChanged());
+}
+
 TEST_F(SelectionTest, DeletingALogAsksFirstAndTheEmptiedListGoes)
 {
     auto set = newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {newLog(0, QStringLiteral("l1")), newLog(1, QStringLiteral("o1"))});

@@ -5,6 +5,7 @@
 #include "ShellTesting.h"
 
 #include "NodeDrag.h"
+#include "NodeKeys.h"
 #include "TabSet.h"
 #include "basHelp.h"
 
@@ -437,6 +438,68 @@ TEST_F(ShellTest, SaveWritesOnlyWhatChangedAndSaveAsAlwaysAsks)
     EXPECT_EQ(script.fileDialogs.size(), 1);
     EXPECT_FALSE(openFile(1)->IsChanged());
     EXPECT_TRUE(readBytes(copy).contains("(edited)"));
+}
+
+// A file is saved over the file of another open file only after that one is
+// closed: the other would still count itself as saved and, closed without a
+// question, leave its data nowhere.
+TEST_F(ShellTest, SavingOverTheFileOfAnotherOpenFileIsRefused)
+{
+    struct Case {
+        const char *name;
+        bool neverSaved;   // a downloaded file asks for its name at the first Save
+    };
+    const Case cases[] = {{"Save As of an open file", false}, {"first save of a never-saved file", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        mdiMain &main = shownMain();
+        const QString first = writeDataFile(QStringLiteral("first.xml"), QStringLiteral("First log"));
+        const QByteArray firstBytes = readBytes(first);
+        ASSERT_TRUE(main.OpenFile(first, true));
+        std::shared_ptr<clsFile> other;
+        QString otherName;
+        if (c.neverSaved) {
+            other = std::make_shared<clsFile>();
+            other->FileName = QStringLiteral("Untitled");
+            other->InstrumentDatas.add(makeDataSet("Site", "421", {makeLog(0, "Second log")}));
+            gColFiles.add(other);
+            AssignUniqueIDs(true, 0);
+            otherName = other->FileName;
+        } else {
+            const QString second = writeDataFile(QStringLiteral("second.xml"), QStringLiteral("Second log"));
+            ASSERT_TRUE(main.OpenFile(second, true));
+            other = openFile(2);
+            change(*other);
+            otherName = second;
+        }
+        selectNode(QStringLiteral("F2"));
+        script.messages.clear();
+        script.fileNames = {first};
+        main.mnuFile(c.neverSaved ? 6 : 7)->trigger();
+
+        ASSERT_EQ(script.messages.size(), 1);
+        EXPECT_EQ(script.messages[0].prompt, QStringLiteral("%1 is open in CorvexPro as another file. Close it first, or "
+                                                            "save under another name.")
+                                                 .arg(first));
+        EXPECT_EQ(script.messages[0].style, MsgExclamation);
+        EXPECT_EQ(readBytes(first), firstBytes);
+        EXPECT_EQ(other->FileName, otherName);
+        EXPECT_TRUE(other->IsChanged()) << "still to be saved";
+        EXPECT_FALSE(openFile(1)->IsChanged());
+
+        // Once the first file is closed, its name is free.
+        selectNode(QStringLiteral("F1"));
+        main.mnuFile(3)->trigger();
+        selectNode(FileNodeKey(other->FileId));
+        script.fileNames = {first};
+        main.mnuFile(c.neverSaved ? 6 : 7)->trigger();
+        EXPECT_EQ(other->FileName, first);
+        EXPECT_TRUE(readBytes(first).contains("Second log"));
+        EXPECT_FALSE(other->IsChanged());
+        delete &main;
+        gColFiles.clear();
+        QFile::remove(first);
+    }
 }
 
 TEST_F(ShellTest, ANeverSavedFileAlwaysAsksForItsName)

@@ -1,0 +1,852 @@
+// Seeded random journeys: the whole program started as the desktop starts it,
+// with two data files in a folder of their own, driven by random steps drawn
+// from what the program offers at each moment (menu, popup and toolbar commands
+// the rule table enables, clicks on tree nodes and tabs, the zoom panel, the
+// dialogs answered with random but valid inputs). After every step:
+//   - no exception reached the application's handler;
+//   - the program answers (a zero timer fires);
+//   - no file on disk changed, appeared or went except by a save of this step;
+//   - every file a step saved reads back, in a separate read, with the data
+//     sets, logs, interval counts, cut ranges and cumulative values the program
+//     holds for it.
+// A failing seed prints the seed and the numbered steps that led there.
+//
+// ctest runs a few fixed seeds; CORVEX_RANDOM_SEEDS ("1-50" or "4,9,12") and
+// CORVEX_RANDOM_STEPS choose others (scripts/random-journeys).
+
+#include "../journeys/JourneyTesting.h"
+
+#include "CommandRules.h"
+#include "CorvexApplication.h"
+#include "ScriptedPrinterChooser.h"
+#include "ShellServices.h"
+#include "basNodePaste.h"
+#include "basHelp.h"
+#include "basDownloadHPD.h"
+#include "frmExpTime.h"
+
+#include <QAbstractButton>
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidgetItemIterator>
+
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+
+using namespace journey;
+
+namespace {
+
+// The seeds ctest runs and the steps of each.
+constexpr quint32 kFixedSeeds[] = {1, 2, 3};
+constexpr int kDefaultSteps = 300;
+
+QList<quint32> seedsToRun()
+{
+    const QString text = qEnvironmentVariable("CORVEX_RANDOM_SEEDS");
+    if (text.isEmpty())
+        return QList<quint32>(std::begin(kFixedSeeds), std::end(kFixedSeeds));
+    QList<quint32> seeds;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList range = part.split(QLatin1Char('-'));
+        const quint32 from = range.at(0).trimmed().toUInt();
+        const quint32 to = range.size() > 1 ? range.at(1).trimmed().toUInt() : from;
+        for (quint32 s = from; s <= to; ++s)
+            seeds.append(s);
+    }
+    return seeds;
+}
+
+int stepsToRun()
+{
+    const int steps = qEnvironmentVariableIntValue("CORVEX_RANDOM_STEPS");
+    return steps > 0 ? steps : kDefaultSteps;
+}
+
+// A file as the checks compare it: its data sets and logs in order, each log's
+// interval count, cut ranges and cumulative values.
+QStringList fileSummary(const clsFile &file, bool readBack)
+{
+    QStringList lines;
+    for (const auto &set : file.InstrumentDatas) {
+        lines.append(QStringLiteral("data set \"%1\"").arg(set.item->NameX));
+        for (const auto &[tag, logs] : {std::pair{"broadband", &set.item->Locations},
+                                        std::pair{"octave", &set.item->Octaves},
+                                        std::pair{"third-octave", &set.item->ThirdOctaves}}) {
+            for (const auto &entry : *logs) {
+                const clsLog &log = *entry.item;
+                // A log read back holds its interval elements until they are loaded.
+                const qint32 intervals = readBack ? std::max(log.LogIntervals.Count(), log.IntervalNodeCount())
+                                                  : log.LogIntervals.Count();
+                lines.append(QStringLiteral("  %1 log \"%2\": %3 intervals, cut [%4], Leq %5, Lmax %6, Lmin %7, "
+                                            "peak %8")
+                                 .arg(QLatin1String(tag), log.Name)
+                                 .arg(intervals)
+                                 .arg(log.LogIntervals.CutIntervals.join(QLatin1Char(' ')),
+                                      log.LeqCumA(0).Format(), log.LmaxCumA(0).Format(), log.LminCumA(0).Format(),
+                                      log.PeakCumA().Format()));
+            }
+        }
+    }
+    return lines;
+}
+
+// Every file of a folder (and below it) with the hash of its bytes.
+std::map<QString, QByteArray> hashFolder(const QString &folder)
+{
+    std::map<QString, QByteArray> hashes;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        hashes[path] = QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha1);
+    }
+    return hashes;
+}
+
+class RandomJourney : public JourneyTest {
+protected:
+    void SetUp() override
+    {
+        JourneyTest::SetUp();
+        // Help and web pages are recorded, never opened; the database download
+        // never waits long.
+        SetUrlOpener([](const QUrl &) { return true; });
+        SetPdfReaderCheck([] { return true; });
+        HPDDownloadSettings quick;
+        quick.timeout = std::chrono::milliseconds(200);
+        SetHPDDownloadSettings(quick);
+    }
+
+    void TearDown() override
+    {
+        stopWatching();
+        JourneyTest::TearDown();
+        SetUrlOpener({});
+        SetPdfReaderCheck({});
+        SetHPDDownloadSettings(HPDDownloadSettings());
+    }
+
+    // Runs one seed; answers "" or the failure with the steps that led to it.
+    QString run(quint32 seed, int steps);
+
+    // --- randomness
+    int pick(int n) { return n <= 1 ? 0 : int(rng() % quint32(n)); }
+    bool chance(int percent) { return pick(100) < percent; }
+    template <typename T>
+    const T &pickOf(const QList<T> &list) { return list.at(pick(int(list.size()))); }
+
+    // --- the steps
+    struct Action {
+        QString name;
+        std::function<void()> act;
+        // The step may write files (a save, or a close that asks to save).
+        bool saves = false;
+        // How often it is drawn against the others: clicks on the tree and the
+        // tabs and the commands on files, nodes and logs far more often than the
+        // Window and Help menus.
+        int weight = 10;
+        // The step renames a node: a file's node renames its file on disk.
+        bool renames = false;
+    };
+    QList<Action> actions(mdiMain &main);
+    void addMenuActions(mdiMain &main, QList<Action> &list);
+    static int weightOf(qint32 code, int item);
+    void addTreeActions(mdiMain &main, frmExplorer &w, QList<Action> &list);
+    void addTabActions(frmExplorer &w, QList<Action> &list);
+    void addZoomActions(mdiMain &main, frmExplorer &w, QList<Action> &list);
+    void prepareMenuCommand(qint32 code, int item, QString &name, bool &saves);
+    QString newSaveName();
+
+    // --- modal windows and popup menus, answered as they show
+    void startWatching();
+    void stopWatching();
+    void answerModal(QWidget *window);
+    void answerPopup(QMenu *menu);
+    void typeLabel();
+    // The current step's line names what the command was given.
+    void retitle(const QString &text)
+    {
+        journal.last() = journal.last().section(QLatin1Char(':'), 0, 0) + QStringLiteral(": ") + text;
+        if (verbose)
+            std::cerr << "      as " << text.toStdString() << std::endl;
+    }
+    void note(const QString &text)
+    {
+        journal.append(QStringLiteral("      ") + text);
+        if (verbose)
+            std::cerr << journal.last().toStdString() << std::endl;
+    }
+
+    // --- the checks
+    QString checkAfterStep(const Action &action, const std::map<QString, QByteArray> &before,
+                           const std::map<const clsFile *, std::pair<QString, QStringList>> &held);
+    QString compareFolders(const Action &action, const std::map<QString, QByteArray> &before,
+                           const std::map<QString, QByteArray> &after,
+                           const std::map<const clsFile *, std::pair<QString, QStringList>> &held);
+
+    std::mt19937 rng;
+    QString folder;          // the data files' folder
+    QString printFolder;     // printed PDF files, outside it
+    QStringList journal;     // the numbered steps so far
+    ScriptedPrinterChooser chooser;
+    QTimer *watcher = nullptr;
+    QList<QPointer<QWidget>> answered;
+    int saveNames = 0;
+    // The step is a Save or Save As of the selected file.
+    bool savingSelected = false;
+    const bool verbose = !qEnvironmentVariableIsEmpty("CORVEX_RANDOM_VERBOSE");
+};
+
+// ---------------------------------------------------------------------------
+// Modal windows and popups.
+
+void RandomJourney::startWatching()
+{
+    answered.clear();
+    watcher = new QTimer;
+    watcher->setInterval(5);
+    QObject::connect(watcher, &QTimer::timeout, watcher, [this] {
+        // The popup menus are the same objects each time they show: a window
+        // counts as answered only while it stays shown.
+        answered.removeIf([](const QPointer<QWidget> &w) { return !w || !w->isVisible(); });
+        QWidget *target = QApplication::activePopupWidget();
+        if (!target)
+            target = QApplication::activeModalWidget();
+        if (!target || !target->isVisible())
+            return;
+        for (const QPointer<QWidget> &w : std::as_const(answered))
+            if (w == target)
+                return;
+        answered.append(target);
+        // Answered from a timer of its own: this one may not fire again while a
+        // window the answer opens runs its own loop.
+        const QPointer<QWidget> window(target);
+        QTimer::singleShot(0, target, [this, window] {
+            if (!window)
+                return;
+            if (auto *menu = qobject_cast<QMenu *>(window.data()))
+                answerPopup(menu);
+            else
+                answerModal(window);
+            // The same window may show again before this timer looks next.
+            answered.removeAll(window);
+        });
+    });
+    watcher->start();
+}
+
+void RandomJourney::stopWatching()
+{
+    delete watcher;
+    watcher = nullptr;
+}
+
+// The label editor a rename opened: a new name typed (now and then none, or
+// the name left as it is), then Enter, or Escape now and then.
+void RandomJourney::typeLabel()
+{
+    mdiMain *main = LoadedMainWindow();
+    frmExplorer *w = main ? main->ActiveExplorer() : nullptr;
+    if (!w)
+        return;
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : w->tvwTreeView->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            editor = e;
+    if (!editor)
+        return;
+    const int choice = pick(10);
+    const bool escape = chance(15);
+    if (choice < 2) {
+        note(QStringLiteral("label kept as it is"));
+    } else {
+        const QString text = choice == 2 ? QString() : QStringLiteral("Renamed %1").arg(pick(1000));
+        note(QStringLiteral("label typed: \"%1\"").arg(text));
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
+    }
+    QTest::keyClick(editor, escape ? Qt::Key_Escape : Qt::Key_Return);
+    if (escape)
+        note(QStringLiteral("Escape"));
+}
+
+void RandomJourney::answerPopup(QMenu *menu)
+{
+    QList<QAction *> items;
+    for (QAction *a : menu->actions())
+        if (a->isVisible() && a->isEnabled() && !a->isSeparator() && !a->menu())
+            items.append(a);
+    if (items.isEmpty() || chance(10)) {
+        note(QStringLiteral("popup %1 closed with Escape").arg(menu->objectName()));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        return;
+    }
+    QAction *item = pickOf(items);
+    note(QStringLiteral("popup %1: %2").arg(menu->objectName(), item->objectName()));
+    // Chosen as the keyboard chooses it: the menu closes, then the item runs.
+    menu->setActiveAction(item);
+    QTest::keyClick(menu, Qt::Key_Return);
+    if (item == LoadedMainWindow()->mnuTrVw(7))
+        typeLabel();
+}
+
+void RandomJourney::answerModal(QWidget *window)
+{
+    const QString name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                        : window->objectName();
+    const auto button = [window](const char *objectName) {
+        return window->findChild<QAbstractButton *>(QLatin1String(objectName));
+    };
+    const auto clickButton = [&](const char *objectName) {
+        QAbstractButton *b = button(objectName);
+        if (b && b->isVisible() && b->isEnabled()) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return true;
+        }
+        return false;
+    };
+
+    if (auto *wizard = qobject_cast<frmCutIntervals *>(window)) {
+        // Leaves a random range out, or clears what is left out, or cancels.
+        const int choice = pick(4);
+        if (choice == 0) {
+            note(QStringLiteral("interval wizard: Cancel"));
+            clickButton("cmdCancel");
+        } else {
+            if (auto *welcome = wizard->findChild<QWidget *>(QStringLiteral("welcomePage")); welcome && welcome->isVisible())
+                clickButton("cmdFinish");
+            if (choice == 1 && clickButton("cmdClear")) {
+                note(QStringLiteral("interval wizard: Clear, Finish"));
+            } else {
+                auto *include = wizard->findChild<QRadioButton *>(QStringLiteral("optInclude_1"));
+                if (include)
+                    dlgtest::click(include);
+                auto *from = wizard->findChild<QListView *>(QStringLiteral("lstIntervals_0"));
+                auto *to = wizard->findChild<QListView *>(QStringLiteral("lstIntervals_1"));
+                if (from && to && from->model()->rowCount() > 0 && to->model()->rowCount() > 0) {
+                    const int rows = from->model()->rowCount();
+                    int a = pick(rows), b = pick(to->model()->rowCount());
+                    note(QStringLiteral("interval wizard: leave out rows %1 to %2, Finish").arg(a + 1).arg(b + 1));
+                    for (const auto &[view, row] : {std::pair{from, a}, std::pair{to, b}}) {
+                        const QModelIndex at = view->model()->index(row, 0);
+                        view->scrollTo(at);
+                        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+                    }
+                } else {
+                    note(QStringLiteral("interval wizard: Finish with no intervals listed"));
+                }
+            }
+            clickButton("cmdFinish");
+        }
+    } else if (name == QLatin1String("frmExpTime")) {
+        auto *box = window->findChild<QLineEdit *>(QStringLiteral("txtExposureTime"));
+        const QString hours = QString::number(1 + pick(12)) + (chance(50) ? QStringLiteral(".5") : QString());
+        if (box && chance(80)) {
+            note(QStringLiteral("exposure time: %1 h, OK").arg(hours));
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, hours);
+            clickButton("cmdOK");
+        } else {
+            note(QStringLiteral("exposure time: Cancel"));
+            clickButton("cmdCancel");
+        }
+    } else if (name == QLatin1String("frmOptions")) {
+        // The settings as they are, confirmed or not: OK applies them to the
+        // window and its log as the user's own confirmation does.
+        const bool ok = chance(50);
+        note(QStringLiteral("settings: %1").arg(ok ? QStringLiteral("OK") : QStringLiteral("Cancel")));
+        clickButton(ok ? "cmdOK" : "cmdCancel");
+    } else if (name == QLatin1String("frmFind")) {
+        auto *text = window->findChild<QLineEdit *>(QStringLiteral("txtFindWhat"));
+        const QStringList words = {QStringLiteral("shift"), QStringLiteral("Press"), QStringLiteral("xml"),
+                                   QStringLiteral("Octave"), QStringLiteral("zz")};
+        const QString word = pickOf(words);
+        note(QStringLiteral("find: \"%1\", Find Next, Close").arg(word));
+        if (text) {
+            text->setFocus();
+            QTest::keyClicks(text, word);
+        }
+        clickButton("cmdFind");
+        clickButton("cmdClose");
+    } else {
+        note(QStringLiteral("%1: closed").arg(name));
+        if (!clickButton("cmdCancel") && !clickButton("cmdOK") && !clickButton("cmdClose"))
+            if (auto *dialog = qobject_cast<QDialog *>(window))
+                dialog->reject();
+    }
+    // A window the answer could not close (an entry refused) is cancelled.
+    QTimer::singleShot(0, window, [window = QPointer<QWidget>(window)] {
+        if (window && window->isVisible())
+            if (auto *dialog = qobject_cast<QDialog *>(window.data()))
+                dialog->reject();
+    });
+}
+
+// ---------------------------------------------------------------------------
+// The steps the program offers now.
+
+QString RandomJourney::newSaveName()
+{
+    // An existing file's name now and then (the Save dialog's overwrite), else a new one.
+    const QStringList existing = QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    if (!existing.isEmpty() && chance(30))
+        return QDir(folder).filePath(pickOf(existing));
+    return QDir(folder).filePath(QStringLiteral("saved %1.xml").arg(++saveNames));
+}
+
+// What a menu command needs scripted before it runs (file names, answers to its
+// questions), and whether it may write files.
+void RandomJourney::prepareMenuCommand(qint32 code, int item, QString &name, bool &saves)
+{
+    namespace M = MenuCode;
+    const auto answer = [this, &name](std::initializer_list<qint16> choices) {
+        const QList<qint16> list(choices);
+        const qint16 a = pickOf(list);
+        script.answers = {a};
+        name += QStringLiteral(" (answer %1)").arg(a);
+    };
+    const bool closing = (code == M::File && (item == 3 || item == 4)) || (code == M::TreePopup && item == 8);
+    const bool saving = code == M::File && (item == 6 || item == 7);
+    savingSelected = saving;
+    if (closing) {
+        // Save changes? Yes, No or Cancel, for each changed file.
+        QList<qint16> answers;
+        for (int i = 0; i < 3; ++i)
+            answers.append(pickOf(QList<qint16>{AnswerYes, AnswerNo, AnswerCancel}));
+        script.answers = answers;
+        QStringList texts;
+        for (qint16 a : answers)
+            texts.append(QString::number(a));
+        name += QStringLiteral(" (answers %1)").arg(texts.join(QLatin1Char(',')));
+        saves = true;
+    }
+    if (saving || closing) {
+        // A file never saved asks for its name.
+        const QString target = newSaveName();
+        script.fileNames = {target};
+        name += QStringLiteral(" (name \"%1\")").arg(QFileInfo(target).fileName());
+        saves = true;
+    }
+    if (code == M::File && item == 1) {
+        const QStringList existing = QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+        if (!existing.isEmpty()) {
+            const QString file = pickOf(existing);
+            script.fileNames = {QDir(folder).filePath(file)};
+            name += QStringLiteral(" (\"%1\")").arg(file);
+        }
+    }
+    if ((code == M::TreePopup || code == M::TabPopup) && item == 6)
+        answer({AnswerOk, AnswerCancel});   // delete the node?
+    if (code == M::TabPopup && item == 20) {
+        // Convert the frequency weighting: a letter the box takes.
+        const QString letter = pickOf(QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("Z")});
+        script.inputs = {letter};
+        name += QStringLiteral(" (\"%1\")").arg(letter);
+    }
+    if (code == M::Print || (code == M::TabPopup && item == 8)) {
+        // The print dialog: a PDF file now and then, else Cancel.
+        if (chance(15)) {
+            const QString pdf = QDir(printFolder).filePath(QStringLiteral("print %1.pdf").arg(journal.size()));
+            chooser.answers = {{pdf, 1 + pick(2)}};
+            name += QStringLiteral(" (to PDF)");
+        } else {
+            name += QStringLiteral(" (print dialog cancelled)");
+        }
+    }
+}
+
+// How often a menu command is drawn: moving and copying nodes far more often
+// than the rest (they change what files hold), the Tools, Window and Help menus
+// least.
+int RandomJourney::weightOf(qint32 code, int item)
+{
+    namespace M = MenuCode;
+    if ((code == M::Edit && item == 3) || (code == M::TreePopup && item == 2))
+        return 150;
+    if ((code == M::Edit && (item == 0 || item == 1)) || (code == M::TreePopup && item <= 1))
+        return 40;
+    if (code == M::Tools || code == M::Window || code == M::Help)
+        return 2;
+    return 10;
+}
+
+void RandomJourney::addMenuActions(mdiMain &main, QList<Action> &list)
+{
+    namespace M = MenuCode;
+    const CommandContext c = main.CurrentCommandContext();
+    for (const qint32 code : {M::File, M::Print, M::Edit, M::View, M::Tools, M::Window, M::Help, M::TreePopup,
+                              M::TabPopup}) {
+        for (int item = 0; item < 30; ++item) {
+            QAction *action = main.MenuItem(code, item);
+            if (!action || action->isSeparator() || action->menu())
+                continue;
+            // Downloading needs an instrument; Exit ends the journey.
+            if (code == M::File && (item == 0 || item == 2 || item == 16))
+                continue;
+            // Recent files: only entries the menu shows.
+            if (code == M::File && item >= 11 && item <= 14 && !action->isVisible())
+                continue;
+            const bool always = code == M::Tools || code == M::Window || code == M::Help;
+            const bool allowed = code == M::Print ? CommandAllowed(c, M::File, 9) && CommandAllowed(c, M::Print, item)
+                                                  : CommandAllowed(c, code, item);
+            if (!always && !allowed)
+                continue;
+            const QString name = action->objectName() + QStringLiteral(" \"")
+                                 + action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'))
+                                 + QLatin1Char('"');
+            list.append({name, [this, &main, code, item, action, name] {
+                             QString described = name;
+                             bool saves = false;
+                             prepareMenuCommand(code, item, described, saves);
+                             retitle(described);
+                             // The menu brings its items up to date as it opens.
+                             if (code == M::TreePopup || code == M::TabPopup)
+                                 main.EnableMenusAndButtons(code);
+                             if (QMenu *menu = main.Menu(code))
+                                 emit menu->aboutToShow();
+                             action->trigger();
+                             if (code == M::TreePopup && item == 7)
+                                 typeLabel();
+                         },
+                            (code == M::File && (item == 3 || item == 4 || item == 6 || item == 7))
+                                || (code == M::TreePopup && item == 8),
+                            weightOf(code, item), code == M::TreePopup && item == 7});
+        }
+    }
+    // The toolbar's enabled buttons.
+    main.EnableMenusAndButtons(M::Toolbar);
+    for (QAction *button : main.tbToolBar()->actions()) {
+        if (button->isSeparator() || !button->isEnabled() || button->objectName().isEmpty())
+            continue;
+        const QString key = button->objectName();
+        // The toolbar's buttons run menu items: the same preparation.
+        static const std::map<QString, std::pair<qint32, int>> kRuns = {
+            {QStringLiteral("OPEN"), {M::File, 1}},  {QStringLiteral("SAVE"), {M::File, 6}},
+            {QStringLiteral("PRINT"), {M::Print, 0}}, {QStringLiteral("CUT"), {M::Edit, 0}},
+            {QStringLiteral("COPY"), {M::Edit, 1}},  {QStringLiteral("PASTE"), {M::Edit, 3}},
+            {QStringLiteral("FIND"), {M::Edit, 5}},  {QStringLiteral("ZOOM"), {M::View, 5}},
+            {QStringLiteral("INTERVALS"), {M::View, 6}}, {QStringLiteral("TIME"), {M::View, 7}},
+            {QStringLiteral("RESET"), {M::Window, 1}},
+        };
+        const auto runs = kRuns.find(key);
+        if (runs == kRuns.end())
+            continue;   // the download
+        const QString name = QStringLiteral("toolbar ") + key;
+        list.append({name, [this, button, runs, name] {
+                         QString described = name;
+                         bool saves = false;
+                         prepareMenuCommand(runs->second.first, runs->second.second, described, saves);
+                         retitle(described);
+                         button->trigger();
+                     },
+                     key == QLatin1String("SAVE"), 5});
+    }
+    // The Window menu's list of windows.
+    const QList<QMdiSubWindow *> children = main.mdiArea()->subWindowList();
+    if (children.size() > 1) {
+        const int n = pick(int(children.size()));
+        const QPointer<QMdiSubWindow> child(children.at(n));
+        list.append({QStringLiteral("Window menu: window %1").arg(n + 1), [&main, child] {
+                         if (child)
+                             main.mdiArea()->setActiveSubWindow(child);
+                     }, false, 5});
+        list.append({QStringLiteral("close the active Explorer window"), [&main] {
+                         if (QMdiSubWindow *active = main.mdiArea()->activeSubWindow())
+                             active->close();
+                     }, false, 3});
+    }
+}
+
+void RandomJourney::addTreeActions(mdiMain &main, frmExplorer &w, QList<Action> &list)
+{
+    QStringList keys;
+    for (QTreeWidgetItemIterator it(w.tvwTreeView); *it; ++it)
+        keys.append(ExplorerTree::Key(*it));
+    if (keys.isEmpty())
+        return;
+    const QString key = pickOf(keys);
+    const QString text = w.tvwTreeView->FindNode(key)->text(0);
+    list.append({QStringLiteral("click node %1 \"%2\"").arg(key, text), [&w, key] { clickNode(w, key); }, false, 60});
+    list.append({QStringLiteral("right-click node %1 \"%2\"").arg(key, text),
+                 [&w, key] { clickNode(w, key, Qt::RightButton); }, false, 30, true});
+    // While a copied or cut node waits, a node it may be pasted on is often clicked.
+    QStringList targets;
+    for (const QString &k : std::as_const(keys))
+        if (IsValidPasteTarget(main.mStrCopiedNodeKey, k))
+            targets.append(k);
+    if (!targets.isEmpty()) {
+        const QString target = pickOf(targets);
+        list.append({QStringLiteral("click node %1 \"%2\" (where %3 may go)")
+                         .arg(target, w.tvwTreeView->FindNode(target)->text(0), main.mStrCopiedNodeKey),
+                     [&w, target] { clickNode(w, target); }, false, 60});
+    }
+    list.append({QStringLiteral("click the tree"), [&w] {
+                     w.tvwTreeView->setFocus();
+                     if (QTreeWidgetItem *n = w.tvwTreeView->currentItem())
+                         QTest::mouseClick(w.tvwTreeView->viewport(), Qt::LeftButton, {},
+                                           w.tvwTreeView->visualItemRect(n).center());
+                 }, false, 10});
+}
+
+void RandomJourney::addTabActions(frmExplorer &w, QList<Action> &list)
+{
+    if (!w.tabLog->isVisible())
+        return;
+    QList<int> tabs;
+    for (int t = 0; t < w.tabLog->count(); ++t)
+        if (w.tabLog->TabVisible(t))
+            tabs.append(t);
+    if (tabs.isEmpty())
+        return;
+    const int tab = pickOf(tabs);
+    const QString caption = w.tabLog->TabCaption(tab);
+    list.append({QStringLiteral("click tab %1 \"%2\"").arg(tab).arg(caption), [&w, tab] { clickTab(w, tab); }, false, 40});
+    list.append({QStringLiteral("right-click tab %1 \"%2\"").arg(tab).arg(caption), [&w, tab] {
+                     QTabBar *bar = w.tabLog->tabBar();
+                     QTest::mouseClick(bar, Qt::RightButton, {}, bar->tabRect(tab).center());
+                 }, false, 20});
+}
+
+void RandomJourney::addZoomActions(mdiMain &main, frmExplorer &w, QList<Action> &list)
+{
+    if (!w.fraZoom->isVisible() || !w.cmdApplyZoom->isVisible() || !w.cmdApplyZoom->isEnabled())
+        return;
+    const int rows = w.lstZoom(0)->count();
+    const bool whole = rows == 0 || chance(30);
+    const int from = whole ? -1 : pick(rows);
+    const int to = whole ? -1 : pick(w.lstZoom(1)->count());
+    const qint16 answer = chance(80) ? AnswerYes : AnswerNo;
+    const QString name = whole ? QStringLiteral("zoom: whole log, Apply (answer %1)").arg(answer)
+                               : QStringLiteral("zoom: rows %1 to %2, Apply (answer %3)").arg(from + 1).arg(to + 1).arg(answer);
+    list.append({name, [this, &w, from, to, answer] {
+                     if (!w.optZoom(from < 0 ? 0 : 1)->isEnabled())
+                         return;
+                     dlgtest::click(w.optZoom(from < 0 ? 0 : 1));
+                     if (from >= 0 && w.lstZoom(0)->isEnabled() && from < w.lstZoom(0)->count()
+                         && to < w.lstZoom(1)->count()) {
+                         clickLine(w.lstZoom(0), from);
+                         clickLine(w.lstZoom(1), to);
+                     }
+                     script.answers = {answer};
+                     if (w.cmdApplyZoom->isEnabled())
+                         QTest::mouseClick(w.cmdApplyZoom, Qt::LeftButton);
+                 }, false, 30});
+    Q_UNUSED(main);
+}
+
+QList<RandomJourney::Action> RandomJourney::actions(mdiMain &main)
+{
+    QList<Action> list;
+    addMenuActions(main, list);
+    if (frmExplorer *w = main.ActiveExplorer()) {
+        addTreeActions(main, *w, list);
+        addTabActions(*w, list);
+        addZoomActions(main, *w, list);
+    }
+    list.append({QStringLiteral("wait until the logs have loaded"), [&main] { waitLoaded(main); }});
+    return list;
+}
+
+// ---------------------------------------------------------------------------
+// The checks.
+
+QString RandomJourney::checkAfterStep(const Action &action, const std::map<QString, QByteArray> &before,
+                                      const std::map<const clsFile *, std::pair<QString, QStringList>> &held)
+{
+    if (EventHandlerErrorCount() != 0)
+        return QStringLiteral("an exception reached the application's handler: %1").arg(LastEventHandlerError());
+
+    bool answered = false;
+    QTimer::singleShot(0, [&answered] { answered = true; });
+    if (!QTest::qWaitFor([&answered] { return answered; }, 10000))
+        return QStringLiteral("the program did not answer: a zero timer did not fire within 10 s");
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return QStringLiteral("a modal window stayed open: %1").arg(modal->objectName());
+
+    std::map<QString, QByteArray> after = hashFolder(folder);
+    if (action.renames) {
+        // A renamed file goes from its old name and shows under the new one as it was.
+        std::map<QString, QByteArray> kept = before;
+        std::multiset<QByteArray> went, came;
+        for (const auto &[path, hash] : before)
+            if (!after.count(path)) {
+                went.insert(hash);
+                kept.erase(path);
+            }
+        for (auto it = after.begin(); it != after.end();) {
+            if (before.count(it->first)) {
+                ++it;
+            } else {
+                came.insert(it->second);
+                it = after.erase(it);
+            }
+        }
+        if (went != came)
+            return QStringLiteral("a rename changed what the files hold");
+        return compareFolders(action, kept, after, held);
+    }
+    return compareFolders(action, before, after, held);
+}
+
+QString RandomJourney::compareFolders(const Action &action, const std::map<QString, QByteArray> &before,
+                                      const std::map<QString, QByteArray> &after,
+                                      const std::map<const clsFile *, std::pair<QString, QStringList>> &held)
+{
+    QStringList changed;
+    for (const auto &[path, hash] : before) {
+        const auto now = after.find(path);
+        if (now == after.end())
+            return QStringLiteral("\"%1\" went from disk").arg(path);
+        if (now->second != hash)
+            changed.append(path);
+    }
+    for (const auto &[path, hash] : after)
+        if (!before.count(path))
+            changed.append(path);
+    if (!changed.isEmpty() && !action.saves)
+        return QStringLiteral("\"%1\" changed on disk without a save").arg(changed.join(QStringLiteral("\", \"")));
+
+    for (const QString &path : std::as_const(changed)) {
+        // What the program holds for the file saved there: the open file of that
+        // name, or the one that had it before it was closed.
+        QList<QStringList> expected;
+        // (Two open files may carry the same name after a Save As over the
+        // other's file; a file never saved takes its name as it closes.)
+        for (const auto &f : gColFiles)
+            if (f.item->FileName == path)
+                expected.append(fileSummary(*f.item, false));
+        for (const auto &[file, state] : held)
+            if (state.first == path)
+                expected.append(state.second);
+        if (expected.isEmpty())
+            for (const auto &[file, state] : held)
+                expected.append(state.second);
+        clsFile readBack;
+        readBack.FileName = path;
+        if (!readBack.FileOpen())
+            return QStringLiteral("the saved file \"%1\" does not open again").arg(path);
+        const QStringList read = fileSummary(readBack, true);
+        readBack.CancelBackgroundWork();
+        if (!expected.contains(read)) {
+            QString text = QStringLiteral("the saved file \"%1\" reads back as\n    %2\n  but the program holds")
+                               .arg(path, read.join(QStringLiteral("\n    ")));
+            for (const QStringList &e : std::as_const(expected))
+                text += QStringLiteral("\n    ") + e.join(QStringLiteral("\n    ")) + QStringLiteral("\n  or");
+            return text;
+        }
+    }
+    return QString();
+}
+
+QString RandomJourney::run(quint32 seed, int steps)
+{
+    rng.seed(seed);
+    journal.clear();
+    saveNames = 0;
+    folder = home.filePath(QStringLiteral("Documents/data"));
+    printFolder = home.filePath(QStringLiteral("prints"));
+    QDir().mkpath(folder);
+    QDir().mkpath(printFolder);
+
+    // Two files: a survey with a broadband and an octave log, and a short
+    // workshop check with a broadband log and a third-octave log.
+    const QString first = writeDataFile(
+        QDir(folder).filePath(QStringLiteral("press shop.xml")),
+        {surveyDataSet(QStringLiteral("Day shift"), QStringLiteral("TK216L"),
+                       {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 40, 86),
+                        surveyLog(clsLog::modeFullOctave(), QStringLiteral("Press octave"), 30, 84)})});
+    const QString second = writeDataFile(
+        QDir(folder).filePath(QStringLiteral("workshop.xml")),
+        {surveyDataSet(QStringLiteral("Night shift"), QStringLiteral("TK216L"),
+                       {surveyLog(clsLog::modeBroadband(), QStringLiteral("Workshop"), 25, 80),
+                        surveyLog(clsLog::modeThirdOctave(), QStringLiteral("Workshop third"), 12, 79)})});
+    ResetEventHandlerErrors();
+    startWatching();
+    mdiMain &main = start({first, second});
+    if (!waitLoaded(main))
+        return QStringLiteral("seed %1: the files did not load").arg(seed);
+
+    QString failure;
+    int lastStep = 0;
+    for (int step = 1; step <= steps && failure.isEmpty(); ++step) {
+        lastStep = step;
+        const QList<Action> offered = actions(main);
+        int total = 0;
+        for (const Action &a : offered)
+            total += a.weight;
+        int drawn = pick(total);
+        qsizetype chosen = 0;
+        while (drawn >= offered.at(chosen).weight)
+            drawn -= offered.at(chosen++).weight;
+        const Action action = offered.at(chosen);
+        journal.append(QStringLiteral("%1: %2").arg(step, 4).arg(action.name));
+        // CORVEX_RANDOM_VERBOSE shows each step as it starts.
+        if (verbose)
+            std::cerr << "seed " << seed << " " << journal.last().toStdString() << std::endl;
+        script.answers.clear();
+        script.inputs.clear();
+        script.fileNames.clear();
+        chooser.answers.clear();
+        const std::map<QString, QByteArray> before = hashFolder(folder);
+        std::map<const clsFile *, std::pair<QString, QStringList>> held;
+        if (action.saves)
+            for (const auto &f : gColFiles)
+                held[f.item.get()] = {f.item->FileName, fileSummary(*f.item, false)};
+        savingSelected = false;
+        const std::shared_ptr<clsFile> selected =
+            main.ActiveExplorer() ? FileOfNodeKey(SelectedNodeKey(main.ActiveExplorer())) : nullptr;
+        action.act();
+        // Most steps wait until the logs have loaded, as a user mostly does; the
+        // others go on at once.
+        if (chance(70))
+            waitLoaded(main);
+        failure = checkAfterStep(action, before, held);
+        // A file saved, or found to need no saving, is on disk as the program holds it.
+        if (failure.isEmpty() && savingSelected && selected && selected->IsInCollection() && !selected->IsChanged()
+            && QFileInfo(selected->FileName).isAbsolute()) {
+            clsFile readBack;
+            readBack.FileName = selected->FileName;
+            const bool read = readBack.FileOpen();
+            const QStringList onDisk = read ? fileSummary(readBack, true) : QStringList();
+            readBack.CancelBackgroundWork();
+            const QStringList held = fileSummary(*selected, false);
+            if (!read || onDisk != held)
+                failure = QStringLiteral("\"%1\" counts as saved but reads back as\n    %2\n  while the program holds\n    %3")
+                              .arg(selected->FileName, onDisk.join(QStringLiteral("\n    ")),
+                                   held.join(QStringLiteral("\n    ")));
+        }
+        if (!LoadedMainWindow())
+            failure = QStringLiteral("the main window went");
+    }
+    stopWatching();
+    if (failure.isEmpty())
+        return QString();
+    return QStringLiteral("seed %1 failed after step %2: %3\nsteps:\n%4")
+        .arg(seed)
+        .arg(lastStep)
+        .arg(failure, journal.join(QLatin1Char('\n')));
+}
+
+class RandomJourneys : public RandomJourney, public ::testing::WithParamInterface<quint32> {};
+
+TEST_P(RandomJourneys, EveryStepKeepsTheProgramAnsweringAndItsFilesTrue)
+{
+    const QString failure = run(GetParam(), stepsToRun());
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomJourneys, ::testing::ValuesIn(seedsToRun()));
+
+} // namespace
