@@ -35,6 +35,7 @@
 #include "BackgroundRelease.h"
 
 #include "ChartControl.h"
+#include "CorvexApplication.h"
 #include "ExplorerTree.h"
 #include "ExplorerViews.h"
 #include "Main.h"
@@ -101,7 +102,7 @@ bool waitFor(const std::function<bool()> &done)
 
 int runChild(int argc, char **argv, bool program)
 {
-    QApplication app(argc, argv);
+    CorvexApplication app(argc, argv);
     if (!program) {
         QMainWindow window;
         window.setCentralWidget(new QMdiArea(&window));
@@ -361,7 +362,7 @@ private:
 // the main window and prints its figures as "name=value" words.
 int runLongLogChild(int argc, char **argv, const QString &path, bool shownWhileLoading)
 {
-    QApplication app(argc, argv);
+    CorvexApplication app(argc, argv);
     DialogScript script;
     SetDialogScript(&script);
     mdiMain &main = program();
@@ -480,7 +481,7 @@ int main(int argc, char **argv)
     if (argc > 2 && qstrcmp(argv[1], kChildLongLog) == 0)
         return runLongLogChild(argc, argv, QString::fromLocal8Bit(argv[2]), argc > 3);
 
-    QApplication app(argc, argv);
+    CorvexApplication app(argc, argv);
     // Boxes are answered, never waited for.
     DialogScript script;
     SetDialogScript(&script);

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,28 +27,64 @@ using LogIntervalArray = std::vector<LogInterval>;
 // The records a job hands back, shared rather than copied on their way through
 // the event queue (a long log's records are tens of megabytes). Reads as the
 // array itself.
+//
+// A handle made from records is the sender's; its copies are the receivers'
+// (the queued event's copy, a signal spy's). The sender's handle is a temporary
+// of the emit and is never read again, but it may still be alive when the
+// receiver's thread runs the event (the sender's thread is often preempted by
+// the very wake-up it caused): it does not count as a holder, or a long log's
+// records would be copied on the main thread.
 class IntervalRecords {
 public:
-    IntervalRecords() : mRecords(std::make_shared<LogIntervalArray>()) {}
+    IntervalRecords() : mShared(std::make_shared<Shared>()) {}
     IntervalRecords(LogIntervalArray records)   // NOLINT: the array stands for its records
-        : mRecords(std::make_shared<LogIntervalArray>(std::move(records)))
+        : mShared(std::make_shared<Shared>(std::move(records)))
     {
     }
-    operator const LogIntervalArray &() const { return *mRecords; }   // NOLINT
-    const LogIntervalArray &records() const { return *mRecords; }
-    // The records for keeping. When this is the last copy of the hand-over (the
-    // receiver of a queued event, once the sender has let go of its own) they are
-    // moved out, and the hand-over is left empty; otherwise they are copied. Only
-    // the one receiver that keeps the records should take them.
+    IntervalRecords(const IntervalRecords &other) : mShared(other.mShared), mReceiver(true)
+    {
+        ++mShared->receivers;
+    }
+    IntervalRecords &operator=(const IntervalRecords &other)
+    {
+        if (this != &other) {
+            release();
+            mShared = other.mShared;
+            mReceiver = true;
+            ++mShared->receivers;
+        }
+        return *this;
+    }
+    ~IntervalRecords() { release(); }
+
+    operator const LogIntervalArray &() const { return mShared->records; }   // NOLINT
+    const LogIntervalArray &records() const { return mShared->records; }
+    // The records for keeping. When no other receiver holds the hand-over (the
+    // receiver of a queued event, once any other copy has gone) they are moved
+    // out, and the hand-over is left empty; otherwise they are copied. Only the
+    // one receiver that keeps the records should take them.
     LogIntervalArray take() const
     {
-        if (mRecords.use_count() == 1)
-            return std::move(*mRecords);
-        return *mRecords;
+        const int others = mShared->receivers.load() - (mReceiver ? 1 : 0);
+        if (others == 0)
+            return std::move(mShared->records);
+        return mShared->records;
     }
 
 private:
-    std::shared_ptr<LogIntervalArray> mRecords;
+    struct Shared {
+        Shared() = default;
+        explicit Shared(LogIntervalArray r) : records(std::move(r)) {}
+        LogIntervalArray records;
+        std::atomic<int> receivers{0};
+    };
+    void release()
+    {
+        if (mReceiver && mShared)
+            --mShared->receivers;
+    }
+    std::shared_ptr<Shared> mShared;
+    bool mReceiver = false;
 };
 
 // The interval elements of a log, with the document that keeps them alive.

@@ -429,23 +429,32 @@ TEST_F(Handover, NoWorkerForTheLoad)
     }
 }
 
-// Records handed over are moved out only by the holder of the last copy: a
-// receiver that takes them while another copy is alive gets a copy, and the
-// other copy keeps every record.
-TEST(IntervalRecordsHandover, TakeMovesOnlyTheLastCopy)
+// Records handed over are moved out by a receiver that no other receiver shares
+// them with; the sender's own handle (the emit's temporary, which may outlive the
+// event's delivery) does not count. A receiver that takes them while another
+// receiver's copy is alive gets a copy, and the other copy keeps every record.
+TEST(IntervalRecordsHandover, TakeMovesOnlyWhenNoOtherReceiverHoldsThem)
 {
     LogIntervalArray records(3);
     for (std::size_t i = 0; i < records.size(); ++i)
         records[i].PeakA = double(i + 1);
     const IntervalRecords sent(records);
     {
-        const IntervalRecords other = sent;
-        EXPECT_EQ(other.take(), records);
+        const IntervalRecords spy = sent;
+        const IntervalRecords queued = sent;
+        EXPECT_EQ(queued.take(), records);
+        EXPECT_EQ(spy.records(), records);
         EXPECT_EQ(sent.records(), records);
-        EXPECT_EQ(other.records(), records);
     }
-    EXPECT_EQ(sent.take(), records);
-    EXPECT_TRUE(sent.records().empty());
+    {
+        // The sender's handle is still alive, as it is when the receiver's thread
+        // runs before the sender's has left its emit.
+        IntervalRecords queued;
+        queued = sent;
+        EXPECT_EQ(queued.take(), records);
+        EXPECT_TRUE(queued.records().empty());
+        EXPECT_TRUE(sent.records().empty());
+    }
 }
 
 TEST(ThreadErrorText, Layout)
