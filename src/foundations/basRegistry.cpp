@@ -6,12 +6,16 @@
 #include "basShared.h"
 #include "basSoftwareByFirm.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLoggingCategory>
+#include <QThread>
 #include <QVariant>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -149,9 +153,37 @@ void SaveSetting(QSettings &settings, const QString &section, const QString &key
     settings.setValue(section + QLatin1Char('/') + key, value);
 }
 
+namespace {
+
+// A live writer of the settings fills its lock with its process id the moment it
+// makes it; an empty lock is what a writer killed between the two steps left.
+// The settings store would take it for a live writer's for half a minute, and a
+// save would hang that long.
+constexpr qint64 kEmptyLockStaleMs = 1000;
+
+void clearEmptySettingsLock(const QString &settingsFile)
+{
+    const QString lock = settingsFile + QStringLiteral(".lock");
+    for (int look = 0; look < 2; ++look) {
+        const QFileInfo info(lock);
+        if (!info.exists() || info.size() > 0)
+            return;
+        const qint64 age = info.lastModified().msecsTo(QDateTime::currentDateTimeUtc());
+        if (age >= kEmptyLockStaleMs || look == 1) {
+            QFile::remove(lock);
+            return;
+        }
+        // Made a moment ago: give a live writer its moment, then look again.
+        QThread::msleep(static_cast<unsigned long>(kEmptyLockStaleMs - std::max<qint64>(age, 0)));
+    }
+}
+
+} // namespace
+
 void FlushSettings(QSettings &settings)
 {
     tSettingsWriteErrno = 0;
+    clearEmptySettingsLock(settings.fileName());
     settings.sync();
     // A write that failed says why, as for any other file the user keeps (a disk
     // without room is named as such).

@@ -11,6 +11,7 @@
 #include "basRegistry.h"
 #include "clsHP.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -709,6 +710,39 @@ private:
 // A save that runs out of room (the process's file size limit, which needs no
 // privilege) fails with the cause and the file's name; the old file is as it
 // was and reopens, and the temporary file is gone.
+// A settings save killed between making its lock and writing its process id
+// into it leaves an empty lock. The next save, a moment or an hour later, takes
+// it for what it is instead of waiting half a minute for it to grow stale.
+TEST_F(DurableSaveTest, AnEmptySettingsLockLeftByAKilledSaveDoesNotHoldUpTheNextSave)
+{
+    const std::vector<Writer> list = writers();
+    const auto settings = std::find_if(list.begin(), list.end(), [](const Writer &w) { return std::string(w.what) == "settings"; });
+    ASSERT_NE(settings, list.end());
+    struct Case {
+        const char *name;
+        qint64 ageSeconds;
+    };
+    const Case cases[] = {{"made a moment ago", 0}, {"made an hour ago", 3600}};
+    int version = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings->write(version, Size::Small);
+        QFile lock(settings->target + QStringLiteral(".lock"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-c.ageSeconds), QFileDevice::FileModificationTime));
+        lock.close();
+        QElapsedTimer timer;
+        timer.start();
+        settings->write(++version, Size::Small);
+        // Well under the half minute a lock of unknown owner is otherwise waited for.
+        EXPECT_LT(timer.elapsed(), 10000);
+        QString why;
+        EXPECT_EQ(settings->reopen(&why), std::optional<int>(version)) << why.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(lock.fileName()));
+        ++version;
+    }
+}
+
 TEST_F(DurableSaveTest, ASaveBeyondTheFileSizeLimitLeavesTheOldFileAndSaysSo)
 {
     for (const Writer &w : writers()) {
