@@ -97,6 +97,9 @@ const PrintedLine *FindLine(const QList<PrintedLine> &lines, const QString &star
             return &l;
     return nullptr;
 }
+// The line found points into the list: a list that dies at the end of the call
+// would leave it dangling.
+const PrintedLine *FindLine(QList<PrintedLine> &&lines, const QString &start) = delete;
 
 // The pixel sizes of the pictures a PDF holds, "width x height".
 QStringList PdfImageSizes(const QString &path)
@@ -319,7 +322,8 @@ TEST_F(ReportPrintTest, ChannelBHasAColumnOfItsOwnAndAnIntervalTableOfItsOwn)
     ASSERT_EQ(pdf.pages, 4);   // details and chart, table, channel A intervals, channel B intervals
     const QStringList table = LineTexts(pdf, 2);
     EXPECT_TRUE(table.contains(QStringLiteral("Channel A Channel B"))) << table.join(QLatin1Char('\n')).toStdString();
-    const PrintedLine *leq = FindLine(Lines(pdf, 2), QStringLiteral("LAeq/LCeq"));
+    const QList<PrintedLine> tableLines = Lines(pdf, 2);
+    const PrintedLine *leq = FindLine(tableLines, QStringLiteral("LAeq/LCeq"));
     ASSERT_TRUE(leq) << table.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(leq->text(), QStringLiteral("LAeq/LCeq 85.3 dB 80.1 dB"));
     EXPECT_EQ(table.last(), QStringLiteral("L10"));
@@ -354,7 +358,8 @@ TEST_F(ReportPrintTest, FrequencyDataFollowsTheTableInPortraitAndHasItsOwnPageIn
                 EXPECT_EQ(l.words.size(), 12) << l.text().toStdString();   // the caption and 11 bands
             }
         EXPECT_EQ(blocks, c.blocks);
-        const PrintedLine *leq = FindLine(Lines(pdf, c.page), QStringLiteral("LAeq 60"));
+        const QList<PrintedLine> lines = Lines(pdf, c.page);
+        const PrintedLine *leq = FindLine(lines, QStringLiteral("LAeq 60"));
         EXPECT_TRUE(leq) << LineTexts(pdf, c.page).join(QLatin1Char('\n')).toStdString();
     }
 }
@@ -394,7 +399,8 @@ TEST_F(ReportPrintTest, IntervalReportRunsOverPagesAndMarksRemovedIntervalsOfAMo
     EXPECT_GT(rows[0].last().top, foot - 3.0 + L - kToleranceCm);
     EXPECT_LT(rows[0].last().top, foot - 3.0 + 2 * L + kToleranceCm);
     // The footnote stands one line below the last row.
-    const PrintedLine *note = FindLine(Lines(pdf, 5), QStringLiteral("* indicates"));
+    const QList<PrintedLine> lastPage = Lines(pdf, 5);
+    const PrintedLine *note = FindLine(lastPage, QStringLiteral("* indicates"));
     ASSERT_TRUE(note);
     EXPECT_NEAR(note->top - rows[2].last().top, 2 * L, 0.15);
 

@@ -11,6 +11,9 @@
 #include <QTimer>
 
 #include <new>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <stdexcept>
 
 using namespace shelltest;
@@ -60,6 +63,22 @@ protected:
     }
 };
 
+// Qt's event delivery is built without exception support: an exception thrown
+// by a mouse handler passes through it without its cleanups, and the copies of
+// the mouse event it made are never freed (a few hundred bytes an exception).
+// The application's handler keeps the program going at that cost; the leak
+// checker is told so for these clicks, and only for them.
+struct MouseDeliveryUnwound {
+#if defined(__SANITIZE_ADDRESS__)
+    MouseDeliveryUnwound() { __lsan_disable(); }
+    ~MouseDeliveryUnwound() { __lsan_enable(); }
+#else
+    MouseDeliveryUnwound() {}   // NOLINT: nothing to tell without the leak checker
+#endif
+    MouseDeliveryUnwound(const MouseDeliveryUnwound &) = delete;
+    MouseDeliveryUnwound &operator=(const MouseDeliveryUnwound &) = delete;
+};
+
 } // namespace
 
 TEST_F(EventErrorTest, WhatAnyHandlerThrowsIsShownAsTheProgramsErrorAndTheProgramGoesOn)
@@ -87,6 +106,7 @@ TEST_F(EventErrorTest, WhatAnyHandlerThrowsIsShownAsTheProgramsErrorAndTheProgra
              QPushButton button;
              QObject::connect(&button, &QPushButton::clicked, raise);
              button.show();
+             const MouseDeliveryUnwound unwound;
              QTest::mouseClick(&button, Qt::LeftButton);
          }},
         {"event handler",
@@ -94,6 +114,7 @@ TEST_F(EventErrorTest, WhatAnyHandlerThrowsIsShownAsTheProgramsErrorAndTheProgra
              ThrowingWidget widget;
              widget.raise = raise;
              widget.show();
+             const MouseDeliveryUnwound unwound;
              QTest::mouseClick(&widget, Qt::LeftButton);
          }},
     };

@@ -168,6 +168,12 @@ TEST(OutOfMemory, FileTooLargeForMemoryIsRefusedAndTheProgramGoesOn)
 {
     if (qEnvironmentVariableIsSet(kChildCase))
         GTEST_SKIP() << "the child runs its own case";
+#if defined(__SANITIZE_ADDRESS__)
+    // What is tested is the std::bad_alloc a full address space raises; under
+    // AddressSanitizer a failed allocation ends the process instead, and its
+    // shadow memory does not fit under the limit.
+    GTEST_SKIP() << "memory that runs out cannot be shown under AddressSanitizer";
+#endif
     for (const MemoryCase &c : kMemoryCases) {
         SCOPED_TRACE(c.name);
         QProcess child;

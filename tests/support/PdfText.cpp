@@ -70,6 +70,19 @@ QStringList PdfText::lineTexts(int page) const
     return out;
 }
 
+QString PdfPlainLetters(QString text)
+{
+    static const struct {
+        char16_t ligature;
+        const char *letters;
+    } kLigatures[] = {
+        {u'\uFB00', "ff"}, {u'\uFB01', "fi"}, {u'\uFB02', "fl"}, {u'\uFB03', "ffi"}, {u'\uFB04', "ffl"},
+    };
+    for (const auto &l : kLigatures)
+        text.replace(QChar(l.ligature), QLatin1String(l.letters));
+    return text;
+}
+
 bool PdfToolsAvailable()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
@@ -96,12 +109,12 @@ PdfText ReadPdfText(const QString &path)
         PdfWord word;
         word.page = result.pages;
         // The tool writes XML: its entities stand for the characters printed.
-        word.text = match.captured(5)
-                        .replace(QLatin1String("&apos;"), QLatin1String("'"))
-                        .replace(QLatin1String("&quot;"), QLatin1String("\""))
-                        .replace(QLatin1String("&lt;"), QLatin1String("<"))
-                        .replace(QLatin1String("&gt;"), QLatin1String(">"))
-                        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        word.text = PdfPlainLetters(match.captured(5)
+                                        .replace(QLatin1String("&apos;"), QLatin1String("'"))
+                                        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+                                        .replace(QLatin1String("&lt;"), QLatin1String("<"))
+                                        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                                        .replace(QLatin1String("&amp;"), QLatin1String("&")));
         word.box = QRectF(QPointF(match.captured(1).toDouble() * kCmPerPoint, match.captured(2).toDouble() * kCmPerPoint),
                           QPointF(match.captured(3).toDouble() * kCmPerPoint, match.captured(4).toDouble() * kCmPerPoint));
         result.words.append(word);

@@ -1,6 +1,8 @@
 #pragma once
 // Reading a printed PDF back: the words on each page with their boxes, in
 // centimetres from the page's top left corner (pdftotext -bbox of poppler-utils).
+// Every test that compares printed text reads it through here, so that the
+// letters a font joins into one glyph compare as the letters typed.
 
 #include <QList>
 #include <QRectF>
@@ -37,4 +39,9 @@ struct PdfText {
 };
 
 bool PdfToolsAvailable();
+// The words of the PDF, ligatures written out (see PdfPlainLetters).
 PdfText ReadPdfText(const QString &path);
+// The text with the Latin ligatures a font may print for "ff", "fi", "fl", "ffi"
+// and "ffl" (U+FB00 to U+FB04) written out as their letters: whether a word comes
+// back with them depends on the fonts of the machine that printed it.
+QString PdfPlainLetters(QString text);
