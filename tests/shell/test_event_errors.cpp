@@ -65,7 +65,8 @@ protected:
 
 // Qt's event delivery is built without exception support: an exception thrown
 // by a mouse handler passes through it without its cleanups, and the copies of
-// the mouse event it made are never freed (a few hundred bytes an exception).
+// the mouse event and the guards of the widget it made are never freed (a few
+// hundred bytes an exception).
 // The application's handler keeps the program going at that cost; the leak
 // checker is told so for these clicks, and only for them.
 struct MouseDeliveryUnwound {
@@ -103,18 +104,18 @@ TEST_F(EventErrorTest, WhatAnyHandlerThrowsIsShownAsTheProgramsErrorAndTheProgra
          }},
         {"signal of a clicked button",
          [](const std::function<void()> &raise) {
+             const MouseDeliveryUnwound unwound;
              QPushButton button;
              QObject::connect(&button, &QPushButton::clicked, raise);
              button.show();
-             const MouseDeliveryUnwound unwound;
              QTest::mouseClick(&button, Qt::LeftButton);
          }},
         {"event handler",
          [](const std::function<void()> &raise) {
+             const MouseDeliveryUnwound unwound;
              ThrowingWidget widget;
              widget.raise = raise;
              widget.show();
-             const MouseDeliveryUnwound unwound;
              QTest::mouseClick(&widget, Qt::LeftButton);
          }},
     };
