@@ -306,6 +306,26 @@ QString flushFailure(int failure, const QString &target)
             + native(target);
 }
 
+// What a failed save of version 2 must leave: the old file as it was, nothing
+// beside it that was not there before, and version 1 read back.
+struct OldFileKept {
+    explicit OldFileKept(const Writer &writer)
+        : w(writer), before(bytesOf(writer.target)), folder(QFileInfo(writer.target).absolutePath()), files(filesIn(folder))
+    {
+    }
+    void check() const
+    {
+        EXPECT_EQ(bytesOf(w.target), before);
+        EXPECT_EQ(filesIn(folder), files) << "a temporary file was left behind";
+        QString why;
+        EXPECT_EQ(w.reopen(&why), std::optional<int>(1)) << why.toStdString();
+    }
+    const Writer &w;
+    const QByteArray before;
+    const QString folder;
+    const QStringList files;
+};
+
 } // namespace
 
 TEST_F(DurableSaveTest, TheDataReachesTheDiskBeforeItReplacesTheFileAndTheFolderAfter)
@@ -748,9 +768,7 @@ TEST_F(DurableSaveTest, ASaveBeyondTheFileSizeLimitLeavesTheOldFileAndSaysSo)
     for (const Writer &w : writers()) {
         SCOPED_TRACE(w.what);
         w.write(1, Size::Small);
-        const QByteArray before = bytesOf(w.target);
-        const QString folder = QFileInfo(w.target).absolutePath();
-        const QStringList files = filesIn(folder);
+        const OldFileKept kept(w);
         std::optional<AppError> error;
         {
             const FileSizeLimit limit(32 * 1024);
@@ -759,10 +777,7 @@ TEST_F(DurableSaveTest, ASaveBeyondTheFileSizeLimitLeavesTheOldFileAndSaysSo)
         }
         ASSERT_TRUE(error) << "the failure was not reported";
         EXPECT_EQ(error->text(), flushFailure(EFBIG, w.target));
-        EXPECT_EQ(bytesOf(w.target), before);
-        EXPECT_EQ(filesIn(folder), files) << "a temporary file was left behind";
-        QString why;
-        EXPECT_EQ(w.reopen(&why), std::optional<int>(1)) << why.toStdString();
+        kept.check();
     }
 }
 
@@ -779,16 +794,12 @@ TEST_F(DurableSaveTest, ASaveOnAFullFileSystemLeavesTheOldFileAndSaysTheDiskIsFu
         if (!disk.isMounted())
             GTEST_SKIP() << disk.why().toStdString();
         w.write(1, Size::Small);
-        const QByteArray before = bytesOf(w.target);
-        ASSERT_FALSE(before.isEmpty());
-        const QStringList files = filesIn(folder);
+        const OldFileKept kept(w);
+        ASSERT_FALSE(kept.before.isEmpty());
         const std::optional<AppError> error = failureOf(w, 2, Size::Large);
         ASSERT_TRUE(error) << "the failure was not reported";
         EXPECT_EQ(error->text(), flushFailure(ENOSPC, w.target));
-        EXPECT_EQ(bytesOf(w.target), before);
-        EXPECT_EQ(filesIn(folder), files) << "a temporary file was left behind";
-        QString why;
-        EXPECT_EQ(w.reopen(&why), std::optional<int>(1)) << why.toStdString();
+        kept.check();
     }
 }
 
@@ -833,9 +844,8 @@ TEST_F(DurableSaveTest, ASaveIntoAReadOnlyFolderFailsNamingTheFileAndLeavesItUnt
     for (const Writer &w : writers()) {
         SCOPED_TRACE(w.what);
         w.write(1, Size::Small);
-        const QByteArray before = bytesOf(w.target);
-        const QString folder = QFileInfo(w.target).absolutePath();
-        const QStringList files = filesIn(folder);
+        const OldFileKept kept(w);
+        const QString &folder = kept.folder;
         const QByteArray folderName = QFile::encodeName(folder);
         ASSERT_EQ(::chmod(folderName.constData(), 0555), 0);
         std::optional<AppError> error;
@@ -858,9 +868,6 @@ TEST_F(DurableSaveTest, ASaveIntoAReadOnlyFolderFailsNamingTheFileAndLeavesItUnt
         EXPECT_TRUE(error->text().endsWith(native(w.target))) << error->text().toStdString();
         EXPECT_GT(error->text().size(), QStringLiteral("75: : ").size() + native(w.target).size())
             << error->text().toStdString();
-        EXPECT_EQ(bytesOf(w.target), before);
-        EXPECT_EQ(filesIn(folder), files);
-        QString why;
-        EXPECT_EQ(w.reopen(&why), std::optional<int>(1)) << why.toStdString();
+        kept.check();
     }
 }
