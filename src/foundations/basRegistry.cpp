@@ -157,24 +157,31 @@ namespace {
 
 // A live writer of the settings fills its lock with its process id the moment it
 // makes it; an empty lock is what a writer killed between the two steps left.
-// The settings store would take it for a live writer's for half a minute, and a
-// save would hang that long.
+// The same goes for the second lock a writer makes while it clears a lock whose
+// owner is gone. The settings store would take an empty one for a live writer's
+// for half a minute, and a save would hang that long.
 constexpr qint64 kEmptyLockStaleMs = 1000;
 
-void clearEmptySettingsLock(const QString &settingsFile)
+void clearEmptySettingsLocks(const QString &settingsFile)
 {
     const QString lock = settingsFile + QStringLiteral(".lock");
+    const QString locks[] = {lock, lock + QStringLiteral(".rmlock")};
     for (int look = 0; look < 2; ++look) {
-        const QFileInfo info(lock);
-        if (!info.exists() || info.size() > 0)
-            return;
-        const qint64 age = info.lastModified().msecsTo(QDateTime::currentDateTimeUtc());
-        if (age >= kEmptyLockStaleMs || look == 1) {
-            QFile::remove(lock);
-            return;
+        qint64 wait = 0;
+        for (const QString &name : locks) {
+            const QFileInfo info(name);
+            if (!info.exists() || info.size() > 0)
+                continue;
+            const qint64 age = info.lastModified().msecsTo(QDateTime::currentDateTimeUtc());
+            if (age >= kEmptyLockStaleMs || look == 1)
+                QFile::remove(name);
+            else
+                wait = std::max(wait, kEmptyLockStaleMs - std::max<qint64>(age, 0));
         }
+        if (wait == 0)
+            return;
         // Made a moment ago: give a live writer its moment, then look again.
-        QThread::msleep(static_cast<unsigned long>(kEmptyLockStaleMs - std::max<qint64>(age, 0)));
+        QThread::msleep(static_cast<unsigned long>(wait));
     }
 }
 
@@ -183,7 +190,7 @@ void clearEmptySettingsLock(const QString &settingsFile)
 void FlushSettings(QSettings &settings)
 {
     tSettingsWriteErrno = 0;
-    clearEmptySettingsLock(settings.fileName());
+    clearEmptySettingsLocks(settings.fileName());
     settings.sync();
     // A write that failed says why, as for any other file the user keeps (a disk
     // without room is named as such).

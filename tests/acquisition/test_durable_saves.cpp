@@ -19,6 +19,7 @@
 #include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QSysInfo>
 
 #include <atomic>
 #include <cerrno>
@@ -727,30 +728,65 @@ private:
 
 } // namespace
 
-// A save that runs out of room (the process's file size limit, which needs no
-// privilege) fails with the cause and the file's name; the old file is as it
-// was and reopens, and the temporary file is gone.
-// A settings save killed between making its lock and writing its process id
-// into it leaves an empty lock. The next save, a moment or an hour later, takes
-// it for what it is instead of waiting half a minute for it to grow stale.
-TEST_F(DurableSaveTest, AnEmptySettingsLockLeftByAKilledSaveDoesNotHoldUpTheNextSave)
+namespace {
+
+// The process id of a process that has ended: what a killed save's lock names.
+qint64 idOfAnEndedProcess()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+} // namespace
+
+// A settings save killed at any moment leaves its lock behind: empty when the
+// kill fell between making it and writing its process id into it, or naming a
+// process that is gone. A save killed while it cleared such a lock leaves the
+// lock of that clearing beside it, just as empty or as dead. The next save, a
+// moment or an hour later, takes each for what it is instead of waiting half a
+// minute for it to grow stale.
+TEST_F(DurableSaveTest, LocksLeftByAKilledSettingsSaveDoNotHoldUpTheNextSave)
 {
     const std::vector<Writer> list = writers();
     const auto settings = std::find_if(list.begin(), list.end(), [](const Writer &w) { return std::string(w.what) == "settings"; });
     ASSERT_NE(settings, list.end());
+    enum class Left { Nothing, Empty, OfAnEndedProcess };
     struct Case {
         const char *name;
+        Left lock;
+        Left clearingLock;
         qint64 ageSeconds;
     };
-    const Case cases[] = {{"made a moment ago", 0}, {"made an hour ago", 3600}};
+    const Case cases[] = {
+        {"an empty lock made a moment ago", Left::Empty, Left::Nothing, 0},
+        {"an empty lock made an hour ago", Left::Empty, Left::Nothing, 3600},
+        {"a lock of an ended save", Left::OfAnEndedProcess, Left::Nothing, 0},
+        {"a lock of an ended save and the empty lock of its clearing", Left::OfAnEndedProcess, Left::Empty, 0},
+        {"a lock of an ended save and the lock of an ended clearing", Left::OfAnEndedProcess, Left::OfAnEndedProcess, 0},
+        {"an empty lock and the empty lock of its clearing, an hour old", Left::Empty, Left::Empty, 3600},
+    };
+    const auto leave = [](const QString &name, Left left, qint64 ageSeconds) {
+        if (left == Left::Nothing)
+            return;
+        QFile lock(name);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (left == Left::OfAnEndedProcess)
+            lock.write(QByteArray::number(idOfAnEndedProcess()) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
+                       QSysInfo::machineHostName().toUtf8() + '\n');
+        ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    };
     int version = 1;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         settings->write(version, Size::Small);
-        QFile lock(settings->target + QStringLiteral(".lock"));
-        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-c.ageSeconds), QFileDevice::FileModificationTime));
-        lock.close();
+        const QString lock = settings->target + QStringLiteral(".lock");
+        const QString clearingLock = lock + QStringLiteral(".rmlock");
+        leave(lock, c.lock, c.ageSeconds);
+        leave(clearingLock, c.clearingLock, c.ageSeconds);
         QElapsedTimer timer;
         timer.start();
         settings->write(++version, Size::Small);
@@ -758,11 +794,15 @@ TEST_F(DurableSaveTest, AnEmptySettingsLockLeftByAKilledSaveDoesNotHoldUpTheNext
         EXPECT_LT(timer.elapsed(), 10000);
         QString why;
         EXPECT_EQ(settings->reopen(&why), std::optional<int>(version)) << why.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(lock.fileName()));
+        EXPECT_FALSE(QFileInfo::exists(lock));
+        EXPECT_FALSE(QFileInfo::exists(clearingLock));
         ++version;
     }
 }
 
+// A save that runs out of room (the process's file size limit, which needs no
+// privilege) fails with the cause and the file's name; the old file is as it
+// was and reopens, and the temporary file is gone.
 TEST_F(DurableSaveTest, ASaveBeyondTheFileSizeLimitLeavesTheOldFileAndSaysSo)
 {
     for (const Writer &w : writers()) {
