@@ -1,8 +1,9 @@
 // Seeded random journeys: the whole program started as the desktop starts it,
 // with two data files in a folder of their own, driven by random steps drawn
 // from what the program offers at each moment (menu, popup and toolbar commands
-// the rule table enables, clicks on tree nodes and tabs, the zoom panel, the
-// dialogs answered with random but valid inputs). After every step:
+// the rule table enables, clicks on tree nodes and tabs, the zoom panel, nodes
+// dragged between the trees and data files dropped on them, the dialogs
+// answered with random but valid inputs). After every step:
 //   - no exception reached the application's handler;
 //   - the program answers (a zero timer fires);
 //   - no file on disk changed, appeared or went except by a save of this step;
@@ -23,12 +24,18 @@
 #include "basNodePaste.h"
 #include "basHelp.h"
 #include "basDownloadHPD.h"
+#include "FlexGrid.h"
+#include "NodeDrag.h"
 #include "frmExpTime.h"
 
 #include <QAbstractButton>
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,6 +43,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
+#include <QUrl>
 
 #include <iostream>
 #include <map>
@@ -112,6 +120,24 @@ std::map<QString, QByteArray> hashFolder(const QString &folder)
     return hashes;
 }
 
+// A drag over a point of a widget, let go there, as the pointer of a real drag
+// delivers it: enter, move, then the drop when both were taken. True when the
+// drop was taken.
+bool dropOn(QWidget *over, const QPoint &at, const QMimeData &data, Qt::DropActions actions)
+{
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(over, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent moveOver(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(over, &moveOver);
+    if (!moveOver.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(over, &drop);
+    return drop.isAccepted();
+}
+
 class RandomJourney : public JourneyTest {
 protected:
     void SetUp() override
@@ -163,6 +189,7 @@ protected:
     void addTreeActions(mdiMain &main, frmExplorer &w, QList<Action> &list);
     void addTabActions(frmExplorer &w, QList<Action> &list);
     void addZoomActions(mdiMain &main, frmExplorer &w, QList<Action> &list);
+    void addDragActions(mdiMain &main, frmExplorer &from, QList<Action> &list);
     void prepareMenuCommand(qint32 code, int item, QString &name, bool &saves);
     QString newSaveName();
 
@@ -646,6 +673,101 @@ void RandomJourney::addZoomActions(mdiMain &main, frmExplorer &w, QList<Action> 
     Q_UNUSED(main);
 }
 
+// A node dragged with Ctrl (a move) or Shift (a copy) and let go on a node of
+// any Explorer window's tree, its own included, or on the exposure calculator's
+// grid, or nowhere; now and then the data files themselves are dropped on a
+// tree, as from the desktop's file manager.
+void RandomJourney::addDragActions(mdiMain &main, frmExplorer &from, QList<Action> &list)
+{
+    const auto keysOf = [](frmExplorer &w) {
+        QStringList keys;
+        for (QTreeWidgetItemIterator it(w.tvwTreeView); *it; ++it)
+            keys.append(ExplorerTree::Key(*it));
+        return keys;
+    };
+    const QStringList sources = keysOf(from);
+    const QList<frmExplorer *> windows = main.ExplorerWindows();
+    if (sources.isEmpty() || windows.isEmpty())
+        return;
+    const QString source = pickOf(sources);
+    const bool move = chance(50);
+    frmExplorer *onto = windows.at(pick(int(windows.size())));
+    const QStringList targets = keysOf(*onto);
+    enum class Drop { OnNode, OnCalculator, Nowhere };
+    const int where = pick(10);
+    const Drop drop = where < 8 ? Drop::OnNode : where < 9 ? Drop::OnCalculator : Drop::Nowhere;
+    // Mostly a node the dragged one may go on, as a user aims.
+    QStringList valid;
+    for (const QString &k : targets)
+        if (IsValidPasteTarget(source, k))
+            valid.append(k);
+    const QString target = !valid.isEmpty() && chance(70) ? pickOf(valid) : targets.isEmpty() ? QString() : pickOf(targets);
+    const int window = int(windows.indexOf(onto)) + 1;
+    QString name = QStringLiteral("%1-drag node %2 \"%3\" ")
+                       .arg(move ? QStringLiteral("Ctrl") : QStringLiteral("Shift"), source,
+                            from.tvwTreeView->FindNode(source)->text(0));
+    if (drop == Drop::OnNode)
+        name += QStringLiteral("onto node %1 of window %2").arg(target).arg(window);
+    else if (drop == Drop::OnCalculator)
+        name += QStringLiteral("onto the exposure calculator of window %1").arg(window);
+    else
+        name += QStringLiteral("and let go outside the trees");
+    const QPointer<frmExplorer> fromWindow(&from), ontoWindow(onto);
+    list.append({name, [this, fromWindow, ontoWindow, source, target, move, drop] {
+                     if (!fromWindow)
+                         return;
+                     QTreeWidget *tree = fromWindow->tvwTreeView;
+                     QTreeWidgetItem *node = fromWindow->tvwTreeView->FindNode(source);
+                     if (!node)
+                         return;
+                     tree->scrollToItem(node);
+                     const QPoint at = tree->visualItemRect(node).center();
+                     const Qt::KeyboardModifiers keys = move ? Qt::ControlModifier : Qt::ShiftModifier;
+                     QTest::mousePress(tree->viewport(), Qt::LeftButton, keys, at);
+                     QTest::mouseRelease(tree->viewport(), Qt::LeftButton, keys, at);
+                     // Opening the pressed node may have closed the target's window.
+                     if (!ontoWindow || drop == Drop::Nowhere)
+                         return;
+                     QMimeData data;
+                     SetNodeDragData(data, source);
+                     QWidget *over = nullptr;
+                     QPoint point;
+                     if (drop == Drop::OnCalculator) {
+                         if (!ontoWindow->grdDose->isVisible())
+                             return;
+                         over = ontoWindow->grdDose->viewport();
+                         point = over->rect().center();
+                     } else {
+                         QTreeWidgetItem *onNode = ontoWindow->tvwTreeView->FindNode(target);
+                         if (!onNode)
+                             return;
+                         ontoWindow->tvwTreeView->scrollToItem(onNode);
+                         over = ontoWindow->tvwTreeView->viewport();
+                         point = ontoWindow->tvwTreeView->visualItemRect(onNode).center();
+                     }
+                     if (dropOn(over, point, data, Qt::CopyAction | Qt::MoveAction))
+                         note(QStringLiteral("the drop was taken"));
+                 }, false, 15});
+
+    if (chance(10)) {
+        const QPointer<frmExplorer> ontoWindow(onto);
+        const QString dataFolder = folder;
+        list.append({QStringLiteral("drop the data files on the tree of window %1").arg(window), [ontoWindow, dataFolder] {
+                         if (!ontoWindow)
+                             return;
+                         QList<QUrl> urls;
+                         for (const QFileInfo &file : QDir(dataFolder).entryInfoList({QStringLiteral("*.xml")}, QDir::Files))
+                             urls.append(QUrl::fromLocalFile(file.absoluteFilePath()));
+                         if (urls.isEmpty())
+                             return;
+                         QMimeData data;
+                         data.setUrls(urls);
+                         QWidget *over = ontoWindow->tvwTreeView->viewport();
+                         dropOn(over, over->rect().center(), data, Qt::CopyAction);
+                     }, false, 5});
+    }
+}
+
 QList<RandomJourney::Action> RandomJourney::actions(mdiMain &main)
 {
     QList<Action> list;
@@ -654,6 +776,7 @@ QList<RandomJourney::Action> RandomJourney::actions(mdiMain &main)
         addTreeActions(main, *w, list);
         addTabActions(*w, list);
         addZoomActions(main, *w, list);
+        addDragActions(main, *w, list);
     }
     list.append({QStringLiteral("wait until the logs have loaded"), [&main] { waitLoaded(main); }});
     return list;
