@@ -81,21 +81,35 @@ int lineWidth(const IntervalList *list, const QString &text)
 
 TEST_F(WindowFitJourney, EveryWindowHasTheLayoutsFontWhateverTheDesktopsFont)
 {
-    // A desktop whose own font is a large serif face.
+    // A desktop whose own font is a large serif face, set before the program
+    // starts or by the desktop's theme once the windows show (as a theme
+    // applies its settings from the event loop, or as the user changes them).
     QFont desktop(QStringLiteral("DejaVu Serif"));
     desktop.setPointSizeF(14);
     QApplication::setFont(desktop);
 
     frmExplorer &w = startWithLog();
     mdiMain &main = *LoadedMainWindow();
-    EXPECT_EQ(QFontInfo(QApplication::font()).family(), "Liberation Sans");
-    EXPECT_EQ(QApplication::font().pointSizeF(), 8.0);
-    const QWidget *windows[] = {&main, main.StatusPanel(QStringLiteral("Date")), &w, w.tvwTreeView,
-                                w.lstInterval, w.fraDisplayBy, w.tabLog};
-    for (const QWidget *widget : windows) {
-        SCOPED_TRACE(widget->objectName().toStdString());
-        EXPECT_EQ(QFontInfo(widget->font()).family(), "Liberation Sans");
-        EXPECT_EQ(widget->font().pointSizeF(), 8.0);
+    const auto expectLayoutFont = [&main, &w] {
+        EXPECT_EQ(QFontInfo(QApplication::font()).family(), "Liberation Sans");
+        EXPECT_EQ(QApplication::font().pointSizeF(), 8.0);
+        const QWidget *windows[] = {&main, main.StatusPanel(QStringLiteral("Date")), &w, w.tvwTreeView,
+                                    w.lstInterval, w.fraDisplayBy, w.tabLog};
+        for (const QWidget *widget : windows) {
+            SCOPED_TRACE(widget->objectName().toStdString());
+            EXPECT_EQ(QFontInfo(widget->font()).family(), "Liberation Sans");
+            EXPECT_EQ(widget->font().pointSizeF(), 8.0);
+        }
+    };
+    {
+        SCOPED_TRACE("the desktop's font set before the start");
+        expectLayoutFont();
+    }
+    {
+        SCOPED_TRACE("the desktop's font set by its theme after the windows show");
+        QApplication::setFont(desktop);
+        EXPECT_TRUE(waitUntil([] { return QApplication::font().pointSizeF() == 8.0; }));
+        expectLayoutFont();
     }
 }
 

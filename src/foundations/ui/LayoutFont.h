@@ -9,6 +9,7 @@
 // Liberation Sans at 8 points (another sans-serif face when it is not installed).
 QFont LayoutFont();
 
-// Makes LayoutFont the application's font. Start-up calls it before any window
+// Makes LayoutFont the application's font, and keeps it: a font the desktop's
+// theme sets later is replaced by it again. Start-up calls it before any window
 // is made, so that every window gets it.
 void ApplyLayoutFont();
