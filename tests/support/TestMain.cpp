@@ -1,5 +1,6 @@
 // Shared main of the test programs. Settings and data go to a temporary folder
-// made for this run, so no test reads or writes a real user's settings.
+// made for this run, so no test reads or writes a real user's settings, and the
+// locale is the same on every machine.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,13 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
+    // The texts the tests expect are those of the C locale (a point before the
+    // decimals, dates with slashes), whatever the language of the machine they
+    // run on; a test of another locale chooses it itself. CORVEX_TEST_LOCALE
+    // runs a program in another (the random journeys check what they read back
+    // against what the program holds, in any locale).
+    const QByteArray locale = qgetenv("CORVEX_TEST_LOCALE");
+    qputenv("LC_ALL", locale.isEmpty() ? QByteArray("C.UTF-8") : locale);
 #ifdef TEST_MAIN_WIDGETS
     // Widget tests draw offscreen unless told to use a real (virtual) display.
     const QByteArray platform = qgetenv("CORVEX_TEST_PLATFORM");
