@@ -13,6 +13,7 @@
 #include "ScriptedPrinterChooser.h"
 #include "WorkerThread.h"
 #include "basCaptions.h"
+#include "basShared.h"
 #include "basStrings.h"
 #include "frmExpTime.h"
 
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -52,9 +54,10 @@ std::string keyName(const Key &k)
 // What each place shows: quantity to text.
 using Shown = std::map<Key, QString>;
 
+// With the decimal separator the program reads numbers and shows them with.
 QString oneDecimal(double v)
 {
-    return QString::number(v, 'f', 1);
+    return QString::number(v, 'f', 1).replace(QLatin1Char('.'), CurrentSeparators().decimal);
 }
 
 // The cumulative values of a log as its intervals give them, worked out here
@@ -126,6 +129,9 @@ struct LogCase {
     const char *what;
     qint16 mode;
     bool channelB;
+    // The user's locale: every place shows its decimal separator.
+    QLocale::Language language = QLocale::English;
+    QLocale::Country country = QLocale::UnitedKingdom;
 };
 
 class ValuesJourney : public JourneyTest, public ::testing::WithParamInterface<LogCase> {
@@ -134,7 +140,15 @@ protected:
     {
         if (!PdfToolsAvailable())
             GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        QLocale::setDefault(QLocale(GetParam().language, GetParam().country));
         JourneyTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        JourneyTest::TearDown();
+        QLocale::setDefault(QLocale::c());
+        GetLocaleSeparators();
     }
 
     // Every place, by name, with what it shows of the log shown.
@@ -308,6 +322,7 @@ TEST_P(ValuesJourney, EveryPlaceShowsTheValuesTheIntervalsGive)
         {surveyDataSet(QStringLiteral("Survey"), QStringLiteral("TK 123"),
                        {workedOut(surveyLog(c.mode, QStringLiteral("Workshop"), kIntervals, 84), c.channelB)})});
     mdiMain &main = start({path});
+    ASSERT_EQ(CurrentSeparators().decimal, QLocale().decimalPoint().at(0)) << "the program reads the user's locale";
     frmExplorer &w = explorer(main);
     ASSERT_TRUE(waitLoaded(main));
     openLog(w, logKey(*gColFiles.item(1)));
@@ -367,8 +382,12 @@ TEST_P(ValuesJourney, EveryPlaceShowsTheValuesTheIntervalsGive)
 
 INSTANTIATE_TEST_SUITE_P(Logs, ValuesJourney,
                          ::testing::Values(LogCase{"broadband, channel B", clsLog::modeBroadband(), true},
-                                           LogCase{"third octave", clsLog::modeThirdOctave(), false}),
+                                           LogCase{"third octave", clsLog::modeThirdOctave(), false},
+                                           LogCase{"broadband, channel B, German", clsLog::modeBroadband(), true,
+                                                   QLocale::German, QLocale::Germany}),
                          [](const ::testing::TestParamInfo<LogCase> &info) {
-                             return info.param.channelB ? std::string("BroadbandWithChannelB")
-                                                        : std::string("ThirdOctave");
+                             std::string name = info.param.channelB ? "BroadbandWithChannelB" : "ThirdOctave";
+                             if (info.param.language == QLocale::German)
+                                 name += "InGerman";
+                             return name;
                          });
