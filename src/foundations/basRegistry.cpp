@@ -244,8 +244,12 @@ bool ReadInt16Text(const QString &text, qint16 *value)
 
 bool ReadFloatText(const QString &text, float *value)
 {
+    // Floats are written with the user's decimal separator; a comma is read as
+    // well, so a value written under a language that uses it survives a change
+    // of language instead of being ignored and then overwritten with the default.
     double d = 0;
-    if (!ParseNumber(text, &d) || !(std::fabs(d) <= 3.4028234663852886e38))
+    const bool read = ParseNumber(text, &d) || ParseNumber(text, &d, QLatin1Char(','));
+    if (!read || !(std::fabs(d) <= 3.4028234663852886e38))
         return false;
     *value = float(d);
     return true;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -552,20 +554,24 @@ TEST_F(LogOptionsTest, FontSizesAreClampedOnReading)
 }
 
 // Every float the settings hold reads back as exactly the value written, in
-// either decimal separator (seven significant digits are not enough for all).
+// either decimal separator (seven significant digits are not enough for all),
+// also when the user's language, and with it the separator, changed in between.
 TEST_F(LogOptionsTest, FloatsReadBackExactly)
 {
     const float values[] = {10.333333f, 7.9997222f, 1.1f, 8.5f, 23.999998f, 1.0000001f, 143.99998f};
-    for (const char *sep : {".", ","}) {
-        gStrDecimalSep = QLatin1String(sep);
+    const std::pair<const char *, const char *> separators[] = {{".", "."}, {",", ","}, {",", "."}, {".", ","}};
+    for (const auto &[writtenWith, readWith] : separators) {
         for (float v : values) {
-            SCOPED_TRACE(testing::Message() << "separator " << sep << ", value " << testing::PrintToString(v));
+            SCOPED_TRACE(testing::Message() << "written with " << writtenWith << ", read with " << readWith
+                                            << ", value " << testing::PrintToString(v));
             clearStore();
+            gStrDecimalSep = QLatin1String(writtenWith);
             clsLogOptions lo;
             lo.ExposureTime = v;
             lo.ChartNoteFont.Size = v;
             lo.ChartAxisTitleFont.Size = v;
             lo.SaveToRegistry();
+            gStrDecimalSep = QLatin1String(readWith);
             clsLogOptions back;
             back.GetFromRegistry();
             EXPECT_EQ(back.ExposureTime, v) << stored(QStringLiteral("ShiftLength")).toStdString();
