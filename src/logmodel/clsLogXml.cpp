@@ -5,11 +5,13 @@
 
 #include "AppError.h"
 #include "IntervalElement.h"
+#include "OffMainThread.h"
 #include "basNumbers.h"
 #include "basStrings.h"
 #include "basXML.h"
 
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -384,9 +386,16 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
 
     if (const pugi::xml_node intvls = node.child("intvls")) {
         r.reading(QStringLiteral("intvls"));
-        mObjIntervalNodes = IntervalNodeList{document, {}};
-        for (pugi::xml_node item : intvls.children("intvl"))
-            mObjIntervalNodes.nodes.push_back(item);
+        // A long log has a million of them, scattered through a document of
+        // gigabytes: gathering them takes a noticeable moment, so the window
+        // keeps painting meanwhile.
+        mObjIntervalNodes = IntervalNodeList{
+            document, RunOffMainThread(std::function<std::vector<pugi::xml_node>()>([intvls] {
+                std::vector<pugi::xml_node> nodes;
+                for (pugi::xml_node item : intvls.children("intvl"))
+                    nodes.push_back(item);
+                return nodes;
+            }))};
         mLngIntervalNodeCount = qint32(mObjIntervalNodes.nodes.size());
         computeLoadRanges();
     }
