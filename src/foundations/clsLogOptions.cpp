@@ -233,7 +233,8 @@ QString clsLogOptions::VariableCaption(qint16 intVar, qint16 intChn, const QStri
                                               &LogCaptionSource::LmaxTextB, &LogCaptionSource::PeakTextB};
             if (intChn != 1 && intChn != 2)
                 throw AppError(ErrInvalidCall, QStringLiteral("No caption for channel %1").arg(intChn));
-            caption = (objLog->*(intChn == 1 ? channelA : channelB)[intVar - eLeq])();
+            const Getter getter = (intChn == 1 ? channelA : channelB)[intVar - eLeq];
+            caption = (objLog->*getter)();
         } else {
             caption = *ParameterInfo(intVar).captionGlobal;
         }

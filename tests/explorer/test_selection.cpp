@@ -249,8 +249,9 @@ TEST_F(SelectionTest, ALabelEditEndedByAMovedSelectionRenamesTheNodeItWasStarted
         const QString expectedPath = c.edited == File ? dir.filePath(newName) : path;
         EXPECT_EQ(file->FileName, expectedPath);
         EXPECT_EQ(readBytes(expectedPath), bytes) << "the file is where it belongs, as it was";
-        if (c.edited != File)
+        if (c.edited != File) {
             EXPECT_FALSE(QFile::exists(dir.filePath(newName)));
+        }
         w.hide();
     }
 }

@@ -95,7 +95,7 @@ TEST_F(ShellTest, OpeningThroughTheDialogPutsTheFileFirstInTheRecentFiles)
     EXPECT_EQ(r.filter, LoadResStringEx(6541));
 
     // Cancelled: nothing happens, the timer is not armed.
-    QTest::qWaitFor([&] { return !main.tmrTimer().isActive(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.tmrTimer().isActive(); }));
     main.mnuFile(1)->trigger();
     EXPECT_EQ(gColFiles.count(), 2);
     EXPECT_FALSE(main.tmrTimer().isActive());
@@ -639,8 +639,9 @@ TEST_F(ShellTest, AFailedSaveKeepsTheFilesNameAndChanges)
         selectNode(nodeKey);
         frmExplorer *explorer = main.ActiveExplorer();
         const QString nodeText = explorer->tvwTreeView->FindNode(nodeKey)->text(0);
-        if (c.folderGoes)
+        if (c.folderGoes) {
             ASSERT_TRUE(QDir(dir.filePath(folder)).removeRecursively());
+        }
 
         script.messages.clear();
         script.fileDialogs.clear();

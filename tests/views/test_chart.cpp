@@ -480,8 +480,8 @@ TEST_F(ChartTest, RowsFromASourceDrawAsHeldRows)
         ASSERT_EQ(drawn->dataCount(), expected->dataCount()) << c;
         bool spike = false, low = false;
         for (int i = 0; i < drawn->dataCount(); ++i) {
-            const QCPGraphData *a = drawn->data()->at(i);
-            const QCPGraphData *b = expected->data()->at(i);
+            const QCPGraphData *a = &*drawn->data()->at(i);
+            const QCPGraphData *b = &*expected->data()->at(i);
             ASSERT_EQ(a->key, b->key) << c << " point " << i;
             ASSERT_TRUE(a->value == b->value || (std::isnan(a->value) && std::isnan(b->value))) << c << " " << a->key;
             spike |= a->key == 777 && a->value == 120;

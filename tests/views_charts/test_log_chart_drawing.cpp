@@ -253,8 +253,9 @@ TEST_F(LogChartDrawingTest, ThreeDStyleAsksBeforeALongScreenDrawing)
         }
         EXPECT_EQ(chart.RowCount(), c.drawn ? c.intervals : 0);
         EXPECT_EQ(chart.Title().Text, c.drawn ? QStringLiteral("Site A") : QStringLiteral("before"));
-        if (c.drawn)
+        if (c.drawn) {
             EXPECT_EQ(chart.ChartType(), ChartLine3D);
+        }
     }
 }
 
