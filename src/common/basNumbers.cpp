@@ -197,7 +197,7 @@ double RoundHalfAway(double value, int decimals)
     const bool up = digits[std::size_t(keep)] >= '5';
     std::string kept = digits.substr(0, std::size_t(keep));
     if (kept.empty())
-        kept = "0";
+        kept.push_back('0');
     if (up) {
         int i = int(kept.size()) - 1;
         while (i >= 0 && kept[std::size_t(i)] == '9')

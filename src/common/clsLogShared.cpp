@@ -80,13 +80,13 @@ const std::vector<std::string> &clsLogShared::BandElementNames() const
         [] {
             std::vector<std::string> v{"f"};
             for (const char *label : kFullOctave)
-                v.push_back("f" + QString::fromLatin1(label).toUpper().toStdString());
+                v.push_back(std::string(1, 'f').append(QString::fromLatin1(label).toUpper().toStdString()));
             return v;
         }(),
         [] {
             std::vector<std::string> v{"f"};
             for (const char *label : kThirdOctave)
-                v.push_back("f" + QString::fromLatin1(label).toUpper().toStdString());
+                v.push_back(std::string(1, 'f').append(QString::fromLatin1(label).toUpper().toStdString()));
             return v;
         }(),
     };
