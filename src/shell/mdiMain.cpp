@@ -404,6 +404,10 @@ void mdiMain::RebuildExplorerTrees()
 {
     for (frmExplorer *explorer : ExplorerWindows())
         explorer->RebuildTree();
+    // What changed the trees (a delete, a paste, a drop) may change what can run:
+    // a log deleted while busy sends no word when its work ends, and the toolbar
+    // would keep Download and Open off with nothing busy.
+    EnableMenusAndButtons(MenuCode::Toolbar);
 }
 
 QPoint mdiMain::MainWindowOriginTwips() const

@@ -211,6 +211,26 @@ TEST_F(MenuCommandsTest, AShortcutAsksItsRuleAgainBeforeItRuns)
     EXPECT_EQ(main.ExplorerWindows().size(), 2);
 }
 
+// A log deleted while it is busy sends no word when its work ends: the tree
+// change itself brings the toolbar up to date, or Download and Open would stay
+// off with nothing busy.
+TEST_F(MenuCommandsTest, DeletingABusyLogLeavesDownloadAndOpenUsable)
+{
+    mdiMain &main = activeMain();
+    openLogs();
+    frmExplorer &w = explorer(main);
+    clickNode(w, QStringLiteral("O:o1"));
+    log(QStringLiteral("O:o1"))->IntervalsRecalculating = true;
+    main.EnableMenusAndButtons(M::Toolbar);
+    ASSERT_FALSE(main.ToolbarButton(QStringLiteral("DOWNLOAD"))->isEnabled());
+
+    script.answers = {AnswerOk};
+    main.RunMenuCommand(M::TabPopup, 6);   // Delete (the log)
+    ASSERT_EQ(describeOpenFiles(), QStringLiteral("A{Site[421] L:a1}"));
+    for (const char *key : {"DOWNLOAD", "OPEN"})
+        EXPECT_TRUE(main.ToolbarButton(QLatin1String(key))->isEnabled()) << key;
+}
+
 TEST_F(MenuCommandsTest, CtrlCOnTheTreeCopiesTheNodeNotItsLabel)
 {
     mdiMain &main = activeMain();

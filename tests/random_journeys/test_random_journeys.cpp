@@ -22,6 +22,7 @@
 #include "ScriptedPrinterChooser.h"
 #include "ShellServices.h"
 #include "basNodePaste.h"
+#include "basOpenFiles.h"
 #include "basHelp.h"
 #include "basDownloadHPD.h"
 #include "FlexGrid.h"
@@ -45,6 +46,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <random>
@@ -228,6 +230,7 @@ protected:
     QTimer *watcher = nullptr;
     QList<QPointer<QWidget>> answered;
     int saveNames = 0;
+    QString goneTarget;   // the last name given in a folder that is not there
     // The step is a Save or Save As of the selected file.
     bool savingSelected = false;
     const bool verbose = !qEnvironmentVariableIsEmpty("CORVEX_RANDOM_VERBOSE");
@@ -426,10 +429,13 @@ void RandomJourney::answerModal(QWidget *window)
 
 QString RandomJourney::newSaveName()
 {
-    // An existing file's name now and then (the Save dialog's overwrite), else a new one.
+    // An existing file's name now and then (the Save dialog's overwrite), now and
+    // then one in a folder that is not there (a save that fails), else a new one.
     const QStringList existing = QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
     if (!existing.isEmpty() && chance(30))
         return QDir(folder).filePath(pickOf(existing));
+    if (chance(10))
+        return goneTarget = QDir(folder).filePath(QStringLiteral("gone/saved %1.xml").arg(++saveNames));
     return QDir(folder).filePath(QStringLiteral("saved %1.xml").arg(++saveNames));
 }
 
@@ -463,7 +469,7 @@ void RandomJourney::prepareMenuCommand(qint32 code, int item, QString &name, boo
         // A file never saved asks for its name.
         const QString target = newSaveName();
         script.fileNames = {target};
-        name += QStringLiteral(" (name \"%1\")").arg(QFileInfo(target).fileName());
+        name += QStringLiteral(" (name \"%1\")").arg(QDir(folder).relativeFilePath(target));
         saves = true;
     }
     if (code == M::File && item == 1) {
@@ -798,6 +804,16 @@ QString RandomJourney::checkAfterStep(const Action &action, const std::map<QStri
     if (QWidget *modal = QApplication::activeModalWidget())
         return QStringLiteral("a modal window stayed open: %1").arg(modal->objectName());
 
+    // Whatever came of the step (a file that did not open, a save that failed, a
+    // cancelled dialog), with no file command running and no log busy the user
+    // can download and open from the toolbar (the menus bring their items up to
+    // date as they open).
+    if (mdiMain *main = LoadedMainWindow(); main && !main->FileCommandRunning() && NoLogsBusy(gColFiles)) {
+        for (const char *key : {"DOWNLOAD", "OPEN"})
+            if (!main->ToolbarButton(QLatin1String(key))->isEnabled())
+                return QStringLiteral("the toolbar's %1 is off with no log busy").arg(QLatin1String(key));
+    }
+
     std::map<QString, QByteArray> after = hashFolder(folder);
     if (action.renames) {
         // A renamed file goes from its old name and shows under the new one as it was.
@@ -928,14 +944,26 @@ QString RandomJourney::run(quint32 seed, int steps)
             for (const auto &f : gColFiles)
                 held[f.item.get()] = {f.item->FileName, fileSummary(*f.item, false)};
         savingSelected = false;
+        goneTarget.clear();
+        script.messages.clear();
+        script.fileDialogs.clear();
         const std::shared_ptr<clsFile> selected =
             main.ActiveExplorer() ? FileOfNodeKey(SelectedNodeKey(main.ActiveExplorer())) : nullptr;
         action.act();
+        // A save into a folder that is not there fails and says so, naming the file.
+        if (!goneTarget.isEmpty() && !script.fileNames.contains(goneTarget)) {
+            const QString shown = QDir::toNativeSeparators(goneTarget);
+            const bool said = std::any_of(script.messages.cbegin(), script.messages.cend(),
+                                          [&shown](const DialogScript::Message &m) { return m.prompt.contains(shown); });
+            if (!said)
+                failure = QStringLiteral("the save into \"%1\" failed without a message naming it").arg(shown);
+        }
         // Most steps wait until the logs have loaded, as a user mostly does; the
         // others go on at once.
         if (chance(70))
             waitLoaded(main);
-        failure = checkAfterStep(action, before, held);
+        if (failure.isEmpty())
+            failure = checkAfterStep(action, before, held);
         // A file saved, or found to need no saving, is on disk as the program holds it.
         if (failure.isEmpty() && savingSelected && selected && selected->IsInCollection() && !selected->IsChanged()
             && QFileInfo(selected->FileName).isAbsolute()) {
