@@ -4,6 +4,7 @@
 
 #include "CommandsTesting.h"
 
+#include "DropTesting.h"
 #include "FlexGrid.h"
 #include "TabSet.h"
 
@@ -43,18 +44,7 @@ bool pasteEnabled(mdiMain &main)
 // pointer of a real drag does. True when the tree took the drop.
 bool dropOn(frmExplorer &w, const QPoint &at, const QMimeData &data, Qt::DropActions actions)
 {
-    QWidget *viewport = w.tvwTreeView->viewport();
-    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &move);
-    if (!move.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &drop);
-    return drop.isAccepted();
+    return DropOn(w.tvwTreeView->viewport(), at, data, actions);
 }
 
 // What a node drag carries.

@@ -6,6 +6,7 @@
 // of the main window as it was when the journey ended.
 
 #include "DialogTesting.h"
+#include "DropTesting.h"
 #include "ExplorerAccess.h"
 #include "FlexGrid.h"
 #include "Main.h"
@@ -280,18 +281,7 @@ inline QString writeDataFile(const QString &path, std::initializer_list<std::sha
 // pointer of a real drag delivers it. True when the tree took the drop.
 inline bool dropOnTree(frmExplorer &w, const QPoint &at, const QMimeData &data)
 {
-    QWidget *viewport = w.tvwTreeView->viewport();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &move);
-    if (!move.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &drop);
-    return drop.isAccepted();
+    return DropOn(w.tvwTreeView->viewport(), at, data, Qt::CopyAction);
 }
 
 class JourneyTest : public ::testing::Test {

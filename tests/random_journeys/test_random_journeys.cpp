@@ -33,9 +33,6 @@
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDirIterator>
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -120,24 +117,6 @@ std::map<QString, QByteArray> hashFolder(const QString &folder)
         hashes[path] = QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha1);
     }
     return hashes;
-}
-
-// A drag over a point of a widget, let go there, as the pointer of a real drag
-// delivers it: enter, move, then the drop when both were taken. True when the
-// drop was taken.
-bool dropOn(QWidget *over, const QPoint &at, const QMimeData &data, Qt::DropActions actions)
-{
-    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(over, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDragMoveEvent moveOver(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(over, &moveOver);
-    if (!moveOver.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(over, &drop);
-    return drop.isAccepted();
 }
 
 class RandomJourney : public JourneyTest {
@@ -751,7 +730,7 @@ void RandomJourney::addDragActions(mdiMain &main, frmExplorer &from, QList<Actio
                          over = ontoWindow->tvwTreeView->viewport();
                          point = ontoWindow->tvwTreeView->visualItemRect(onNode).center();
                      }
-                     if (dropOn(over, point, data, Qt::CopyAction | Qt::MoveAction))
+                     if (DropOn(over, point, data, Qt::CopyAction | Qt::MoveAction))
                          note(QStringLiteral("the drop was taken"));
                  }, false, 15});
 
@@ -769,7 +748,7 @@ void RandomJourney::addDragActions(mdiMain &main, frmExplorer &from, QList<Actio
                          QMimeData data;
                          data.setUrls(urls);
                          QWidget *over = ontoWindow->tvwTreeView->viewport();
-                         dropOn(over, over->rect().center(), data, Qt::CopyAction);
+                         DropOn(over, over->rect().center(), data, Qt::CopyAction);
                      }, false, 5});
     }
 }
