@@ -195,10 +195,14 @@ void clsLog::RecalcValues(qint32 iCalcMode)
     // the non-zero bands, for Lmin and Lmax as for Leq. A log whose intervals are
     // still to load has them all the same: its overall values are those its
     // intervals gave when it was saved, and an energy sum of the bands' maxima
-    // (or minima) is no maximum (or minimum) of the whole.
-    const int last = IntervalsToLoad ? 0 : objLogShared->LastBand();
+    // (or minima) is no maximum (or minimum) of the whole. Only an overall Leq
+    // it does not hold is the energy sum of its bands.
+    const int last = objLogShared->LastBand();
     std::vector<clsValue> *stores[] = {&mLeqCumA, &mLminCumA, &mLmaxCumA};
     for (std::vector<clsValue> *store : stores) {
+        if (IntervalsToLoad && store != &mLeqCumA)
+            continue;
+        const bool replace = mBlnForce && !IntervalsToLoad;
         float sum = 0;
         bool hasBand = false;
         for (int i = 1; i <= last; ++i) {
@@ -209,7 +213,7 @@ void clsLog::RecalcValues(qint32 iCalcMode)
             }
         }
         clsValue &overall = band(*store, 0);
-        if ((overall.CalcValue() == 0 || mBlnForce) && hasBand)
+        if ((overall.CalcValue() == 0 || replace) && hasBand)
             overall.setCalcValue(float(EnergyToLevel(double(sum))));
     }
     CompleteRecalcProcess();

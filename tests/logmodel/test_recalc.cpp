@@ -715,6 +715,15 @@ TEST_F(RecalcModes, OverallValuesAreEnergySumsOfTheBands)
         std::function<void(clsLog &)> bands;
         float stored;   // overall Leq, Lmin and Lmax before
         float leq, lmin, lmax;
+        bool toLoad = false;   // intervals still to load (a log just read from a file)
+    };
+    const auto twoBands = [](clsLog &l) {
+        l.LeqCumA(1).setValue(80);
+        l.LeqCumA(2).setValue(70);
+        l.LminCumA(1).setValue(50);
+        l.LminCumA(2).setValue(60);
+        l.LmaxCumA(1).setValue(90);
+        l.LmaxCumA(2).setValue(80);
     };
     const Case cases[] = {
         // 33 bands of 60 dB: 60 + 10·log10(33), for Lmin and Lmax as for Leq.
@@ -750,9 +759,16 @@ TEST_F(RecalcModes, OverallValuesAreEnergySumsOfTheBands)
              l.LmaxCumA(1).setValue(60);
          },
          88, 88, 88, 88},
+        // Intervals still to load gave the overall values the log holds: only a
+        // Leq it does not hold comes from the bands (an energy sum of the bands'
+        // minima or maxima is no minimum or maximum of the whole).
+        {"intervals to load, nothing held, forced", 1, 4, twoBands, 0, 80.414f, 0, 0, true},
+        {"intervals to load, nothing held", 1, 2, twoBands, 0, 80.414f, 0, 0, true},
+        {"intervals to load, values held, forced", 1, 4, twoBands, 88, 88, 88, 88, true},
     };
     for (const Case &c : cases) {
         clsLog log;
+        log.IntervalsToLoad = c.toLoad;
         prepare(log, c.mode, c.stored);
         log.LminCumA(0).setValue(c.stored);
         log.LmaxCumA(0).setValue(c.stored);
