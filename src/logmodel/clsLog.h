@@ -239,6 +239,10 @@ public:
     float getTime(const QString &strInterval, bool bForceLogLengthTest, bool bCheckForExcluded,
                   bool *checkedExcluded = nullptr) const;
     static float getTimeFromSeconds(const QString &strInterval, qint32 &lngSecs);
+    // The log's length from its start to its end (the forced length of getTime)
+    // with the ranges left out taken out, in the unit: the time an 8-hour average
+    // spreads the dose of the time kept over. Errors of the dates reach the caller.
+    float LogLengthKept(const QString &strInterval) const;
     // Works out the logging interval from the interval times (files and downloads
     // that do not store it) and repairs times recorded to the minute only.
     void SetInterval();

@@ -115,7 +115,9 @@ float clsLog::TWA8CumA() const
     const float dose = DoseMT_NRR();
     if (!(dose > 0))
         return 0;
-    const float hours = getTime(QStringLiteral("h"), true, true);
+    // The dose is that of the time kept: spread over the length kept, not over a
+    // length that counts the ranges left out as silence.
+    const float hours = LogLengthKept(QStringLiteral("h"));
     if (!(hours > 0))
         return 0;
     const float dose8 = float(8.0 / double(hours) * double(dose));
