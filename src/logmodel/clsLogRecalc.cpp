@@ -18,13 +18,31 @@ std::optional<float> clsLog::measuredTime(const char *unit) const
     }
 }
 
+float clsLog::DoseLevel(bool bChannelA) const
+{
+    const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
+    if (Exchange == 3 || (LogIntervals.Count() == 0 && !IntervalsToLoad))
+        return leq;
+    if (mExchangeLeqRate == Exchange) {
+        const float level = bChannelA ? mExchangeLeqA : mExchangeLeqB;
+        return level != 0 ? level : leq;
+    }
+    // Not worked out from the intervals yet (a log read from a file, its
+    // intervals perhaps still to load): the dose it holds over the measured time
+    // is theirs, and the level is the one that gives it.
+    const float dose = bChannelA ? mDoseMTCumA.CalcValue() : DoseMTCumB.CalcValue();
+    const std::optional<float> hours = measuredTime("h");
+    const float level = hours ? LeqFromDose(double(dose), Criterion, Exchange, double(*hours)) : 0.0f;
+    return level != 0 ? level : leq;
+}
+
 float clsLog::CalcDose(bool bChannelA, bool bExposureTime) const
 {
     const clsValue &target = bChannelA ? (bExposureTime ? mDoseETCumA : mDoseMTCumA)
                                        : (bExposureTime ? DoseETCumB : DoseMTCumB);
     if (!mBlnForce && target.CalcValue() != 0)
         return std::max(target.CalcValue(), 0.0f);
-    const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
+    const float leq = DoseLevel(bChannelA);
     const std::optional<float> hours = bExposureTime ? std::optional<float>(objLogOptions.ExposureTime)
                                                      : measuredTime("h");
     if (!hours)
