@@ -99,6 +99,12 @@ struct CumulativeResults {
     std::vector<float> LeqCumA, LminCumA, LmaxCumA;
     float DoseCumA = 0, PeakCumA = 0, LepdCumA = 0;
     float LeqCumB = 0, LminCumB = 0, LmaxCumB = 0, DoseCumB = 0, PeakCumB = 0;
+    // The average level of the intervals that count in the job's exchange rate
+    // (the level whose dose over their time is the sum of their doses), per
+    // channel; 0 where the intervals hold no dose. Worked out only when the
+    // single-number values are (ExchangeLevelsWorkedOut).
+    float ExchangeLeqA = 0, ExchangeLeqB = 0;
+    bool ExchangeLevelsWorkedOut = false;
 };
 
 // The arguments of a recalculation job.

@@ -18,6 +18,15 @@ float DoseFromLeq(float leq, qint16 criterion, qint16 exchange, float hours)
     return float(12.5 * double(hours) * std::pow(10.0, double(exponent)));
 }
 
+float LeqFromDose(double dosePercent, qint16 criterion, qint16 exchange, double hours)
+{
+    const float q = ExchangeFactor(exchange);
+    if (!(dosePercent > 0) || !(hours > 0) || q == 0.0f)
+        return 0;
+    const double r = double(criterion) + double(q) * std::log10(dosePercent / (12.5 * hours));
+    return std::isfinite(r) ? float(r) : 0.0f;
+}
+
 float LepdFromLeq(float leq, float hours)
 {
     const double r = double(leq) + 10.0 * Log10(double(hours) / 8.0);

@@ -13,6 +13,11 @@ float ExchangeFactor(qint16 exchange);
 // rate above it. An exchange rate of 0 gives 0.
 float DoseFromLeq(float leq, qint16 criterion, qint16 exchange, float hours);
 
+// The level whose dose over T hours is the given dose, the inverse of
+// DoseFromLeq: criterion + q·log10(D / (12.5·T)) with q the exchange rate over
+// log10 2. 0 where there is none (no dose, no time, no exchange rate).
+float LeqFromDose(double dosePercent, qint16 criterion, qint16 exchange, double hours);
+
 // LEP,d of T hours at level L: L + 10·log10(T/8), never below 0.
 float LepdFromLeq(float leq, float hours);
 

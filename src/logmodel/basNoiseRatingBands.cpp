@@ -21,7 +21,10 @@ NoiseRatingSpectrum BuildNoiseRatingSpectrum(const clsLog &objLog)
     if (!objLog.IsOctaveLog())
         return result;
     const bool thirds = objLog.Mode() == clsLog::modeThirdOctave();
-    const OctaveLevels levels = LogOctaveLevels(objLog);
+    const QString weighting = objLog.FreqWeightA();
+    if (weighting == QLatin1String("A") || weighting == QLatin1String("C"))
+        result.ConvertedFrom = weighting;
+    const OctaveLevels levels = result.ConvertedFrom.isEmpty() ? LogOctaveLevels(objLog) : LogOctaveLevelsZ(objLog);
     for (int i = 1; i <= 10; ++i) {
         // The octave's label: its own band, or the middle one of its thirds.
         const QString label = objLog.eStr(qint16(thirds ? 3 * i + 2 : i + 1));

@@ -5,6 +5,7 @@
 
 #include "clsNoiseRating.h"
 
+#include <QString>
 #include <QtGlobal>
 #include <memory>
 #include <vector>
@@ -18,11 +19,15 @@ struct NoiseRatingSpectrum {
     std::vector<std::shared_ptr<clsNoiseRating>> Bands;
     float HighestBandRating = 0;   // the largest band rating, never below 0
     qint32 Level = 0;              // the smallest whole number not below it
+    QString ConvertedFrom;         // "A" or "C": the weighting the bands were converted
+                                   // from to be rated; empty when rated as held
 };
 
 // A full-octave log uses its octave bands; a third-octave log the energy sum of
-// the three thirds of each octave, as the protector comparison does. A
-// broadband log gives no bands and level 0.
+// the three thirds of each octave, as the protector comparison does. The curves
+// are levels of unweighted bands: a log in "A" or "C" is rated on its bands
+// converted to Z (LogOctaveLevelsZ, the log itself unchanged), any other as it
+// is. A broadband log gives no bands and level 0.
 NoiseRatingSpectrum BuildNoiseRatingSpectrum(const clsLog &objLog);
 
 // The curve number through a level in a band: (level - a) / b.

@@ -133,7 +133,9 @@ float nrrMethod(const clsHP &hp, const clsLog &log, const clsOptions &options)
         return -1;
     const double dose = double(log.DoseMT_NRR());
     const double c = w == QLatin1String("C") ? 0.0 : 7.0;
-    const double hours = double(log.getTime(QStringLiteral("h"), true, true));
+    // The 8-hour average of the time kept: its dose over the length kept, so a
+    // range left out does not count as silence.
+    const double hours = double(log.LogLengthKept(QStringLiteral("h")));
     // Without a dose or a measured time there is no average to protect from.
     if (!(dose > 0) || !(hours > 0))
         return -1;

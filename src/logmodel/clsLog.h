@@ -239,6 +239,10 @@ public:
     float getTime(const QString &strInterval, bool bForceLogLengthTest, bool bCheckForExcluded,
                   bool *checkedExcluded = nullptr) const;
     static float getTimeFromSeconds(const QString &strInterval, qint32 &lngSecs);
+    // The log's length from its start to its end (the forced length of getTime)
+    // with the ranges left out taken out, in the unit: the time an 8-hour average
+    // spreads the dose of the time kept over. Errors of the dates reach the caller.
+    float LogLengthKept(const QString &strInterval) const;
     // Works out the logging interval from the interval times (files and downloads
     // that do not store it) and repairs times recorded to the minute only.
     void SetInterval();
@@ -283,6 +287,13 @@ public:
     // TWA of channel A, and the same normalised to 8 hours (0 where no dose).
     float CalcTWACumA() const;
     float TWA8CumA() const;
+    // The level a channel's dose is worked out from. Under an exchange rate of
+    // 3 dB, and for a log without intervals, its overall Leq. Under another rate
+    // the dose of a varying level is no dose of its energy average: a log with
+    // intervals takes the average of the intervals that count in that exchange
+    // rate, so that its dose is the sum of theirs (until a recalculation has
+    // worked it out, the level that gives the dose it holds over the measured time).
+    float DoseLevel(bool bChannelA) const;
 
     // Sets the plottable flags of the display options from what the log holds.
     void SetPlottableValues();
@@ -424,6 +435,11 @@ private:
 
     clsValue mPeakCumA, mDoseETCumA, mDoseMTCumA, mDoseHourA, mLepdETCumA, mLepdMTCumA;
     clsValue mSELCumA, mPa2hCumA, mLtm3CumA, mLtm5CumA;
+    // The exchange-rate average levels of the intervals that count, as the last
+    // recalculation worked them out (0: the intervals hold no dose), and the
+    // exchange rate they are in (0: not worked out since the log was read).
+    float mExchangeLeqA = 0, mExchangeLeqB = 0;
+    qint16 mExchangeLeqRate = 0;
     QString mFreqWeightA, mTimeWeightA, mFreqWeightB, mTimeWeightB;
     DoseLogTotals mDoseTotals;
 };

@@ -76,6 +76,9 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(zero, &L::DoseHourB);
     visit(zero, &L::Pa2hCumB);
 
+    visit(whole, &L::mExchangeLeqA);
+    visit(whole, &L::mExchangeLeqB);
+    visit(whole, &L::mExchangeLeqRate);
     visit(whole, &L::StartDate);
     visit(whole, &L::StartTime);
     visit(whole, &L::EndDate);

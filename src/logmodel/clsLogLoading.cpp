@@ -311,6 +311,11 @@ void clsLog::takeOverRecalculation(const IntervalRecords &records, const Cumulat
     // a zoomed copy's would read as its LEP,d(MT).
     if (IsOldDoseMeter())
         takeOver(mLepdETCumA, cumulative.LepdCumA, mBlnForce);
+    if (cumulative.ExchangeLevelsWorkedOut) {
+        mExchangeLeqA = cumulative.ExchangeLeqA;
+        mExchangeLeqB = cumulative.ExchangeLeqB;
+        mExchangeLeqRate = Exchange;
+    }
     if (IsChannelBOn) {
         takeOver(LeqCumB, cumulative.LeqCumB, mBlnForce);
         takeOver(LminCumB, cumulative.LminCumB, mBlnForce);

@@ -18,13 +18,31 @@ std::optional<float> clsLog::measuredTime(const char *unit) const
     }
 }
 
+float clsLog::DoseLevel(bool bChannelA) const
+{
+    const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
+    if (Exchange == 3 || (LogIntervals.Count() == 0 && !IntervalsToLoad))
+        return leq;
+    if (mExchangeLeqRate == Exchange) {
+        const float level = bChannelA ? mExchangeLeqA : mExchangeLeqB;
+        return level != 0 ? level : leq;
+    }
+    // Not worked out from the intervals yet (a log read from a file, its
+    // intervals perhaps still to load): the dose it holds over the measured time
+    // is theirs, and the level is the one that gives it.
+    const float dose = bChannelA ? mDoseMTCumA.CalcValue() : DoseMTCumB.CalcValue();
+    const std::optional<float> hours = measuredTime("h");
+    const float level = hours ? LeqFromDose(double(dose), Criterion, Exchange, double(*hours)) : 0.0f;
+    return level != 0 ? level : leq;
+}
+
 float clsLog::CalcDose(bool bChannelA, bool bExposureTime) const
 {
     const clsValue &target = bChannelA ? (bExposureTime ? mDoseETCumA : mDoseMTCumA)
                                        : (bExposureTime ? DoseETCumB : DoseMTCumB);
     if (!mBlnForce && target.CalcValue() != 0)
         return std::max(target.CalcValue(), 0.0f);
-    const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
+    const float leq = DoseLevel(bChannelA);
     const std::optional<float> hours = bExposureTime ? std::optional<float>(objLogOptions.ExposureTime)
                                                      : measuredTime("h");
     if (!hours)
@@ -115,7 +133,9 @@ float clsLog::TWA8CumA() const
     const float dose = DoseMT_NRR();
     if (!(dose > 0))
         return 0;
-    const float hours = getTime(QStringLiteral("h"), true, true);
+    // The dose is that of the time kept: spread over the length kept, not over a
+    // length that counts the ranges left out as silence.
+    const float hours = LogLengthKept(QStringLiteral("h"));
     if (!(hours > 0))
         return 0;
     const float dose8 = float(8.0 / double(hours) * double(dose));
@@ -195,10 +215,14 @@ void clsLog::RecalcValues(qint32 iCalcMode)
     // the non-zero bands, for Lmin and Lmax as for Leq. A log whose intervals are
     // still to load has them all the same: its overall values are those its
     // intervals gave when it was saved, and an energy sum of the bands' maxima
-    // (or minima) is no maximum (or minimum) of the whole.
-    const int last = IntervalsToLoad ? 0 : objLogShared->LastBand();
+    // (or minima) is no maximum (or minimum) of the whole. Only an overall Leq
+    // it does not hold is the energy sum of its bands.
+    const int last = objLogShared->LastBand();
     std::vector<clsValue> *stores[] = {&mLeqCumA, &mLminCumA, &mLmaxCumA};
     for (std::vector<clsValue> *store : stores) {
+        if (IntervalsToLoad && store != &mLeqCumA)
+            continue;
+        const bool replace = mBlnForce && !IntervalsToLoad;
         float sum = 0;
         bool hasBand = false;
         for (int i = 1; i <= last; ++i) {
@@ -209,7 +233,7 @@ void clsLog::RecalcValues(qint32 iCalcMode)
             }
         }
         clsValue &overall = band(*store, 0);
-        if ((overall.CalcValue() == 0 || mBlnForce) && hasBand)
+        if ((overall.CalcValue() == 0 || replace) && hasBand)
             overall.setCalcValue(float(EnergyToLevel(double(sum))));
     }
     CompleteRecalcProcess();

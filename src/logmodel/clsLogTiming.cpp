@@ -31,6 +31,17 @@ qint32 spacing(const LogInterval &previous, const LogInterval &current)
     return toInt32(d);
 }
 
+// Seconds scaled by the share of the first `count` intervals that the cut ranges
+// keep, rounded to the nearest second (halves to even).
+qint64 keptShare(const clsLogIntervals &store, qint64 seconds, qint32 count)
+{
+    const CutRangeSet &cuts = store.CutRanges();
+    qint64 included = 0;
+    for (qint32 i = 1; i <= count; ++i)
+        included += cuts.IsIntervalCut(i) ? 0 : 1;
+    return qint64(std::nearbyint(double(seconds) * double(included) / double(count)));
+}
+
 } // namespace
 
 float clsLog::getTime(const QString &strInterval, bool bForceLogLengthTest, bool bCheckForExcluded,
@@ -58,15 +69,26 @@ float clsLog::getTime(const QString &strInterval, bool bForceLogLengthTest, bool
         seconds = qint64(count) * Interval;
     }
 
-    if (count > 0 && bCheckForExcluded && !LogIntervals.CutIntervals.isEmpty()) {
-        const CutRangeSet &cuts = LogIntervals.CutRanges();
-        qint64 included = 0;
-        for (qint32 i = 1; i <= count; ++i)
-            included += cuts.IsIntervalCut(i) ? 0 : 1;
-        seconds = qint64(std::nearbyint(double(seconds) * double(included) / double(count)));
-    }
+    if (count > 0 && bCheckForExcluded && !LogIntervals.CutIntervals.isEmpty())
+        seconds = keptShare(LogIntervals, seconds, count);
     if (checkedExcluded)
         *checkedExcluded = bCheckForExcluded;
+    qint32 secs = toInt32(seconds);
+    return getTimeFromSeconds(strInterval, secs);
+}
+
+float clsLog::LogLengthKept(const QString &strInterval) const
+{
+    const double start = StartDate.getDate(&StartTime);
+    const double end = EndDate.getDate(&EndTime);
+    qint64 seconds = qint64(std::nearbyint((end - start) * 86400.0));
+    // The intervals of a log read from a file count before they are in, as they
+    // do for the measured time.
+    qint32 count = LogIntervals.Count();
+    if (count == 0 && IntervalsToLoad && mLngIntervalNodeCount > 0)
+        count = mLngIntervalNodeCount;
+    if (count > 0 && !LogIntervals.CutIntervals.isEmpty())
+        seconds = keptShare(LogIntervals, seconds, count);
     qint32 secs = toInt32(seconds);
     return getTimeFromSeconds(strInterval, secs);
 }

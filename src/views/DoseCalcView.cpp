@@ -243,10 +243,12 @@ void DoseCalcView::AddLogAsDoseSample(const clsLog &objLog)
     sample->Exchange = objLog.Exchange;
     sample->SampleDate.Copy(objLog.StartDate, 0);
     sample->SampleTime.Copy(objLog.StartTime);
-    // The row works with the log's Leq as it is now (a range left out, a new
-    // criterion recalculated), not the one the file or the instrument gave.
+    // The row works with the log's level as it is now (a range left out, a new
+    // criterion recalculated), not the one the file or the instrument gave: the
+    // level the log's dose is worked out from, so the row's dose is the log's
+    // (under an exchange rate other than 3 dB, the intervals' average in it).
     sample->Leq.Copy(objLog.LeqCumA(0));
-    sample->Leq.setValue(objLog.LeqCumA(0).CalcValue());
+    sample->Leq.setValue(objLog.DoseLevel(true));
     try {
         sample->Duration.setTime(FormatHHMMSS(objLog.objLogOptions.ExposureTime));
     } catch (const AppError &) {

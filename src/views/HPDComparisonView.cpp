@@ -98,8 +98,8 @@ void HPDComparisonView::DrawOctaveComparison(ChartControl &chart, const clsLog &
     mHost.fraHPD->setVisible(false);
     // The comparison is drawn in dB(A) and its footnote gives the unweighted
     // level: a log in another weighting is converted for it on the side, so the
-    // log itself never changes.
-    if (log.FreqWeightA() != QLatin1String("Z"))
+    // log itself never changes, and the user is told.
+    if (log.FreqWeightA() != QLatin1String("A"))
         ShowMessage(LoadResStringEx(4548), MsgInformation, gStrAppTitle);
     const qint32 code = mHost.mIntCorrectionFactor;
     const OctaveComparison comparison = CompareOctaves(log, hp, options, code);

@@ -77,7 +77,9 @@ void NoiseRatingView::ShowNoiseRatingChart()
     ApplyChartFont(footnote.Font, options.ChartNoteFont);
     footnote.Location = ChartLocationBottom;
     footnote.WordWrap = true;
-    chart->SetFootnoteText(NoiseRatingFootnote(spectrum.Level));
+    // The curves are unweighted: the footnote says when an A- or C-weighted log
+    // was rated on its bands converted to Z (on the side; the log keeps its values).
+    chart->SetFootnoteText(NoiseRatingFootnote(spectrum.Level, spectrum.ConvertedFrom));
 
     // Black curves; the measured spectrum, the last series, in red.
     for (int c = 1; c <= columns; ++c) {

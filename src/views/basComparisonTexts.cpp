@@ -78,10 +78,12 @@ QString CorrectionFootnoteLine(qint32 iCorrectionFactor)
 QString OctaveComparisonFootnote(const clsLog &log, double unprotected, qint32 iCorrectionFactor)
 {
     // The overall level given here is the unweighted one, whatever the log was
-    // measured in, and the weighting named is its own.
-    const QString z = QStringLiteral("Z");
-    QString note = labelled(WeightedLeqCaption(z), decibels(unprotected), 20) + column(log.OctaveType(), 30) + kCrLf;
-    note += labelled(LoadResStringEx(4529), z, 20) + labelled(LoadResStringEx(4530), log.TimeWeightA(), 20) + kCrLf;
+    // measured in, and its caption says so (LZeq); the frequency weighting named
+    // is the spectra's, in which the method works (dB(A), as the axis says).
+    QString note = labelled(WeightedLeqCaption(QStringLiteral("Z")), decibels(unprotected), 20)
+        + column(log.OctaveType(), 30) + kCrLf;
+    note += labelled(LoadResStringEx(4529), QStringLiteral("A"), 20) + labelled(LoadResStringEx(4530), log.TimeWeightA(), 20)
+        + kCrLf;
     QString recorded = ReplaceIfPresent(LoadResStringEx(4571), QStringLiteral("*"), log.StartDate.Format());
     recorded = ReplaceIfPresent(recorded, QStringLiteral("^"), log.StartTime.hh_mm_ss());
     note += recorded + kCrLf;
@@ -123,7 +125,11 @@ QString SingleNumberAxisTitle(const SingleNumberComparison &c, const QString &re
     return QString();
 }
 
-QString NoiseRatingFootnote(qint32 level)
+QString NoiseRatingFootnote(qint32 level, const QString &convertedFrom)
 {
-    return ReplaceIfPresent(LoadResStringEx(4547), QStringLiteral("^"), QString::number(level)) + QStringLiteral("    ");
+    const QString gap = QStringLiteral("    ");
+    QString note = ReplaceIfPresent(LoadResStringEx(4547), QStringLiteral("^"), QString::number(level)) + gap;
+    if (!convertedFrom.isEmpty())
+        note += ReplaceIfPresent(LoadResStringEx(4552), QStringLiteral("^"), convertedFrom) + gap;
+    return note;
 }

@@ -19,9 +19,9 @@ QString ProtectedLevelText(float level);
 QString WeightedLeqCaption(const QString &letter);
 
 // The footnote of the octave comparison, four lines each ended by CR LF: the
-// unweighted Leq and the octave type, the weightings (frequency "Z", that Leq's,
-// whatever the log was measured in), when the log was recorded, and the
-// correction applied.
+// unweighted Leq (captioned LZeq) and the octave type, the weightings (frequency
+// "A", the spectra's, whatever the log was measured in; the log's time
+// weighting), when the log was recorded, and the correction applied.
 QString OctaveComparisonFootnote(const clsLog &log, double unprotected, qint32 iCorrectionFactor);
 // The correction line of that footnote; "" for a code that is none of 0 to 3.
 QString CorrectionFootnoteLine(qint32 iCorrectionFactor);
@@ -32,5 +32,7 @@ QString OctaveComparisonAxisTitle(const QString &resultName, float level);
 // protected level and, above 87 dB, the warning; "" when no method fits.
 QString SingleNumberAxisTitle(const SingleNumberComparison &comparison, const QString &resultName);
 
-// "Noise Rating Level = 57" followed by four blanks.
-QString NoiseRatingFootnote(qint32 level);
+// "Noise Rating Level = 57" followed by four blanks; for bands rated after a
+// conversion from a weighting, then "Octave bands converted from A to Z
+// weighting" with four blanks.
+QString NoiseRatingFootnote(qint32 level, const QString &convertedFrom = QString());

@@ -157,6 +157,10 @@ CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, con
 
     qint32 n = 0;
     float sumLepd = 0, sumDose = 0, maxPeak = 0, sumDoseB = 0, maxPeakB = 0;
+    // The doses again, summed in double for the exchange-rate levels below (a
+    // float sum of a long log's doses loses its last digits).
+    double doseA = 0, doseB = 0;
+    qint32 dosesB = 0;
     for (int pos = 0; pos <= job.iCumulativeFrqs; ++pos) {
         if (pos >= BandValues::MaxBands)
             throw AppError(ErrSubscript);
@@ -176,6 +180,7 @@ CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, con
                 if (f32(r.LepdA) != 0)
                     sumLepd = checked(float(double(sumLepd) + LevelToEnergy(double(f32(r.LepdA)))));
                 sumDose = checked(float(double(sumDose) + double(f32(r.DoseA))));
+                doseA += double(f32(r.DoseA));
                 if (f32(r.PeakA) != 0 && f32(r.PeakA) > maxPeak)
                     maxPeak = f32(r.PeakA);
             }
@@ -194,6 +199,10 @@ CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, con
                 if (f32(r.LeqB) != 0) {
                     sumLeqB = checked(float(double(sumLeqB) + LevelToEnergy(double(f32(r.LeqB)))));
                     ++countB;
+                    // Channel B's average is over the intervals that have its level,
+                    // as its Leq is.
+                    doseB += double(f32(r.DoseB));
+                    ++dosesB;
                 }
                 if (f32(r.LminB) != 0 && (!foundB || f32(r.LminB) < minB)) {
                     minB = f32(r.LminB);
@@ -217,6 +226,16 @@ CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, con
         if (sumLepd != 0)
             out.LepdCumA = float(EnergyToLevel(double(sumLepd)));
         out.DoseCumA = sumDose;
+        if (pos == 0) {
+            // Under an exchange rate other than 3 dB the dose of a varying level is
+            // not the dose of its energy average: the level the dose formulas take
+            // is the one whose dose over the intervals' time is the sum of theirs.
+            const double hours = double(IntervalHours(job.iInterval));
+            out.ExchangeLeqA = n > 0 ? LeqFromDose(doseA / double(n), job.iCriterion, job.iExchange, hours) : 0.0f;
+            out.ExchangeLeqB =
+                dosesB > 0 ? LeqFromDose(doseB / double(dosesB), job.iCriterion, job.iExchange, hours) : 0.0f;
+            out.ExchangeLevelsWorkedOut = true;
+        }
         if (job.bChannelBOn && pos == 0) {
             if (sumLeqB != 0 && countB != 0)
                 out.LeqCumB = float(EnergyToLevel(double(sumLeqB) / double(countB)));

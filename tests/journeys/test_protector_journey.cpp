@@ -175,7 +175,9 @@ TEST_P(ProtectorJourney, EachMethodWritesTheProtectedLevel)
                                           + c.protector);
         EXPECT_EQ(chart.Axis(0).Title, c.axis);
     }
-    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+    // The octave log, measured unweighted, is compared in dB(A): the user is told
+    // once, when its comparison is drawn; nothing else asks.
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("This log is not A weighted.  It will be converted for this analysis.")});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -464,6 +464,48 @@ TEST_F(ComparisonTest, NoiseRatingSumsThirds)
     EXPECT_EQ(none.Level, 0);
 }
 
+// The curves are levels of unweighted octave bands: a log in A or C is rated on
+// its bands converted to Z (as AdjustFreqWeight would convert them), on the
+// side; a Z log, or one of no known weighting, as it is.
+TEST_F(ComparisonTest, NoiseRatingIsOnUnweightedBands)
+{
+    struct Case {
+        const char *weighting;
+        std::vector<float> levels;   // 31.5 Hz to 8 kHz
+        qint32 level;
+        float first;                 // the level drawn at 31.5 Hz
+        const char *convertedFrom;
+    };
+    const std::vector<float> quiet = {40, 52, 60, 64, 66, 65, 62, 58, 50};
+    const std::vector<float> rumble = {100, 52, 60, 64, 66, 65, 62, 58, 50};
+    const Case cases[] = {
+        // Z: 79.4, 78.2, 76.1, 72.6, 69.2, 65, 60.8, 57, 51.1 dB; 125 Hz rates 66.1.
+        {"A", quiet, 67, 79.4f, "A"},
+        {"Z", quiet, 65, 40, ""},
+        {"", quiet, 65, 40, ""},
+        // 31.5 Hz: 103 dB unweighted rates (103 - 55.4) / 0.681 = 69.9.
+        {"C", rumble, 70, 103, "C"},
+        {"Z", rumble, 66, 100, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("weighting ") + c.weighting);
+        clsLog log;
+        log.setMode(clsLog::modeFullOctave());
+        log.setFreqWeightA(QString::fromLatin1(c.weighting));
+        for (std::size_t i = 0; i < c.levels.size(); ++i)
+            log.LeqCumA(int(i) + 2).setValue(c.levels[i]);
+        const NoiseRatingSpectrum nr = BuildNoiseRatingSpectrum(log);
+        EXPECT_EQ(nr.Level, c.level);
+        EXPECT_EQ(nr.ConvertedFrom, QString::fromLatin1(c.convertedFrom));
+        ASSERT_EQ(nr.Bands.size(), 9u);
+        EXPECT_NEAR(nr.Bands[0]->Levels.item(26)->SoundLevel(), c.first, 1e-4);
+        // The log keeps its weighting and its bands.
+        EXPECT_EQ(log.FreqWeightA(), QString::fromLatin1(c.weighting));
+        for (std::size_t i = 0; i < c.levels.size(); ++i)
+            EXPECT_EQ(log.LeqCumA(int(i) + 2).CalcValue(), c.levels[i]);
+    }
+}
+
 TEST_F(ComparisonTest, NoiseRatingLevelRoundsUp)
 {
     const std::pair<float, qint32> cases[] = {{35.2f, 36}, {35.5f, 36}, {35.7f, 36}, {36.0f, 36},

@@ -543,6 +543,52 @@ TEST_F(ProtectedLevelNrrTest, Derating)
     }
 }
 
+// The 8-hour average the rating is taken off is that of the time kept: a range
+// left out is no silence. Eight hours at 90 dBA with the last four left out
+// (50 % over the 4 hours kept) are 90 dBA under every exchange rate, so OSHA
+// with NRR 29 gives 90 - (29 - 7) / 2 = 79; the same day with nothing left out
+// keeps its figure.
+TEST_F(ProtectedLevelNrrTest, ARangeLeftOutIsNoSilence)
+{
+    struct Case {
+        const char *what;
+        QStringList cuts;
+        bool included;
+        float dose;   // over the hours kept
+        float expected;
+    };
+    const Case cases[] = {
+        {"last four hours left out", {QStringLiteral("5~8")}, false, 50, 79},
+        {"only the first four hours kept", {QStringLiteral("1~4")}, true, 50, 79},
+        {"first two and last two left out", {QStringLiteral("1~2"), QStringLiteral("7~8")}, false, 50, 79},
+        {"nothing left out", {}, false, 100, 79},
+    };
+    for (const Case &c : cases) {
+        for (const qint16 exchange : {3, 4, 5}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", exchange rate " << exchange);
+            clsLog log;
+            nrrLog(log, "A", "", false, c.dose, 480, 90, exchange);
+            log.LogIntervals.Clear();
+            log.Interval = 3600;
+            for (int i = 0; i < 8; ++i) {
+                clsLogInterval item;
+                item.Initialize(log.objLogShared);
+                item.mLngInterval = 3600;
+                log.LogIntervals.Add(item);
+            }
+            log.LogIntervals.CutIntervals = c.cuts;
+            log.LogIntervals.IntervalsToBeIncluded = c.included;
+            clsHP hp;
+            hp.NRR = 29;
+            clsOptions options;
+            options.HPDCalc = OSHA;
+            options.HPDCalcMethod = QStringLiteral("NRR");
+            EXPECT_NEAR(APL_PAR_ENL(hp, log, options, 0), c.expected, 1e-3);
+            EXPECT_NEAR(log.TWA8CumA(), 90.0f, 1e-3) << "the log's own 8-hour TWA agrees";
+        }
+    }
+}
+
 // NIOSH derating needs the protector's type; OSHA does not.
 TEST_F(ProtectedLevelNrrTest, UnknownProtectorType)
 {

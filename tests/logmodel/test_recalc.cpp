@@ -347,37 +347,44 @@ TEST_F(FormulaTest, MeasuredTimeThatCannotBeWorkedOut)
 
 TEST_F(FormulaTest, MeasuredTimeLeavesCutIntervalsOut)
 {
-    // Four one-hour intervals, two of them cut: the measured-time values are
-    // over 2 hours; the 8-hour TWA takes the whole 4-hour log length.
+    // One-hour intervals at 90 dB, some cut: the measured-time values are over
+    // the hours kept, and so is the 8-hour TWA (a range left out is no silence),
+    // under every exchange rate.
     struct Case {
         const char *what;
+        int intervals;
         QStringList cuts;
         bool included;
         float hours;
     };
     const Case cases[] = {
-        {"intervals 3 and 4 left out", {QStringLiteral("3~4")}, false, 2},
-        {"only intervals 3 and 4 kept", {QStringLiteral("3~4")}, true, 2},
-        {"nothing cut", {}, false, 4},
+        {"intervals 3 and 4 left out", 4, {QStringLiteral("3~4")}, false, 2},
+        {"only intervals 3 and 4 kept", 4, {QStringLiteral("3~4")}, true, 2},
+        {"nothing cut", 4, {}, false, 4},
+        // A working day with its second half left out: 50 % over the 4 hours kept.
+        {"8 hours, the last four left out", 8, {QStringLiteral("5~8")}, false, 4},
     };
     for (const Case &c : cases) {
-        clsLog log;
-        prepare(log, 0, 90);
-        setLength(log, "12:00:00");
-        log.Interval = 3600;
-        addIntervals(log, 4);
-        log.LogIntervals.CutIntervals = c.cuts;
-        log.LogIntervals.IntervalsToBeIncluded = c.included;
-        log.CompleteRecalcProcess();
-        SCOPED_TRACE(c.what);
-        const float doseMT = 12.5f * c.hours;
-        expectNearRel(log.DoseMTCumA().CalcValue(), doseMT, "dose over the measured time");
-        expectNearRel(log.LepdMTCumA().CalcValue(), 90.0f + 10.0f * std::log10(c.hours / 8.0f), "LEP,d");
-        expectNearRel(log.SELCumA().CalcValue(), 90.0f + 10.0f * std::log10(c.hours * 3600.0f), "SEL");
-        expectNearRel(log.Pa2hCumA().CalcValue(), 0.4f * c.hours, "Pa2h");
-        expectNearRel(log.DoseHourA().CalcValue(), 12.5f, "dose per hour");
-        // D8 = 8 / 4 h × dose over the measured time.
-        expectNearRel(log.TWA8CumA(), 90.0f + 3.0f * std::log2(2.0f * doseMT / 100.0f), "8-hour TWA");
+        for (const qint16 exchange : {3, 4, 5}) {
+            clsLog log;
+            prepare(log, 0, 90, 90, exchange);
+            setLength(log, c.intervals == 8 ? "16:00:00" : "12:00:00");
+            log.Interval = 3600;
+            addIntervals(log, c.intervals);
+            log.LogIntervals.CutIntervals = c.cuts;
+            log.LogIntervals.IntervalsToBeIncluded = c.included;
+            log.CompleteRecalcProcess();
+            SCOPED_TRACE(::testing::Message() << c.what << ", exchange rate " << exchange);
+            const float doseMT = 12.5f * c.hours;
+            expectNearRel(log.DoseMTCumA().CalcValue(), doseMT, "dose over the measured time");
+            expectNearRel(log.LepdMTCumA().CalcValue(), 90.0f + 10.0f * std::log10(c.hours / 8.0f), "LEP,d");
+            expectNearRel(log.SELCumA().CalcValue(), 90.0f + 10.0f * std::log10(c.hours * 3600.0f), "SEL");
+            expectNearRel(log.Pa2hCumA().CalcValue(), 0.4f * c.hours, "Pa2h");
+            expectNearRel(log.DoseHourA().CalcValue(), 12.5f, "dose per hour");
+            // D8 = 8 h / the hours kept × the dose over them: 90 dB kept is 90 dB.
+            expectNearRel(log.TWA8CumA(), 90.0f, "8-hour TWA");
+            EXPECT_FLOAT_EQ(log.LogLengthKept(QStringLiteral("h")), c.hours);
+        }
     }
 }
 
@@ -715,6 +722,15 @@ TEST_F(RecalcModes, OverallValuesAreEnergySumsOfTheBands)
         std::function<void(clsLog &)> bands;
         float stored;   // overall Leq, Lmin and Lmax before
         float leq, lmin, lmax;
+        bool toLoad = false;   // intervals still to load (a log just read from a file)
+    };
+    const auto twoBands = [](clsLog &l) {
+        l.LeqCumA(1).setValue(80);
+        l.LeqCumA(2).setValue(70);
+        l.LminCumA(1).setValue(50);
+        l.LminCumA(2).setValue(60);
+        l.LmaxCumA(1).setValue(90);
+        l.LmaxCumA(2).setValue(80);
     };
     const Case cases[] = {
         // 33 bands of 60 dB: 60 + 10·log10(33), for Lmin and Lmax as for Leq.
@@ -750,9 +766,16 @@ TEST_F(RecalcModes, OverallValuesAreEnergySumsOfTheBands)
              l.LmaxCumA(1).setValue(60);
          },
          88, 88, 88, 88},
+        // Intervals still to load gave the overall values the log holds: only a
+        // Leq it does not hold comes from the bands (an energy sum of the bands'
+        // minima or maxima is no minimum or maximum of the whole).
+        {"intervals to load, nothing held, forced", 1, 4, twoBands, 0, 80.414f, 0, 0, true},
+        {"intervals to load, nothing held", 1, 2, twoBands, 0, 80.414f, 0, 0, true},
+        {"intervals to load, values held, forced", 1, 4, twoBands, 88, 88, 88, 88, true},
     };
     for (const Case &c : cases) {
         clsLog log;
+        log.IntervalsToLoad = c.toLoad;
         prepare(log, c.mode, c.stored);
         log.LminCumA(0).setValue(c.stored);
         log.LmaxCumA(0).setValue(c.stored);

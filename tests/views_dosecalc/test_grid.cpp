@@ -4,6 +4,7 @@
 #include "DoseCalcTesting.h"
 
 #include "NodeDrag.h"
+#include "basNumbers.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -404,6 +405,52 @@ TEST_F(DoseGridTest, ARowMadeFromALogTakesTheLeqItHasNow)
     ASSERT_TRUE(logNode.drop(w.grdDose));
     ASSERT_EQ(sampleRows(w), 2);
     EXPECT_EQ(row(w, 2, Leq, Dose), QStringList({"76.0", "08:00:00", "76.0", "3.9"}));
+}
+
+// Under an exchange rate other than 3 dB the dose of a varying level is no dose
+// of its energy average: the row of a log with intervals takes the level its
+// dose is worked out from (the intervals' average in that exchange rate), so
+// the row's dose is the log's Dose %(ET). One hour at 100 dB and one at 70 dB,
+// criterion 90, 5 dB: 95.1 dB, 203.1 % over 8 hours.
+TEST_F(DoseGridTest, ARowMadeFromALogCarriesItsDoseUnderEveryExchangeRate)
+{
+    struct Case {
+        qint16 exchange;
+        float exchangeLeq;   // as the recalculation worked it out
+        const char *leq, *dose;
+    };
+    const Case cases[] = {
+        {5, 95.1124f, "95.1", "203.1"},
+        {4, 96.0323f, "96.0", "284.4"},
+        // 3 dB: the overall Leq (70 dB), as always.
+        {3, 96.9940f, "70.0", "1.0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exchange);
+        gColFiles.clear();
+        FakeIntervalWorker::reset();
+        auto log = newLog(0, QStringLiteral("bb"), 120);
+        log->Interval = 60;
+        log->Criterion = 90;
+        log->Exchange = c.exchange;
+        log->RecalcValues(4);
+        const auto calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+        ASSERT_EQ(calls.size(), 1u);
+        CumulativeResults cumulative;
+        cumulative.ExchangeLeqA = c.exchangeLeq;
+        cumulative.ExchangeLevelsWorkedOut = true;
+        calls[0].worker->emitRecalcResults(calls[0].recalc.PrevLogIntervals, cumulative);
+        ASSERT_FALSE(log->IntervalsRecalculating);
+
+        frmExplorer &w = openCalc(log);
+        ASSERT_EQ(sampleRows(w), 1);
+        EXPECT_EQ(cell(w, 1, Leq), QLatin1String(c.leq));
+        EXPECT_EQ(cell(w, 1, Dose), QLatin1String(c.dose));
+        EXPECT_EQ(cell(w, 1, Dose), FormatPattern(log->DoseETCumA().CalcValue(), QStringLiteral("##0.0")))
+            << "the log's own Dose %(ET)";
+        windows.clear();
+        host.windows.clear();
+    }
 }
 
 TEST_F(DoseGridTest, TheIntervalsTableBringsTheTotalsUpToDate)

@@ -98,7 +98,8 @@ TEST_F(ComparisonTabTest, OctaveSpectraWithAndWithoutTheProtector)
         ASSERT_EQ(lines.size(), 5) << "four lines, each ended by CR LF";
         EXPECT_EQ(lines[0], (QStringLiteral("LZeq:     ") + QString::fromLatin1(c.unprotected) + QStringLiteral(" dB"))
                                     .leftJustified(20) + QStringLiteral("Leq").leftJustified(30));
-        EXPECT_EQ(lines[1], QStringLiteral("Freq Wgt: Z         Time Wgt: Fast      "));
+        // The overall level is the unweighted one and says so; the spectra are A-weighted.
+        EXPECT_EQ(lines[1], QStringLiteral("Freq Wgt: A         Time Wgt: Fast      "));
         EXPECT_EQ(lines[2], QStringLiteral("Recorded on 05/03/2024 at 09:00:00"));
         const char *const footnoteLine[] = {"No correction factor applied", "Using 2 Standard Deviations",
                                             "Using 4dB HSE Correction", "Using 1 Standard Deviation"};
@@ -111,16 +112,22 @@ TEST_F(ComparisonTabTest, OctaveSpectraWithAndWithoutTheProtector)
         EXPECT_TRUE(ch.ShowLegend());
         EXPECT_EQ(ch.Series(1).FillColor, QColor(0, 0, 255));
         EXPECT_EQ(ch.Series(2).FillColor, QColor(96, 0, 128));
-        EXPECT_TRUE(shell.messages.isEmpty()) << "a Z-weighted log needs no word";
+        // A Z-weighted log is converted to A for the comparison, and the user is told.
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].prompt,
+                  QStringLiteral("This log is not A weighted.  It will be converted for this analysis."));
+        EXPECT_EQ(shell.messages[0].style, qint32(MsgInformation));
+        EXPECT_EQ(shell.messages[0].title, QStringLiteral("CorvexPro"));
+        shell.messages.clear();
         windows.clear();
         host.windows.clear();
     }
 }
 
 // An A-weighted log is drawn in its own band levels, with the unweighted overall
-// level in the footnote; the user is told of the conversion on every drawing,
-// the log keeps its weighting and every band value to the bit, and the protector
-// list offers the very level the chart then shows.
+// level in the footnote; nothing is converted for the drawing, so the user is
+// told of nothing; the log keeps its weighting and every band value to the bit,
+// and the protector list offers the very level the chart then shows.
 TEST_F(ComparisonTabTest, AWeightedLogIsDrawnInItsOwnLevelsAndLeftAlone)
 {
     addProtector(QStringLiteral("Muff 7"), kQuietMeans, 3);
@@ -163,7 +170,7 @@ TEST_F(ComparisonTabTest, AWeightedLogIsDrawnInItsOwnLevelsAndLeftAlone)
     EXPECT_TRUE(ch.FootnoteText().startsWith(QStringLiteral("LZeq:     ") + oneDecimal(10 * std::log10(energy))
                                              + QStringLiteral(" dB")))
         << qPrintable(ch.FootnoteText());
-    EXPECT_TRUE(ch.FootnoteText().contains(QStringLiteral("Freq Wgt: Z ")));
+    EXPECT_TRUE(ch.FootnoteText().contains(QStringLiteral("Freq Wgt: A ")));
     // The dialog and the tab agree on the protected level.
     ASSERT_FALSE(first.listedLevel.isEmpty());
     EXPECT_TRUE(ch.Axis(0).Title.contains(QStringLiteral("APL: ") + first.listedLevel)) << qPrintable(ch.Axis(0).Title);
@@ -174,12 +181,7 @@ TEST_F(ComparisonTabTest, AWeightedLogIsDrawnInItsOwnLevelsAndLeftAlone)
     EXPECT_TRUE(ch.Axis(0).Title.contains(QStringLiteral("APL: ") + second.listedLevel)) << qPrintable(ch.Axis(0).Title);
     w.ShowHPDComparison();
 
-    ASSERT_EQ(shell.messages.size(), 3) << "one word on every drawing";
-    for (const FakeShell::Message &m : shell.messages) {
-        EXPECT_EQ(m.prompt, QStringLiteral("This log is not Z weighted.  It will be converted for this analysis."));
-        EXPECT_EQ(m.style, qint32(MsgInformation));
-        EXPECT_EQ(m.title, QStringLiteral("CorvexPro"));
-    }
+    EXPECT_TRUE(shell.messages.isEmpty()) << "an A-weighted log is not converted";
     EXPECT_EQ(log->FreqWeightA(), QStringLiteral("A"));
     const std::vector<float> after = snapshot();
     ASSERT_EQ(after.size(), before.size());

@@ -92,6 +92,39 @@ TEST_F(NoiseRatingTabTest, AThirdOctaveLogIsRatedOnItsOctaves)
     EXPECT_EQ(ch.FootnoteText(), QStringLiteral("Noise Rating Level = 55    "));
 }
 
+// The curves are unweighted: an A-weighted log is rated on its bands converted
+// to Z, the footnote says so, and the log keeps its own values; a Z-weighted log
+// is rated as it is. Drawing the tab asks nothing.
+TEST_F(NoiseRatingTabTest, AnAWeightedLogIsRatedOnUnweightedBands)
+{
+    const std::vector<float> levels = {40, 52, 60, 64, 66, 65, 62, 58, 50, 45};
+    struct Case {
+        const char *weighting;
+        const char *footnote;
+        const char *at31;   // the spectrum drawn at 31.5 Hz
+    };
+    const Case cases[] = {
+        {"A", "Noise Rating Level = 67    Octave bands converted from A to Z weighting    ", "79.4"},
+        {"Z", "Noise Rating Level = 65    ", "40.0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.weighting);
+        auto log = octaveLog(levels, QString::fromLatin1(c.weighting));
+        frmExplorer &w = openLog(log);
+        clickTab(w, eTabNoiseRating);
+        log->AmendedDisplayValues();   // drawn again
+        const ChartControl &ch = chart(w, eTabNoiseRating);
+        EXPECT_EQ(ch.FootnoteText(), QString::fromLatin1(c.footnote));
+        EXPECT_EQ(oneDecimal(ch.Value(1, 26)), QString::fromLatin1(c.at31));
+        EXPECT_TRUE(shell.messages.isEmpty());
+        EXPECT_EQ(log->FreqWeightA(), QString::fromLatin1(c.weighting));
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            EXPECT_EQ(log->LeqCumA(int(i) + 2).CalcValue(), levels[i]);
+        windows.clear();
+        host.windows.clear();
+    }
+}
+
 // The tab draws the whole opened log; its values changing draws it again.
 TEST_F(NoiseRatingTabTest, NewValuesRedrawTheTab)
 {

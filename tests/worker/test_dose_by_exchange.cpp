@@ -1,0 +1,211 @@
+// The dose of a log under every exchange rate, worked out by the real worker:
+// under 3 dB from the overall (energy) Leq, under 4 and 5 dB as the sum of the
+// doses of the intervals that count, for both channels, a range left out, a
+// zoomed copy, a new exposure time and a log read back from its file.
+
+#include "WorkerTesting.h"
+
+#include "FakeShell.h"
+#include "basCaptions.h"
+#include "basSoftwareByFirm.h"
+#include "clsLog.h"
+
+#include <QSignalSpy>
+#include <cmath>
+#include <memory>
+
+using namespace workertest;
+
+namespace {
+
+// One hour at 100 dB, then one at 70 dB, in one-minute intervals, on both
+// channels; criterion 90, exposure time 8 hours, 08:00 to 10:00.
+std::unique_ptr<clsLog> loudThenQuiet(qint16 exchange, const char *weighting)
+{
+    auto log = std::make_unique<clsLog>();
+    log->setMode(clsLogShared::modeBroadband());
+    log->setFreqWeightA(QString::fromLatin1(weighting));
+    log->setFreqWeightB(QStringLiteral("C"));
+    log->IsChannelBOn = true;
+    log->Interval = 60;
+    log->Criterion = 90;
+    log->Exchange = exchange;
+    log->objLogOptions.ExposureTime = 8;
+    log->StartDate.setDate(QStringLiteral("01/03/2024"));
+    log->StartTime.setTime(QStringLiteral("08:00:00"));
+    log->EndDate.setDate(QStringLiteral("01/03/2024"));
+    log->EndTime.setTime(QStringLiteral("10:00:00"));
+    log->LogIntervals.setArraySize(120);
+    for (qint32 n = 1; n <= 120; ++n) {
+        const double level = n <= 60 ? 100 : 70;
+        LogInterval &r = log->LogIntervals.Record(n);
+        r = bbRecord(level, level, level);
+        r.LeqB = r.LeqBv = level;
+        r.mLngInterval = 60;
+        r.SampleDate = log->StartDate.getDate();
+        r.SampleTime = 8 * 3600 + 60 * (n - 1);
+    }
+    return log;
+}
+
+struct Figures {
+    float doseMT, doseET, twa, doseHour, twa8;
+};
+
+class DoseByExchange : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitFirm(QStringLiteral("Halwick"), QStringLiteral("CorvexPro"));
+        LoadCaptionGlobals();
+        InstallIntervalWorker();
+    }
+    void TearDown() override
+    {
+        drainWorker();
+        SetIntervalWorkerFactory(nullptr);
+        ResetBranding();
+    }
+    static void recalculate(clsLog &log, qint32 mode)
+    {
+        QSignalSpy changed(&log, &clsLog::LogValuesChanged);
+        log.RecalcValues(mode);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() >= 1 && !log.IntervalsRecalculating; }, kTimeoutMs));
+        drainWorker();
+    }
+    // TWA is worked out by a recalculation (a file does not carry it); the
+    // 8-hour TWA on every reading. A Z-weighted channel A has neither.
+    enum Twa { TwaApplies, NoTwa, TwaNotWorkedOut };
+    static void expectFigures(const clsLog &log, const Figures &f, Twa twa)
+    {
+        const auto near = [](float actual, float expected, const char *what) {
+            EXPECT_NEAR(actual, expected, std::max(0.002f, std::fabs(expected) * 2e-5f)) << what;
+        };
+        near(log.DoseMTCumA().CalcValue(), f.doseMT, "Dose %(MT) A");
+        near(log.DoseETCumA().CalcValue(), f.doseET, "Dose %(ET) A");
+        near(log.DoseHourA().CalcValue(), f.doseHour, "dose per hour A");
+        if (twa != TwaNotWorkedOut)
+            near(log.TWACumA().CalcValue(), twa == TwaApplies ? f.twa : 0, "TWA");
+        near(log.TWA8CumA(), twa == NoTwa ? 0 : f.twa8, "TWA8");
+        // Channel B holds the same levels.
+        near(log.DoseMTCumB.CalcValue(), f.doseMT, "Dose %(MT) B");
+        near(log.DoseETCumB.CalcValue(), f.doseET, "Dose %(ET) B");
+        near(log.DoseHourB.CalcValue(), f.doseHour, "dose per hour B");
+    }
+    // The doses of the intervals that count, as the intervals table shows them.
+    static double intervalDoses(const clsLog &log)
+    {
+        const CutRangeSet &cuts = log.LogIntervals.CutRanges();
+        double sum = 0;
+        for (qint32 n = 1; n <= log.LogIntervals.Count(); ++n)
+            if (!cuts.IsIntervalCut(n))
+                sum += log.LogIntervals.Record(n).DoseA;
+        return sum;
+    }
+
+    FakeShell shell;
+};
+
+} // namespace
+
+// Under 4 and 5 dB the dose over the measured time is the intervals' doses
+// added up (OSHA's D = 100 × ΣC/T), and the dose over the exposure time that
+// dose over 8 hours; under 3 dB both stay the formula of the overall Leq.
+// TWA, dose per hour and the 8-hour TWA follow the doses.
+TEST_F(DoseByExchange, DoseOverTheTimeKeptUnderEveryExchangeRate)
+{
+    struct Case {
+        const char *what;
+        qint16 exchange;
+        const char *weighting;
+        const char *cut;        // a range left out, or none
+        qint32 zoomTo;          // a zoomed copy of intervals 1 to zoomTo, or 0
+        Figures figures;
+    };
+    const Case cases[] = {
+        // 1 h at 100 dB and 1 h at 70 dB: 12.5 × (2^(10/5) + 2^(-20/5)) = 50.78 %.
+        {"whole, 5 dB", 5, "A", nullptr, 0, {50.781f, 203.125f, 95.112f, 25.391f, 95.112f}},
+        {"whole, 5 dB, C", 5, "C", nullptr, 0, {50.781f, 203.125f, 95.112f, 25.391f, 95.112f}},
+        {"whole, 5 dB, Z", 5, "Z", nullptr, 0, {50.781f, 203.125f, 0, 25.391f, 0}},
+        {"whole, 4 dB", 4, "A", nullptr, 0, {71.101f, 284.405f, 96.032f, 35.551f, 96.032f}},
+        // The overall Leq 96.99 dB for 2 hours, as the formula always gave it.
+        {"whole, 3 dB", 3, "A", nullptr, 0, {125.819f, 503.277f, 96.994f, 62.909f, 96.994f}},
+        // Half the loud hour left out: 30 min at 100 dB and 1 h at 70 dB.
+        {"range left out, 5 dB", 5, "A", "31~60", 0, {25.781f, 137.500f, 92.297f, 17.187f, 92.297f}},
+        {"range left out, 4 dB", 4, "A", "31~60", 0, {35.746f, 190.645f, 93.724f, 23.831f, 93.724f}},
+        {"range left out, 3 dB", 3, "A", "31~60", 0, {62.885f, 335.387f, 95.237f, 41.923f, 95.237f}},
+        // The zoomed copy of the first 90 minutes.
+        {"zoomed, 5 dB", 5, "A", nullptr, 90, {50.391f, 268.750f, 97.131f, 33.594f, 97.131f}},
+        {"zoomed, 4 dB", 4, "A", nullptr, 90, {70.906f, 378.166f, 97.676f, 47.271f, 97.676f}},
+        {"zoomed, 3 dB", 3, "A", nullptr, 90, {125.880f, 671.359f, 98.241f, 83.920f, 98.241f}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<clsLog> source = loudThenQuiet(c.exchange, c.weighting);
+        if (c.cut)
+            source->LogIntervals.CutIntervals = QStringList{QString::fromLatin1(c.cut)};
+        recalculate(*source, 4);
+        clsLog *log = source.get();
+        std::unique_ptr<clsLog> zoomed;
+        if (c.zoomTo != 0) {
+            zoomed = std::make_unique<clsLog>();
+            zoomed->Copy(*source, 1, c.zoomTo);
+            zoomed->IsZoomed = true;
+            recalculate(*zoomed, 2);
+            log = zoomed.get();
+        }
+        expectFigures(*log, c.figures, QString::fromLatin1(c.weighting) == QLatin1String("Z") ? NoTwa : TwaApplies);
+        if (c.exchange != 3) {
+            EXPECT_NEAR(log->DoseMTCumA().CalcValue(), intervalDoses(*log), 1e-3) << "the intervals' doses add up to it";
+        }
+
+        // A new exposure time scales the dose over the measured time.
+        const float measured = log->getTime(QStringLiteral("h"), false, true);
+        log->objLogOptions.ExposureTime = 4;
+        log->RecalcValues(0);
+        EXPECT_NEAR(log->DoseETCumA().CalcValue(), c.figures.doseMT * 4 / measured, 2e-3) << "4 hours exposure";
+        EXPECT_NEAR(log->DoseETCumB.CalcValue(), c.figures.doseMT * 4 / measured, 2e-3) << "4 hours exposure, B";
+    }
+}
+
+// A log read back from its file holds the dose its intervals gave: recalculated
+// before they are in, after, and with a new exposure time before any
+// recalculation, its figures stay those it was saved with.
+TEST_F(DoseByExchange, ALogReadBackKeepsItsIntervalsDose)
+{
+    for (const qint16 exchange : {3, 4, 5}) {
+        SCOPED_TRACE(exchange);
+        std::unique_ptr<clsLog> source = loudThenQuiet(exchange, "A");
+        source->LogIntervals.CutIntervals = QStringList{QStringLiteral("31~60")};
+        recalculate(*source, 4);
+        const Figures saved{source->DoseMTCumA().CalcValue(), source->DoseETCumA().CalcValue(),
+                            source->TWACumA().CalcValue(), source->DoseHourA().CalcValue(), source->TWA8CumA()};
+        if (exchange != 3) {
+            EXPECT_NEAR(saved.doseMT, intervalDoses(*source), 1e-3) << "the intervals' doses add up to it";
+        }
+
+        for (const bool recalculateBeforeLoad : {true, false}) {
+            SCOPED_TRACE(recalculateBeforeLoad ? "recalculated before the intervals are in" : "not recalculated");
+            const XmlDocumentPtr document = LoadXmlDocumentFromText(source->SetTagData(true));
+            ASSERT_TRUE(document->ok());
+            clsLog log;
+            log.GetData(document->documentElement(), document);
+            ASSERT_TRUE(log.IntervalsToLoad);
+            if (recalculateBeforeLoad) {
+                recalculate(log, 4);
+                expectFigures(log, saved, TwaApplies);
+            }
+            QSignalSpy loaded(&log, &clsLog::LogValuesChanged);
+            log.CreateLoadThreads();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !log.IntervalsLoading; }, kTimeoutMs));
+            drainWorker();
+            expectFigures(log, saved, recalculateBeforeLoad ? TwaApplies : TwaNotWorkedOut);
+            log.objLogOptions.ExposureTime = 4;
+            log.RecalcValues(0);
+            EXPECT_NEAR(log.DoseETCumA().CalcValue(), saved.doseMT * 4 / 1.5f, 2e-3);
+            log.objLogOptions.ExposureTime = 8;
+            recalculate(log, 4);
+            expectFigures(log, saved, TwaApplies);
+        }
+    }
+}
