@@ -211,11 +211,14 @@ bool isLoaded(const clsLog &log)
     return !log.IntervalsToLoad && !log.IntervalsLoading && !log.IntervalsRecalculating;
 }
 
-// The log is opened in the window and its Full Log chart holds every interval.
+// The log is opened in the window and its Full Log chart holds every interval,
+// with its line (a chart may work a long line out off the main thread: until it
+// is in, "linePending" says so).
 bool isDrawn(frmExplorer &w, const std::shared_ptr<clsLog> &log)
 {
+    const ChartControl *chart = w.chaTab(eTabFullLog);
     return isLoaded(*log) && w.mObjLog() == log && w.tabLog->Tab() == eTabFullLog && w.IsTabDrawn(eTabFullLog)
-           && w.chaTab(eTabFullLog)->RowCount() == log->LogIntervals.Count();
+           && chart->RowCount() == log->LogIntervals.Count() && !chart->property("linePending").toBool();
 }
 
 // Clicks the log's node in the Explorer window's tree, as a user does.
@@ -457,10 +460,7 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
     if (!file || !w)
         return 1;
     auto log = firstLog(*file, mode);
-    const auto drawn = [&] {
-        return isLoaded(*log) && w->mObjLog() == log && w->tabLog->Tab() == eTabFullLog && w->IsTabDrawn(eTabFullLog)
-               && w->chaTab(eTabFullLog)->RowCount() == log->LogIntervals.Count();
-    };
+    const auto drawn = [&] { return isDrawn(*w, log); };
 
     switch (kind) {
     case LongLogCase::ShownWhileLoading:
@@ -532,7 +532,7 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
                 for (int t = 0; t < kExplorerTabCount; ++t)
                     if (t != eTabCompareHPD && w->tabLog->TabVisible(t) && !drawTab(*w, t))
                         return false;
-                return drawTab(*w, eTabFullLog);
+                return drawTab(*w, eTabFullLog) && waitFor(drawn);
             }))
             return 1;
         settle();
