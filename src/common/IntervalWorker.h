@@ -9,6 +9,7 @@
 // record, and neither raises an event.
 
 #include "LogInterval.h"
+#include "RecordSnapshot.h"
 #include "basShared.h"
 #include "basXML.h"
 
@@ -109,7 +110,9 @@ struct CumulativeResults {
 
 // The arguments of a recalculation job.
 struct RecalcRequest {
-    LogIntervalArray PrevLogIntervals;   // records 1 to n (index 0 is record 1)
+    // Records 1 to n (index 0 is record 1), shared with the log's store: the job
+    // copies them on its own thread before it changes them.
+    RecordSnapshot PrevLogIntervals;
     qint16 iCalcMode = 0;
     qint16 iMode = 0;
     bool bChannelBOn = false;
@@ -139,8 +142,8 @@ public:
     // Loads the records of an old-format log: the first block and the text of the others.
     virtual void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
                                   bool bChannelBOn, const LocaleSeparators &separators = LocaleSeparators()) = 0;
-    // Recalculates the records and the cumulative values. The request is taken by
-    // value: a caller that moves it in hands over its records without a copy.
+    // Recalculates the records and the cumulative values. The request's records
+    // are a snapshot: handing them over copies no record.
     virtual void RecalcIntervals(RecalcRequest request) = 0;
     // Abandons the job: a queued job never starts, a running one stops at the next
     // record; no event follows, and the object takes no job afterwards. May be
