@@ -5,6 +5,7 @@
 #include "ShellTesting.h"
 
 #include "DownloadWindows.h"
+#include "FakeIntervalWorker.h"
 #include "SessionEnd.h"
 #include "SerialLink.h"
 #include "SimulatedInstrument.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <vector>
 
@@ -355,6 +357,55 @@ TEST_F(ShellTest, QuittingWithAChangedFileAsksFirst)
     EXPECT_EQ(LoadedMainWindow(), nullptr);
     EXPECT_TRUE(gColFiles.isEmpty());
     EXPECT_EQ(readBytes(path), before);
+}
+
+// Quitting while a log is recalculated for a new criterion: the save that the
+// question starts waits for the recalculation's answer (the window answering
+// meanwhile), so the file holds the new criterion with the values worked out for
+// it, never beside those of the old one.
+TEST_F(ShellTest, ASaveStartedByQuittingWaitsForTheRecalculation)
+{
+    const QString path = writeDataFile(
+        QStringLiteral("a.xml"),
+        {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"), {makeLog(0, QStringLiteral("Log 1"), 20)})});
+    mdiMain &main = shownMain();
+    ASSERT_TRUE(main.OpenFile(path, true));
+    const std::shared_ptr<clsLog> log = openFile(1)->InstrumentDatas.item(1)->Locations.item(1);
+    ASSERT_TRUE(waitUntil([&] { return !log->IntervalsToLoad && !log->IntervalsLoading; }));
+    ASSERT_EQ(log->LeqCumA(0).CalcValue(), 70.0f);
+
+    // The new criterion is applied; the recalculation answers once events run.
+    FakeIntervalWorker::reset();
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    const qint16 criterion = log->Criterion == 90 ? 85 : 90;
+    log->Criterion = criterion;
+    log->RecalcValues(4);
+    const std::vector<FakeIntervalWorker::Call> calls =
+        FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+    ASSERT_EQ(calls.size(), 1u);
+    CumulativeResults answer;
+    answer.LeqCumA = {95};
+    QTimer::singleShot(0, calls[0].worker,
+                       [worker = calls[0].worker, records = calls[0].recalc.PrevLogIntervals.copy(), answer] {
+                           worker->emitRecalcResults(records, answer);
+                       });
+
+    ASSERT_TRUE(openFile(1)->IsChanged());
+    script.answers = {AnswerYes};
+    EXPECT_TRUE(main.close());
+    InstallIntervalWorker();
+    FakeIntervalWorker::reset();
+    EXPECT_TRUE(gColFiles.isEmpty());
+    ASSERT_EQ(script.messages.size(), 1) << qPrintable(prompts().join(QLatin1Char('\n')));
+
+    clsFile saved;
+    saved.FileName = path;
+    ASSERT_TRUE(saved.FileOpen());
+    const clsLog &back = *saved.InstrumentDatas.item(1)->Locations.item(1);
+    EXPECT_EQ(back.Criterion, criterion);
+    EXPECT_EQ(back.LeqCumA(0).CalcValue(), 95.0f) << "saved with the values of the old criterion";
+    EXPECT_EQ(back.DoseETCumA().CalcValue(), log->DoseETCumA().CalcValue());
+    EXPECT_EQ(back.DoseMTCumA().CalcValue(), log->DoseMTCumA().CalcValue());
 }
 
 TEST_F(ShellTest, TheEndOfTheDesktopSessionAsksAboutChangedFilesAsQuittingDoes)
