@@ -33,7 +33,8 @@
 //   until that tab shows the recalculated values and the Full Log is drawn again).
 //   BM_LongLogQuitWhileLoading quits while the intervals load ("quit": until the
 //   main window has closed and the program's end has stopped the worker and
-//   freed what it let go). Each case runs several processes: the means, and the
+//   freed what it let go), BM_LongLogQuitWhileOpening 0.3 s into the open
+//   (asking again once the window would take it, if it did not). Each case runs several processes: the means, and the
 //   least and the most of the stalls ("...Min", "...Max"), say how much a busy
 //   machine moved them.
 //
@@ -368,6 +369,8 @@ public:
     }
     // Forgets the time since the last tick (the measuring's own wait).
     void skip() { mLast = mClock.nsecsElapsed(); }
+    // Counts a longest gap taken out of the running phase back into it.
+    void carry(double ms) { mLongest = std::max(mLongest, qint64(ms * 1e6)); }
     // The longest gap of every phase so far.
     double overall() const { return double(mOverall) / 1e6; }
 
@@ -392,6 +395,7 @@ enum class LongLogCase {
     ShownWhileLoading,   // clicks the log at once and waits for its Full Log
     Recalc,       // as Load up to the Full Log, then a new criterion applied
     QuitWhileLoading,    // quits while the intervals load
+    QuitWhileOpening,    // quits while the file is being opened (parsed)
 };
 
 const char *caseName(LongLogCase c)
@@ -401,6 +405,7 @@ const char *caseName(LongLogCase c)
     case LongLogCase::ShownWhileLoading: return "shown";
     case LongLogCase::Recalc: return "recalc";
     case LongLogCase::QuitWhileLoading: return "quit";
+    case LongLogCase::QuitWhileOpening: return "quit-opening";
     }
     return "";
 }
@@ -424,7 +429,7 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
     QCoreApplication::processEvents();
     LongLogCase kind = LongLogCase::Load;
     for (LongLogCase c : {LongLogCase::Load, LongLogCase::ShownWhileLoading, LongLogCase::Recalc,
-                          LongLogCase::QuitWhileLoading})
+                          LongLogCase::QuitWhileLoading, LongLogCase::QuitWhileOpening})
         if (which == QLatin1String(caseName(c)))
             kind = c;
     const double before = ProcessStatusBytes("VmRSS");
@@ -450,6 +455,34 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
         return done;
     };
 
+    if (kind == LongLogCase::QuitWhileOpening) {
+        // The user quits 0.3 s into the open. A quit the window does not take then
+        // is asked for again as soon as it would (the open has returned): "quitMs"
+        // runs from the first request until the window has gone and the program's
+        // end has stopped the worker and freed what it let go.
+        QElapsedTimer since;
+        QTimer::singleShot(300, &main, [&] {
+            since.start();
+            main.close();
+        });
+        main.OpenFile(path, true);
+        if (!since.isValid())
+            return 1;
+        if (main.isVisible())
+            main.close();
+        if (!waitFor([&] { return !main.isVisible() && gColFiles.count() == 0; }))
+            return 1;
+        figures["closedMs"] = double(since.nsecsElapsed()) / 1e6;
+        StopIntervalWorkerThread();
+        WaitForBackgroundReleases();
+        figures["quitMs"] = double(since.nsecsElapsed()) / 1e6;
+        for (const auto &[name, value] : figures)
+            std::printf("%s=%.3f ", name.c_str(), value);
+        std::printf("\n");
+        std::fflush(stdout);
+        _exit(0);
+    }
+
     clock.start();
     if (!main.OpenFile(path, true))
         return 1;
@@ -463,6 +496,8 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
     const auto drawn = [&] { return isDrawn(*w, log); };
 
     switch (kind) {
+    case LongLogCase::QuitWhileOpening:   // measured above
+        return 1;
     case LongLogCase::ShownWhileLoading:
         // Clicked while it loads: the window opens it once its values are in.
         if (!clickLog(*w, *file, *log, mode) || !waitFor(drawn))
@@ -484,19 +519,24 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
         clock.restart();
         main.close();
         const bool closed = !main.isVisible() && gColFiles.count() == 0;
-        // What the program's end does after the window has gone.
+        figures["closedMs"] = double(clock.nsecsElapsed()) / 1e6;
+        figures["quitStallMs"] = gaps.phase();
+        // What the program's end does after the window has gone: the worker
+        // stopped, what was let go freed.
         StopIntervalWorkerThread();
+        figures["workerStoppedMs"] = double(clock.nsecsElapsed()) / 1e6;
         WaitForBackgroundReleases();
         figures["quitMs"] = double(clock.nsecsElapsed()) / 1e6;
-        figures["quitStallMs"] = gaps.phase();
         if (!closed)
             return 1;
         break;
     }
     case LongLogCase::Load:
     case LongLogCase::Recalc: {
+        clock.restart();
         if (!waitFor([&] { return isLoaded(*log); }))
             return 1;
+        figures["loadMs"] = double(clock.nsecsElapsed()) / 1e6;
         figures["loadStallMs"] = gaps.phase();
         settle();
         figures["peakMB"] = (ProcessStatusBytes("VmHWM") - before) / 1e6;
@@ -513,10 +553,16 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
                 return 1;
             settle();
             const QString criterion = log->Criterion == 90 ? QStringLiteral("85") : QStringLiteral("90");
-            const int index = w->cboCriterion->findText(criterion);
+            // Chosen with the keys, as a user does.
+            QComboBox *box = w->cboCriterion;
+            const int index = box->findText(criterion);
             if (index < 0)
                 return 1;
-            w->cboCriterion->setCurrentIndex(index);
+            box->setFocus();
+            while (box->currentIndex() != index)
+                QTest::keyClick(box, box->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+            if (!w->cmdApplyChanges->isEnabled())
+                return 1;
             script.answers << AnswerYes;
             if (!timed("recalc", [&] {
                     QTest::mouseClick(w->cmdApplyChanges, Qt::LeftButton);
@@ -528,10 +574,20 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
                 return 1;
             break;
         }
+        // Each tab drawn, its longest stall reported by the tab's number.
         if (!timed("tabs", [&] {
-                for (int t = 0; t < kExplorerTabCount; ++t)
-                    if (t != eTabCompareHPD && w->tabLog->TabVisible(t) && !drawTab(*w, t))
+                double longest = 0;
+                for (int t = 0; t < kExplorerTabCount; ++t) {
+                    if (t == eTabCompareHPD || !w->tabLog->TabVisible(t))
+                        continue;
+                    longest = std::max(longest, gaps.phase());
+                    if (!drawTab(*w, t))
                         return false;
+                    const double stall = gaps.phase();
+                    figures["tab" + std::to_string(t) + "StallMs"] = stall;
+                    longest = std::max(longest, stall);
+                }
+                gaps.carry(longest);
                 return drawTab(*w, eTabFullLog) && waitFor(drawn);
             }))
             return 1;
@@ -550,7 +606,10 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
     }
     }
     figures["stallMaxMs"] = gaps.overall();
-    if (script.messages.size() > (kind == LongLogCase::Recalc ? 1 : 0)) {
+    // The boxes a case meets: the log clicked while it loads says so; a new
+    // criterion asks before it recalculates.
+    const qsizetype expected = kind == LongLogCase::ShownWhileLoading || kind == LongLogCase::Recalc ? 1 : 0;
+    if (script.messages.size() > expected) {
         std::fprintf(stderr, "unexpected box: %s\n", qPrintable(script.messages.constLast().prompt));
         return 1;
     }
@@ -606,6 +665,8 @@ void BM_LongLog(benchmark::State &state, const BenchShape &shape, LongLogCase ki
     BENCHMARK_CAPTURE(BM_LongLog, LongLogRecalc/label, shape, LongLogCase::Recalc)                                \
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(iterations);                                   \
     BENCHMARK_CAPTURE(BM_LongLog, LongLogQuitWhileLoading/label, shape, LongLogCase::QuitWhileLoading)            \
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(iterations);                                   \
+    BENCHMARK_CAPTURE(BM_LongLog, LongLogQuitWhileOpening/label, shape, LongLogCase::QuitWhileOpening)            \
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(iterations)
 
 LONG_LOG_CASES(100k, kBroadband, 5);

@@ -135,6 +135,7 @@ bool clsFile::FileOpen()
     if (RefuseWhileBusy())
         return false;
     AcquisitionBusyScope busy(AcquisitionTask::FileOpen);
+    ClearFileOpenStop();
     const QString ext = FileName.right(4).toLower();
     std::vector<int> order = {5, 4, 3, 2, 1};
     if (ext == QLatin1String(".csv") || ext == QLatin1String(".hwf") || ext == QLatin1String(".hwo"))
@@ -150,6 +151,8 @@ bool clsFile::FileOpen()
     for (std::size_t position = 0; position < order.size(); ++position) {
         // Each reader fills its own list: what a failing reader read is dropped.
         ReaderResult result = runReader(order[position]);
+        if (result.stopped)
+            return false;
         const bool accepted = result.ok && (position == 0 || !result.dataSets.empty() || !InstrumentDatas.isEmpty());
         if (accepted) {
             const int before = InstrumentDatas.count();

@@ -6,6 +6,33 @@
 
 #include <memory>
 
+namespace {
+
+int gInputGates = 0;
+std::function<void()> gWorkHook;
+
+} // namespace
+
+OffMainThreadInputGate::OffMainThreadInputGate()
+{
+    ++gInputGates;
+}
+
+OffMainThreadInputGate::~OffMainThreadInputGate()
+{
+    --gInputGates;
+}
+
+bool OffMainThreadInputGate::Active()
+{
+    return gInputGates > 0;
+}
+
+void SetOffMainThreadWorkHook(std::function<void()> hook)
+{
+    gWorkHook = std::move(hook);
+}
+
 void RunOffMainThread(const std::function<void()> &work)
 {
     // Away from the main thread (or without an application to serve) the work
@@ -15,8 +42,10 @@ void RunOffMainThread(const std::function<void()> &work)
         return;
     }
     std::exception_ptr failure;
-    std::unique_ptr<QThread> thread(QThread::create([&work, &failure] {
+    std::unique_ptr<QThread> thread(QThread::create([&work, &failure, hook = gWorkHook] {
         try {
+            if (hook)
+                hook();
             work();
         } catch (...) {
             failure = std::current_exception();
@@ -27,7 +56,7 @@ void RunOffMainThread(const std::function<void()> &work)
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     thread->start();
     if (!thread->wait(kOffMainThreadQuietWaitMs))
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(OffMainThreadInputGate::Active() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     thread->wait();
     if (failure)
         std::rethrow_exception(failure);

@@ -435,6 +435,17 @@ void mdiMain::resizeEvent(QResizeEvent *event)
 
 void mdiMain::closeEvent(QCloseEvent *event)
 {
+    // Quitting while a file opens (its parse takes seconds for a long log): the
+    // questions about the files already open come first; then the open is
+    // stopped, and the program ends once it has returned (openFileObject).
+    if (mQuittableOpens > 0 && CurrentAcquisitionTask() == AcquisitionTask::FileOpen) {
+        event->ignore();
+        if (!mQuitWhenOpenEnds && SaveAndCloseFiles(nullptr)) {
+            mQuitWhenOpenEnds = true;
+            RequestStopOfFileOpen();
+        }
+        return;
+    }
     if (FileCommandRunning() || !SaveAndCloseFiles(nullptr)) {
         event->ignore();
         return;

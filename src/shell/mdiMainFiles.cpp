@@ -2,8 +2,10 @@
 
 #include "mdiMain.h"
 
+#include "AcquisitionBusy.h"
 #include "AppError.h"
 #include "ExplorerAccess.h"
+#include "OffMainThread.h"
 #include "basDialogs.h"
 #include "basOpenFiles.h"
 #include "basRecentFiles.h"
@@ -15,6 +17,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
+#include <QWindow>
 #include <exception>
 #include <new>
 
@@ -41,6 +45,69 @@ public:
 private:
     mdiMain *mMain;
     int mUnwinding;
+};
+
+// While a file opens (its parse runs off the main thread and takes seconds for a
+// long log) the windows paint but take no input, as for one step of the user:
+// clicks and keys are dropped, but for a request to quit, which stops the open,
+// and the answers to the questions that quitting asks.
+class mdiMain::OpenInputGate : public QObject {
+public:
+    explicit OpenInputGate(mdiMain *main) : mMain(main)
+    {
+        ++mMain->mQuittableOpens;
+        qApp->installEventFilter(this);
+    }
+    ~OpenInputGate() override
+    {
+        qApp->removeEventFilter(this);
+        --mMain->mQuittableOpens;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::InputMethod:
+            break;
+        default:
+            return false;
+        }
+        // A question box shown meanwhile takes its answer.
+        if (const QWidget *modal = QApplication::activeModalWidget()) {
+            if (auto *widget = qobject_cast<QWidget *>(watched); widget && (widget == modal || modal->isAncestorOf(widget)))
+                return false;
+            if (watched == modal->windowHandle())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    mdiMain *mMain;
+    // The waits of the open let events run, the input included (held back here).
+    OffMainThreadInputGate mGate;
 };
 
 namespace {
@@ -102,7 +169,8 @@ bool mdiMain::OpenFile(const QString &path, bool blnLastFile)
 
 bool mdiMain::openFileObject(std::shared_ptr<clsFile> file, bool byPath, bool blnLastFile)
 {
-    if (FileCommandRunning())
+    // The program is ending: no further file opens (of several dropped, say).
+    if (FileCommandRunning() || mQuitWhenOpenEnds)
         return false;
     const FileCommandScope running(this);
     for (const auto &open : gColFiles) {
@@ -114,8 +182,16 @@ bool mdiMain::openFileObject(std::shared_ptr<clsFile> file, bool byPath, bool bl
     bool opened = false;
     {
         const WaitCursor wait;
+        const OpenInputGate gate(this);
         opened = file->FileOpen();
     }
+    // Quitting was asked for while the file opened (and the open stopped): the
+    // program ends now that the open has returned.
+    if (mQuitWhenOpenEnds)
+        QTimer::singleShot(0, this, [this] {
+            mQuitWhenOpenEnds = false;
+            close();
+        });
     bool joined = false;
     if (opened && !file->IsInCollection()) {
         file->FileId = 0;

@@ -31,6 +31,8 @@ constexpr int kRecalcWaitMs = 10 * 60 * 1000;
 constexpr qint32 kSecondButtonDefault = 256;
 // The lines of a log of more intervals are taken off the main thread.
 constexpr qint32 kLinesInBackground = 20000;
+// Lines a list lays out between two events.
+constexpr int kLinesLaidOutAtOnce = 50000;
 
 void showError()
 {
@@ -52,10 +54,14 @@ ZoomPanel::ZoomPanel(ExplorerViewHost &host) : mHost(host)
     // The panel lies over the interval list of the interval graph: it hides it.
     mHost.fraZoom->setAutoFillBackground(true);
     mHost.fraZoom->raise();
-    // One line per interval, and there may be a million: all lines are one height.
+    // One line per interval, and there may be a million: all lines are one height,
+    // and a long list lays its lines out a stretch at a time between events
+    // (laid out at once, a million lines hold the window for a tenth of a second).
     // The lines fit the lists' width; a scroll bar across would only take room.
     for (IntervalList *list : {mHost.lstInterval, mHost.lstZoom(0), mHost.lstZoom(1)}) {
         list->setUniformItemSizes(true);
+        list->setLayoutMode(QListView::Batched);
+        list->setBatchSize(kLinesLaidOutAtOnce);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
 }

@@ -11,6 +11,7 @@
 
 #include <cfloat>
 #include <cstdlib>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -731,6 +732,27 @@ TEST_F(XmlLoad, ADocumentThatDoesNotFitInMemoryFailsOnceWithOutOfMemory)
     }
     // With its memory the same document loads.
     EXPECT_TRUE(LoadXmlDocument(path)->ok());
+}
+
+// A load asked to stop (the program quitting while a file opens) ends failed and
+// marked stopped, without a text or a document; unstopped, the same file loads.
+TEST_F(XmlLoad, ALoadAskedToStopEndsStopped)
+{
+    QByteArray bytes = "<?xml version=\"1.0\"?><log><intvls>";
+    for (int i = 0; i < 20000; ++i)
+        bytes += "<intvl><n>" + QByteArray::number(i) + "</n></intvl>";
+    bytes += "</intvls></log>";
+    const QString path = write("large.xml", bytes);
+    std::atomic<bool> stop{true};
+    const XmlDocumentPtr stopped = LoadXmlDocument(path, &stop);
+    EXPECT_FALSE(stopped->ok());
+    EXPECT_TRUE(stopped->outcome().stopped);
+    EXPECT_TRUE(stopped->outcome().description.isEmpty());
+    EXPECT_FALSE(stopped->documentElement());
+    stop = false;
+    const XmlDocumentPtr loaded = LoadXmlDocument(path, &stop);
+    EXPECT_TRUE(loaded->ok());
+    EXPECT_FALSE(loaded->outcome().stopped);
 }
 
 TEST_F(XmlLoad, PositionOfAnErrorCountsCharactersNotBytes)

@@ -4,8 +4,10 @@
 
 #include "ShellTesting.h"
 
+#include "AcquisitionBusy.h"
 #include "DownloadWindows.h"
 #include "FakeIntervalWorker.h"
+#include "OffMainThread.h"
 #include "SessionEnd.h"
 #include "SerialLink.h"
 #include "SimulatedInstrument.h"
@@ -17,9 +19,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QDeadlineTimer>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <vector>
 
 using namespace shelltest;
@@ -406,6 +411,69 @@ TEST_F(ShellTest, ASaveStartedByQuittingWaitsForTheRecalculation)
     EXPECT_EQ(back.LeqCumA(0).CalcValue(), 95.0f) << "saved with the values of the old criterion";
     EXPECT_EQ(back.DoseETCumA().CalcValue(), log->DoseETCumA().CalcValue());
     EXPECT_EQ(back.DoseMTCumA().CalcValue(), log->DoseMTCumA().CalcValue());
+}
+
+// Quitting while a file opens (a long log's file parses for seconds): the
+// question about the changed file already open comes first; then the open stops
+// and the program ends, without the file and without a word about it.
+TEST_F(ShellTest, QuittingWhileAFileOpensStopsTheOpenAndEnds)
+{
+    const QString open = writeDataFile(QStringLiteral("a.xml"));
+    const QString opening = writeDataFile(QStringLiteral("b.xml"));
+    mdiMain &main = shownMain();
+    ASSERT_TRUE(main.OpenFile(open, true));
+    change(*openFile(1));
+
+    // The second file's parse is held until the program is asked to quit, which
+    // the user does while it opens.
+    std::atomic<bool> held{false};
+    SetOffMainThreadWorkHook([&held] {
+        held = true;
+        const QDeadlineTimer deadline(kWaitMs);
+        while (!FileOpenStop().load() && !deadline.hasExpired())
+            QThread::msleep(1);
+    });
+    QTimer::singleShot(0, &main, [&main] { main.close(); });
+    script.answers = {AnswerNo};
+    const bool opened = main.OpenFile(opening, true);
+    SetOffMainThreadWorkHook({});
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(opened) << "the open was not stopped";
+    EXPECT_TRUE(waitUntil([] { return LoadedMainWindow() == nullptr; })) << "the program did not end";
+    EXPECT_TRUE(gColFiles.isEmpty());
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Do you want to save the changes made to 'a.xml'")});
+}
+
+// Quitting while a log's intervals load: the question about the changed file
+// first, then the load's work is let go (its jobs cancelled) and the program ends
+// at once.
+TEST_F(ShellTest, QuittingWhileALogLoadsStopsTheLoadAndEnds)
+{
+    const QString changed = writeDataFile(QStringLiteral("a.xml"));
+    const QString loading = writeDataFile(
+        QStringLiteral("b.xml"),
+        {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"), {makeLog(0, QStringLiteral("Log 1"), 250)})});
+    FakeIntervalWorker::reset();
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    mdiMain &main = shownMain();
+    ASSERT_TRUE(main.OpenFile(changed, true));
+    change(*openFile(1));
+    ASSERT_TRUE(main.OpenFile(loading, true));
+    const std::shared_ptr<clsLog> log = openFile(2)->InstrumentDatas.item(1)->Locations.item(1);
+    ASSERT_TRUE(waitUntil([&] { return log->IntervalsLoading; }));
+    const std::vector<QPointer<FakeIntervalWorker>> workers = FakeIntervalWorker::created();
+    ASSERT_FALSE(workers.empty());
+
+    script.answers = {AnswerNo};
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(LoadedMainWindow(), nullptr);
+    EXPECT_TRUE(gColFiles.isEmpty());
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Do you want to save the changes made to 'a.xml'")});
+    EXPECT_FALSE(log->IntervalsLoading);
+    for (const QPointer<FakeIntervalWorker> &worker : workers)
+        EXPECT_TRUE(worker.isNull() || worker->cancelled()) << "a load job was left running";
+    InstallIntervalWorker();
+    FakeIntervalWorker::reset();
 }
 
 TEST_F(ShellTest, TheEndOfTheDesktopSessionAsksAboutChangedFilesAsQuittingDoes)
