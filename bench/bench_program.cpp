@@ -30,7 +30,9 @@
 //   it, so that the log's change handlers redraw the window as its values come
 //   in; "loadStallMs" runs there until the chart is drawn. BM_LongLogRecalc draws
 //   the log, then applies a new criterion on the cumulative data tab ("recalc":
-//   until that tab shows the recalculated values and the Full Log is drawn again).
+//   until that tab shows the recalculated values and the Full Log is drawn again),
+//   then leaves a third of the intervals out as the interval wizard does ("cut":
+//   until recalculated and drawn again).
 //   BM_LongLogQuitWhileLoading quits while the intervals load ("quit": until the
 //   main window has closed and the program's end has stopped the worker and
 //   freed what it let go), BM_LongLogQuitWhileOpening 0.3 s into the open
@@ -570,6 +572,18 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
                         return log->Criterion == criterion.toShort() && !log->IntervalsRecalculating
                                && w->IsTabDrawn(eTabCumulativeData);
                     }) && drawTab(*w, eTabFullLog) && waitFor(drawn);
+                }))
+                return 1;
+            // A range left out (what the interval wizard's Finish does to the log:
+            // its cut ranges, then a full recalculation), until the Full Log is
+            // drawn again without it.
+            settle();
+            if (!timed("cut", [&] {
+                    log->LogIntervals.CutIntervals = {QStringLiteral("%1~%2").arg(log->LogIntervals.Count() / 3).arg(
+                        log->LogIntervals.Count() / 2)};
+                    log->LogIntervals.IntervalsToBeIncluded = false;
+                    log->RecalcValues(4);
+                    return waitFor([&] { return !log->IntervalsRecalculating; }) && waitFor(drawn);
                 }))
                 return 1;
             break;
