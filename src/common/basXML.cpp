@@ -1,6 +1,7 @@
 #include "basXML.h"
 
 #include "AppError.h"
+#include "BackgroundRelease.h"
 #include "basNumbers.h"
 
 #include <QFile>
@@ -317,6 +318,10 @@ XmlDocument::~XmlDocument()
     // them back to the system.
     const bool large = mParsedBytes >= (qsizetype(8) << 20);
     mDom.reset();
+    // The text parsed in place is one block of the file's size, given back a
+    // stretch at a time before it is freed.
+    if (large && mBuffer.isDetached())
+        GiveBackPages(mBuffer.data(), std::size_t(mBuffer.size()));
     mBuffer = QByteArray();
 #ifdef __GLIBC__
     if (large)

@@ -19,8 +19,30 @@ const LogInterval kEmptyRecord{};
 // From this many records, letting go of them is left to the release thread: a
 // long log's records are hundreds of megabytes, a noticeable time to give back.
 constexpr std::size_t kReleasedInBackground = 16384;
+// From this size a run's block is given back to the system before it is freed.
+constexpr std::size_t kGivenBackBytes = std::size_t(16) << 20;
 
 } // namespace
+
+std::shared_ptr<std::vector<LogInterval>> clsLogIntervals::makeRun(std::vector<LogInterval> &&records)
+{
+    // Whoever lets go of a long run's records last (the store, a snapshot's
+    // reader) destroys them, then gives their block back a stretch at a time
+    // before it is freed: freed at once, hundreds of megabytes would hold the
+    // memory map, and the window drawing meanwhile, for a tenth of a second.
+    struct GentleDelete {
+        void operator()(std::vector<LogInterval> *run) const
+        {
+            const std::size_t bytes = run->capacity() * sizeof(LogInterval);
+            if (bytes >= kGivenBackBytes) {
+                run->clear();
+                GiveBackPages(run->data(), bytes);
+            }
+            delete run;
+        }
+    };
+    return std::shared_ptr<std::vector<LogInterval>>(new std::vector<LogInterval>(std::move(records)), GentleDelete());
+}
 
 clsLogIntervals::~clsLogIntervals()
 {
@@ -42,11 +64,10 @@ void clsLogIntervals::release(std::vector<Run> &&runs)
 std::vector<LogInterval> &clsLogIntervals::writable(Run &run)
 {
     if (!run.records) {
-        run.records = std::make_shared<std::vector<LogInterval>>(std::size_t(run.size));
+        run.records = makeRun(std::vector<LogInterval>(std::size_t(run.size)));
     } else if (run.records.use_count() > 1) {
         // A snapshot reads these records: the run takes a copy of its own.
-        run.records = std::make_shared<std::vector<LogInterval>>(run.records->begin(),
-                                                                 run.records->begin() + run.size);
+        run.records = makeRun(std::vector<LogInterval>(run.records->begin(), run.records->begin() + run.size));
     } else {
         // The last reader may have let go on another thread just now: what it
         // read comes before what is written here.
@@ -124,7 +145,7 @@ void clsLogIntervals::adopt(std::vector<LogInterval> &&records)
     const auto count = qint32(records.size());
     release(std::exchange(mRuns, {}));
     if (count > 0)
-        mRuns.push_back(Run{1, count, std::make_shared<std::vector<LogInterval>>(std::move(records))});
+        mRuns.push_back(Run{1, count, makeRun(std::move(records))});
     mCapacity = count;
     mLngCount = count;
     ++mGeneration;
@@ -162,13 +183,13 @@ void clsLogIntervals::splitAt(qint32 index)
         const auto to = records.begin() + run.size;
         if (run.records.use_count() == 1) {
             std::atomic_thread_fence(std::memory_order_acquire);
-            tail.records = std::make_shared<std::vector<LogInterval>>(std::make_move_iterator(from),
-                                                                      std::make_move_iterator(to));
+            tail.records =
+                makeRun(std::vector<LogInterval>(std::make_move_iterator(from), std::make_move_iterator(to)));
             records.erase(from, records.end());
         } else {
             // A snapshot reads them: the head goes on reading the shared array,
             // the tail takes a copy of its own.
-            tail.records = std::make_shared<std::vector<LogInterval>>(from, to);
+            tail.records = makeRun(std::vector<LogInterval>(from, to));
         }
     }
     run.size = index - run.first;
@@ -182,7 +203,7 @@ void clsLogIntervals::replaceRange(qint32 iFr, qint32 iTo, std::vector<LogInterv
     mRuns.reserve(mRuns.size() + 2);
     splitAt(iFr);
     splitAt(iTo + 1);
-    auto stored = std::make_shared<std::vector<LogInterval>>(std::move(records));
+    auto stored = makeRun(std::move(records));
     const std::size_t first = runOf(iFr);
     const std::size_t last = runOf(iTo);
     std::vector<Run> replaced(std::make_move_iterator(mRuns.begin() + qsizetype(first)),

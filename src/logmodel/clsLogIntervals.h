@@ -115,6 +115,8 @@ private:
     // The run's records for writing: made when still to load, copied first when
     // a snapshot shares them.
     static std::vector<LogInterval> &writable(Run &run);
+    // Records made a run's, shared from now on.
+    static std::shared_ptr<std::vector<LogInterval>> makeRun(std::vector<LogInterval> &&records);
     // Lets go of runs, on the release thread when they hold many records.
     static void release(std::vector<Run> &&runs);
 
