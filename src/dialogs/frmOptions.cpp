@@ -356,6 +356,7 @@ void frmOptions::PopulateForm()
     }
 
     ui->txtExposureTime->setText(ExposureTimeText(lo.ExposureTime));
+    mStrShownExposureTime = ui->txtExposureTime->text();
     selectOption(optChartLines, lo.ChartStyle);
     ui->sliderWidth->setValue(lo.ChartLineWidth);
 
@@ -539,9 +540,12 @@ void frmOptions::cmdOK_Click()
             ShowMessage(LoadResStringEx(5038), MsgExclamation, LoadResStringEx(9100));
             return;
         }
-        // A Tavera log takes the new exposure time at once: the log of the window
-        // the dialog came from, whichever window that is.
-        mBlnTaveraApplied = ApplyTaveraExposureTime(mWindow, h, exposureLog());
+        // A Tavera log takes a new exposure time at once: the log of the window
+        // the dialog came from, whichever window that is. The box shows the
+        // defaults' time (Tools menu) or the log's own (its tabs' popup): left as
+        // it was shown, the time is no new one and no log changes.
+        if (ui->txtExposureTime->text() != mStrShownExposureTime)
+            mBlnTaveraApplied = ApplyTaveraExposureTime(mWindow, h, exposureLog());
     }
     ReadFormValues();
     StoreAfterOk();

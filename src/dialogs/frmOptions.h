@@ -14,13 +14,14 @@
 //      options of the log given, with its own captions and its channel-B choice.
 //
 // The options are changed in place, and only by OK: Cancel, Escape and the close
-// box leave them exactly as they were. A new exposure time of a Tavera log is
-// applied to the log of the window the dialog was opened from, and the log is
-// recalculated.
+// box leave them exactly as they were. A new exposure time typed for a Tavera
+// log is applied to the log of the window the dialog was opened from, and the
+// log is recalculated; an OK that leaves the time as shown changes no log.
 
 #include "ExplorerWindowLink.h"
 
 #include <QDialog>
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -147,4 +148,5 @@ private:
     qint16 mIntPlotChartLn = 0;
     bool mBlnAccepted = false;
     bool mBlnTaveraApplied = false;   // OK gave the opened Tavera log its new exposure time
+    QString mStrShownExposureTime;    // the exposure time as the Logs tab was filled with it
 };

@@ -671,6 +671,59 @@ TEST_F(OptionsTest, ATaveraLogOfTheInvokingWindowTakesTheNewExposureTime)
     EXPECT_FLOAT_EQ(windows.options2.objLogOptions().ExposureTime, 10.0f);
 }
 
+// An OK that leaves the exposure time as the box showed it (the defaults' time
+// in the Tools menu, the log's own in its tabs' popup) gives no log a new time,
+// even where the two differ.
+TEST_F(OptionsTest, AnOkWithoutANewExposureTimeChangesNoLog)
+{
+    enum class Open { ToolsMenu, LogTab };
+    const struct {
+        const char *what;
+        Open open;
+        const char *typed;   // "" types nothing
+    } cases[] = {
+        {"Tools menu, only the company changed", Open::ToolsMenu, ""},
+        {"Tools menu, the shown time typed again", Open::ToolsMenu, "8"},
+        {"the log's popup, nothing changed", Open::LogTab, ""},
+        {"the log's popup, its own time typed again", Open::LogTab, "6"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoTaveraWindows windows;
+        clsLog &log = *windows.log2;
+        log.objLogOptions.ExposureTime = 6;
+        log.RecalcValues(0);
+        const float dose = log.DoseETCumA().CalcValue();
+        const float lepd = log.LepdETCumA().CalcValue();
+        const std::string xml = log.SetTagData(true).toStdString();
+        ChangeCounter changes(log);
+        ASSERT_FLOAT_EQ(windows.options2.objLogOptions().ExposureTime, 8.0f);
+
+        whenShown<frmOptions>([&](frmOptions &dlg) {
+            if (c.open == Open::ToolsMenu)
+                typeInto(control<QLineEdit>(dlg, QStringLiteral("txtCompany")), QStringLiteral("Other Ltd"));
+            if (*c.typed) {
+                if (c.open == Open::ToolsMenu)
+                    showTab(dlg, 2);
+                typeInto(control<QLineEdit>(dlg, QStringLiteral("txtExposureTime")), QString::fromLatin1(c.typed));
+            }
+            click(button(dlg, QStringLiteral("cmdOK")));
+        });
+        if (c.open == Open::ToolsMenu)
+            EXPECT_TRUE(frmOptions::ShowFromToolsMenu(1000, 700, windows.window2));
+        else
+            frmOptions::DisplayOptionsFromLogTab(windows.window2, 1300, 1900, 0, false);
+
+        EXPECT_FLOAT_EQ(log.objLogOptions.ExposureTime, 6.0f);
+        EXPECT_FLOAT_EQ(log.DoseETCumA().CalcValue(), dose);
+        EXPECT_FLOAT_EQ(log.LepdETCumA().CalcValue(), lepd);
+        EXPECT_EQ(log.SetTagData(true).toStdString(), xml) << "the log as a save would write it";
+        EXPECT_EQ(changes.count, 0);
+        EXPECT_TRUE(windows.set2.isEmpty()) << "the calculator's row keeps its time";
+        EXPECT_FLOAT_EQ(windows.options2.objLogOptions().ExposureTime, 8.0f);
+    }
+}
+
 TEST_F(OptionsTest, WithoutAnOpenedLogOrForAnotherFamilyOnlyTheOptionChanges)
 {
     for (bool opened : {false, true}) {
