@@ -11,7 +11,8 @@
 //      defaults of new logs: an opened log keeps its own display options.
 //   1  the tree's popup menu: the Explorer tab only; edits the options given.
 //   2  the popup menu of a log's tabs: the Logs tab only; edits the display
-//      options of the log given, with its own captions and its channel-B choice.
+//      options of the log given, with its own captions and its channel-B choice,
+//      offering the parameters the log's views show (ViewOptions).
 //
 // The options are changed in place, and only by OK: Cancel, Escape and the close
 // box leave them exactly as they were. A new exposure time typed for a Tavera
@@ -124,6 +125,8 @@ private:
     void StoreAfterOk();
     void ArrangePlotBoxes();
     clsLog *exposureLog() const;
+    // Whether plot box `index` is offered for the channel and chart shown.
+    bool offered(int index) const;
     qint16 chartOf(qint16 parameter) const;
     template <typename T>
     std::vector<T *> controlArray(const char *stem, int first, int last);
@@ -136,6 +139,7 @@ private:
     std::vector<QPushButton *> cmdFont;
 
     std::unique_ptr<clsLogOptions> mNewLogOptions;
+    std::unique_ptr<clsLogOptions> mPlotRules;   // which parameters the boxes offer (modes 0 and 2)
     clsOptions *mObjEditOptions = nullptr;
     clsLogOptions *mObjEditLogOptions = nullptr;   // what the Logs tab edits (modes 0 and 2)
     clsLog *mObjEditLog = nullptr;
