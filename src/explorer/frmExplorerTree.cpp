@@ -6,6 +6,7 @@
 
 #include "AppError.h"
 #include "ExplorerHost.h"
+#include "IntervalList.h"
 #include "IntervalTableModel.h"
 #include "NodeKeys.h"
 #include "ShellServices.h"
@@ -16,6 +17,7 @@
 #include "clsOptions.h"
 
 #include <QCheckBox>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTreeWidgetItem>
 #include <vector>
@@ -186,6 +188,20 @@ void frmExplorer::RebuildTree()
     if (!windowTagFound)
         Tag.clear();
 
+    // The window holds no log but the one its opened node names. A log removed
+    // since (deleted, moved by a paste or a drag, or gone with its data set or
+    // list) is let go with all the window kept of it, so it leaves memory, and
+    // the start page shows; so is one whose key a copy has taken meanwhile.
+    if (mOpenedLog || mDisplayedLog) {
+        const std::shared_ptr<clsLog> named =
+            tvwTreeView->Tag.isEmpty() ? nullptr : FindNodeObjects(tvwTreeView->Tag).log;
+        if (named != mOpenedLog) {
+            if (QTreeWidgetItem *node = tvwTreeView->FindNode(tvwTreeView->Tag))
+                ExplorerTree::SetImage(node, kClosedImage);
+            ReleaseClosedLog();
+        }
+    }
+
     ShowControls();
 }
 
@@ -302,6 +318,11 @@ void frmExplorer::ReleaseClosedLog()
     SetDisplayLog(nullptr);
     if (auto *table = qobject_cast<IntervalTableModel *>(grdTable->model()))
         table->Clear();
+    // The interval and zoom lists keep a copy of the log's start times.
+    for (IntervalList *list : {lstInterval, lstZoom(0), lstZoom(1)}) {
+        const QSignalBlocker blocker(list);
+        list->SetLines(nullptr);
+    }
 }
 
 void frmExplorer::RebuildExplorerTrees()

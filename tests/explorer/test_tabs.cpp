@@ -154,12 +154,14 @@ TEST_F(TabsTest, ALogWhoseNodeHasGoneDrawsNothing)
     auto log = newLog(0, QStringLiteral("bb"));
     frmExplorer &w = openLog(log);
     const auto before = fills;
-    // The file is closed through another window: the trees are rebuilt, but the
-    // log lives on in this window and finishes a recalculation.
+    // The file is closed through another window: the trees are rebuilt and the
+    // window lets go of the log, which lives on elsewhere and finishes a
+    // recalculation.
     gColFiles.clear();
     host.RebuildExplorerTrees();
     ASSERT_TRUE(w.tvwTreeView->Tag.isEmpty());
-    ASSERT_EQ(w.mObjDisplayLog(), log);
+    ASSERT_EQ(w.mObjDisplayLog(), nullptr);
+    ASSERT_EQ(w.mObjLog(), nullptr);
     EXPECT_NO_THROW(emit log->LogValuesChanged());
     EXPECT_EQ(fills, before);
     EXPECT_TRUE(w.picDefault->isVisible());
