@@ -10,6 +10,7 @@
 #include "IntervalTableModel.h"
 #include "NodeKeys.h"
 #include "ShellServices.h"
+#include "TabSet.h"
 #include "basStrings.h"
 #include "clsFile.h"
 #include "clsInsData.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <vector>
 
@@ -201,8 +203,35 @@ void frmExplorer::RebuildTree()
             ReleaseClosedLog();
         }
     }
+    ShowRenamedObjects();
 
     ShowControls();
+}
+
+void frmExplorer::ShowRenamedObjects()
+{
+    if (!mOpenedLog || mBlnOpeningPending || !IsLogDisplayed())
+        return;
+    // The instrument label's name is the displayed log's data set's.
+    if (const NodeObjects shown = FindNodeObjects(tvwTreeView->Tag); shown.dataSet)
+        ShowInstrumentCaption(*shown.dataSet);
+    // A zoomed copy carries a name of its own: the opened log's.
+    if (mDisplayedLog && mDisplayedLog != mOpenedLog)
+        mDisplayedLog->Name = mOpenedLog->Name;
+    if (mOpenedLog->Name == mStrShownLogName)
+        return;
+    mStrShownLogName = mOpenedLog->Name;
+    // The charts are titled by the log's name: the current one is drawn again,
+    // the others when they next show. A comparison without a protector has no
+    // chart to title.
+    const int current = tabLog->Tab();
+    for (int t : {eTabFullLog, eTabIntervalsGraph, eTabCumulativeGraph, eTabNoiseRating, eTabCompareHPD}) {
+        if (t != current) {
+            mBlnTabDrawn[std::size_t(t)] = false;
+        } else if (mBlnTabDrawn[std::size_t(t)] && (t != eTabCompareHPD || mObjHP)) {
+            FillTab(t);
+        }
+    }
 }
 
 QTreeWidgetItem *frmExplorer::SelectedNode() const
@@ -273,6 +302,7 @@ void frmExplorer::tvwTreeView_NodeClick(QTreeWidgetItem *Node)
 void frmExplorer::FinishOpeningLog()
 {
     mBlnOpeningPending = false;
+    mStrShownLogName = mOpenedLog->Name;
     FillIntervalLists();
     gBlnShowLegend = true;
     gBlnShowNote = true;
@@ -421,24 +451,41 @@ bool frmExplorer::tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const QStrin
         return false;   // gone meanwhile: the old label stays
 
     if (t == NodeTag::File) {
+        const QString before = found.file->FileName;
         try {
             found.file->RenameFile(NewString);
         } catch (const AppError &e) {
             ShowMessage(e.text(), MsgExclamation, QString());
             return false;
         }
+        if (found.file->FileName != before)
+            ShowNewNamesEverywhere();
         return true;
     }
     if (t == NodeTag::DataSet) {
+        const bool renamed = found.dataSet->NameX != NewString;
         found.dataSet->NameX = NewString;
         // The caption keeps the serial (and the file name where shown).
         node->setText(0, DataSetNodeText(*found.dataSet, *found.file));
-        ShowInstrumentCaption(*found.dataSet);
+        if (renamed)
+            ShowNewNamesEverywhere();
         return false;
     }
     if (IsLogNodeKey(k)) {
+        const bool renamed = found.log->Name != NewString;
         found.log->Name = NewString;
+        if (renamed)
+            ShowNewNamesEverywhere();
         return true;
     }
     return false;
+}
+
+void frmExplorer::ShowNewNamesEverywhere()
+{
+    // Every window shows the new name at once: its tree, its title (a file's
+    // name), the instrument label and the charts of a log on show (rebuilding a
+    // tree brings them up to date). The trees are rebuilt once the edit that
+    // called here has ended, as the edited node is still in use until then.
+    QTimer::singleShot(0, this, [this] { RebuildExplorerTrees(); });
 }
