@@ -333,10 +333,8 @@ bool frmExplorer::IsNodeEditable() const
 
 void frmExplorer::ResetControls()
 {
-    tvwTreeView->Tag.clear();
-    mOpenedLog.reset();
-    mBlnOpeningPending = false;
-    SetDisplayLog(nullptr);
+    // Nothing of the log closed stays behind in the window.
+    ReleaseClosedLog();
     ShowControls();
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTableView>
 
 #include <numeric>
 
@@ -144,10 +145,16 @@ TEST_F(SelectionTest, ReopeningTheOpenedLogKeepsItsProtectorAndZoomedCopy)
 
 TEST_F(SelectionTest, ResetControlsShowsTheStartPageAndKeepsTheMark)
 {
-    addFile(QStringLiteral("/d/a.xml"), {newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {newLog(0, QStringLiteral("l1"))})});
+    addFile(QStringLiteral("/d/a.xml"), {newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {newLog(0, QStringLiteral("l1"), 3)})});
+    std::weak_ptr<clsLog> log = gColFiles.item(1)->InstrumentDatas.item(1)->Locations.item(1);
     frmExplorer &w = newWindow();
     click(w, QStringLiteral("L1I1F1"));
+    // The intervals table on show holds the log too.
+    QTabBar *bar = w.tabLog->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(eTabIntervalsTable).center());
+    ASSERT_GT(w.grdTable->model()->rowCount(), 0);
     w.ResetControls();
+    EXPECT_EQ(w.grdTable->model()->rowCount(), 0) << "the table lets go of the log";
     EXPECT_TRUE(w.picDefault->isVisible());
     EXPECT_FALSE(w.tabLog->isVisible());
     EXPECT_EQ(w.mObjLog(), nullptr);
@@ -155,6 +162,10 @@ TEST_F(SelectionTest, ResetControlsShowsTheStartPageAndKeepsTheMark)
     EXPECT_EQ(w.Tag, QStringLiteral("L1I1F1"));
     EXPECT_EQ(ExplorerTree::ImageKey(node(w, QStringLiteral("L1I1F1"))), QStringLiteral("FILEOPEN"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("CorvexPro Explorer"));
+    // Its file closed, the log leaves memory: nothing of it stayed in the window.
+    gColFiles.clear();
+    host.RebuildExplorerTrees();
+    EXPECT_TRUE(log.expired());
 }
 
 TEST_F(SelectionTest, RenamingADataSetKeepsItsSerialInTheCaption)
