@@ -26,7 +26,10 @@ QString UnableToOpenText(const QString &fileName)
 
 QString FileFailureText(const QString &fileName, const QString &reason)
 {
-    return QDir::toNativeSeparators(fileName) + QStringLiteral("\r\n\r\n") + reason;
+    const QString path = QDir::toNativeSeparators(fileName);
+    if (!path.isEmpty() && (reason.contains(path) || reason.contains(fileName)))
+        return reason;
+    return path + QStringLiteral("\r\n\r\n") + reason;
 }
 
 QString ReaderErrorText(const AppError &error)

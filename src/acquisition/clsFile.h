@@ -99,7 +99,8 @@ private:
 extern KeyedCollection<std::shared_ptr<clsFile>> gColFiles;
 
 // The message for a file that failed: its path on the first line, the reason
-// after an empty line.
+// after an empty line. A reason that names the path already ("Unable to open
+// <path>") is the whole message: the path shows once.
 QString FileFailureText(const QString &fileName, const QString &reason);
 
 // The error text of a reader for a failure.
