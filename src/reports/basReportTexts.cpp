@@ -3,6 +3,7 @@
 #include "basCaptions.h"
 #include "basPlotRules.h"
 #include "basStrings.h"
+#include "basValueText.h"
 #include "clsInsData.h"
 #include "clsLog.h"
 #include "clsLogInterval.h"
@@ -27,7 +28,7 @@ QString valueText(const clsLogOptions &options, qint16 channel, qint16 chart, qi
 {
     if (!options.Plottable(channel, chart, parameter))
         return {};
-    return value.Format(blankZeros, false, pattern);
+    return ValueWithUnitText(value, pattern, blankZeros);
 }
 
 QString cumulativeCaption(int row, const clsLog &log)

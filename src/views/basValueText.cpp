@@ -13,6 +13,14 @@ std::optional<QString> PlottableValueText(const clsLogOptions &options, qint16 c
     return value.Format(blankZeros, false, QString());
 }
 
+QString ValueWithUnitText(const clsValue &value, const QString &pattern, bool blankZeros)
+{
+    QString p = pattern;
+    if (value.CalcValue() > 1000.0f)
+        p.replace(QStringLiteral("##0.0"), QStringLiteral("####"));
+    return value.Format(blankZeros, false, p);
+}
+
 QString CumulativeValueText(const clsLog &log, qint16 channel, qint16 parameter, const clsValue &value,
                             bool blankZeros)
 {
