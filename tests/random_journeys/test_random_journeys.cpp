@@ -1027,8 +1027,7 @@ QString RandomJourney::checkRemovedObjectsFreed(mdiMain &main)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             WaitForBackgroundReleases();
             const std::weak_ptr<const void> object = it->second.object;
-            QTest::qWaitFor([&object] { return object.expired(); }, 2000);
-            if (!object.expired())
+            if (!QTest::qWaitFor([&object] { return object.expired(); }, 2000))
                 held.append(it->second.what);
         }
         it = tracked.erase(it);
