@@ -323,7 +323,7 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
             r.within(QStringLiteral("ca/") + QLatin1String(name));
             r.reading(QStringLiteral("ca/") + QLatin1String(name) + QStringLiteral("/no"));
             double percentile = 0;
-            const qint16 no = ParseNumber(GetAttrString(ln, QString(), QStringLiteral("no")), &percentile)
+            const qint16 no = ParseFileNumber(GetAttrString(ln, QString(), QStringLiteral("no")), &percentile)
                 ? RoundToInt16(percentile) : qint16(0);
             mLnNumberA[std::size_t(n - 1)] = no;
             if (no == 0)
@@ -375,7 +375,7 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         r.reading(QStringLiteral("cutintvls"));
         const QString incl = GetAttrString(cuts, QString(), QStringLiteral("incl"));
         double v = 0;
-        LogIntervals.IntervalsToBeIncluded = ParseNumber(incl, &v) ? v != 0 : incl.toUpper() == QLatin1String("TRUE");
+        LogIntervals.IntervalsToBeIncluded = ParseFileNumber(incl, &v) ? v != 0 : incl.toUpper() == QLatin1String("TRUE");
         for (pugi::xml_node item : cuts.children("cutintvl"))
             LogIntervals.CutIntervals.append(XmlUnescape(GetNodeText(item, QStringLiteral("cutintvl"))));
     }
