@@ -7,6 +7,7 @@
 #include "IntervalElement.h"
 #include "OffMainThread.h"
 #include "basNumbers.h"
+#include "basShownText.h"
 #include "basStrings.h"
 #include "basXML.h"
 
@@ -237,7 +238,7 @@ private:
 
 AppError clsLog::FieldError(const AppError &error, const QString &logName, const QString &field)
 {
-    QString where = ReplaceIfPresent(LoadResStringEx(19009), QStringLiteral("^"), logName);
+    QString where = ReplaceIfPresent(LoadResStringEx(19009), QStringLiteral("^"), ShownName(logName));
     where = ReplaceIfPresent(where, QStringLiteral("*"), field);
     return AppError(error.number(), error.description() + QLatin1Char(' ') + where);
 }

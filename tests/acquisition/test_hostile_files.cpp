@@ -270,4 +270,22 @@ TEST_F(HostileFileTest, ANumberNoFieldCanHoldIsRefusedByEveryReader)
     }
 }
 
+// The message of a refused value names its log in a bounded length, however long
+// the name the file gives it.
+TEST_F(HostileFileTest, TheMessageNamesALongLogInABoundedLength)
+{
+    QByteArray name(1000000, 'n');
+    name.replace(0, 10, "Press line");
+    const QByteArray bytes =
+        "<?xml version=\"1.0\"?><instruments><instrument-data><instrument-detail name=\"Site\" "
+        "instrument-name=\"TK123\" instrument-serial=\"1\" instrument-type=\"0\"/><logs><log name=\""
+        + name + "\"><md>0</md><ca><peak>nan</peak></ca></log></logs></instrument-data></instruments>";
+    bool ok = true;
+    auto file = open(writeFile(QStringLiteral("long.xml"), bytes), &ok);
+    const QString reason = refusal(file, ok);
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("6: Overflow (log \"Press line"))) << reason.left(80).toStdString();
+    EXPECT_TRUE(reason.endsWith(QStringLiteral("\", field \"ca/peak\")"))) << reason.right(80).toStdString();
+    EXPECT_LE(reason.size(), 300);
+}
+
 } // namespace
