@@ -3,6 +3,7 @@
 #include "AcquisitionBusy.h"
 #include "AppError.h"
 #include "DurableFile.h"
+#include "RegularFile.h"
 #include "ShellServices.h"
 #include "basOldFormats.h"
 #include "basSoftwareByFirm.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringConverter>
 #include <QStringEncoder>
 
 #include <cerrno>
@@ -18,6 +20,28 @@
 #include <optional>
 
 KeyedCollection<std::shared_ptr<clsFile>> gColFiles;
+
+namespace {
+
+// Whether the first bytes of the file rule out every format read here. They are
+// all text: a NUL byte among the first bytes is in none of them, unless the text
+// is UTF-16 or UTF-32 (which a data file may be, recognised by its byte order
+// mark or its leading "<"). Such a file is refused before any reader reads it
+// whole (a large file of zeros would be read once per reader). A file that
+// cannot be opened here is left to the readers, which say why.
+bool StartsAsNoFormat(const QString &path)
+{
+    QFile file(path);
+    if (!OpenRegularFile(file))
+        return false;
+    const QByteArray head = file.read(4096);
+    if (!head.contains('\0'))
+        return false;
+    const std::optional<QStringConverter::Encoding> wide = QStringConverter::encodingForData(head, char16_t('<'));
+    return !(wide && *wide != QStringConverter::Utf8);
+}
+
+} // namespace
 
 QString UnableToOpenText(const QString &fileName)
 {
@@ -136,6 +160,16 @@ bool clsFile::FileOpen()
     if (RefuseWhileBusy())
         return false;
     AcquisitionBusyScope busy(AcquisitionTask::FileOpen);
+    // Checked before anything opens the file: a FIFO would block the open for
+    // good and a device would never end. A missing file is left to the readers.
+    if (KindOfFile(FileName) == FileKind::Other) {
+        ShowMessage(FileFailureText(FileName, LoadResStringEx(19071)), MsgCritical, gStrAppTitle);
+        return false;
+    }
+    if (StartsAsNoFormat(FileName)) {
+        ShowMessage(FileFailureText(FileName, LoadResStringEx(19002)), MsgCritical, gStrAppTitle);
+        return false;
+    }
     const QString ext = FileName.right(4).toLower();
     std::vector<int> order = {5, 4, 3, 2, 1};
     if (ext == QLatin1String(".csv") || ext == QLatin1String(".hwf") || ext == QLatin1String(".hwo"))

@@ -11,6 +11,7 @@
 #include "NodeKeys.h"
 #include "ShellServices.h"
 #include "TabSet.h"
+#include "basShownText.h"
 #include "basStrings.h"
 #include "clsFile.h"
 #include "clsInsData.h"
@@ -84,7 +85,8 @@ int FileTreeGroup(const clsFile &file)
 
 QString frmExplorer::DataSetNodeText(const clsInsData &objInsData, const clsFile &objFile) const
 {
-    QString text = objInsData.NameX + QStringLiteral(" [") + objInsData.InsSerial + QStringLiteral("]");
+    QString text =
+        ShownName(objInsData.NameX) + QStringLiteral(" [") + ShownName(objInsData.InsSerial) + QStringLiteral("]");
     if (mObjOptions->FilesOnTreeView == clsOptions::eDisplayFilesBesideLogNames)
         text += QStringLiteral(" (") + objFile.ShortenedFileName() + QStringLiteral(")");
     return text;
@@ -161,7 +163,8 @@ void frmExplorer::RebuildTree()
                         const clsLog &log = *l.item;
                         QTreeWidgetItem *logNode =
                             addNode(tvwTreeView, listNode,
-                                    LogNodeKey(list.logTag, log.LogId, dataSet.InsDataId, file.FileId), log.Name,
+                                    LogNodeKey(list.logTag, log.LogId, dataSet.InsDataId, file.FileId),
+                                    ShownName(log.Name),
                                     log.Selected ? kOpenImage : kClosedImage);
                         if (log.Selected)
                             opened = logNode;
@@ -428,7 +431,7 @@ QString frmExplorer::tvwTreeView_LabelEditText(QTreeWidgetItem *node) const
         bool complete = false;
         const NodeObjects found = FindNodeObjects(k, &complete);
         if (complete && found.dataSet)
-            return found.dataSet->NameX;
+            return ShownName(found.dataSet->NameX);
     }
     return node ? node->text(0) : QString();
 }
@@ -447,6 +450,10 @@ bool frmExplorer::tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const QStrin
     const NodeObjects found = FindNodeObjects(k, &complete);
     if (!complete)
         return false;   // gone meanwhile: the old label stays
+    // Nothing typed: the name stays as it is, whole even where it was too long to
+    // show.
+    if (t != NodeTag::File && NewString == tvwTreeView_LabelEditText(node))
+        return false;
 
     if (t == NodeTag::File) {
         const QString before = found.file->FileName;

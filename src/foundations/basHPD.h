@@ -18,7 +18,8 @@ QString HPDDatabaseFileName();   // "hpd_hml_db.txt"
 QString HPDDatabasePath();
 
 // Replaces gColHPDs by the database file. A file that cannot be read, or a line
-// that cannot, leaves gColHPDs as it was and (with bShowErrors) shows why.
+// that cannot, leaves gColHPDs as it was and (with bShowErrors) shows why: the
+// file's full path on the first line, the reason after an empty line.
 // Answers whether the file was read.
 bool LoadHPDDatabase(bool bShowErrors);
 bool LoadHPDDatabaseFrom(const QString &path, bool bShowErrors);

@@ -2,6 +2,7 @@
 
 #include "basCaptions.h"
 #include "basPlotRules.h"
+#include "basShownText.h"
 #include "basStrings.h"
 #include "basValueText.h"
 #include "clsInsData.h"
@@ -105,7 +106,7 @@ QString channelBText(int row, const clsLog &log, const clsLogOptions &options)
 
 QString ReportTitle(const clsLog &log)
 {
-    return log.Name + QStringLiteral(" - ") + log.ModeText() + QLatin1Char(' ') + LoadResStringEx(5051);
+    return ShownName(log.Name) + QStringLiteral(" - ") + log.ModeText() + QLatin1Char(' ') + LoadResStringEx(5051);
 }
 
 QString ReportLongDate(const clsDate &date)
@@ -126,9 +127,9 @@ QList<ReportDetail> ReportDetails(const clsLog &log, const clsInsData &insData)
 {
     auto line = [](qint32 id, const QString &value) { return ReportDetail{LoadResStringEx(id), value}; };
     return {
-        line(7100, log.Name),
-        line(4531, insData.InsName()),
-        line(7101, insData.InsSerial),
+        line(7100, ShownName(log.Name)),
+        line(4531, ShownName(insData.InsName())),
+        line(7101, ShownName(insData.InsSerial)),
         line(7102, ReportLongDate(log.FactoryCalibDate)),
         line(5045, ReportLongDate(log.CalibDate)),
         {},

@@ -3,6 +3,7 @@
 #include "basCaptions.h"
 #include "basModelRules.h"
 #include "basNumbers.h"
+#include "basShownText.h"
 #include "basStrings.h"
 #include "basValueText.h"
 #include "clsLog.h"
@@ -75,6 +76,6 @@ QString BuildGraphNote(const clsLog &objLog)
                  objLog.PeakTextA() + kColon, blankIfZero(objLog.PeakCumA(), kDecibels));
     note += line(cell(LoadResStringEx(4567) + kColon, 13, dateAndTime(objLog.EndDate, objLog.EndTime)),
                  LoadResStringEx(4534) + kColon, objLog.IntervalText());
-    note += objLog.Note;
+    note += ShownNote(objLog.Note);
     return note;
 }
