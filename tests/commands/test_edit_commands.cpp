@@ -670,6 +670,37 @@ TEST_F(EditCommandsTest, AWindowLetsGoOfTheLogItShowedWhenItsNodeGoes)
     }
 }
 
+// A log once shown in the intervals table, then left for another log on
+// another tab, is not held by the table when its file closes: the table shows
+// the displayed log only.
+TEST_F(EditCommandsTest, ALogTheTableShowedBeforeAnotherWasOpenedLeavesWithItsFile)
+{
+    mdiMain &main = shownMain();
+    frmExplorer &w = explorer(main);
+    addFile(QStringLiteral("A"), {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"),
+                                              {makeLog(0, QStringLiteral("a1"), 30)})});
+    addFile(QStringLiteral("B"), {makeDataSet(QStringLiteral("Depot"), QStringLiteral("900"),
+                                              {makeLog(0, QStringLiteral("b1"), 30)})});
+    std::weak_ptr<clsLog> log = gColFiles.item(1)->InstrumentDatas.item(1)->Locations.item(1);
+    clickNode(w, QStringLiteral("L:a1"));
+    QTabBar *tabs = w.tabLog->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(eTabIntervalsTable).center());
+    ASSERT_GT(w.grdTable->model()->rowCount(), 0);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(eTabFullLog).center());
+    clickNode(w, QStringLiteral("L:b1"));
+    ASSERT_EQ(w.mObjLog(), gColFiles.item(2)->InstrumentDatas.item(1)->Locations.item(1));
+
+    clickNode(w, QStringLiteral("F:A"));
+    script.answers = {AnswerNo};
+    main.RunMenuCommand(M::File, 3);
+    ASSERT_EQ(describeOpenFiles(), QStringLiteral("B{Depot[900] L:b1}"));
+    EXPECT_TRUE(log.expired()) << "the closed file's log is still held";
+
+    // The table shows the log on show when it shows again.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(eTabIntervalsTable).center());
+    EXPECT_EQ(w.grdTable->model()->rowCount(), 30 + 1);
+}
+
 TEST_F(EditCommandsTest, TheTreePopupDeletesAndRenames)
 {
     mdiMain &main = shownMain();

@@ -1028,7 +1028,7 @@ QString RandomJourney::checkRemovedObjectsFreed(mdiMain &main)
             WaitForBackgroundReleases();
             const std::weak_ptr<const void> object = it->second.object;
             if (!QTest::qWaitFor([&object] { return object.expired(); }, 2000))
-                held.append(it->second.what);
+                held.append(QStringLiteral("%1 (%2 holders)").arg(it->second.what).arg(object.use_count()));
         }
         it = tracked.erase(it);
     }
