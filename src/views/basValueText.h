@@ -18,7 +18,8 @@ class clsLog;
 std::optional<QString> PlottableValueText(const clsLogOptions &options, qint16 channel, qint16 parameter,
                                           const clsValue &value, bool blankZeros = true);
 
-// A value with its unit in `pattern` ("##0.0 dB", "##0.0 %"), the value in use:
+// A value with its unit in `pattern` ("##0.0 dB", "##0.0 %": the number's
+// pattern, a space and the unit), the value in use:
 // above 1000 the number shows in whole units, as a value shown in its own
 // format does in the panels and tables, so one value has one text everywhere.
 QString ValueWithUnitText(const clsValue &value, const QString &pattern, bool blankZeros);

@@ -297,7 +297,10 @@ TEST_F(CumulativeDataTest, AValueAboveAThousandHasOneTextInEveryPlace)
     const struct {
         float dose;
         const char *number;
-    } cases[] = {{999.9f, "999.9"}, {1000.0f, "1000.0"}, {5260.2f, "5260"}};
+    } cases[] = {{999.9f, "999.9"}, {1000.0f, "1000.0"}, {5260.2f, "5260"},
+                 // Halves, where a percent sign's division by 100 and back
+                 // would round the other way.
+                 {107.25f, "107.3"}, {263008.5f, "263009"}};
     for (const auto &c : cases) {
         auto l = siteA();
         l->DoseETCumA().setValue(c.dose);
