@@ -4,6 +4,8 @@
 
 #include "ShellTesting.h"
 
+#include "DurableFile.h"
+
 #include "NodeDrag.h"
 #include "NodeKeys.h"
 #include "TabSet.h"
@@ -17,7 +19,11 @@
 #include <QMimeData>
 #include <QTabBar>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QUrl>
+
+#include <cerrno>
+#include <unistd.h>
 
 using namespace shelltest;
 
@@ -677,6 +683,61 @@ TEST_F(ShellTest, AFailedSaveKeepsTheFilesNameAndChanges)
         main.CloseFile(file);
         EXPECT_FALSE(file->IsInCollection());
     }
+}
+
+// A save whose new file took the old one's place has happened, even when the
+// folder cannot be flushed after it: Save As keeps the new name, the file counts
+// as unchanged, the user reads that it was written but its folder may not have
+// reached the disk, and the next Save writes to the new file, never the old one.
+TEST_F(ShellTest, ASaveWhoseFolderCannotBeFlushedKeepsTheNewNameAndSaysSo)
+{
+    mdiMain &main = shownMain();
+    const QString path = writeDataFile(QStringLiteral("site.xml"));
+    ASSERT_TRUE(main.OpenFile(path, true));
+    const std::shared_ptr<clsFile> file = openFile(1);
+    const QByteArray original = readBytes(path);
+    selectNode(QStringLiteral("F1"));
+    const QString copy = dir.filePath(QStringLiteral("copy.xml"));
+    SetDiskSyncCall([](int fd, bool folder) {
+        if (folder) {
+            errno = EIO;
+            return -1;
+        }
+        return ::fdatasync(fd);
+    });
+    const auto restore = qScopeGuard([] { SetDiskSyncCall(nullptr); });
+
+    change(*file);
+    script.messages.clear();
+    script.fileNames = {copy};
+    main.mnuFile(7)->trigger();
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(script.messages[0].prompt.startsWith(QDir::toNativeSeparators(copy)
+                                                     + " was saved, but its folder could not be flushed to the disk "
+                                                       "(Input/output error)"))
+        << script.messages[0].prompt.toStdString();
+    EXPECT_EQ(script.messages[0].style, MsgExclamation);
+    EXPECT_EQ(file->FileName, copy);
+    EXPECT_FALSE(file->IsChanged());
+    EXPECT_TRUE(readBytes(copy).contains("(edited)"));
+    EXPECT_EQ(readBytes(path), original);
+    EXPECT_EQ(main.ActiveExplorer()->tvwTreeView->FindNode(QStringLiteral("F1"))->text(0), QStringLiteral("copy.xml"));
+
+    // The next change goes to the new file without a dialog.
+    change(*file);
+    script.messages.clear();
+    script.fileDialogs.clear();
+    main.mnuFile(6)->trigger();
+    EXPECT_TRUE(script.fileDialogs.isEmpty());
+    EXPECT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(readBytes(copy).contains("(edited) (edited)"));
+    EXPECT_EQ(readBytes(path), original);
+
+    // Saved, it closes without a question.
+    script.messages.clear();
+    main.CloseFile(file);
+    EXPECT_TRUE(script.messages.isEmpty());
+    EXPECT_FALSE(file->IsInCollection());
 }
 
 // A closed file goes from memory with its logs and their intervals: the recent
