@@ -4,11 +4,15 @@
 
 #include "ShellTesting.h"
 
+#include "AcquisitionBusy.h"
+#include "DropTesting.h"
 #include "DurableFile.h"
+#include "DuringWait.h"
 
 #include "NodeDrag.h"
 #include "NodeKeys.h"
 #include "TabSet.h"
+#include "TextInstruments.h"
 #include "basHelp.h"
 
 #include <QClipboard>
@@ -20,6 +24,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QUrl>
 
 #include <cerrno>
@@ -585,6 +590,80 @@ TEST_F(ShellTest, TheStartPageOpensAndDownloadsThroughTheMainWindow)
 
     main.move(100, 60);
     EXPECT_EQ(host->MainWindowOriginTwips(), QPoint(1500, 900));
+}
+
+namespace {
+
+// Holds the background worker thread in one event until opened: the jobs queued
+// meanwhile wait, and so does whatever waits for them.
+class WorkerHold {
+public:
+    WorkerHold() : mObject(new QObject)
+    {
+        mObject->moveToThread(IntervalWorkerThread());
+        QMetaObject::invokeMethod(
+            mObject, [entered = mEntered, release = mRelease] {
+                entered->release();
+                release->acquire();
+            },
+            Qt::QueuedConnection);
+        mEntered->acquire();
+    }
+    ~WorkerHold()
+    {
+        open();
+        QObject *object = mObject;
+        QMetaObject::invokeMethod(object, [object] { delete object; }, Qt::QueuedConnection);
+    }
+    void open()
+    {
+        if (!mOpen) {
+            mOpen = true;
+            mRelease->release();
+        }
+    }
+
+private:
+    QObject *mObject;
+    std::shared_ptr<QSemaphore> mEntered = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> mRelease = std::make_shared<QSemaphore>();
+    bool mOpen = false;
+};
+
+} // namespace
+
+// A data file dropped on the tree while another file is opening is not lost: it
+// opens after that one, and the user has nothing to answer.
+TEST_F(ShellTest, AFileDroppedWhileAnotherOpensOpensAfterIt)
+{
+    mdiMain &main = shownMain();
+    // A logger's machine-log file: its open waits, with events running, for the
+    // log's background recalculation.
+    const QString logger = dir.filePath(QStringLiteral("press.log"));
+    {
+        QFile f(logger);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(textsim::MachineLogText().text());
+    }
+    const QString dropped = writeDataFile(QStringLiteral("dropped.xml"));
+    QWidget *tree = main.ActiveExplorer()->tvwTreeView->viewport();
+
+    WorkerHold hold;   // the recalculation waits until the drop is made
+    bool taken = false;
+    DuringWait drop([] { return CurrentAcquisitionTask() == AcquisitionTask::FileOpen; }, [&] {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dropped)});
+        taken = DropOn(tree, tree->rect().center(), data, Qt::CopyAction);
+        hold.open();
+    });
+    EXPECT_TRUE(main.OpenFile(logger, true));
+    ASSERT_TRUE(drop.done()) << "the open did not wait";
+    EXPECT_TRUE(taken);
+
+    EXPECT_TRUE(waitUntil([] { return gColFiles.count() == 2; })) << "the dropped file was lost";
+    EXPECT_EQ(openNames(), QStringList({"press.log", "dropped.xml"}));
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+    EXPECT_EQ(main.ActiveExplorer()->tvwTreeView->topLevelItemCount(), 2);
 }
 
 TEST_F(ShellTest, AFileThatCannotBeNumberedIsNotOpened)
