@@ -819,6 +819,73 @@ TEST_F(ShellTest, ASaveWhoseFolderCannotBeFlushedKeepsTheNewNameAndSaysSo)
     EXPECT_FALSE(file->IsInCollection());
 }
 
+// A log one of whose intervals cannot be read loads the others and stays
+// incomplete for as long as its file is open (nothing loads that range again).
+// Every save of its file, under its own name or another, is refused before a
+// name is asked for, saying why and what to do; the file on disk, the file's
+// name and its changes stay as they were.
+TEST_F(ShellTest, AFileWhoseIntervalsCouldNotAllBeLoadedSaysWhyItCannotBeSaved)
+{
+    mdiMain &main = shownMain();
+    const QString path = writeDataFile(QStringLiteral("site.xml"), {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"),
+                                                                                {makeLog(0, QStringLiteral("Log 1"), 5)})});
+    // The peak of the second interval is beyond what a level can be.
+    QByteArray bytes = readBytes(path);
+    const qsizetype interval = bytes.indexOf("<intvl>", bytes.indexOf("<intvl>") + 1);
+    const qsizetype from = bytes.indexOf("<peak>", interval) + 6;
+    ASSERT_GT(interval, 0);
+    bytes.replace(from, bytes.indexOf('<', from) - from, "4e38");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    ASSERT_TRUE(main.OpenFile(path, true));
+    ASSERT_TRUE(waitUntil([&] { return NoLogsBusy(gColFiles) && !main.tmrTimer().isActive(); }));
+    const std::shared_ptr<clsFile> file = openFile(1);
+    const std::shared_ptr<clsLog> log = file->InstrumentDatas.item(1)->Locations.item(1);
+    ASSERT_TRUE(log->IntervalsIncomplete);
+    // Another open (and the loading it starts) brings nothing back.
+    ASSERT_TRUE(main.OpenFile(writeDataFile(QStringLiteral("other.xml")), true));
+    ASSERT_TRUE(waitUntil([&] { return NoLogsBusy(gColFiles) && !main.tmrTimer().isActive(); }));
+    EXPECT_TRUE(log->IntervalsIncomplete);
+    EXPECT_FALSE(log->IntervalsToLoad);
+
+    change(*file);
+    selectNode(QStringLiteral("F1"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.xml"));
+    for (const int menuItem : {6, 7}) {
+        SCOPED_TRACE(menuItem == 6 ? "Save" : "Save As");
+        script.messages.clear();
+        script.fileDialogs.clear();
+        script.fileNames = {elsewhere};
+        main.mnuFile(menuItem)->trigger();
+        EXPECT_TRUE(script.fileDialogs.isEmpty()) << "a name was asked for a file that cannot be saved";
+        ASSERT_EQ(script.messages.size(), 1);
+        EXPECT_EQ(script.messages[0].prompt,
+                  QStringLiteral("site.xml cannot be saved: some intervals of its logs could not be loaded, and saving "
+                                 "would replace them with zeros. The file on disk is left as it is. To try loading them "
+                                 "again, close the file without saving it (changes made since it was opened are not "
+                                 "kept) and open it again."));
+        EXPECT_EQ(script.messages[0].style, MsgExclamation);
+        EXPECT_EQ(readBytes(path), bytes);
+        EXPECT_FALSE(QFileInfo::exists(elsewhere));
+        EXPECT_EQ(file->FileName, path);
+        EXPECT_TRUE(file->IsChanged());
+    }
+
+    // Closing asks about the changes; a save there is refused the same way and the
+    // file stays open with them.
+    script.messages.clear();
+    script.answers = {AnswerYes};
+    main.CloseFile(file);
+    ASSERT_EQ(script.messages.size(), 2);
+    EXPECT_TRUE(script.messages[1].prompt.startsWith(QStringLiteral("site.xml cannot be saved")));
+    EXPECT_TRUE(file->IsInCollection());
+    EXPECT_TRUE(file->IsChanged());
+    EXPECT_EQ(readBytes(path), bytes);
+}
+
 // A closed file goes from memory with its logs and their intervals: the recent
 // files keep its path only. While it is open, a rename of it shows there.
 TEST_F(ShellTest, AClosedFileLeavesOnlyItsPathInTheRecentFiles)
