@@ -31,6 +31,16 @@ namespace {
 constexpr qint32 IdErrorDownloading = 19012;   // "Error Downloading Data"
 constexpr int Tries = 3;
 
+// The most a reply can hold. A hand-held meter frames its text with a length of
+// four hexadecimal digits (STX, the length, the text, at most two characters and
+// ETX after it). The logger's list of logs and a log's machine-log text have no
+// frame: their bounds are far beyond what a logger holds (a list of thousands of
+// names; hours of a log's text at the logger's line speed). An instrument that
+// sends more is flooding the line, and the download stops.
+constexpr qint64 kMeterReplyMaxBytes = 5 + 0xFFFF + 3;
+constexpr qint64 kLoggerListMaxBytes = 64 * 1024;
+constexpr qint64 kLoggerLogMaxBytes = 64 * 1024 * 1024;
+
 
 // Raw commands (sent as they are, without the frame) start with this byte.
 
@@ -106,27 +116,35 @@ QString StatusOf(const AppError &e)
 // Sends a command, keeping its reply; false when the download must stop.
 class Conversation {
 public:
-    // A raw command (the logger's): the reply as it comes.
-    bool send(const QByteArray &command)
+    // A command (the logger's raw ones, or a meter's frame): the reply as it
+    // comes, of at most maxBytes bytes; `request` names the command in the
+    // message of an instrument that sends more.
+    bool send(const QByteArray &command, qint64 maxBytes, const QString &request)
     {
-        mLast = SendCommand(command, false, Tries);
+        mLast = SendCommand(command, false, Tries, 0, maxBytes);
+        if (mLast == SerialTooLong) {
+            QString text = ReplaceIfPresent(LoadResStringEx(19091), QStringLiteral("^"), QString::number(maxBytes));
+            mFailure = LoadResStringEx(IdErrorDownloading) + QStringLiteral("\r\n\r\n")
+                + ReplaceIfPresent(text, QStringLiteral("*"), request);
+            return false;
+        }
         return mLast != SerialError && !gBlnAbort;
     }
     // A framed command of the hand-held meters. A reply whose frame is damaged is
     // asked for again; after Tries damaged replies the download stops and says why.
     bool sendFramed(const QByteArray &command)
     {
+        const QString request =
+            ReplaceIfPresent(LoadResStringEx(19040), QStringLiteral("^"), InstrumentText(command));
         QString problem;
         for (int attempt = 0; attempt < Tries; ++attempt) {
-            if (!send(command))
+            if (!send(command, kMeterReplyMaxBytes, request))
                 return false;
             problem = TextFrameProblem(mLast);
             if (problem.isEmpty())
                 return true;
         }
-        QString text = ReplaceIfPresent(LoadResStringEx(19034), QStringLiteral("*"),
-                                        ReplaceIfPresent(LoadResStringEx(19040), QStringLiteral("^"),
-                                                         InstrumentText(command)));
+        QString text = ReplaceIfPresent(LoadResStringEx(19034), QStringLiteral("*"), request);
         text = ReplaceIfPresent(text, QStringLiteral("^"), QString::number(Tries));
         mFailure = LoadResStringEx(IdErrorDownloading) + QStringLiteral("\r\n\r\n")
             + ReplaceIfPresent(text, QStringLiteral("#"), problem);
@@ -403,7 +421,8 @@ QString clsInsData::DownloadMarletLogs()
     const auto finish = [&] { return link.status(); };
 
     ShowDownloadProgress(listProgressText());
-    if (!link.send(QByteArray(1, SerialRawMark) + QByteArrayLiteral("\x02\x04")))
+    if (!link.send(QByteArray(1, SerialRawMark) + QByteArrayLiteral("\x02\x04"), kLoggerListMaxBytes,
+                   LoadResStringEx(19092)))
         return finish();
     const QList<QByteArray> names = LoggerLogNames(link.last());
 
@@ -431,7 +450,8 @@ QString clsInsData::DownloadMarletLogs()
             notes.append(ReplaceIfPresent(LoadResStringEx(19030), QStringLiteral("^"), Quoted(entry)));
             continue;
         }
-        if (!link.send(LoggerLogCommand(names[i])))
+        if (!link.send(LoggerLogCommand(names[i]), kLoggerLogMaxBytes,
+                       ReplaceIfPresent(LoadResStringEx(19093), QStringLiteral("^"), Quoted(entry))))
             return finish();
 
         clsFile file;
