@@ -468,7 +468,9 @@ TEST_F(SerialLinkTest, AReplyBeyondWhatItCanHoldEndsTheCommand)
                 sent += piece.bytes.size();
             EXPECT_LE(sent, most);
         }
-        sim.waitUntilIdle(5000);
+        // What the instrument still had on its way goes before the next command.
+        for (int i = 0; i < 1000 && !sim.waitUntilIdle(5); ++i)
+            Comm().discardWaiting();
         sim.setResponder(SimulatedInstrument::fixedReply("NEXT"));
         EXPECT_EQ(SendCommand("00", false, 3, 0, most), "NEXT");
     }
