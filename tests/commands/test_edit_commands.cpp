@@ -591,8 +591,7 @@ TEST_F(EditCommandsTest, AWindowLetsGoOfTheLogItShowedWhenItsNodeGoes)
     };
     const auto ctrlDrag = [&](const QString &symbol, const QString &target) {
         const QString source = key(symbol);
-        QTest::mousePress(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier, nodePoint(w, symbol));
-        QTest::mouseRelease(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier, nodePoint(w, symbol));
+        PressToDrag(w.tvwTreeView->viewport(), Qt::ControlModifier, nodePoint(w, symbol));
         EXPECT_TRUE(dropOn(w, nodePoint(w, target), *nodeData(source), Qt::CopyAction | Qt::MoveAction));
     };
     const struct {
