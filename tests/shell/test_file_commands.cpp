@@ -939,3 +939,46 @@ TEST_F(ShellTest, AClosedFileLeavesOnlyItsPathInTheRecentFiles)
     ASSERT_EQ(gColFiles.count(), 1);
     EXPECT_EQ(openFile(1)->FileName, renamed);
 }
+
+// A log opened while its intervals still load leaves the tabs showing the log
+// before it until they are in. Closed meanwhile, that log's file leaves memory
+// all the same: the intervals table lets go of it.
+TEST_F(ShellTest, AClosedFilesLogLeavesMemoryWhileAnotherLogIsStillLoading)
+{
+    mdiMain &main = shownMain();
+    const QString first = writeDataFile(QStringLiteral("first.xml"), {makeDataSet("Site", "421", {makeLog(0, "First", 200)})});
+    const QString second = writeDataFile(QStringLiteral("second.xml"), {makeDataSet("Yard", "777", {makeLog(0, "Second", 200)})});
+    ASSERT_TRUE(main.OpenFile(first, true));
+    ASSERT_TRUE(waitUntil([&] { return NoLogsBusy(gColFiles) && !main.tmrTimer().isActive(); }));
+    frmExplorer *explorer = main.ActiveExplorer();
+    const auto click = [explorer](const std::shared_ptr<clsFile> &file) {
+        explorer->tvwTreeView->expandAll();
+        const QString key = QStringLiteral("L%1I%2F%3")
+                                .arg(file->InstrumentDatas.item(1)->Locations.item(1)->LogId)
+                                .arg(file->InstrumentDatas.item(1)->InsDataId)
+                                .arg(file->FileId);
+        QTreeWidgetItem *node = explorer->tvwTreeView->FindNode(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        QTest::mouseClick(explorer->tvwTreeView->viewport(), Qt::LeftButton, {},
+                          explorer->tvwTreeView->visualItemRect(node).center());
+    };
+    std::weak_ptr<clsLog> firstLog = openFile(1)->InstrumentDatas.item(1)->Locations.item(1);
+    click(openFile(1));
+    QTabBar *tabs = explorer->tabLog->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(eTabIntervalsTable).center());
+    ASSERT_GE(explorer->grdTable->model()->rowCount(), 200);
+
+    // The second file's intervals wait for the worker; its log is opened meanwhile.
+    WorkerHold hold;
+    ASSERT_TRUE(main.OpenFile(second, true));
+    ASSERT_TRUE(waitUntil([&] { return !main.tmrTimer().isActive(); }));
+    script.messages.clear();
+    click(openFile(2));
+    ASSERT_EQ(prompts(), QStringList({LoadResStringEx(5065)}));
+
+    selectNode(QStringLiteral("F1"));
+    main.mnuFile(3)->trigger();
+    ASSERT_EQ(gColFiles.count(), 1);
+    EXPECT_TRUE(firstLog.expired()) << "the closed file's log is still held";
+    hold.open();
+}
