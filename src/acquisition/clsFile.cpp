@@ -278,6 +278,9 @@ void clsFile::FileSave()
     mStrSavedXml = BuildXmlText(false);
     mBlnChanged = false;
     mBlnOldStyle = false;
+    // The file is saved; only its folder may not have reached the disk.
+    if (!file.folderFlushed())
+        ShowMessage(file.folderNotFlushedText(), MsgExclamation, gStrAppTitle);
 }
 
 void clsFile::append(const std::shared_ptr<clsInsData> &objPrevInsData, bool blnCut, qint16 intAfter)

@@ -181,12 +181,26 @@ QString numberField(float v)
     return NumberText(double(v), 7);
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes)
+// Writes the file whole or not at all; false when it is in place but its folder
+// could not be flushed (the text that says so in *notice).
+bool writeBytes(const QString &path, const QByteArray &bytes, QString *notice = nullptr)
 {
     DurableFile file(path);
     // The message names the file: the user may not know where the database lives.
     if (!file.open() || !file.write(bytes) || !file.commit())
         throw file.saveError();
+    if (notice && !file.folderFlushed())
+        *notice = file.folderNotFlushedText();
+    return file.folderFlushed();
+}
+
+// The database is written: a folder that could not be flushed after is told.
+void writeDatabase(const QString &path, const QByteArray &bytes)
+{
+    // The backup beside it reaches the disk with the same folder's flush.
+    QString notice;
+    if (!writeBytes(path, bytes, &notice))
+        ShowMessage(notice, MsgExclamation, gStrAppTitle);
 }
 
 void makeFolderFor(const QFileInfo &target)
@@ -267,7 +281,7 @@ void WriteHPDDatabase(const HPDCollection &database, const QString &path)
         && target.absoluteFilePath() == gStrUnreadDatabase;
     if (keepUnread)
         backUp(path);
-    writeBytes(path, bytes);
+    writeDatabase(path, bytes);
     if (keepUnread)
         gStrUnreadDatabase.clear();
 }
@@ -278,5 +292,5 @@ void ReplaceHPDDatabaseFile(const QByteArray &bytes, const QString &path)
     makeFolderFor(target);
     if (target.exists())
         backUp(path);
-    writeBytes(path, bytes);
+    writeDatabase(path, bytes);
 }

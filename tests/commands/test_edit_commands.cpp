@@ -364,10 +364,7 @@ TEST_F(EditCommandsTest, CtrlDragBetweenTwoWindowsMovesShiftDragCopies)
     ASSERT_NE(&first, &second);
 
     // Ctrl alone: a move starts from the first window's tree.
-    QTest::mousePress(first.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      nodePoint(first, QStringLiteral("L:a1")));
-    QTest::mouseRelease(first.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                        nodePoint(first, QStringLiteral("L:a1")));
+    PressToDrag(first.tvwTreeView->viewport(), Qt::ControlModifier, nodePoint(first, QStringLiteral("L:a1")));
     EXPECT_TRUE(gBlnNodeDragPending);
     EXPECT_TRUE(gBlnDragMove);
     EXPECT_EQ(gObjDragNode.key, key(QStringLiteral("L:a1")));
@@ -380,10 +377,7 @@ TEST_F(EditCommandsTest, CtrlDragBetweenTwoWindowsMovesShiftDragCopies)
     EXPECT_NE(first.tvwTreeView->FindNode(key(QStringLiteral("L:a1"))), nullptr) << "every tree was rebuilt";
 
     // Shift alone: a copy, and the pressed node is opened.
-    QTest::mousePress(second.tvwTreeView->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      nodePoint(second, QStringLiteral("L:b1")));
-    QTest::mouseRelease(second.tvwTreeView->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                        nodePoint(second, QStringLiteral("L:b1")));
+    PressToDrag(second.tvwTreeView->viewport(), Qt::ShiftModifier, nodePoint(second, QStringLiteral("L:b1")));
     EXPECT_FALSE(gBlnDragMove);
     EXPECT_EQ(second.tvwTreeView->Tag, key(QStringLiteral("L:b1")));
     const auto copied = nodeData(key(QStringLiteral("L:b1")));
@@ -412,8 +406,7 @@ TEST_F(EditCommandsTest, DropsTheTreeRefuses)
     openFiles();
     frmExplorer &w = explorer(main);
     const auto pressWithCtrl = [&](const QString &symbol) {
-        QTest::mousePress(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier, nodePoint(w, symbol));
-        QTest::mouseRelease(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier, nodePoint(w, symbol));
+        PressToDrag(w.tvwTreeView->viewport(), Qt::ControlModifier, nodePoint(w, symbol));
     };
 
     // A data set moved onto its own file: nothing changes.
@@ -460,10 +453,7 @@ TEST_F(EditCommandsTest, ADragLetGoOutsideTheTreesDoesNotTurnTheNextPasteIntoAMo
     clickNode(w, QStringLiteral("L:a1"));
     main.RunMenuCommand(M::Edit, 1);   // Copy
     // A Ctrl drag of another node, let go outside every tree.
-    QTest::mousePress(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      nodePoint(w, QStringLiteral("L:b1")));
-    QTest::mouseRelease(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                        nodePoint(w, QStringLiteral("L:b1")));
+    PressToDrag(w.tvwTreeView->viewport(), Qt::ControlModifier, nodePoint(w, QStringLiteral("L:b1")));
     ASSERT_TRUE(gBlnDragMove);
 
     clickNode(w, QStringLiteral("F:C"));
@@ -482,8 +472,7 @@ TEST_F(EditCommandsTest, ADropOnTheExposureCalculatorEndsTheDrag)
     ASSERT_TRUE(w.IsTabDoseCalc());
 
     // A drag of a log started while the window shows the exposure calculator.
-    QTest::mousePress(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      nodePoint(w, QStringLiteral("L:a2")));
+    PressToDrag(w.tvwTreeView->viewport(), Qt::ShiftModifier, nodePoint(w, QStringLiteral("L:a2")));
     ASSERT_TRUE(gBlnNodeDragPending);
     EXPECT_TRUE(gBlnDragFromExpCalc);
     const int rows = w.grdDose->Rows();
@@ -602,8 +591,7 @@ TEST_F(EditCommandsTest, AWindowLetsGoOfTheLogItShowedWhenItsNodeGoes)
     };
     const auto ctrlDrag = [&](const QString &symbol, const QString &target) {
         const QString source = key(symbol);
-        QTest::mousePress(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier, nodePoint(w, symbol));
-        QTest::mouseRelease(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier, nodePoint(w, symbol));
+        PressToDrag(w.tvwTreeView->viewport(), Qt::ControlModifier, nodePoint(w, symbol));
         EXPECT_TRUE(dropOn(w, nodePoint(w, target), *nodeData(source), Qt::CopyAction | Qt::MoveAction));
     };
     const struct {

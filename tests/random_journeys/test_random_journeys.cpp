@@ -772,8 +772,7 @@ void RandomJourney::addDragActions(mdiMain &main, frmExplorer &from, QList<Actio
                      tree->scrollToItem(node);
                      const QPoint at = tree->visualItemRect(node).center();
                      const Qt::KeyboardModifiers keys = move ? Qt::ControlModifier : Qt::ShiftModifier;
-                     QTest::mousePress(tree->viewport(), Qt::LeftButton, keys, at);
-                     QTest::mouseRelease(tree->viewport(), Qt::LeftButton, keys, at);
+                     PressToDrag(tree->viewport(), keys, at);
                      // Opening the pressed node may have closed the target's window.
                      if (!ontoWindow || drop == Drop::Nowhere)
                          return;
