@@ -3,6 +3,7 @@
 // can hold is refused by every reader, naming its log and field.
 
 #include "AcquisitionTesting.h"
+#include "FifoWatchdog.h"
 
 #include <QStringEncoder>
 
@@ -17,40 +18,6 @@
 using namespace acqtest;
 
 namespace {
-
-// Releases any reader that opens the FIFO: whenever its reading end is open, the
-// writing end is opened and closed again, so a reader blocked in open() goes on
-// (and reads an empty file). Counts the releases: a program that never opens the
-// FIFO leaves the count at 0, and one that does cannot hang the test.
-class FifoWatchdog {
-public:
-    explicit FifoWatchdog(const QString &path) : mPath(QFile::encodeName(path)), mThread([this] { run(); }) {}
-    ~FifoWatchdog()
-    {
-        mStop = true;
-        mThread.join();
-    }
-    int releases() const { return mReleases; }
-
-private:
-    void run()
-    {
-        while (!mStop) {
-            // Succeeds only while a reader holds (or waits in) the reading end.
-            const int fd = ::open(mPath.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                ++mReleases;
-                ::close(fd);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-
-    const QByteArray mPath;
-    std::atomic<bool> mStop{false};
-    std::atomic<int> mReleases{0};
-    std::thread mThread;
-};
 
 // Bytes this process has read through read() and its kin so far.
 qint64 bytesReadSoFar()

@@ -2,6 +2,7 @@
 // opened, and a data file whose names and note run to a megabyte.
 
 #include "JourneyTesting.h"
+#include "FifoWatchdog.h"
 
 #include "ChartControl.h"
 #include "basReportTexts.h"
@@ -21,39 +22,6 @@
 using namespace journey;
 
 namespace {
-
-// Releases any reader that opens the FIFO (its writing end opened and closed
-// whenever its reading end is open, so a reader blocked in open() goes on with an
-// empty file) and counts the releases: a program that never opens the FIFO
-// leaves the count at 0, and one that does cannot hang the journey.
-class FifoWatchdog {
-public:
-    explicit FifoWatchdog(const QString &path) : mPath(QFile::encodeName(path)), mThread([this] { run(); }) {}
-    ~FifoWatchdog()
-    {
-        mStop = true;
-        mThread.join();
-    }
-    int releases() const { return mReleases; }
-
-private:
-    void run()
-    {
-        while (!mStop) {
-            const int fd = ::open(mPath.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                ++mReleases;
-                ::close(fd);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-
-    const QByteArray mPath;
-    std::atomic<bool> mStop{false};
-    std::atomic<int> mReleases{0};
-    std::thread mThread;
-};
 
 class HostileJourney : public JourneyTest {
 protected:
