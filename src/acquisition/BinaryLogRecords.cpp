@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "BinaryProtocol.h"
+#include "basStrings.h"
 #include "clsLog.h"
 #include "clsLogInterval.h"
 
@@ -188,7 +189,13 @@ void ApplyBrevanCodes(clsLog &log, const Family &f, const BinaryRecord &e)
 
 void SetLevel(clsValue &value, const BinaryRecord &r, int offset)
 {
-    value.setValue(Round2(r.doubleAt(offset)));
+    try {
+        value.setValue(Round2(r.doubleAt(offset)));
+    } catch (const AppError &e) {
+        // Which value: the log is left out, and the user is told why.
+        throw AppError(e.number(), ReplaceIfPresent(LoadResStringEx(19072), QStringLiteral("^"),
+                                                    QString::number(r.start() + offset + 1)));
+    }
 }
 
 bool AnyByteSet(const BinaryRecord &r, int from, int count)

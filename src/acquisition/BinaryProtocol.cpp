@@ -1,5 +1,6 @@
 #include "BinaryProtocol.h"
 
+#include "AppError.h"
 #include "basStrings.h"
 
 #include "SerialLink.h"
@@ -101,11 +102,8 @@ QString FormatDeviceDateTime(const QByteArray &bytes, qsizetype offset)
 float Round2(double value)
 {
     if (!std::isfinite(value))
-        return 0;
-    const double rounded = RoundHalfAway(value, 2);
-    if (!(std::fabs(rounded) <= double(std::numeric_limits<float>::max())))
-        return 0;
-    return float(rounded);
+        throw AppError(ErrOverflow);
+    return SingleOf(RoundHalfAway(value, 2));
 }
 
 quint8 BinaryRecord::byteAt(qsizetype offset) const

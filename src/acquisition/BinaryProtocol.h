@@ -44,7 +44,7 @@ QString FormatDeviceDateTime(const QByteArray &bytes, qsizetype offset = 0);
 
 // A level rounded to two decimals (halves away from zero, judged on its decimal
 // text, whatever the locale) as a single. A value that is not finite, or too
-// large for a single, gives 0.
+// large for a single, raises error 6 (overflow): no level can hold it.
 float Round2(double value);
 
 // Fields of a record by byte offset; a position beyond the end reads as 0.
@@ -56,6 +56,8 @@ public:
     qint32 longAt(qsizetype offset) const;
     double doubleAt(qsizetype offset) const;
     QString dateTimeAt(qsizetype offset) const;
+    // Where the record starts in its bytes.
+    qsizetype start() const { return mStart; }
 
 private:
     const QByteArray &mBytes;

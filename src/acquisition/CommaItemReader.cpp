@@ -3,6 +3,9 @@
 #include "AppError.h"
 #include "basOldFormats.h"
 
+#include <algorithm>
+#include <limits>
+
 bool CommaItemReader::isBlank(qsizetype pos) const
 {
     const QChar c = mText.at(pos);
@@ -32,6 +35,7 @@ bool CommaItemReader::next(QString &item)
         ++mPos;
     if (mPos >= n)
         return false;
+    mLastStart = mPos;
 
     if (mText.at(mPos) == QLatin1Char('"')) {
         const qsizetype close = mText.indexOf(QLatin1Char('"'), mPos + 1);
@@ -74,9 +78,26 @@ QString CommaItemReader::line()
     if (mPos >= n)
         throw AppError(ErrInputPastEnd, QStringLiteral("Input past end of file"));
     const qsizetype start = mPos;
+    mLastStart = start;
     while (mPos < n && !isLineEnd(mPos))
         ++mPos;
     const QString value = mText.mid(start, mPos - start);
     skipSeparator();
     return value;
+}
+
+qint32 CommaItemReader::lineOfLast()
+{
+    if (mLastStart < mCountedTo) {
+        mCountedTo = 0;
+        mCountedLines = 0;
+    }
+    for (; mCountedTo < mLastStart; ++mCountedTo) {
+        const QChar c = mText.at(mCountedTo);
+        // CR LF is one line end: the LF of the pair counts it.
+        const bool crBeforeLf = mCountedTo + 1 < mText.size() && mText.at(mCountedTo + 1) == QLatin1Char('\n');
+        if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && !crBeforeLf))
+            ++mCountedLines;
+    }
+    return qint32(std::min<qsizetype>(mCountedLines + 1, std::numeric_limits<qint32>::max()));
 }

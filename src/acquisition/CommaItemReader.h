@@ -22,6 +22,9 @@ public:
     // The rest of the current line; after an item that ended its line, the whole
     // next line. Error 62 at the end of the text.
     QString line();
+    // The 1-based line on which the item or line read last begins (a CR LF pair
+    // is one line end).
+    qint32 lineOfLast();
 
 private:
     bool isBlank(qsizetype pos) const;
@@ -30,4 +33,8 @@ private:
 
     const QString mText;
     qsizetype mPos = 0;
+    qsizetype mLastStart = 0;
+    // Line ends counted before mCountedTo.
+    qsizetype mCountedTo = 0;
+    qsizetype mCountedLines = 0;
 };

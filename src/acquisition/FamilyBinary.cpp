@@ -131,7 +131,19 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
             if (status != BinaryStatus::Ok)
                 return StatusOf(status, OfLog(19039, k), problem);
 
-            ApplyBinaryLogMemory(*log, family, entry, memory);
+            try {
+                ApplyBinaryLogMemory(*log, family, entry, memory);
+            } catch (const AppError &e) {
+                // A value no level can hold spoils only its own log, as a corrupt
+                // entry does.
+                if (e.number() != ErrOverflow)
+                    throw;
+                const QString which = QString::number(k + 1) + QStringLiteral(" (") + lines[k] + QLatin1Char(')');
+                notes.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19022), QStringLiteral("^"), which),
+                                              QStringLiteral("*"), e.description() + QStringLiteral(" (")
+                                                  + AppError(ErrOverflow).text() + QLatin1Char(')')));
+                continue;
+            }
             log->RecalcValues(4);
             WaitForLogRecalculation(*log);
             // Cancelled while the log was being worked out: it is not complete.

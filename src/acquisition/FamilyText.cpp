@@ -31,6 +31,28 @@ namespace {
 constexpr qint32 IdErrorDownloading = 19012;   // "Error Downloading Data"
 constexpr int Tries = 3;
 
+// The most a reply can hold; an instrument that sends more is flooding the line,
+// and the download stops. A hand-held meter's reply is framed: STX and four length
+// digits before its text, ETX and a few characters (two digits, padding blanks)
+// after it. Its text is one record of a few dozen fields (a serial number, a
+// log's cumulative data, a count), or a list of entries of one size: as many as
+// a count the meter gave before (four hexadecimal digits at most) or as it can
+// number (the log list). The logger's list of logs and a log's machine-log text
+// have no frame: their bounds are far beyond what a logger holds (thousands of
+// names; hours of a log's text at the logger's line speed).
+constexpr qint64 kMeterFrameMaxBytes = 5 + 64;
+constexpr qint64 kMeterRecordMaxBytes = kMeterFrameMaxBytes + 256;
+constexpr qint64 kMeterCountMax = 0xFFFF;
+
+// A meter's reply of `entries` entries of `entrySize` characters.
+qint64 MeterListMaxBytes(qint64 entries, qint64 entrySize)
+{
+    return kMeterFrameMaxBytes + std::min(entries, kMeterCountMax) * entrySize;
+}
+
+constexpr qint64 kLoggerListMaxBytes = 64 * 1024;
+constexpr qint64 kLoggerLogMaxBytes = 64 * 1024 * 1024;
+
 
 // Raw commands (sent as they are, without the frame) start with this byte.
 
@@ -106,27 +128,35 @@ QString StatusOf(const AppError &e)
 // Sends a command, keeping its reply; false when the download must stop.
 class Conversation {
 public:
-    // A raw command (the logger's): the reply as it comes.
-    bool send(const QByteArray &command)
+    // A command (the logger's raw ones, or a meter's frame): the reply as it
+    // comes, of at most maxBytes bytes; `request` names the command in the
+    // message of an instrument that sends more.
+    bool send(const QByteArray &command, qint64 maxBytes, const QString &request)
     {
-        mLast = SendCommand(command, false, Tries);
+        mLast = SendCommand(command, false, Tries, 0, maxBytes);
+        if (mLast == SerialTooLong) {
+            QString text = ReplaceIfPresent(LoadResStringEx(19091), QStringLiteral("^"), QString::number(maxBytes));
+            mFailure = LoadResStringEx(IdErrorDownloading) + QStringLiteral("\r\n\r\n")
+                + ReplaceIfPresent(text, QStringLiteral("*"), request);
+            return false;
+        }
         return mLast != SerialError && !gBlnAbort;
     }
     // A framed command of the hand-held meters. A reply whose frame is damaged is
     // asked for again; after Tries damaged replies the download stops and says why.
-    bool sendFramed(const QByteArray &command)
+    bool sendFramed(const QByteArray &command, qint64 maxBytes)
     {
+        const QString request =
+            ReplaceIfPresent(LoadResStringEx(19040), QStringLiteral("^"), InstrumentText(command));
         QString problem;
         for (int attempt = 0; attempt < Tries; ++attempt) {
-            if (!send(command))
+            if (!send(command, maxBytes, request))
                 return false;
             problem = TextFrameProblem(mLast);
             if (problem.isEmpty())
                 return true;
         }
-        QString text = ReplaceIfPresent(LoadResStringEx(19034), QStringLiteral("*"),
-                                        ReplaceIfPresent(LoadResStringEx(19040), QStringLiteral("^"),
-                                                         InstrumentText(command)));
+        QString text = ReplaceIfPresent(LoadResStringEx(19034), QStringLiteral("*"), request);
         text = ReplaceIfPresent(text, QStringLiteral("^"), QString::number(Tries));
         mFailure = LoadResStringEx(IdErrorDownloading) + QStringLiteral("\r\n\r\n")
             + ReplaceIfPresent(text, QStringLiteral("#"), problem);
@@ -403,7 +433,8 @@ QString clsInsData::DownloadMarletLogs()
     const auto finish = [&] { return link.status(); };
 
     ShowDownloadProgress(listProgressText());
-    if (!link.send(QByteArray(1, SerialRawMark) + QByteArrayLiteral("\x02\x04")))
+    if (!link.send(QByteArray(1, SerialRawMark) + QByteArrayLiteral("\x02\x04"), kLoggerListMaxBytes,
+                   LoadResStringEx(19092)))
         return finish();
     const QList<QByteArray> names = LoggerLogNames(link.last());
 
@@ -431,7 +462,8 @@ QString clsInsData::DownloadMarletLogs()
             notes.append(ReplaceIfPresent(LoadResStringEx(19030), QStringLiteral("^"), Quoted(entry)));
             continue;
         }
-        if (!link.send(LoggerLogCommand(names[i])))
+        if (!link.send(LoggerLogCommand(names[i]), kLoggerLogMaxBytes,
+                       ReplaceIfPresent(LoadResStringEx(19093), QStringLiteral("^"), Quoted(entry))))
             return finish();
 
         clsFile file;
@@ -473,12 +505,13 @@ QString clsInsData::DownloadGradwellLogs()
     try {
         const bool octaveCapable = StartsWithModel(mStrInsName, {"TK121", "TK123", "TK221"});
 
-        if (!link.sendFramed(QByteArrayLiteral("03")))
+        if (!link.sendFramed(QByteArrayLiteral("03"), kMeterRecordMaxBytes))
             return link.status();
         InsSerial = ReplyPayload("03", link.last(), 5, 2).wholeText();
 
         ShowDownloadProgress(listProgressText());
-        if (!link.sendFramed(QByteArrayLiteral("01")))
+        // The list numbers its logs with two hexadecimal digits.
+        if (!link.sendFramed(QByteArrayLiteral("01"), MeterListMaxBytes(256, 18)))
             return link.status();
         const ReplyPayload list("01", link.last(), 5, 3);
         const qint32 logCount = EntryCount(list.size(), 18);
@@ -521,7 +554,7 @@ QString clsInsData::DownloadGradwellLogs()
             ShowDownloadProgress(cumulativeProgressText() + QLatin1Char(' ') + QString::number(log.Number)
                                  + QLatin1Char('.'));
             const QByteArray command = "02" + HexIndex(log.Number - 1) + "00";
-            if (!link.sendFramed(command))
+            if (!link.sendFramed(command, kMeterRecordMaxBytes))
                 return link.status();
             const ReplyPayload cumulative(command, link.last(), 5, 1);
             ReadGradwellCommon(cumulative, log, counts);
@@ -541,7 +574,7 @@ QString clsInsData::DownloadGradwellLogs()
             ShowDownloadProgress(intervalProgressText() + QLatin1Char(' ') + QString::number(log.Number)
                                  + QLatin1Char('.'));
             const QByteArray command = "02" + HexIndex(log.Number - 1) + "01";
-            if (!link.sendFramed(command))
+            if (!link.sendFramed(command, MeterListMaxBytes(count, 42)))
                 return link.status();
             const ReplyPayload intervals(command, link.last(), 5, 1);
             const QString location = log.TestLocationType();
@@ -570,7 +603,7 @@ QString clsInsData::DownloadGradwellLogs()
 
         ShowDownloadProgress(octaveProgressText());
         if (choice.octaves) {
-            if (!link.sendFramed(QByteArrayLiteral("05")))
+            if (!link.sendFramed(QByteArrayLiteral("05"), kMeterRecordMaxBytes))
                 return link.status();
             const ReplyPayload countPayload("05", link.last(), 5, 2, true);
             if (countPayload.size() > 8)
@@ -578,7 +611,7 @@ QString clsInsData::DownloadGradwellLogs()
                                                 .arg(countPayload.wholeText()));
             const quint32 octaveCount = countPayload.unsignedHex(1, countPayload.size());
             if (octaveCount >= 1) {
-                if (!link.sendFramed(QByteArrayLiteral("06")))
+                if (!link.sendFramed(QByteArrayLiteral("06"), MeterListMaxBytes(octaveCount, 82)))
                     return link.status();
                 const ReplyPayload octaves("06", link.last(), 5, 2, true);
                 octaves.requireSize(qsizetype(octaveCount - 1) * 82 + 58,
@@ -598,12 +631,13 @@ QString clsInsData::DownloadOldNimbetLogs()
 {
     Conversation link;
     try {
-        if (!link.sendFramed(QByteArrayLiteral("03")))
+        if (!link.sendFramed(QByteArrayLiteral("03"), kMeterRecordMaxBytes))
             return link.status();
         InsSerial = ReplyPayload("03", link.last(), 5, 2).wholeText();
 
         ShowDownloadProgress(listProgressText());
-        if (!link.sendFramed(QByteArrayLiteral("01")))
+        // The list numbers its logs with four hexadecimal digits.
+        if (!link.sendFramed(QByteArrayLiteral("01"), MeterListMaxBytes(kMeterCountMax, 13)))
             return link.status();
         const ReplyPayload list("01", link.last(), 5, 3);
         const qint32 logCount = EntryCount(list.size(), 13);
@@ -629,7 +663,7 @@ QString clsInsData::DownloadOldNimbetLogs()
             ShowDownloadProgress(intervalProgressText() + QLatin1Char(' ') + QString::number(log.Number)
                                  + QLatin1Char('.'));
             const QByteArray command = "02" + HexIndex(log.Number) + "00";
-            if (!link.sendFramed(command))
+            if (!link.sendFramed(command, kMeterRecordMaxBytes))
                 return link.status();
             const ReplyPayload p(command, link.last(), 5, 1);
             const quint32 count = p.unsignedHex(1, 4);
@@ -665,7 +699,7 @@ QString clsInsData::DownloadOldNimbetLogs()
             ShowDownloadProgress(intervalProgressText() + QLatin1Char(' ') + QString::number(log.Number)
                                  + QLatin1Char('.'));
             QByteArray command = "02" + index + "01";
-            if (!link.sendFramed(command))
+            if (!link.sendFramed(command, MeterListMaxBytes(count, 4)))
                 return link.status();
             const ReplyPayload doses(command, link.last(), 5, 1);
             doses.requireSize(qsizetype(count) * 4, QStringLiteral("interval doses for %1 intervals").arg(count));
@@ -679,7 +713,7 @@ QString clsInsData::DownloadOldNimbetLogs()
 
             if (soundLevelMeter) {
                 command = "02" + index + "03";
-                if (!link.sendFramed(command))
+                if (!link.sendFramed(command, MeterListMaxBytes(stored, 4)))
                     return link.status();
                 const ReplyPayload leqs(command, link.last(), 5, 1);
                 leqs.requireSize(qsizetype(stored) * 4, QStringLiteral("interval levels for %1 intervals").arg(stored));

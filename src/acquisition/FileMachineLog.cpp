@@ -13,6 +13,7 @@
 #include "clsOptions.h"
 
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -67,6 +68,23 @@ public:
 
     bool atEnd() const { return mAtEnd; }
     qsizetype position() const { return mPos; }
+    // The 1-based line of the text at a position (the text's line ends are LF).
+    qint32 lineAt(qsizetype position)
+    {
+        position = std::min(position, mText.size());
+        if (position < mCountedTo) {
+            mCountedTo = 0;
+            mCountedLines = 0;
+        }
+        for (; mCountedTo < position; ++mCountedTo)
+            if (mText.at(mCountedTo) == QLatin1Char('\n'))
+                ++mCountedLines;
+        return qint32(std::min<qsizetype>(mCountedLines + 1, std::numeric_limits<qint32>::max()));
+    }
+    // The line whose value could not be read: the one read last, unless a block
+    // reader named another.
+    qint32 failedLine() { return mFailedLine > 0 ? mFailedLine : lineAt(mPos); }
+    void setFailedLine(qint32 line) { mFailedLine = line; }
     // Continues after a block whose end was found outside next().
     void continueAfter(qsizetype separator, qsizetype length)
     {
@@ -81,6 +99,9 @@ private:
     qsizetype mSeparatorLength = 0;
     qsizetype mNoSeparatorFrom = std::numeric_limits<qsizetype>::max();
     bool mAtEnd = false;
+    qsizetype mCountedTo = 0;
+    qsizetype mCountedLines = 0;
+    qint32 mFailedLine = 0;
 };
 
 // All line ends as LF, whichever system wrote the text.
@@ -230,7 +251,15 @@ void readBlocks(const QString &text, LineCursor &in, clsLog &log)
             break;
         clsLogInterval interval;
         interval.Initialize(log.objLogShared);
-        interval.read(text.mid(start, end + length - start), QStringLiteral("\n"), log.IsChannelBOn, false);
+        qint32 failedField = 0;
+        try {
+            interval.read(text.mid(start, end + length - start), QStringLiteral("\n"), log.IsChannelBOn, false,
+                          &failedField);
+        } catch (const AppError &) {
+            // Each field of the block is a line of its own.
+            in.setFailedLine(in.lineAt(start) + std::max(failedField, 1) - 1);
+            throw;
+        }
         log.LogIntervals.Add(interval);
         in.continueAfter(end, length);
     }
@@ -272,8 +301,16 @@ clsFile::ReaderResult clsFile::readMachineLog(const QString &strDataStream)
         else
             log->Name = FileName;
 
-        readHeader(in, *log);
-        readBlocks(text, in, *log);
+        try {
+            readHeader(in, *log);
+            readBlocks(text, in, *log);
+        } catch (const AppError &e) {
+            // A value no field can hold: which one of which log, in a text that
+            // may run to many thousands of lines.
+            if (e.number() != ErrOverflow)
+                throw;
+            throw LineValueError(e, log->Name, in.failedLine());
+        }
 
         log->SetSampleDates();
         log->RecalcValues(4);

@@ -396,7 +396,14 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
             if (number == std::numeric_limits<qint32>::max())
                 throw AppError(ErrOverflow);
             ++number;
-            readItem(*dataSet, *log, item, number, layout);
+            try {
+                readItem(*dataSet, *log, item, number, layout);
+            } catch (const AppError &e) {
+                // A value no field can hold: which one of which log.
+                if (e.number() != ErrOverflow)
+                    throw;
+                throw LineValueError(e, log->Name, items.lineOfLast());
+            }
         }
         // The log's model tests (dose meters, families) go by the log's own name.
         log->InsName = dataSet->InsName();

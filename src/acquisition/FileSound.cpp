@@ -60,6 +60,8 @@ private:
     void readOctaveLog(clsLog &log);
 
     CommaItemReader mIn;
+    // The log being read, for an error that names it.
+    std::shared_ptr<const clsLog> mReading;
 };
 
 std::shared_ptr<clsLog> SoundFileReader::newLog(const clsInsData &dataSet, qint16 mode) const
@@ -75,8 +77,15 @@ void SoundFileReader::read(DataSets &dataSets)
     const qint32 dataSetCount = count();
     if (dataSetCount == 0)
         throw AppError(ErrInvalidMode);
-    for (qint32 i = 1; i <= dataSetCount; ++i)
-        readDataSet(dataSets);
+    try {
+        for (qint32 i = 1; i <= dataSetCount; ++i)
+            readDataSet(dataSets);
+    } catch (const AppError &e) {
+        // A value no field can hold: which one of which log.
+        if (e.number() != ErrOverflow || !mReading)
+            throw;
+        throw LineValueError(e, mReading->Name, mIn.lineOfLast());
+    }
 }
 
 void SoundFileReader::readDataSet(DataSets &dataSets)
@@ -93,6 +102,7 @@ void SoundFileReader::readDataSet(DataSets &dataSets)
     const qint32 broadbandCount = count();
     for (qint32 i = 1; i <= broadbandCount; ++i) {
         auto log = newLog(*dataSet, clsLog::modeBroadband());
+        mReading = log;
         log->Name = mIn.line();
         log->Number = whole16();
         if (dataSet->IsGradwell())
@@ -100,13 +110,16 @@ void SoundFileReader::readDataSet(DataSets &dataSets)
         else if (dataSet->IsOldNimbet())
             readOldNimbetBody(*log);
         dataSet->Locations.add(log);
+        mReading.reset();
     }
     if (dataSet->IsGradwell()) {
         const qint32 octaveCount = count();
         for (qint32 i = 1; i <= octaveCount; ++i) {
             auto log = newLog(*dataSet, clsLog::modeFullOctave());
+            mReading = log;
             readOctaveLog(*log);
             dataSet->Octaves.add(log);
+            mReading.reset();
         }
     }
     if (dataSet->LogCount() > 0)
@@ -223,9 +236,9 @@ void SoundFileReader::readOldNimbetBody(clsLog &log)
     log.LmaxCumA(0).setValue(level());
     log.LeqCumA(0).setValue(level());
     log.Pa2hCumA().setValue(level());
-    log.IsLoggingOverLoaded = ValLeading(mIn.item()) > 0;
+    log.IsLoggingOverLoaded = FileValLeading(mIn.item()) > 0;
     // The file gives the logging interval in minutes.
-    log.Interval = RoundToInt32(ValLeading(mIn.item()) * 60.0);
+    log.Interval = RoundToInt32(FileValLeading(mIn.item()) * 60.0);
 
     // The exchange rate and the note may each be missing: a positive number is an
     // exchange rate (or, after one, the interval count); anything else is the note.

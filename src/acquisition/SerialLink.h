@@ -113,6 +113,8 @@ inline constexpr char SerialRawMark = char(0xAC);
 // Special results of the send operations besides "" (aborted).
 inline constexpr char SerialNoResponse[] = "NORESPONSE";
 inline constexpr char SerialError[] = "ERROR";
+// The instrument sent more than the reply can hold (SendCommand's maxReplyBytes).
+inline constexpr char SerialTooLong[] = "TOOLONG";
 
 // Sends a command and collects the reply until the line has been silent for the
 // silence interval. An attempt without any byte is repeated until intRetries
@@ -125,7 +127,14 @@ inline constexpr char SerialError[] = "ERROR";
 // a byte more than the limit after its first one counts as one without an answer:
 // a device that talks all the time is no instrument answering a command. A reply
 // that starts late, or whose closing silence ends past the limit, is kept.
-QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, int timeLimitMs = 0);
+//
+// With the most bytes the command's reply can hold (0 for no bound), a line that
+// sends more, or still sends after the longest such reply would have taken at the
+// port's line speed (twice over, and at least three silence intervals from its
+// first byte), ends the command at once: what waits is discarded and the result
+// is "TOOLONG". An instrument that floods the line cannot hold a download.
+QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, int timeLimitMs = 0,
+                       qint64 maxReplyBytes = 0);
 
 // Sends a command and collects a reply of known length: returns as soon as it holds
 // lngExpected bytes (with bBytes, as soon as twice its length reaches lngExpected),

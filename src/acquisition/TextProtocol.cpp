@@ -12,7 +12,6 @@
 #include "clsLog.h"
 #include "clsTime.h"
 
-#include <QLocale>
 
 #include <cmath>
 
@@ -184,20 +183,37 @@ float ReplyPayload::decimal(qsizetype from, qsizetype length) const
 {
     const QString field = text(from, length);
     // The meters write "." as the point; a group separator is no part of their numbers.
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    double v = 0;
     bool ok = false;
-    const double v = c.toDouble(field.trimmed(), &ok);
-    if (!ok || !(std::fabs(v) <= 3.4e38))
+    try {
+        ok = ParseFileNumber(field.trimmed(), &v, QLatin1Char('.'));
+    } catch (const AppError &) {
+        failBeyondLevel(field, from);
+    }
+    if (!ok)
         fail(ErrTypeMismatch, QStringLiteral("Type mismatch: \"%1\" at character %2 is not a decimal number")
                                   .arg(Shown(field))
                                   .arg(mOffset + from));
+    if (!(std::fabs(v) <= 3.4e38))
+        failBeyondLevel(field, from);
     return float(v);
+}
+
+void ReplyPayload::failBeyondLevel(const QString &field, qsizetype from) const
+{
+    fail(ErrOverflow, QStringLiteral("Overflow: \"%1\" at character %2 is beyond the range of a level")
+                          .arg(Shown(field))
+                          .arg(mOffset + from));
 }
 
 double ReplyPayload::leadingNumber(qsizetype from, qsizetype length) const
 {
-    return ValLeading(text(from, length));
+    const QString field = text(from, length);
+    try {
+        return FileValLeading(field);
+    } catch (const AppError &) {
+        failBeyondLevel(field, from);
+    }
 }
 
 int ReplyPayload::characterCode(qsizetype at) const

@@ -55,9 +55,12 @@ public:
     quint32 unsignedHex(qsizetype from, qsizetype length) const;
     // Four hexadecimal digits as a signed 16-bit number (8000 to FFFF negative).
     qint16 signedHex16(qsizetype from) const;
-    // A decimal number with "." as its point, whatever the computer's locale.
+    // A decimal number with "." as its point, whatever the computer's locale;
+    // error 13 for no number, 6 for one no level can hold (infinity, NaN, beyond
+    // a float).
     float decimal(qsizetype from, qsizetype length) const;
-    // The leading decimal number of the field; no number reads as 0.
+    // The leading decimal number of the field; no number reads as 0; infinity or
+    // NaN raise error 6.
     double leadingNumber(qsizetype from, qsizetype length) const;
     // The code of one character; a reply that ends before it raises error 5.
     int characterCode(qsizetype at) const;
@@ -71,6 +74,7 @@ public:
 private:
     ReplyPayload() = default;
     [[noreturn]] void fail(qint64 number, const QString &problem) const;
+    [[noreturn]] void failBeyondLevel(const QString &field, qsizetype from) const;
 
     QByteArray mCommand;
     QByteArray mBytes;

@@ -2,6 +2,9 @@
 
 #include "AppError.h"
 #include "basNumbers.h"
+#include "RegularFile.h"
+#include "basStrings.h"
+#include "clsLog.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -12,7 +15,7 @@
 bool ReadWholeFile(const QString &fileName, QByteArray &bytes)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(file))
         return false;
     bytes = file.readAll();
     return file.error() == QFileDevice::NoError;
@@ -48,20 +51,28 @@ bool TextUpTo(const QString &text, qsizetype start, QChar stop, QString &result)
 
 qint16 WholeNumber16(const QString &text)
 {
-    return RoundToInt16(ValLeading(text));
+    return RoundToInt16(FileValLeading(text));
 }
 
 qint32 WholeNumber32(const QString &text)
 {
-    return RoundToInt32(ValLeading(text));
+    return RoundToInt32(FileValLeading(text));
 }
 
 float LevelNumber(const QString &text)
 {
-    const double value = ValLeading(text);
+    const double value = FileValLeading(text);
     if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
         throw AppError(ErrOverflow);
     return float(value);
+}
+
+AppError LineValueError(const AppError &error, const QString &logName, qint32 line)
+{
+    const QString field = ReplaceIfPresent(LoadResStringEx(19070), QStringLiteral("^"), QString::number(line));
+    if (logName.isEmpty())
+        return AppError(error.number(), error.description() + QStringLiteral(" (") + field + QLatin1Char(')'));
+    return clsLog::FieldError(error, logName, field);
 }
 
 QString OutOfMemoryText()

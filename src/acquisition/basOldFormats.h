@@ -3,11 +3,14 @@
 // text, cutting fields out of an item by character position, and the number
 // rules of those formats.
 
+#include "AppError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
-// Reads a whole file. False when it cannot be opened or read.
+// Reads a whole regular file. False when it is no regular file (a FIFO is never
+// opened, so nothing waits) or cannot be opened or read.
 bool ReadWholeFile(const QString &fileName, QByteArray &bytes);
 
 // The older formats were written by Windows programs: their text is Windows-1252.
@@ -21,16 +24,22 @@ QString MidText(const QString &text, qsizetype start, qsizetype length = -1);
 bool TextUpTo(const QString &text, qsizetype start, QChar stop, QString &result);
 
 // The leading number of a text, rounded to a whole number (halves to even);
-// error 6 beyond the type's range.
+// error 6 beyond the type's range, and for infinity or NaN.
 qint16 WholeNumber16(const QString &text);
 qint32 WholeNumber32(const QString &text);
-// A measured level: the leading number as a 32-bit float.
+// A measured level: the leading number as a 32-bit float; error 6 beyond the
+// range of a float, and for infinity or NaN.
 float LevelNumber(const QString &text);
 
 // The ten octave bands, 31.5 Hz to 16 kHz, that older files and the hand-held
 // meters give an octave log.
 inline constexpr const char *kStoredOctaveBands[10] = {"31.5", "63", "125", "250", "500",
                                                         "1k",   "2k", "4k",  "8k",  "16k"};
+
+// A reader's error about a value of a text format without field names, naming
+// the log and the line it stood on: "6: Overflow (log "Site A", field "line
+// 12")", or "6: Overflow (line 12)" while the log has no name yet.
+AppError LineValueError(const AppError &error, const QString &logName, qint32 line);
 
 // The reader's text when a file is too big to hold.
 QString OutOfMemoryText();

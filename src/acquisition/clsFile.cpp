@@ -4,6 +4,7 @@
 #include "AppError.h"
 #include "DurableFile.h"
 #include "OffMainThread.h"
+#include "RegularFile.h"
 #include "ShellServices.h"
 #include "basOldFormats.h"
 #include "basSoftwareByFirm.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QStringConverter>
 #include <QStringEncoder>
 
 #include <cerrno>
@@ -21,6 +23,28 @@
 
 KeyedCollection<std::shared_ptr<clsFile>> gColFiles;
 
+namespace {
+
+// Whether the first bytes of the file rule out every format read here. They are
+// all text: a NUL byte among the first bytes is in none of them, unless the text
+// is UTF-16 or UTF-32 (which a data file may be, recognised by its byte order
+// mark or its leading "<"). Such a file is refused before any reader reads it
+// whole (a large file of zeros would be read once per reader). A file that
+// cannot be opened here is left to the readers, which say why.
+bool StartsAsNoFormat(const QString &path)
+{
+    QFile file(path);
+    if (!OpenRegularFile(file))
+        return false;
+    const QByteArray head = file.read(4096);
+    if (!head.contains('\0'))
+        return false;
+    const std::optional<QStringConverter::Encoding> wide = QStringConverter::encodingForData(head, char16_t('<'));
+    return !(wide && *wide != QStringConverter::Utf8);
+}
+
+} // namespace
+
 QString UnableToOpenText(const QString &fileName)
 {
     return ReplaceIfPresent(LoadResStringEx(19001), QStringLiteral("^"), fileName);
@@ -28,7 +52,10 @@ QString UnableToOpenText(const QString &fileName)
 
 QString FileFailureText(const QString &fileName, const QString &reason)
 {
-    return QDir::toNativeSeparators(fileName) + QStringLiteral("\r\n\r\n") + reason;
+    const QString path = QDir::toNativeSeparators(fileName);
+    if (!path.isEmpty() && (reason.contains(path) || reason.contains(fileName)))
+        return reason;
+    return path + QStringLiteral("\r\n\r\n") + reason;
 }
 
 QString ReaderErrorText(const AppError &error)
@@ -136,6 +163,16 @@ bool clsFile::FileOpen()
         return false;
     AcquisitionBusyScope busy(AcquisitionTask::FileOpen);
     ClearFileOpenStop();
+    // Checked before anything opens the file: a FIFO would block the open for
+    // good and a device would never end. A missing file is left to the readers.
+    if (KindOfFile(FileName) == FileKind::Other) {
+        ShowMessage(FileFailureText(FileName, LoadResStringEx(19071)), MsgCritical, gStrAppTitle);
+        return false;
+    }
+    if (StartsAsNoFormat(FileName)) {
+        ShowMessage(FileFailureText(FileName, LoadResStringEx(19002)), MsgCritical, gStrAppTitle);
+        return false;
+    }
     const QString ext = FileName.right(4).toLower();
     std::vector<int> order = {5, 4, 3, 2, 1};
     if (ext == QLatin1String(".csv") || ext == QLatin1String(".hwf") || ext == QLatin1String(".hwo"))
@@ -242,7 +279,9 @@ void clsFile::FileSave()
     for (const auto &entry : InstrumentDatas)
         entry.item->WriteTagData(true, text);
     text.append(QStringLiteral("</instruments>\r\n"));
-    RunOffMainThread([&text, fileName = FileName] {
+    // Told once the file is in place: only its folder may not have reached the disk.
+    QString folderNotFlushed;
+    RunOffMainThread([&text, &folderNotFlushed, fileName = FileName] {
         DurableFile file(fileName);
         if (!file.open())
             throw FileWriteError(file.error(), file.systemError(), file.errorString(), fileName);
@@ -272,10 +311,14 @@ void clsFile::FileSave()
         // The data reaches the disk before the file takes the old one's place.
         if (!file.commit())
             throw FileWriteError(file.error(), file.systemError(), file.errorString(), fileName);
+        if (!file.folderFlushed())
+            folderNotFlushed = file.folderNotFlushedText();
     });
     mStrSavedXml = BuildXmlText(false);
     mBlnChanged = false;
     mBlnOldStyle = false;
+    if (!folderNotFlushed.isEmpty())
+        ShowMessage(folderNotFlushed, MsgExclamation, gStrAppTitle);
 }
 
 void clsFile::append(const std::shared_ptr<clsInsData> &objPrevInsData, bool blnCut, qint16 intAfter)

@@ -42,7 +42,8 @@ public:
     bool FileOpen();
     // Writes the XML data file (through a temporary file and a rename, so a failed
     // save leaves the old file as it was). Refuses a file whose intervals are not
-    // all loaded.
+    // all loaded. Once the new file is in place the file counts as saved: a folder
+    // that could not be flushed after is told to the user, not raised.
     void FileSave();
     void append(const std::shared_ptr<clsInsData> &objPrevInsData, bool blnCut, qint16 intAfter);
     // Abandons the background work of every log of the file (what closing the file
@@ -102,7 +103,8 @@ private:
 extern KeyedCollection<std::shared_ptr<clsFile>> gColFiles;
 
 // The message for a file that failed: its path on the first line, the reason
-// after an empty line.
+// after an empty line. A reason that names the path already ("Unable to open
+// <path>") is the whole message: the path shows once.
 QString FileFailureText(const QString &fileName, const QString &reason);
 
 // The error text of a reader for a failure.

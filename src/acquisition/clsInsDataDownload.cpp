@@ -85,7 +85,7 @@ bool clsInsData::ReadProbe3(const QByteArray &reply)
         body.chop(1);
     body = body.mid(5);
     const QString typeText = DecodeWindows1252(body.left(4));
-    double type = ValLeading(typeText);
+    double type = FileValLeading(typeText);
     InsType = RoundToInt16(type);
     setInsName(DecodeWindows1252(body.mid(4)));
     return true;

@@ -44,7 +44,7 @@ bool clsInsData::GetData(pugi::xml_node node, const XmlDocumentPtr &document)
     setInsName(GetAttrString(node, path, QStringLiteral("instrument-name")));
     InsSerial = GetAttrString(node, path, QStringLiteral("instrument-serial"));
     double type = 0;
-    if (ParseNumber(GetAttrString(node, path, QStringLiteral("instrument-type")), &type))
+    if (ParseFileNumber(GetAttrString(node, path, QStringLiteral("instrument-type")), &type))
         InsType = RoundToInt16(type);
     FirmwareVersion = GetAttrSingle(node, path, QStringLiteral("instrument-firmware"));
 

@@ -17,23 +17,192 @@ QChar decimalSeparator()
     return gStrDecimalSep.isEmpty() ? QChar('.') : gStrDecimalSep.at(0);
 }
 
+enum class Parsed { Number, NoNumber, TooLarge };
+
+// For a number in C notation whose value a double cannot take: whether it is too
+// large (rather than too close to 0). The order of magnitude of its first
+// significant digit and its exponent decide.
+bool tooLarge(std::string_view s)
+{
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    long long order = 0;   // the power of ten of the first significant digit
+    bool significant = false;
+    long long integerDigits = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        if (significant)
+            ++integerDigits;
+        else if (s[i] != '0')
+            significant = true;
+    }
+    if (significant)
+        order = integerDigits;
+    if (i < s.size() && s[i] == '.') {
+        long long position = 0;
+        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+            --position;
+            if (!significant && s[i] != '0') {
+                significant = true;
+                order = position;
+            }
+        }
+    }
+    if (!significant)
+        return false;
+    long long exponent = 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        const bool negative = i < s.size() && s[i] == '-';
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+            exponent = std::min<long long>(exponent * 10 + (s[i] - '0'), 1000000000LL);
+        if (negative)
+            exponent = -exponent;
+    }
+    return order + exponent > 0;
+}
+
 // Parses an ASCII number in C notation; the whole text must be used. A null
 // value only checks.
-bool parseAscii(std::string_view s, double *value)
+Parsed parseAsciiNumber(std::string_view s, double *value)
 {
     if (s.empty())
-        return false;
+        return Parsed::NoNumber;
     const char *first = s.data();
     const char *last = first + s.size();
     if (*first == '+')
         ++first;
     double v = 0;
     auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range && ptr == last)
+        return tooLarge(s) ? Parsed::TooLarge : Parsed::NoNumber;
     if (ec != std::errc() || ptr != last)
-        return false;
+        return Parsed::NoNumber;
     if (value)
         *value = v;
-    return true;
+    return Parsed::Number;
+}
+
+bool parseAscii(std::string_view s, double *value)
+{
+    return parseAsciiNumber(s, value) == Parsed::Number;
+}
+
+Parsed parseText(std::string_view text, double *value, QChar sep)
+{
+    // Whitespace around the number is allowed, blanks inside it are not.
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    const char localeSep = sep.unicode() < 128 ? char(sep.unicode()) : '.';
+    char buf[64];
+    if (text.empty())
+        return Parsed::NoNumber;
+    if (text.size() >= sizeof buf) {
+        // Too long for any number a file writes; but a long run of digits is a
+        // number too large for anything.
+        std::string copy(text);
+        for (char &c : copy)
+            if (c == localeSep)
+                c = '.';
+        const bool numeric = copy.find_first_not_of("0123456789+-.eE") == std::string::npos;
+        if (numeric && parseAsciiNumber(copy, nullptr) == Parsed::TooLarge)
+            return Parsed::TooLarge;
+        return Parsed::NoNumber;
+    }
+    bool digit = false;
+    std::size_t n = 0;
+    for (char c : text) {
+        if (c == localeSep || c == '.')
+            c = '.';
+        else if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E'))
+            return Parsed::NoNumber;   // only plain decimal notation: no "inf", "nan", hexadecimal or blanks
+        digit = digit || (c >= '0' && c <= '9');
+        buf[n++] = c;
+    }
+    if (!digit)
+        return Parsed::NoNumber;
+    return parseAsciiNumber(std::string_view(buf, n), value);
+}
+
+unsigned codeOf(char c) { return static_cast<unsigned char>(c); }
+unsigned codeOf(QChar c) { return c.unicode(); }
+
+// Infinity or NaN as C libraries and spreadsheets write them, in any letter case,
+// with or without a sign: "inf", "-Infinity", "NaN", "∞". `rest` says whether more
+// may follow the word (a leading number) or the text must end there.
+template <typename Char>
+bool spellsNonFinite(const Char *p, const Char *end, bool rest)
+{
+    auto lower = [](Char ch) {
+        const unsigned c = codeOf(ch);
+        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c < 128 ? char(c) : '\x7f';
+    };
+    auto isSpace = [](Char ch) {
+        const unsigned c = codeOf(ch);
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
+    while (p < end && isSpace(*p))
+        ++p;
+    if (p < end && (codeOf(*p) == '+' || codeOf(*p) == '-'))
+        ++p;
+    // "∞": one character of text, or its three bytes of UTF-8.
+    std::size_t sign = 0;
+    if (p < end && codeOf(*p) == 0x221E)
+        sign = 1;
+    else if (end - p >= 3 && codeOf(p[0]) == 0xE2 && codeOf(p[1]) == 0x88 && codeOf(p[2]) == 0x9E)
+        sign = 3;
+    if (sign > 0) {
+        const Char *q = p + sign;
+        while (!rest && q < end && isSpace(*q))
+            ++q;
+        if (rest || q == end)
+            return true;
+    }
+    for (const char *word : {"infinity", "inf", "nan"}) {
+        const Char *q = p;
+        const char *w = word;
+        while (*w && q < end && lower(*q) == *w) {
+            ++q;
+            ++w;
+        }
+        if (*w)
+            continue;
+        if (rest) {
+            // A word that goes on ("nancy") is no number at all.
+            const char next = q == end ? ' ' : lower(*q);
+            if (!((next >= 'a' && next <= 'z') || (next >= '0' && next <= '9') || next == '_'))
+                return true;
+            continue;
+        }
+        while (q < end && isSpace(*q))
+            ++q;
+        if (q == end)
+            return true;
+    }
+    return false;
+}
+
+std::string asciiWithPoint(const QString &text, QChar sep, bool *ascii)
+{
+    std::string out;
+    out.reserve(std::size_t(text.size()));
+    *ascii = true;
+    for (QChar c : text) {
+        if (c == sep) {
+            out.push_back('.');
+        } else if (c.unicode() < 128) {
+            out.push_back(char(c.unicode()));
+        } else {
+            *ascii = false;
+            break;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -45,29 +214,48 @@ bool ParseNumber(std::string_view text, double *value)
 
 bool ParseNumber(std::string_view text, double *value, QChar sep)
 {
-    // Whitespace around the number is allowed, blanks inside it are not.
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    const char localeSep = sep.unicode() < 128 ? char(sep.unicode()) : '.';
-    char buf[64];
-    if (text.empty() || text.size() >= sizeof buf)
-        return false;
-    bool digit = false;
-    std::size_t n = 0;
-    for (char c : text) {
-        if (c == localeSep || c == '.')
-            c = '.';
-        else if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E'))
-            return false;   // only plain decimal notation: no "inf", "nan", hexadecimal or blanks
-        digit = digit || (c >= '0' && c <= '9');
-        buf[n++] = c;
+    return parseText(text, value, sep) == Parsed::Number;
+}
+
+bool ParseFileNumber(std::string_view text, double *value, QChar sep)
+{
+    switch (parseText(text, value, sep)) {
+    case Parsed::Number: return true;
+    case Parsed::TooLarge: throw AppError(ErrOverflow);
+    case Parsed::NoNumber: break;
     }
-    if (!digit)
-        return false;
-    return parseAscii(std::string_view(buf, n), value);
+    if (spellsNonFinite(text.data(), text.data() + text.size(), false))
+        throw AppError(ErrOverflow);
+    return false;
+}
+
+bool ParseFileNumber(std::string_view text, double *value)
+{
+    return ParseFileNumber(text, value, decimalSeparator());
+}
+
+bool ParseFileNumber(const QString &text, double *value, QChar sep)
+{
+    bool ascii = true;
+    const std::string s = asciiWithPoint(text, sep, &ascii);
+    if (ascii)
+        return ParseFileNumber(std::string_view(s), value, sep);
+    if (spellsNonFinite(text.constData(), text.constData() + text.size(), false))
+        throw AppError(ErrOverflow);
+    return false;
+}
+
+bool ParseFileNumber(const QString &text, double *value)
+{
+    return ParseFileNumber(text, value, decimalSeparator());
+}
+
+double FileValLeading(const QString &text)
+{
+    const double value = ValLeading(text);
+    if (value == 0 && spellsNonFinite(text.constData(), text.constData() + text.size(), true))
+        throw AppError(ErrOverflow);
+    return value;
 }
 
 bool ParseNumber(const QString &text, double *value)
@@ -77,17 +265,9 @@ bool ParseNumber(const QString &text, double *value)
 
 bool ParseNumber(const QString &text, double *value, QChar sep)
 {
-    std::string ascii;
-    ascii.reserve(std::size_t(text.size()));
-    for (QChar c : text) {
-        if (c == sep)
-            ascii.push_back('.');
-        else if (c.unicode() < 128)
-            ascii.push_back(char(c.unicode()));
-        else
-            return false;
-    }
-    return ParseNumber(std::string_view(ascii), value, sep);
+    bool ascii = true;
+    const std::string s = asciiWithPoint(text, sep, &ascii);
+    return ascii && ParseNumber(std::string_view(s), value, sep);
 }
 
 bool IsNumeric(const QString &text)
@@ -156,6 +336,13 @@ qint32 HexFieldValue(const QString &text)
         value = value * 16 + digit;
     }
     return value;
+}
+
+float SingleOf(double value)
+{
+    if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
+        throw AppError(ErrOverflow);
+    return float(value);
 }
 
 qint16 RoundToInt16(double value)

@@ -69,7 +69,7 @@ QString GetTagValue(const QString &tagName, QString &buffer, bool numeric, bool 
         }
     }
     if (numeric)
-        value = LocaleNumberText(ValLeading(value));
+        value = LocaleNumberText(FileValLeading(value));
     return value;
 }
 
@@ -105,7 +105,7 @@ double GetTagNumber(const QString &tagName, QString &buffer)
     // GetTagValue's numeric text reads back in any locale), without reading the
     // locale: the background worker reads its blocks with this.
     double value = 0;
-    if (!ParseNumber(NumberText(ValLeading(GetTagValue(tagName, buffer)), 15), &value, QLatin1Char('.')))
+    if (!ParseNumber(NumberText(FileValLeading(GetTagValue(tagName, buffer)), 15), &value, QLatin1Char('.')))
         value = 0;
     return value;
 }

@@ -28,15 +28,17 @@ LocaleSeparators CurrentSeparators();
 // end comes first) out of the buffer and removes the whole element from it. A missing element gives an empty
 // value and leaves the buffer as it was. With `numeric`, the value becomes the
 // number it starts with, written with the locale's decimal separator ("0" when it
-// has none). With `longEndOnly` the short end tag is not looked for (containers).
+// has none; error 6 when it starts with infinity or NaN). With `longEndOnly` the
+// short end tag is not looked for (containers).
 QString GetTagValue(const QString &tagName, QString &buffer, bool numeric = false, bool longEndOnly = false);
 // Every element of a tag, ended by its full end tag, taken out of the buffer in
 // order, in one pass: what calling GetTagValue(tag, buffer, false, true) until no
 // element is left gives, without moving the rest of a long text once per element.
 // A start tag without its end tag, and what follows it, stay in the buffer.
 QStringList TakeTagValues(const QString &tagName, QString &buffer);
-// The number an element holds (0 for none or no number); the element is taken
-// out of the buffer as GetTagValue does.
+// The number an element holds (0 for none or no number; error 6 for infinity,
+// NaN or a number beyond a double); the element is taken out of the buffer as
+// GetTagValue does.
 double GetTagNumber(const QString &tagName, QString &buffer);
 
 // Logarithms that give 0 for 0 and for anything they cannot form.

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "BackgroundRelease.h"
+#include "RegularFile.h"
 #include "basNumbers.h"
 
 #include <QFile>
@@ -268,7 +269,7 @@ pugi::xml_attribute findAttribute(pugi::xml_node node, const QList<QByteArray> &
 float toSingle(const QString &text)
 {
     double value = 0;
-    if (!ParseNumber(text, &value))
+    if (!ParseFileNumber(text, &value))
         return 0.0f;
     // Beyond the largest float (what rounds to it included) is an overflow.
     static const double limit = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
@@ -419,8 +420,10 @@ bool XmlDocument::readFile(const QString &path)
              AppError::standardDescription(ErrFileNotFound) + QStringLiteral(": ") + path);
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(pugi::status_io_error, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    // Only a regular file: a FIFO or a device would block or never end.
+    QString why;
+    if (!OpenRegularFile(file, &why)) {
+        fail(pugi::status_io_error, QStringLiteral("Cannot read %1: %2").arg(path, why));
         return false;
     }
     // Read into room of the file's size: the text stays in memory as long as the
@@ -717,13 +720,13 @@ QString GetTagString(pugi::xml_node node, const QString &name, XmlScope scope)
 qint16 GetTagInteger(pugi::xml_node node, const QString &name, XmlScope scope)
 {
     double value = 0;
-    return ParseNumber(GetNodeText(node, name, scope), &value) ? RoundToInt16(value) : qint16(0);
+    return ParseFileNumber(GetNodeText(node, name, scope), &value) ? RoundToInt16(value) : qint16(0);
 }
 
 qint32 GetTagLong(pugi::xml_node node, const QString &name, XmlScope scope)
 {
     double value = 0;
-    return ParseNumber(GetNodeText(node, name, scope), &value) ? RoundToInt32(value) : qint32(0);
+    return ParseFileNumber(GetNodeText(node, name, scope), &value) ? RoundToInt32(value) : qint32(0);
 }
 
 float GetTagSingle(pugi::xml_node node, const QString &name, XmlScope scope)
@@ -735,7 +738,7 @@ bool GetTagBoolean(pugi::xml_node node, const QString &name, XmlScope scope)
 {
     const QString text = GetNodeText(node, name, scope);
     double value = 0;
-    if (ParseNumber(text, &value))
+    if (ParseFileNumber(text, &value))
         return value != 0;
     return text.toUpper() == QLatin1String("TRUE");
 }

@@ -155,13 +155,14 @@ QString GetNodeText(pugi::xml_node node, const QString &name, XmlScope scope = X
 QString GetTagString(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 // A number ("." or the locale's decimal separator) rounded to the nearest
 // whole number, halves to even; 0 when the text is no number. A number outside
-// the type's range raises AppError 6 (overflow).
+// the type's range, infinity or NaN raises AppError 6 (overflow).
 qint16 GetTagInteger(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 qint32 GetTagLong(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 // A number as a float; 0 when the text is no number; AppError 6 beyond the
-// range of a float.
+// range of a float, and for infinity or NaN.
 float GetTagSingle(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 // A number: true when not 0. Otherwise true exactly for "true" in any case.
+// Infinity or NaN raises AppError 6, as for the other numbers.
 bool GetTagBoolean(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 
 // The attribute of the element reached by `path` ("a/b": child elements a, then

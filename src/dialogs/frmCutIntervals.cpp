@@ -142,8 +142,13 @@ bool frmCutIntervals::getIntervals(clsLogIntervals &objLogIntervals, bool bDoneB
     wizard.exec();
     if (!wizard.mBlnFinished)
         return false;
+    const bool include = wizard.mIntInclude == 1;
+    // Finished with the ranges and the choice as they were: nothing changed,
+    // and nothing is to be worked out again.
+    if (wizard.mColRanges == objLogIntervals.CutIntervals && include == objLogIntervals.IntervalsToBeIncluded)
+        return false;
     objLogIntervals.CutIntervals = wizard.mColRanges;
-    objLogIntervals.IntervalsToBeIncluded = wizard.mIntInclude == 1;
+    objLogIntervals.IntervalsToBeIncluded = include;
     return true;
 }
 

@@ -27,8 +27,10 @@ class frmCutIntervals : public QDialog {
 public:
     // Runs the wizard on a log's interval store. bDoneBefore: the caller's window
     // has run the wizard before, so the welcome page is skipped. True when the user
-    // finished with a result: then CutIntervals holds the new ranges ("first~last",
-    // 1-based) and IntervalsToBeIncluded the choice. False leaves the store as it was.
+    // finished with a result other than what the store held: then CutIntervals
+    // holds the new ranges ("first~last", 1-based) and IntervalsToBeIncluded the
+    // choice. False (cancelled, or finished without a change) leaves the store as
+    // it was.
     static bool getIntervals(clsLogIntervals &objLogIntervals, bool bDoneBefore, QWidget *parent = nullptr);
 
     // The range texts of a stored list that can be shown for a log of `count`

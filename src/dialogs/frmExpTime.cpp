@@ -27,6 +27,7 @@ float frmExpTime::getExpTime(float sngDefaultShiftLength, float sngMeasurementTi
     dlg.mSngMeasurementTime = sngMeasurementTime;
     dlg.mWindow = window;
     dlg.ui->txtExposureTime->setText(ExposureTimeText(sngDefaultShiftLength));
+    dlg.mStrShownTime = dlg.ui->txtExposureTime->text();
     LoadFormStrings(&dlg);
     CentreDialog(&dlg);
     dlg.exec();
@@ -49,7 +50,14 @@ void frmExpTime::cmdOK_Click()
         ShowMessage(LoadResStringEx(code), MsgInformation, LoadResStringEx(9100));
         return;
     }
-    mSngExposureTime = ExposureHoursOf(ui->txtExposureTime);
+    const float hours = ExposureHoursOf(ui->txtExposureTime);
+    // The time proposed, accepted as it was shown, is no change: nothing is
+    // handed back to apply, as after Cancel.
+    if (ui->txtExposureTime->text() == mStrShownTime) {
+        accept();
+        return;
+    }
+    mSngExposureTime = hours;
     // A Tavera log takes the time at once: the log of the window the dialog came from.
     ApplyTaveraExposureTime(mWindow, mSngExposureTime);
     accept();

@@ -2,11 +2,12 @@
 // The exposure-time dialog: asks for the length of the working day over which a
 // log's dose and LEP,d are reckoned, as "hh:mm:ss", and answers it in hours. The
 // log's measured length is the lower bound. A Tavera log of the window the
-// dialog was opened from takes an accepted value at once.
+// dialog was opened from takes an accepted new value at once.
 
 #include "ExplorerWindowLink.h"
 
 #include <QDialog>
+#include <QString>
 #include <memory>
 
 namespace Ui {
@@ -18,7 +19,8 @@ class frmExpTime : public QDialog {
 
 public:
     // Shows the dialog with sngDefaultShiftLength (hours) proposed. Answers the
-    // accepted time in hours (above 0, at most 24), or 0 when cancelled or closed.
+    // accepted time in hours (above 0, at most 24), or 0 when cancelled, closed,
+    // or confirmed with the proposed time as it was shown (no change).
     // sngMeasurementTime: the least time accepted in hours, 0 for none.
     static float getExpTime(float sngDefaultShiftLength, float sngMeasurementTime,
                             const ExplorerWindowLink &window = {}, QWidget *parent = nullptr);
@@ -36,5 +38,6 @@ private:
     std::unique_ptr<Ui::frmExpTime> ui;
     float mSngExposureTime = 0;
     float mSngMeasurementTime = 0;
+    QString mStrShownTime;   // the proposed time as the box showed it
     ExplorerWindowLink mWindow;
 };

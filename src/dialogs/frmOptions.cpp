@@ -7,6 +7,7 @@
 #include "SerialLink.h"
 #include "ShellServices.h"
 #include "basPaths.h"
+#include "basPlotRules.h"
 #include "basStrings.h"
 #include "basTimeText.h"
 #include "clsLog.h"
@@ -341,12 +342,16 @@ void frmOptions::PopulateForm()
         ui->fraPlot->setTitle(LoadResStringEx(mIntCumulIntvlMode == 0 ? 5040 : 5041));
     }
 
-    // The Logs tab: the defaults of new logs, or in mode 2 the log's own.
-    mObjEditLogOptions =
-        mIntShowMode == LogTab && mObjEditLog ? &mObjEditLog->objLogOptions : &mObjEditOptions->objLogOptions();
+    // The Logs tab: the defaults of new logs, or in mode 2 the log's own. The
+    // working copy keeps every stored choice, those of parameters that cannot
+    // be shown now too, so an OK without a change keeps them all. A log's boxes
+    // are the parameters its views show (for a Tavera log the family's table
+    // decides), the defaults' those a new log may show.
+    const bool logTab = mIntShowMode == LogTab && mObjEditLog;
+    mObjEditLogOptions = logTab ? &mObjEditLog->objLogOptions : &mObjEditOptions->objLogOptions();
     const clsLogOptions &lo = *mObjEditLogOptions;
-    mNewLogOptions = std::make_unique<clsLogOptions>();
-    mNewLogOptions->Copy(lo, true);
+    mNewLogOptions = std::make_unique<clsLogOptions>(lo);
+    mPlotRules = std::make_unique<clsLogOptions>(logTab ? ViewOptions(*mObjEditLog) : lo);
 
     const LogCaptionSource *captionLog = mIntShowMode == LogTab ? mObjEditLog : nullptr;
     for (int i = 0; i < PlotBoxCount; ++i) {
@@ -356,6 +361,7 @@ void frmOptions::PopulateForm()
     }
 
     ui->txtExposureTime->setText(ExposureTimeText(lo.ExposureTime));
+    mStrShownExposureTime = ui->txtExposureTime->text();
     selectOption(optChartLines, lo.ChartStyle);
     ui->sliderWidth->setValue(lo.ChartLineWidth);
 
@@ -376,13 +382,14 @@ void frmOptions::HandleVarDisplay(qint16 intChn, qint16 intCumInt, bool bByTabMo
         return;
     const auto inRange = [](qint16 v) { return v == 1 || v == 2; };
 
-    // Keep the ticks of the set being left.
+    // Keep the ticks of the set being left: the boxes offered. A parameter
+    // that is not offered keeps its stored choice.
     if (inRange(mIntPlotChannel) && inRange(mIntPlotChart) && inRange(mIntPlotChartLn)) {
         for (int i = 0; i < PlotBoxCount; ++i) {
-            if (i == kNoParameterBox)
+            if (i == kNoParameterBox || !offered(i))
                 continue;
             const qint16 k = PlotParameter(i);
-            mNewLogOptions->setIsPlotted(mIntPlotChannel, chartOf(k), k, chkPlot[i]->isChecked());
+            mNewLogOptions->setStoredPlotted(mIntPlotChannel, chartOf(k), k, chkPlot[i]->isChecked());
         }
     }
     if (intChn == 0 && intCumInt == 0)
@@ -419,16 +426,25 @@ void frmOptions::HandleVarDisplay(qint16 intChn, qint16 intCumInt, bool bByTabMo
         if (i == kNoParameterBox)
             continue;
         const qint16 k = PlotParameter(i);
-        const bool plottable = mNewLogOptions->Plottable(mIntPlotChannel, chartOf(k), k);
+        const bool plottable = mPlotRules->Plottable(mIntPlotChannel, chartOf(k), k);
         if (logTab)
-            chkPlot[i]->setVisible(plottable && (i != kOverloadBox || mBlnIsIntervalsTable));
+            chkPlot[i]->setVisible(offered(i));
         else
             chkPlot[i]->setEnabled(plottable);
-        chkPlot[i]->setChecked(mNewLogOptions->IsPlotted(mIntPlotChannel, chartOf(k), k));
+        chkPlot[i]->setChecked(plottable && mNewLogOptions->StoredPlotted(mIntPlotChannel, chartOf(k), k));
     }
     chkPlot[kNoParameterBox]->setVisible(false);
     chkPlot[kNoParameterBox]->setChecked(false);
     ArrangePlotBoxes();
+}
+
+bool frmOptions::offered(int index) const
+{
+    const qint16 k = PlotParameter(index);
+    if (index == kNoParameterBox || !mPlotRules || !mPlotRules->Plottable(mIntPlotChannel, chartOf(k), k))
+        return false;
+    // The overload column is chosen from the intervals table only.
+    return mIntShowMode != LogTab || index != kOverloadBox || mBlnIsIntervalsTable;
 }
 
 void frmOptions::ArrangePlotBoxes()
@@ -539,9 +555,12 @@ void frmOptions::cmdOK_Click()
             ShowMessage(LoadResStringEx(5038), MsgExclamation, LoadResStringEx(9100));
             return;
         }
-        // A Tavera log takes the new exposure time at once: the log of the window
-        // the dialog came from, whichever window that is.
-        mBlnTaveraApplied = ApplyTaveraExposureTime(mWindow, h, exposureLog());
+        // A Tavera log takes a new exposure time at once: the log of the window
+        // the dialog came from, whichever window that is. The box shows the
+        // defaults' time (Tools menu) or the log's own (its tabs' popup): left as
+        // it was shown, the time is no new one and no log changes.
+        if (ui->txtExposureTime->text() != mStrShownExposureTime)
+            mBlnTaveraApplied = ApplyTaveraExposureTime(mWindow, h, exposureLog());
     }
     ReadFormValues();
     StoreAfterOk();
@@ -578,9 +597,19 @@ void frmOptions::ReadFormValues()
     }
     if ((mIntShowMode == ToolsMenu || mIntShowMode == LogTab) && mNewLogOptions && mObjEditLogOptions) {
         HandleVarDisplay(0, 0, false);
-        mNewLogOptions->ExposureTime = ExposureHoursOf(ui->txtExposureTime);
+        // The choices the tab edits; which parameters can be shown stays the
+        // log's (or the defaults') own.
+        const clsLogOptions &n = *mNewLogOptions;
         clsLogOptions &lo = *mObjEditLogOptions;
-        lo.Copy(*mNewLogOptions, true);
+        for (qint16 chn = 1; chn <= 2; ++chn)
+            for (qint16 chart = 1; chart <= 2; ++chart)
+                for (qint16 key = 1; key <= clsLogOptions::ParameterCount(); ++key)
+                    lo.setStoredPlotted(chn, chart, key, n.StoredPlotted(chn, chart, key));
+        lo.ExposureTime = ExposureHoursOf(ui->txtExposureTime);
+        lo.ChartNoteFont.Copy(n.ChartNoteFont);
+        lo.ChartLegendFont.Copy(n.ChartLegendFont);
+        lo.ChartAxisTitleFont.Copy(n.ChartAxisTitleFont);
+        lo.ChartTitleFont.Copy(n.ChartTitleFont);
         lo.ChartStyle = clsLogOptions::eChartAs2D;
         if (const int i = firstChecked(optChartLines, 0); i >= 0)
             lo.ChartStyle = qint16(i);

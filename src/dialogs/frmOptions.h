@@ -11,16 +11,18 @@
 //      defaults of new logs: an opened log keeps its own display options.
 //   1  the tree's popup menu: the Explorer tab only; edits the options given.
 //   2  the popup menu of a log's tabs: the Logs tab only; edits the display
-//      options of the log given, with its own captions and its channel-B choice.
+//      options of the log given, with its own captions and its channel-B choice,
+//      offering the parameters the log's views show (ViewOptions).
 //
 // The options are changed in place, and only by OK: Cancel, Escape and the close
-// box leave them exactly as they were. A new exposure time of a Tavera log is
-// applied to the log of the window the dialog was opened from, and the log is
-// recalculated.
+// box leave them exactly as they were. A new exposure time typed for a Tavera
+// log is applied to the log of the window the dialog was opened from, and the
+// log is recalculated; an OK that leaves the time as shown changes no log.
 
 #include "ExplorerWindowLink.h"
 
 #include <QDialog>
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -123,6 +125,8 @@ private:
     void StoreAfterOk();
     void ArrangePlotBoxes();
     clsLog *exposureLog() const;
+    // Whether plot box `index` is offered for the channel and chart shown.
+    bool offered(int index) const;
     qint16 chartOf(qint16 parameter) const;
     template <typename T>
     std::vector<T *> controlArray(const char *stem, int first, int last);
@@ -135,6 +139,7 @@ private:
     std::vector<QPushButton *> cmdFont;
 
     std::unique_ptr<clsLogOptions> mNewLogOptions;
+    std::unique_ptr<clsLogOptions> mPlotRules;   // which parameters the boxes offer (modes 0 and 2)
     clsOptions *mObjEditOptions = nullptr;
     clsLogOptions *mObjEditLogOptions = nullptr;   // what the Logs tab edits (modes 0 and 2)
     clsLog *mObjEditLog = nullptr;
@@ -147,4 +152,5 @@ private:
     qint16 mIntPlotChartLn = 0;
     bool mBlnAccepted = false;
     bool mBlnTaveraApplied = false;   // OK gave the opened Tavera log its new exposure time
+    QString mStrShownExposureTime;    // the exposure time as the Logs tab was filled with it
 };

@@ -17,6 +17,11 @@ namespace {
 
 using LP = LayoutProperty;
 
+// The frames below the tab set, and the band they take: 120 above them, 30
+// below them.
+constexpr qint32 kStripFrameHeight = 1335;
+constexpr qint32 kStripBand = 120 + kStripFrameHeight + 30;
+
 void set(ExplorerLayout &out, const char *control, int index, LayoutProperty property, double value)
 {
     out.steps.push_back({QString::fromLatin1(control), index, property, value});
@@ -106,17 +111,21 @@ ExplorerLayout ComputeExplorerLayout(const ExplorerLayoutInput &in)
     set(out, "picDefault", LP::Left, P + 85);
     set(out, "tabLog", LP::Left, P + 85);
 
-    // The right-hand column; too narrow a window lets it run past its edge.
-    const double A = std::max(in.Width - (P + 164), 5500.0);
+    // The right-hand column ends 30 inside the window's right edge, as the tree
+    // and the start page end 30 above its bottom (the tab set is A - 240 wide
+    // from P + 85); too narrow a window lets it run past its edge.
+    const double A = std::max(in.Width - P + 125, 5500.0);
     const double rightWidth = RoundTwips(A - 240);
     set(out, "picDefault", LP::Width, rightWidth);
     set(out, "tabLog", LP::Width, rightWidth);
 
     // The heights, which the Cumultv (Data) page's width depends on: a page
     // shorter than its panels has a scroll bar down beside them.
+    // The strip below the tab set holds its frames, 1335 high, 120 below the tab
+    // set and 30 above the window's bottom edge: all of each frame shows.
     const qint32 H = std::max(RoundTwips(in.ScaleHeight), qint32(4395));
     const bool displayOptionsUnderTree = in.hiddenPanelMode && in.logDisplayed;
-    const qint32 T = std::max(displayOptionsUnderTree ? H - 30 : H - 1455, qint32(5425));
+    const qint32 T = std::max(displayOptionsUnderTree ? H - 30 : H - kStripBand, qint32(5425));
     const bool pageScrolls = in.cumulativeDataBottom + 120 > T - 855;
 
     LayOutTabPagesAcross(out, A, in);
@@ -134,7 +143,7 @@ ExplorerLayout ComputeExplorerLayout(const ExplorerLayoutInput &in)
     set(out, "fraDefaultData", 1, LP::Left, in.fraDefaultData0Width + x + 105);
 
     set(out, "tvwTreeView", LP::Top, 0);
-    set(out, "tvwTreeView", LP::Height, displayOptionsUnderTree ? H - 1455 : H - 30);
+    set(out, "tvwTreeView", LP::Height, displayOptionsUnderTree ? H - kStripBand : H - 30);
     set(out, "imgSplitter", LP::Top, 0);
     set(out, "imgSplitter", LP::Height, H);
     set(out, "picDefault", LP::Top, 0);
@@ -144,7 +153,7 @@ ExplorerLayout ComputeExplorerLayout(const ExplorerLayoutInput &in)
 
     set(out, "tabLog", LP::Top, 0);
     set(out, "tabLog", LP::Height, T);
-    const qint32 B = H - 1455;
+    const qint32 B = H - kStripBand;
 
     LayOutCumulativePanelsDown(out, T);
     LayOutTabPagesDown(out, T);
@@ -154,13 +163,15 @@ ExplorerLayout ComputeExplorerLayout(const ExplorerLayoutInput &in)
     // bottom edge instead of over the tabs. Under the tree it follows the bottom.
     const qint32 stripTop = displayOptionsUnderTree ? B : T;
     set(out, "fraDisplayBy", LP::Top, stripTop + 120);
-    set(out, "fraDisplayBy", LP::Height, 1335);
+    set(out, "fraDisplayBy", LP::Height, kStripFrameHeight);
     set(out, "fraDfltCum", LP::Top, stripTop + 120);
-    set(out, "fraDfltCum", LP::Height, 1335);
+    set(out, "fraDfltCum", LP::Height, kStripFrameHeight);
+    // The summary panels are as high as the frames beside them: their three
+    // rows end 1260 down.
     if (!in.hiddenPanelMode) {
         for (int i = 0; i <= 3; ++i) {
             set(out, "fraDefaultData", i, LP::Top, T + 120);
-            set(out, "fraDefaultData", i, LP::Height, 1735);
+            set(out, "fraDefaultData", i, LP::Height, kStripFrameHeight);
         }
     }
 

@@ -35,7 +35,7 @@ struct LayoutStep {
 
 // What the pass reads of the window.
 struct ExplorerLayoutInput {
-    double Width = 0;          // the window's outer width
+    double Width = 0;          // the window's inner width
     double ScaleHeight = 0;    // the window's inner height
     qint32 lngPos = 0;         // requested splitter position (the tree's width)
     bool hiddenPanelMode = false;   // the options hide the summary panels

@@ -6,6 +6,7 @@
 #include "AppIcon.h"
 #include "ControlGeometry.h"
 #include "ExplorerHost.h"
+#include "IntervalTableModel.h"
 #include "LoadFormStrings.h"
 #include "NodeKeys.h"
 #include "ShellServices.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QTableView>
 #include <cmath>
 
 bool gBlnHPDAsked = false;
@@ -181,6 +183,10 @@ void frmExplorer::SetDisplayLog(const std::shared_ptr<clsLog> &log)
         return;
     disconnect(mDisplayLogConnection);
     mDisplayedLog = log;
+    // The intervals table shows the displayed log from its next drawing on; until
+    // then it lets go of the one it showed, which may be removed meanwhile.
+    if (auto *table = qobject_cast<IntervalTableModel *>(grdTable->model()); table && table->ShownLog() != log.get())
+        table->Clear();
     if (log)
         mDisplayLogConnection = connect(log.get(), &clsLog::LogValuesChanged, this,
                                         [this] { mObjDisplayLog_LogValuesChanged(); });

@@ -209,6 +209,11 @@ private:
     QString tvwTreeView_LabelEditText(QTreeWidgetItem *node) const;
     bool tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const QString &NewString);
     void RebuildExplorerTrees();
+    // After a rename in this tree: every window shows the new name.
+    void ShowNewNamesEverywhere();
+    // What a rebuild brings up to date of the displayed log's names: the zoomed
+    // copy's name, the instrument label and the charts titled by the log's name.
+    void ShowRenamedObjects();
     // The tree's mouse presses, node drags and desktop file drops.
     void ConnectNodeDragging();
     bool tvwTreeView_MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint at);
@@ -289,6 +294,7 @@ private:
     bool mBlnNoTabMenu = true;
     bool mBlnTreeFromCode = false;   // the tree's selection is being set by code
     bool mBlnOpeningPending = false;  // the opened log waits for its intervals
+    QString mStrShownLogName;         // the opened log's name as its charts show it
     ExplorerViews mViews;
     QMetaObject::Connection mDisplayLogConnection;
 

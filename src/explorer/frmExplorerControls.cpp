@@ -333,10 +333,10 @@ void frmExplorer::CreateSummaryPanels()
     cmdRevertChanges = button(tabLog, QStringLiteral("cmdRevertChanges"), QStringLiteral("4577-Revert"), 4840, 7680, 975);
 
     // Below the tab set: the compact panels.
-    fraDefaultData.load(0, frame(this, QStringLiteral("fraDefaultData"), QStringLiteral("4523-Channel A"), 8965, 6120, 3100, 1735));
-    fraDefaultData.load(1, frame(this, QStringLiteral("fraDefaultData"), QStringLiteral("4525-Channel B"), 12170, 6120, 3100, 1735));
-    fraDefaultData.load(2, frame(this, QStringLiteral("fraDefaultData"), QStringLiteral("4523-Channel A"), 8965, 6120, 7740, 1735));
-    fraDefaultData.load(3, frame(this, QStringLiteral("fraDefaultData"), QStringLiteral("4528-Advanced"), 8965, 6120, 9140, 1735));
+    fraDefaultData.load(0, frame(this, QStringLiteral("fraDefaultData"), QStringLiteral("4523-Channel A"), 8965, 6120, 3100, 1335));
+    fraDefaultData.load(1, frame(this, QStringLiteral("fraDefaultData"), QStringLiteral("4525-Channel B"), 12170, 6120, 3100, 1335));
+    fraDefaultData.load(2, frame(this, QStringLiteral("fraDefaultData"), QStringLiteral("4523-Channel A"), 8965, 6120, 7740, 1335));
+    fraDefaultData.load(3, frame(this, QStringLiteral("fraDefaultData"), QStringLiteral("4528-Advanced"), 8965, 6120, 9140, 1335));
     addRows(fraDefaultData(0), kCompactChannelColumns, kCompactA, int(std::size(kCompactA)), 300, 360);
     addRows(fraDefaultData(1), kCompactChannelColumns, kCompactB, int(std::size(kCompactB)), 300, 360);
     addRows(fraDefaultData(2), kCompactFullColumns, kCompactFull, int(std::size(kCompactFull)), 300, 360);

@@ -71,7 +71,7 @@ double frmExplorer::OuterWidthTwips() const
 ExplorerLayoutInput frmExplorer::LayoutInput(qint32 lngPos) const
 {
     ExplorerLayoutInput in;
-    in.Width = OuterWidthTwips();
+    in.Width = PixelsToTwips(width(), this);
     in.ScaleHeight = PixelsToTwips(height(), this);
     in.lngPos = lngPos;
     in.hiddenPanelMode = mObjOptions && mObjOptions->DefaultCumulativePanel == clsOptions::ePanelHidden;

@@ -10,6 +10,7 @@
 #include "TabSet.h"
 #include "basHPD.h"
 #include "basModelRules.h"
+#include "basShownText.h"
 #include "basStrings.h"
 #include "clsFile.h"
 #include "clsLog.h"
@@ -149,7 +150,8 @@ void frmExplorer::ShowControls()
 
     const NodeObjects shown = displayed ? FindNodeObjects(key) : NodeObjects();
     if (shown.file)
-        setWindowTitle(ReplaceIfPresent(LoadResStringEx(4502), QStringLiteral("^"), shown.file->ShortenedFileName()));
+        setWindowTitle(
+            ReplaceIfPresent(LoadResStringEx(4502), QStringLiteral("^"), ShownName(shown.file->ShortenedFileName())));
     else
         setWindowTitle(LoadResStringEx(4501));
 

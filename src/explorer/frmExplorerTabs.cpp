@@ -142,6 +142,12 @@ bool frmExplorer::CreateChartOfTab(int t)
         mViews.SetChartSeriesColours(*chart, false);
     chart->show();
     chart->raise();
+    // The comparison's protector button and results lie on its chart's place:
+    // they stay in front of it, drawn or not (a choice cancelled draws nothing).
+    if (t == eTabCompareHPD) {
+        cmdHPD->raise();
+        fraHPD->raise();
+    }
     ConnectChartMouse(t);
     SizeControls(SplitterLeft());
     return true;

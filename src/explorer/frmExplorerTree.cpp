@@ -6,9 +6,12 @@
 
 #include "AppError.h"
 #include "ExplorerHost.h"
+#include "IntervalList.h"
 #include "IntervalTableModel.h"
 #include "NodeKeys.h"
 #include "ShellServices.h"
+#include "TabSet.h"
+#include "basShownText.h"
 #include "basStrings.h"
 #include "clsFile.h"
 #include "clsInsData.h"
@@ -16,7 +19,9 @@
 #include "clsOptions.h"
 
 #include <QCheckBox>
+#include <QSignalBlocker>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <vector>
 
@@ -80,7 +85,8 @@ int FileTreeGroup(const clsFile &file)
 
 QString frmExplorer::DataSetNodeText(const clsInsData &objInsData, const clsFile &objFile) const
 {
-    QString text = objInsData.NameX + QStringLiteral(" [") + objInsData.InsSerial + QStringLiteral("]");
+    QString text =
+        ShownName(objInsData.NameX) + QStringLiteral(" [") + ShownName(objInsData.InsSerial) + QStringLiteral("]");
     if (mObjOptions->FilesOnTreeView == clsOptions::eDisplayFilesBesideLogNames)
         text += QStringLiteral(" (") + objFile.ShortenedFileName() + QStringLiteral(")");
     return text;
@@ -157,7 +163,8 @@ void frmExplorer::RebuildTree()
                         const clsLog &log = *l.item;
                         QTreeWidgetItem *logNode =
                             addNode(tvwTreeView, listNode,
-                                    LogNodeKey(list.logTag, log.LogId, dataSet.InsDataId, file.FileId), log.Name,
+                                    LogNodeKey(list.logTag, log.LogId, dataSet.InsDataId, file.FileId),
+                                    ShownName(log.Name),
                                     log.Selected ? kOpenImage : kClosedImage);
                         if (log.Selected)
                             opened = logNode;
@@ -186,7 +193,48 @@ void frmExplorer::RebuildTree()
     if (!windowTagFound)
         Tag.clear();
 
+    // The window holds no log but the one its opened node names. A log removed
+    // since (deleted, moved by a paste or a drag, or gone with its data set or
+    // list) is let go with all the window kept of it, so it leaves memory, and
+    // the start page shows; so is one whose key a copy has taken meanwhile.
+    if (mOpenedLog || mDisplayedLog) {
+        const std::shared_ptr<clsLog> named =
+            tvwTreeView->Tag.isEmpty() ? nullptr : FindNodeObjects(tvwTreeView->Tag).log;
+        if (named != mOpenedLog) {
+            if (QTreeWidgetItem *node = tvwTreeView->FindNode(tvwTreeView->Tag))
+                ExplorerTree::SetImage(node, kClosedImage);
+            ReleaseClosedLog();
+        }
+    }
+    ShowRenamedObjects();
+
     ShowControls();
+}
+
+void frmExplorer::ShowRenamedObjects()
+{
+    if (!mOpenedLog || mBlnOpeningPending || !IsLogDisplayed())
+        return;
+    // The instrument label's name is the displayed log's data set's.
+    if (const NodeObjects shown = FindNodeObjects(tvwTreeView->Tag); shown.dataSet)
+        ShowInstrumentCaption(*shown.dataSet);
+    // A zoomed copy carries a name of its own: the opened log's.
+    if (mDisplayedLog && mDisplayedLog != mOpenedLog)
+        mDisplayedLog->Name = mOpenedLog->Name;
+    if (mOpenedLog->Name == mStrShownLogName)
+        return;
+    mStrShownLogName = mOpenedLog->Name;
+    // The charts are titled by the log's name: the current one is drawn again,
+    // the others when they next show. A comparison without a protector has no
+    // chart to title.
+    const int current = tabLog->Tab();
+    for (int t : {eTabFullLog, eTabIntervalsGraph, eTabCumulativeGraph, eTabNoiseRating, eTabCompareHPD}) {
+        if (t != current) {
+            mBlnTabDrawn[std::size_t(t)] = false;
+        } else if (mBlnTabDrawn[std::size_t(t)] && (t != eTabCompareHPD || mObjHP)) {
+            FillTab(t);
+        }
+    }
 }
 
 QTreeWidgetItem *frmExplorer::SelectedNode() const
@@ -257,6 +305,7 @@ void frmExplorer::tvwTreeView_NodeClick(QTreeWidgetItem *Node)
 void frmExplorer::FinishOpeningLog()
 {
     mBlnOpeningPending = false;
+    mStrShownLogName = mOpenedLog->Name;
     FillIntervalLists();
     gBlnShowLegend = true;
     gBlnShowNote = true;
@@ -287,10 +336,8 @@ bool frmExplorer::IsNodeEditable() const
 
 void frmExplorer::ResetControls()
 {
-    tvwTreeView->Tag.clear();
-    mOpenedLog.reset();
-    mBlnOpeningPending = false;
-    SetDisplayLog(nullptr);
+    // Nothing of the log closed stays behind in the window.
+    ReleaseClosedLog();
     ShowControls();
 }
 
@@ -302,6 +349,11 @@ void frmExplorer::ReleaseClosedLog()
     SetDisplayLog(nullptr);
     if (auto *table = qobject_cast<IntervalTableModel *>(grdTable->model()))
         table->Clear();
+    // The interval and zoom lists keep a copy of the log's start times.
+    for (IntervalList *list : {lstInterval, lstZoom(0), lstZoom(1)}) {
+        const QSignalBlocker blocker(list);
+        list->SetLines(nullptr);
+    }
 }
 
 void frmExplorer::RebuildExplorerTrees()
@@ -379,7 +431,7 @@ QString frmExplorer::tvwTreeView_LabelEditText(QTreeWidgetItem *node) const
         bool complete = false;
         const NodeObjects found = FindNodeObjects(k, &complete);
         if (complete && found.dataSet)
-            return found.dataSet->NameX;
+            return ShownName(found.dataSet->NameX);
     }
     return node ? node->text(0) : QString();
 }
@@ -398,26 +450,47 @@ bool frmExplorer::tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const QStrin
     const NodeObjects found = FindNodeObjects(k, &complete);
     if (!complete)
         return false;   // gone meanwhile: the old label stays
+    // Nothing typed: the name stays as it is, whole even where it was too long to
+    // show.
+    if (t != NodeTag::File && NewString == tvwTreeView_LabelEditText(node))
+        return false;
 
     if (t == NodeTag::File) {
+        const QString before = found.file->FileName;
         try {
             found.file->RenameFile(NewString);
         } catch (const AppError &e) {
             ShowMessage(e.text(), MsgExclamation, QString());
             return false;
         }
+        if (found.file->FileName != before)
+            ShowNewNamesEverywhere();
         return true;
     }
     if (t == NodeTag::DataSet) {
+        const bool renamed = found.dataSet->NameX != NewString;
         found.dataSet->NameX = NewString;
         // The caption keeps the serial (and the file name where shown).
         node->setText(0, DataSetNodeText(*found.dataSet, *found.file));
-        ShowInstrumentCaption(*found.dataSet);
+        if (renamed)
+            ShowNewNamesEverywhere();
         return false;
     }
     if (IsLogNodeKey(k)) {
+        const bool renamed = found.log->Name != NewString;
         found.log->Name = NewString;
+        if (renamed)
+            ShowNewNamesEverywhere();
         return true;
     }
     return false;
+}
+
+void frmExplorer::ShowNewNamesEverywhere()
+{
+    // Every window shows the new name at once: its tree, its title (a file's
+    // name), the instrument label and the charts of a log on show (rebuilding a
+    // tree brings them up to date). The trees are rebuilt once the edit that
+    // called here has ended, as the edited node is still in use until then.
+    QTimer::singleShot(0, this, [this] { RebuildExplorerTrees(); });
 }

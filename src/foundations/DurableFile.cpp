@@ -1,5 +1,7 @@
 #include "DurableFile.h"
 
+#include "basStrings.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -53,7 +55,8 @@ bool SyncFolderOf(const QString &path)
     ::close(fd);
     errno = saved;
     // Some file systems cannot flush a folder; they keep the rename as they can.
-    return result == 0 || errno == EINVAL || errno == EROFS;
+    return result == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP || errno == EOPNOTSUPP
+        || errno == ENOSYS;
 }
 
 DurableFile::DurableFile(const QString &path) : mFile(path) {}
@@ -97,13 +100,17 @@ bool DurableFile::commit()
     errno = 0;
     if (!mFile.commit())
         return fail(mFile.error(), errno, mFile.errorString());
-    // The new file is in place; the rename reaches the disk with the folder.
+    // The new file is in place: the file is saved. The rename reaches the disk
+    // with the folder; a folder that cannot be flushed is told, not failed.
     errno = 0;
-    if (!SyncFolderOf(mFile.fileName())) {
-        const int saved = errno;
-        return fail(QFileDevice::WriteError, saved, qt_error_string(saved));
-    }
+    mFolderFlushed = SyncFolderOf(mFile.fileName());
+    mFolderErrno = mFolderFlushed ? 0 : errno;
     return true;
+}
+
+QString DurableFile::folderNotFlushedText() const
+{
+    return FolderNotFlushedText(mFile.fileName(), mFolderErrno);
 }
 
 void DurableFile::cancelWriting()
@@ -125,6 +132,14 @@ AppError FileWriteError(QFileDevice::FileError error, int savedErrno, const QStr
     const bool said = error != QFileDevice::NoError && !reason.isEmpty() && reason != QLatin1String("Unknown error");
     const QString why = said || savedErrno == 0 ? reason : qt_error_string(savedErrno);
     return AppError(ErrPathFileAccess, why + QStringLiteral(": ") + where);
+}
+
+QString FolderNotFlushedText(const QString &fileName, int savedErrno)
+{
+    const QString why = savedErrno != 0 ? qt_error_string(savedErrno) : QStringLiteral("Unknown error");
+    // The reason first: a path may hold any character.
+    return ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19090), QStringLiteral("*"), why), QStringLiteral("^"),
+                            QDir::toNativeSeparators(fileName));
 }
 
 AppError DurableFile::saveError() const

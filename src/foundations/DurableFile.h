@@ -5,7 +5,8 @@
 // place by a rename, and the folder is flushed after, so that the rename itself
 // is on the disk. A power loss at any moment leaves the old file or the new one,
 // never an empty or half-written one. A failure before the rename leaves the old
-// file as it was.
+// file as it was. Once the rename is done the file is saved: a folder that cannot
+// be flushed after it is told as such (folderFlushed), not as a failed save.
 
 #include "AppError.h"
 
@@ -25,9 +26,17 @@ public:
     bool write(const char *data, qint64 size);
     bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
     // Flushes the data to the disk, puts the file in the target's place and
-    // flushes the folder. False when any step failed: up to the rename the
-    // temporary file is removed and the target left as it was.
+    // flushes the folder. False when the file could not be put in place: the
+    // temporary file is removed and the target left as it was. True once it is
+    // in place, whether or not the folder could be flushed after (folderFlushed).
     bool commit();
+    // False after a commit whose folder could not be flushed: the new file is in
+    // place, but a power loss before the system writes the folder out may bring
+    // the old one back.
+    bool folderFlushed() const { return mFolderFlushed; }
+    // What the user is told of such a save, naming the file (as
+    // FolderNotFlushedText below).
+    QString folderNotFlushedText() const;
     // Abandons the write: the temporary file goes, the target stays.
     void cancelWriting();
 
@@ -47,6 +56,8 @@ private:
     QFileDevice::FileError mError = QFileDevice::NoError;
     int mErrno = 0;
     QString mReason;
+    bool mFolderFlushed = true;
+    int mFolderErrno = 0;
 };
 
 // The error of a save that failed: "61: Disk full" and the path when the disk has
@@ -54,13 +65,18 @@ private:
 // "75:" with the system's reason and the path.
 AppError FileWriteError(QFileDevice::FileError error, int savedErrno, const QString &reason, const QString &fileName);
 
+// The notice of a file saved whose folder could not be flushed after (savedErrno:
+// errno of the folder's flush): the file and the system's reason.
+QString FolderNotFlushedText(const QString &fileName, int savedErrno);
+
 // Flushes what a file holds to the disk (its data; fdatasync): for a file whose
 // writing and renaming another part does (the settings). False, with errno set,
 // when the system could not.
 bool SyncFileData(QFileDevice &file);
 // Flushes the folder holding `path`, so that a rename into it is on the disk.
-// A file system that cannot flush folders counts as done. False, with errno set,
-// when the system failed.
+// A file system that cannot flush folders (it answers EINVAL, ENOTSUP, EOPNOTSUPP
+// or ENOSYS, or it is read-only) counts as done. False, with errno set, when the
+// system failed.
 bool SyncFolderOf(const QString &path);
 
 // The flushes go through one call, which a test may replace to see them made or

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "DurableFile.h"
+#include "RegularFile.h"
 #include "ShellServices.h"
 #include "basNumbers.h"
 #include "basPaths.h"
@@ -31,7 +32,7 @@ float numberField(const QStringList &f, int i, bool required = false)
     if (text.isEmpty() && !required)
         return 0;
     double v = 0;
-    if (!ParseNumber(text, &v))
+    if (!ParseFileNumber(text, &v))
         throw AppError(ErrTypeMismatch);
     if (!(std::fabs(v) <= 3.4028234663852886e38))
         throw AppError(ErrOverflow);
@@ -96,11 +97,12 @@ QString HPDDatabasePath()
 bool ReadHPDDatabase(const QString &path, HPDCollection &result, QString *message)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!file.exists())
+    QString why;
+    if (!OpenRegularFile(file, &why)) {
+        if (KindOfFile(path) == FileKind::Missing && !file.exists())
             *message = ReplaceIfPresent(LoadResStringEx(8801), QStringLiteral("^"), QFileInfo(path).fileName());
         else
-            *message = QStringLiteral("Error - ") + file.errorString();
+            *message = QStringLiteral("Error - ") + why;
         return false;
     }
     // The database is a Windows text file: decode it as such.
@@ -142,8 +144,12 @@ bool LoadHPDDatabaseFrom(const QString &path, bool bShowErrors)
     const bool read = ReadHPDDatabase(path, loaded, &message);
     gStrUnreadDatabase = !read && QFileInfo::exists(path) ? QFileInfo(path).absoluteFilePath() : QString();
     if (!read) {
+        // The user's copy or the one installed with the program: the message
+        // says which, on its first line, as for a data file.
         if (bShowErrors)
-            ShowMessage(message, MsgExclamation, gStrAppTitle);
+            ShowMessage(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + QStringLiteral("\r\n\r\n")
+                            + message,
+                        MsgExclamation, gStrAppTitle);
         return false;
     }
     gColHPDs = std::move(loaded);
@@ -175,12 +181,26 @@ QString numberField(float v)
     return NumberText(double(v), 7);
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes)
+// Writes the file whole or not at all; false when it is in place but its folder
+// could not be flushed (the text that says so in *notice).
+bool writeBytes(const QString &path, const QByteArray &bytes, QString *notice = nullptr)
 {
     DurableFile file(path);
     // The message names the file: the user may not know where the database lives.
     if (!file.open() || !file.write(bytes) || !file.commit())
         throw file.saveError();
+    if (notice && !file.folderFlushed())
+        *notice = file.folderNotFlushedText();
+    return file.folderFlushed();
+}
+
+// The database is written: a folder that could not be flushed after is told.
+void writeDatabase(const QString &path, const QByteArray &bytes)
+{
+    // The backup beside it reaches the disk with the same folder's flush.
+    QString notice;
+    if (!writeBytes(path, bytes, &notice))
+        ShowMessage(notice, MsgExclamation, gStrAppTitle);
 }
 
 void makeFolderFor(const QFileInfo &target)
@@ -193,14 +213,18 @@ void makeFolderFor(const QFileInfo &target)
 void backUp(const QString &path)
 {
     QFile old(path);
+    QString why;
     const auto failed = [&] {
-        return AppError(ErrPathFileAccess, old.errorString() + QStringLiteral(": ") + QDir::toNativeSeparators(path));
+        return AppError(ErrPathFileAccess, why + QStringLiteral(": ") + QDir::toNativeSeparators(path));
     };
-    if (!old.open(QIODevice::ReadOnly))
+    // Only a regular file: whatever else stands in its place is not waited on.
+    if (!OpenRegularFile(old, &why))
         throw failed();
     const QByteArray oldBytes = old.readAll();
-    if (old.error() != QFileDevice::NoError)
+    if (old.error() != QFileDevice::NoError) {
+        why = old.errorString();
         throw failed();
+    }
     writeBytes(path + QStringLiteral(".bak"), oldBytes);
 }
 
@@ -257,7 +281,7 @@ void WriteHPDDatabase(const HPDCollection &database, const QString &path)
         && target.absoluteFilePath() == gStrUnreadDatabase;
     if (keepUnread)
         backUp(path);
-    writeBytes(path, bytes);
+    writeDatabase(path, bytes);
     if (keepUnread)
         gStrUnreadDatabase.clear();
 }
@@ -268,5 +292,5 @@ void ReplaceHPDDatabaseFile(const QByteArray &bytes, const QString &path)
     makeFolderFor(target);
     if (target.exists())
         backUp(path);
-    writeBytes(path, bytes);
+    writeDatabase(path, bytes);
 }

@@ -18,7 +18,8 @@ QString HPDDatabaseFileName();   // "hpd_hml_db.txt"
 QString HPDDatabasePath();
 
 // Replaces gColHPDs by the database file. A file that cannot be read, or a line
-// that cannot, leaves gColHPDs as it was and (with bShowErrors) shows why.
+// that cannot, leaves gColHPDs as it was and (with bShowErrors) shows why: the
+// file's full path on the first line, the reason after an empty line.
 // Answers whether the file was read.
 bool LoadHPDDatabase(bool bShowErrors);
 bool LoadHPDDatabaseFrom(const QString &path, bool bShowErrors);
@@ -46,12 +47,13 @@ QString HPDDatabaseLine(const clsHP &objHP);
 // each ended by CR LF, in the code page the loader reads. The file is replaced
 // only when the whole text was written; a failure raises error 61 (a disk
 // without room) or 75 with the reason, naming the file, and leaves the old file
-// as it was. An old file that could not be read
-// when it was loaded is first kept beside it as "hpd_hml_db.txt.bak".
+// as it was. Once the new file is in place it is written: a folder that could
+// not be flushed after is told to the user, not raised. An old file that could
+// not be read when it was loaded is first kept beside it as "hpd_hml_db.txt.bak".
 void WriteHPDDatabase(const HPDCollection &database, const QString &path = UserHPDDatabasePath());
 
 // Replaces the database file by text already in its format (a downloaded copy):
 // an existing file is first kept as "hpd_hml_db.txt.bak", then the new text
 // replaces it in one step. A failure raises error 61 or 75 as above and leaves
-// the file as it was.
+// the file as it was; an unflushed folder is told as above.
 void ReplaceHPDDatabaseFile(const QByteArray &bytes, const QString &path = UserHPDDatabasePath());

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "DurableFile.h"
+#include "ShellServices.h"
 #include "basNumbers.h"
 #include "basShared.h"
 #include "basSoftwareByFirm.h"
@@ -197,11 +198,15 @@ void FlushSettings(QSettings &settings)
     const int failedWrite = tSettingsWriteErrno;
     if (settings.status() != QSettings::NoError && failedWrite != 0)
         throw FileWriteError(QFileDevice::WriteError, failedWrite, qt_error_string(failedWrite), settings.fileName());
-    // Nothing written yet (no setting ever changed) leaves no folder to flush.
-    const bool written = QFileInfo::exists(settings.fileName());
-    if (settings.status() != QSettings::NoError || (written && !SyncFolderOf(settings.fileName())))
+    if (settings.status() != QSettings::NoError)
         throw AppError(ErrPathFileAccess,
                        QStringLiteral("The settings could not be written to ") + QDir::toNativeSeparators(settings.fileName()));
+    // Nothing written yet (no setting ever changed) leaves no folder to flush.
+    // Written, the settings are saved: a folder that cannot be flushed is told.
+    if (QFileInfo::exists(settings.fileName()) && !SyncFolderOf(settings.fileName())) {
+        const int saved = errno;
+        ShowMessage(FolderNotFlushedText(settings.fileName(), saved), MsgExclamation, gStrAppTitle);
+    }
 }
 
 Q_LOGGING_CATEGORY(lcSettings, "corvex.options")

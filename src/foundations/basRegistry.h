@@ -30,6 +30,8 @@ void ReadSetting(QSettings &settings, const QString &section, const QString &key
 }
 // Makes the written values durable; a store that cannot be written raises error
 // 75 naming the file (61 for a disk without room), the old file left as it was.
+// Written, the values are saved: a folder that could not be flushed after is
+// told to the user, not raised.
 void FlushSettings(QSettings &settings);
 
 // The text forms of stored values. A Boolean reads from "True"/"False" in any

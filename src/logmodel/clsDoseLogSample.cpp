@@ -6,6 +6,7 @@
 #include "basNumbers.h"
 #include "basRegistry.h"
 #include "basShared.h"
+#include "basShownText.h"
 #include "basXML.h"
 #include "clsStringBuffer.h"
 
@@ -127,7 +128,8 @@ QString clsDoseLogSample::getLine(qint16 intLineNo) const
         QString::number(Exchange),
         SampleDate.Format(),
         SampleTime.hh_mm_ss(),
-        Note,
+        // One cell of the row: a tab would start the next.
+        ShownName(Note).replace(kTab, QLatin1Char(' ')),
         Leq.Format(false, true),
         Duration.hh_mm_ss(),
         getLex().Format(true, true),

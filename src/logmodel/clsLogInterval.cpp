@@ -125,6 +125,7 @@ public:
 
     QString next()
     {
+        ++mTaken;
         if (mCount)
             ++mFields;
         if (mExhausted)
@@ -150,17 +151,13 @@ public:
         return mText.mid(mPos, end - mPos);
     }
 
-    float number()
-    {
-        const QString field = next();
-        try {
-            return float(ValLeading(field));
-        } catch (const AppError &) {
-            return 0;   // a number beyond range in a damaged record
-        }
-    }
+    // A value no level can hold (beyond a float, infinity, NaN) is refused, never
+    // read as 0.
+    float number() { return SingleOf(FileValLeading(next())); }
 
     qint16 fields() const { return mFields; }
+    // Fields taken so far, the one being read included.
+    qint32 taken() const { return mTaken; }
 
 private:
     const QString &mText;
@@ -171,14 +168,28 @@ private:
     qsizetype mSeparator = 0;
     bool mExhausted = false;
     qint16 mFields = 0;
+    qint32 mTaken = 0;
 };
 
 } // namespace
 
 qint16 clsLogInterval::read(const QString &strDataStream, const QString &strEndChars, bool IsChannelBOn,
-                            bool bGetReads)
+                            bool bGetReads, qint32 *failedField)
 {
     FieldReader f(strDataStream, strEndChars, bGetReads);
+    try {
+        readFields(f, IsChannelBOn);
+    } catch (const AppError &) {
+        if (failedField)
+            *failedField = f.taken();
+        throw;
+    }
+    return f.fields();
+}
+
+template <typename Reader>
+void clsLogInterval::readFields(Reader &f, bool IsChannelBOn)
+{
     const qint16 last = shared().LastBand();
 
     SampleTime.setTime(f.next());
@@ -204,7 +215,6 @@ qint16 clsLogInterval::read(const QString &strDataStream, const QString &strEndC
         LmaxB.setValue(f.number());
         PeakB.setValue(f.number());
     }
-    return f.fields();
 }
 
 QString clsLogInterval::BandElementName(const clsLogShared &shared, qint16 band)

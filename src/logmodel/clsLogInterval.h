@@ -100,10 +100,15 @@ public:
 
     // Reads one interval record of machine-log text: fields each ended by a comma
     // (normally followed by strEndChars). Answers the number of fields stepped over
-    // when bGetReads is set, else 0. Missing fields read as empty and 0.
-    qint16 read(const QString &strDataStream, const QString &strEndChars, bool IsChannelBOn, bool bGetReads);
+    // when bGetReads is set, else 0. Missing fields read as empty and 0. A value
+    // no level can hold raises error 6, with the 1-based number of the field it
+    // stood in put into failedField.
+    qint16 read(const QString &strDataStream, const QString &strEndChars, bool IsChannelBOn, bool bGetReads,
+                qint32 *failedField = nullptr);
 
 private:
+    template <typename Reader>
+    void readFields(Reader &f, bool IsChannelBOn);
     // Every field of an interval with the fields of the record that hold it, in one
     // list: copying an interval, writing its record and reading it from a record all
     // go through it, so a field added here is carried by all three.

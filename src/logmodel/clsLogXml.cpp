@@ -7,6 +7,7 @@
 #include "IntervalElement.h"
 #include "OffMainThread.h"
 #include "basNumbers.h"
+#include "basShownText.h"
 #include "basStrings.h"
 #include "basXML.h"
 
@@ -243,7 +244,7 @@ private:
 
 AppError clsLog::FieldError(const AppError &error, const QString &logName, const QString &field)
 {
-    QString where = ReplaceIfPresent(LoadResStringEx(19009), QStringLiteral("^"), logName);
+    QString where = ReplaceIfPresent(LoadResStringEx(19009), QStringLiteral("^"), ShownName(logName));
     where = ReplaceIfPresent(where, QStringLiteral("*"), field);
     return AppError(error.number(), error.description() + QLatin1Char(' ') + where);
 }
@@ -329,7 +330,7 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
             r.within(QStringLiteral("ca/") + QLatin1String(name));
             r.reading(QStringLiteral("ca/") + QLatin1String(name) + QStringLiteral("/no"));
             double percentile = 0;
-            const qint16 no = ParseNumber(GetAttrString(ln, QString(), QStringLiteral("no")), &percentile)
+            const qint16 no = ParseFileNumber(GetAttrString(ln, QString(), QStringLiteral("no")), &percentile)
                 ? RoundToInt16(percentile) : qint16(0);
             mLnNumberA[std::size_t(n - 1)] = no;
             if (no == 0)
@@ -381,7 +382,7 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         r.reading(QStringLiteral("cutintvls"));
         const QString incl = GetAttrString(cuts, QString(), QStringLiteral("incl"));
         double v = 0;
-        LogIntervals.IntervalsToBeIncluded = ParseNumber(incl, &v) ? v != 0 : incl.toUpper() == QLatin1String("TRUE");
+        LogIntervals.IntervalsToBeIncluded = ParseFileNumber(incl, &v) ? v != 0 : incl.toUpper() == QLatin1String("TRUE");
         for (pugi::xml_node item : cuts.children("cutintvl"))
             LogIntervals.CutIntervals.append(XmlUnescape(GetNodeText(item, QStringLiteral("cutintvl"))));
     }

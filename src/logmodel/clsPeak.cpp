@@ -27,7 +27,7 @@ void clsPeak::GetTagData(QString &strData)
     PeakTime.setTime(GetTagValue(QStringLiteral("PEAKTIME"), strData));
     // The numeric form comes back with the locale's decimal separator, which
     // ParseNumber accepts; it is always a number ("0" for none).
-    SampleDuration = float(GetTagNumber(QStringLiteral("DURATION"), strData));
+    SampleDuration = SingleOf(GetTagNumber(QStringLiteral("DURATION"), strData));
 }
 
 void clsPeak::GetData(pugi::xml_node objPeakSampleNode)

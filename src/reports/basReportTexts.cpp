@@ -2,7 +2,9 @@
 
 #include "basCaptions.h"
 #include "basPlotRules.h"
+#include "basShownText.h"
 #include "basStrings.h"
+#include "basValueText.h"
 #include "clsInsData.h"
 #include "clsLog.h"
 #include "clsLogInterval.h"
@@ -27,7 +29,7 @@ QString valueText(const clsLogOptions &options, qint16 channel, qint16 chart, qi
 {
     if (!options.Plottable(channel, chart, parameter))
         return {};
-    return value.Format(blankZeros, false, pattern);
+    return ValueWithUnitText(value, pattern, blankZeros);
 }
 
 QString cumulativeCaption(int row, const clsLog &log)
@@ -104,7 +106,7 @@ QString channelBText(int row, const clsLog &log, const clsLogOptions &options)
 
 QString ReportTitle(const clsLog &log)
 {
-    return log.Name + QStringLiteral(" - ") + log.ModeText() + QLatin1Char(' ') + LoadResStringEx(5051);
+    return ShownName(log.Name) + QStringLiteral(" - ") + log.ModeText() + QLatin1Char(' ') + LoadResStringEx(5051);
 }
 
 QString ReportLongDate(const clsDate &date)
@@ -125,9 +127,9 @@ QList<ReportDetail> ReportDetails(const clsLog &log, const clsInsData &insData)
 {
     auto line = [](qint32 id, const QString &value) { return ReportDetail{LoadResStringEx(id), value}; };
     return {
-        line(7100, log.Name),
-        line(4531, insData.InsName()),
-        line(7101, insData.InsSerial),
+        line(7100, ShownName(log.Name)),
+        line(4531, ShownName(insData.InsName())),
+        line(7101, ShownName(insData.InsSerial)),
         line(7102, ReportLongDate(log.FactoryCalibDate)),
         line(5045, ReportLongDate(log.CalibDate)),
         {},

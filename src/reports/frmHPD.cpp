@@ -11,6 +11,7 @@
 #include "basHPDCorrection.h"
 #include "basNumbers.h"
 #include "basProtectedLevel.h"
+#include "basShownText.h"
 #include "basStrings.h"
 #include "clsLog.h"
 #include "clsOptions.h"
@@ -293,7 +294,7 @@ void frmHPD::ShowEmptyDatabaseNote()
 void frmHPD::AddHPDListItem(const clsHP &protector)
 {
     auto *item = new HPDListItem;
-    item->setText(0, protector.Name);
+    item->setText(0, ShownName(protector.Name));
     item->setText(1, typeText(protector));
     if (mMode == Maintenance) {
         const bool us = mObjOptions->IsUSHPDMode();

@@ -57,6 +57,8 @@ public:
     // is taken as given, without an existence test, and does not enter the recent
     // files. blnLastFile asks for the refresh of trees and toolbar even when no new
     // file joined (the last of a series of opens). True when the file is open.
+    // A path asked for while another open or a download runs (a file dropped on
+    // a tree meanwhile) waits, and opens once that has ended: False now.
     bool OpenFile(const QString &path, bool blnLastFile) override;
     void RebuildExplorerTrees() override;
     bool IsStartPageActionAvailable(StartPageAction action) const override;
@@ -230,6 +232,8 @@ private:
 
     // Opens a file object (a new one, or the open one with the same path).
     bool openFileObject(std::shared_ptr<clsFile> file, bool byPath, bool blnLastFile);
+    // Opens the paths that waited for a file command to end, in the order asked.
+    void openWaitingFiles();
     // Numbers a file just appended to the open files; on failure takes it out
     // again and tells the user.
     bool numberNewFile(const QString &fileName);
@@ -256,6 +260,7 @@ private:
     class OpenInputGate;
     int mQuittableOpens = 0;
     bool mQuitWhenOpenEnds = false;
+    QStringList mWaitingOpens;   // paths to open once the running file command ends
 };
 
 // The main window: made and loaded (hidden) by the first call.

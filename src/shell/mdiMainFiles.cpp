@@ -21,6 +21,7 @@
 #include <QWindow>
 #include <exception>
 #include <new>
+#include <utility>
 
 // Marks a file command as running for as long as it lasts (also when it ends
 // by an error), so that no other may start inside it. When the last one ends the
@@ -36,7 +37,12 @@ public:
     }
     ~FileCommandScope() noexcept(false)
     {
-        if (--mMain->mFileCommandDepth == 0 && std::uncaught_exceptions() == mUnwinding)
+        if (--mMain->mFileCommandDepth != 0)
+            return;
+        // Files asked for meanwhile open next, once this command has returned.
+        if (!mMain->mWaitingOpens.isEmpty())
+            QTimer::singleShot(0, mMain, [main = mMain] { main->openWaitingFiles(); });
+        if (std::uncaught_exceptions() == mUnwinding)
             mMain->EnableMenusAndButtons(-1);
     }
     FileCommandScope(const FileCommandScope &) = delete;
@@ -80,9 +86,6 @@ protected:
         case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
         case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
@@ -92,6 +95,8 @@ protected:
         case QEvent::InputMethod:
             break;
         default:
+            // A file dropped from outside meanwhile is kept and opens once this
+            // open has ended (no drag starts inside, the presses being held back).
             return false;
         }
         // A question box shown meanwhile takes its answer.
@@ -160,11 +165,28 @@ bool mdiMain::OpenFile(const QString &path, bool blnLastFile)
 {
     if (path.isEmpty())
         return OpenFileByDialog(blnLastFile);
-    auto file = std::make_shared<clsFile>();
     // A relative path is relative to the folder the program was started in; the
     // file keeps its full path, so that saving it goes back to the same place.
-    file->FileName = QFileInfo(path).absoluteFilePath();
+    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    // A file dropped while another opens (or a download runs) is not lost: it
+    // opens after it.
+    if (FileCommandRunning()) {
+        mWaitingOpens.append(fullPath);
+        return false;
+    }
+    auto file = std::make_shared<clsFile>();
+    file->FileName = fullPath;
     return openFileObject(file, true, blnLastFile);
+}
+
+void mdiMain::openWaitingFiles()
+{
+    // Another command that began first keeps them waiting until it ends.
+    if (FileCommandRunning())
+        return;
+    const QStringList paths = std::exchange(mWaitingOpens, QStringList());
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        OpenFile(paths.at(i), i == paths.size() - 1);
 }
 
 bool mdiMain::openFileObject(std::shared_ptr<clsFile> file, bool byPath, bool blnLastFile)
@@ -386,6 +408,18 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
                 return false;
             }
         }
+    }
+    // A log whose intervals could not all be loaded would be written with zeros in
+    // their place, under any name: the user learns why, and what to do, before a
+    // name is asked for.
+    bool incomplete = false;
+    for (const auto &d : objFile->InstrumentDatas)
+        d.item->forEachLog([&incomplete](const clsLog &log) { incomplete = incomplete || log.IntervalsIncomplete; });
+    if (incomplete) {
+        ShowMessage(ReplaceIfPresent(LoadResStringEx(19003), QStringLiteral("^"), objFile->ShortenedFileName()),
+                    MsgExclamation, gStrAppTitle);
+        EnableMenusAndButtons(-1);
+        return false;
     }
     const bool dialog =
         objFile->FileName.isEmpty() || objFile->JustAcquired() || objFile->IsOldStyle() || bSaveAs;

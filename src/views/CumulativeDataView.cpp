@@ -6,6 +6,7 @@
 #include "basCaptions.h"
 #include "basModelRules.h"
 #include "basSelections.h"
+#include "basShownText.h"
 #include "basTimeText.h"
 #include "basValueText.h"
 #include "clsInsData.h"
@@ -207,9 +208,9 @@ void CumulativeDataView::ShowCumulativeData()
     // The box and its Tag always hold this log's date, empty when it has none.
     mEdits.ShowUserCalibration(calibration);
     setAll(h.lblFactoryCal, log.FactoryCalibDate.Format());
-    setAll(h.lblThreshold, log.Threshold);
-    setAll(h.lblRange, log.Range);
-    setAll(h.lblMode, LocationModeText(log.LocationType()));
+    setAll(h.lblThreshold, ShownName(log.Threshold));
+    setAll(h.lblRange, ShownName(log.Range));
+    setAll(h.lblMode, LocationModeText(ShownName(log.LocationType())));
 
     if (tavera)
         ShowLocationLabels(insName);
@@ -218,8 +219,9 @@ void CumulativeDataView::ShowCumulativeData()
 void CumulativeDataView::ShowInstrumentCaption(const clsInsData &objInsData)
 {
     mHost.lblInsName->setText(
-        InstrumentCaption(objInsData.InsName(), objInsData.InsSerial, objInsData.FirmwareVersion));
-    mHost.lblInsName->setToolTip(objInsData.NameX);
+        InstrumentCaption(ShownName(objInsData.InsName()), ShownName(objInsData.InsSerial),
+                          objInsData.FirmwareVersion));
+    mHost.lblInsName->setToolTip(ShownName(objInsData.NameX));
 }
 
 void CumulativeDataView::ShowLocationLabels(const QString &strInsName)

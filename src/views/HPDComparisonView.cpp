@@ -8,6 +8,7 @@
 #include "basComparisonTexts.h"
 #include "basHPDComparison.h"
 #include "basNumbers.h"
+#include "basShownText.h"
 #include "basSoftwareByFirm.h"
 #include "basStrings.h"
 #include "clsHP.h"
@@ -87,7 +88,8 @@ void HPDComparisonView::DrawChartFrame(ChartControl &chart, const clsLog &log, c
     ApplyChartFont(y.TitleFont, o.ChartAxisTitleFont);
 
     ChartTitleModel &title = chart.Title();
-    title.Text = LoadResStringEx(4550) + QLatin1Char(' ') + log.Name + QStringLiteral(" / ") + hp.Name;
+    title.Text =
+        LoadResStringEx(4550) + QLatin1Char(' ') + ShownName(log.Name) + QStringLiteral(" / ") + ShownName(hp.Name);
     ApplyChartFont(title.Font, o.ChartTitleFont);
 }
 

@@ -2,14 +2,15 @@
 
 #include "AppError.h"
 #include "ChartControl.h"
+#include "ChartStyle.h"
 #include "ChartViews.h"
 #include "ExplorerViewHost.h"
 #include "IntervalList.h"
 #include "ShellServices.h"
-#include "ChartStyle.h"
 #include "basChartDrawing.h"
 #include "basLogChart.h"
 #include "basParameterValues.h"
+#include "basShownText.h"
 #include "basSoftwareByFirm.h"
 #include "basStrings.h"
 #include "clsLog.h"
@@ -267,10 +268,10 @@ void IntervalGraphView::ShowIntervalGraph()
 
         ChartTitleModel &title = chart->Title();
         title.WordWrap = true;
-        title.Text = log->Name;
+        title.Text = ShownName(log->Name);
         title.Font.Color = Qt::black;
         if (g.interval && g.interval->isExcluded) {
-            title.Text = log->Name + QStringLiteral(" - (") + LoadResStringEx(4714) + QLatin1Char(')');
+            title.Text = ShownName(log->Name) + QStringLiteral(" - (") + LoadResStringEx(4714) + QLatin1Char(')');
             title.Font.Color = QColor(255, 0, 0);
         }
         ApplyChartFont(title.Font, g.options.ChartTitleFont);

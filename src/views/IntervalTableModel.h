@@ -75,6 +75,8 @@ public:
               IntervalTableLayout layout);
     // Shows nothing.
     void Clear();
+    // The log whose intervals it shows (none: nothing shown).
+    const clsLog *ShownLog() const { return mLog.get(); }
 
     // The grid as the copy and print of the window address it (row 0 the headings).
     int Rows() const { return mLayout.rows + 2; }

@@ -5,6 +5,7 @@
 #include "ExplorerViewHost.h"
 #include "basComparisonTexts.h"
 #include "basNoiseRatingBands.h"
+#include "basShownText.h"
 #include "basStrings.h"
 #include "clsLog.h"
 
@@ -23,7 +24,7 @@ void NoiseRatingView::ShowNoiseRatingChart()
     chart->SetShowLegend(false);
 
     ChartTitleModel &title = chart->Title();
-    title.Text = ReplaceIfPresent(LoadResStringEx(4544), QStringLiteral("^"), log->Name);
+    title.Text = ReplaceIfPresent(LoadResStringEx(4544), QStringLiteral("^"), ShownName(log->Name));
     title.WordWrap = true;
     ApplyChartFont(title.Font, options.ChartTitleFont);
 

@@ -9,6 +9,7 @@
 #include "basModelRules.h"
 #include "basParameterValues.h"
 #include "basPlotRules.h"
+#include "basShownText.h"
 #include "basSoftwareByFirm.h"
 #include "basStrings.h"
 #include "clsLog.h"
@@ -30,7 +31,8 @@ constexpr qint32 k3DQuestionIntervals = 150;
 void setTitle(ChartControl &chart, const clsLog &log, const clsLogOptions &options, const QString &parameterCaption)
 {
     ChartTitleModel &title = chart.Title();
-    title.Text = parameterCaption.isEmpty() ? log.Name : log.Name + QStringLiteral(" - ") + parameterCaption;
+    const QString name = ShownName(log.Name);
+    title.Text = parameterCaption.isEmpty() ? name : name + QStringLiteral(" - ") + parameterCaption;
     title.WordWrap = true;
     ApplyChartFont(title.Font, options.ChartTitleFont);
 }

@@ -3,7 +3,9 @@
 #include "basCaptions.h"
 #include "basModelRules.h"
 #include "basNumbers.h"
+#include "basShownText.h"
 #include "basStrings.h"
+#include "basValueText.h"
 #include "clsLog.h"
 
 namespace {
@@ -25,7 +27,7 @@ QString line(const QString &firstCell, const QString &secondLabel, const QString
 
 QString blankIfZero(const clsValue &value, const QString &format)
 {
-    return value.Format(true, false, format);
+    return ValueWithUnitText(value, format, true);
 }
 
 QString dateAndTime(const clsDate &date, const clsTime &time)
@@ -65,15 +67,15 @@ QString BuildGraphNote(const clsLog &objLog)
     note += line(cell(LoadResStringEx(3509), 13, FormatPattern(objLog.Exchange, kDecibels)), gStrLE + kColon,
                  noLE ? QString() : blankIfZero(objLog.SELCumA(), kDecibels));
     note += line(cell(LoadResStringEx(4532) + kColon, 13, FormatPattern(objLog.Criterion, kDecibels)),
-                 gStrDoseET + kColon, noDose ? QString() : objLog.DoseETCumA().Format(false, false, kPercent));
+                 gStrDoseET + kColon, noDose ? QString() : ValueWithUnitText(objLog.DoseETCumA(), kPercent, false));
     note += line(cell(LoadResStringEx(4529) + kColon, 13, objLog.FreqWeightA()), gStrDoseMT + kColon,
-                 noDose ? QString() : objLog.DoseMTCumA().Format(false, false, kPercent));
+                 noDose ? QString() : ValueWithUnitText(objLog.DoseMTCumA(), kPercent, false));
     note += line(cell(LoadResStringEx(4530) + kColon, 13, objLog.TimeWeightA()), objLog.LmaxTextA() + kColon,
                  blankIfZero(objLog.LmaxCumA(0), kDecibels));
     note += line(cell(LoadResStringEx(4566) + kColon, 13, dateAndTime(objLog.StartDate, objLog.StartTime)),
                  objLog.PeakTextA() + kColon, blankIfZero(objLog.PeakCumA(), kDecibels));
     note += line(cell(LoadResStringEx(4567) + kColon, 13, dateAndTime(objLog.EndDate, objLog.EndTime)),
                  LoadResStringEx(4534) + kColon, objLog.IntervalText());
-    note += objLog.Note;
+    note += ShownNote(objLog.Note);
     return note;
 }

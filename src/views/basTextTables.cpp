@@ -3,6 +3,7 @@
 #include "basCaptions.h"
 #include "basNumbers.h"
 #include "basPlotRules.h"
+#include "basShownText.h"
 #include "basStrings.h"
 #include "basValueText.h"
 #include "clsLog.h"
@@ -169,15 +170,15 @@ TextTable GetSummaryTable(const clsLog &log, bool channelBShown)
     t.set(1, r, infoCell(LoadResStringEx(4532), QString::number(log.Criterion)));
     t.set(2, r, infoCell(LoadResStringEx(4535), log.StartTime.hh_mm_ss() + QLatin1Char(' ') + dateText(log.StartDate)));
     t.set(3, r, infoCell(LoadResStringEx(4537), log.IsLoggingOverLoadedText()));
-    t.set(4, r, infoCell(LoadResStringEx(4578), log.Threshold));
+    t.set(4, r, infoCell(LoadResStringEx(4578), ShownName(log.Threshold)));
     t.set(1, r + 1, infoCell(LoadResStringEx(4533), QString::number(log.Exchange)));
     t.set(2, r + 1, infoCell(LoadResStringEx(4536), log.EndTime.hh_mm_ss() + QLatin1Char(' ') + dateText(log.EndDate)));
     t.set(3, r + 1, infoCell(LoadResStringEx(4538), dateText(log.CalibDate)));
-    t.set(4, r + 1, infoCell(LoadResStringEx(4579), log.Range));
+    t.set(4, r + 1, infoCell(LoadResStringEx(4579), ShownName(log.Range)));
     t.set(1, r + 2, infoCell(LoadResStringEx(4534), log.IntervalText()));
     t.set(2, r + 2, infoCell(LoadResStringEx(4573), log.LogLengthText()));
     t.set(3, r + 2, infoCell(LoadResStringEx(4540), dateText(log.FactoryCalibDate)));
-    t.set(4, r + 2, infoCell(LoadResStringEx(4580), log.LocationType()));
+    t.set(4, r + 2, infoCell(LoadResStringEx(4580), ShownName(log.LocationType())));
     return t.padded();
 }
 

@@ -13,6 +13,21 @@ std::optional<QString> PlottableValueText(const clsLogOptions &options, qint16 c
     return value.Format(blankZeros, false, QString());
 }
 
+QString ValueWithUnitText(const clsValue &value, const QString &pattern, bool blankZeros)
+{
+    // The number is formatted as a value without a pattern is, and the unit put
+    // after it as text: a percent sign in the pattern would have the number
+    // divided by 100 and multiplied back, which can round its last digit
+    // differently from the panels.
+    const qsizetype space = pattern.indexOf(QLatin1Char(' '));
+    QString number = space < 0 ? pattern : pattern.left(space);
+    const QString unit = space < 0 ? QString() : pattern.mid(space);
+    if (value.CalcValue() > 1000.0f)
+        number.replace(QStringLiteral("##0.0"), QStringLiteral("####"));
+    const QString text = value.Format(blankZeros, false, number);
+    return text.isEmpty() ? text : text + unit;
+}
+
 QString CumulativeValueText(const clsLog &log, qint16 channel, qint16 parameter, const clsValue &value,
                             bool blankZeros)
 {

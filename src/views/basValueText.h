@@ -18,6 +18,12 @@ class clsLog;
 std::optional<QString> PlottableValueText(const clsLogOptions &options, qint16 channel, qint16 parameter,
                                           const clsValue &value, bool blankZeros = true);
 
+// A value with its unit in `pattern` ("##0.0 dB", "##0.0 %": the number's
+// pattern, a space and the unit), the value in use:
+// above 1000 the number shows in whole units, as a value shown in its own
+// format does in the panels and tables, so one value has one text everywhere.
+QString ValueWithUnitText(const clsValue &value, const QString &pattern, bool blankZeros);
+
 // The text of a value label of the summary panel: empty where the parameter is
 // not plottable (by the options views read, ViewOptions), and for channel 2
 // empty whenever the log has no channel B.

@@ -94,11 +94,11 @@ qint32 elementTime(pugi::xml_node element, const LocaleSeparators &separators)
 }
 
 // A field's number: the text of an element as a 32-bit level, 0 when it is no
-// number, an overflow error beyond the range of a level.
+// number, an overflow error beyond the range of a level (infinity and NaN too).
 float elementNumber(pugi::xml_node element, QChar decimal)
 {
     double v = 0;
-    if (!element || !ParseNumber(std::string_view(element.child_value()), &v, decimal))
+    if (!element || !ParseFileNumber(std::string_view(element.child_value()), &v, decimal))
         return 0;
     if (!(std::fabs(v) <= 3.4028234663852886e38))
         throw AppError(ErrOverflow);
@@ -143,7 +143,7 @@ bool flag(pugi::xml_node element, QChar decimal)
         return false;
     const std::string_view text(element.child_value());
     double v = 0;
-    if (ParseNumber(text, &v, decimal))
+    if (ParseFileNumber(text, &v, decimal))
         return v != 0;
     if (text.size() != 4)
         return false;
@@ -167,9 +167,9 @@ void readBands(pugi::xml_node container, const clsLogShared &shared, QChar decim
             || (!container.first_child().empty() && container.first_child().type() != pugi::node_element))) {
         double v = 0;
         const char *text = container.text().get();
-        if (ParseNumber(std::string_view(text), &v, decimal)
-            || ParseNumber(QString::fromUtf8(text).trimmed(), &v, decimal))
-            set(0, double(float(v)));
+        if (ParseFileNumber(std::string_view(text), &v, decimal)
+            || ParseFileNumber(QString::fromUtf8(text).trimmed(), &v, decimal))
+            set(0, double(SingleOf(v)));
         return;
     }
     // One pass over the container: each band takes the first plain element of its name.

@@ -112,11 +112,15 @@ protected:
 
     // The reason in the message of a failed open, which names the file that
     // failed (the one opened last) on its first line.
+    // The message names the file once: on its first line with the reason after
+    // it, or in a reason that names it already ("Unable to open <path>"), which
+    // is then the whole message.
     QString openFailureReason(const QString &prompt) const
     {
-        const QString head = QDir::toNativeSeparators(mLastOpened) + QStringLiteral("\r\n\r\n");
-        EXPECT_TRUE(prompt.startsWith(head)) << "the message does not name " << mLastOpened.toStdString() << ": "
-                                             << prompt.toStdString();
+        const QString path = QDir::toNativeSeparators(mLastOpened);
+        EXPECT_EQ(prompt.count(path), 1) << "the message does not name " << path.toStdString() << " once: "
+                                         << prompt.toStdString();
+        const QString head = path + QStringLiteral("\r\n\r\n");
         return prompt.startsWith(head) ? prompt.mid(head.size()) : prompt;
     }
 

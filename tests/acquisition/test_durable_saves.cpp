@@ -386,8 +386,7 @@ TEST_F(DurableSaveTest, AFlushThatFailsLeavesTheOldFileAndSaysSo)
 }
 
 // A data file's save says why it failed, as for a failed write, and the file in
-// memory is still to be saved; also when the folder cannot be flushed after the
-// new file took the old one's place (it may not survive a power loss).
+// memory is still to be saved.
 TEST_F(DurableSaveTest, AFailedFlushOfADataFileReportsTheCauseAndKeepsTheChanges)
 {
     const QString target = path(QStringLiteral("survey.xml"));
@@ -399,7 +398,6 @@ TEST_F(DurableSaveTest, AFailedFlushOfADataFileReportsTheCauseAndKeepsTheChanges
     } cases[] = {
         {"the data, a disk error", false, EIO, QStringLiteral("75: Input/output error: ") + target},
         {"the data, a full disk", false, ENOSPC, QStringLiteral("61: Disk full: ") + target},
-        {"the folder, a disk error", true, EIO, QStringLiteral("75: Input/output error: ") + target},
     };
     gTarget = target;
     for (const auto &c : cases) {
@@ -419,6 +417,54 @@ TEST_F(DurableSaveTest, AFailedFlushOfADataFileReportsTheCauseAndKeepsTheChanges
         SetDiskSyncCall(nullptr);
         gFailErrno = 0;
         EXPECT_TRUE(f.IsChanged());
+    }
+}
+
+// Once the new file has taken the old one's place the save has happened: a
+// folder whose flush fails after it leaves every writer's file saved, no error
+// raised, and the user told that the file was written but its folder may not
+// have reached the disk. A file system that cannot flush folders at all is no
+// failure and is not told.
+TEST_F(DurableSaveTest, AFolderThatCannotBeFlushedAfterTheRenameLeavesTheFileSavedAndSaysSo)
+{
+    const struct {
+        int failure;
+        bool told;
+    } cases[] = {
+        {EIO, true}, {ENOSPC, true}, {EINVAL, false}, {EROFS, false},
+        {ENOTSUP, false}, {EOPNOTSUPP, false}, {ENOSYS, false},
+    };
+    int version = 1;
+    for (const Writer &w : writers()) {
+        gTarget = w.target;
+        w.write(version, Size::Small);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(w.what) + ", " + std::strerror(c.failure));
+            const QStringList folder = filesIn(QFileInfo(gTarget).absolutePath());
+            shell.messages.clear();
+            SetDiskSyncCall(recordingSync);
+            gFailErrno = c.failure;
+            gFailFolder = true;
+            const std::optional<AppError> error = failureOf(w, ++version, Size::Small);
+            SetDiskSyncCall(nullptr);
+            gFailErrno = 0;
+            EXPECT_FALSE(error) << "a saved file reported as failed: " << error->text().toStdString();
+            const QList<FakeShell::Message> told = shell.messages;
+            QString why;
+            EXPECT_EQ(w.reopen(&why), std::optional<int>(version)) << why.toStdString();
+            EXPECT_EQ(filesIn(QFileInfo(gTarget).absolutePath()), folder) << "a temporary file was left behind";
+            if (c.told) {
+                ASSERT_EQ(told.size(), 1);
+                EXPECT_EQ(told[0].prompt,
+                          native(gTarget) + QStringLiteral(" was saved, but its folder could not be flushed to the disk (")
+                              + QString::fromLocal8Bit(std::strerror(c.failure))
+                              + QStringLiteral("): should the computer lose power before the system writes the folder "
+                                               "out, the file may go back to its previous version."));
+                EXPECT_EQ(told[0].style, MsgExclamation);
+            } else {
+                EXPECT_TRUE(told.isEmpty()) << told[0].prompt.toStdString();
+            }
+        }
     }
 }
 

@@ -366,6 +366,30 @@ TEST_P(BinaryDownloadTest, ImplausibleLogSizesAreRefusedAndTheOtherLogsKept)
     EXPECT_FALSE(m.prompt.contains(QStringLiteral("Log 2"))) << m.prompt.toStdString();
 }
 
+// A level the meter sends that no single can hold (NaN, infinity) leaves its log
+// out, named with the reason, as a corrupt entry does; it is never read as 0.
+TEST_P(BinaryDownloadTest, ALevelNoSingleCanHoldLeavesItsLogOutNamed)
+{
+    BinaryLogContent nanInterval = logs.contents[0];
+    nanInterval.intervals[1].leqA = std::numeric_limits<double>::quiet_NaN();
+    BinaryLogContent infiniteTotal = logs.contents[2];
+    infiniteTotal.cumulative.lmaxA = -std::numeric_limits<double>::infinity();
+    meter.addLog(nanInterval);
+    meter.addLog(logs.contents[1]);
+    meter.addLog(infiniteTotal);
+
+    EXPECT_TRUE(download()) << messages().join(" | ").toStdString();
+    ASSERT_EQ(data->Locations.count(), 1);
+    ExpectRecords(*data->Locations.item(1), profile(), logs.contents[1], logs.stamps[1]);
+    ASSERT_EQ(shell.messages.size(), 1);
+    const QString prompt = shell.messages[0].prompt;
+    const QString notDownloaded = QStringLiteral("Log %1 (%2) was not downloaded: its value at byte ");
+    EXPECT_TRUE(prompt.contains(notDownloaded.arg(1).arg(LineOf(nanInterval.start)))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(notDownloaded.arg(3).arg(LineOf(infiniteTotal.start)))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(QStringLiteral("is not a number a level can hold (6: Overflow)"))) << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains(QStringLiteral("Log 2"))) << prompt.toStdString();
+}
+
 TEST_P(BinaryDownloadTest, AnImpossibleLogCountIsRefusedAtOnce)
 {
     meter.addLog(logs.contents[0]);

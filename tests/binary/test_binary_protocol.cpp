@@ -103,10 +103,6 @@ TEST(BinaryHelpers, Round2RoundsTheDecimalTextHalvesAwayInAnyLocale)
         {-0.125, -0.13f},
         {0.004999, 0},
         {123456.789, 123456.79f},
-        {std::numeric_limits<double>::quiet_NaN(), 0},
-        {std::numeric_limits<double>::infinity(), 0},
-        {-std::numeric_limits<double>::infinity(), 0},
-        {1e300, 0},   // beyond a single
     };
     const QLocale savedDefault;
     const std::string savedC = std::setlocale(LC_ALL, nullptr);
@@ -118,6 +114,21 @@ TEST(BinaryHelpers, Round2RoundsTheDecimalTextHalvesAwayInAnyLocale)
     }
     QLocale::setDefault(savedDefault);
     std::setlocale(LC_ALL, savedC.c_str());
+}
+
+// A level no single can hold is refused, never read as 0 (which would show as a
+// plausible value and be saved).
+TEST(BinaryHelpers, Round2RefusesALevelNoSingleCanHold)
+{
+    for (const double value : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), 1e300, -3.5e38}) {
+        try {
+            Round2(value);
+            ADD_FAILURE() << value << " was read";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), ErrOverflow) << value;
+        }
+    }
 }
 
 TEST(BinaryHelpers, RecordFieldsByOffsetWithZerosBeyondTheEnd)

@@ -6,6 +6,7 @@
 
 #include "DropTesting.h"
 #include "FlexGrid.h"
+#include "IntervalList.h"
 #include "TabSet.h"
 
 #include <QDragEnterEvent>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTableView>
 #include <QTabBar>
 #include <QUrl>
 
@@ -362,10 +364,7 @@ TEST_F(EditCommandsTest, CtrlDragBetweenTwoWindowsMovesShiftDragCopies)
     ASSERT_NE(&first, &second);
 
     // Ctrl alone: a move starts from the first window's tree.
-    QTest::mousePress(first.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      nodePoint(first, QStringLiteral("L:a1")));
-    QTest::mouseRelease(first.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                        nodePoint(first, QStringLiteral("L:a1")));
+    PressToDrag(first.tvwTreeView->viewport(), Qt::ControlModifier, nodePoint(first, QStringLiteral("L:a1")));
     EXPECT_TRUE(gBlnNodeDragPending);
     EXPECT_TRUE(gBlnDragMove);
     EXPECT_EQ(gObjDragNode.key, key(QStringLiteral("L:a1")));
@@ -378,10 +377,7 @@ TEST_F(EditCommandsTest, CtrlDragBetweenTwoWindowsMovesShiftDragCopies)
     EXPECT_NE(first.tvwTreeView->FindNode(key(QStringLiteral("L:a1"))), nullptr) << "every tree was rebuilt";
 
     // Shift alone: a copy, and the pressed node is opened.
-    QTest::mousePress(second.tvwTreeView->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      nodePoint(second, QStringLiteral("L:b1")));
-    QTest::mouseRelease(second.tvwTreeView->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                        nodePoint(second, QStringLiteral("L:b1")));
+    PressToDrag(second.tvwTreeView->viewport(), Qt::ShiftModifier, nodePoint(second, QStringLiteral("L:b1")));
     EXPECT_FALSE(gBlnDragMove);
     EXPECT_EQ(second.tvwTreeView->Tag, key(QStringLiteral("L:b1")));
     const auto copied = nodeData(key(QStringLiteral("L:b1")));
@@ -410,8 +406,7 @@ TEST_F(EditCommandsTest, DropsTheTreeRefuses)
     openFiles();
     frmExplorer &w = explorer(main);
     const auto pressWithCtrl = [&](const QString &symbol) {
-        QTest::mousePress(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier, nodePoint(w, symbol));
-        QTest::mouseRelease(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier, nodePoint(w, symbol));
+        PressToDrag(w.tvwTreeView->viewport(), Qt::ControlModifier, nodePoint(w, symbol));
     };
 
     // A data set moved onto its own file: nothing changes.
@@ -458,10 +453,7 @@ TEST_F(EditCommandsTest, ADragLetGoOutsideTheTreesDoesNotTurnTheNextPasteIntoAMo
     clickNode(w, QStringLiteral("L:a1"));
     main.RunMenuCommand(M::Edit, 1);   // Copy
     // A Ctrl drag of another node, let go outside every tree.
-    QTest::mousePress(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      nodePoint(w, QStringLiteral("L:b1")));
-    QTest::mouseRelease(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                        nodePoint(w, QStringLiteral("L:b1")));
+    PressToDrag(w.tvwTreeView->viewport(), Qt::ControlModifier, nodePoint(w, QStringLiteral("L:b1")));
     ASSERT_TRUE(gBlnDragMove);
 
     clickNode(w, QStringLiteral("F:C"));
@@ -480,8 +472,7 @@ TEST_F(EditCommandsTest, ADropOnTheExposureCalculatorEndsTheDrag)
     ASSERT_TRUE(w.IsTabDoseCalc());
 
     // A drag of a log started while the window shows the exposure calculator.
-    QTest::mousePress(w.tvwTreeView->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      nodePoint(w, QStringLiteral("L:a2")));
+    PressToDrag(w.tvwTreeView->viewport(), Qt::ShiftModifier, nodePoint(w, QStringLiteral("L:a2")));
     ASSERT_TRUE(gBlnNodeDragPending);
     EXPECT_TRUE(gBlnDragFromExpCalc);
     const int rows = w.grdDose->Rows();
@@ -582,6 +573,120 @@ TEST_F(EditCommandsTest, RightClickOnTheTreeSelectsAndShowsTheTreePopup)
     EXPECT_EQ(onNothing.shown, QStringList({"-Cut", "-Copy", "-Paste", "|", "-Force Recalc", "|", "-Delete", "Rename",
                                             "Close", "|", "Display Options..."}));
     EXPECT_EQ(w.SelectedNode(), nullptr);
+}
+
+// A log on show whose node goes from the trees (deleted, alone or with its list
+// or data set; moved by Cut and Paste or by a drag) is let go by the window,
+// which shows the start page again: a log no tree shows leaves memory with its
+// zoomed copy, the intervals table's hold on it and the interval lists' lines.
+TEST_F(EditCommandsTest, AWindowLetsGoOfTheLogItShowedWhenItsNodeGoes)
+{
+    mdiMain &main = shownMain();
+    frmExplorer &w = explorer(main);
+    const auto popup = [&](const QString &symbol, const QString &command) {
+        script.answers = {AnswerOk};
+        PopupAnswer answer(command);
+        QTest::mousePress(w.tvwTreeView->viewport(), Qt::RightButton, {}, nodePoint(w, symbol));
+        EXPECT_TRUE(answer.answered);
+    };
+    const auto ctrlDrag = [&](const QString &symbol, const QString &target) {
+        const QString source = key(symbol);
+        PressToDrag(w.tvwTreeView->viewport(), Qt::ControlModifier, nodePoint(w, symbol));
+        EXPECT_TRUE(dropOn(w, nodePoint(w, target), *nodeData(source), Qt::CopyAction | Qt::MoveAction));
+    };
+    const struct {
+        const char *what;
+        std::function<void()> remove;
+        bool gone;   // the log itself leaves memory (a moved log lives on where it went)
+        const char *after;
+    } cases[] = {
+        {"deleted from the tree's popup", [&] { popup(QStringLiteral("L:a2"), QStringLiteral("Delete")); }, true,
+         "A{Site[421] L:a1} B{Depot[900] L:b1}"},
+        {"its list deleted", [&] { popup(QStringLiteral("X:Site"), QStringLiteral("Delete")); }, true,
+         "A{Site[421]} B{Depot[900] L:b1}"},
+        {"its data set deleted", [&] { popup(QStringLiteral("I:Site"), QStringLiteral("Delete")); }, true,
+         "A{} B{Depot[900] L:b1}"},
+        {"cut and pasted into another file",
+         [&] {
+             clickNode(w, QStringLiteral("L:a2"));   // the tree has the focus again
+             main.RunMenuCommand(M::Edit, 0);
+             clickNode(w, QStringLiteral("I:Depot"));
+             main.RunMenuCommand(M::Edit, 3);
+         },
+         false, "A{Site[421] L:a1} B{Depot[900] L:b1 | Site[421] L:a2}"},
+        {"moved by a drag", [&] { ctrlDrag(QStringLiteral("L:a2"), QStringLiteral("F:B")); }, false,
+         "A{Site[421] L:a1} B{Depot[900] L:b1 | Site[421] L:a2}"},
+        {"its data set moved by a drag (a copy goes)",
+         [&] { ctrlDrag(QStringLiteral("I:Site"), QStringLiteral("F:B")); }, true,
+         "A{} B{Site[421] L:a1,a2 | Depot[900] L:b1}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        gColFiles.clear();
+        main.RebuildExplorerTrees();
+        addFile(QStringLiteral("A"), {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"),
+                                                  {makeLog(0, QStringLiteral("a1"), 30),
+                                                   makeLog(0, QStringLiteral("a2"), 30)})});
+        addFile(QStringLiteral("B"), {makeDataSet(QStringLiteral("Depot"), QStringLiteral("900"),
+                                                  {makeLog(0, QStringLiteral("b1"), 30)})});
+        std::weak_ptr<clsLog> log = gColFiles.item(1)->InstrumentDatas.item(1)->Locations.item(2);
+        std::weak_ptr<clsLog> zoomed;
+        clickNode(w, QStringLiteral("L:a2"));
+        ASSERT_EQ(w.mObjLog(), log.lock());
+        // The intervals table on show, and a zoomed copy of the log displayed.
+        QTabBar *tabs = w.tabLog->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(eTabIntervalsTable).center());
+        ASSERT_GT(w.grdTable->model()->rowCount(), 0);
+        {
+            auto copy = std::make_shared<clsLog>();
+            copy->Copy(*log.lock(), 5, 20);
+            zoomed = copy;
+            w.SetDisplayLog(copy);
+        }
+
+        c.remove();
+        EXPECT_EQ(describeOpenFiles(), QString::fromLatin1(c.after));
+        EXPECT_EQ(w.mObjLog(), nullptr);
+        EXPECT_EQ(w.mObjDisplayLog(), nullptr);
+        EXPECT_EQ(w.tvwTreeView->Tag, "");
+        EXPECT_TRUE(w.picDefault->isVisible()) << "the start page shows";
+        EXPECT_EQ(w.lstInterval->count(), 0);
+        EXPECT_TRUE(zoomed.expired()) << "the zoomed copy is still held";
+        EXPECT_EQ(log.expired(), c.gone);
+        for (QTreeWidgetItem *n : w.tvwTreeView->Nodes())
+            EXPECT_NE(ExplorerTree::ImageKey(n), "FILEOPEN") << "no node shows an opened log";
+    }
+}
+
+// A log once shown in the intervals table, then left for another log on
+// another tab, is not held by the table when its file closes: the table shows
+// the displayed log only.
+TEST_F(EditCommandsTest, ALogTheTableShowedBeforeAnotherWasOpenedLeavesWithItsFile)
+{
+    mdiMain &main = shownMain();
+    frmExplorer &w = explorer(main);
+    addFile(QStringLiteral("A"), {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"),
+                                              {makeLog(0, QStringLiteral("a1"), 30)})});
+    addFile(QStringLiteral("B"), {makeDataSet(QStringLiteral("Depot"), QStringLiteral("900"),
+                                              {makeLog(0, QStringLiteral("b1"), 30)})});
+    std::weak_ptr<clsLog> log = gColFiles.item(1)->InstrumentDatas.item(1)->Locations.item(1);
+    clickNode(w, QStringLiteral("L:a1"));
+    QTabBar *tabs = w.tabLog->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(eTabIntervalsTable).center());
+    ASSERT_GT(w.grdTable->model()->rowCount(), 0);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(eTabFullLog).center());
+    clickNode(w, QStringLiteral("L:b1"));
+    ASSERT_EQ(w.mObjLog(), gColFiles.item(2)->InstrumentDatas.item(1)->Locations.item(1));
+
+    clickNode(w, QStringLiteral("F:A"));
+    script.answers = {AnswerNo};
+    main.RunMenuCommand(M::File, 3);
+    ASSERT_EQ(describeOpenFiles(), QStringLiteral("B{Depot[900] L:b1}"));
+    EXPECT_TRUE(log.expired()) << "the closed file's log is still held";
+
+    // The table shows the log on show when it shows again.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(eTabIntervalsTable).center());
+    EXPECT_EQ(w.grdTable->model()->rowCount(), 30 + 1);
 }
 
 TEST_F(EditCommandsTest, TheTreePopupDeletesAndRenames)

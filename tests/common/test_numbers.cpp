@@ -61,6 +61,66 @@ TEST(NumbersVal, LeadingNumber)
         EXPECT_DOUBLE_EQ(ValLeading(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
+// A number field of a file: a number, no number (the field's default), or a
+// number no field can hold, which is refused as an overflow rather than read as
+// no number (and so as 0).
+TEST(NumbersParse, FileFieldsRefuseNumbersNoFieldCanHold)
+{
+    enum Outcome { Number, NoNumber, Overflow };
+    struct Case { const char *text; Outcome outcome; double value; } cases[] = {
+        {"85.25", Number, 85.25},      {" -3 ", Number, -3},         {"1E+308", Number, 1e308},
+        {"1e-400", NoNumber, 0},       {"abc", NoNumber, 0},         {"", NoNumber, 0},
+        {"nancy", NoNumber, 0},        {"information", NoNumber, 0}, {"3.75dB", NoNumber, 0},
+        {"1e400", Overflow, 0},        {"-1e400", Overflow, 0},      {"1.8e308", Overflow, 0},
+        {"0.000001e315", Overflow, 0}, {"inf", Overflow, 0},         {"-inf", Overflow, 0},
+        {"+INF", Overflow, 0},         {"Infinity", Overflow, 0},    {" -Infinity ", Overflow, 0},
+        {"nan", Overflow, 0},          {"NaN", Overflow, 0},         {"-nan", Overflow, 0},
+        {"\xe2\x88\x9e", Overflow, 0},   {"-\xe2\x88\x9e", Overflow, 0},  {"\xe2\x88\x9e" "1", NoNumber, 0},
+        {"1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000",
+         Overflow, 0},
+    };
+    SeparatorScope scope(".", "/");
+    for (const Case &c : cases) {
+        for (const bool wide : {false, true}) {
+            double v = -999;
+            Outcome outcome = NoNumber;
+            try {
+                const bool read = wide ? ParseFileNumber(QString::fromUtf8(c.text), &v)
+                                       : ParseFileNumber(std::string_view(c.text), &v, QLatin1Char('.'));
+                outcome = read ? Number : NoNumber;
+            } catch (const AppError &e) {
+                EXPECT_EQ(e.number(), ErrOverflow) << c.text;
+                outcome = Overflow;
+            }
+            EXPECT_EQ(outcome, c.outcome) << c.text << (wide ? " (text)" : " (bytes)");
+            if (c.outcome == Number && outcome == Number) {
+                EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+            }
+        }
+    }
+}
+
+TEST(NumbersVal, FileFieldsBeginningWithInfinityOrNaNOverflow)
+{
+    struct Case { const char *text; bool overflows; double value; } cases[] = {
+        {"3.75 dB", false, 3.75}, {"abc", false, 0},  {"nancy", false, 0},  {"info", false, 0},
+        {"inf", true, 0},         {"-INF dB", true, 0}, {" NaN,", true, 0},  {"+Infinity", true, 0},
+        {"1e999", true, 0},
+    };
+    for (const Case &c : cases) {
+        try {
+            const double v = FileValLeading(QString::fromLatin1(c.text));
+            EXPECT_FALSE(c.overflows) << c.text;
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        } catch (const AppError &e) {
+            EXPECT_TRUE(c.overflows) << c.text;
+            EXPECT_EQ(e.number(), ErrOverflow) << c.text;
+        }
+    }
+}
+
 TEST(NumbersRounding, WholeNumbersHalvesToEven)
 {
     struct Case { double in; qint16 out; } cases[] = {

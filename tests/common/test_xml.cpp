@@ -486,6 +486,7 @@ TEST_F(XmlReaders, NumbersBeyondTheTypeRaiseOverflow)
         bool integerOverflows;
         bool longOverflows;
         bool singleOverflows;
+        bool flagOverflows = false;
     };
     const Case cases[] = {
         {"32767.5", true, false, false},   // rounds to 32768
@@ -495,6 +496,12 @@ TEST_F(XmlReaders, NumbersBeyondTheTypeRaiseOverflow)
         {"-2147483649", true, true, false},
         {"1E+39", true, true, true},
         {"-1E+39", true, true, true},
+        // Beyond any double, infinity and NaN: once read as 0 without a word.
+        {"1e400", true, true, true, true},
+        {"-1e400", true, true, true, true},
+        {"inf", true, true, true, true},
+        {"-Infinity", true, true, true, true},
+        {"nan", true, true, true, true},
     };
     for (const Case &c : cases) {
         XmlDocumentPtr keep;
@@ -511,6 +518,8 @@ TEST_F(XmlReaders, NumbersBeyondTheTypeRaiseOverflow)
         EXPECT_EQ(overflows([&] { GetTagInteger(rec, "v"); }), c.integerOverflows) << show(c.text);
         EXPECT_EQ(overflows([&] { GetTagLong(rec, "v"); }), c.longOverflows) << show(c.text);
         EXPECT_EQ(overflows([&] { GetTagSingle(rec, "v"); }), c.singleOverflows) << show(c.text);
+        // A flag is a number too: one no field can hold is no flag either.
+        EXPECT_EQ(overflows([&] { GetTagBoolean(rec, "v"); }), c.flagOverflows) << show(c.text);
     }
 }
 

@@ -108,6 +108,32 @@ TEST_F(ExpTimeTest, ATaveraLogOfTheInvokingWindowTakesTheAcceptedTime)
     windows.expectOnlySecondTook(8.5f);
 }
 
+// OK on the time proposed, left as it was or typed again, is no change: the
+// dialog answers 0 as for Cancel (the caller then gives no calculator row the
+// time), and a Tavera log is left as it was.
+TEST_F(ExpTimeTest, OkOnTheProposedTimeChangesNothing)
+{
+    for (const char *typed : {"", "6", "06:00:00"}) {
+        SCOPED_TRACE(typed);
+        TwoTaveraWindows windows;
+        clsLog &log = *windows.log2;
+        log.objLogOptions.ExposureTime = 6;
+        log.RecalcValues(0);
+        const float dose = log.DoseETCumA().CalcValue();
+        ChangeCounter changes(log);
+        whenShown<frmExpTime>([&](frmExpTime &dlg) {
+            if (*typed)
+                typeInto(timeBox(dlg), QString::fromLatin1(typed), false);
+            clickButton(dlg, "cmdOK");
+        });
+        EXPECT_FLOAT_EQ(frmExpTime::getExpTime(log.objLogOptions.ExposureTime, 0, windows.window2), 0.0f);
+        EXPECT_FLOAT_EQ(log.objLogOptions.ExposureTime, 6.0f);
+        EXPECT_FLOAT_EQ(log.DoseETCumA().CalcValue(), dose);
+        EXPECT_TRUE(windows.set2.isEmpty());
+        EXPECT_EQ(changes.count, 0);
+    }
+}
+
 TEST_F(ExpTimeTest, OtherLogsAndCancelLeaveTheLogAsItWas)
 {
     const struct {

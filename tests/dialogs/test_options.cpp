@@ -5,6 +5,8 @@
 
 #include "DialogSupport.h"
 #include "Twips.h"
+#include "basModelRules.h"
+#include "basPlotRules.h"
 #include "basStrings.h"
 #include "clsLogOptions.h"
 #include "frmBrowse.h"
@@ -655,6 +657,81 @@ TEST_F(OptionsTest, FullLogTabStoresTheTicksBackIntoTheSetsTheyCameFrom)
     EXPECT_EQ(optionsText(windowOptions), windowBefore) << "the log's choices are the log's own";
 }
 
+// The Display Options of a Tavera log offer the parameters its views show (the
+// family's table over the log's flags), not the log's own flags, and what is
+// ticked there is what the views then show.
+TEST_F(OptionsTest, ATaveraLogsDisplayOptionsOfferWhatItsViewsShow)
+{
+    clsOptions windowOptions;
+    auto log = makeLog(true);
+    ASSERT_TRUE(IsTaveraModel(log->InsName));
+    clsLogOptions &own = log->objLogOptions;
+    // The log's own flags say otherwise than the table for these.
+    for (qint16 chart = 1; chart <= 2; ++chart) {
+        own.setPlottable(1, chart, clsLogOptions::eLmin, false);
+        own.setPlottable(1, chart, clsLogOptions::eLtm3, true);
+        own.setPlottable(1, chart, clsLogOptions::eLtm5, true);
+        own.setPlottable(1, chart, clsLogOptions::eLn4, true);
+    }
+    own.setStoredPlotted(1, 1, clsLogOptions::eLmin, false);
+    const clsLogOptions shown = ViewOptions(*log);
+    ASSERT_TRUE(shown.Plottable(1, 1, clsLogOptions::eLmin));
+    ASSERT_FALSE(shown.Plottable(1, 1, clsLogOptions::eLtm3));
+    const clsLogOptions ownBefore = own;
+
+    whenShown<frmOptions>([&](frmOptions &dlg) {
+        for (int i = 0; i < frmOptions::PlotBoxCount; ++i) {
+            const qint16 k = frmOptions::PlotParameter(i);
+            if (i == 14 || k == clsLogOptions::eOverload)
+                continue;
+            SCOPED_TRACE(plotBox(dlg, i)->text().toStdString());
+            EXPECT_EQ(!plotBox(dlg, i)->isHidden(), shown.Plottable(1, 1, k));
+        }
+        EXPECT_FALSE(plotBox(dlg, 1)->isHidden()) << "Lmin, which the views show";
+        for (int i : {10, 11, 18, 24})
+            EXPECT_TRUE(plotBox(dlg, i)->isHidden()) << "Ltm3, Ltm5, Ln4 and Ln10 the views leave out";
+        click(plotBox(dlg, 1));
+        click(button(dlg, QStringLiteral("cmdOK")));
+    });
+    EXPECT_TRUE(frmOptions::ShowFromLogTabCtrlRightClick(*log, windowOptions, 1300, 1900, 0, false));
+    EXPECT_TRUE(ViewOptions(*log).IsPlotted(1, 1, clsLogOptions::eLmin)) << "the views show the Lmin ticked";
+    for (qint16 chn = 1; chn <= 2; ++chn)
+        for (qint16 chart = 1; chart <= 2; ++chart)
+            for (qint16 k = 1; k <= clsLogOptions::ParameterCount(); ++k)
+                EXPECT_EQ(own.Plottable(chn, chart, k), ownBefore.Plottable(chn, chart, k))
+                    << "the log's own flags are the log's: " << chn << chart << k;
+}
+
+// OK without a change keeps every stored choice, those of parameters that
+// cannot be shown now too (a data file keeps them; the defaults as well).
+TEST_F(OptionsTest, AnOkWithoutAChangeKeepsEveryStoredChoice)
+{
+    for (const bool logTab : {false, true}) {
+        SCOPED_TRACE(logTab ? "a log's Display Options" : "Tools > Settings");
+        clearSettings();
+        clsOptions windowOptions;
+        auto log = makeLog(false, true);
+        clsLogOptions &edited = logTab ? log->objLogOptions : windowOptions.objLogOptions();
+        // Choices kept where the parameter cannot be shown now.
+        ASSERT_FALSE(log->objLogOptions.Plottable(1, 2, clsLogOptions::eLn3));
+        log->objLogOptions.setStoredPlotted(1, 2, clsLogOptions::eLn3, true);
+        windowOptions.objLogOptions().setStoredPlotted(2, 1, clsLogOptions::eLtm3, true);
+        ASSERT_FALSE(windowOptions.objLogOptions().Plottable(2, 1, clsLogOptions::eLtm3));
+        const std::string xml = log->SetTagData(true).toStdString();
+        const std::string disp = edited.SetTagData().toStdString();
+        const QStringList options = optionsText(windowOptions);
+
+        whenShown<frmOptions>([&](frmOptions &dlg) { click(button(dlg, QStringLiteral("cmdOK"))); });
+        if (logTab)
+            EXPECT_TRUE(frmOptions::ShowFromLogTabCtrlRightClick(*log, windowOptions, 1300, 1900, 1, false));
+        else
+            EXPECT_TRUE(frmOptions::ShowFromToolsMenu(1000, 700, ExplorerWindowLink{&windowOptions}));
+        EXPECT_EQ(edited.SetTagData().toStdString(), disp);
+        EXPECT_EQ(log->SetTagData(true).toStdString(), xml) << "the log as a save would write it";
+        EXPECT_EQ(optionsText(windowOptions), options);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // A new exposure time reaches the logs of the window the dialog came from
 
@@ -669,6 +746,59 @@ TEST_F(OptionsTest, ATaveraLogOfTheInvokingWindowTakesTheNewExposureTime)
     EXPECT_TRUE(frmOptions::ShowFromToolsMenu(1000, 700, windows.window2));
     windows.expectOnlySecondTook(10.0f);
     EXPECT_FLOAT_EQ(windows.options2.objLogOptions().ExposureTime, 10.0f);
+}
+
+// An OK that leaves the exposure time as the box showed it (the defaults' time
+// in the Tools menu, the log's own in its tabs' popup) gives no log a new time,
+// even where the two differ.
+TEST_F(OptionsTest, AnOkWithoutANewExposureTimeChangesNoLog)
+{
+    enum class Open { ToolsMenu, LogTab };
+    const struct {
+        const char *what;
+        Open open;
+        const char *typed;   // "" types nothing
+    } cases[] = {
+        {"Tools menu, only the company changed", Open::ToolsMenu, ""},
+        {"Tools menu, the shown time typed again", Open::ToolsMenu, "8"},
+        {"the log's popup, nothing changed", Open::LogTab, ""},
+        {"the log's popup, its own time typed again", Open::LogTab, "6"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoTaveraWindows windows;
+        clsLog &log = *windows.log2;
+        log.objLogOptions.ExposureTime = 6;
+        log.RecalcValues(0);
+        const float dose = log.DoseETCumA().CalcValue();
+        const float lepd = log.LepdETCumA().CalcValue();
+        const std::string xml = log.SetTagData(true).toStdString();
+        ChangeCounter changes(log);
+        ASSERT_FLOAT_EQ(windows.options2.objLogOptions().ExposureTime, 8.0f);
+
+        whenShown<frmOptions>([&](frmOptions &dlg) {
+            if (c.open == Open::ToolsMenu)
+                typeInto(control<QLineEdit>(dlg, QStringLiteral("txtCompany")), QStringLiteral("Other Ltd"));
+            if (*c.typed) {
+                if (c.open == Open::ToolsMenu)
+                    showTab(dlg, 2);
+                typeInto(control<QLineEdit>(dlg, QStringLiteral("txtExposureTime")), QString::fromLatin1(c.typed));
+            }
+            click(button(dlg, QStringLiteral("cmdOK")));
+        });
+        if (c.open == Open::ToolsMenu)
+            EXPECT_TRUE(frmOptions::ShowFromToolsMenu(1000, 700, windows.window2));
+        else
+            frmOptions::DisplayOptionsFromLogTab(windows.window2, 1300, 1900, 0, false);
+
+        EXPECT_FLOAT_EQ(log.objLogOptions.ExposureTime, 6.0f);
+        EXPECT_FLOAT_EQ(log.DoseETCumA().CalcValue(), dose);
+        EXPECT_FLOAT_EQ(log.LepdETCumA().CalcValue(), lepd);
+        EXPECT_EQ(log.SetTagData(true).toStdString(), xml) << "the log as a save would write it";
+        EXPECT_EQ(changes.count, 0);
+        EXPECT_TRUE(windows.set2.isEmpty()) << "the calculator's row keeps its time";
+        EXPECT_FLOAT_EQ(windows.options2.objLogOptions().ExposureTime, 8.0f);
+    }
 }
 
 TEST_F(OptionsTest, WithoutAnOpenedLogOrForAnotherFamilyOnlyTheOptionChanges)

@@ -396,6 +396,38 @@ TEST_F(WizardTest, ADamagedRangeFromAFileIsNotShownNorKept)
 // ---------------------------------------------------------------------------
 // The result in the log, its recalculation and its file
 
+// Finish on the ranges and the choice the log holds, as they are shown, is no
+// result: the caller recalculates nothing and keeps what it shows.
+TEST_F(WizardTest, FinishWithoutAChangeIsNoResult)
+{
+    const struct {
+        const char *what;
+        QStringList ranges;
+        bool include;
+        bool pickAgain;   // the shown range picked again before Finish
+    } cases[] = {
+        {"a range left out, finished at once", {QStringLiteral("2~4")}, false, false},
+        {"a range kept, picked again", {QStringLiteral("3~5")}, true, true},
+        {"two ranges, finished on the first page", {QStringLiteral("1~1"), QStringLiteral("5~6")}, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        log.LogIntervals.CutIntervals = c.ranges;
+        log.LogIntervals.IntervalsToBeIncluded = c.include;
+        whenShown<frmCutIntervals>([&](frmCutIntervals &w) {
+            if (c.pickAgain) {
+                const QStringList ends = c.ranges.first().split(QLatin1Char('~'));
+                pick(w, 0, ends[0].toInt() - 1);
+                pick(w, 1, ends[1].toInt() - 1);
+            }
+            click(button(w, "cmdFinish"));
+        });
+        EXPECT_FALSE(frmCutIntervals::getIntervals(log.LogIntervals, true));
+        EXPECT_EQ(log.LogIntervals.CutIntervals, c.ranges);
+        EXPECT_EQ(log.LogIntervals.IntervalsToBeIncluded, c.include);
+    }
+}
+
 TEST_F(WizardTest, FinishedRangesAreRecalculatedAndSaved)
 {
     QTemporaryDir dir;

@@ -2,8 +2,14 @@
 
 #include "ExplorerTesting.h"
 
+#include "ChartControl.h"
+
 #include <QApplication>
+#include <QDate>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTableView>
 
 #include <numeric>
 
@@ -139,10 +145,16 @@ TEST_F(SelectionTest, ReopeningTheOpenedLogKeepsItsProtectorAndZoomedCopy)
 
 TEST_F(SelectionTest, ResetControlsShowsTheStartPageAndKeepsTheMark)
 {
-    addFile(QStringLiteral("/d/a.xml"), {newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {newLog(0, QStringLiteral("l1"))})});
+    addFile(QStringLiteral("/d/a.xml"), {newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {newLog(0, QStringLiteral("l1"), 3)})});
+    std::weak_ptr<clsLog> log = gColFiles.item(1)->InstrumentDatas.item(1)->Locations.item(1);
     frmExplorer &w = newWindow();
     click(w, QStringLiteral("L1I1F1"));
+    // The intervals table on show holds the log too.
+    QTabBar *bar = w.tabLog->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(eTabIntervalsTable).center());
+    ASSERT_GT(w.grdTable->model()->rowCount(), 0);
     w.ResetControls();
+    EXPECT_EQ(w.grdTable->model()->rowCount(), 0) << "the table lets go of the log";
     EXPECT_TRUE(w.picDefault->isVisible());
     EXPECT_FALSE(w.tabLog->isVisible());
     EXPECT_EQ(w.mObjLog(), nullptr);
@@ -150,6 +162,10 @@ TEST_F(SelectionTest, ResetControlsShowsTheStartPageAndKeepsTheMark)
     EXPECT_EQ(w.Tag, QStringLiteral("L1I1F1"));
     EXPECT_EQ(ExplorerTree::ImageKey(node(w, QStringLiteral("L1I1F1"))), QStringLiteral("FILEOPEN"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("CorvexPro Explorer"));
+    // Its file closed, the log leaves memory: nothing of it stayed in the window.
+    gColFiles.clear();
+    host.RebuildExplorerTrees();
+    EXPECT_TRUE(log.expired());
 }
 
 TEST_F(SelectionTest, RenamingADataSetKeepsItsSerialInTheCaption)
@@ -164,6 +180,95 @@ TEST_F(SelectionTest, RenamingADataSetKeepsItsSerialInTheCaption)
     ASSERT_TRUE(rename(w, QStringLiteral("L1I1F1"), QStringLiteral("Pump room")));
     EXPECT_EQ(set->Locations.item(1)->Name, QStringLiteral("Pump room"));
     EXPECT_EQ(node(w, QStringLiteral("L1I1F1"))->text(0), QStringLiteral("Pump room"));
+}
+
+// A rename shows at once wherever the name shows, in the window where it was
+// typed and in every other: the trees, the charts titled by the log's name (a
+// zoomed copy's included), the instrument label and the title of a window
+// showing a log of the file.
+TEST_F(SelectionTest, ARenameShowsAtOnceInEveryWindow)
+{
+    auto press = newLog(0, QStringLiteral("Press"), 3);
+    press->Interval = 60;
+    press->EndDate.setDate(QStringLiteral("01/03/2024"));
+    press->EndTime.setTime(QStringLiteral("08:03:00"));
+    for (int i = 1; i <= 3; ++i) {
+        LogInterval &r = press->LogIntervals.Record(i);
+        r.SampleDate = double(QDate(1899, 12, 30).daysTo(QDate(2024, 3, 1)));
+        r.SampleTime = 8 * 3600 + (i - 1) * 60;
+        r.mLngInterval = 60;
+        r.mObjLeqA.set(0, 80.0);
+        r.mObjLeqAv.set(0, 80.0);
+    }
+    addFile(QStringLiteral("/d/a.xml"), {newDataSet(QStringLiteral("Day shift"), QStringLiteral("20417"), {press})});
+    const QString path = writeXml(QStringLiteral("site.xml"), {newDataSet(QStringLiteral("Yard"), QStringLiteral("555"),
+                                                                          {newLog(0, QStringLiteral("Gate"))})});
+    auto file = openFile(path);
+    ASSERT_TRUE(file);
+    const QString logKey = QStringLiteral("L1I1F1");
+    frmExplorer &first = newWindow();
+    frmExplorer &second = newWindow();
+    for (frmExplorer *w : {&first, &second})
+        click(*w, logKey);
+    // The second window shows a zoomed copy of the log.
+    auto copy = std::make_shared<clsLog>();
+    copy->Copy(*press, 1, 2);
+    second.SetDisplayLog(copy);
+    second.tabLog_Click(-1);
+    const auto title = [](frmExplorer &w, int tab) {
+        ChartControl *chart = w.chaTab(tab);
+        return chart ? chart->Title().Text : QStringLiteral("(no chart)");
+    };
+    ASSERT_EQ(second.tabLog->Tab(), eTabFullLog);
+    ASSERT_EQ(title(second, eTabFullLog), QStringLiteral("Press"));
+
+    ASSERT_TRUE(rename(first, logKey, QStringLiteral("Press line")));
+    QTest::qWait(1);   // the trees are rebuilt once the edit has ended
+    for (frmExplorer *w : {&first, &second}) {
+        SCOPED_TRACE(w == &first ? "the window renamed in" : "the other window");
+        EXPECT_EQ(node(*w, logKey)->text(0), QStringLiteral("Press line"));
+        EXPECT_EQ(title(*w, eTabFullLog), QStringLiteral("Press line"));
+    }
+    EXPECT_EQ(copy->Name, QStringLiteral("Press line"));
+    QTabBar *bar = second.tabLog->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(eTabCumulativeGraph).center());
+    EXPECT_TRUE(title(second, eTabCumulativeGraph).startsWith(QStringLiteral("Press line")))
+        << qPrintable(title(second, eTabCumulativeGraph));
+
+    ASSERT_TRUE(rename(first, QStringLiteral("I1F1"), QStringLiteral("Night shift")));
+    QTest::qWait(1);
+    EXPECT_EQ(node(second, QStringLiteral("I1F1"))->text(0), QStringLiteral("Night shift [20417]"));
+    EXPECT_EQ(second.lblInsName->toolTip(), QStringLiteral("Night shift"));
+
+    // A file renamed: the window showing one of its logs is titled by its new name.
+    const QString gateKey = QStringLiteral("L%1I%2F%3")
+                                .arg(file->InstrumentDatas.item(1)->Locations.item(1)->LogId)
+                                .arg(file->InstrumentDatas.item(1)->InsDataId)
+                                .arg(file->FileId);
+    click(second, gateKey);
+    ASSERT_EQ(second.windowTitle(), QStringLiteral("Exploring - (site.xml)"));
+    ASSERT_TRUE(rename(first, FileNodeKey(file->FileId), QStringLiteral("renamed.xml")));
+    QTest::qWait(1);
+    EXPECT_EQ(file->FileName, dir.filePath(QStringLiteral("renamed.xml")));
+    EXPECT_EQ(node(second, FileNodeKey(file->FileId))->text(0), QStringLiteral("renamed.xml"));
+    EXPECT_EQ(second.windowTitle(), QStringLiteral("Exploring - (renamed.xml)"));
+}
+
+// Renaming a data set whose log is not the one on show leaves the instrument
+// label with the instrument of the log on show.
+TEST_F(SelectionTest, RenamingAnotherDataSetKeepsTheInstrumentLabelOfTheLogOnShow)
+{
+    auto shown = newDataSet(QStringLiteral("Day shift"), QStringLiteral("111"), {newLog(0, QStringLiteral("Press"))});
+    auto other = newDataSet(QStringLiteral("Yard"), QStringLiteral("222"), {newLog(0, QStringLiteral("Gate"))});
+    addFile(QStringLiteral("/d/a.xml"), {shown, other});
+    frmExplorer &w = newWindow();
+    click(w, QStringLiteral("L1I1F1"));
+    const QString label = w.lblInsName->text();
+    ASSERT_TRUE(label.contains(QStringLiteral("111"))) << qPrintable(label);
+    ASSERT_TRUE(rename(w, QStringLiteral("I2F1"), QStringLiteral("Loading bay")));
+    QTest::qWait(1);
+    EXPECT_EQ(w.lblInsName->text(), label);
+    EXPECT_EQ(w.lblInsName->toolTip(), QStringLiteral("Day shift"));
 }
 
 TEST_F(SelectionTest, ALogListCannotBeRenamed)

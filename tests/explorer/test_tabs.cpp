@@ -154,12 +154,14 @@ TEST_F(TabsTest, ALogWhoseNodeHasGoneDrawsNothing)
     auto log = newLog(0, QStringLiteral("bb"));
     frmExplorer &w = openLog(log);
     const auto before = fills;
-    // The file is closed through another window: the trees are rebuilt, but the
-    // log lives on in this window and finishes a recalculation.
+    // The file is closed through another window: the trees are rebuilt and the
+    // window lets go of the log, which lives on elsewhere and finishes a
+    // recalculation.
     gColFiles.clear();
     host.RebuildExplorerTrees();
     ASSERT_TRUE(w.tvwTreeView->Tag.isEmpty());
-    ASSERT_EQ(w.mObjDisplayLog(), log);
+    ASSERT_EQ(w.mObjDisplayLog(), nullptr);
+    ASSERT_EQ(w.mObjLog(), nullptr);
     EXPECT_NO_THROW(emit log->LogValuesChanged());
     EXPECT_EQ(fills, before);
     EXPECT_TRUE(w.picDefault->isVisible());
@@ -249,6 +251,33 @@ TEST_F(TabsTest, WithoutAProtectorTheDialogOpensOnlyOnTheFirstVisit)
     QTabBar *bar = w.tabLog->tabBar();
     QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(eTabCompareHPD).center());
     EXPECT_EQ(dialog.positions.size(), 2);
+}
+
+// The protector dialog that opens by itself is cancelled: the button still
+// answers a click where it shows, as the pointer delivers it (to whatever lies
+// on top there), with the tab's own views or the program's.
+TEST_F(TabsTest, SelectNewHPDAnswersAfterTheFirstChoiceWasCancelled)
+{
+    for (const bool programViews : {false, true}) {
+        SCOPED_TRACE(programViews ? "the program's views" : "counting views");
+        gBlnHPDAsked = false;
+        FakeProtectorDialog dialog;
+        frmExplorer &w = openLog(newLog(1, QStringLiteral("oct")), !programViews);
+        clickTab(w, eTabCompareHPD);
+        ASSERT_EQ(dialog.positions.size(), 1) << "offered by itself";
+        ASSERT_EQ(w.mObjHP, nullptr);
+        ASSERT_TRUE(w.cmdHPD->isVisible());
+
+        const QPoint centre = w.cmdHPD->rect().center();
+        EXPECT_EQ(w.childAt(w.cmdHPD->mapTo(&w, centre)), w.cmdHPD) << "something lies over the button";
+        const auto muff = protector(true, false);
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            dialog.answers = {attempt == 1 ? ProtectorChoice{} : ProtectorChoice{muff, 1}};
+            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, w.cmdHPD->mapTo(&w, centre));
+            EXPECT_EQ(dialog.positions.size(), 1 + attempt) << "click " << attempt;
+        }
+        EXPECT_EQ(w.mObjHP, muff);
+    }
 }
 
 TEST_F(TabsTest, CommandPredicatesFollowTheTabAndTheViewsThatAreBuilt)

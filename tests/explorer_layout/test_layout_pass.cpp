@@ -54,17 +54,18 @@ TEST(LayoutPass, OuterFrame)
         // expected
         double tree, treeHeight, tabLeft, tabWidth, tabHeight, displayLeft, displayTop;
     } const cases[] = {
-        {"a splitter left of its floor", 20000, 9000, 200, false, true, 1000, 8970, 1085, 18596, 7545, 1085, 7665},
-        {"the splitter where asked", 20000, 9000, 4000, false, true, 4000, 8970, 4085, 15596, 7545, 4085, 7665},
-        {"hidden panels with a log", 20000, 9000, 200, true, true, 3915, 7545, 4000, 15681, 8970, 0, 7665},
-        {"hidden panels, any position", 20000, 9000, 8000, true, true, 3915, 7545, 4000, 15681, 8970, 0, 7665},
-        {"hidden panels without a log", 20000, 9000, 8000, true, false, 3915, 8970, 4000, 15681, 7545, 0, 7665},
+        // The tab set ends 30 inside the right edge; the strip's frames 30 above the bottom.
+        {"a splitter left of its floor", 20000, 9000, 200, false, true, 1000, 8970, 1085, 18885, 7515, 1085, 7635},
+        {"the splitter where asked", 20000, 9000, 4000, false, true, 4000, 8970, 4085, 15885, 7515, 4085, 7635},
+        {"hidden panels with a log", 20000, 9000, 200, true, true, 3915, 7515, 4000, 15970, 8970, 0, 7635},
+        {"hidden panels, any position", 20000, 9000, 8000, true, true, 3915, 7515, 4000, 15970, 8970, 0, 7635},
+        {"hidden panels without a log", 20000, 9000, 8000, true, false, 3915, 8970, 4000, 15970, 7515, 0, 7635},
         // A window narrower than tree and floor: the right column runs past the edge;
         // shorter than the tab set's floor and the strip, the strip runs past the bottom.
         {"a small window", 3000, 2000, 2000, false, true, 2000, 4365, 2085, 5260, 5425, 2085, 5545},
         // Half a twip of height goes to the even neighbour.
-        {"height rounded down to even", 20000, 9000.5, 1000, false, true, 1000, 8970, 1085, 18596, 7545, 1085, 7665},
-        {"height rounded up to even", 20000, 9001.5, 1000, false, true, 1000, 8972, 1085, 18596, 7547, 1085, 7667},
+        {"height rounded down to even", 20000, 9000.5, 1000, false, true, 1000, 8970, 1085, 18885, 7515, 1085, 7635},
+        {"height rounded up to even", 20000, 9001.5, 1000, false, true, 1000, 8972, 1085, 18885, 7517, 1085, 7637},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,7 +105,10 @@ TEST(LayoutPass, OuterFrame)
             EXPECT_EQ(at(l, "fraDefaultData", 1, LP::Left), 3100 + x + 105);
             for (int i = 0; i <= 3; ++i) {
                 EXPECT_EQ(at(l, "fraDefaultData", i, LP::Top), c.tabHeight + 120) << i;
-                EXPECT_EQ(at(l, "fraDefaultData", i, LP::Height), 1735) << i;
+                EXPECT_EQ(at(l, "fraDefaultData", i, LP::Height), 1335) << i;
+                if (c.tabHeight > 5425) {
+                    EXPECT_EQ(c.tabHeight + 120 + 1335, l.H - 30) << "the panels end 30 above the bottom";
+                }
             }
         }
     }
@@ -116,21 +120,21 @@ TEST(LayoutPass, TheSmallestWindowUsesTheFloors)
     EXPECT_EQ(l.A, 5500);
     EXPECT_EQ(l.H, 4395);
     EXPECT_EQ(l.T, 5425);
-    EXPECT_EQ(l.B, 4395 - 1455);
+    EXPECT_EQ(l.B, 4395 - 1485);
 }
 
 TEST(LayoutPass, TheStartPageGridIsCentredWithHalvesToEven)
 {
     struct Case {
         const char *what;
-        double width, scaleHeight;   // the page is (width - 1164 - 240) by (height - 30)
+        double width, scaleHeight;   // the page is (width - 875 - 240) by (height - 30)
         double left0, top0, top1;
     } const cases[] = {
         // 20001 wide: (20001 - 10560) / 2 = 4720.5 -> 4720; 8970 high: 2642.25 -> 2642;
         // the second row at 2642 + 1930.5 = 4572.5 -> 4572.
-        {"even neighbours down", 21405, 9000, 4720, 2642, 4572},
+        {"even neighbours down", 21116, 9000, 4720, 2642, 4572},
         // 20003 wide: 4721.5 -> 4722; 8972 high: 2643.25 -> 2643, then 4573.5 -> 4574.
-        {"even neighbours up", 21407, 9002, 4722, 2643, 4574},
+        {"even neighbours up", 21118, 9002, 4722, 2643, 4574},
         // A page narrower than the grid puts it at the left edge.
         {"narrow page", 3000, 9000, 0, 2642, 4572},
     };
@@ -281,8 +285,8 @@ TEST(LayoutPass, CumulativePanelsAtTheirDesignWidth)
 
 TEST(LayoutPass, CumulativePanelsSpreadOverAWiderTabSet)
 {
-    // Width 10164 with the tree at 1000: A = 9000, W0 = 8520, W1 = 8235.
-    const ExplorerLayout l = ComputeExplorerLayout(input(10164, 9000, 1000));
+    // Width 9875 with the tree at 1000: A = 9000, W0 = 8520, W1 = 8235.
+    const ExplorerLayout l = ComputeExplorerLayout(input(9875, 9000, 1000));
     ASSERT_EQ(l.A, 9000);
     const double W0 = 8520, W1 = 8235;
     const auto channel = [&](double d) { return d * W1 / 6335; };
@@ -310,7 +314,7 @@ TEST(LayoutPass, CumulativePanelsSpreadOverAWiderTabSet)
 
 TEST(LayoutPass, CumulativePanelsStopGrowingAtTheUpperEnd)
 {
-    const ExplorerLayout upper = ComputeExplorerLayout(input(11500 + 1164, 9000, 1000));
+    const ExplorerLayout upper = ComputeExplorerLayout(input(11500 + 875, 9000, 1000));
     const ExplorerLayout beyond = ComputeExplorerLayout(input(30000, 9000, 1000));
     const std::pair<const char *, int> controls[] = {{"lblLeq", 0},  {"lblLeq", 1},       {"lblDoseHour", 0},
                                                      {"lblText", 43}, {"cboCriterion", -1}, {"lblLn", 4}};

@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -49,9 +50,9 @@ TEST_F(LayoutWindowTest, ResizingLaysOutTheTabPagesAndPanelsAgain)
     for (const QSize size : {QSize(1200, 800), QSize(700, 450), QSize(1600, 1000), QSize(1000, 700)}) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
         w.resize(size);
-        const double A = std::max(twips(w.frameGeometry().width(), &w) - (P + 164), 5500.0);
+        const double A = std::max(twips(w.width(), &w) - P + 125, 5500.0);
         const double H = std::max(std::nearbyint(twips(w.height(), &w)), 4395.0);
-        const double T = std::max(H - 1455, 5425.0);
+        const double T = std::max(H - 1485, 5425.0);
         // A Cumultv (Data) page shorter than its panels leaves room for its bar down.
         const QScrollArea *page = w.scrCumulativeData;
         const bool scrolls = page->widget()->height() > page->maximumViewportSize().height();
@@ -88,8 +89,8 @@ TEST_F(LayoutWindowTest, HiddenPanelsPutTheDisplayOptionsUnderTheTree)
     frmExplorer &w = windowWithLog(explorertest::newLog(0, QStringLiteral("bb"), 3));
     const double H = std::nearbyint(twips(w.height(), &w));
     EXPECT_EQ(width(w.tvwTreeView), 3915);
-    EXPECT_EQ(height(w.tvwTreeView), H - 1455);
-    EXPECT_EQ(TwipsRect(w.fraDisplayBy), QRectF(0, H - 1335, 3915, 1335));
+    EXPECT_EQ(height(w.tvwTreeView), H - 1485);
+    EXPECT_EQ(TwipsRect(w.fraDisplayBy), QRectF(0, H - 1365, 3915, 1335));
     EXPECT_EQ(height(w.tabLog), H - 30);
 }
 
@@ -248,6 +249,53 @@ TEST_F(LayoutWindowTest, TheLastExplorerWindowIsMinimisedInsteadOfClosed)
     // Closing by code is let through.
     first->Unload();
     QTRY_VERIFY(first.isNull());
+}
+
+// A maximised Explorer window on the screens people use shows every frame below
+// the tab set whole, whichever summary panels are chosen, and its tab set
+// reaches its right edge.
+TEST_F(LayoutWindowTest, AMaximisedWindowShowsEveryPanelWholeAndNoStripAtItsRight)
+{
+    auto log = explorertest::newLog(0, QStringLiteral("bb"), 3);
+    log->IsChannelBOn = true;
+    const auto set = explorertest::newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {log});
+    const auto file = addFile(QStringLiteral("/d/site.xml"), {set});
+    for (const QSize screen : {QSize(1280, 800), QSize(1366, 768), QSize(1600, 900), QSize(1920, 1080)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(screen.width()).arg(screen.height()).toStdString());
+        MainWindow main(screen);
+        QPointer<frmExplorer> w = main.openExplorer();
+        ASSERT_TRUE(QTest::qWaitFor([&w] { return MainWindow::frameOf(w)->isMaximized(); }));
+        click(*w, QStringLiteral("L%1I%2F%3").arg(log->LogId).arg(set->InsDataId).arg(file->FileId));
+        ASSERT_TRUE(w->IsLogDisplayed());
+        const QRect inside = w->rect();
+        for (int panels = 0; panels <= 2; ++panels) {
+            SCOPED_TRACE(panels);
+            QTest::mouseClick(w->optCumPanels(panels), Qt::LeftButton, {}, QPoint(8, w->optCumPanels(panels)->height() / 2));
+            ASSERT_TRUE(w->optCumPanels(panels)->isChecked());
+            QList<QWidget *> strip{w->fraDisplayBy, w->fraDfltCum};
+            for (int i = 0; i <= 3; ++i)
+                if (w->fraDefaultData(i)->isVisible())
+                    strip.append(w->fraDefaultData(i));
+            EXPECT_EQ(strip.size(), panels == 0 ? 4 : 3);
+            for (QWidget *frame : strip) {
+                SCOPED_TRACE(frame->objectName().toStdString() + " " + frame->property("text").toString().toStdString());
+                EXPECT_TRUE(inside.contains(frame->geometry()))
+                    << frame->geometry().x() << "," << frame->geometry().y() << " " << frame->width() << " x "
+                    << frame->height() << " in " << inside.width() << " x " << inside.height();
+                EXPECT_GE(frame->y(), w->tabLog->geometry().bottom()) << "below the tab set";
+                // Every label of a panel lies within it.
+                for (QLabel *label : frame->findChildren<QLabel *>()) {
+                    if (label->isVisible()) {
+                        EXPECT_TRUE(frame->rect().contains(label->geometry())) << label->text().toStdString();
+                    }
+                }
+            }
+        }
+        const int strip = inside.right() - w->tabLog->geometry().right();
+        EXPECT_GE(strip, 0);
+        EXPECT_LE(strip, TwipsToPixels(30, w) + 1) << "the tab set leaves a strip at the right";
+        main.close();
+    }
 }
 
 TEST_F(LayoutWindowTest, ClosingTheMainWindowClosesTheLastExplorerWindow)

@@ -155,17 +155,30 @@ TEST_F(HPDDatabaseTest, BadLinesLeaveTheDatabaseAsItWas)
     helmet.type = QStringLiteral("2");   // neither earplug (0) nor earmuff (1)
     QString shortLine = good.text();
     shortLine.chop(shortLine.size() - shortLine.lastIndexOf(QLatin1Char(',')));   // 41 fields
+    // Numbers no protector can hold: once read as a type mismatch or not at all.
+    Line beyond, notANumber, infinite;
+    beyond.mean1 = QStringLiteral("1e400");
+    notANumber.meanUS8 = QStringLiteral("nan");
+    infinite.hmlFlag = QStringLiteral("1");
+    infinite.h = QStringLiteral("-inf");
+    infinite.m = infinite.l = QStringLiteral("20");
     struct Case { QString third; const char *message; } cases[] = {
         {shortLine, "Error - Corrupt file error (line 3)"},
         {emptyH.text(), "Error - Type mismatch (line 3)"},
         {letters.text(), "Error - Type mismatch (line 3)"},
         {helmet.text(), "Error - Type mismatch (line 3)"},
+        {beyond.text(), "Error - Overflow (line 3)"},
+        {notANumber.text(), "Error - Overflow (line 3)"},
+        {infinite.text(), "Error - Overflow (line 3)"},
     };
     for (const Case &c : cases) {
         shell.messages.clear();
-        EXPECT_FALSE(LoadHPDDatabaseFrom(write(good.text() + "\r\n" + good.text() + "\r\n" + c.third), true));
+        const QString path = write(good.text() + "\r\n" + good.text() + "\r\n" + c.third);
+        EXPECT_FALSE(LoadHPDDatabaseFrom(path, true));
         ASSERT_EQ(shell.messages.size(), 1);
-        EXPECT_EQ(shell.messages[0].prompt, QLatin1String(c.message));
+        // The file's path first: the user's copy or the one installed with the program.
+        EXPECT_EQ(shell.messages[0].prompt,
+                  QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\n") + QLatin1String(c.message));
         EXPECT_EQ(shell.messages[0].style, MsgExclamation);
         EXPECT_EQ(shell.messages[0].title, QStringLiteral("CorvexPro"));
         EXPECT_EQ(names(), QStringList{"Kept"});   // nothing half-loaded
@@ -179,7 +192,8 @@ TEST_F(HPDDatabaseTest, MissingFile)
     EXPECT_TRUE(shell.messages.isEmpty());
     EXPECT_FALSE(LoadHPDDatabaseFrom(missing, true));
     ASSERT_EQ(shell.messages.size(), 1);
-    EXPECT_EQ(shell.messages[0].prompt, QStringLiteral("File hpd_hml_db.txt not found"));
+    EXPECT_EQ(shell.messages[0].prompt,
+              QDir::toNativeSeparators(missing) + QStringLiteral("\r\n\r\nFile hpd_hml_db.txt not found"));
     EXPECT_EQ(gColHPDs.count(), 0);
     EXPECT_FALSE(AnyHPDHasHML());
 }
@@ -215,6 +229,32 @@ TEST_F(HPDDatabaseTest, UserCopyWinsOverTheShippedOne)
     f.close();
     ASSERT_TRUE(LoadHPDDatabase(true));
     EXPECT_EQ(names(), QStringList{"User"});
+    f.remove();
+}
+
+// A damaged database says which file it is: the user's copy or the one installed
+// with the program (once the message was only "Error - Corrupt file error (line 1)").
+TEST_F(HPDDatabaseTest, ADamagedDatabaseIsNamedWhicheverCopyItIs)
+{
+    SetProgramDataFolder(dir.path());
+    const QString shipped = write(QStringLiteral("Damaged,line"));
+    EXPECT_FALSE(LoadHPDDatabase(true));
+    ASSERT_EQ(shell.messages.size(), 1);
+    EXPECT_EQ(shell.messages[0].prompt,
+              QDir::toNativeSeparators(shipped) + QStringLiteral("\r\n\r\nError - Corrupt file error (line 1)"));
+
+    const QString userDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    ASSERT_TRUE(QDir().mkpath(userDir));
+    const QString user = QDir(userDir).filePath(QStringLiteral("hpd_hml_db.txt"));
+    QFile f(user);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Line().text().toLatin1() + "\r\nDamaged too\r\n");
+    f.close();
+    shell.messages.clear();
+    EXPECT_FALSE(LoadHPDDatabase(true));
+    ASSERT_EQ(shell.messages.size(), 1);
+    EXPECT_EQ(shell.messages[0].prompt,
+              QDir::toNativeSeparators(user) + QStringLiteral("\r\n\r\nError - Corrupt file error (line 2)"));
     f.remove();
 }
 

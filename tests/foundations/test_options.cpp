@@ -671,6 +671,25 @@ TEST_F(LogOptionsTest, MalformedKeysKeepTheirFieldsAndTheRestIsRead)
     expectSameFont(lo.ChartTitleFont, {QStringLiteral("Tahoma"), 12}, "title font");
 }
 
+// A number no setting can hold (infinity, NaN, beyond a double) is refused like
+// any unreadable text: the field keeps its value, never 0 or infinity.
+TEST_F(LogOptionsTest, NumbersNoSettingCanHoldKeepTheirFields)
+{
+    for (const char *text : {"nan", "inf", "-Infinity", "1e400", "NaN"}) {
+        SCOPED_TRACE(text);
+        clsLogOptions lo;
+        lo.ExposureTime = 4;
+        lo.ChartStyle = LO::eChartAs3D;
+        lo.ChartNoteFont.Size = 9;
+        store({{"ShiftLength", text}, {"ChartStyle", text}, {"CNFSize", text}, {"ShowLminA-C", text}});
+        EXPECT_NO_THROW(lo.GetFromRegistry());
+        EXPECT_FLOAT_EQ(lo.ExposureTime, 4.0f);
+        EXPECT_EQ(lo.ChartStyle, LO::eChartAs3D);
+        EXPECT_FLOAT_EQ(lo.ChartNoteFont.Size, 9.0f);
+        EXPECT_EQ(lo.IsPlotted(1, 1, LO::eLmin), clsLogOptions().IsPlotted(1, 1, LO::eLmin));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Application options
 

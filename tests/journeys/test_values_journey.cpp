@@ -7,6 +7,7 @@
 // the log's intervals give when worked out afresh.
 
 #include "JourneyTesting.h"
+#include "ShownValues.h"
 
 #include "ChartControl.h"
 #include "PdfText.h"
@@ -34,25 +35,6 @@ using namespace journey;
 namespace {
 
 constexpr int kIntervals = 120;
-
-// The quantities compared, by channel.
-enum Quantity { Leq, Lmax, Lmin, Peak, LE, LepdET, LepdMT, DoseET, DoseMT };
-const char *const kQuantityNames[] = {"Leq", "Lmax", "Lmin", "Peak", "LE", "LEP,d(ET)", "LEP,d(MT)", "Dose %(ET)",
-                                      "Dose %(MT)"};
-
-struct Key {
-    int channel;
-    Quantity quantity;
-    bool operator<(const Key &o) const { return std::tie(channel, quantity) < std::tie(o.channel, o.quantity); }
-};
-
-std::string keyName(const Key &k)
-{
-    return (k.channel == 1 ? "A " : "B ") + std::string(kQuantityNames[k.quantity]);
-}
-
-// What each place shows: quantity to text.
-using Shown = std::map<Key, QString>;
 
 // With the decimal separator the program reads numbers and shows them with.
 QString oneDecimal(double v)
@@ -159,35 +141,8 @@ protected:
 
         // The cumulative data tab and the compact panels below the tabs.
         clickTab(w, eTabCumulativeData);
-        const auto label = [](const ControlArray<QLabel> &labels, int i) { return labels(i)->text(); };
-        all["Cumultv (Data)"] = {
-            {{1, Leq}, label(w.lblLeq, 0)},          {{1, Lmax}, label(w.lblLmax, 0)},
-            {{1, Lmin}, label(w.lblLmin, 0)},        {{1, Peak}, label(w.lblPeak, 0)},
-            {{1, LE}, label(w.lblLE, 0)},            {{1, LepdET}, label(w.lblLepdETA, 0)},
-            {{1, LepdMT}, label(w.lblLepdMTA, 0)},   {{1, DoseET}, label(w.lblDoseETA, 0)},
-            {{1, DoseMT}, label(w.lblDoseMTA, 0)}};
-        all["Full Channel A panel"] = {
-            {{1, Leq}, label(w.lblLeqA, 2)},         {{1, Lmax}, label(w.lblLmaxA, 2)},
-            {{1, Lmin}, label(w.lblLminA, 2)},       {{1, Peak}, label(w.lblPeakA, 2)},
-            {{1, LE}, label(w.lblLE, 2)},            {{1, LepdET}, label(w.lblLepdETA, 1)},
-            {{1, LepdMT}, label(w.lblLepdMTA, 1)},   {{1, DoseET}, label(w.lblDoseETA, 1)},
-            {{1, DoseMT}, label(w.lblDoseMTA, 1)}};
-        if (log.IsChannelBOn) {
-            all["Channel A panel"] = {{{1, Leq}, label(w.lblLeqA, 1)}, {{1, Lmax}, label(w.lblLmaxA, 1)},
-                                      {{1, Lmin}, label(w.lblLminA, 1)}, {{1, Peak}, label(w.lblPeakA, 1)}};
-            all["Channel B panel"] = {{{2, Leq}, label(w.lblLeqB, 1)}, {{2, Lmax}, label(w.lblLmaxB, 1)},
-                                      {{2, Lmin}, label(w.lblLminB, 1)}, {{2, Peak}, label(w.lblPeakB, 1)}};
-            Shown &tabB = all["Cumultv (Data)"];
-            tabB[{2, Leq}] = label(w.lblLeq, 1);
-            tabB[{2, Lmax}] = label(w.lblLmax, 1);
-            tabB[{2, Lmin}] = label(w.lblLmin, 1);
-            tabB[{2, Peak}] = label(w.lblPeak, 1);
-            tabB[{2, LE}] = label(w.lblLE, 1);
-            tabB[{2, LepdET}] = label(w.lblLepdETB, 0);
-            tabB[{2, LepdMT}] = label(w.lblLepdMTB, 0);
-            tabB[{2, DoseET}] = label(w.lblDoseETB, 0);
-            tabB[{2, DoseMT}] = label(w.lblDoseMTB, 0);
-        }
+        all = labelPlaces(w, log, false);
+        all.erase("Full Log note");
 
         // Edit > Copy on the cumulative data: cells "label: value", channel B's
         // after its heading.
@@ -212,17 +167,6 @@ protected:
         return all;
     }
 
-    // The labels the text tables give each quantity.
-    static std::map<QString, Quantity> labelsOf(const clsLog &log, int channel, const QString &peak = gStrPeak)
-    {
-        const bool a = channel == 1;
-        return {{a ? log.LeqTextA() : log.LeqTextB(), Leq},   {a ? log.LmaxTextA() : log.LmaxTextB(), Lmax},
-                {a ? log.LminTextA() : log.LminTextB(), Lmin}, {peak, Peak},
-                {gStrLE, LE},                                  {gStrLepdET, LepdET},
-                {gStrLepdMT, LepdMT},                          {gStrDoseET, DoseET},
-                {gStrDoseMT, DoseMT}};
-    }
-
     static Shown copiedValues(const clsLog &log, const QString &text)
     {
         Shown shown;
@@ -230,7 +174,7 @@ protected:
         for (const QString &row : text.split(QStringLiteral("\r\n"))) {
             if (row.startsWith(LoadResStringEx(4525)))
                 channel = 2;
-            const std::map<QString, Quantity> labels = labelsOf(log, channel);
+            const std::map<QString, Quantity> labels = quantityLabels(log, channel);
             for (const QString &cell : row.split(QLatin1Char('\t'))) {
                 const qsizetype colon = cell.indexOf(QLatin1Char(':'));
                 if (colon < 0)
@@ -239,20 +183,6 @@ protected:
                 if (found != labels.end())
                     shown[{channel, found->second}] = cell.mid(colon + 1).trimmed();
             }
-        }
-        return shown;
-    }
-
-    static Shown noteValues(const clsLog &log, const QString &note)
-    {
-        Shown shown;
-        const std::map<QString, Quantity> labels = labelsOf(log, 1, log.PeakTextA());
-        for (const auto &[label, quantity] : labels) {
-            const QRegularExpression value(QStringLiteral("(?:^|\\s)") + QRegularExpression::escape(label)
-                                           + QStringLiteral(":\\s+(\\S+) (?:dB|%)"));
-            const QRegularExpressionMatch m = value.match(note);
-            if (m.hasMatch())
-                shown[{1, quantity}] = m.captured(1);
         }
         return shown;
     }

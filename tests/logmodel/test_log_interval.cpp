@@ -488,7 +488,7 @@ TEST(LogIntervalRead, NumbersAreTheLeadingNumberOfTheField)
 {
     struct Case { const char *field; float value; } cases[] = {
         {"85.3", 85.3f}, {"85.3dB", 85.3f}, {"abc", 0}, {"1E2", 100}, {"8 5.3", 85.3f},
-        {" 7\t", 7}, {"-3.5", -3.5f}, {"", 0}, {"1e999", 0}, {"0.1234567891", 0.1234567891f},
+        {" 7\t", 7}, {"-3.5", -3.5f}, {"", 0}, {"0.1234567891", 0.1234567891f},
     };
     for (const Case &c : cases) {
         ReadFixture f(clsLogShared::modeBroadband());
@@ -498,6 +498,28 @@ TEST(LogIntervalRead, NumbersAreTheLeadingNumberOfTheField)
         f.it.read(record(fields, QStringLiteral("\n")), QStringLiteral("\n"), false, false);
         expectPair(f.it.LeqA(0), c.value, c.value, QStringLiteral("'%1'").arg(QLatin1String(c.field)));
         expectPair(f.it.LminA(0), 60.5f, 60.5f, QStringLiteral("field after '%1'").arg(QLatin1String(c.field)));
+    }
+}
+
+// A value no level can hold is refused, and the reader learns which field it
+// stood in; "1e999" was read as 0 and infinity and NaN as 0 without a word.
+TEST(LogIntervalRead, AValueNoLevelCanHoldIsAnOverflowAtItsField)
+{
+    for (const char *value : {"1e999", "inf", "-INF", "nan", "4e38", "Infinity dB"}) {
+        for (const int field : {1, 2, 7}) {
+            SCOPED_TRACE(std::string(value) + " in field " + std::to_string(field + 1));
+            ReadFixture f(clsLogShared::modeBroadband());
+            QStringList fields = kBroadband;
+            fields[field] = QLatin1String(value);
+            qint32 failed = 0;
+            try {
+                f.it.read(record(fields, QStringLiteral("\n")), QStringLiteral("\n"), false, false, &failed);
+                ADD_FAILURE() << "read";
+            } catch (const AppError &e) {
+                EXPECT_EQ(e.number(), ErrOverflow);
+            }
+            EXPECT_EQ(failed, field + 1);
+        }
     }
 }
 

@@ -744,16 +744,7 @@ TEST_F(RecalcModes, OverallValuesAreEnergySumsOfTheBands)
          },
          99, 75.185f, 75.185f, 75.185f},
         // Lmin is not the lowest band, Lmax not the highest; empty bands count for nothing.
-        {"full octave, two bands", 1, 4,
-         [](clsLog &l) {
-             l.LeqCumA(1).setValue(80);
-             l.LeqCumA(2).setValue(70);
-             l.LminCumA(1).setValue(50);
-             l.LminCumA(2).setValue(60);
-             l.LmaxCumA(1).setValue(90);
-             l.LmaxCumA(2).setValue(80);
-         },
-         0, 80.414f, 60.414f, 90.414f},
+        {"full octave, two bands", 1, 4, twoBands, 0, 80.414f, 60.414f, 90.414f},
         // Forced, but without a band value the overall value stays.
         {"full octave, no bands, forced", 1, 3, [](clsLog &) {}, 88, 88, 88, 88},
         // A broadband log has no bands.

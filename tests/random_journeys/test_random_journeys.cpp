@@ -9,13 +9,23 @@
 //   - no file on disk changed, appeared or went except by a save of this step;
 //   - every file a step saved reads back, in a separate read, with the data
 //     sets, logs, interval counts, cut ranges and cumulative values the program
-//     holds for it.
+//     holds for it;
+//   - a step that edits nothing (a click, a view, a zoom, a dialog closed
+//     without a change, a copy, a print, a save) leaves the data of every open
+//     file as it was, its XML text byte for byte;
+//   - a file, data set or log that no tree shows any more has gone from memory,
+//     and no window holds it;
+//   - every place on show that shows a cumulative value of a window's log shows
+//     the same text for it.
 // A failing seed prints the seed and the numbered steps that led there.
 //
 // ctest runs a few fixed seeds; CORVEX_RANDOM_SEEDS ("1-50" or "4,9,12") and
 // CORVEX_RANDOM_STEPS choose others (scripts/random-journeys).
 
 #include "../journeys/JourneyTesting.h"
+#include "../journeys/ShownValues.h"
+
+#include "BackgroundRelease.h"
 
 #include "CommandRules.h"
 #include "CorvexApplication.h"
@@ -46,6 +56,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -163,7 +174,12 @@ protected:
         int weight = 10;
         // The step renames a node: a file's node renames its file on disk.
         bool renames = false;
+        // The step may change what open files hold (a paste, a delete, a rename,
+        // a recalculation, a weighting converted). Dialogs and popups the step
+        // opens say so themselves when their answer changes something.
+        bool edits = false;
     };
+    static bool editsData(qint32 code, int item);
     QList<Action> actions(mdiMain &main);
     void addMenuActions(mdiMain &main, QList<Action> &list);
     static int weightOf(qint32 code, int item);
@@ -200,6 +216,19 @@ protected:
     QString compareFolders(const Action &action, const std::map<QString, QByteArray> &before,
                            const std::map<QString, QByteArray> &after,
                            const std::map<const clsFile *, std::pair<QString, QStringList>> &held);
+    // Nothing busy: no file command, no timer about to load, no log loading or
+    // recalculating, and every log's intervals in.
+    static bool settled(mdiMain &main);
+    // The data of every open file as the program would save it.
+    struct HeldData {
+        std::weak_ptr<clsFile> file;
+        QString xml;
+    };
+    using DataSnapshot = std::map<const clsFile *, HeldData>;
+    static DataSnapshot snapshotData();
+    QString checkDataUnchanged(const DataSnapshot &before, int since, int step);
+    QString checkRemovedObjectsFreed(mdiMain &main);
+    QString checkOneTextPerValue(mdiMain &main);
 
     std::mt19937 rng;
     QString folder;          // the data files' folder
@@ -212,6 +241,18 @@ protected:
     QString goneTarget;   // the last name given in a folder that is not there
     // The step is a Save or Save As of the selected file.
     bool savingSelected = false;
+    // Something the step did (an answer, a drop taken) may have changed data.
+    bool stepEdits = false;
+    // The data as they were when a run of steps that edit nothing began, and
+    // the step it began with; compared once everything has settled.
+    std::optional<DataSnapshot> unchangedData;
+    int unchangedSince = 0;
+    // Every file, data set and log a tree has shown, until it has gone.
+    struct Tracked {
+        QString what;
+        std::weak_ptr<const void> object;
+    };
+    std::map<const void *, Tracked> tracked;
     const bool verbose = !qEnvironmentVariableIsEmpty("CORVEX_RANDOM_VERBOSE");
 };
 
@@ -302,6 +343,11 @@ void RandomJourney::answerPopup(QMenu *menu)
     }
     QAction *item = pickOf(items);
     note(QStringLiteral("popup %1: %2").arg(menu->objectName(), item->objectName()));
+    if (mdiMain *main = LoadedMainWindow())
+        for (const qint32 code : {MenuCode::TreePopup, MenuCode::TabPopup})
+            for (int i = 0; i < 30; ++i)
+                if (main->MenuItem(code, i) == item && editsData(code, i))
+                    stepEdits = true;
     // Chosen as the keyboard chooses it: the menu closes, then the item runs.
     menu->setActiveAction(item);
     QTest::keyClick(menu, Qt::Key_Return);
@@ -332,6 +378,7 @@ void RandomJourney::answerModal(QWidget *window)
             note(QStringLiteral("interval wizard: Cancel"));
             clickButton("cmdCancel");
         } else {
+            stepEdits = true;
             if (auto *welcome = wizard->findChild<QWidget *>(QStringLiteral("welcomePage")); welcome && welcome->isVisible())
                 clickButton("cmdFinish");
             if (choice == 1 && clickButton("cmdClear")) {
@@ -362,6 +409,7 @@ void RandomJourney::answerModal(QWidget *window)
         const QString hours = QString::number(1 + pick(12)) + (chance(50) ? QStringLiteral(".5") : QString());
         if (box && chance(80)) {
             note(QStringLiteral("exposure time: %1 h, OK").arg(hours));
+            stepEdits = true;
             box->setFocus();
             box->selectAll();
             QTest::keyClick(box, Qt::Key_Delete);
@@ -479,6 +527,22 @@ void RandomJourney::prepareMenuCommand(qint32 code, int item, QString &name, boo
     }
 }
 
+// The menu commands that change what files hold whatever they are answered: a
+// merge, a paste, a recalculation forced, a node or rows deleted, a rename, rows
+// inserted, a weighting converted. The commands that open a dialog count as
+// edits only when the dialog is answered with a change.
+bool RandomJourney::editsData(qint32 code, int item)
+{
+    namespace M = MenuCode;
+    switch (code) {
+    case M::File: return item == 2;
+    case M::Edit: return item == 3;
+    case M::TreePopup: return item == 2 || item == 4 || item == 6 || item == 7;
+    case M::TabPopup: return item == 0 || item == 1 || item == 6 || item == 17 || item == 20;
+    default: return false;
+    }
+}
+
 // How often a menu command is drawn: moving and copying nodes far more often
 // than the rest (they change what files hold), the Tools, Window and Help menus
 // least.
@@ -534,7 +598,7 @@ void RandomJourney::addMenuActions(mdiMain &main, QList<Action> &list)
                          },
                             (code == M::File && (item == 3 || item == 4 || item == 6 || item == 7))
                                 || (code == M::TreePopup && item == 8),
-                            weightOf(code, item), code == M::TreePopup && item == 7});
+                            weightOf(code, item), code == M::TreePopup && item == 7, editsData(code, item)});
         }
     }
     // The toolbar's enabled buttons.
@@ -563,7 +627,7 @@ void RandomJourney::addMenuActions(mdiMain &main, QList<Action> &list)
                          retitle(described);
                          button->trigger();
                      },
-                     key == QLatin1String("SAVE"), 5});
+                     key == QLatin1String("SAVE"), 5, false, key == QLatin1String("PASTE")});
     }
     // The Window menu's list of windows.
     const QList<QMdiSubWindow *> children = main.mdiArea()->subWindowList();
@@ -708,8 +772,7 @@ void RandomJourney::addDragActions(mdiMain &main, frmExplorer &from, QList<Actio
                      tree->scrollToItem(node);
                      const QPoint at = tree->visualItemRect(node).center();
                      const Qt::KeyboardModifiers keys = move ? Qt::ControlModifier : Qt::ShiftModifier;
-                     QTest::mousePress(tree->viewport(), Qt::LeftButton, keys, at);
-                     QTest::mouseRelease(tree->viewport(), Qt::LeftButton, keys, at);
+                     PressToDrag(tree->viewport(), keys, at);
                      // Opening the pressed node may have closed the target's window.
                      if (!ontoWindow || drop == Drop::Nowhere)
                          return;
@@ -730,8 +793,10 @@ void RandomJourney::addDragActions(mdiMain &main, frmExplorer &from, QList<Actio
                          over = ontoWindow->tvwTreeView->viewport();
                          point = ontoWindow->tvwTreeView->visualItemRect(onNode).center();
                      }
-                     if (DropOn(over, point, data, Qt::CopyAction | Qt::MoveAction))
+                     if (DropOn(over, point, data, Qt::CopyAction | Qt::MoveAction)) {
                          note(QStringLiteral("the drop was taken"));
+                         stepEdits = true;
+                     }
                  }, false, 15});
 
     if (chance(10)) {
@@ -868,28 +933,167 @@ QString RandomJourney::compareFolders(const Action &action, const std::map<QStri
     return QString();
 }
 
+bool RandomJourney::settled(mdiMain &main)
+{
+    if (main.FileCommandRunning() || main.tmrTimer().isActive() || !NoLogsBusy(gColFiles))
+        return false;
+    for (const auto &f : gColFiles)
+        for (const auto &d : f.item->InstrumentDatas) {
+            bool waiting = false;
+            d.item->forEachLog([&waiting](const clsLog &log) {
+                waiting = waiting || log.IntervalsToLoad || log.IntervalsIncomplete;
+            });
+            if (waiting)
+                return false;
+        }
+    for (frmExplorer *w : main.ExplorerWindows())
+        if (w->mObjDisplayLog() && (w->mObjDisplayLog()->IntervalsRecalculating || w->mObjDisplayLog()->IntervalsLoading))
+            return false;
+    return true;
+}
+
+RandomJourney::DataSnapshot RandomJourney::snapshotData()
+{
+    DataSnapshot data;
+    for (const auto &f : gColFiles)
+        data[f.item.get()] = {f.item, f.item->BuildXmlText(true)};
+    return data;
+}
+
+// The files open before and after a run of steps that edit nothing hold what
+// they held before it.
+QString RandomJourney::checkDataUnchanged(const DataSnapshot &before, int since, int step)
+{
+    for (const auto &[raw, held] : before) {
+        const std::shared_ptr<clsFile> file = held.file.lock();
+        if (!file || !file->IsInCollection())
+            continue;
+        const QString now = file->BuildXmlText(true);
+        if (now == held.xml)
+            continue;
+        qsizetype at = 0;
+        while (at < now.size() && at < held.xml.size() && now.at(at) == held.xml.at(at))
+            ++at;
+        const qsizetype from = std::max<qsizetype>(0, at - 60);
+        return QStringLiteral("steps %1 to %2 edited nothing, but the data of \"%3\" changed at character %4:\n"
+                              "    was ...%5...\n    now ...%6...")
+            .arg(since)
+            .arg(step)
+            .arg(file->FileName)
+            .arg(at)
+            .arg(held.xml.mid(from, 160), now.mid(from, 160));
+    }
+    return QString();
+}
+
+// A file, data set or log that no tree shows has gone from memory (its last
+// holder let go of it during the step), and no window holds a log of none.
+QString RandomJourney::checkRemovedObjectsFreed(mdiMain &main)
+{
+    std::map<const void *, Tracked> shown;
+    for (const auto &f : gColFiles) {
+        const clsFile &file = *f.item;
+        shown[&file] = {QStringLiteral("file \"%1\"").arg(file.FileName), f.item};
+        for (const auto &d : file.InstrumentDatas) {
+            shown[d.item.get()] = {QStringLiteral("data set \"%1\" of \"%2\"").arg(d.item->NameX, file.FileName), d.item};
+            for (const LogCollection *logs : {&d.item->Locations, &d.item->Octaves, &d.item->ThirdOctaves})
+                for (const auto &l : *logs)
+                    shown[l.item.get()] = {QStringLiteral("log \"%1\" of \"%2\"").arg(l.item->Name, file.FileName),
+                                           l.item};
+        }
+    }
+    const QList<frmExplorer *> windows = main.ExplorerWindows();
+    for (int i = 0; i < windows.size(); ++i) {
+        const frmExplorer &w = *windows.at(i);
+        if (w.mObjLog() && !shown.count(w.mObjLog().get()))
+            return QStringLiteral("Explorer window %1 holds the log \"%2\", which no tree shows")
+                .arg(i + 1)
+                .arg(w.mObjLog()->Name);
+        if (!w.mObjLog() && w.mObjDisplayLog())
+            return QStringLiteral("Explorer window %1 shows the log \"%2\" with no log opened")
+                .arg(i + 1)
+                .arg(w.mObjDisplayLog()->Name);
+    }
+    QStringList held;
+    for (auto it = tracked.begin(); it != tracked.end();) {
+        if (shown.count(it->first) && !it->second.object.expired()) {
+            ++it;
+            continue;
+        }
+        if (!it->second.object.expired()) {
+            // Given up during the step: what is handed to be freed later has gone
+            // once the queued deletions and background releases are done.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            WaitForBackgroundReleases();
+            const std::weak_ptr<const void> object = it->second.object;
+            if (!QTest::qWaitFor([&object] { return object.expired(); }, 2000))
+                held.append(QStringLiteral("%1 (%2 holders)").arg(it->second.what).arg(object.use_count()));
+        }
+        it = tracked.erase(it);
+    }
+    for (auto &[raw, entry] : shown)
+        tracked.insert_or_assign(raw, entry);
+    if (!held.isEmpty())
+        return QStringLiteral("no tree shows these any more, yet they are still held: %1").arg(held.join(QStringLiteral(", ")));
+    return QString();
+}
+
+// The places on show of each Explorer window (the cumulative data tab, the
+// compact panels, the Full Log note) show one text for each value of its log.
+QString RandomJourney::checkOneTextPerValue(mdiMain &main)
+{
+    const QList<frmExplorer *> windows = main.ExplorerWindows();
+    for (int i = 0; i < windows.size(); ++i) {
+        frmExplorer &w = *windows.at(i);
+        if (!w.mObjDisplayLog() || !w.isVisible())
+            continue;
+        std::map<Key, std::pair<std::string, QString>> first;
+        for (const auto &[place, values] : labelPlaces(w, *w.mObjDisplayLog(), true)) {
+            for (const auto &[key, text] : values) {
+                // A blank shows no value (a quantity the log's rules leave out).
+                if (text.trimmed().isEmpty())
+                    continue;
+                const auto [seen, added] = first.try_emplace(key, place, text);
+                if (!added && seen->second.second != text)
+                    return QStringLiteral("Explorer window %1 shows %2 of \"%3\" as \"%4\" in %5 but \"%6\" in %7")
+                        .arg(i + 1)
+                        .arg(QString::fromStdString(keyName(key)), w.mObjDisplayLog()->Name, seen->second.second,
+                             QString::fromStdString(seen->second.first), text, QString::fromStdString(place));
+            }
+        }
+    }
+    return QString();
+}
+
 QString RandomJourney::run(quint32 seed, int steps)
 {
     rng.seed(seed);
     journal.clear();
     saveNames = 0;
+    unchangedData.reset();
+    tracked.clear();
     folder = home.filePath(QStringLiteral("Documents/data"));
     printFolder = home.filePath(QStringLiteral("prints"));
     QDir().mkpath(folder);
     QDir().mkpath(printFolder);
 
     // Two files: a survey with a broadband and an octave log, and a short
-    // workshop check with a broadband log and a third-octave log.
+    // workshop check with a broadband log and a third-octave log, beside a
+    // canteen check with a meter of another family.
     const QString first = writeDataFile(
         QDir(folder).filePath(QStringLiteral("press shop.xml")),
         {surveyDataSet(QStringLiteral("Day shift"), QStringLiteral("TK216L"),
                        {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 40, 86),
                         surveyLog(clsLog::modeFullOctave(), QStringLiteral("Press octave"), 30, 84)})});
+    // A meter whose logs take a new exposure time at once, on a shift of six hours.
+    const std::shared_ptr<clsLog> canteen = surveyLog(clsLog::modeBroadband(), QStringLiteral("Canteen"), 20, 74);
+    canteen->objLogOptions.ExposureTime = 6.0f;
     const QString second = writeDataFile(
         QDir(folder).filePath(QStringLiteral("workshop.xml")),
         {surveyDataSet(QStringLiteral("Night shift"), QStringLiteral("TK216L"),
                        {surveyLog(clsLog::modeBroadband(), QStringLiteral("Workshop"), 25, 80),
-                        surveyLog(clsLog::modeThirdOctave(), QStringLiteral("Workshop third"), 12, 79)})});
+                        surveyLog(clsLog::modeThirdOctave(), QStringLiteral("Workshop third"), 12, 79)}),
+         surveyDataSet(QStringLiteral("Canteen check"), QStringLiteral("Tavera S"), {canteen})});
     ResetEventHandlerErrors();
     startWatching();
     mdiMain &main = start({first, second});
@@ -923,10 +1127,15 @@ QString RandomJourney::run(quint32 seed, int steps)
             for (const auto &f : gColFiles)
                 held[f.item.get()] = {f.item->FileName, fileSummary(*f.item, false)};
         savingSelected = false;
+        stepEdits = action.edits;
+        if (!unchangedData && settled(main)) {
+            unchangedData = snapshotData();
+            unchangedSince = step;
+        }
         goneTarget.clear();
         script.messages.clear();
         script.fileDialogs.clear();
-        const std::shared_ptr<clsFile> selected =
+        std::shared_ptr<clsFile> selected =
             main.ActiveExplorer() ? FileOfNodeKey(SelectedNodeKey(main.ActiveExplorer())) : nullptr;
         action.act();
         // A save into a folder that is not there fails and says so, naming the file.
@@ -957,8 +1166,21 @@ QString RandomJourney::run(quint32 seed, int steps)
                               .arg(selected->FileName, onDisk.join(QStringLiteral("\n    ")),
                                    held.join(QStringLiteral("\n    ")));
         }
-        if (!LoadedMainWindow())
+        selected.reset();
+        if (!LoadedMainWindow()) {
             failure = QStringLiteral("the main window went");
+            break;
+        }
+        if (stepEdits) {
+            unchangedData.reset();
+        } else if (unchangedData && failure.isEmpty() && settled(main)) {
+            failure = checkDataUnchanged(*unchangedData, unchangedSince, step);
+            unchangedData.reset();
+        }
+        if (failure.isEmpty())
+            failure = checkRemovedObjectsFreed(main);
+        if (failure.isEmpty() && settled(main))
+            failure = checkOneTextPerValue(main);
     }
     stopWatching();
     if (failure.isEmpty())

@@ -427,6 +427,56 @@ TEST_F(SerialLinkTest, TimeLimitGivesUpOnATalkingDeviceAndKeepsAReplyThatStopped
 }
 
 // ---------------------------------------------------------------------------
+// The bounds of a reply
+
+// A command whose reply has a known most is bounded in length and in time: a
+// reply of that length is kept, one byte more ends the command with "TOOLONG"
+// at once, and so does a line that keeps sending, however slowly, when the
+// longest reply would have ended (at the line's speed, twice over, and no sooner
+// than three silences). What the instrument sent is no reply: the next command
+// finds none of it.
+TEST_F(SerialLinkTest, AReplyBeyondWhatItCanHoldEndsTheCommand)
+{
+    const qint64 most = 64;
+    const struct {
+        const char *name;
+        QByteArray reply;
+        QByteArray chatter;
+        int chatterEveryMs;
+        QByteArray expected;
+    } cases[] = {
+        {"a reply of the most it holds", Pattern(most), {}, 0, Pattern(most)},
+        {"one byte more", Pattern(most + 1), {}, 0, "TOOLONG"},
+        {"a flood", {}, QByteArray(4096, 'F'), 0, "TOOLONG"},
+        {"a trickle that never falls silent", {}, "F", SilenceMs / 5, "TOOLONG"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.clearRecords();
+        sim.setResponder(SimulatedInstrument::fixedReply(c.reply));
+        sim.chatter(c.chatter, c.chatterEveryMs);
+        PatientSilence patient(sim, SilenceMs);
+        EXPECT_EQ(SendCommand("00", false, 3, 0, most), c.expected);
+        sim.chatter({}, 0);
+        EXPECT_TRUE(shell.messages.isEmpty()) << "no retry question";
+        EXPECT_EQ(sim.requestCount(), 1);
+        EXPECT_TRUE(Comm().isOpen());
+        // The trickle stopped well short of the bytes the reply may hold.
+        if (c.chatterEveryMs > 0) {
+            qsizetype sent = 0;
+            for (const auto &piece : sim.sent())
+                sent += piece.bytes.size();
+            EXPECT_LE(sent, most);
+        }
+        // What the instrument still had on its way goes before the next command.
+        for (int i = 0; i < 1000 && !sim.waitUntilIdle(5); ++i)
+            Comm().discardWaiting();
+        sim.setResponder(SimulatedInstrument::fixedReply("NEXT"));
+        EXPECT_EQ(SendCommand("00", false, 3, 0, most), "NEXT");
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Abort
 
 TEST_F(SerialLinkTest, AbortDuringAWaitReturnsEmptyAtTheNextCheckWithThePortOpen)

@@ -4,9 +4,15 @@
 
 #include "ShellTesting.h"
 
+#include "AcquisitionBusy.h"
+#include "DropTesting.h"
+#include "DurableFile.h"
+#include "DuringWait.h"
+
 #include "NodeDrag.h"
 #include "NodeKeys.h"
 #include "TabSet.h"
+#include "TextInstruments.h"
 #include "basHelp.h"
 
 #include <QClipboard>
@@ -17,7 +23,12 @@
 #include <QMimeData>
 #include <QTabBar>
 #include <QTableView>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QUrl>
+
+#include <cerrno>
+#include <unistd.h>
 
 using namespace shelltest;
 
@@ -581,6 +592,80 @@ TEST_F(ShellTest, TheStartPageOpensAndDownloadsThroughTheMainWindow)
     EXPECT_EQ(host->MainWindowOriginTwips(), QPoint(1500, 900));
 }
 
+namespace {
+
+// Holds the background worker thread in one event until opened: the jobs queued
+// meanwhile wait, and so does whatever waits for them.
+class WorkerHold {
+public:
+    WorkerHold() : mObject(new QObject)
+    {
+        mObject->moveToThread(IntervalWorkerThread());
+        QMetaObject::invokeMethod(
+            mObject, [entered = mEntered, release = mRelease] {
+                entered->release();
+                release->acquire();
+            },
+            Qt::QueuedConnection);
+        mEntered->acquire();
+    }
+    ~WorkerHold()
+    {
+        open();
+        QObject *object = mObject;
+        QMetaObject::invokeMethod(object, [object] { delete object; }, Qt::QueuedConnection);
+    }
+    void open()
+    {
+        if (!mOpen) {
+            mOpen = true;
+            mRelease->release();
+        }
+    }
+
+private:
+    QObject *mObject;
+    std::shared_ptr<QSemaphore> mEntered = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> mRelease = std::make_shared<QSemaphore>();
+    bool mOpen = false;
+};
+
+} // namespace
+
+// A data file dropped on the tree while another file is opening is not lost: it
+// opens after that one, and the user has nothing to answer.
+TEST_F(ShellTest, AFileDroppedWhileAnotherOpensOpensAfterIt)
+{
+    mdiMain &main = shownMain();
+    // A logger's machine-log file: its open waits, with events running, for the
+    // log's background recalculation.
+    const QString logger = dir.filePath(QStringLiteral("press.log"));
+    {
+        QFile f(logger);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(textsim::MachineLogText().text());
+    }
+    const QString dropped = writeDataFile(QStringLiteral("dropped.xml"));
+    QWidget *tree = main.ActiveExplorer()->tvwTreeView->viewport();
+
+    WorkerHold hold;   // the recalculation waits until the drop is made
+    bool taken = false;
+    DuringWait drop([] { return CurrentAcquisitionTask() == AcquisitionTask::FileOpen; }, [&] {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dropped)});
+        taken = DropOn(tree, tree->rect().center(), data, Qt::CopyAction);
+        hold.open();
+    });
+    EXPECT_TRUE(main.OpenFile(logger, true));
+    ASSERT_TRUE(drop.done()) << "the open did not wait";
+    EXPECT_TRUE(taken);
+
+    EXPECT_TRUE(waitUntil([] { return gColFiles.count() == 2; })) << "the dropped file was lost";
+    EXPECT_EQ(openNames(), QStringList({"press.log", "dropped.xml"}));
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+    EXPECT_EQ(main.ActiveExplorer()->tvwTreeView->topLevelItemCount(), 2);
+}
+
 TEST_F(ShellTest, AFileThatCannotBeNumberedIsNotOpened)
 {
     mdiMain &main = shownMain();
@@ -679,6 +764,128 @@ TEST_F(ShellTest, AFailedSaveKeepsTheFilesNameAndChanges)
     }
 }
 
+// A save whose new file took the old one's place has happened, even when the
+// folder cannot be flushed after it: Save As keeps the new name, the file counts
+// as unchanged, the user reads that it was written but its folder may not have
+// reached the disk, and the next Save writes to the new file, never the old one.
+TEST_F(ShellTest, ASaveWhoseFolderCannotBeFlushedKeepsTheNewNameAndSaysSo)
+{
+    mdiMain &main = shownMain();
+    const QString path = writeDataFile(QStringLiteral("site.xml"));
+    ASSERT_TRUE(main.OpenFile(path, true));
+    const std::shared_ptr<clsFile> file = openFile(1);
+    const QByteArray original = readBytes(path);
+    selectNode(QStringLiteral("F1"));
+    const QString copy = dir.filePath(QStringLiteral("copy.xml"));
+    SetDiskSyncCall([](int fd, bool folder) {
+        if (folder) {
+            errno = EIO;
+            return -1;
+        }
+        return ::fdatasync(fd);
+    });
+    const auto restore = qScopeGuard([] { SetDiskSyncCall(nullptr); });
+
+    change(*file);
+    script.messages.clear();
+    script.fileNames = {copy};
+    main.mnuFile(7)->trigger();
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(script.messages[0].prompt.startsWith(QDir::toNativeSeparators(copy)
+                                                     + " was saved, but its folder could not be flushed to the disk "
+                                                       "(Input/output error)"))
+        << script.messages[0].prompt.toStdString();
+    EXPECT_EQ(script.messages[0].style, MsgExclamation);
+    EXPECT_EQ(file->FileName, copy);
+    EXPECT_FALSE(file->IsChanged());
+    EXPECT_TRUE(readBytes(copy).contains("(edited)"));
+    EXPECT_EQ(readBytes(path), original);
+    EXPECT_EQ(main.ActiveExplorer()->tvwTreeView->FindNode(QStringLiteral("F1"))->text(0), QStringLiteral("copy.xml"));
+
+    // The next change goes to the new file without a dialog.
+    change(*file);
+    script.messages.clear();
+    script.fileDialogs.clear();
+    main.mnuFile(6)->trigger();
+    EXPECT_TRUE(script.fileDialogs.isEmpty());
+    EXPECT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(readBytes(copy).contains("(edited) (edited)"));
+    EXPECT_EQ(readBytes(path), original);
+
+    // Saved, it closes without a question.
+    script.messages.clear();
+    main.CloseFile(file);
+    EXPECT_TRUE(script.messages.isEmpty());
+    EXPECT_FALSE(file->IsInCollection());
+}
+
+// A log one of whose intervals cannot be read loads the others and stays
+// incomplete for as long as its file is open (nothing loads that range again).
+// Every save of its file, under its own name or another, is refused before a
+// name is asked for, saying why and what to do; the file on disk, the file's
+// name and its changes stay as they were.
+TEST_F(ShellTest, AFileWhoseIntervalsCouldNotAllBeLoadedSaysWhyItCannotBeSaved)
+{
+    mdiMain &main = shownMain();
+    const QString path = writeDataFile(QStringLiteral("site.xml"), {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"),
+                                                                                {makeLog(0, QStringLiteral("Log 1"), 5)})});
+    // The peak of the second interval is beyond what a level can be.
+    QByteArray bytes = readBytes(path);
+    const qsizetype interval = bytes.indexOf("<intvl>", bytes.indexOf("<intvl>") + 1);
+    const qsizetype from = bytes.indexOf("<peak>", interval) + 6;
+    ASSERT_GT(interval, 0);
+    bytes.replace(from, bytes.indexOf('<', from) - from, "4e38");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    ASSERT_TRUE(main.OpenFile(path, true));
+    ASSERT_TRUE(waitUntil([&] { return NoLogsBusy(gColFiles) && !main.tmrTimer().isActive(); }));
+    const std::shared_ptr<clsFile> file = openFile(1);
+    const std::shared_ptr<clsLog> log = file->InstrumentDatas.item(1)->Locations.item(1);
+    ASSERT_TRUE(log->IntervalsIncomplete);
+    // Another open (and the loading it starts) brings nothing back.
+    ASSERT_TRUE(main.OpenFile(writeDataFile(QStringLiteral("other.xml")), true));
+    ASSERT_TRUE(waitUntil([&] { return NoLogsBusy(gColFiles) && !main.tmrTimer().isActive(); }));
+    EXPECT_TRUE(log->IntervalsIncomplete);
+    EXPECT_FALSE(log->IntervalsToLoad);
+
+    change(*file);
+    selectNode(QStringLiteral("F1"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.xml"));
+    for (const int menuItem : {6, 7}) {
+        SCOPED_TRACE(menuItem == 6 ? "Save" : "Save As");
+        script.messages.clear();
+        script.fileDialogs.clear();
+        script.fileNames = {elsewhere};
+        main.mnuFile(menuItem)->trigger();
+        EXPECT_TRUE(script.fileDialogs.isEmpty()) << "a name was asked for a file that cannot be saved";
+        ASSERT_EQ(script.messages.size(), 1);
+        EXPECT_EQ(script.messages[0].prompt,
+                  QStringLiteral("site.xml cannot be saved: some intervals of its logs could not be loaded, and saving "
+                                 "would replace them with zeros. The file on disk is left as it is. To try loading them "
+                                 "again, close the file without saving it (changes made since it was opened are not "
+                                 "kept) and open it again."));
+        EXPECT_EQ(script.messages[0].style, MsgExclamation);
+        EXPECT_EQ(readBytes(path), bytes);
+        EXPECT_FALSE(QFileInfo::exists(elsewhere));
+        EXPECT_EQ(file->FileName, path);
+        EXPECT_TRUE(file->IsChanged());
+    }
+
+    // Closing asks about the changes; a save there is refused the same way and the
+    // file stays open with them.
+    script.messages.clear();
+    script.answers = {AnswerYes};
+    main.CloseFile(file);
+    ASSERT_EQ(script.messages.size(), 2);
+    EXPECT_TRUE(script.messages[1].prompt.startsWith(QStringLiteral("site.xml cannot be saved")));
+    EXPECT_TRUE(file->IsInCollection());
+    EXPECT_TRUE(file->IsChanged());
+    EXPECT_EQ(readBytes(path), bytes);
+}
+
 // A closed file goes from memory with its logs and their intervals: the recent
 // files keep its path only. While it is open, a rename of it shows there.
 TEST_F(ShellTest, AClosedFileLeavesOnlyItsPathInTheRecentFiles)
@@ -731,4 +938,47 @@ TEST_F(ShellTest, AClosedFileLeavesOnlyItsPathInTheRecentFiles)
     main.mnuFile(11)->trigger();
     ASSERT_EQ(gColFiles.count(), 1);
     EXPECT_EQ(openFile(1)->FileName, renamed);
+}
+
+// A log opened while its intervals still load leaves the tabs showing the log
+// before it until they are in. Closed meanwhile, that log's file leaves memory
+// all the same: the intervals table lets go of it.
+TEST_F(ShellTest, AClosedFilesLogLeavesMemoryWhileAnotherLogIsStillLoading)
+{
+    mdiMain &main = shownMain();
+    const QString first = writeDataFile(QStringLiteral("first.xml"), {makeDataSet("Site", "421", {makeLog(0, "First", 200)})});
+    const QString second = writeDataFile(QStringLiteral("second.xml"), {makeDataSet("Yard", "777", {makeLog(0, "Second", 200)})});
+    ASSERT_TRUE(main.OpenFile(first, true));
+    ASSERT_TRUE(waitUntil([&] { return NoLogsBusy(gColFiles) && !main.tmrTimer().isActive(); }));
+    frmExplorer *explorer = main.ActiveExplorer();
+    const auto click = [explorer](const std::shared_ptr<clsFile> &file) {
+        explorer->tvwTreeView->expandAll();
+        const QString key = QStringLiteral("L%1I%2F%3")
+                                .arg(file->InstrumentDatas.item(1)->Locations.item(1)->LogId)
+                                .arg(file->InstrumentDatas.item(1)->InsDataId)
+                                .arg(file->FileId);
+        QTreeWidgetItem *node = explorer->tvwTreeView->FindNode(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        QTest::mouseClick(explorer->tvwTreeView->viewport(), Qt::LeftButton, {},
+                          explorer->tvwTreeView->visualItemRect(node).center());
+    };
+    std::weak_ptr<clsLog> firstLog = openFile(1)->InstrumentDatas.item(1)->Locations.item(1);
+    click(openFile(1));
+    QTabBar *tabs = explorer->tabLog->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(eTabIntervalsTable).center());
+    ASSERT_GE(explorer->grdTable->model()->rowCount(), 200);
+
+    // The second file's intervals wait for the worker; its log is opened meanwhile.
+    WorkerHold hold;
+    ASSERT_TRUE(main.OpenFile(second, true));
+    ASSERT_TRUE(waitUntil([&] { return !main.tmrTimer().isActive(); }));
+    script.messages.clear();
+    click(openFile(2));
+    ASSERT_EQ(prompts(), QStringList({LoadResStringEx(5065)}));
+
+    selectNode(QStringLiteral("F1"));
+    main.mnuFile(3)->trigger();
+    ASSERT_EQ(gColFiles.count(), 1);
+    EXPECT_TRUE(firstLog.expired()) << "the closed file's log is still held";
+    hold.open();
 }

@@ -106,6 +106,28 @@ TEST(TextProtocol, NumericFieldsOfAPayload)
     }
 }
 
+// A level a meter sends that no level can hold is refused as an overflow that
+// says where it stood, never read as 0 or taken for a mere non-number.
+TEST(TextProtocol, ALevelNoSingleCanHoldIsAnOverflow)
+{
+    const ReplyPayload p("x", QByteArray("\x02" "0000" "  nan  inf-INF 1e99 3e38 4e38" "\x03"), 5, 1);
+    const struct {
+        qsizetype from, length;
+        bool overflows;
+    } cases[] = {{1, 5, true}, {6, 5, true}, {11, 4, true}, {15, 5, true}, {20, 5, false}, {25, 5, true}};
+    for (const auto &c : cases) {
+        QString description;
+        const qint64 error = ErrorNumberOf([&] { p.decimal(c.from, c.length); }, &description);
+        EXPECT_EQ(error, c.overflows ? qint64(ErrOverflow) : qint64(0)) << c.from << ": " << description.toStdString();
+        if (c.overflows) {
+            EXPECT_TRUE(description.contains(QStringLiteral("character %1").arg(c.from))) << description.toStdString();
+        }
+    }
+    EXPECT_EQ(ErrorNumberOf([&] { p.leadingNumber(6, 5); }), ErrOverflow) << "inf";
+    EXPECT_EQ(ErrorNumberOf([&] { p.leadingNumber(1, 5); }), ErrOverflow) << "nan";
+    EXPECT_EQ(ErrorNumberOf([&] { p.leadingNumber(20, 5); }), 0) << "3e38";
+}
+
 TEST(TextProtocol, ErrorsSayWhereTheReplyWasWrong)
 {
     const ReplyPayload p("02000100", QByteArray("\x02" "0000" "ABCD0G2D" "\x03"), 5, 1);

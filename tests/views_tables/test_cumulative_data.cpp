@@ -5,6 +5,7 @@
 #include "TablesTesting.h"
 
 #include "basCaptions.h"
+#include "basGraphNote.h"
 #include "basReportTexts.h"
 #include "basTextTables.h"
 
@@ -286,6 +287,40 @@ TEST_F(CumulativeDataTest, EveryViewOfATaveraLogReadsTheFamilysRules)
 
     for (qint16 k = 1; k <= P::ParameterCount(); ++k)
         EXPECT_EQ(l->objLogOptions.Plottable(1, 1, k), own.Plottable(1, 1, k)) << "the log's flags: " << k;
+}
+
+// A value above 1000 (a dose far beyond the limit) has one text wherever it
+// shows: the panels and the copied summary show it in whole units, and so do the
+// Full Log note and the printed cumulative table.
+TEST_F(CumulativeDataTest, AValueAboveAThousandHasOneTextInEveryPlace)
+{
+    const struct {
+        float dose;
+        const char *number;
+    } cases[] = {{999.9f, "999.9"}, {1000.0f, "1000.0"}, {5260.2f, "5260"},
+                 // Halves, where a percent sign's division by 100 and back
+                 // would round the other way.
+                 {107.25f, "107.3"}, {263008.5f, "263009"}};
+    for (const auto &c : cases) {
+        auto l = siteA();
+        l->DoseETCumA().setValue(c.dose);
+        l->DoseMTCumA().setValue(c.dose);
+        frmExplorer &w = open({dataSet(QStringLiteral("TK257"), {l})}, l);
+        clickTab(w, 6);
+        const QString number = QString::fromLatin1(c.number);
+        EXPECT_EQ(texts(w.lblDoseETA), QStringList({number, number})) << c.number;
+        EXPECT_EQ(texts(w.lblDoseMTA), QStringList({number, number})) << c.number;
+        const QString note = BuildGraphNote(*l);
+        EXPECT_TRUE(note.contains(gStrDoseET + QStringLiteral(":     ") + number + QStringLiteral(" %")))
+            << note.toStdString();
+        EXPECT_TRUE(note.contains(gStrDoseMT + QStringLiteral(":     ") + number + QStringLiteral(" %")))
+            << note.toStdString();
+        EXPECT_TRUE(GetSummaryTable(*l, false).text.contains(gStrDoseET + QStringLiteral(": ") + number))
+            << c.number;
+        const QList<ReportCell> report = CumulativeReportColumn(*l, 1);
+        ASSERT_GE(report.size(), 11);
+        EXPECT_EQ(report[10].text, number + QStringLiteral(" %"));
+    }
 }
 
 } // namespace

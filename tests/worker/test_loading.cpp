@@ -175,6 +175,34 @@ TEST(LoadElement, AbsentAndUnreadableValues)
     }
 }
 
+// A value no level can hold stops the record with an overflow, wherever it stands
+// (a band, a single value, a level held directly, channel B, a flag); infinity,
+// NaN and numbers beyond a double were read as 0 without a word.
+TEST(LoadElement, AValueNoLevelCanHoldIsAnOverflow)
+{
+    const char *places[] = {
+        "<intvl><ca><leq><f>@</f></leq></ca></intvl>",   "<intvl><ca><peak>@</peak></ca></intvl>",
+        "<intvl><ca><leq>@</leq></ca></intvl>",          "<intvl><cb><lmax>@</lmax></cb></intvl>",
+        "<intvl><ca><ol>@</ol></ca></intvl>",            "<intvl><ca><ln1><f>@</f></ln1></ca></intvl>",
+    };
+    for (const char *place : places) {
+        for (const char *value : {"1e400", "nan", "inf", "-Infinity", "4e38"}) {
+            QString element = QString::fromLatin1(place);
+            element.replace(QLatin1Char('@'), QLatin1String(value));
+            // An overload flag is no level: only what no number can be is refused there.
+            if (element.contains(QLatin1String("<ol>")) && QLatin1String(value) == QLatin1String("4e38"))
+                continue;
+            SCOPED_TRACE(element.toStdString());
+            try {
+                readElement(element);
+                ADD_FAILURE() << "read";
+            } catch (const AppError &e) {
+                EXPECT_EQ(e.number(), ErrOverflow);
+            }
+        }
+    }
+}
+
 // The program's document keeps the text an element starts with in the element
 // itself; a record reads the same as from a document with a node for every text.
 TEST(LoadElement, SameRecordAsFromADocumentWithTextNodes)

@@ -3,7 +3,7 @@
 // instrument measures depends on its variant (S, E or SE) and on whether the log
 // was taken as noise at work or as environmental noise, which the log model's own
 // plottable rules cannot tell; the views apply this table just before they read
-// the flags.
+// the flags, and the Settings dialog offers a log's parameters by it.
 
 #include "clsLogOptions.h"
 

@@ -1,0 +1,258 @@
+// Hostile data files: what is not a regular file is never opened, a file that no
+// format can begin as is refused without being read whole, and a number no field
+// can hold is refused by every reader, naming its log and field.
+
+#include "AcquisitionTesting.h"
+#include "FifoWatchdog.h"
+
+#include <QStringEncoder>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace acqtest;
+
+namespace {
+
+// Bytes this process has read through read() and its kin so far.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+class HostileFileTest : public AcquisitionTest {
+protected:
+    void SetUp() override
+    {
+        AcquisitionTest::SetUp();
+        Options().RecalcOnOpen = false;
+        // The machine-log reader waits for its log's recalculation.
+        InstallIntervalWorker();
+    }
+
+    // The one reason shown for a file that did not open.
+    QString refusal(const std::shared_ptr<clsFile> &file, bool ok)
+    {
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(file->InstrumentDatas.isEmpty());
+        EXPECT_EQ(shell.messages.size(), 1);
+        return shell.messages.isEmpty() ? QString() : openFailureReason(shell.messages.at(0).prompt);
+    }
+};
+
+const QString kNotRegular =
+    QStringLiteral("CorvexPro opens only regular files: this is a folder, a device, a pipe or a socket.");
+
+// A FIFO blocks whoever opens it until something writes to it, and a device such
+// as /dev/zero never ends: neither is opened, and the message names the path.
+TEST_F(HostileFileTest, WhatIsNotARegularFileIsNeverOpened)
+{
+    const QString fifo = path(QStringLiteral("fifo.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = path(QStringLiteral("folder.xml"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fifoHwp = path(QStringLiteral("fifo.hwp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifoHwp).constData(), 0600), 0);
+    const QString linkToFifo = path(QStringLiteral("link.csv"));
+    ASSERT_TRUE(QFile::link(fifo, linkToFifo));
+
+    const struct {
+        const char *what;
+        QString path;
+    } cases[] = {
+        {"a FIFO, the XML reader first", fifo},
+        {"a FIFO, the project reader first", fifoHwp},
+        {"a link to a FIFO", linkToFifo},
+        {"a folder", folder},
+        {"a device without end", QStringLiteral("/dev/zero")},
+        {"a device of random bytes", QStringLiteral("/dev/urandom")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        FifoWatchdog watchdog(fifo);
+        FifoWatchdog watchdogHwp(fifoHwp);
+        bool ok = true;
+        auto file = open(c.path, &ok);
+        EXPECT_EQ(refusal(file, ok), kNotRegular);
+        EXPECT_EQ(watchdog.releases() + watchdogHwp.releases(), 0) << "the FIFO was opened";
+    }
+}
+
+// Every format is text: a file whose first bytes hold NULs is none of them, and is
+// refused from its first bytes, not read whole once per reader. A wide text (UTF-16
+// with its byte order mark) is still read.
+TEST_F(HostileFileTest, AFileNoFormatCanBeginAsIsNotReadWhole)
+{
+    const QString zeros = path(QStringLiteral("zeros.xml"));
+    {
+        QFile f(zeros);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(64) << 20));   // sparse: no room taken on the disk
+    }
+    const qint64 before = bytesReadSoFar();
+    ASSERT_GE(before, 0);
+    bool ok = true;
+    auto file = open(zeros, &ok);
+    const qint64 read = bytesReadSoFar() - before;
+    EXPECT_EQ(refusal(file, ok), kNotCompatible);
+    EXPECT_LT(read, qint64(1) << 20) << "bytes read to refuse a file of 64 MB of zeros";
+
+    shell.messages.clear();
+    const QString xml = QStringLiteral(
+        "<?xml version=\"1.0\"?><instruments><instrument-data><instrument-detail name=\"Wide\" "
+        "instrument-name=\"TK123\" instrument-serial=\"1\" instrument-type=\"0\"/><logs><log name=\"Press line\">"
+        "<md>0</md></log></logs></instrument-data></instruments>");
+    QStringEncoder toUtf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const QByteArray utf16 = toUtf16.encode(xml);
+    auto wide = open(writeFile(QStringLiteral("wide.xml"), utf16), &ok);
+    ASSERT_TRUE(ok) << (shell.messages.isEmpty() ? std::string() : shell.messages.at(0).prompt.toStdString());
+    ASSERT_EQ(wide->InstrumentDatas.count(), 1);
+    EXPECT_EQ(wide->InstrumentDatas.item(1)->NameX, QStringLiteral("Wide"));
+}
+
+// ---------------------------------------------------------------------------
+// Numbers no field can hold
+
+// One log's file in each format, with "@" where a level goes.
+struct ReaderFixture {
+    const char *reader;
+    const char *fileName;
+    QByteArray text;
+    QString log;     // the log's name; empty: the file's base name
+    QString field;   // the field "@" stands in
+};
+
+QByteArray linesOf(const QStringList &lines, const char *eol = "\r\n")
+{
+    return (lines.join(QLatin1String(eol)) + QLatin1String(eol)).toLatin1();
+}
+
+// An old comma-separated noise-at-work file: header item n on line n.
+QByteArray commaFile()
+{
+    QStringList items(51, QStringLiteral("-"));
+    const std::pair<int, const char *> header[] = {
+        {3, " TK123 B 98765 "}, {5, "Exch Rate: 3"},   {7, "Criterion:85"},       {9, "Mode:  IND"},
+        {11, "Press shop"},     {17, "Start: 08:30    01/03/2024"}, {19, "End:   08:35    01/03/2024"},
+        {23, "Frequency Weighting:A"}, {25, "Time Weighting:Fast"}, {29, "Leq=85.3"}, {31, "SEL=120.1"},
+        {33, "Dose=45.5%"},     {37, "Lmax=101.2"},    {40, "Peak=@"},
+    };
+    for (const auto &[n, text] : header)
+        items[n - 1] = QString::fromLatin1(text);
+    items << QStringLiteral("08:30,80,1.5,95,77.7,128,66.6");
+    return linesOf(items);
+}
+
+// A sound file of one Gradwell data set with one noise-at-work log.
+QByteArray soundFile()
+{
+    return linesOf({QStringLiteral("1"), QStringLiteral("Site,TK123 B,12345,7,a,b,c,d,e,1"),
+                    QStringLiteral("Work log"), QStringLiteral("4"),
+                    QStringLiteral("01,03,2024,08,00,05,01,03,2024,08,02,00,80,3"), QStringLiteral("A"),
+                    QStringLiteral("Fast"), QStringLiteral("IND"), QStringLiteral("85.5,99.5,42.5,@,x,y,112.3"),
+                    QStringLiteral("02,03,2024,08,30,15,03,03,2024,09,45,16"), QStringLiteral("A note"),
+                    QStringLiteral("0"), QStringLiteral("Y,N,Y,N,Y,N,Y,Y"), QStringLiteral("0")});
+}
+
+// Machine-log text: one value a line, each ended by a comma. `intervalPeak` and
+// `stopPeak` stand in the interval block (line 22) and the stoplog block (line 37).
+QByteArray machineLog(const QString &intervalPeak, const QString &stopPeak)
+{
+    QStringList lines = {"MARLET ML1", "SN12345", "01/01/2024", "15/02/2024", "09:30:00", "85", "3", "SLM",
+                         "Fast", "A", "OFF", "0", "1", "1", "OFF", "01/03/2024", "08:00:00",
+                         "08:00:00", "70.0", "50.0", "90.0", intervalPeak, "1.5", "unused", "80.5", "unused",
+                         "100.5", "88.1", "89.2",
+                         "stoplog", "1", "01/03/2024", "09:00:00", "99.0", "44.0", "111.0", stopPeak, "12.5",
+                         "25.0", "84.1", "86.2", "115.3", "95.1", "96.2"};
+    for (QString &line : lines)
+        line += QLatin1Char(',');
+    return linesOf(lines);
+}
+
+std::vector<ReaderFixture> readerFixtures()
+{
+    return {
+        {"XML data file", "hostile.xml",
+         "<?xml version=\"1.0\"?><instruments><instrument-data><instrument-detail name=\"Site\" "
+         "instrument-name=\"TK123\" instrument-serial=\"1\" instrument-type=\"0\"/><logs>"
+         "<log name=\"Press line\"><md>0</md><ca><leq><f>85</f></leq><peak>@</peak></ca></log>"
+         "</logs></instrument-data></instruments>",
+         "Press line", "ca/peak"},
+        {"XML data file, a band", "band.xml",
+         "<?xml version=\"1.0\"?><instruments><instrument-data><instrument-detail name=\"Site\" "
+         "instrument-name=\"TK123\" instrument-serial=\"1\" instrument-type=\"0\"/><logs>"
+         "<log name=\"Press line\"><md>0</md><ca><leq><f>@</f></leq></ca></log>"
+         "</logs></instrument-data></instruments>",
+         "Press line", "ca/leq/f"},
+        {"old project file", "hostile.hwp",
+         "<INSDATA><NAME>Site</><INSNAME>TK 123</><INSSERIAL>S9</><INSTYPE>3</>"
+         "<LOG><NAME>Press line</><MODE>0</><PEAKCUMA>@</></LOG></INSDATA>",
+         "Press line", "PEAKCUMA"},
+        {"old comma-separated file", "hostile.csv", commaFile(), "Press shop", "line 40"},
+        {"sound file", "hostile.hw2", soundFile(), "Work log", "line 9"},
+        {"machine-log text, an interval", "hostile.log", machineLog("@", "140.0"), QString(), "line 22"},
+        {"machine-log text, the stoplog", "stop.log", machineLog("120.0", "@"), QString(), "line 37"},
+    };
+}
+
+// "1e400", "nan", "inf" and "-inf" were read as 0 without a word; 4e38 was refused
+// by some readers only, and by the older formats without naming log or field.
+TEST_F(HostileFileTest, ANumberNoFieldCanHoldIsRefusedByEveryReader)
+{
+    const char *values[] = {"1e400", "nan", "inf", "-inf", "NaN", "-Infinity", "4e38", "-1E+39"};
+    int n = 0;
+    for (const ReaderFixture &r : readerFixtures()) {
+        SCOPED_TRACE(r.reader);
+        for (const char *value : values) {
+            SCOPED_TRACE(value);
+            shell.messages.clear();
+            QByteArray bytes = r.text;
+            bytes.replace('@', value);
+            const QString p = writeFile(QStringLiteral("%1-").arg(++n) + QLatin1String(r.fileName), bytes);
+            // The machine-log reader names its log after the file.
+            const QString log = r.log.isEmpty() ? QFileInfo(p).completeBaseName() : r.log;
+            bool ok = true;
+            auto file = open(p, &ok);
+            EXPECT_EQ(refusal(file, ok), QStringLiteral("6: Overflow (log \"%1\", field \"%2\")").arg(log, r.field));
+        }
+        // The same file with a number it can hold opens, with the number.
+        shell.messages.clear();
+        QByteArray bytes = r.text;
+        bytes.replace('@', "125.5");
+        bool ok = false;
+        auto file = open(writeFile(QStringLiteral("good-%1-").arg(++n) + QLatin1String(r.fileName), bytes), &ok);
+        ASSERT_TRUE(ok) << (shell.messages.isEmpty() ? std::string() : shell.messages.at(0).prompt.toStdString());
+    }
+}
+
+// The message of a refused value names its log in a bounded length, however long
+// the name the file gives it.
+TEST_F(HostileFileTest, TheMessageNamesALongLogInABoundedLength)
+{
+    QByteArray name(1000000, 'n');
+    name.replace(0, 10, "Press line");
+    const QByteArray bytes =
+        "<?xml version=\"1.0\"?><instruments><instrument-data><instrument-detail name=\"Site\" "
+        "instrument-name=\"TK123\" instrument-serial=\"1\" instrument-type=\"0\"/><logs><log name=\""
+        + name + "\"><md>0</md><ca><peak>nan</peak></ca></log></logs></instrument-data></instruments>";
+    bool ok = true;
+    auto file = open(writeFile(QStringLiteral("long.xml"), bytes), &ok);
+    const QString reason = refusal(file, ok);
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("6: Overflow (log \"Press line"))) << reason.left(80).toStdString();
+    EXPECT_TRUE(reason.endsWith(QStringLiteral("\", field \"ca/peak\")"))) << reason.right(80).toStdString();
+    EXPECT_LE(reason.size(), 300);
+}
+
+} // namespace
