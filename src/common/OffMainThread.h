@@ -30,6 +30,11 @@ public:
     static bool Active();
 };
 
+// Whether the wait under way on the main thread lets the user's input through:
+// only the outermost, while a gate lives. Work started from inside it (a save the
+// quitting questions ask for while a file opens) holds the input back again.
+bool OffMainThreadWaitTakesInput();
+
 // For tests: runs on the work's thread before the work itself (none when empty),
 // so a test can hold the work until its own events have run.
 void SetOffMainThreadWorkHook(std::function<void()> hook);
