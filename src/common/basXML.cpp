@@ -55,16 +55,14 @@ void *parserAllocate(size_t size)
     return loadStopped() ? nullptr : gNextAllocate(size);
 }
 
-// Installed once, with the first load that may be stopped.
-void useStoppableParserMemory()
-{
-    static const bool installed = [] {
-        gNextAllocate = pugi::get_memory_allocation_function();
-        pugi::set_memory_management_functions(&parserAllocate, pugi::get_memory_deallocation_function());
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
+// Installed before the program starts, on the one thread then running: set later
+// from a parse's thread, the parser's functions would change under parses and
+// frees on other threads.
+const bool kStoppableParserMemory = [] {
+    gNextAllocate = pugi::get_memory_allocation_function();
+    pugi::set_memory_management_functions(&parserAllocate, pugi::get_memory_deallocation_function());
+    return true;
+}();
 
 // ---------------------------------------------------------------------------
 // Decoding
@@ -376,8 +374,7 @@ bool XmlDocument::loadFile(const QString &path)
 
 bool XmlDocument::loadFile(const QString &path, const std::atomic<bool> *stop)
 {
-    if (stop)
-        useStoppableParserMemory();
+    Q_UNUSED(kStoppableParserMemory);
     struct StopScope {
         explicit StopScope(const std::atomic<bool> *stop) : previous(std::exchange(tStopLoad, stop)) {}
         ~StopScope() { tStopLoad = previous; }

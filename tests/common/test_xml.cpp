@@ -682,7 +682,8 @@ public:
         sRefused = 0;
         pugi::set_memory_management_functions(allocate, std::free);
     }
-    ~ParserMemoryBudget() { pugi::set_memory_management_functions(std::malloc, std::free); }
+    // The program's own functions again (those that let a load be stopped).
+    ~ParserMemoryBudget() { pugi::set_memory_management_functions(mAllocate, mFree); }
     ParserMemoryBudget(const ParserMemoryBudget &) = delete;
     ParserMemoryBudget &operator=(const ParserMemoryBudget &) = delete;
 
@@ -700,6 +701,8 @@ private:
     }
     static inline std::size_t sLeft = 0;
     static inline int sRefused = 0;
+    const pugi::allocation_function mAllocate = pugi::get_memory_allocation_function();
+    const pugi::deallocation_function mFree = pugi::get_memory_deallocation_function();
 };
 
 } // namespace
