@@ -99,17 +99,29 @@ protected:
             // open has ended (no drag starts inside, the presses being held back).
             return false;
         }
-        // A question box shown meanwhile takes its answer.
+        // A question box shown meanwhile takes its answer, and so do the popups it
+        // opens (a combo's list, a file name's completions: windows of their own).
         if (const QWidget *modal = QApplication::activeModalWidget()) {
-            if (auto *widget = qobject_cast<QWidget *>(watched); widget && (widget == modal || modal->isAncestorOf(widget)))
+            if (watched == modal->windowHandle() || within(qobject_cast<QWidget *>(watched), modal))
                 return false;
-            if (watched == modal->windowHandle())
-                return false;
+            if (QWidget *popup = QApplication::activePopupWidget(); popup && within(popup, modal)) {
+                if (watched == popup->windowHandle() || within(qobject_cast<QWidget *>(watched), popup))
+                    return false;
+            }
         }
         return true;
     }
 
 private:
+    // Whether the widget is the other or lies inside it, across windows too.
+    static bool within(const QWidget *widget, const QWidget *other)
+    {
+        for (; widget; widget = widget->parentWidget())
+            if (widget == other)
+                return true;
+        return false;
+    }
+
     mdiMain *mMain;
     // The waits of the open let events run, the input included (held back here).
     OffMainThreadInputGate mGate;
