@@ -442,6 +442,8 @@ void mdiMain::closeEvent(QCloseEvent *event)
         event->ignore();
         if (!mQuitWhenOpenEnds && SaveAndCloseFiles(nullptr)) {
             mQuitWhenOpenEnds = true;
+            // Files dropped meanwhile are not opened by a program that ends.
+            mWaitingOpens.clear();
             RequestStopOfFileOpen();
         }
         return;

@@ -223,8 +223,9 @@ bool mdiMain::openFileObject(std::shared_ptr<clsFile> file, bool byPath, bool bl
     // program ends now that the open has returned.
     if (mQuitWhenOpenEnds)
         QTimer::singleShot(0, this, [this] {
-            mQuitWhenOpenEnds = false;
-            close();
+            // Still ending while it closes: nothing waiting opens after it.
+            if (!close())
+                mQuitWhenOpenEnds = false;
         });
     bool joined = false;
     if (opened && !file->IsInCollection()) {

@@ -5,6 +5,7 @@
 #include "ShellTesting.h"
 
 #include "AcquisitionBusy.h"
+#include "DropTesting.h"
 #include "DownloadWindows.h"
 #include "FakeIntervalWorker.h"
 #include "OffMainThread.h"
@@ -16,7 +17,11 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QMimeData>
 #include <QMenu>
 #include <QScreen>
 #include <QDeadlineTimer>
@@ -420,6 +425,7 @@ TEST_F(ShellTest, QuittingWhileAFileOpensStopsTheOpenAndEnds)
 {
     const QString open = writeDataFile(QStringLiteral("a.xml"));
     const QString opening = writeDataFile(QStringLiteral("b.xml"));
+    const QString dropped = writeDataFile(QStringLiteral("c.xml"));
     mdiMain &main = shownMain();
     ASSERT_TRUE(main.OpenFile(open, true));
     change(*openFile(1));
@@ -433,15 +439,60 @@ TEST_F(ShellTest, QuittingWhileAFileOpensStopsTheOpenAndEnds)
         while (!FileOpenStop().load() && !deadline.hasExpired())
             QThread::msleep(1);
     });
-    QTimer::singleShot(0, &main, [&main] { main.close(); });
+    // A file dropped meanwhile waits for the open; the program that ends does
+    // not open it after.
+    QWidget *tree = main.ActiveExplorer()->tvwTreeView->viewport();
+    bool taken = false;
+    QTimer::singleShot(0, &main, [&] {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dropped)});
+        taken = DropOn(tree, tree->rect().center(), data, Qt::CopyAction);
+        main.close();
+    });
     script.answers = {AnswerNo};
     const bool opened = main.OpenFile(opening, true);
     SetOffMainThreadWorkHook({});
     EXPECT_TRUE(held);
+    EXPECT_TRUE(taken);
     EXPECT_FALSE(opened) << "the open was not stopped";
     EXPECT_TRUE(waitUntil([] { return LoadedMainWindow() == nullptr; })) << "the program did not end";
-    EXPECT_TRUE(gColFiles.isEmpty());
+    QTest::qWait(200);
+    EXPECT_TRUE(gColFiles.isEmpty()) << "a file opened after the program ended";
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("Do you want to save the changes made to 'a.xml'")});
+}
+
+// While a file opens the windows take no clicks or keys, but a box shown meanwhile
+// takes them, in the popups it opens too (a combo's list is a window of its own).
+TEST_F(ShellTest, ABoxShownWhileAFileOpensTakesInputInItsPopups)
+{
+    const QString opening = writeDataFile(QStringLiteral("b.xml"));
+    mdiMain &main = shownMain();
+    std::atomic<bool> answered{false};
+    SetOffMainThreadWorkHook([&answered] {
+        const QDeadlineTimer deadline(kWaitMs);
+        while (!answered && !deadline.hasExpired())
+            QThread::msleep(1);
+    });
+    int chosen = -1;
+    QTimer::singleShot(0, &main, [&] {
+        QDialog box(&main);
+        auto *combo = new QComboBox(&box);
+        combo->addItems({QStringLiteral("85"), QStringLiteral("90"), QStringLiteral("95")});
+        QTimer::singleShot(0, &box, [&box, combo] {
+            combo->showPopup();
+            QAbstractItemView *list = combo->view();
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+            box.accept();
+        });
+        box.exec();
+        chosen = combo->currentIndex();
+        answered = true;
+    });
+    EXPECT_TRUE(main.OpenFile(opening, true));
+    SetOffMainThreadWorkHook({});
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(chosen, 1) << "the keys in the box's list were dropped";
 }
 
 // Quitting while a log's intervals load: the question about the changed file
