@@ -22,6 +22,9 @@ struct BenchShape {
 // third-octave intervals.
 inline constexpr BenchShape kBroadband{"broadband", 0, 100000, true};
 inline constexpr BenchShape kThirdOctave{"third-octave", 2, 20000, false};
+// 100,000 one-minute third-octave intervals: as many records' bytes as the
+// million broadband ones, in many more small blocks.
+inline constexpr BenchShape kThirdOctaveLong{"third-octave-100k", 2, 100000, false};
 // A day of one-second intervals and more: generated when first asked for.
 inline constexpr BenchShape kBroadbandMillion{"broadband-1M", 0, 1000000, true};
 

@@ -10,11 +10,14 @@
 //   peakMB  the high-water mark of the resident size (VmHWM) during the parse or
 //           the open until every interval is loaded, above the size before it;
 //   heldMB  the resident size (VmRSS) once the parse or the load is done, above
-//           the size before it (the parsed document, or the open file).
-// BM_Memory/open reports both over pugixml's peak for the same file
-// (peakXPugixml, heldXPugixml).
+//           the size before it: the parsed document, or the open file once the
+//           program has freed the parsed document it loaded the intervals from.
+// The anchor is pugixml parsing the file in the program's own mode (element
+// values embedded in their elements, parse_embed_pcdata). BM_Memory/open reports
+// both figures over its peak for the same file (peakXPugixml, heldXPugixml).
 
 #include "BenchFiles.h"
+#include "BackgroundRelease.h"
 #include "WorkerThread.h"
 #include "basAcoustics.h"
 #include "clsThread.h"
@@ -174,15 +177,18 @@ int memoryChild(const QString &what, const QString &path)
     std::unique_ptr<clsFile> file;
     if (what == QLatin1String("parse")) {
         doc = std::make_unique<pugi::xml_document>();
-        if (!doc->load_file(QFile::encodeName(path).constData(), pugi::parse_default, pugi::encoding_utf8))
+        if (!doc->load_file(QFile::encodeName(path).constData(), pugi::parse_default | pugi::parse_embed_pcdata,
+                            pugi::encoding_utf8))
             return 1;
     } else {
         file = openUntilLoaded(path);
         if (!file)
             return 1;
-        // Let what the load left queued (releases of workers and documents) run.
+        // Let what the load left queued (releases of workers and documents) run,
+        // and the parsed document be freed.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+        WaitForBackgroundReleases();
     }
     const double peak = ProcessStatusBytes("VmHWM") - before;
     const double held = ProcessStatusBytes("VmRSS") - before;
@@ -236,8 +242,14 @@ BENCHMARK_CAPTURE(BM_Recalculate, third_octave, kThirdOctave)->MinTime(kMinSecon
 BENCHMARK_CAPTURE(BM_Save, third_octave, kThirdOctave)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Memory, third_octave/parse, kThirdOctave, "parse")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Memory, third_octave/open, kThirdOctave, "open")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Parse, third_octave_100k, kThirdOctaveLong)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenUntilLoaded, third_octave_100k, kThirdOctaveLong)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Memory, third_octave_100k/parse, kThirdOctaveLong, "parse")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Memory, third_octave_100k/open, kThirdOctaveLong, "open")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Parse, broadband_1M, kBroadbandMillion)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenUntilLoaded, broadband_1M, kBroadbandMillion)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Memory, broadband_1M/parse, kBroadbandMillion, "parse")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Memory, broadband_1M/open, kBroadbandMillion, "open")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -6,6 +6,7 @@
 namespace {
 
 AcquisitionTask gTask = AcquisitionTask::None;
+std::atomic<bool> gStopFileOpen{false};
 
 } // namespace
 
@@ -32,4 +33,19 @@ bool RefuseWhileBusy()
         return false;
     ShowMessage(LoadResStringEx(19032), MsgExclamation);
     return true;
+}
+
+void RequestStopOfFileOpen()
+{
+    gStopFileOpen.store(true);
+}
+
+const std::atomic<bool> &FileOpenStop()
+{
+    return gStopFileOpen;
+}
+
+void ClearFileOpenStop()
+{
+    gStopFileOpen.store(false);
 }

@@ -6,6 +6,8 @@
 // that says so: those operations refuse to start while it is busy, and the main
 // window's command rules read it to show those commands disabled.
 
+#include <atomic>
+
 enum class AcquisitionTask { None, Download, FileOpen };
 
 // The task in progress; None when the program is free.
@@ -28,3 +30,10 @@ public:
 // When a task is in progress: tells the user that this must wait, and answers
 // true (the caller then does nothing). False when the program is free.
 bool RefuseWhileBusy();
+
+// Asks the file open in progress to stop (the program is quitting): its parse
+// ends at once and the open fails without a message. Each open starts unstopped.
+void RequestStopOfFileOpen();
+// What the open in progress reads, from any thread, to know it is to stop.
+const std::atomic<bool> &FileOpenStop();
+void ClearFileOpenStop();

@@ -2,19 +2,22 @@
 
 #include "clsFile.h"
 
+#include "AcquisitionBusy.h"
 #include "AppError.h"
 #include "OffMainThread.h"
 
 clsFile::ReaderResult clsFile::OpenXmlFile()
 {
     // A long log's file takes seconds to parse: the window keeps painting meanwhile.
+    // Quitting meanwhile stops the parse.
     const QString path = FileName;
-    const XmlDocumentPtr document =
-        RunOffMainThread(std::function<XmlDocumentPtr()>([&path] { return LoadXmlDocument(path); }));
+    const XmlDocumentPtr document = RunOffMainThread(
+        std::function<XmlDocumentPtr()>([&path] { return LoadXmlDocument(path, &FileOpenStop()); }));
     if (!document->ok()) {
         ReaderResult r;
         r.error = document->outcome().description;
-        r.outOfMemory = document->outcome().status == pugi::status_out_of_memory;
+        r.stopped = document->outcome().stopped;
+        r.outOfMemory = !r.stopped && document->outcome().status == pugi::status_out_of_memory;
         return r;
     }
     return readTrapped(false, [&document](ReaderResult &r) {

@@ -3,6 +3,7 @@
 #include "AcquisitionBusy.h"
 #include "AppError.h"
 #include "DurableFile.h"
+#include "OffMainThread.h"
 #include "RegularFile.h"
 #include "ShellServices.h"
 #include "basOldFormats.h"
@@ -11,6 +12,7 @@
 #include "clsStringBuffer.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QStringConverter>
 #include <QStringEncoder>
@@ -160,6 +162,7 @@ bool clsFile::FileOpen()
     if (RefuseWhileBusy())
         return false;
     AcquisitionBusyScope busy(AcquisitionTask::FileOpen);
+    ClearFileOpenStop();
     // Checked before anything opens the file: a FIFO would block the open for
     // good and a device would never end. A missing file is left to the readers.
     if (KindOfFile(FileName) == FileKind::Other) {
@@ -185,6 +188,8 @@ bool clsFile::FileOpen()
     for (std::size_t position = 0; position < order.size(); ++position) {
         // Each reader fills its own list: what a failing reader read is dropped.
         ReaderResult result = runReader(order[position]);
+        if (result.stopped)
+            return false;
         const bool accepted = result.ok && (position == 0 || !result.dataSets.empty() || !InstrumentDatas.isEmpty());
         if (accepted) {
             const int before = InstrumentDatas.count();
@@ -218,6 +223,13 @@ bool clsFile::FileOpen()
     return false;
 }
 
+namespace {
+
+// How long a save waits at most for its logs' recalculations.
+constexpr int kSaveWaitMs = 10 * 60 * 1000;
+
+} // namespace
+
 QString clsFile::BuildXmlText(bool blnIncludeIntervals)
 {
     clsStringBuffer buffer;
@@ -230,57 +242,83 @@ QString clsFile::BuildXmlText(bool blnIncludeIntervals)
 
 void clsFile::FileSave()
 {
-    // Saving a log whose intervals are missing would write it without them.
+    const auto refuseIfIncomplete = [this] {
+        // Saving a log whose intervals are missing would write it without them.
+        for (const auto &entry : InstrumentDatas) {
+            entry.item->forEachLog([this](const clsLog &log) {
+                if (log.IntervalsIncomplete)
+                    throw AppError(ErrPathFileAccess,
+                                   ReplaceIfPresent(LoadResStringEx(19003), QStringLiteral("^"), ShortenedFileName()));
+                if (log.IntervalsToLoad || log.IntervalsLoading)
+                    throw AppError(ErrPathFileAccess,
+                                   ReplaceIfPresent(LoadResStringEx(19004), QStringLiteral("^"), ShortenedFileName()));
+            });
+        }
+    };
+    refuseIfIncomplete();
+    // A log being recalculated holds its new criterion, exchange rate or exposure
+    // time beside values worked out for the old ones until the answer comes: the
+    // save waits for it, the windows painting meanwhile.
     for (const auto &entry : InstrumentDatas) {
-        entry.item->forEachLog([this](const clsLog &log) {
-            if (log.IntervalsIncomplete)
+        entry.item->forEachLog([this](const clsLog &constLog) {
+            auto &log = const_cast<clsLog &>(constLog);
+            WaitForRecalculation(log, kSaveWaitMs, {}, QEventLoop::ExcludeUserInputEvents);
+            if (log.IntervalsRecalculating)
                 throw AppError(ErrPathFileAccess,
-                               ReplaceIfPresent(LoadResStringEx(19003), QStringLiteral("^"), ShortenedFileName()));
-            if (log.IntervalsToLoad || log.IntervalsLoading)
-                throw AppError(ErrPathFileAccess,
-                               ReplaceIfPresent(LoadResStringEx(19004), QStringLiteral("^"), ShortenedFileName()));
+                               ReplaceIfPresent(LoadResStringEx(19007), QStringLiteral("^"), ShortenedFileName()));
         });
     }
-    // The same text as BuildXmlText(true), streamed to the file a megabyte at a
-    // time, so a large file is never held whole (as UTF-16 or as UTF-8).
-    DurableFile file(FileName);
-    if (!file.open())
-        throw FileWriteError(file.error(), file.systemError(), file.errorString(), FileName);
-    // The cause of a failed write is taken at once: the file forgets it when the
-    // save is abandoned.
-    std::optional<AppError> failure;
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    QByteArray bytes;
-    clsStringBuffer buffer;
-    buffer.setSink(
-        [&](QStringView text) {
-            if (failure)
-                return;
-            bytes.resize(utf8.requiredSpace(text.size()));
-            const char *end = utf8.appendToBuffer(bytes.data(), text);
-            const qint64 size = end - bytes.constData();
-            if (!file.write(bytes.constData(), size))
-                failure = FileWriteError(file.error(), file.systemError(), file.errorString(), FileName);
-        },
-        qsizetype(1) << 20);
-    buffer.append(QStringLiteral("<?xml version=\"1.0\"?><instruments>"));
+    refuseIfIncomplete();
+    // The same text as BuildXmlText(true). Only the logs' intervals touch every
+    // record: they are written from snapshots of the records, with the rest of the
+    // text, on a thread of their own, streamed to the file a megabyte at a time,
+    // so a large file is never held whole (as UTF-16 or as UTF-8).
+    clsStringBuffer text;
+    text.setDeferring(true);
+    text.append(QStringLiteral("<?xml version=\"1.0\"?><instruments>"));
     for (const auto &entry : InstrumentDatas)
-        entry.item->WriteTagData(true, buffer);
-    buffer.append(QStringLiteral("</instruments>\r\n"));
-    buffer.flush();
-    if (failure) {
-        file.cancelWriting();
-        throw *failure;
-    }
-    // The data reaches the disk before the file takes the old one's place.
-    if (!file.commit())
-        throw FileWriteError(file.error(), file.systemError(), file.errorString(), FileName);
+        entry.item->WriteTagData(true, text);
+    text.append(QStringLiteral("</instruments>\r\n"));
+    // Told once the file is in place: only its folder may not have reached the disk.
+    QString folderNotFlushed;
+    RunOffMainThread([&text, &folderNotFlushed, fileName = FileName] {
+        DurableFile file(fileName);
+        if (!file.open())
+            throw FileWriteError(file.error(), file.systemError(), file.errorString(), fileName);
+        // The cause of a failed write is taken at once: the file forgets it when the
+        // save is abandoned.
+        std::optional<AppError> failure;
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        QByteArray bytes;
+        clsStringBuffer buffer;
+        buffer.setSink(
+            [&](QStringView part) {
+                if (failure)
+                    return;
+                bytes.resize(utf8.requiredSpace(part.size()));
+                const char *end = utf8.appendToBuffer(bytes.data(), part);
+                const qint64 size = end - bytes.constData();
+                if (!file.write(bytes.constData(), size))
+                    failure = FileWriteError(file.error(), file.systemError(), file.errorString(), fileName);
+            },
+            qsizetype(1) << 20);
+        text.replayInto(buffer);
+        buffer.flush();
+        if (failure) {
+            file.cancelWriting();
+            throw *failure;
+        }
+        // The data reaches the disk before the file takes the old one's place.
+        if (!file.commit())
+            throw FileWriteError(file.error(), file.systemError(), file.errorString(), fileName);
+        if (!file.folderFlushed())
+            folderNotFlushed = file.folderNotFlushedText();
+    });
     mStrSavedXml = BuildXmlText(false);
     mBlnChanged = false;
     mBlnOldStyle = false;
-    // The file is saved; only its folder may not have reached the disk.
-    if (!file.folderFlushed())
-        ShowMessage(file.folderNotFlushedText(), MsgExclamation, gStrAppTitle);
+    if (!folderNotFlushed.isEmpty())
+        ShowMessage(folderNotFlushed, MsgExclamation, gStrAppTitle);
 }
 
 void clsFile::append(const std::shared_ptr<clsInsData> &objPrevInsData, bool blnCut, qint16 intAfter)

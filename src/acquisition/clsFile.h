@@ -70,6 +70,9 @@ private:
         QString error;
         // The file did not fit in memory: no other reader is tried.
         bool outOfMemory = false;
+        // The open was asked to stop (the program is quitting): nothing else is
+        // tried and nothing is said.
+        bool stopped = false;
     };
     ReaderResult runReader(int reader);
     // Runs a reader's body, which fills the result and answers whether it read the

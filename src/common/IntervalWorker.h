@@ -9,6 +9,7 @@
 // record, and neither raises an event.
 
 #include "LogInterval.h"
+#include "RecordSnapshot.h"
 #include "basShared.h"
 #include "basXML.h"
 
@@ -87,10 +88,44 @@ private:
     bool mReceiver = false;
 };
 
+// A log's interval elements in order, shared rather than copied: a long log has a
+// million of them, and each of its load jobs reads its own range of the one list.
+// Adding to a list another shares copies it first.
+class IntervalElements {
+public:
+    IntervalElements() = default;
+    IntervalElements(std::vector<pugi::xml_node> nodes)   // NOLINT: the elements stand for themselves
+        : mNodes(std::make_shared<std::vector<pugi::xml_node>>(std::move(nodes)))
+    {
+    }
+    std::size_t size() const { return mNodes ? mNodes->size() : 0; }
+    bool empty() const { return size() == 0; }
+    pugi::xml_node operator[](std::size_t i) const { return (*mNodes)[i]; }
+    pugi::xml_node at(std::size_t i) const { return all().at(i); }
+    pugi::xml_node back() const { return all().back(); }
+    void push_back(pugi::xml_node node)
+    {
+        if (!mNodes)
+            mNodes = std::make_shared<std::vector<pugi::xml_node>>();
+        else if (mNodes.use_count() > 1)
+            mNodes = std::make_shared<std::vector<pugi::xml_node>>(*mNodes);
+        mNodes->push_back(node);
+    }
+    bool operator==(const IntervalElements &other) const { return all() == other.all(); }
+
+private:
+    const std::vector<pugi::xml_node> &all() const
+    {
+        static const std::vector<pugi::xml_node> none;
+        return mNodes ? *mNodes : none;
+    }
+    std::shared_ptr<std::vector<pugi::xml_node>> mNodes;
+};
+
 // The interval elements of a log, with the document that keeps them alive.
 struct IntervalNodeList {
     XmlDocumentPtr document;
-    std::vector<pugi::xml_node> nodes;
+    IntervalElements nodes;
 };
 
 // The cumulative values a recalculation returns: per band for channel A (index 0
@@ -109,7 +144,9 @@ struct CumulativeResults {
 
 // The arguments of a recalculation job.
 struct RecalcRequest {
-    LogIntervalArray PrevLogIntervals;   // records 1 to n (index 0 is record 1)
+    // Records 1 to n (index 0 is record 1), shared with the log's store: the job
+    // copies them on its own thread before it changes them.
+    RecordSnapshot PrevLogIntervals;
     qint16 iCalcMode = 0;
     qint16 iMode = 0;
     bool bChannelBOn = false;
@@ -139,8 +176,8 @@ public:
     // Loads the records of an old-format log: the first block and the text of the others.
     virtual void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
                                   bool bChannelBOn, const LocaleSeparators &separators = LocaleSeparators()) = 0;
-    // Recalculates the records and the cumulative values. The request is taken by
-    // value: a caller that moves it in hands over its records without a copy.
+    // Recalculates the records and the cumulative values. The request's records
+    // are a snapshot: handing them over copies no record.
     virtual void RecalcIntervals(RecalcRequest request) = 0;
     // Abandons the job: a queued job never starts, a running one stops at the next
     // record; no event follows, and the object takes no job afterwards. May be

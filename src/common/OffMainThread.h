@@ -18,6 +18,27 @@ inline constexpr int kOffMainThreadQuietWaitMs = 50;
 
 void RunOffMainThread(const std::function<void()> &work);
 
+// While one lives (on the main thread), the waits let the user's input run too:
+// its maker keeps the input from the windows itself, but for what it lets
+// through (a request to quit, and the questions that asks).
+class OffMainThreadInputGate {
+public:
+    OffMainThreadInputGate();
+    ~OffMainThreadInputGate();
+    OffMainThreadInputGate(const OffMainThreadInputGate &) = delete;
+    OffMainThreadInputGate &operator=(const OffMainThreadInputGate &) = delete;
+    static bool Active();
+};
+
+// Whether the wait under way on the main thread lets the user's input through:
+// only the outermost, while a gate lives. Work started from inside it (a save the
+// quitting questions ask for while a file opens) holds the input back again.
+bool OffMainThreadWaitTakesInput();
+
+// For tests: runs on the work's thread before the work itself (none when empty),
+// so a test can hold the work until its own events have run.
+void SetOffMainThreadWorkHook(std::function<void()> hook);
+
 template <typename T>
 T RunOffMainThread(const std::function<T()> &work)
 {

@@ -1,6 +1,7 @@
 #include "basXML.h"
 
 #include "AppError.h"
+#include "BackgroundRelease.h"
 #include "RegularFile.h"
 #include "basNumbers.h"
 
@@ -17,6 +18,8 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
+#include <cstdlib>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -31,6 +34,35 @@ namespace {
 // and its records are read faster. The readers below read such an element's
 // text where the default parse would have put it.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_embed_pcdata;
+
+// A load its caller may stop: the parser asks for memory a page at a time as it
+// goes, and is refused it once the stop is set, which ends the parse at once
+// (pugixml offers no other way to break off a parse). Set on the thread that
+// parses, for as long as its load runs.
+thread_local const std::atomic<bool> *tStopLoad = nullptr;
+
+bool loadStopped()
+{
+    return tStopLoad && tStopLoad->load(std::memory_order_relaxed);
+}
+
+// The functions in force before (the heap's), which the parser's memory still
+// comes from.
+pugi::allocation_function gNextAllocate = nullptr;
+
+void *parserAllocate(size_t size)
+{
+    return loadStopped() ? nullptr : gNextAllocate(size);
+}
+
+// Installed before the program starts, on the one thread then running: set later
+// from a parse's thread, the parser's functions would change under parses and
+// frees on other threads.
+const bool kStoppableParserMemory = [] {
+    gNextAllocate = pugi::get_memory_allocation_function();
+    pugi::set_memory_management_functions(&parserAllocate, pugi::get_memory_deallocation_function());
+    return true;
+}();
 
 // ---------------------------------------------------------------------------
 // Decoding
@@ -285,6 +317,10 @@ XmlDocument::~XmlDocument()
     // them back to the system.
     const bool large = mParsedBytes >= (qsizetype(8) << 20);
     mDom.reset();
+    // The text parsed in place is one block of the file's size, given back a
+    // stretch at a time before it is freed.
+    if (large && mBuffer.isDetached())
+        GiveBackPages(mBuffer.data(), std::size_t(mBuffer.size()));
     mBuffer = QByteArray();
 #ifdef __GLIBC__
     if (large)
@@ -333,7 +369,23 @@ bool XmlDocument::parseUtf8(const char *data, qsizetype size)
 
 bool XmlDocument::loadFile(const QString &path)
 {
-    return guarded([&] { return readFile(path); });
+    return loadFile(path, nullptr);
+}
+
+bool XmlDocument::loadFile(const QString &path, const std::atomic<bool> *stop)
+{
+    Q_UNUSED(kStoppableParserMemory);
+    struct StopScope {
+        explicit StopScope(const std::atomic<bool> *stop) : previous(std::exchange(tStopLoad, stop)) {}
+        ~StopScope() { tStopLoad = previous; }
+        const std::atomic<bool> *previous;
+    } scope(stop);
+    const bool loaded = guarded([&] { return readFile(path); });
+    if (!loaded && loadStopped()) {
+        fail(pugi::status_out_of_memory, QString());
+        mOutcome.stopped = true;
+    }
+    return loaded;
 }
 
 bool XmlDocument::loadData(const QByteArray &bytes)
@@ -377,7 +429,21 @@ bool XmlDocument::readFile(const QString &path)
     const qint64 expected = file.size();
     if (expected > 0 && expected < qint64(std::numeric_limits<int>::max())) {
         bytes = QByteArray(qsizetype(expected), Qt::Uninitialized);   // exactly; resize() would round up
-        const qint64 got = file.read(bytes.data(), expected);
+        // A stretch at a time, so that a load asked to stop stops here too (a
+        // long log's file takes a second to read).
+        constexpr qint64 kStretch = qint64(32) << 20;
+        qint64 got = 0;
+        while (got < expected) {
+            if (loadStopped())
+                return false;
+            const qint64 part = file.read(bytes.data() + got, std::min(kStretch, expected - got));
+            if (part <= 0) {
+                if (part < 0)
+                    got = -1;
+                break;
+            }
+            got += part;
+        }
         bytes.truncate(got < 0 ? 0 : qsizetype(got));
         if (got >= 0 && !file.atEnd())
             bytes += file.readAll();   // the file grew meanwhile
@@ -388,6 +454,8 @@ bool XmlDocument::readFile(const QString &path)
         fail(pugi::status_io_error, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
         return false;
     }
+    if (loadStopped())
+        return false;
     switch (parseUtf8InPlace(bytes)) {
     case InPlace::Parsed:
         return true;
@@ -460,8 +528,13 @@ bool XmlDocument::parseText(const QString &text)
 
 XmlDocumentPtr LoadXmlDocument(const QString &path)
 {
+    return LoadXmlDocument(path, nullptr);
+}
+
+XmlDocumentPtr LoadXmlDocument(const QString &path, const std::atomic<bool> *stop)
+{
     auto doc = std::make_shared<XmlDocument>();
-    doc->loadFile(path);
+    doc->loadFile(path, stop);
     return doc;
 }
 

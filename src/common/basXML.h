@@ -15,6 +15,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <atomic>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -33,6 +34,9 @@ struct XmlParseOutcome {
     qint64 offset = -1;
     qint32 line = 0;
     qint32 column = 0;
+    // The load was stopped by its caller before it ended (nothing is wrong with
+    // the file).
+    bool stopped = false;
 };
 
 // A parsed document together with the outcome of its load. Held through
@@ -57,6 +61,9 @@ public:
     // document that does not fit in memory fails with status_out_of_memory and
     // "7: Out of memory".
     bool loadFile(const QString &path);
+    // The same, stopped as soon as `stop` is set (it is read while the file is
+    // parsed): the load then fails at once, its outcome marked stopped.
+    bool loadFile(const QString &path, const std::atomic<bool> *stop);
     bool loadData(const QByteArray &bytes);
     bool loadText(const QString &text);
 
@@ -91,6 +98,8 @@ using XmlDocumentPtr = std::shared_ptr<XmlDocument>;
 // Loads a file. Never throws and never returns null: a missing, unreadable or
 // malformed file shows in the document's outcome.
 XmlDocumentPtr LoadXmlDocument(const QString &path);
+// The same, stopped as soon as `stop` is set (see XmlDocument::loadFile).
+XmlDocumentPtr LoadXmlDocument(const QString &path, const std::atomic<bool> *stop);
 // The same from bytes in memory (decoded like a file) and from text.
 XmlDocumentPtr LoadXmlDocumentFromData(const QByteArray &bytes);
 XmlDocumentPtr LoadXmlDocumentFromText(const QString &text);

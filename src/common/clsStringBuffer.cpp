@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr qsizetype kGrowthStep = 15000;
@@ -27,6 +28,29 @@ void clsStringBuffer::append(QLatin1StringView sNew)
         mText.append(sNew);
         handOver();
     }
+}
+
+void clsStringBuffer::appendWork(Work work)
+{
+    if (!mDeferring) {
+        work(*this);
+        return;
+    }
+    mDeferred.push_back({std::exchange(mText, QString()), std::move(work)});
+    mCapacity = 0;
+}
+
+void clsStringBuffer::replayInto(clsStringBuffer &out)
+{
+    for (Deferred &part : mDeferred) {
+        out.append(part.before);
+        part.before = QString();
+        part.work(out);
+        part.work = Work();
+    }
+    mDeferred.clear();
+    out.append(mText);
+    initialise();
 }
 
 void clsStringBuffer::setSink(std::function<void(QStringView)> sink, qsizetype chunk)

@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <QtGlobal>
 #include <functional>
+#include <vector>
 
 class clsStringBuffer {
 public:
@@ -33,6 +34,17 @@ public:
     void setSink(std::function<void(QStringView)> sink, qsizetype chunk);
     void flush();
 
+    // Work that writes a part of the text in its place later: a long log's
+    // intervals, written from a snapshot of its records on another thread. A
+    // buffer that defers keeps the work, in order with the text around it, for
+    // replayInto; any other buffer runs it at once.
+    using Work = std::function<void(clsStringBuffer &)>;
+    void appendWork(Work work);
+    void setDeferring(bool on) { mDeferring = on; }
+    // Appends what a deferring buffer collected, text and work in their order,
+    // to `out` (the work runs now, writing into `out`); this buffer is left empty.
+    void replayInto(clsStringBuffer &out);
+
     // Number of characters collected (UTF-16 units, like QString::size).
     qsizetype getLength() const { return mText.size(); }
 
@@ -49,4 +61,10 @@ private:
     qsizetype mCapacity = 0;
     std::function<void(QStringView)> mSink;
     qsizetype mChunk = 0;
+    bool mDeferring = false;
+    struct Deferred {
+        QString before;
+        Work work;
+    };
+    std::vector<Deferred> mDeferred;
 };

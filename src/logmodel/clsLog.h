@@ -21,6 +21,7 @@
 #include "clsTime.h"
 #include "clsValue.h"
 
+#include <QEventLoop>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -45,8 +46,10 @@ class LogFieldReader;
 // Lets events run until the log's background recalculation has answered (with
 // values or with an error), until timeoutMs have passed, or until giveUp (when
 // given) says so; after that the log simply finishes in the background, as every
-// log opened from a file does.
-void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()> &giveUp = {});
+// log opened from a file does. `flags` chooses the events (ExcludeUserInputEvents:
+// the windows paint, the user's input waits).
+void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()> &giveUp = {},
+                          QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
 class clsLog : public QObject, public LogCaptionSource {
     Q_OBJECT
@@ -399,9 +402,11 @@ private:
     qint32 mLngCalcMode = 0;
     bool mBlnForce = false;
     IntervalWorkerPtr RecalcThread;   // the running background recalculation
+    quint64 mRecalcJob = 0;           // its number: only its answers are taken
     quint64 mRecalcGeneration = 0;    // the store's generation its records were taken from
     std::vector<qint32> mPendingRecalcModes;   // asked for while loading, in order
     std::vector<IntervalWorkerPtr> mLoadThreads;   // one per load range
+    quint64 mLoadJob = 0;                          // the load's number: only its answers are taken
     qint32 mIntLoadThreadsDone = 0;
     void startPendingRecalculation();
     // The intervals cannot be held: no load of them is tried again.

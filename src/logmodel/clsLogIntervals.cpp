@@ -1,19 +1,83 @@
 #include "clsLogIntervals.h"
 
 #include "AppError.h"
+#include "BackgroundRelease.h"
 #include "basNumbers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace {
 
 // What a record still to load reads as.
 const LogInterval kEmptyRecord{};
 
+// From this many records, letting go of them is left to the release thread: a
+// long log's records are hundreds of megabytes, a noticeable time to give back.
+constexpr std::size_t kReleasedInBackground = 16384;
+// From this size a run's block is given back to the system before it is freed.
+constexpr std::size_t kGivenBackBytes = std::size_t(16) << 20;
+
 } // namespace
+
+std::shared_ptr<std::vector<LogInterval>> clsLogIntervals::makeRun(std::vector<LogInterval> &&records)
+{
+    // Whoever lets go of a long run's records last (the store, a snapshot's
+    // reader) destroys them, then gives their block back a stretch at a time
+    // before it is freed: freed at once, hundreds of megabytes would hold the
+    // memory map, and the window drawing meanwhile, for a tenth of a second.
+    struct GentleDelete {
+        void operator()(std::vector<LogInterval> *run) const
+        {
+            const std::size_t bytes = run->capacity() * sizeof(LogInterval);
+            if (bytes >= kGivenBackBytes) {
+                run->clear();
+                GiveBackPages(run->data(), bytes);
+            }
+            delete run;
+        }
+    };
+    return std::shared_ptr<std::vector<LogInterval>>(new std::vector<LogInterval>(std::move(records)), GentleDelete());
+}
+
+clsLogIntervals::~clsLogIntervals()
+{
+    release(std::move(mRuns));
+}
+
+void clsLogIntervals::release(std::vector<Run> &&runs)
+{
+    std::size_t records = 0;
+    for (const Run &run : runs)
+        if (run.records && run.records.use_count() == 1)
+            records += run.records->size();
+    if (records >= kReleasedInBackground)
+        ReleaseInBackground(std::move(runs));
+    else
+        runs.clear();
+}
+
+std::vector<LogInterval> &clsLogIntervals::writable(Run &run)
+{
+    if (!run.records) {
+        run.records = makeRun(std::vector<LogInterval>(std::size_t(run.size)));
+    } else if (run.records.use_count() > 1) {
+        // A snapshot reads these records: the run takes a copy of its own.
+        run.records = makeRun(std::vector<LogInterval>(run.records->begin(), run.records->begin() + run.size));
+    } else {
+        // The last reader may have let go on another thread just now: what it
+        // read comes before what is written here.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        // Split while shared: what lies beyond the run belongs to the next one.
+        if (run.records->size() > std::size_t(run.size))
+            run.records->resize(std::size_t(run.size));
+    }
+    return *run.records;
+}
 
 std::size_t clsLogIntervals::runOf(qint32 index) const noexcept
 {
@@ -26,7 +90,7 @@ std::size_t clsLogIntervals::runOf(qint32 index) const noexcept
 const LogInterval &clsLogIntervals::recordAt(qint32 index) const noexcept
 {
     const Run &run = mRuns[runOf(index)];
-    return run.records.empty() ? kEmptyRecord : run.records[std::size_t(index - run.first)];
+    return run.records ? (*run.records)[std::size_t(index - run.first)] : kEmptyRecord;
 }
 
 const LogInterval &clsLogIntervals::Record(qint32 index) const
@@ -41,11 +105,11 @@ LogInterval &clsLogIntervals::Record(qint32 index)
     if (index < 1 || index > mCapacity)
         throw AppError(ErrSubscript);
     Run &run = mRuns[runOf(index)];
-    // A record still to load is written: its run takes memory now.
-    if (run.records.empty())
-        run.records.resize(std::size_t(run.size));
+    // A record still to load is written: its run takes memory now. A run a
+    // snapshot shares is copied first.
+    std::vector<LogInterval> &records = writable(run);
     ++mGeneration;   // the caller may change it
-    return run.records[std::size_t(index - run.first)];
+    return records[std::size_t(index - run.first)];
 }
 
 const clsLogShared &clsLogIntervals::shared() const
@@ -66,7 +130,7 @@ void clsLogIntervals::SetPendingSize(qint32 iCount)
 {
     if (iCount < 0)
         throw AppError(ErrSubscript);
-    mRuns.clear();
+    release(std::exchange(mRuns, {}));
     if (iCount > 0)
         mRuns.push_back(Run{1, iCount, {}});
     mCapacity = iCount;
@@ -79,9 +143,9 @@ void clsLogIntervals::adopt(std::vector<LogInterval> &&records)
     if (records.size() > std::size_t(std::numeric_limits<qint32>::max()))
         throw AppError(ErrOverflow);
     const auto count = qint32(records.size());
-    mRuns.clear();
+    release(std::exchange(mRuns, {}));
     if (count > 0)
-        mRuns.push_back(Run{1, count, std::move(records)});
+        mRuns.push_back(Run{1, count, makeRun(std::move(records))});
     mCapacity = count;
     mLngCount = count;
     ++mGeneration;
@@ -89,18 +153,19 @@ void clsLogIntervals::adopt(std::vector<LogInterval> &&records)
 
 std::vector<LogInterval> clsLogIntervals::GetData() const
 {
-    std::vector<LogInterval> data;
-    data.reserve(std::size_t(mLngCount));
+    return Share().copy();
+}
+
+RecordSnapshot clsLogIntervals::Share() const
+{
+    std::vector<RecordSnapshot::Part> parts;
+    parts.reserve(mRuns.size());
     for (const Run &run : mRuns) {
         if (run.first > mLngCount)
             break;
-        const auto n = std::size_t(std::min(run.size, mLngCount - run.first + 1));
-        if (run.records.empty())
-            data.resize(data.size() + n);
-        else
-            data.insert(data.end(), run.records.begin(), run.records.begin() + qsizetype(n));
+        parts.push_back({run.first, std::min(run.size, mLngCount - run.first + 1), run.records});
     }
-    return data;
+    return RecordSnapshot(std::move(parts));
 }
 
 void clsLogIntervals::splitAt(qint32 index)
@@ -112,10 +177,20 @@ void clsLogIntervals::splitAt(qint32 index)
     if (run.first == index)
         return;
     Run tail{index, run.first + run.size - index, {}};
-    if (!run.records.empty()) {
-        const auto from = run.records.begin() + (index - run.first);
-        tail.records.assign(std::make_move_iterator(from), std::make_move_iterator(run.records.end()));
-        run.records.erase(from, run.records.end());
+    if (run.records) {
+        std::vector<LogInterval> &records = *run.records;
+        const auto from = records.begin() + (index - run.first);
+        const auto to = records.begin() + run.size;
+        if (run.records.use_count() == 1) {
+            std::atomic_thread_fence(std::memory_order_acquire);
+            tail.records =
+                makeRun(std::vector<LogInterval>(std::make_move_iterator(from), std::make_move_iterator(to)));
+            records.erase(from, records.end());
+        } else {
+            // A snapshot reads them: the head goes on reading the shared array,
+            // the tail takes a copy of its own.
+            tail.records = makeRun(std::vector<LogInterval>(from, to));
+        }
     }
     run.size = index - run.first;
     mRuns.insert(mRuns.begin() + qsizetype(k) + 1, std::move(tail));
@@ -128,10 +203,14 @@ void clsLogIntervals::replaceRange(qint32 iFr, qint32 iTo, std::vector<LogInterv
     mRuns.reserve(mRuns.size() + 2);
     splitAt(iFr);
     splitAt(iTo + 1);
+    auto stored = makeRun(std::move(records));
     const std::size_t first = runOf(iFr);
     const std::size_t last = runOf(iTo);
-    mRuns[first] = Run{iFr, iTo - iFr + 1, std::move(records)};
+    std::vector<Run> replaced(std::make_move_iterator(mRuns.begin() + qsizetype(first)),
+                              std::make_move_iterator(mRuns.begin() + qsizetype(last) + 1));
+    mRuns[first] = Run{iFr, iTo - iFr + 1, std::move(stored)};
     mRuns.erase(mRuns.begin() + qsizetype(first) + 1, mRuns.begin() + qsizetype(last) + 1);
+    release(std::move(replaced));
 }
 
 bool clsLogIntervals::prepareRange(std::size_t size, qint32 &iFr, qint32 &iTo)
@@ -177,10 +256,10 @@ void clsLogIntervals::Add(const clsLogInterval &item)
     if (mLngCount + 1 > Capacity()) {
         // The last run grows by a step of empty records (one of its own after
         // records still to load, which are not stored yet).
-        if (mRuns.empty() || mRuns.back().records.empty())
+        if (mRuns.empty() || !mRuns.back().records)
             mRuns.push_back(Run{mCapacity + 1, 0, {}});
         Run &last = mRuns.back();
-        last.records.resize(std::size_t(last.size) + GrowthStep);
+        writable(last).resize(std::size_t(last.size) + GrowthStep);
         last.size += GrowthStep;
         mCapacity += GrowthStep;
     }

@@ -11,9 +11,17 @@
 // so storing it never copies a long log's records on the main thread. Intervals
 // still to load (SetPendingSize) take no memory: they read as empty records
 // until their range is stored or one of them is written.
+//
+// The runs' records are shared with snapshots (Share): the background
+// recalculation, the drawing of a long chart and the saving of a file read the
+// records of the moment on threads of their own, without a copy. A run still
+// shared is copied before a record of it is written (copy on write), so what a
+// snapshot holds never changes. Records let go of (replaced, or with the store)
+// are freed off the main thread when there are many.
 
 #include "CutRanges.h"
 #include "LogInterval.h"
+#include "RecordSnapshot.h"
 #include "clsLogInterval.h"
 #include "clsLogShared.h"
 
@@ -31,6 +39,11 @@ public:
     // True: only the intervals inside the ranges count; False: those inside are left out.
     bool IntervalsToBeIncluded = false;
 
+    clsLogIntervals() = default;
+    clsLogIntervals(const clsLogIntervals &) = default;
+    clsLogIntervals &operator=(const clsLogIntervals &) = default;
+    ~clsLogIntervals();
+
     void Initialize(const std::shared_ptr<clsLogShared> &objX) { mObjLogShared = objX; }
 
     // Makes the store exactly iCount empty records; earlier records are dropped.
@@ -40,6 +53,9 @@ public:
     void SetPendingSize(qint32 iCount);
     // A copy of records 1 to Count (index 0 of the result is record 1).
     std::vector<LogInterval> GetData() const;
+    // Records 1 to Count as they are now, shared rather than copied (records
+    // still to load read as empty records there too).
+    RecordSnapshot Share() const;
     // Stores records iFr to iTo under their own numbers: newLogIntervals[n - iFr]
     // is record n. With iFr 0 the store becomes exactly the given records (the
     // first is record 1), and iFr and iTo are set to the range stored. A range
@@ -87,13 +103,22 @@ public:
     LogInterval &Record(qint32 index);
 
 private:
-    // Records first to first + size - 1; without records (size > 0) they are still
-    // to load and read as empty records.
+    // Records first to first + size - 1, the first `size` records of the array;
+    // without an array (size > 0) they are still to load and read as empty
+    // records. An array a snapshot shares is only read (and may be longer than
+    // the run, after a split); one the store alone holds is exactly the run.
     struct Run {
         qint32 first = 1;
         qint32 size = 0;
-        std::vector<LogInterval> records;
+        std::shared_ptr<std::vector<LogInterval>> records;
     };
+    // The run's records for writing: made when still to load, copied first when
+    // a snapshot shares them.
+    static std::vector<LogInterval> &writable(Run &run);
+    // Records made a run's, shared from now on.
+    static std::shared_ptr<std::vector<LogInterval>> makeRun(std::vector<LogInterval> &&records);
+    // Lets go of runs, on the release thread when they hold many records.
+    static void release(std::vector<Run> &&runs);
 
     // The run holding record `index` (1 to Capacity).
     std::size_t runOf(qint32 index) const noexcept;

@@ -54,6 +54,7 @@ void clsLog::CreateLoadThreads(LoadRefusedHandler onRefused)
     EnableMenusAndButtons(-1);
     mIntLoadThreadsDone = 0;
     mLoadThreads.clear();
+    const quint64 load = ++mLoadJob;
     mOnLoadRefused = std::move(onRefused);
     // The workers read dates and numbers with the separators in force here.
     const LocaleSeparators separators = CurrentSeparators();
@@ -87,9 +88,11 @@ void clsLog::CreateLoadThreads(LoadRefusedHandler onRefused)
         }
         IntervalWorker *w = worker.get();
         // Only a worker of the current load counts (a load started again after a
-        // failure must not count the answers of the abandoned one).
-        const auto current = [this, k, w] {
-            return std::size_t(k) < mLoadThreads.size() && mLoadThreads[std::size_t(k)].get() == w;
+        // failure must not count the answers of the abandoned one), told by the
+        // load's number and its range, never by the worker's address: one made
+        // later may take the place of one let go with its answer on the way.
+        const auto current = [this, k, load] {
+            return load == mLoadJob && std::size_t(k) < mLoadThreads.size() && mLoadThreads[std::size_t(k)];
         };
         connect(w, &IntervalWorker::ThreadLoadResults, this,
                 [this, k, current](const IntervalRecords &records, qint32 from, qint32 to) {
@@ -253,6 +256,8 @@ void clsLog::startPendingRecalculation()
 void clsLog::CancelBackgroundWork()
 {
     // Releasing a worker cancels its job; no answer of theirs is taken any more.
+    ++mLoadJob;
+    ++mRecalcJob;
     mLoadThreads.clear();
     RecalcThread.reset();
     mPendingRecalcModes.clear();
@@ -336,7 +341,8 @@ void clsLog::RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint1
         reportIfNoneBusy(7020);
 }
 
-void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()> &giveUp)
+void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()> &giveUp,
+                          QEventLoop::ProcessEventsFlags flags)
 {
     const auto done = [&log, &giveUp] { return !log.IntervalsRecalculating || (giveUp && giveUp()); };
     if (done())
@@ -357,5 +363,5 @@ void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()
     poll.start();
     deadline.start(timeoutMs);
     if (!done())
-        loop.exec();
+        loop.exec(flags);
 }

@@ -257,18 +257,23 @@ void clsLog::startBackgroundRecalc()
         throw;
     }
     IntervalWorker *worker = RecalcThread.get();
-    // Only the newest recalculation's answer reaches the log.
+    // Only the newest recalculation's answer reaches the log. Its number tells it
+    // apart: an answer already on its way when its worker was let go must not pass
+    // for that of a later worker made at the same address.
+    const quint64 job = ++mRecalcJob;
     connect(worker, &IntervalWorker::ThreadRecalcResults, this,
-            [this, worker](const IntervalRecords &records, const CumulativeResults &cumulative) {
-                if (RecalcThread.get() == worker)
+            [this, job](const IntervalRecords &records, const CumulativeResults &cumulative) {
+                if (job == mRecalcJob && RecalcThread)
                     RecalcThreadResults(records, cumulative);
             });
     connect(worker, &IntervalWorker::ThreadError, this,
-            [this, worker](qint32 number, const QString &description, qint16 line) {
-                if (RecalcThread.get() == worker)
+            [this, job](qint32 number, const QString &description, qint16 line) {
+                if (job == mRecalcJob && RecalcThread)
                     RecalcThreadError(number, description, line);
             });
-    request.PrevLogIntervals = LogIntervals.GetData();
+    // The records go to the worker shared, not copied: the store copies a run
+    // before writing into it while the worker still reads it.
+    request.PrevLogIntervals = LogIntervals.Share();
     mRecalcGeneration = LogIntervals.Generation();
     request.iCalcMode = qint16(mLngCalcMode);
     request.iMode = Mode();

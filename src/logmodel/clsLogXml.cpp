@@ -176,8 +176,14 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer)
         const qint32 count = LogIntervals.Count();
         if (count != 0) {
             buffer.append(QStringLiteral("<intvls>"));
-            for (qint32 i = 1; i <= count; ++i)
-                AppendIntervalElement(buffer, std::as_const(LogIntervals).Record(i), *objLogShared, IsChannelBOn);
+            // Written from a snapshot of the records, which a buffer that defers
+            // its work writes on another thread (a long log takes seconds).
+            buffer.appendWork([records = LogIntervals.Share(), shared = *objLogShared,
+                               channelB = IsChannelBOn](clsStringBuffer &out) {
+                records.forEach([&](qint32, const LogInterval &record) {
+                    AppendIntervalElement(out, record, shared, channelB);
+                });
+            });
             buffer.append(QStringLiteral("</intvls>"));
             if (!LogIntervals.CutIntervals.isEmpty()) {
                 buffer.append(QStringLiteral("<cutintvls incl=\"")

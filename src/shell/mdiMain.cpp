@@ -435,6 +435,19 @@ void mdiMain::resizeEvent(QResizeEvent *event)
 
 void mdiMain::closeEvent(QCloseEvent *event)
 {
+    // Quitting while a file opens (its parse takes seconds for a long log): the
+    // questions about the files already open come first; then the open is
+    // stopped, and the program ends once it has returned (openFileObject).
+    if (mQuittableOpens > 0 && CurrentAcquisitionTask() == AcquisitionTask::FileOpen) {
+        event->ignore();
+        if (!mQuitWhenOpenEnds && SaveAndCloseFiles(nullptr)) {
+            mQuitWhenOpenEnds = true;
+            // Files dropped meanwhile are not opened by a program that ends.
+            mWaitingOpens.clear();
+            RequestStopOfFileOpen();
+        }
+        return;
+    }
     if (FileCommandRunning() || !SaveAndCloseFiles(nullptr)) {
         event->ignore();
         return;

@@ -154,7 +154,8 @@ public:
 
 protected:
     // Closing asks to save every changed file first; a Cancel or a failed save
-    // keeps the program running.
+    // keeps the program running. While a file opens, the open is stopped after
+    // the questions and the program ends once it has returned.
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -254,6 +255,11 @@ private:
     QPointer<frmExplorer> mDefaultExplorer;
     bool mBlnLoading = false;
     int mFileCommandDepth = 0;
+    // Opens under way that let a request to quit through (see openFileObject),
+    // and whether one came: the program ends once the open has returned.
+    class OpenInputGate;
+    int mQuittableOpens = 0;
+    bool mQuitWhenOpenEnds = false;
     QStringList mWaitingOpens;   // paths to open once the running file command ends
 };
 

@@ -2,8 +2,10 @@
 
 #include "mdiMain.h"
 
+#include "AcquisitionBusy.h"
 #include "AppError.h"
 #include "ExplorerAccess.h"
+#include "OffMainThread.h"
 #include "basDialogs.h"
 #include "basOpenFiles.h"
 #include "basRecentFiles.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWindow>
 #include <exception>
 #include <new>
 #include <utility>
@@ -48,6 +51,80 @@ public:
 private:
     mdiMain *mMain;
     int mUnwinding;
+};
+
+// While a file opens (its parse runs off the main thread and takes seconds for a
+// long log) the windows paint but take no input, as for one step of the user:
+// clicks and keys are dropped, but for a request to quit, which stops the open,
+// and the answers to the questions that quitting asks.
+class mdiMain::OpenInputGate : public QObject {
+public:
+    explicit OpenInputGate(mdiMain *main) : mMain(main)
+    {
+        ++mMain->mQuittableOpens;
+        qApp->installEventFilter(this);
+    }
+    ~OpenInputGate() override
+    {
+        qApp->removeEventFilter(this);
+        --mMain->mQuittableOpens;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::InputMethod:
+            break;
+        default:
+            // A file dropped from outside meanwhile is kept and opens once this
+            // open has ended (no drag starts inside, the presses being held back).
+            return false;
+        }
+        // A question box shown meanwhile takes its answer, and so do the popups it
+        // opens (a combo's list, a file name's completions: windows of their own).
+        if (const QWidget *modal = QApplication::activeModalWidget()) {
+            if (watched == modal->windowHandle() || within(qobject_cast<QWidget *>(watched), modal))
+                return false;
+            if (QWidget *popup = QApplication::activePopupWidget(); popup && within(popup, modal)) {
+                if (watched == popup->windowHandle() || within(qobject_cast<QWidget *>(watched), popup))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    // Whether the widget is the other or lies inside it, across windows too.
+    static bool within(const QWidget *widget, const QWidget *other)
+    {
+        for (; widget; widget = widget->parentWidget())
+            if (widget == other)
+                return true;
+        return false;
+    }
+
+    mdiMain *mMain;
+    // The waits of the open let events run, the input included (held back here).
+    OffMainThreadInputGate mGate;
 };
 
 namespace {
@@ -126,7 +203,8 @@ void mdiMain::openWaitingFiles()
 
 bool mdiMain::openFileObject(std::shared_ptr<clsFile> file, bool byPath, bool blnLastFile)
 {
-    if (FileCommandRunning())
+    // The program is ending: no further file opens (of several dropped, say).
+    if (FileCommandRunning() || mQuitWhenOpenEnds)
         return false;
     const FileCommandScope running(this);
     for (const auto &open : gColFiles) {
@@ -138,8 +216,17 @@ bool mdiMain::openFileObject(std::shared_ptr<clsFile> file, bool byPath, bool bl
     bool opened = false;
     {
         const WaitCursor wait;
+        const OpenInputGate gate(this);
         opened = file->FileOpen();
     }
+    // Quitting was asked for while the file opened (and the open stopped): the
+    // program ends now that the open has returned.
+    if (mQuitWhenOpenEnds)
+        QTimer::singleShot(0, this, [this] {
+            // Still ending while it closes: nothing waiting opens after it.
+            if (!close())
+                mQuitWhenOpenEnds = false;
+        });
     bool joined = false;
     if (opened && !file->IsInCollection()) {
         file->FileId = 0;
@@ -324,6 +411,9 @@ bool mdiMain::SaveAndCloseFiles(const std::shared_ptr<clsFile> &objFile)
 
 bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
 {
+    // A save lets events run while it waits for a recalculation and writes the
+    // file: no open, download or close starts inside it, nor does the program quit.
+    const FileCommandScope running(this);
     if (Options().PreventEmptySaving) {
         for (const auto &d : objFile->InstrumentDatas) {
             if (d.item->LogCount() == 0) {

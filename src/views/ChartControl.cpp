@@ -7,6 +7,8 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPicture>
+#include <QPointer>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
@@ -314,6 +316,8 @@ ChartControl::ChartControl(QWidget *parent)
 
 ChartControl::~ChartControl()
 {
+    if (mLineCancel)
+        mLineCancel->store(true);
     // Elements that the present layout leaves out belong to no layout, so the plot
     // would not delete them: delete them here, leaves first.
     for (QCPLayoutElement *element :
@@ -406,39 +410,46 @@ void ChartControl::HoldRows()
     }
 }
 
-std::vector<QVector<double>> ChartControl::SourcePoints() const
+namespace {
+
+struct LineCancelled {};
+
+// Every column's points read from a source, row by row (NaN for a null point).
+// The rows of a long log are read by several threads at once, each a run of
+// consecutive rows, while this thread reads the first and then waits.
+// `cancelled`, when given, is asked between stretches of rows.
+std::vector<QVector<double>> ReadSourcePoints(const ChartRowSource &source, int rows, int columns,
+                                              const std::atomic<bool> *cancelled)
 {
-    const int columns = ColumnCount();
-    std::vector<QVector<double>> points(static_cast<size_t>(columns), QVector<double>(mRowCount));
+    std::vector<QVector<double>> points(static_cast<size_t>(columns), QVector<double>(rows));
     std::vector<double *> out;
     for (QVector<double> &column : points)
         out.push_back(column.data());
-    const auto read = [this, columns, &out](int from, int to) {
+    const auto read = [&source, columns, &out, cancelled](int from, int to) {
         for (int r = from; r <= to; ++r) {
+            if (cancelled && r % 4096 == 0 && cancelled->load(std::memory_order_relaxed))
+                throw LineCancelled();
             for (int c = 1; c <= columns; ++c) {
-                const std::optional<double> point = mSource->Point(r, c);
+                const std::optional<double> point = source.Point(r, c);
                 out[size_t(c - 1)][r - 1] = point ? *point : kNull;
             }
         }
     };
-    // The rows of a long log are read by several threads at once, each a run of
-    // consecutive rows, while this thread reads the first and then waits.
-    const int parts = mRowCount >= kParallelRows
-        ? int(std::clamp(std::thread::hardware_concurrency(), 1u, kMostReadingThreads))
-        : 1;
+    const int parts = rows >= kParallelRows ? int(std::clamp(std::thread::hardware_concurrency(), 1u, kMostReadingThreads))
+                                            : 1;
     std::vector<std::exception_ptr> failures(static_cast<size_t>(parts));
     {
         std::vector<std::jthread> helpers;
         for (int k = 1; k < parts; ++k)
             helpers.emplace_back([&, k] {
                 try {
-                    read(int(qint64(mRowCount) * k / parts) + 1, int(qint64(mRowCount) * (k + 1) / parts));
+                    read(int(qint64(rows) * k / parts) + 1, int(qint64(rows) * (k + 1) / parts));
                 } catch (...) {
                     failures[size_t(k)] = std::current_exception();
                 }
             });
         try {
-            read(1, int(qint64(mRowCount) / parts));
+            read(1, int(qint64(rows) / parts));
         } catch (...) {
             failures[0] = std::current_exception();
         }
@@ -447,6 +458,112 @@ std::vector<QVector<double>> ChartControl::SourcePoints() const
         if (failure)
             std::rethrow_exception(failure);
     return points;
+}
+
+// The lowest and highest point of a column (none: low above high).
+void PointRange(const QVector<double> &values, double &low, double &high)
+{
+    low = std::numeric_limits<double>::infinity();
+    high = -std::numeric_limits<double>::infinity();
+    for (double v : values) {
+        if (std::isnan(v))
+            continue;
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+}
+
+} // namespace
+
+std::vector<QVector<double>> ChartControl::SourcePoints() const
+{
+    return ReadSourcePoints(*mSource, mRowCount, ColumnCount(), nullptr);
+}
+
+std::shared_ptr<ChartControl::SourcedLine> ChartControl::WorkOutLine(const ChartRowSource &source, int rows,
+                                                                     int columns, const std::atomic<bool> *cancelled)
+{
+    auto line = std::make_shared<SourcedLine>();
+    const std::vector<QVector<double>> points = ReadSourcePoints(source, rows, columns, cancelled);
+    line->columns.resize(points.size());
+    for (std::size_t c = 0; c < points.size(); ++c) {
+        SourcedLine::Column &column = line->columns[c];
+        PointRange(points[c], column.low, column.high);
+        ThinLine(points[c], column.keys, column.values);
+    }
+    return line;
+}
+
+void ChartControl::AskForLine(std::shared_ptr<const ChartRowSource> frozen)
+{
+    if (mLineAsked == mLineWanted)
+        return;
+    // A line of rows that have changed since is of no use any more.
+    if (mLineCancel)
+        mLineCancel->store(true);
+    mLineAsked = mLineWanted;
+    mLineCancel = std::make_shared<std::atomic<bool>>(false);
+    QThreadPool::globalInstance()->start(
+        [self = QPointer<ChartControl>(this), source = std::move(frozen), number = mLineWanted, rows = mRowCount,
+         columns = ColumnCount(), cancelled = mLineCancel]() mutable {
+            std::shared_ptr<SourcedLine> line;
+            try {
+                line = WorkOutLine(*source, rows, columns, cancelled.get());
+                line->number = number;
+            } catch (const LineCancelled &) {
+                return;
+            } catch (...) {
+                // Worked out again on the main thread, where a failure is reported.
+                line.reset();
+            }
+            source.reset();
+            if (cancelled->load())
+                return;
+            QMetaObject::invokeMethod(
+                qApp,
+                [self = std::move(self), line = std::move(line), number] {
+                    if (!self)
+                        return;
+                    if (line) {
+                        self->TakeLine(line);
+                    } else if (self->mLineWanted == number) {
+                        // Worked out at once on the next drawing, which reports what failed.
+                        self->mLineFailed = number;
+                        self->mDataDirty = true;
+                        self->Changed();
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void ChartControl::TakeLine(const std::shared_ptr<const SourcedLine> &line)
+{
+    if (line->number != mLineWanted)
+        return;
+    mLineCancel.reset();
+    mLine = line;
+    if (mLineAwaited) {
+        mDataDirty = true;
+        Changed();
+    }
+}
+
+void ChartControl::SyncNow()
+{
+    if (mLineAwaited) {
+        mDataDirty = true;
+        mDirty = true;
+    }
+    const bool was = mLineNow;
+    mLineNow = true;
+    try {
+        SyncIfDirty();
+    } catch (...) {
+        mLineNow = was;
+        throw;
+    }
+    mLineNow = was;
 }
 
 void ChartControl::SetRowLabel(const QString &label)
@@ -615,8 +732,10 @@ const ChartSeriesModel &ChartControl::Series(int column) const
 
 void ChartControl::Changed(bool data)
 {
-    if (data)
+    if (data) {
         mDataDirty = true;
+        ++mLineWanted;
+    }
     if (mDirty)
         return;
     mDirty = true;
@@ -684,24 +803,48 @@ void ChartControl::SyncSeries()
             keys[r] = r + 1;
     }
     // The source's points are read row by row, every column of a row together: a
-    // long log's rows are far apart in memory, and each is then visited once.
+    // long log's rows are far apart in memory, and each is then visited once. A
+    // long line is worked out off the main thread when its source allows, and
+    // shown once it is in.
     std::vector<QVector<double>> sourced;
-    if (mDataDirty && mSource)
-        sourced = SourcePoints();
+    std::shared_ptr<const SourcedLine> line;
+    if (mDataDirty && mSource && !bars && mRowCount > kThinnedRows) {
+        if (!mLine || mLine->number != mLineWanted) {
+            std::shared_ptr<const ChartRowSource> frozen =
+                mLineNow || mLineFailed == mLineWanted ? nullptr : mSource->Frozen();
+            if (frozen) {
+                AskForLine(std::move(frozen));
+            } else {
+                auto now = WorkOutLine(*mSource, mRowCount, columns, nullptr);
+                now->number = mLineWanted;
+                mLine = std::move(now);
+            }
+        }
+        mLineAwaited = !mLine || mLine->number != mLineWanted;
+        if (!mLineAwaited)
+            line = mLine;
+    } else if (mDataDirty) {
+        mLineAwaited = false;
+        if (mSource)
+            sourced = SourcePoints();
+    }
+    static const QVector<double> kNoPoints;
     for (int c = 1; c <= columns; ++c) {
         ColumnData &column = mColumns[size_t(c - 1)];
         const ChartSeriesModel &style = column.style;
         QCPAbstractPlottable *plottable = mPlot->plottable(c - 1);
-        const QVector<double> &values = mSource && mDataDirty ? sourced[size_t(c - 1)] : column.values;
+        const QVector<double> &values = !mDataDirty ? column.values
+            : line                                  ? line->columns[size_t(c - 1)].values
+            : mLineAwaited                          ? kNoPoints
+            : mSource                               ? sourced[size_t(c - 1)]
+                                                    : column.values;
         if (mDataDirty) {
             // The range the value axes must show, kept for the axes.
-            column.low = std::numeric_limits<double>::infinity();
-            column.high = -std::numeric_limits<double>::infinity();
-            for (double v : values) {
-                if (std::isnan(v))
-                    continue;
-                column.low = std::min(column.low, v);
-                column.high = std::max(column.high, v);
+            if (line) {
+                column.low = line->columns[size_t(c - 1)].low;
+                column.high = line->columns[size_t(c - 1)].high;
+            } else {
+                PointRange(values, column.low, column.high);
             }
         }
         plottable->setName(column.label);
@@ -714,7 +857,11 @@ void ChartControl::SyncSeries()
             graph->setLineStyle(style.ShowLine && style.PenStyle != ChartPenNone ? QCPGraph::lsLine
                                                                                  : QCPGraph::lsNone);
             if (mDataDirty) {
-                if (mRowCount > kThinnedRows) {
+                if (line) {
+                    graph->setData(line->columns[size_t(c - 1)].keys, values, true);
+                } else if (mLineAwaited) {
+                    graph->data()->clear();
+                } else if (mRowCount > kThinnedRows) {
                     QVector<double> thinKeys, thinValues;
                     ThinLine(values, thinKeys, thinValues);
                     graph->setData(thinKeys, thinValues, true);
@@ -1041,13 +1188,13 @@ void ChartControl::LayOutAt(const QSize &size)
 
 void ChartControl::Refresh()
 {
-    SyncIfDirty();
+    SyncNow();
     mPlot->replot(QCustomPlot::rpImmediateRefresh);
 }
 
 void ChartControl::Render(QPainter &painter, const QRectF &target, const QSize &layoutSize)
 {
-    SyncIfDirty();
+    SyncNow();
     const QSize size = layoutSize.isEmpty() ? DefaultLayoutSize() : layoutSize;
     // Recorded as vectors at chart pixels, then replayed scaled into the target, so
     // a printer or a PDF gets lines and text rather than an image.
@@ -1074,7 +1221,7 @@ void ChartControl::Render(QPainter &painter, const QRectF &target, const QSize &
 
 QImage ChartControl::ToImage(const QSize &size)
 {
-    SyncIfDirty();
+    SyncNow();
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
@@ -1092,14 +1239,14 @@ void ChartControl::EditCopy()
 
 QList<int> ChartControl::LabelledRows()
 {
-    SyncIfDirty();
+    SyncNow();
     LayOutAt(mPlot->size());
     return mLabelledRows;
 }
 
 QPair<double, double> ChartControl::AxisRange(int index)
 {
-    SyncIfDirty();
+    SyncNow();
     const QCPAxis *axis = index == 2 ? mPlot->yAxis2 : index == 1 ? mPlot->yAxis : mPlot->xAxis;
     return {axis->range().lower, axis->range().upper};
 }

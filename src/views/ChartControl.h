@@ -35,6 +35,11 @@
 // point or label from the source when asked (Value, IsNull, RowLabelAt, the axis
 // labels). Writing a point, a row label or the row count copies the source's
 // rows into the chart first, so every write works as on a chart of held points.
+// The thinned line of a source that can be read off the main thread (Frozen) is
+// worked out on a thread of its own while the window goes on: the chart shows its
+// axes, title and legend at once and the line once it is in (LinePending until
+// then). What must draw the chart now (Render, ToImage, Refresh) works the line
+// out at once.
 //
 // Chart types 0 and 1 draw bars, 2 and 3 lines; the 3D types draw as 2D.
 //
@@ -48,6 +53,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -127,6 +133,11 @@ public:
     // must only read.
     virtual std::optional<double> Point(int row, int column) const = 0;
     virtual QString RowLabel(int row) const = 0;
+    // The rows as they are now, as a source that any thread may read for as long
+    // as it is kept, whatever the main thread does meanwhile: a long chart's line
+    // is read from it on a thread of its own. None (the default) when the source
+    // cannot give one: its rows are then read while the main thread waits.
+    virtual std::shared_ptr<const ChartRowSource> Frozen() const { return nullptr; }
 };
 
 // The point under a position of the widget: column 0 when no series is there.
@@ -137,6 +148,7 @@ struct ChartHit {
 
 class ChartControl : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool linePending READ LinePending)
 public:
     explicit ChartControl(QWidget *parent = nullptr);
     ~ChartControl() override;
@@ -200,6 +212,9 @@ public:
     void EditCopy();
     // Brings the drawing up to date now (normally done by the queued replot).
     void Refresh();
+    // Whether the line of the rows' source is still being worked out off the
+    // main thread (the chart shows no line until it is in).
+    bool LinePending() const { return mLineAwaited; }
 
     ChartHit HitTest(const QPoint &position);
     // Rows whose labels are drawn on the category axis at the widget's present size.
@@ -224,6 +239,26 @@ private:
     void HoldRows();
     // Every column's points read from the source, row by row (NaN for a null point).
     std::vector<QVector<double>> SourcePoints() const;
+    // The line of a long chart whose rows come from a source: each column's
+    // points thinned as the plot draws them, with its lowest and highest point.
+    struct SourcedLine {
+        struct Column {
+            QVector<double> keys, values;
+            double low = 0, high = -1;
+        };
+        quint64 number = 0;   // the state of the rows it was read from (mLineWanted)
+        std::vector<Column> columns;
+    };
+    static std::shared_ptr<SourcedLine> WorkOutLine(const ChartRowSource &source, int rows, int columns,
+                                                    const std::atomic<bool> *cancelled);
+    // Starts working the line out from a frozen source on a thread of its own,
+    // unless that line is being worked out already.
+    void AskForLine(std::shared_ptr<const ChartRowSource> frozen);
+    // A line worked out off the main thread has come: taken when the rows are
+    // still those it was read from.
+    void TakeLine(const std::shared_ptr<const SourcedLine> &line);
+    // SyncIfDirty with a line still to work out worked out now (a drawing made at once).
+    void SyncNow();
     QColor SeriesColour(int column) const;
     bool OnSecondaryAxis(int column) const;
 
@@ -261,6 +296,16 @@ private:
     bool mDataDirty = true;
     bool mStructureDirty = true;
     QList<int> mLabelledRows;
+    // The sourced line: the number of the rows' present state, the line last
+    // worked out, the one being worked out and how to cancel it, and whether the
+    // plot waits for it.
+    quint64 mLineWanted = 1;
+    quint64 mLineAsked = 0;
+    std::shared_ptr<const SourcedLine> mLine;
+    std::shared_ptr<std::atomic<bool>> mLineCancel;
+    quint64 mLineFailed = 0;
+    bool mLineAwaited = false;
+    bool mLineNow = false;
 
     friend class ChartPlot;
 };

@@ -13,12 +13,14 @@
 #include "clsOptions.h"
 #include "frmCutIntervals.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QThreadPool>
 
 namespace {
 
@@ -27,6 +29,10 @@ namespace {
 constexpr int kRecalcWaitMs = 10 * 60 * 1000;
 // Message-box style: the second button (No) is the default.
 constexpr qint32 kSecondButtonDefault = 256;
+// The lines of a log of more intervals are taken off the main thread.
+constexpr qint32 kLinesInBackground = 20000;
+// Lines a list lays out between two events.
+constexpr int kLinesLaidOutAtOnce = 50000;
 
 void showError()
 {
@@ -48,32 +54,77 @@ ZoomPanel::ZoomPanel(ExplorerViewHost &host) : mHost(host)
     // The panel lies over the interval list of the interval graph: it hides it.
     mHost.fraZoom->setAutoFillBackground(true);
     mHost.fraZoom->raise();
-    // One line per interval, and there may be a million: all lines are one height.
+    // One line per interval, and there may be a million: all lines are one height,
+    // and a long list lays its lines out a stretch at a time between events
+    // (laid out at once, a million lines hold the window for a tenth of a second).
     // The lines fit the lists' width; a scroll bar across would only take room.
     for (IntervalList *list : {mHost.lstInterval, mHost.lstZoom(0), mHost.lstZoom(1)}) {
         list->setUniformItemSizes(true);
+        list->setLayoutMode(QListView::Batched);
+        list->setBatchSize(kLinesLaidOutAtOnce);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
+}
+
+void ZoomPanel::TakeLines(const std::shared_ptr<clsLog> &log, quint64 &number, LinesUse use)
+{
+    const quint64 asked = ++number;
+    if (!log || log->LogIntervals.Count() <= kLinesInBackground) {
+        use(log ? std::make_shared<const IntervalLines>(*log) : nullptr, false);
+        return;
+    }
+    // The lines are read from a snapshot of the records: the log may change, or
+    // go, meanwhile.
+    QThreadPool::globalInstance()->start([self = QPointer<ZoomPanel>(this), records = log->LogIntervals.Share(),
+                                          &number, asked, use = std::move(use)]() mutable {
+        auto lines = std::make_shared<const IntervalLines>(records);
+        records = RecordSnapshot();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self = std::move(self), lines = std::move(lines), &number, asked, use = std::move(use)] {
+                // `number` is a member of the panel: read only while it is there.
+                if (self && number == asked)
+                    use(lines, true);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ZoomPanel::FillIntervalLists()
 {
     mHost.mBlnFromCode = true;
     mHost.optZoom(0)->setChecked(true);
-    IntervalList *lists[] = {mHost.lstInterval, mHost.lstZoom(0), mHost.lstZoom(1)};
-    const std::shared_ptr<clsLog> log = mHost.mObjLog();
-    // The three lists show the same lines: taken once.
-    const auto lines = log ? std::make_shared<const IntervalLines>(*log) : nullptr;
-    for (IntervalList *list : lists) {
-        const QSignalBlocker blocker(list);
-        list->SetLines(lines);
-    }
-    for (IntervalList *list : lists) {
-        const QSignalBlocker blocker(list);
-        if (list->count() > 0)
-            list->setCurrentRow(list == mHost.lstZoom(1) ? list->count() - 1 : 0);
-    }
     mHost.mBlnFromCode = false;
+    IntervalList *lists[] = {mHost.lstInterval, mHost.lstZoom(0), mHost.lstZoom(1)};
+    // Nothing of another log stays shown while a long log's lines are taken.
+    for (IntervalList *list : lists) {
+        const QSignalBlocker blocker(list);
+        list->SetLines(nullptr);
+    }
+    // A zoom's refill of the interval list waiting for its lines is overtaken.
+    ++mRefillJob;
+    const std::shared_ptr<clsLog> log = mHost.mObjLog();
+    TakeLines(log, mListsJob, [this, lists, opened = std::weak_ptr<clsLog>(log)](std::shared_ptr<const IntervalLines> lines, bool later) {
+        if (later && opened.lock() != mHost.mObjLog())
+            return;   // another log is opened now
+        mHost.mBlnFromCode = true;
+        // The three lists show the same lines: taken once.
+        for (IntervalList *list : lists) {
+            const QSignalBlocker blocker(list);
+            list->SetLines(lines);
+        }
+        for (IntervalList *list : lists) {
+            const QSignalBlocker blocker(list);
+            if (list->count() > 0)
+                list->setCurrentRow(list == mHost.lstZoom(1) ? list->count() - 1 : 0);
+        }
+        mHost.mBlnFromCode = false;
+        // The interval graph, drawn meanwhile without a chosen interval, shows the first.
+        if (later && mHost.tabLog->Tab() == eTabIntervalsGraph) {
+            mHost.ResetTabs();
+            mHost.tabLog_Click(-1);
+        }
+    });
 }
 
 void ZoomPanel::optZoom_Click(qint16 Index)
@@ -164,7 +215,7 @@ void ZoomPanel::ApplyZoom(bool bHidePanel, bool bAsk)
 
     mHost.SetDisplayLog(shown);
     mHost.ResetTabs();
-    RefillIntervalList(*shown);
+    RefillIntervalList(shown);
     if (bHidePanel) {
         mHost.gBlnShowZoomPanel = false;
         mHost.ShowControls();
@@ -173,17 +224,27 @@ void ZoomPanel::ApplyZoom(bool bHidePanel, bool bAsk)
     mHost.tabLog_Click(-1);
 }
 
-void ZoomPanel::RefillIntervalList(const clsLog &log)
+void ZoomPanel::RefillIntervalList(const std::shared_ptr<clsLog> &log)
 {
-    IntervalList *list = mHost.lstInterval;
-    const QSignalBlocker blocker(list);
-    const QString chosen = list->currentText();
-    list->SetLog(&log);
-    const int again = chosen.isEmpty() ? -1 : list->findLine(chosen);
-    if (again >= 0)
-        list->setCurrentRow(again);
-    else if (list->count() > 0)
-        list->setCurrentRow(0);
+    const QString chosen = mHost.lstInterval->currentText();
+    TakeLines(log, mRefillJob, [this, chosen, shown = std::weak_ptr<clsLog>(log)](std::shared_ptr<const IntervalLines> lines, bool later) {
+        if (later && shown.lock() != mHost.mObjDisplayLog())
+            return;   // another log is displayed now
+        IntervalList *list = mHost.lstInterval;
+        {
+            const QSignalBlocker blocker(list);
+            list->SetLines(std::move(lines));
+            const int again = chosen.isEmpty() ? -1 : list->findLine(chosen);
+            if (again >= 0)
+                list->setCurrentRow(again);
+            else if (list->count() > 0)
+                list->setCurrentRow(0);
+        }
+        if (later && mHost.tabLog->Tab() == eTabIntervalsGraph) {
+            mHost.ResetTabs();
+            mHost.tabLog_Click(-1);
+        }
+    });
 }
 
 void ZoomPanel::lstInterval_Click()

@@ -7,7 +7,11 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class ExplorerViewHost;
+class IntervalLines;
 class clsLog;
 
 class ZoomPanel : public QObject {
@@ -35,9 +39,17 @@ public:
 private:
     // Fills the interval list from the displayed log, keeping the chosen line
     // where the log still has it.
-    void RefillIntervalList(const clsLog &log);
+    void RefillIntervalList(const std::shared_ptr<clsLog> &log);
+    // The lines of a log's intervals, handed to `use`: at once for a short log;
+    // for a long one taken on a thread of their own while the window goes on,
+    // `use` running once they are in (`later` true) unless lines were asked for
+    // again under the same number since, or the panel has gone.
+    using LinesUse = std::function<void(std::shared_ptr<const IntervalLines> lines, bool later)>;
+    void TakeLines(const std::shared_ptr<clsLog> &log, quint64 &number, LinesUse use);
 
     ExplorerViewHost &mHost;
+    quint64 mListsJob = 0;     // the three lists' lines asked for last
+    quint64 mRefillJob = 0;    // the interval list's lines asked for last by a zoom
     bool mBlnWaiting = false;
     bool mBlnWizardDone = false;
 };

@@ -74,6 +74,56 @@ void setValueAxis(ChartControl &chart, const clsLogOptions &options, int index, 
     axis.TickLength = 0;
 }
 
+// The rows of a log chart read from a snapshot of the log's records: what a
+// long chart's line is worked out from on a thread of its own. It reads nothing
+// of the log itself: the log's own values it draws across the intervals are
+// taken when it is made.
+class FrozenLogRows : public ChartRowSource {
+public:
+    // Without a log (it has gone) there are no rows.
+    FrozenLogRows(const clsLog *log, RecordSnapshot records, CutRangeSet cut, LogChartLayout layout, int bandIndex)
+        : mRecords(std::move(records)), mCut(std::move(cut)), mLayout(std::move(layout)), mBandIndex(bandIndex),
+          mInterval(log ? log->Interval : 0)
+    {
+        static const LogInterval none{};
+        for (const LogChartSeries &series : mLayout.series)
+            mFlat.push_back(log && IsFlatLogChartSeries(series) ? LogChartValue(*log, series, none, false, mBandIndex)
+                                                                : std::nullopt);
+    }
+
+    std::optional<double> Point(int row, int column) const override
+    {
+        if (row < 1 || row > mRecords.count() || column < 1 || std::size_t(column) > mLayout.series.size())
+            return std::nullopt;
+        const LogChartSeries &series = mLayout.series[std::size_t(column - 1)];
+        const bool cut = mCut.IsIntervalCut(row);
+        const std::optional<float> v = IsFlatLogChartSeries(series)
+            ? (cut ? std::nullopt : mFlat[std::size_t(column - 1)])
+            : LogChartRecordValue(series, mRecords.record(row), cut, mBandIndex);
+        return v ? std::optional<double>(double(*v)) : std::nullopt;
+    }
+
+    QString RowLabel(int row) const override
+    {
+        if (row < 1 || row > mRecords.count())
+            return {};
+        return ChartRowLabel(mRecords.record(row).SampleTime, mInterval);
+    }
+
+    std::shared_ptr<const ChartRowSource> Frozen() const override
+    {
+        return std::make_shared<FrozenLogRows>(*this);
+    }
+
+private:
+    RecordSnapshot mRecords;
+    CutRangeSet mCut;
+    LogChartLayout mLayout;
+    int mBandIndex;
+    qint32 mInterval;
+    std::vector<std::optional<float>> mFlat;
+};
+
 // The log's intervals as the chart's rows, read from the log's records when the
 // chart asks (a long log's chart keeps only the line it draws). The rows are the
 // records of the moment the chart was drawn: once the log's records change, or
@@ -103,6 +153,15 @@ public:
     {
         const LogInterval *r = record(row);
         return r ? ChartRowLabel(r->SampleTime, mInterval) : QString();
+    }
+
+    // The records of the moment the chart was drawn, shared with the log (none
+    // once they have changed or the log has gone).
+    std::shared_ptr<const ChartRowSource> Frozen() const override
+    {
+        const clsLog *log = mLog && mLog->LogIntervals.Generation() == mGeneration ? mLog.data() : nullptr;
+        return std::make_shared<FrozenLogRows>(log, log ? log->LogIntervals.Share() : RecordSnapshot(), mCut,
+                                               mLayout, mBandIndex);
     }
 
 private:

@@ -162,20 +162,27 @@ LogChartLayout LogChartColumns(const clsLog &log, const clsLogOptions &options, 
 std::optional<float> LogChartValue(const clsLog &log, const LogChartSeries &series, const LogInterval &record,
                                    bool excluded, int bandIndex)
 {
+    if (!IsFlatLogChartSeries(series))
+        return LogChartRecordValue(series, record, excluded, bandIndex);
+    if (excluded)
+        return std::nullopt;
+    // The log keeps its Ln values for channel A only.
+    if (series.channel != 1 || !isLn(series.parameter) || bandIndex < 0 || bandIndex > log.LastBand())
+        return std::nullopt;
+    return log.LnCumA(qint16(series.parameter - P::eLn1 + 1), bandIndex).CalcValue();
+}
+
+std::optional<float> LogChartRecordValue(const LogChartSeries &series, const LogInterval &record, bool excluded,
+                                         int bandIndex)
+{
     if (series.band >= 0) {
         if (series.parameter == 0)
             return std::nullopt;
         const std::optional<clsValue> v = GetParameterValue(record, 1, series.parameter, series.band);
         return v ? std::optional<float>(v->CalcValue()) : std::nullopt;
     }
-    if (excluded)
+    if (excluded || series.cumulative)
         return std::nullopt;
-    if (series.cumulative) {
-        // The log keeps its Ln values for channel A only.
-        if (series.channel != 1 || !isLn(series.parameter) || bandIndex < 0 || bandIndex > log.LastBand())
-            return std::nullopt;
-        return log.LnCumA(qint16(series.parameter - P::eLn1 + 1), bandIndex).CalcValue();
-    }
     const std::optional<clsValue> v = GetParameterValue(record, series.channel, series.parameter, bandIndex);
     return v ? std::optional<float>(v->CalcValue()) : std::nullopt;
 }

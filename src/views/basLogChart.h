@@ -82,3 +82,13 @@ LogChartLayout LogChartColumns(const clsLog &log, const clsLogOptions &options, 
 // (ParameterBandIndex), read in parameter mode only.
 std::optional<float> LogChartValue(const clsLog &log, const LogChartSeries &series, const LogInterval &record,
                                    bool excluded, int bandIndex);
+// The same for a series that takes its value from the record alone (any but the
+// flat Ln lines of parameter mode, the log's own values, for which it answers
+// none): it reads nothing but its arguments, so any thread may call it.
+std::optional<float> LogChartRecordValue(const LogChartSeries &series, const LogInterval &record, bool excluded,
+                                         int bandIndex);
+// Whether the series draws one of the log's own values across the intervals.
+inline bool IsFlatLogChartSeries(const LogChartSeries &series)
+{
+    return series.band < 0 && series.cumulative;
+}

@@ -67,20 +67,20 @@ QStringList IntervalListLines(const clsLog &log)
     return all;
 }
 
-IntervalLines::IntervalLines(const clsLog &log)
+IntervalLines::IntervalLines(const clsLog &log) : IntervalLines(log.LogIntervals.Share()) {}
+
+IntervalLines::IntervalLines(const RecordSnapshot &records)
 {
-    const clsLogIntervals &intervals = log.LogIntervals;
-    mSeconds.reserve(std::size_t(intervals.Count()));
+    mSeconds.reserve(records.size());
     double lastDay = 0;
-    for (qint32 i = 1; i <= intervals.Count(); ++i) {
-        const LogInterval &record = intervals.Record(i);
+    records.forEach([&](qint32 i, const LogInterval &record) {
         if (i == 1 || record.SampleDate != lastDay) {
             lastDay = record.SampleDate;
             mDays.push_back({i - 1, QStringLiteral(" (") + clsDate::FromDateValue(lastDay).Format(QStringLiteral("dd/mm"))
                                         + QLatin1Char(')')});
         }
         mSeconds.push_back(record.SampleTime);
-    }
+    });
 }
 
 QString IntervalLines::line(qint32 row) const

@@ -5,6 +5,7 @@
 // range may be applied.
 
 #include "LogInterval.h"
+#include "RecordSnapshot.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,9 @@ class IntervalLines {
 public:
     IntervalLines() = default;
     explicit IntervalLines(const clsLog &log);
+    // From a snapshot of a log's records: reads nothing else, so any thread may
+    // take the lines of a long log while the window goes on.
+    explicit IntervalLines(const RecordSnapshot &records);
     qint32 count() const { return qint32(mSeconds.size()); }
     // Line `row` (from 0), as IntervalListLines gives it; "" outside the lines.
     QString line(qint32 row) const;

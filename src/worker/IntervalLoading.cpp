@@ -394,7 +394,8 @@ bool clsThread::runLoading(Job job)
             for (qint64 i = p.from; i < p.to; ++i) {
                 if (stopRequested() || firstFailedPart.load(std::memory_order_relaxed) < k)
                     return;
-                const std::size_t item = std::size_t(i);
+                // Record iFr + i is the list's element iFr - 1 + i.
+                const std::size_t item = std::size_t(job.iFr - 1) + std::size_t(i);
                 try {
                     records[std::size_t(i)] = ReadIntervalElement(
                         item < job.nodes.nodes.size() ? job.nodes.nodes[item] : pugi::xml_node(), shared,

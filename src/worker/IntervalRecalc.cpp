@@ -253,7 +253,10 @@ bool clsThread::runRecalculating(Job job)
     const RecalcRequest &request = job.recalc;
     clsLogShared shared;
     shared.setMode(request.iMode);
-    LogIntervalArray records = std::move(job.recalc.PrevLogIntervals);
+    // The records are the log's own, shared: the job works on a copy of them,
+    // made here rather than on the log's thread, and lets go of the log's.
+    LogIntervalArray records = job.recalc.PrevLogIntervals.copy();
+    job.recalc.PrevLogIntervals = RecordSnapshot();
     ClearUpperVectorState();
     if (request.iCalcMode == 1 || request.iCalcMode == 3 || request.iCalcMode == 4) {
         for (LogInterval &r : records) {

@@ -47,12 +47,10 @@ void clsThread::LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 i
     Job job;
     job.kind = JobKind::Load;
     job.fromXml = true;
-    // Only the elements of the range travel with the job; a record beyond the
-    // elements is missing from the job as it is from the list, and fails there.
-    job.nodes.document = objIntervalNodes.document;
-    const std::vector<pugi::xml_node> &all = objIntervalNodes.nodes;
-    if (iFr >= 1 && iTo >= iFr && std::size_t(iFr - 1) < all.size())
-        job.nodes.nodes.assign(all.begin() + (iFr - 1), all.begin() + std::min<std::size_t>(std::size_t(iTo), all.size()));
+    // The job shares the log's list of elements (copying a long log's range of
+    // them would hold up the log's thread) and reads its own range of it; a
+    // record beyond the elements is missing from the list, and fails there.
+    job.nodes = objIntervalNodes;
     job.mode = iMode;
     job.iFr = iFr;
     job.iTo = iTo;

@@ -62,7 +62,7 @@ private:
     struct Job {
         JobKind kind = JobKind::Load;
         bool fromXml = true;
-        IntervalNodeList nodes;   // a load's elements: those of its range only
+        IntervalNodeList nodes;   // a load's elements: the log's whole list, shared
         qint16 mode = 0;
         qint32 iFr = 0, iTo = 0;
         QString firstInterval, moreIntervals;

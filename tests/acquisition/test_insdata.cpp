@@ -326,7 +326,7 @@ TEST_F(InsDataRecalc, AFailureWhileAResultIsStoredIsReportedNotFatal)
         const auto calls = FakeIntervalWorker::callsOf(Job::RecalcIntervals);
         ASSERT_EQ(calls.size(), 1u);
         ASSERT_TRUE(calls[0].worker);
-        EXPECT_NO_THROW(calls[0].worker->emitRecalcResults(calls[0].recalc.PrevLogIntervals, CumulativeResults()));
+        EXPECT_NO_THROW(calls[0].worker->emitRecalcResults(calls[0].recalc.PrevLogIntervals.copy(), CumulativeResults()));
         EXPECT_EQ(shell.panels.value(QStringLiteral("Error")), c.text);
         EXPECT_FALSE(log->IntervalsRecalculating);
     }

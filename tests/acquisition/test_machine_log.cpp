@@ -528,7 +528,7 @@ TEST_F(MachineLogTest, TheReaderWaitsForTheRecalculationButNotForever)
             if (c.answer == Answer::Results) {
                 CumulativeResults cumulative;
                 cumulative.LeqCumA = {77.0f};
-                calls.back().worker->emitRecalcResults(calls.back().recalc.PrevLogIntervals, cumulative);
+                calls.back().worker->emitRecalcResults(calls.back().recalc.PrevLogIntervals.copy(), cumulative);
             } else if (c.answer == Answer::Error) {
                 calls.back().worker->emitError(6, QStringLiteral("Overflow"));
             }
@@ -581,7 +581,7 @@ TEST_F(MachineLogTest, WhileAFileOpensAnotherOpenOrADownloadIsRefused)
         const auto calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
         seen.recalcCalls = int(calls.size());
         if (!calls.empty() && calls.back().worker)
-            calls.back().worker->emitRecalcResults(calls.back().recalc.PrevLogIntervals, CumulativeResults());
+            calls.back().worker->emitRecalcResults(calls.back().recalc.PrevLogIntervals.copy(), CumulativeResults());
     });
 
     bool ok = false;

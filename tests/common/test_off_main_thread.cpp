@@ -54,6 +54,34 @@ TEST(OffMainThread, TimersFireWhileLongWorkRuns)
     }
 }
 
+// Under a gate only the outermost wait takes the user's input: work started from
+// inside it (a save asked for while a file opens) is one step again, and what the
+// user does meanwhile waits until it has ended.
+TEST(OffMainThread, OnlyTheOutermostGatedWaitTakesInput)
+{
+    const auto waitTakesInput = [](const std::function<void()> &inside) {
+        std::atomic<bool> seen{false};
+        bool takes = false;
+        QTimer::singleShot(0, [&] {
+            takes = OffMainThreadWaitTakesInput();
+            if (inside)
+                inside();
+            seen = true;
+        });
+        RunOffMainThread([&seen] {
+            const QDeadlineTimer deadline(10000);
+            while (!seen && !deadline.hasExpired())
+                QThread::msleep(1);
+        });
+        return takes;
+    };
+    EXPECT_FALSE(waitTakesInput({})) << "no gate: input waits";
+    const OffMainThreadInputGate gate;
+    bool nestedTakes = true;
+    EXPECT_TRUE(waitTakesInput([&] { nestedTakes = waitTakesInput({}); }));
+    EXPECT_FALSE(nestedTakes) << "work started inside the gated wait let the input through";
+}
+
 // An object handed over is destroyed on the release thread, not the caller's.
 TEST(BackgroundRelease, ObjectsGoOnTheReleaseThread)
 {

@@ -11,6 +11,7 @@
 
 #include <cfloat>
 #include <cstdlib>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -681,7 +682,8 @@ public:
         sRefused = 0;
         pugi::set_memory_management_functions(allocate, std::free);
     }
-    ~ParserMemoryBudget() { pugi::set_memory_management_functions(std::malloc, std::free); }
+    // The program's own functions again (those that let a load be stopped).
+    ~ParserMemoryBudget() { pugi::set_memory_management_functions(mAllocate, mFree); }
     ParserMemoryBudget(const ParserMemoryBudget &) = delete;
     ParserMemoryBudget &operator=(const ParserMemoryBudget &) = delete;
 
@@ -699,6 +701,8 @@ private:
     }
     static inline std::size_t sLeft = 0;
     static inline int sRefused = 0;
+    const pugi::allocation_function mAllocate = pugi::get_memory_allocation_function();
+    const pugi::deallocation_function mFree = pugi::get_memory_deallocation_function();
 };
 
 } // namespace
@@ -740,6 +744,27 @@ TEST_F(XmlLoad, ADocumentThatDoesNotFitInMemoryFailsOnceWithOutOfMemory)
     }
     // With its memory the same document loads.
     EXPECT_TRUE(LoadXmlDocument(path)->ok());
+}
+
+// A load asked to stop (the program quitting while a file opens) ends failed and
+// marked stopped, without a text or a document; unstopped, the same file loads.
+TEST_F(XmlLoad, ALoadAskedToStopEndsStopped)
+{
+    QByteArray bytes = "<?xml version=\"1.0\"?><log><intvls>";
+    for (int i = 0; i < 20000; ++i)
+        bytes += "<intvl><n>" + QByteArray::number(i) + "</n></intvl>";
+    bytes += "</intvls></log>";
+    const QString path = write("large.xml", bytes);
+    std::atomic<bool> stop{true};
+    const XmlDocumentPtr stopped = LoadXmlDocument(path, &stop);
+    EXPECT_FALSE(stopped->ok());
+    EXPECT_TRUE(stopped->outcome().stopped);
+    EXPECT_TRUE(stopped->outcome().description.isEmpty());
+    EXPECT_FALSE(stopped->documentElement());
+    stop = false;
+    const XmlDocumentPtr loaded = LoadXmlDocument(path, &stop);
+    EXPECT_TRUE(loaded->ok());
+    EXPECT_FALSE(loaded->outcome().stopped);
 }
 
 TEST_F(XmlLoad, PositionOfAnErrorCountsCharactersNotBytes)

@@ -467,6 +467,8 @@ TEST_F(WizardTest, FinishedRangesAreRecalculatedAndSaved)
     EXPECT_TRUE(saved->LogIntervals.IsExcluded(1));
     EXPECT_FALSE(saved->LogIntervals.IsExcluded(3));
 
+    // A save waits for the recalculation's answer.
+    recalcs[0].worker->emitRecalcResults(recalcs[0].recalc.PrevLogIntervals.copy(), CumulativeResults());
     file->FileSave();
     clsFile reopened;
     reopened.FileName = file->FileName;

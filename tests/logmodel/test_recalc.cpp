@@ -1104,7 +1104,7 @@ TEST_F(RecalcBackground, APassThatIsNotForcedWorksOutLepdOverTheExposureTime)
         CumulativeResults cumulative;
         cumulative.LeqCumA = {90.0f};
         cumulative.LepdCumA = 71.0f;   // six minutes at 90 dB over eight hours
-        FakeIntervalWorker::created()[0]->emitRecalcResults(calls[0].recalc.PrevLogIntervals, cumulative);
+        FakeIntervalWorker::created()[0]->emitRecalcResults(calls[0].recalc.PrevLogIntervals.copy(), cumulative);
         EXPECT_FALSE(log.IntervalsRecalculating);
         EXPECT_NEAR(log.LepdETCumA().CalcValue(), doseMeter ? 71.0f : 90.0f, 0.01f);
         EXPECT_NEAR(log.LepdMTCumA().CalcValue(), 71.0f, 0.05f) << "over the six minutes measured";

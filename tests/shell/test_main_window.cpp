@@ -4,7 +4,11 @@
 
 #include "ShellTesting.h"
 
+#include "AcquisitionBusy.h"
+#include "DropTesting.h"
 #include "DownloadWindows.h"
+#include "FakeIntervalWorker.h"
+#include "OffMainThread.h"
 #include "SessionEnd.h"
 #include "SerialLink.h"
 #include "SimulatedInstrument.h"
@@ -13,11 +17,19 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QMimeData>
 #include <QMenu>
 #include <QScreen>
+#include <QDeadlineTimer>
 #include <QStatusBar>
+#include <QThread>
+#include <QTimer>
 
+#include <atomic>
 #include <vector>
 
 using namespace shelltest;
@@ -355,6 +367,164 @@ TEST_F(ShellTest, QuittingWithAChangedFileAsksFirst)
     EXPECT_EQ(LoadedMainWindow(), nullptr);
     EXPECT_TRUE(gColFiles.isEmpty());
     EXPECT_EQ(readBytes(path), before);
+}
+
+// Quitting while a log is recalculated for a new criterion: the save that the
+// question starts waits for the recalculation's answer (the window answering
+// meanwhile), so the file holds the new criterion with the values worked out for
+// it, never beside those of the old one.
+TEST_F(ShellTest, ASaveStartedByQuittingWaitsForTheRecalculation)
+{
+    const QString path = writeDataFile(
+        QStringLiteral("a.xml"),
+        {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"), {makeLog(0, QStringLiteral("Log 1"), 20)})});
+    mdiMain &main = shownMain();
+    ASSERT_TRUE(main.OpenFile(path, true));
+    const std::shared_ptr<clsLog> log = openFile(1)->InstrumentDatas.item(1)->Locations.item(1);
+    ASSERT_TRUE(waitUntil([&] { return !log->IntervalsToLoad && !log->IntervalsLoading; }));
+    ASSERT_EQ(log->LeqCumA(0).CalcValue(), 70.0f);
+
+    // The new criterion is applied; the recalculation answers once events run.
+    FakeIntervalWorker::reset();
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    const qint16 criterion = log->Criterion == 90 ? 85 : 90;
+    log->Criterion = criterion;
+    log->RecalcValues(4);
+    const std::vector<FakeIntervalWorker::Call> calls =
+        FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+    ASSERT_EQ(calls.size(), 1u);
+    CumulativeResults answer;
+    answer.LeqCumA = {95};
+    QTimer::singleShot(0, calls[0].worker,
+                       [worker = calls[0].worker, records = calls[0].recalc.PrevLogIntervals.copy(), answer] {
+                           worker->emitRecalcResults(records, answer);
+                       });
+
+    ASSERT_TRUE(openFile(1)->IsChanged());
+    script.answers = {AnswerYes};
+    EXPECT_TRUE(main.close());
+    InstallIntervalWorker();
+    FakeIntervalWorker::reset();
+    EXPECT_TRUE(gColFiles.isEmpty());
+    ASSERT_EQ(script.messages.size(), 1) << qPrintable(prompts().join(QLatin1Char('\n')));
+
+    clsFile saved;
+    saved.FileName = path;
+    ASSERT_TRUE(saved.FileOpen());
+    const clsLog &back = *saved.InstrumentDatas.item(1)->Locations.item(1);
+    EXPECT_EQ(back.Criterion, criterion);
+    EXPECT_EQ(back.LeqCumA(0).CalcValue(), 95.0f) << "saved with the values of the old criterion";
+    EXPECT_EQ(back.DoseETCumA().CalcValue(), log->DoseETCumA().CalcValue());
+    EXPECT_EQ(back.DoseMTCumA().CalcValue(), log->DoseMTCumA().CalcValue());
+}
+
+// Quitting while a file opens (a long log's file parses for seconds): the
+// question about the changed file already open comes first; then the open stops
+// and the program ends, without the file and without a word about it.
+TEST_F(ShellTest, QuittingWhileAFileOpensStopsTheOpenAndEnds)
+{
+    const QString open = writeDataFile(QStringLiteral("a.xml"));
+    const QString opening = writeDataFile(QStringLiteral("b.xml"));
+    const QString dropped = writeDataFile(QStringLiteral("c.xml"));
+    mdiMain &main = shownMain();
+    ASSERT_TRUE(main.OpenFile(open, true));
+    change(*openFile(1));
+
+    // The second file's parse is held until the program is asked to quit, which
+    // the user does while it opens.
+    std::atomic<bool> held{false};
+    SetOffMainThreadWorkHook([&held] {
+        held = true;
+        const QDeadlineTimer deadline(kWaitMs);
+        while (!FileOpenStop().load() && !deadline.hasExpired())
+            QThread::msleep(1);
+    });
+    // A file dropped meanwhile waits for the open; the program that ends does
+    // not open it after.
+    QWidget *tree = main.ActiveExplorer()->tvwTreeView->viewport();
+    bool taken = false;
+    QTimer::singleShot(0, &main, [&] {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dropped)});
+        taken = DropOn(tree, tree->rect().center(), data, Qt::CopyAction);
+        main.close();
+    });
+    script.answers = {AnswerNo};
+    const bool opened = main.OpenFile(opening, true);
+    SetOffMainThreadWorkHook({});
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(taken);
+    EXPECT_FALSE(opened) << "the open was not stopped";
+    EXPECT_TRUE(waitUntil([] { return LoadedMainWindow() == nullptr; })) << "the program did not end";
+    QTest::qWait(200);
+    EXPECT_TRUE(gColFiles.isEmpty()) << "a file opened after the program ended";
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Do you want to save the changes made to 'a.xml'")});
+}
+
+// While a file opens the windows take no clicks or keys, but a box shown meanwhile
+// takes them, in the popups it opens too (a combo's list is a window of its own).
+TEST_F(ShellTest, ABoxShownWhileAFileOpensTakesInputInItsPopups)
+{
+    const QString opening = writeDataFile(QStringLiteral("b.xml"));
+    mdiMain &main = shownMain();
+    std::atomic<bool> answered{false};
+    SetOffMainThreadWorkHook([&answered] {
+        const QDeadlineTimer deadline(kWaitMs);
+        while (!answered && !deadline.hasExpired())
+            QThread::msleep(1);
+    });
+    int chosen = -1;
+    QTimer::singleShot(0, &main, [&] {
+        QDialog box(&main);
+        auto *combo = new QComboBox(&box);
+        combo->addItems({QStringLiteral("85"), QStringLiteral("90"), QStringLiteral("95")});
+        QTimer::singleShot(0, &box, [&box, combo] {
+            combo->showPopup();
+            QAbstractItemView *list = combo->view();
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+            box.accept();
+        });
+        box.exec();
+        chosen = combo->currentIndex();
+        answered = true;
+    });
+    EXPECT_TRUE(main.OpenFile(opening, true));
+    SetOffMainThreadWorkHook({});
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(chosen, 1) << "the keys in the box's list were dropped";
+}
+
+// Quitting while a log's intervals load: the question about the changed file
+// first, then the load's work is let go (its jobs cancelled) and the program ends
+// at once.
+TEST_F(ShellTest, QuittingWhileALogLoadsStopsTheLoadAndEnds)
+{
+    const QString changed = writeDataFile(QStringLiteral("a.xml"));
+    const QString loading = writeDataFile(
+        QStringLiteral("b.xml"),
+        {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"), {makeLog(0, QStringLiteral("Log 1"), 250)})});
+    FakeIntervalWorker::reset();
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    mdiMain &main = shownMain();
+    ASSERT_TRUE(main.OpenFile(changed, true));
+    change(*openFile(1));
+    ASSERT_TRUE(main.OpenFile(loading, true));
+    const std::shared_ptr<clsLog> log = openFile(2)->InstrumentDatas.item(1)->Locations.item(1);
+    ASSERT_TRUE(waitUntil([&] { return log->IntervalsLoading; }));
+    const std::vector<QPointer<FakeIntervalWorker>> workers = FakeIntervalWorker::created();
+    ASSERT_FALSE(workers.empty());
+
+    script.answers = {AnswerNo};
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(LoadedMainWindow(), nullptr);
+    EXPECT_TRUE(gColFiles.isEmpty());
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Do you want to save the changes made to 'a.xml'")});
+    EXPECT_FALSE(log->IntervalsLoading);
+    for (const QPointer<FakeIntervalWorker> &worker : workers)
+        EXPECT_TRUE(worker.isNull() || worker->cancelled()) << "a load job was left running";
+    InstallIntervalWorker();
+    FakeIntervalWorker::reset();
 }
 
 TEST_F(ShellTest, TheEndOfTheDesktopSessionAsksAboutChangedFilesAsQuittingDoes)

@@ -170,7 +170,7 @@ TEST_F(ZoomTest, CumulativeTabRecalculatesTheCopyUnaskedAndWaitsForIt)
                           const auto call = recalcs().front();
                           CumulativeResults cumulative;
                           cumulative.LeqCumA = {77.0f};
-                          call.worker->emitRecalcResults(call.recalc.PrevLogIntervals, cumulative);
+                          call.worker->emitRecalcResults(call.recalc.PrevLogIntervals.copy(), cumulative);
                       });
     zoom(w, 4, 7);
     ASSERT_TRUE(answer.done());

@@ -439,7 +439,7 @@ TEST_F(DoseGridTest, ARowMadeFromALogCarriesItsDoseUnderEveryExchangeRate)
         CumulativeResults cumulative;
         cumulative.ExchangeLeqA = c.exchangeLeq;
         cumulative.ExchangeLevelsWorkedOut = true;
-        calls[0].worker->emitRecalcResults(calls[0].recalc.PrevLogIntervals, cumulative);
+        calls[0].worker->emitRecalcResults(calls[0].recalc.PrevLogIntervals.copy(), cumulative);
         ASSERT_FALSE(log->IntervalsRecalculating);
 
         frmExplorer &w = openCalc(log);

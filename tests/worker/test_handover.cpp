@@ -16,7 +16,10 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <thread>
 
 using namespace workertest;
 
@@ -510,7 +513,7 @@ TEST_F(Handover, RecalculationTakeOver)
         const std::vector<FakeIntervalWorker::Call> calls =
             FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
         ASSERT_EQ(calls.size(), 1u);
-        EXPECT_TRUE(sameRecords(calls[0].recalc.PrevLogIntervals, log->LogIntervals.GetData()));
+        EXPECT_TRUE(sameRecords(calls[0].recalc.PrevLogIntervals.copy(), log->LogIntervals.GetData()));
         EXPECT_EQ(calls[0].recalc.iCalcMode, c.calcMode);
         EXPECT_EQ(calls[0].recalc.bChannelBOn, c.channelB);
 
@@ -533,6 +536,134 @@ TEST_F(Handover, RecalculationTakeOver)
         EXPECT_EQ(log->LeqCumA(0).Value(), 50.0f) << "the value as read is never touched";
         EXPECT_EQ(changed.count(), 1);
         EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kCalculatingCompleted);
+    }
+}
+
+// The recalculation is handed the log's records as they are, without a copy:
+// the worker reads the store's own records. A record written meanwhile is
+// written into a copy of the store's, so what the worker reads stays as it was.
+TEST_F(Handover, RecalculationSharesTheRecordsWithoutACopy)
+{
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    std::unique_ptr<clsLog> log = sourceLog(20, clsLogShared::modeBroadband(), false);
+    log->RecalcValues(4);
+    const std::vector<FakeIntervalWorker::Call> calls =
+        FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+    ASSERT_EQ(calls.size(), 1u);
+    const RecordSnapshot &handed = calls[0].recalc.PrevLogIntervals;
+    ASSERT_EQ(handed.count(), 20);
+    for (const qint32 n : {1, 10, 20})
+        EXPECT_EQ(&handed.record(n), log->LogIntervals.RecordIfPresent(n)) << "record " << n << " was copied";
+
+    const LogIntervalArray handedBefore = handed.copy();
+    clsLogInterval edited = log->LogIntervals.Item(10);
+    edited.LeqA(0).setValue(99);
+    log->LogIntervals.Commit(edited, 10);
+    EXPECT_EQ(log->LogIntervals.RecordIfPresent(10)->mObjLeqA[0], 99.0);
+    EXPECT_TRUE(sameRecords(handed.copy(), handedBefore)) << "the records changed under the worker";
+}
+
+namespace {
+
+// Workers made, one after the other, at the place of the last one let go, as an
+// allocator may well place them.
+class SamePlaceWorker : public FakeIntervalWorker {
+public:
+    using FakeIntervalWorker::FakeIntervalWorker;
+    static void *operator new(std::size_t size)
+    {
+        if (taken || size > sizeof(place))
+            return ::operator new(size);
+        taken = true;
+        return place;
+    }
+    static void operator delete(void *p)
+    {
+        if (p == static_cast<void *>(place))
+            taken = false;
+        else
+            ::operator delete(p);
+    }
+
+private:
+    alignas(std::max_align_t) static inline unsigned char place[4096];
+    static inline bool taken = false;
+};
+
+// Raises a worker's event on another thread, as the worker thread does: the log
+// gets it queued, once its own thread runs its events.
+void raiseQueued(const std::function<void()> &raise)
+{
+    std::thread(raise).join();
+}
+
+} // namespace
+
+// An answer already on its way when its worker was let go (the log's work
+// abandoned, then asked for again) is not taken for the answer of the worker made
+// since, even one at the same address: the job's number, not the worker, tells
+// whether an answer is current.
+TEST_F(Handover, AnAnswerOfAWorkerLetGoIsNotTakenForALaterOne)
+{
+    SetIntervalWorkerFactory([] { return IntervalWorkerPtr(new SamePlaceWorker); });
+    const auto flushReleasedWorkers = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    {
+        SCOPED_TRACE("recalculation");
+        FakeIntervalWorker::reset();
+        std::unique_ptr<clsLog> log = sourceLog(20, clsLogShared::modeBroadband(), false);
+        log->RecalcValues(4);
+        QPointer<FakeIntervalWorker> first = FakeIntervalWorker::created().at(0);
+        const void *place = first.data();
+        CumulativeResults stale;
+        stale.LeqCumA = {11};
+        raiseQueued([&] { first->emitRecalcResults({bbRecord(11), bbRecord(11)}, stale); });
+        log->CancelBackgroundWork();
+        flushReleasedWorkers();
+        ASSERT_TRUE(first.isNull());
+
+        log->RecalcValues(4);
+        FakeIntervalWorker *second = FakeIntervalWorker::created().at(1);
+        ASSERT_EQ(static_cast<const void *>(second), place) << "the second worker is not where the first was";
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(log->IntervalsRecalculating) << "the answer of the worker let go was taken";
+        EXPECT_EQ(log->LogIntervals.Count(), 20);
+
+        CumulativeResults current;
+        current.LeqCumA = {77};
+        const LogIntervalArray records = log->LogIntervals.GetData();
+        second->emitRecalcResults(records, current);
+        EXPECT_FALSE(log->IntervalsRecalculating);
+        EXPECT_EQ(log->LeqCumA(0).CalcValue(), 77.0f);
+        EXPECT_TRUE(sameRecords(log->LogIntervals.GetData(), records));
+    }
+    {
+        SCOPED_TRACE("load");
+        flushReleasedWorkers();
+        FakeIntervalWorker::reset();
+        std::unique_ptr<clsLog> source = sourceLog(250, clsLogShared::modeBroadband(), false);
+        const LogIntervalArray all = source->LogIntervals.GetData();
+        ReadLog read = readBack(*source);
+        clsLog &log = *read.log;
+        log.CreateLoadThreads();
+        QPointer<FakeIntervalWorker> first = FakeIntervalWorker::created().at(0);
+        const void *place = first.data();
+        raiseQueued([&] { first->emitLoadResults(LogIntervalArray(100, bbRecord(11)), 1, 100); });
+        log.CancelBackgroundWork();
+        flushReleasedWorkers();
+        ASSERT_TRUE(first.isNull());
+
+        log.CreateLoadThreads();
+        const std::pair<qint32, qint32> ranges[] = {{1, 100}, {101, 200}, {201, 250}};
+        ASSERT_EQ(FakeIntervalWorker::created().size(), 6u);
+        ASSERT_EQ(static_cast<const void *>(FakeIntervalWorker::created().at(3).data()), place)
+            << "the new worker of the first range is not where the last one was";
+        QCoreApplication::processEvents();
+        for (std::size_t k = 0; k < 3; ++k) {
+            FakeIntervalWorker *worker = FakeIntervalWorker::created().at(3 + k);
+            worker->emitLoadResults(slice(all, ranges[k].first, ranges[k].second), ranges[k].first, ranges[k].second);
+        }
+        EXPECT_FALSE(log.IntervalsLoading);
+        EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), all)) << "the records of the worker let go were taken";
     }
 }
 
@@ -687,7 +818,7 @@ TEST_F(Handover, RealWorkerRecalculationReachesTheLog)
     ASSERT_EQ(calls.size(), 1u);
     const RecalcRequest request = calls[0].recalc;
     ASSERT_EQ(request.iCumulativeFrqs, 11);
-    LogIntervalArray records = request.PrevLogIntervals;
+    LogIntervalArray records = request.PrevLogIntervals.copy();
     clsLogShared shared;
     shared.setMode(request.iMode);
     for (LogInterval &r : records)
@@ -832,7 +963,7 @@ TEST_F(Handover, RecalculationAskedWhileLoadingRunsAfterTheLoad)
     std::vector<FakeIntervalWorker::Call> calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].recalc.iCalcMode, 4);
-    EXPECT_TRUE(sameRecords(calls[0].recalc.PrevLogIntervals, all)) << "the recalculation works from every record";
+    EXPECT_TRUE(sameRecords(calls[0].recalc.PrevLogIntervals.copy(), all)) << "the recalculation works from every record";
 
     LogIntervalArray recalculated = all;
     recalculated[0].DoseA = 9;
@@ -841,7 +972,7 @@ TEST_F(Handover, RecalculationAskedWhileLoadingRunsAfterTheLoad)
     calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].recalc.iCalcMode, 3);
-    EXPECT_TRUE(sameRecords(calls[1].recalc.PrevLogIntervals, recalculated));
+    EXPECT_TRUE(sameRecords(calls[1].recalc.PrevLogIntervals.copy(), recalculated));
     calls[1].worker->emitRecalcResults(recalculated, CumulativeResults());
     EXPECT_FALSE(log.IntervalsRecalculating);
     EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), recalculated));
@@ -894,12 +1025,12 @@ TEST_F(Handover, StaleResultsAreNotTakenAndIncompleteLoadsAreNotRecalculated)
         std::vector<FakeIntervalWorker::Call> calls =
             FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
         ASSERT_EQ(calls.size(), 1u);
-        calls[0].worker->emitRecalcResults(calls[0].recalc.PrevLogIntervals, CumulativeResults());
+        calls[0].worker->emitRecalcResults(calls[0].recalc.PrevLogIntervals.copy(), CumulativeResults());
         EXPECT_TRUE(sameRecords(log->LogIntervals.GetData(), current)) << "the edit was overwritten";
         calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
         ASSERT_EQ(calls.size(), 2u) << "the recalculation was not made again";
         EXPECT_EQ(calls[1].recalc.iCalcMode, 3);
-        EXPECT_TRUE(sameRecords(calls[1].recalc.PrevLogIntervals, current));
+        EXPECT_TRUE(sameRecords(calls[1].recalc.PrevLogIntervals.copy(), current));
         EXPECT_TRUE(log->IntervalsRecalculating);
         LogIntervalArray answer = current;
         answer[4].DoseA = 2;

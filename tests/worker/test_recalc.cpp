@@ -586,7 +586,7 @@ TEST(RecalcJob, RecordsAndCumulativeValuesByMode)
         second.LeqB = 0;
         job.PrevLogIntervals = {octaveRecord(), second, octaveRecord()};
 
-        LogIntervalArray expected = job.PrevLogIntervals;
+        LogIntervalArray expected = job.PrevLogIntervals.copy();
         for (LogInterval &r : expected)
             clsThread::RecalcInterval(r, job, sharedOfMode(job.iMode));
         const CumulativeResults cumulative =
@@ -596,7 +596,7 @@ TEST(RecalcJob, RecordsAndCumulativeValuesByMode)
         ASSERT_EQ(e.kind, WorkerEvent::RecalcResults);
         EXPECT_TRUE(sameRecords(e.records, expected));
         if (mode != 1 && mode != 3 && mode != 4) {
-            EXPECT_TRUE(sameRecords(e.records, job.PrevLogIntervals)) << "records changed in a mode that changes none";
+            EXPECT_TRUE(sameRecords(e.records, job.PrevLogIntervals.copy())) << "records changed in a mode that changes none";
         }
         EXPECT_EQ(e.cumulative.LeqCumA, cumulative.LeqCumA);
         EXPECT_EQ(e.cumulative.LminCumA, cumulative.LminCumA);
