@@ -452,11 +452,11 @@ TEST_F(ProtectedLevelTest, SnrMethod)
 
 class ProtectedLevelNrrTest : public ProtectorTest {
 protected:
-    // A broadband log from 08:00 lasting the given hours, with the dose of its
-    // NRR channel. The instrument's own measured time and the intervals do not
-    // count: the method takes the log's length.
+    // A broadband log from 08:00 lasting the given minutes, with the dose of its
+    // NRR channel and its intervals. The instrument's own measured time does not
+    // count: the method takes the log's length, less the ranges left out.
     static void nrrLog(clsLog &log, const char *a, const char *b, bool channelB, float dose, int minutes,
-                       qint16 criterion, qint16 exchange)
+                       qint16 criterion, qint16 exchange, int intervals = 3, qint32 intervalSeconds = 60)
     {
         log.setMode(clsLog::modeBroadband());
         setWeightings(log, a, b, channelB);
@@ -467,11 +467,11 @@ protected:
         log.StartTime.setTime(QStringLiteral("08:00:00"));
         log.EndTime.setTime(QStringLiteral("%1:%2:00").arg(8 + minutes / 60).arg(minutes % 60));
         log.MeasurementTimeFromInstrument = 1800;
-        log.Interval = 60;
-        for (int i = 0; i < 3; ++i) {
+        log.Interval = intervalSeconds;
+        for (int i = 0; i < intervals; ++i) {
             clsLogInterval item;
             item.Initialize(log.objLogShared);
-            item.mLngInterval = 60;
+            item.mLngInterval = intervalSeconds;
             log.LogIntervals.Add(item);
         }
         // Channel A's dose is a decoy when channel B is the NRR channel.
@@ -567,15 +567,7 @@ TEST_F(ProtectedLevelNrrTest, ARangeLeftOutIsNoSilence)
         for (const qint16 exchange : {3, 4, 5}) {
             SCOPED_TRACE(::testing::Message() << c.what << ", exchange rate " << exchange);
             clsLog log;
-            nrrLog(log, "A", "", false, c.dose, 480, 90, exchange);
-            log.LogIntervals.Clear();
-            log.Interval = 3600;
-            for (int i = 0; i < 8; ++i) {
-                clsLogInterval item;
-                item.Initialize(log.objLogShared);
-                item.mLngInterval = 3600;
-                log.LogIntervals.Add(item);
-            }
+            nrrLog(log, "A", "", false, c.dose, 480, 90, exchange, 8, 3600);
             log.LogIntervals.CutIntervals = c.cuts;
             log.LogIntervals.IntervalsToBeIncluded = c.included;
             clsHP hp;
