@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -93,6 +94,30 @@ bool CutRangeSet::IsIntervalCut(qint32 n) const
         if (r.first <= n && n <= r.last)
             return !mIncluded;
     return mIncluded;
+}
+
+qint32 CutRangeSet::KeptCount(qint32 count) const
+{
+    if (count <= 0)
+        return 0;
+    // The ranges within 1..count, merged where they overlap or touch.
+    std::vector<CutRange> within;
+    for (const CutRange &r : mRanges) {
+        const CutRange clipped{std::max<qint32>(r.first, 1), std::min(r.last, count)};
+        if (clipped.first <= clipped.last)
+            within.push_back(clipped);
+    }
+    std::sort(within.begin(), within.end(), [](const CutRange &a, const CutRange &b) { return a.first < b.first; });
+    qint64 inRanges = 0;
+    qint64 end = 0;   // the last interval counted so far
+    for (const CutRange &r : within) {
+        const qint64 from = std::max<qint64>(r.first, end + 1);
+        if (from <= r.last) {
+            inRanges += r.last - from + 1;
+            end = r.last;
+        }
+    }
+    return mIncluded ? qint32(inRanges) : qint32(count - inRanges);
 }
 
 CutRangeSet CutRangeSet::Lenient(const QStringList &ranges, bool intervalsToBeIncluded)

@@ -34,6 +34,9 @@ public:
     static CutRangeSet Lenient(const QStringList &ranges, bool intervalsToBeIncluded);
     // Whether interval n is left out of the cumulative values.
     bool IsIntervalCut(qint32 n) const;
+    // How many of intervals 1 to count are kept, worked from the ranges alone (a
+    // long log's million intervals are not walked).
+    qint32 KeptCount(qint32 count) const;
     // The ranges kept, in order, written "first~last".
     QStringList Texts() const;
     bool Included() const { return mIncluded; }

@@ -35,10 +35,7 @@ qint32 spacing(const LogInterval &previous, const LogInterval &current)
 // keep, rounded to the nearest second (halves to even).
 qint64 keptShare(const clsLogIntervals &store, qint64 seconds, qint32 count)
 {
-    const CutRangeSet &cuts = store.CutRanges();
-    qint64 included = 0;
-    for (qint32 i = 1; i <= count; ++i)
-        included += cuts.IsIntervalCut(i) ? 0 : 1;
+    const qint64 included = store.CutRanges().KeptCount(count);
     return qint64(std::nearbyint(double(seconds) * double(included) / double(count)));
 }
 

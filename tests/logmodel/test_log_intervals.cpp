@@ -755,6 +755,33 @@ TEST(IntervalStoreExclusion, WithoutRangesEveryIntervalFollowsTheChoice)
     }
 }
 
+// The count of intervals kept, worked from the ranges, is the count the intervals
+// one by one give: ranges that overlap, touch, run past either end or backwards.
+TEST(IntervalStoreExclusion, KeptCountAgreesWithEachInterval)
+{
+    const std::vector<QStringList> rangeSets = {
+        {},
+        {QStringLiteral("3~5")},
+        {QStringLiteral("3~5"), QStringLiteral("4~8"), QStringLiteral("9~9")},
+        {QStringLiteral("1~2"), QStringLiteral("1~2"), QStringLiteral("6~4")},
+        {QStringLiteral("-5~2"), QStringLiteral("8~40")},
+        {QStringLiteral("7~8"), QStringLiteral("2~3"), QStringLiteral("2~8")},
+        {QStringLiteral("2147483647~-2147483648"), QStringLiteral("11~2147483647")},
+    };
+    for (const QStringList &ranges : rangeSets) {
+        for (const bool included : {false, true}) {
+            const CutRangeSet cuts(ranges, included);
+            for (const qint32 count : {0, 1, 7, 10, 12}) {
+                qint32 kept = 0;
+                for (qint32 n = 1; n <= count; ++n)
+                    kept += cuts.IsIntervalCut(n) ? 0 : 1;
+                EXPECT_EQ(cuts.KeptCount(count), kept)
+                    << ranges.join(QLatin1Char(' ')).toStdString() << (included ? " kept" : " left out") << ", " << count;
+            }
+        }
+    }
+}
+
 TEST(IntervalStoreExclusion, ParseCutRange)
 {
     struct Case { const char *text; bool ok; qint32 first, last; } cases[] = {
