@@ -62,7 +62,7 @@ public:
         return mText.mid(mPos, p - mPos);
     }
 
-    double number() { return ValLeading(next()); }
+    double number() { return FileValLeading(next()); }
     float level() { return LevelNumber(next()); }
     qint16 whole16() { return WholeNumber16(next()); }
 

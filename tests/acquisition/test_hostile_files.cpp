@@ -167,11 +167,12 @@ QByteArray soundFile()
 }
 
 // Machine-log text: one value a line, each ended by a comma. `intervalPeak` and
-// `stopPeak` stand in the interval block (line 22) and the stoplog block (line 37).
-QByteArray machineLog(const QString &intervalPeak, const QString &stopPeak)
+// `stopPeak` stand in the interval block (line 22) and the stoplog block (line 37),
+// `intervalUnits` in the logging interval's units (line 13).
+QByteArray machineLog(const QString &intervalPeak, const QString &stopPeak, const QString &intervalUnits = "1")
 {
     QStringList lines = {"MARLET ML1", "SN12345", "01/01/2024", "15/02/2024", "09:30:00", "85", "3", "SLM",
-                         "Fast", "A", "OFF", "0", "1", "1", "OFF", "01/03/2024", "08:00:00",
+                         "Fast", "A", "OFF", "0", intervalUnits, "1", "OFF", "01/03/2024", "08:00:00",
                          "08:00:00", "70.0", "50.0", "90.0", intervalPeak, "1.5", "unused", "80.5", "unused",
                          "100.5", "88.1", "89.2",
                          "stoplog", "1", "01/03/2024", "09:00:00", "99.0", "44.0", "111.0", stopPeak, "12.5",
@@ -204,6 +205,8 @@ std::vector<ReaderFixture> readerFixtures()
         {"sound file", "hostile.hw2", soundFile(), "Work log", "line 9"},
         {"machine-log text, an interval", "hostile.log", machineLog("@", "140.0"), QString(), "line 22"},
         {"machine-log text, the stoplog", "stop.log", machineLog("120.0", "@"), QString(), "line 37"},
+        {"machine-log text, the logging interval", "interval.log", machineLog("120.0", "140.0", "@"), QString(),
+         "line 13"},
     };
 }
 
