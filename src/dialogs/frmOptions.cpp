@@ -605,7 +605,10 @@ void frmOptions::ReadFormValues()
             for (qint16 chart = 1; chart <= 2; ++chart)
                 for (qint16 key = 1; key <= clsLogOptions::ParameterCount(); ++key)
                     lo.setStoredPlotted(chn, chart, key, n.StoredPlotted(chn, chart, key));
-        lo.ExposureTime = ExposureHoursOf(ui->txtExposureTime);
+        // Only a time typed: the box shows a stored time to the second, and read
+        // back unchanged it would move a time such as 7.123 h on every OK.
+        if (ui->txtExposureTime->text() != mStrShownExposureTime)
+            lo.ExposureTime = ExposureHoursOf(ui->txtExposureTime);
         lo.ChartNoteFont.Copy(n.ChartNoteFont);
         lo.ChartLegendFont.Copy(n.ChartLegendFont);
         lo.ChartAxisTitleFont.Copy(n.ChartAxisTitleFont);

@@ -717,6 +717,8 @@ TEST_F(OptionsTest, AnOkWithoutAChangeKeepsEveryStoredChoice)
         log->objLogOptions.setStoredPlotted(1, 2, clsLogOptions::eLn3, true);
         windowOptions.objLogOptions().setStoredPlotted(2, 1, clsLogOptions::eLtm3, true);
         ASSERT_FALSE(windowOptions.objLogOptions().Plottable(2, 1, clsLogOptions::eLtm3));
+        // An exposure time the box shows only to the second.
+        edited.ExposureTime = 7.123f;
         const std::string xml = log->SetTagData(true).toStdString();
         const std::string disp = edited.SetTagData().toStdString();
         const QStringList options = optionsText(windowOptions);
