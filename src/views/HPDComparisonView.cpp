@@ -101,8 +101,15 @@ void HPDComparisonView::DrawOctaveComparison(ChartControl &chart, const clsLog &
     // The comparison is drawn in dB(A) and its footnote gives the unweighted
     // level: a log in another weighting is converted for it on the side, so the
     // log itself never changes, and the user is told.
-    if (log.FreqWeightA() != QLatin1String("A"))
-        ShowMessage(LoadResStringEx(4548), MsgInformation, gStrAppTitle);
+    if (log.FreqWeightA() != QLatin1String("A")) {
+        const QString toldFor = QStringLiteral("%1|%2|%3")
+                                    .arg(quintptr(&log))
+                                    .arg(log.FreqWeightA(), hp.Name);
+        if (toldFor != mConversionToldFor) {
+            mConversionToldFor = toldFor;
+            ShowMessage(LoadResStringEx(4548), MsgInformation, gStrAppTitle);
+        }
+    }
     const qint32 code = mHost.mIntCorrectionFactor;
     const OctaveComparison comparison = CompareOctaves(log, hp, options, code);
 

@@ -34,4 +34,8 @@ private:
     void CloseDrawing(ChartControl &chart, bool blnPalette);
 
     ExplorerViewHost &mHost;
+    // The log, weighting and protector the conversion notice was last shown for:
+    // the comparison is drawn again on every change of the log, the notice is
+    // given once.
+    QString mConversionToldFor;
 };

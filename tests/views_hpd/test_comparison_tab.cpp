@@ -118,6 +118,11 @@ TEST_F(ComparisonTabTest, OctaveSpectraWithAndWithoutTheProtector)
                   QStringLiteral("This log is not A weighted.  It will be converted for this analysis."));
         EXPECT_EQ(shell.messages[0].style, qint32(MsgInformation));
         EXPECT_EQ(shell.messages[0].title, QStringLiteral("CorvexPro"));
+        // Drawn again for the same log and protector (its values changed, say),
+        // the comparison says it once.
+        Q_EMIT w.mObjDisplayLog()->LogValuesChanged();
+        EXPECT_TRUE(w.IsTabDrawn(eTabCompareHPD));
+        EXPECT_EQ(shell.messages.size(), 1) << "the conversion was told again";
         shell.messages.clear();
         windows.clear();
         host.windows.clear();
