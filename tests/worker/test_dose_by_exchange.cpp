@@ -209,3 +209,54 @@ TEST_F(DoseByExchange, ALogReadBackKeepsItsIntervalsDose)
         }
     }
 }
+
+// An old dose meter gives each interval's dose only; the interval's level is
+// the one whose dose over the interval is that dose, in the exchange rate the
+// meter counted in. One minute at 100 dB and one at 70 dB, criterion 90: 5 dB
+// gives 12.5 / 60 × 2^(10/5) = 0.8333 % and 12.5 / 60 × 2^(-20/5) = 0.01302 %,
+// which must read 100 and 70 dB again (not 96.0 and 77.96 dB, as a factor of 10
+// made them). Under 3 dB the factor stays 10 (100.03 and 69.93 dB). The level
+// then gives the interval's LEP,d, while the doses stay the meter's.
+TEST_F(DoseByExchange, ADoseMetersIntervalLevelsComeBackFromItsDosesInItsExchangeRate)
+{
+    struct Case {
+        qint16 exchange;
+        double loud, quiet;   // the meter's doses of the two minutes, in %
+        float loudLeq, quietLeq;
+    };
+    const Case cases[] = {
+        {5, 12.5 / 60 * 4.0, 12.5 / 60 / 16.0, 100.0f, 70.0f},
+        {4, 12.5 / 60 * std::pow(2.0, 2.5), 12.5 / 60 / 32.0, 100.0f, 70.0f},
+        {3, 12.5 / 60 * std::pow(2.0, 10.0 / 3), 12.5 / 60 * std::pow(2.0, -20.0 / 3), 100.034f, 69.932f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exchange);
+        std::unique_ptr<clsLog> log = loudThenQuiet(c.exchange, "A");
+        log->InsName = QStringLiteral("TK154");
+        ASSERT_TRUE(log->IsOldDoseMeter());
+        for (qint32 n = 1; n <= 120; ++n) {
+            LogInterval &r = log->LogIntervals.Record(n);
+            const double dose = n <= 60 ? c.loud : c.quiet;
+            r.mObjLeqA.set(0, 0);
+            r.mObjLeqAv.set(0, 0);
+            r.LeqB = r.LeqBv = 0;
+            r.DoseA = r.DoseAv = dose;
+            r.DoseB = r.DoseBv = dose;
+        }
+        recalculate(*log, 4);
+        for (const qint32 n : {1, 60, 61, 120}) {
+            SCOPED_TRACE(n);
+            const LogInterval &r = log->LogIntervals.Record(n);
+            const float leq = n <= 60 ? c.loudLeq : c.quietLeq;
+            EXPECT_NEAR(r.mObjLeqA[0], leq, 2e-3);
+            EXPECT_NEAR(r.LeqB, leq, 2e-3);
+            EXPECT_NEAR(r.DoseA, n <= 60 ? c.loud : c.quiet, 1e-6) << "the meter's dose stays";
+            // LEP,d of one minute: the level less 10 × log10(480).
+            EXPECT_NEAR(r.LepdA, leq - 26.812f, 2e-3);
+        }
+        // Under 4 and 5 dB the meter's doses add up to the log's: 50.78 % under 5 dB.
+        if (c.exchange != 3) {
+            EXPECT_NEAR(log->DoseMTCumA().CalcValue(), 60 * (c.loud + c.quiet), 2e-3);
+        }
+    }
+}
