@@ -260,3 +260,44 @@ TEST_F(DoseByExchange, ADoseMetersIntervalLevelsComeBackFromItsDosesInItsExchang
         }
     }
 }
+
+// Leq, LEP,d, LE and Pa²h are measures of energy: the exchange rate, which
+// only says how a dose grows with the level, changes none of them, nor does the
+// weighting's name. Hand values for 1 h at 100 dB and 1 h at 70 dB: Leq
+// 10·lg((10^10 + 10^7) / 2) = 96.994 dB, LEP,d over the 2 hours measured
+// 96.994 + 10·lg(2/8) = 90.973 dB and over 8 hours 96.994 dB, LE
+// 96.994 + 10·lg 7200 = 135.567 dB, 4·10^-10 Pa² × (10^10 + 10^7) h = 4.004 Pa²h;
+// with half the loud hour left out, over the 1.5 hours kept.
+TEST_F(DoseByExchange, EnergyMeasuresIgnoreTheExchangeRate)
+{
+    struct Energy {
+        const char *cut;
+        float leq, lepdMT, lepdET, sel, pa2h;
+    };
+    const Energy cases[] = {
+        {nullptr, 96.9940f, 90.9734f, 96.9940f, 135.5674f, 4.004f},
+        {"31~60", 95.2375f, 87.9675f, 95.2375f, 132.5614f, 2.004f},
+    };
+    for (const Energy &c : cases) {
+        for (const qint16 exchange : {3, 4, 5}) {
+            for (const char *weighting : {"A", "C", "Z"}) {
+                SCOPED_TRACE(::testing::Message() << (c.cut ? "range left out" : "whole") << ", " << exchange
+                                                  << " dB, " << weighting);
+                std::unique_ptr<clsLog> log = loudThenQuiet(exchange, weighting);
+                if (c.cut)
+                    log->LogIntervals.CutIntervals = QStringList{QString::fromLatin1(c.cut)};
+                recalculate(*log, 4);
+                EXPECT_NEAR(log->LeqCumA(0).CalcValue(), c.leq, 2e-3) << "Leq A";
+                EXPECT_NEAR(log->LepdMTCumA().CalcValue(), c.lepdMT, 2e-3) << "LEP,d(MT) A";
+                EXPECT_NEAR(log->LepdETCumA().CalcValue(), c.lepdET, 2e-3) << "LEP,d(ET) A";
+                EXPECT_NEAR(log->SELCumA().CalcValue(), c.sel, 2e-3) << "LE A";
+                EXPECT_NEAR(log->Pa2hCumA().CalcValue(), c.pa2h, 2e-3) << "Pa2h A";
+                EXPECT_NEAR(log->LeqCumB.CalcValue(), c.leq, 2e-3) << "Leq B";
+                EXPECT_NEAR(log->LepdMTCumB.CalcValue(), c.lepdMT, 2e-3) << "LEP,d(MT) B";
+                EXPECT_NEAR(log->LepdETCumB.CalcValue(), c.lepdET, 2e-3) << "LEP,d(ET) B";
+                EXPECT_NEAR(log->SELCumB.CalcValue(), c.sel, 2e-3) << "LE B";
+                EXPECT_NEAR(log->Pa2hCumB.CalcValue(), c.pa2h, 2e-3) << "Pa2h B";
+            }
+        }
+    }
+}
