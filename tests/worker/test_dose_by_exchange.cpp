@@ -7,7 +7,10 @@
 
 #include "FakeShell.h"
 #include "basCaptions.h"
+#include "basProtectedLevel.h"
 #include "basSoftwareByFirm.h"
+#include "clsHP.h"
+#include "clsOptions.h"
 #include "clsLog.h"
 
 #include <QSignalSpy>
@@ -299,5 +302,67 @@ TEST_F(DoseByExchange, EnergyMeasuresIgnoreTheExchangeRate)
                 EXPECT_NEAR(log->Pa2hCumB.CalcValue(), c.pa2h, 2e-3) << "Pa2h B";
             }
         }
+    }
+}
+
+// The protected level under a protector, from the log as the recalculation
+// leaves it. The US rules take the rating off the 8-hour average of the dose,
+// which under 4 and 5 dB is the intervals' doses added up: 1 h at 100 dB and
+// 1 h at 70 dB, criterion 90, NRR 29 give under OSHA (the rating less 7, halved,
+// off an A-weighted average; halved off a C-weighted one) 95.112 - 11 = 84.112
+// under 5 dB, 96.032 - 11 under 4 dB and 96.994 - 11 under 3 dB, and with half
+// the loud hour left out 92.297 - 11. The UK rules work on energy levels, so
+// their figures do not move with the exchange rate: SNR 30 off the C-weighted
+// 96.994 dB, and HML 32/28/24 with LC - LA = 0 (PNR 30) off the A-weighted one.
+TEST_F(DoseByExchange, ProtectedLevelsUnderEveryRule)
+{
+    struct Case {
+        const char *what;
+        qint16 exchange;
+        const char *weighting;   // channel A; channel B is C-weighted
+        const char *cut;
+        qint16 rules;
+        const char *method;
+        qint16 tipe;             // 0 earplug, 1 earmuff
+        float expected;
+    };
+    constexpr qint16 OSHA = clsOptions::eHPDModeUSOSHA, NIOSH = clsOptions::eHPDModeUSNIOSH,
+                     HSE = clsOptions::eHPDModeEUHSE;
+    const Case cases[] = {
+        {"OSHA, 5 dB", 5, "A", nullptr, OSHA, "NRR", 0, 84.112f},
+        {"OSHA, 4 dB", 4, "A", nullptr, OSHA, "NRR", 0, 85.032f},
+        {"OSHA, 3 dB", 3, "A", nullptr, OSHA, "NRR", 0, 85.994f},
+        {"OSHA, 5 dB, C-weighted", 5, "C", nullptr, OSHA, "NRR", 0, 80.612f},
+        {"OSHA, 5 dB, Z on A: channel B's C", 5, "Z", nullptr, OSHA, "NRR", 0, 80.612f},
+        {"OSHA, 5 dB, range left out", 5, "A", "31~60", OSHA, "NRR", 0, 81.297f},
+        {"OSHA, 4 dB, range left out", 4, "A", "31~60", OSHA, "NRR", 0, 82.724f},
+        // NIOSH: earmuffs keep 75 % of the rating, earplugs 50 %.
+        {"NIOSH earmuff, 5 dB", 5, "A", nullptr, NIOSH, "NRR", 1, 95.112f - 22 * 0.75f},
+        {"NIOSH earplug, 4 dB", 4, "A", nullptr, NIOSH, "NRR", 0, 96.032f - 11},
+        {"NIOSH earmuff, 3 dB, C-weighted", 3, "C", nullptr, NIOSH, "NRR", 1, 96.994f - 29 * 0.75f},
+        {"HSE SNR, 5 dB", 5, "A", nullptr, HSE, "SNR", 0, 66.994f},
+        {"HSE SNR, 4 dB", 4, "A", nullptr, HSE, "SNR", 0, 66.994f},
+        {"HSE SNR, 3 dB", 3, "A", nullptr, HSE, "SNR", 0, 66.994f},
+        {"HSE SNR, 5 dB, range left out", 5, "A", "31~60", HSE, "SNR", 0, 65.237f},
+        {"HSE HML, 5 dB", 5, "A", nullptr, HSE, "HML", 0, 66.994f},
+        {"HSE HML, 3 dB", 3, "A", nullptr, HSE, "HML", 0, 66.994f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<clsLog> log = loudThenQuiet(c.exchange, c.weighting);
+        if (c.cut)
+            log->LogIntervals.CutIntervals = QStringList{QString::fromLatin1(c.cut)};
+        recalculate(*log, 4);
+        clsHP hp;
+        hp.Tipe = c.tipe;
+        hp.NRR = 29;
+        hp.SNR = 30;
+        hp.High = 32;
+        hp.Medium = 28;
+        hp.Low = 24;
+        clsOptions options;
+        options.HPDCalc = c.rules;
+        options.HPDCalcMethod = QString::fromLatin1(c.method);
+        EXPECT_NEAR(APL_PAR_ENL(hp, *log, options, 0), c.expected, 2e-3);
     }
 }
