@@ -52,8 +52,11 @@ struct Formulas {
         return checked(DoseFromLeq(leq, job.iCriterion, job.iExchange, IntervalHours(job.iInterval)));
     }
     float pa2h(float leq) const { return checked(Pa2hFromLeq(leq, IntervalHours(job.iInterval))); }
-    // The level whose dose over the interval is the given dose (factor 10, not
-    // the exchange rate's); 0 where it cannot be formed.
+    // The level whose dose over the interval is the given dose; 0 where it
+    // cannot be formed. Under 3 dB (or no rate) the factor is 10, the energy
+    // rule the dose approximates; under 4 or 5 dB the dose doubles with every
+    // step of the rate, so the level is found with the rate's own factor, as the
+    // dose was made (with 10, a 5 dB meter's minute at 100 dB would read 96 dB).
     float leqFromDose(double dose) const
     {
         if (dose == 0)
@@ -61,7 +64,9 @@ struct Formulas {
         const double hours = double(IntervalHours(job.iInterval));
         if (hours == 0)
             return 0;
-        const double r = 10.0 * Log10(dose / 100.0 * 8.0 / hours) + double(job.iCriterion);
+        const float q = ExchangeFactor(job.iExchange);
+        const double factor = (job.iExchange == 3 || q == 0) ? 10.0 : double(q);
+        const double r = factor * Log10(dose / 100.0 * 8.0 / hours) + double(job.iCriterion);
         return (r < 0 || !std::isfinite(r)) ? 0.0f : float(r);
     }
 };

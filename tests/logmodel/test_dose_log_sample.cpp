@@ -124,6 +124,10 @@ TEST_F(DoseLogTest, RowExposureAndDose)
         {94, 85, 3, "1:00:00", 100.0f, 84.97f},
         {82, 85, 3, "16:00:00", 100.0f, 85.01f},
         {100, 90, 5, "2:00:00", 100.0f, 93.98f},
+        // 4 dB: the dose doubles every 4 dB; LEP,d stays the energy's.
+        {94, 90, 4, "8:00:00", 200.0f, 94.0f},
+        {100, 90, 4, "1:00:00", 70.71f, 90.97f},
+        {70, 90, 5, "1:00:00", 0.78f, 60.97f},
         {85, 85, 3, "0:30:00", 6.25f, 72.96f},
         // Anything missing gives no dose; a missing Leq or duration gives no LEP,d.
         {0, 85, 3, "8:00:00", 0.0f, 0.0f},
@@ -156,10 +160,11 @@ TEST_F(DoseLogTest, TotalsOverIncludedRows)
         float leq;
         const char *duration;
         bool included;
+        qint16 criterion = 85, exchange = 3;
     };
     struct Case {
         const char *name;
-        std::vector<Row> rows;   // criterion 85, exchange rate 3
+        std::vector<Row> rows;   // criterion 85, exchange rate 3 unless a row says
         float leq;
         const char *duration;
         float lex;
@@ -178,6 +183,13 @@ TEST_F(DoseLogTest, TotalsOverIncludedRows)
         {"row with duration 0", {{85, "4:00:00", true}, {100, "0:00:00", true}}, 85.0f, "04:00:00", 0.0f, 50.0f},
         // A day's exposure may exceed 24 hours.
         {"more than a day", {{85, "20:00:00", true}, {85, "6:00:00", true}}, 85.0f, "26:00:00", 90.12f, 325.0f},
+        // Under 4 and 5 dB the total dose is the rows' doses added up (OSHA's
+        // 100 × ΣC/T), while the Leq and LEP,d totals stay sums of energy:
+        // 1 h at 100 dB and 1 h at 70 dB, criterion 90.
+        {"5 dB", {{100, "1:00:00", true, 90, 5}, {70, "1:00:00", true, 90, 5}}, 96.99f, "02:00:00", 90.97f, 50.78f},
+        {"4 dB", {{100, "1:00:00", true, 90, 4}, {70, "1:00:00", true, 90, 4}}, 96.99f, "02:00:00", 90.97f, 71.10f},
+        // Rows under different rules: each row's dose in its own rule.
+        {"3 dB and 5 dB rows", {{85, "4:00:00", true}, {95, "2:00:00", true, 90, 5}}, 91.02f, "06:00:00", 89.77f, 100.0f},
         {"nothing included", {{85, "4:00:00", false}, {91, "4:00:00", false}}, 0.0f, "00:00:00", 0.0f, 0.0f},
         {"no rows", {}, 0.0f, "00:00:00", 0.0f, 0.0f},
     };
@@ -185,7 +197,7 @@ TEST_F(DoseLogTest, TotalsOverIncludedRows)
         SCOPED_TRACE(c.name);
         DoseLogSamples samples;
         for (const Row &r : c.rows)
-            samples.add(makeSample(r.leq, r.duration, r.included));
+            samples.add(makeSample(r.leq, r.duration, r.included, r.criterion, r.exchange));
 
         // Totals of an earlier run must not survive.
         DoseLogTotals totals;

@@ -7,7 +7,10 @@
 
 #include "FakeShell.h"
 #include "basCaptions.h"
+#include "basProtectedLevel.h"
 #include "basSoftwareByFirm.h"
+#include "clsHP.h"
+#include "clsOptions.h"
 #include "clsLog.h"
 
 #include <QSignalSpy>
@@ -207,5 +210,159 @@ TEST_F(DoseByExchange, ALogReadBackKeepsItsIntervalsDose)
             recalculate(log, 4);
             expectFigures(log, saved, TwaApplies);
         }
+    }
+}
+
+// An old dose meter gives each interval's dose only; the interval's level is
+// the one whose dose over the interval is that dose, in the exchange rate the
+// meter counted in. One minute at 100 dB and one at 70 dB, criterion 90: 5 dB
+// gives 12.5 / 60 × 2^(10/5) = 0.8333 % and 12.5 / 60 × 2^(-20/5) = 0.01302 %,
+// which must read 100 and 70 dB again (not 96.0 and 77.96 dB, as a factor of 10
+// made them). Under 3 dB the factor stays 10 (100.03 and 69.93 dB). The level
+// then gives the interval's LEP,d, while the doses stay the meter's.
+TEST_F(DoseByExchange, ADoseMetersIntervalLevelsComeBackFromItsDosesInItsExchangeRate)
+{
+    struct Case {
+        qint16 exchange;
+        double loud, quiet;   // the meter's doses of the two minutes, in %
+        float loudLeq, quietLeq;
+    };
+    const Case cases[] = {
+        {5, 12.5 / 60 * 4.0, 12.5 / 60 / 16.0, 100.0f, 70.0f},
+        {4, 12.5 / 60 * std::pow(2.0, 2.5), 12.5 / 60 / 32.0, 100.0f, 70.0f},
+        {3, 12.5 / 60 * std::pow(2.0, 10.0 / 3), 12.5 / 60 * std::pow(2.0, -20.0 / 3), 100.034f, 69.932f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exchange);
+        std::unique_ptr<clsLog> log = loudThenQuiet(c.exchange, "A");
+        log->InsName = QStringLiteral("TK154");
+        ASSERT_TRUE(log->IsOldDoseMeter());
+        for (qint32 n = 1; n <= 120; ++n) {
+            LogInterval &r = log->LogIntervals.Record(n);
+            const double dose = n <= 60 ? c.loud : c.quiet;
+            r.mObjLeqA.set(0, 0);
+            r.mObjLeqAv.set(0, 0);
+            r.LeqB = r.LeqBv = 0;
+            r.DoseA = r.DoseAv = dose;
+            r.DoseB = r.DoseBv = dose;
+        }
+        recalculate(*log, 4);
+        for (const qint32 n : {1, 60, 61, 120}) {
+            SCOPED_TRACE(n);
+            const LogInterval &r = log->LogIntervals.Record(n);
+            const float leq = n <= 60 ? c.loudLeq : c.quietLeq;
+            EXPECT_NEAR(r.mObjLeqA[0], leq, 2e-3);
+            EXPECT_NEAR(r.LeqB, leq, 2e-3);
+            EXPECT_NEAR(r.DoseA, n <= 60 ? c.loud : c.quiet, 1e-6) << "the meter's dose stays";
+            // LEP,d of one minute: the level less 10 × log10(480).
+            EXPECT_NEAR(r.LepdA, leq - 26.812f, 2e-3);
+        }
+        // Under 4 and 5 dB the meter's doses add up to the log's: 50.78 % under 5 dB.
+        if (c.exchange != 3) {
+            EXPECT_NEAR(log->DoseMTCumA().CalcValue(), 60 * (c.loud + c.quiet), 2e-3);
+        }
+    }
+}
+
+// Leq, LEP,d, LE and Pa²h are measures of energy: the exchange rate, which
+// only says how a dose grows with the level, changes none of them, nor does the
+// weighting's name. Hand values for 1 h at 100 dB and 1 h at 70 dB: Leq
+// 10·lg((10^10 + 10^7) / 2) = 96.994 dB, LEP,d over the 2 hours measured
+// 96.994 + 10·lg(2/8) = 90.973 dB and over 8 hours 96.994 dB, LE
+// 96.994 + 10·lg 7200 = 135.567 dB, 4·10^-10 Pa² × (10^10 + 10^7) h = 4.004 Pa²h;
+// with half the loud hour left out, over the 1.5 hours kept.
+TEST_F(DoseByExchange, EnergyMeasuresIgnoreTheExchangeRate)
+{
+    struct Energy {
+        const char *cut;
+        float leq, lepdMT, lepdET, sel, pa2h;
+    };
+    const Energy cases[] = {
+        {nullptr, 96.9940f, 90.9734f, 96.9940f, 135.5674f, 4.004f},
+        {"31~60", 95.2375f, 87.9675f, 95.2375f, 132.5614f, 2.004f},
+    };
+    for (const Energy &c : cases) {
+        for (const qint16 exchange : {3, 4, 5}) {
+            for (const char *weighting : {"A", "C", "Z"}) {
+                SCOPED_TRACE(::testing::Message() << (c.cut ? "range left out" : "whole") << ", " << exchange
+                                                  << " dB, " << weighting);
+                std::unique_ptr<clsLog> log = loudThenQuiet(exchange, weighting);
+                if (c.cut)
+                    log->LogIntervals.CutIntervals = QStringList{QString::fromLatin1(c.cut)};
+                recalculate(*log, 4);
+                EXPECT_NEAR(log->LeqCumA(0).CalcValue(), c.leq, 2e-3) << "Leq A";
+                EXPECT_NEAR(log->LepdMTCumA().CalcValue(), c.lepdMT, 2e-3) << "LEP,d(MT) A";
+                EXPECT_NEAR(log->LepdETCumA().CalcValue(), c.lepdET, 2e-3) << "LEP,d(ET) A";
+                EXPECT_NEAR(log->SELCumA().CalcValue(), c.sel, 2e-3) << "LE A";
+                EXPECT_NEAR(log->Pa2hCumA().CalcValue(), c.pa2h, 2e-3) << "Pa2h A";
+                EXPECT_NEAR(log->LeqCumB.CalcValue(), c.leq, 2e-3) << "Leq B";
+                EXPECT_NEAR(log->LepdMTCumB.CalcValue(), c.lepdMT, 2e-3) << "LEP,d(MT) B";
+                EXPECT_NEAR(log->LepdETCumB.CalcValue(), c.lepdET, 2e-3) << "LEP,d(ET) B";
+                EXPECT_NEAR(log->SELCumB.CalcValue(), c.sel, 2e-3) << "LE B";
+                EXPECT_NEAR(log->Pa2hCumB.CalcValue(), c.pa2h, 2e-3) << "Pa2h B";
+            }
+        }
+    }
+}
+
+// The protected level under a protector, from the log as the recalculation
+// leaves it. The US rules take the rating off the 8-hour average of the dose,
+// which under 4 and 5 dB is the intervals' doses added up: 1 h at 100 dB and
+// 1 h at 70 dB, criterion 90, NRR 29 give under OSHA (the rating less 7, halved,
+// off an A-weighted average; halved off a C-weighted one) 95.112 - 11 = 84.112
+// under 5 dB, 96.032 - 11 under 4 dB and 96.994 - 11 under 3 dB, and with half
+// the loud hour left out 92.297 - 11. The UK rules work on energy levels, so
+// their figures do not move with the exchange rate: SNR 30 off the C-weighted
+// 96.994 dB, and HML 32/28/24 with LC - LA = 0 (PNR 30) off the A-weighted one.
+TEST_F(DoseByExchange, ProtectedLevelsUnderEveryRule)
+{
+    struct Case {
+        const char *what;
+        qint16 exchange;
+        const char *weighting;   // channel A; channel B is C-weighted
+        const char *cut;
+        qint16 rules;
+        const char *method;
+        qint16 tipe;             // 0 earplug, 1 earmuff
+        float expected;
+    };
+    constexpr qint16 OSHA = clsOptions::eHPDModeUSOSHA, NIOSH = clsOptions::eHPDModeUSNIOSH,
+                     HSE = clsOptions::eHPDModeEUHSE;
+    const Case cases[] = {
+        {"OSHA, 5 dB", 5, "A", nullptr, OSHA, "NRR", 0, 84.112f},
+        {"OSHA, 4 dB", 4, "A", nullptr, OSHA, "NRR", 0, 85.032f},
+        {"OSHA, 3 dB", 3, "A", nullptr, OSHA, "NRR", 0, 85.994f},
+        {"OSHA, 5 dB, C-weighted", 5, "C", nullptr, OSHA, "NRR", 0, 80.612f},
+        {"OSHA, 5 dB, Z on A: channel B's C", 5, "Z", nullptr, OSHA, "NRR", 0, 80.612f},
+        {"OSHA, 5 dB, range left out", 5, "A", "31~60", OSHA, "NRR", 0, 81.297f},
+        {"OSHA, 4 dB, range left out", 4, "A", "31~60", OSHA, "NRR", 0, 82.724f},
+        // NIOSH: earmuffs keep 75 % of the rating, earplugs 50 %.
+        {"NIOSH earmuff, 5 dB", 5, "A", nullptr, NIOSH, "NRR", 1, 95.112f - 22 * 0.75f},
+        {"NIOSH earplug, 4 dB", 4, "A", nullptr, NIOSH, "NRR", 0, 96.032f - 11},
+        {"NIOSH earmuff, 3 dB, C-weighted", 3, "C", nullptr, NIOSH, "NRR", 1, 96.994f - 29 * 0.75f},
+        {"HSE SNR, 5 dB", 5, "A", nullptr, HSE, "SNR", 0, 66.994f},
+        {"HSE SNR, 4 dB", 4, "A", nullptr, HSE, "SNR", 0, 66.994f},
+        {"HSE SNR, 3 dB", 3, "A", nullptr, HSE, "SNR", 0, 66.994f},
+        {"HSE SNR, 5 dB, range left out", 5, "A", "31~60", HSE, "SNR", 0, 65.237f},
+        {"HSE HML, 5 dB", 5, "A", nullptr, HSE, "HML", 0, 66.994f},
+        {"HSE HML, 3 dB", 3, "A", nullptr, HSE, "HML", 0, 66.994f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<clsLog> log = loudThenQuiet(c.exchange, c.weighting);
+        if (c.cut)
+            log->LogIntervals.CutIntervals = QStringList{QString::fromLatin1(c.cut)};
+        recalculate(*log, 4);
+        clsHP hp;
+        hp.Tipe = c.tipe;
+        hp.NRR = 29;
+        hp.SNR = 30;
+        hp.High = 32;
+        hp.Medium = 28;
+        hp.Low = 24;
+        clsOptions options;
+        options.HPDCalc = c.rules;
+        options.HPDCalcMethod = QString::fromLatin1(c.method);
+        EXPECT_NEAR(APL_PAR_ENL(hp, *log, options, 0), c.expected, 2e-3);
     }
 }
