@@ -157,7 +157,7 @@ TEST_F(SampleJourney, TheReadmePictureShowsFiguresThatAgreeWithEachOther)
     // off by what a twentieth of a decibel makes of it.
     const double dB = 0.05 + 0.05 + 1e-9;
     EXPECT_NEAR(le, laeq + 10 * std::log10(measured * 3600), dB);
-    EXPECT_NEAR(lepdET, laeq, dB) << "the level held over the exposure time";
+    EXPECT_NEAR(lepdET, laeq + 10 * std::log10(et / 8), dB) << "the level held over the exposure time";
     EXPECT_NEAR(lepdMT, laeq + 10 * std::log10(measured / 8), dB);
     const auto dose = [criterion](double lepd) { return 100 * std::pow(10.0, (lepd - criterion) / 10); };
     EXPECT_NEAR(doseET, dose(laeq) * et / 8, dose(laeq + 0.05) - dose(laeq) + 0.05);
