@@ -4,11 +4,15 @@
 
 #include "AcquisitionTesting.h"
 #include "FifoWatchdog.h"
+#include "basHPD.h"
+#include "basOldFormats.h"
+#include "basXML.h"
 
 #include <QStringEncoder>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -87,6 +91,29 @@ TEST_F(HostileFileTest, WhatIsNotARegularFileIsNeverOpened)
         auto file = open(c.path, &ok);
         EXPECT_EQ(refusal(file, ok), kNotRegular);
         EXPECT_EQ(watchdog.releases() + watchdogHwp.releases(), 0) << "the FIFO was opened";
+    }
+}
+
+// Each reader refuses a pipe on its own, not only behind the open's check: the
+// older formats' reader, the XML reader and the protector database, which is read
+// without a file open.
+TEST_F(HostileFileTest, EveryReaderRefusesAPipeItselfUnopened)
+{
+    const QString fifo = path(QStringLiteral("reader-fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char *reader;
+        std::function<bool()> read;   // true when the reader took the path as a file
+    } readers[] = {
+        {"older formats", [&] { QByteArray bytes; return ReadWholeFile(fifo, bytes); }},
+        {"XML", [&] { return LoadXmlDocument(fifo)->ok(); }},
+        {"protector database", [&] { HPDCollection hpds; QString message; return ReadHPDDatabase(fifo, hpds, &message); }},
+    };
+    for (const auto &r : readers) {
+        SCOPED_TRACE(r.reader);
+        FifoWatchdog watchdog(fifo);
+        EXPECT_FALSE(r.read());
+        EXPECT_EQ(watchdog.releases(), 0) << "the pipe was opened";
     }
 }
 
