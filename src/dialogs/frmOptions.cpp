@@ -599,20 +599,13 @@ void frmOptions::ReadFormValues()
         HandleVarDisplay(0, 0, false);
         // The choices the tab edits; which parameters can be shown stays the
         // log's (or the defaults') own.
-        const clsLogOptions &n = *mNewLogOptions;
         clsLogOptions &lo = *mObjEditLogOptions;
-        for (qint16 chn = 1; chn <= 2; ++chn)
-            for (qint16 chart = 1; chart <= 2; ++chart)
-                for (qint16 key = 1; key <= clsLogOptions::ParameterCount(); ++key)
-                    lo.setStoredPlotted(chn, chart, key, n.StoredPlotted(chn, chart, key));
+        const float storedTime = lo.ExposureTime;
+        TakeDisplayChoices(lo, *mNewLogOptions);
         // Only a time typed: the box shows a stored time to the second, and read
         // back unchanged it would move a time such as 7.123 h on every OK.
-        if (ui->txtExposureTime->text() != mStrShownExposureTime)
-            lo.ExposureTime = ExposureHoursOf(ui->txtExposureTime);
-        lo.ChartNoteFont.Copy(n.ChartNoteFont);
-        lo.ChartLegendFont.Copy(n.ChartLegendFont);
-        lo.ChartAxisTitleFont.Copy(n.ChartAxisTitleFont);
-        lo.ChartTitleFont.Copy(n.ChartTitleFont);
+        lo.ExposureTime = ui->txtExposureTime->text() != mStrShownExposureTime ? ExposureHoursOf(ui->txtExposureTime)
+                                                                               : storedTime;
         lo.ChartStyle = clsLogOptions::eChartAs2D;
         if (const int i = firstChecked(optChartLines, 0); i >= 0)
             lo.ChartStyle = qint16(i);
