@@ -58,6 +58,14 @@ QString FileFailureText(const QString &fileName, const QString &reason)
     return path + QStringLiteral("\r\n\r\n") + reason;
 }
 
+QString clsFile::UnsavableText() const
+{
+    bool incomplete = false;
+    for (const auto &d : InstrumentDatas)
+        d.item->forEachLog([&incomplete](const clsLog &log) { incomplete = incomplete || log.IntervalsIncomplete; });
+    return incomplete ? ReplaceIfPresent(LoadResStringEx(19003), QStringLiteral("^"), ShortenedFileName()) : QString();
+}
+
 QString ReaderErrorText(const AppError &error)
 {
     if (error.number() == ErrInvalidMode)
@@ -244,11 +252,10 @@ void clsFile::FileSave()
 {
     const auto refuseIfIncomplete = [this] {
         // Saving a log whose intervals are missing would write it without them.
+        if (const QString why = UnsavableText(); !why.isEmpty())
+            throw AppError(ErrPathFileAccess, why);
         for (const auto &entry : InstrumentDatas) {
             entry.item->forEachLog([this](const clsLog &log) {
-                if (log.IntervalsIncomplete)
-                    throw AppError(ErrPathFileAccess,
-                                   ReplaceIfPresent(LoadResStringEx(19003), QStringLiteral("^"), ShortenedFileName()));
                 if (log.IntervalsToLoad || log.IntervalsLoading)
                     throw AppError(ErrPathFileAccess,
                                    ReplaceIfPresent(LoadResStringEx(19004), QStringLiteral("^"), ShortenedFileName()));

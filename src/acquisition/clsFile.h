@@ -33,6 +33,10 @@ public:
     bool IsInCollection() const;
     bool IsOldStyle() const { return mBlnOldStyle; }
     QString ShortenedFileName() const;
+    // Why no save of the file can be made, whatever its name: a log whose
+    // intervals could not all be loaded would be written without them. Empty when
+    // it can be saved.
+    QString UnsavableText() const;
 
     // Renames the file on disk to a bare name in its own folder; never overwrites
     // an existing file. A file never saved only takes the new name.

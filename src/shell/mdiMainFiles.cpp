@@ -425,12 +425,8 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
     // A log whose intervals could not all be loaded would be written with zeros in
     // their place, under any name: the user learns why, and what to do, before a
     // name is asked for.
-    bool incomplete = false;
-    for (const auto &d : objFile->InstrumentDatas)
-        d.item->forEachLog([&incomplete](const clsLog &log) { incomplete = incomplete || log.IntervalsIncomplete; });
-    if (incomplete) {
-        ShowMessage(ReplaceIfPresent(LoadResStringEx(19003), QStringLiteral("^"), objFile->ShortenedFileName()),
-                    MsgExclamation, gStrAppTitle);
+    if (const QString why = objFile->UnsavableText(); !why.isEmpty()) {
+        ShowMessage(why, MsgExclamation, gStrAppTitle);
         EnableMenusAndButtons(-1);
         return false;
     }
