@@ -194,9 +194,11 @@ float ReplyPayload::decimal(qsizetype from, qsizetype length) const
         fail(ErrTypeMismatch, QStringLiteral("Type mismatch: \"%1\" at character %2 is not a decimal number")
                                   .arg(Shown(field))
                                   .arg(mOffset + from));
-    if (!(std::fabs(v) <= 3.4e38))
+    try {
+        return SingleOf(v);   // the bound every reader holds a level to
+    } catch (const AppError &) {
         failBeyondLevel(field, from);
-    return float(v);
+    }
 }
 
 void ReplyPayload::failBeyondLevel(const QString &field, qsizetype from) const
