@@ -17,6 +17,7 @@
 #include <vector>
 
 using DataSets = std::vector<std::shared_ptr<clsInsData>>;
+struct FileHead;
 
 class clsFile {
 public:
@@ -41,8 +42,9 @@ public:
     // Renames the file on disk to a bare name in its own folder; never overwrites
     // an existing file. A file never saved only takes the new name.
     void RenameFile(const QString &strNewFileName);
-    // Reads the file with the readers its extension suggests, first one first.
-    // False, after telling the user why, when none can read it.
+    // Reads the file with the readers its extension suggests, first one first,
+    // passing over those whose format the file's first bytes rule out. False,
+    // after telling the user why, when none can read it.
     bool FileOpen();
     // Writes the XML data file (through a temporary file and a rename, so a failed
     // save leaves the old file as it was). Refuses a file whose intervals are not
@@ -79,6 +81,15 @@ private:
         bool stopped = false;
     };
     ReaderResult runReader(int reader);
+    // Whether the file can be of a reader's format, told from its first bytes
+    // before the reader reads it whole: false passes the reader over. Each
+    // format's answer is given beside its reader.
+    static bool mayBeRead(int reader, const FileHead &head);
+    static bool MayBeXmlFile(const FileHead &head);
+    static bool MayBeProjectFileOld(const FileHead &head);
+    static bool MayBeOldSoundFile(const FileHead &head);
+    static bool MayBeSoundFile(const FileHead &head);
+    static bool MayBeMachineLogFile(const FileHead &head);
     // Runs a reader's body, which fills the result and answers whether it read the
     // file (false: not this format, or the result's error says why). An error it
     // raises, running out of memory included, becomes the result's text, and
