@@ -16,6 +16,7 @@
 #include "frmExplorer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <QWindow>
@@ -467,7 +468,11 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
     }
 
     bool saved = false;
-    const auto report = [&target](qint64 number, const QString &description) {
+    const auto report = [&target](qint64 number, QString description) {
+        // The first line names the file: the reason need not name it again.
+        const QString named = QStringLiteral(": ") + QDir::toNativeSeparators(target);
+        if (description.endsWith(named) && description.size() > named.size())
+            description.chop(named.size());
         ShowMessage(ReplaceIfPresent(LoadResStringEx(6530), QStringLiteral("^"), target)
                         + QStringLiteral("\r\n\r\n") + QString::number(number) + QStringLiteral(": ") + description,
                     MsgExclamation, gStrAppTitle);

@@ -8,6 +8,7 @@
 #include "DropTesting.h"
 #include "DurableFile.h"
 #include "DuringWait.h"
+#include "OrdinaryUser.h"
 
 #include "NodeDrag.h"
 #include "NodeKeys.h"
@@ -28,6 +29,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace shelltest;
@@ -853,6 +855,39 @@ TEST_F(ShellTest, AFailedSaveKeepsTheFilesNameAndChanges)
         main.CloseFile(file);
         EXPECT_FALSE(file->IsInCollection());
     }
+}
+
+// A save into a folder that takes no new file says so, naming the file once, on
+// its first line. It said "75: Existing file <path> is not writable: <path>"
+// there, the path three times in all, and blamed the file for its folder.
+TEST_F(ShellTest, ASaveTheFolderRefusesNamesTheFileOnceAndBlamesTheFolder)
+{
+    mdiMain &main = shownMain();
+    QDir(dir.path()).mkdir(QStringLiteral("locked"));
+    const QString path = writeDataFile(QStringLiteral("locked/sample.xml"));
+    ASSERT_TRUE(main.OpenFile(path, true));
+    const auto file = openFile(1);
+    change(*file);
+    selectNode(QStringLiteral("F") + QString::number(file->FileId));
+    const QByteArray before = readBytes(path);
+    OrdinaryUser::LetOthersThrough(path);
+    const QByteArray folder = QFile::encodeName(dir.filePath(QStringLiteral("locked")));
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    const auto restore = qScopeGuard([&folder] { ::chmod(folder.constData(), 0755); });
+
+    script.messages.clear();
+    {
+        const OrdinaryUser user;
+        ASSERT_TRUE(user.holds()) << "root could not run as another user";
+        main.mnuFile(6)->trigger();
+    }
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_EQ(script.messages[0].prompt,
+              QStringLiteral("There was an error saving '") + path + QStringLiteral("'\r\n\r\n75: The folder is not writable"));
+    EXPECT_EQ(script.messages[0].style, MsgExclamation);
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_TRUE(file->IsChanged());
+    EXPECT_TRUE(file->IsInCollection());
 }
 
 // A save whose new file took the old one's place has happened, even when the
