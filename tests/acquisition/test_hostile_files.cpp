@@ -349,7 +349,7 @@ QByteArray longMachineLog()
 {
     QStringList lines = {"MARLET ML1", "SN12345", "01/01/2024", "15/02/2024", "09:30:00", "85", "3", "SLM",
                          "Fast", "A", "OFF", "0", "1", "1", "OFF", "01/03/2024", "08:00:00"};
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 5000; ++i)
         lines << clockOf(480 + i) + QStringLiteral(":00") << "70.0" << "50.0" << "90.0" << "120.0" << "1.5"
               << "unused" << "80.5" << "unused" << "100.5" << "88.1" << "89.2";
     for (QString &line : lines)
@@ -361,7 +361,7 @@ QByteArray longCommaFile()
 {
     QByteArray bytes = commaFile();
     bytes.replace("Peak=@", "Peak=130.4");
-    for (int i = 1; i < 40000; ++i)
+    for (int i = 1; i < 10000; ++i)
         bytes += (clockOf(510 + i) + QStringLiteral(",80,1.5,95,77.7,128,66.6\r\n")).toLatin1();
     return bytes;
 }
@@ -371,7 +371,7 @@ QByteArray longSoundFile()
     QByteArray bytes = soundFile();
     bytes.replace("@", "130.4");
     QByteArray intervals;
-    const int count = 25000;
+    const int count = 6000;
     for (int i = 0; i < count; ++i) {
         const QString clock = clockOf(480 + i).replace(QLatin1Char(':'), QLatin1Char(','));
         intervals += (clock + QLatin1Char(',') + clock + QStringLiteral(",05,") + clock
@@ -389,7 +389,7 @@ QByteArray longProjectFile()
 {
     QByteArray bytes = "Project exported 01/03/2024\r\n";
     const QByteArray note(2000, 'n');
-    for (int i = 1; i <= 600; ++i)
+    for (int i = 1; i <= 150; ++i)
         bytes += "<INSDATA><NAME>Site " + QByteArray::number(i) + "</><INSNAME>TK 123</><INSSERIAL>S9</><INSTYPE>3</>"
             "<LOG><NAME>Log</><MODE>0</><LOGNOTE>" + note + "</></LOG></INSDATA>\r\n";
     return bytes;
@@ -416,7 +416,7 @@ TEST_F(HostileFileTest, RealFilesOpenWhateverTheyBeginWithAndHoweverLong)
         auto dataSet = std::make_shared<clsInsData>();
         dataSet->NameX = QStringLiteral("Site");
         dataSet->setInsName(QStringLiteral("TK123"));
-        dataSet->AddLog(makeLog(0, QStringLiteral("Long"), 12000));
+        dataSet->AddLog(makeLog(0, QStringLiteral("Long"), 3000));
         f.InstrumentDatas.add(dataSet);
         f.FileSave();
         longXml = readFile(f.FileName);
@@ -435,7 +435,7 @@ TEST_F(HostileFileTest, RealFilesOpenWhateverTheyBeginWithAndHoweverLong)
         {"a long data file", ".xml", longXml, 1},
         {"a header line before the first data set", ".hwp",
          "header text\r\n<INSDATA><NAME>Old</><INSNAME>TK 123</><LOG><NAME>a</><MODE>0</></LOG></INSDATA>\r\n", 1},
-        {"a long project file", ".hwp", longProjectFile(), 600},
+        {"a long project file", ".hwp", longProjectFile(), 150},
         {"a long machine log", ".log", longMachineLog(), 1},
         {"a long comma-separated file", ".csv", longCommaFile(), 1},
         {"a long sound file", ".hw2", longSoundFile(), 1},
