@@ -13,12 +13,13 @@
 #include "basXML.h"
 #include "clsStringBuffer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QStringConverter>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -246,12 +247,30 @@ bool clsFile::FileOpen()
     return false;
 }
 
-namespace {
+bool clsFile::LogsRecalculating() const
+{
+    bool recalculating = false;
+    for (const auto &entry : InstrumentDatas)
+        entry.item->forEachLog([&recalculating](const clsLog &log) {
+            recalculating = recalculating || log.IntervalsRecalculating;
+        });
+    return recalculating;
+}
 
-// How long a save waits at most for its logs' recalculations.
-constexpr int kSaveWaitMs = 10 * 60 * 1000;
-
-} // namespace
+bool clsFile::WaitForRecalculations(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (LogsRecalculating() && !deadline.hasExpired()) {
+        // Held here: a log the file lets go of meanwhile is not freed under the wait.
+        std::vector<std::shared_ptr<clsLog>> logs;
+        for (const auto &entry : InstrumentDatas)
+            for (const LogCollection *c : {&entry.item->Locations, &entry.item->Octaves, &entry.item->ThirdOctaves})
+                for (const auto &log : *c)
+                    logs.push_back(log.item);
+        ::WaitForRecalculations(logs, int(std::max<qint64>(deadline.remainingTime(), 0)));
+    }
+    return !LogsRecalculating();
+}
 
 QString clsFile::BuildXmlText(bool blnIncludeIntervals)
 {
@@ -281,15 +300,9 @@ void clsFile::FileSave()
     // A log being recalculated holds its new criterion, exchange rate or exposure
     // time beside values worked out for the old ones until the answer comes: the
     // save waits for it, the windows painting meanwhile.
-    for (const auto &entry : InstrumentDatas) {
-        entry.item->forEachLog([this](const clsLog &constLog) {
-            auto &log = const_cast<clsLog &>(constLog);
-            WaitForRecalculation(log, kSaveWaitMs, {}, QEventLoop::ExcludeUserInputEvents);
-            if (log.IntervalsRecalculating)
-                throw AppError(ErrPathFileAccess,
-                               ReplaceIfPresent(LoadResStringEx(19007), QStringLiteral("^"), ShortenedFileName()));
-        });
-    }
+    if (!WaitForRecalculations())
+        throw AppError(ErrPathFileAccess,
+                       ReplaceIfPresent(LoadResStringEx(19007), QStringLiteral("^"), ShortenedFileName()));
     refuseIfIncomplete();
     // The same text as BuildXmlText(true). Only the logs' intervals touch every
     // record: they are written from snapshots of the records, with the rest of the

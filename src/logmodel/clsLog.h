@@ -50,6 +50,10 @@ class LogFieldReader;
 // the windows paint, the user's input waits).
 void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()> &giveUp = {},
                           QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+// The same for several logs within one time limit, the user's input held back
+// (the windows paint meanwhile); answers whether none of them is being
+// recalculated any more.
+bool WaitForRecalculations(const std::vector<std::shared_ptr<clsLog>> &logs, int timeoutMs);
 
 class clsLog : public QObject, public LogCaptionSource {
     Q_OBJECT
