@@ -50,6 +50,10 @@ class LogFieldReader;
 // the windows paint, the user's input waits).
 void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()> &giveUp = {},
                           QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+// The same for several logs within one time limit, the user's input held back
+// (the windows paint meanwhile); answers whether none of them is being
+// recalculated any more.
+bool WaitForRecalculations(const std::vector<std::shared_ptr<clsLog>> &logs, int timeoutMs);
 
 class clsLog : public QObject, public LogCaptionSource {
     Q_OBJECT
@@ -225,6 +229,14 @@ public:
     void setTimeWeightB(const QString &value) { mTimeWeightB = NormaliseTimeWeight(value); }
     static QString NormaliseFreqWeight(const QString &value);
     static QString NormaliseTimeWeight(const QString &value);
+    // The weighting channel A's peak was measured in. A peak is made of no bands:
+    // a conversion of the bands to another weighting (AdjustFreqWeight) cannot
+    // convert it, and it keeps the weighting, and the name, it was measured in
+    // (empty, a plain "Peak", for a log measured in none the program knows).
+    QString PeakFreqWeightA() const { return mMeasuredFreqWeightA.value_or(mFreqWeightA); }
+    // Whether channel A's bands have been converted from the weighting they were
+    // measured in to another.
+    bool IsFreqWeightAConverted() const { return mMeasuredFreqWeightA.has_value(); }
 
     // Instrument families.
     bool IsTaveraMeter() const;
@@ -249,6 +261,23 @@ public:
     // The same, for the plottable rules: only for the family that measures Ln at
     // environmental locations.
     bool IsLnValid(qint16 channel, qint16 n) const;
+
+    // Whether the cut ranges leave any of the log's intervals out of its values
+    // (counted from the ranges; the intervals of a file still to load count).
+    bool HasIntervalsLeftOut() const;
+    // The values the instrument worked out over the whole log that the program
+    // cannot work out again for part of it, nor from bands in another weighting:
+    // the cumulative Ln values, Ltm 3, Ltm 5 and LAvg. Every place that shows
+    // them reads them here. While ranges leave intervals out they read as none
+    // (0, shown blank), as in a zoomed copy, never beside the values of the time
+    // kept; so do those made of no bands (all but an Ln's band values) once the
+    // bands have been converted to another weighting. The log keeps them as they
+    // are (a save writes them): they show again once no range leaves an interval
+    // out and the bands are back in the weighting they were measured in.
+    clsValue ShownLnCumA(qint16 intNumber, const BandKey &varKey) const;
+    clsValue ShownLtm3CumA() const { return shownWholeLogValue(mLtm3CumA, false); }
+    clsValue ShownLtm5CumA() const { return shownWholeLogValue(mLtm5CumA, false); }
+    clsValue ShownLAvgCumA() const { return shownWholeLogValue(mObjLAvgCumA, false); }
 
     // Durations. The unit is "s", "m" or "h" (any case). The cut intervals are
     // left out only when asked and when the length comes from the intervals.
@@ -449,6 +478,7 @@ private:
     std::size_t lnSlot(qint16 intNumber, const BandKey &varKey) const;
     void makeBandStores(int last);
     static QString weightedText(const QString &weight, const QString &templ, const QString &plain);
+    clsValue shownWholeLogValue(const clsValue &value, bool fromBands) const;
     static QString FormatHoursMinsSecs(qint32 hours, qint32 minutes, qint32 seconds);
 
     int mLast = -1;   // band stores exist once the mode has been set
@@ -470,5 +500,8 @@ private:
     float mExchangeLeqA = 0, mExchangeLeqB = 0;
     qint16 mExchangeLeqRate = 0;
     QString mFreqWeightA, mTimeWeightA, mFreqWeightB, mTimeWeightB;
+    // The weighting channel A was measured in while its bands are converted to
+    // another (written as "mfw" then); none while they are in it.
+    std::optional<QString> mMeasuredFreqWeightA;
     DoseLogTotals mDoseTotals;
 };

@@ -41,6 +41,7 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(always, &L::mMeterDosesHeld);
     visit(always, &L::mTimeWeightA);
     visit(always, &L::mFreqWeightA);
+    visit(always, &L::mMeasuredFreqWeightA);
     visit(always, &L::IsChannelBOn);
     visit(always, &L::IsLnNumbersOn);
     visit(always, &L::IsLoggingOverLoaded);

@@ -9,9 +9,11 @@
 #include "basShared.h"
 #include "basStrings.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -366,4 +368,18 @@ void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()
     deadline.start(timeoutMs);
     if (!done())
         loop.exec(flags);
+}
+
+bool WaitForRecalculations(const std::vector<std::shared_ptr<clsLog>> &logs, int timeoutMs)
+{
+    const auto recalculating = [&logs] {
+        return std::any_of(logs.begin(), logs.end(),
+                           [](const std::shared_ptr<clsLog> &log) { return log->IntervalsRecalculating; });
+    };
+    const QDeadlineTimer deadline(timeoutMs);
+    while (recalculating() && !deadline.hasExpired())
+        for (const auto &log : logs)
+            WaitForRecalculation(*log, int(std::max<qint64>(deadline.remainingTime(), 0)), {},
+                                 QEventLoop::ExcludeUserInputEvents);
+    return !recalculating();
 }

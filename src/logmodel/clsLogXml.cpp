@@ -89,6 +89,11 @@ void clsLog::writeChannelA(clsStringBuffer &buffer, bool compact)
     buffer.append(QStringLiteral("<ca>"));
     buffer.append(SetTagString(QStringLiteral("tw"), mTimeWeightA));
     buffer.append(SetTagString(QStringLiteral("fw"), mFreqWeightA));
+    // Bands converted to another weighting: what is made of no bands (the peak)
+    // stays in the one it was measured in, which the element then names (empty
+    // for none the program knows).
+    if (mMeasuredFreqWeightA)
+        buffer.append(QStringLiteral("<mfw>") + XmlEscape(*mMeasuredFreqWeightA) + QStringLiteral("</mfw>"));
     if (compact) {
         // Only the overall levels, their containers always present.
         buffer.append(QStringLiteral("<leq>") + SetTagSingle(QStringLiteral("f"), LeqCumA(0).CalcValue())
@@ -312,6 +317,14 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         r.within(QStringLiteral("ca"));
         setTimeWeightA(r.text(ca, "tw"));
         setFreqWeightA(r.text(ca, "fw"));
+        // Only files whose bands were converted name the weighting measured in;
+        // without the element the log is in it.
+        mMeasuredFreqWeightA.reset();
+        if (ca.child("mfw")) {
+            const QString measured = NormaliseFreqWeight(r.text(ca, "mfw"));
+            if (measured != mFreqWeightA)
+                mMeasuredFreqWeightA = measured;
+        }
         if (const pugi::xml_node lavg = ca.child("lavg"))
             mObjLAvgCumA.setValue(r.level(ca, "lavg"));
         const std::pair<const char *, std::vector<clsValue> *> levels[] = {

@@ -68,6 +68,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 
@@ -75,30 +76,43 @@ using namespace journey;
 
 namespace {
 
-// The seeds ctest runs and the steps of each.
-constexpr quint32 kFixedSeeds[] = {1, 2, 3};
+// A seed and the steps it runs.
+struct SeedRun {
+    quint32 seed = 0;
+    int steps = 0;
+};
+
+void PrintTo(const SeedRun &run, std::ostream *os)
+{
+    *os << "seed" << run.seed << "_" << run.steps << "steps";
+}
+
 constexpr int kDefaultSteps = 300;
 
-QList<quint32> seedsToRun()
+// The seeds ctest runs and the steps of each: a few at the default length, and
+// seeds that once found a fault, as far as the step that found it (20021 and
+// 20013: a recalculation forced just before a close that saves).
+constexpr SeedRun kFixedSeeds[] = {{1, kDefaultSteps}, {2, kDefaultSteps}, {3, kDefaultSteps},
+                                   {20021, 29}, {20013, 375}};
+
+QList<SeedRun> seedsToRun()
 {
+    const int steps = qEnvironmentVariableIntValue("CORVEX_RANDOM_STEPS");
     const QString text = qEnvironmentVariable("CORVEX_RANDOM_SEEDS");
-    if (text.isEmpty())
-        return QList<quint32>(std::begin(kFixedSeeds), std::end(kFixedSeeds));
-    QList<quint32> seeds;
+    QList<SeedRun> runs;
+    if (text.isEmpty()) {
+        for (const SeedRun &run : kFixedSeeds)
+            runs.append({run.seed, steps > 0 ? steps : run.steps});
+        return runs;
+    }
     for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList range = part.split(QLatin1Char('-'));
         const quint32 from = range.at(0).trimmed().toUInt();
         const quint32 to = range.size() > 1 ? range.at(1).trimmed().toUInt() : from;
         for (quint32 s = from; s <= to; ++s)
-            seeds.append(s);
+            runs.append({s, steps > 0 ? steps : kDefaultSteps});
     }
-    return seeds;
-}
-
-int stepsToRun()
-{
-    const int steps = qEnvironmentVariableIntValue("CORVEX_RANDOM_STEPS");
-    return steps > 0 ? steps : kDefaultSteps;
+    return runs;
 }
 
 // A file as the checks compare it: its data sets and logs in order, each log's
@@ -224,15 +238,11 @@ protected:
     }
 
     // --- the checks
-    // What the program holds of each file, as a save of the step may write it:
-    // before the step, and again whenever a log of the file answers a
-    // recalculation during the step (a save waits for the answer and writes it).
-    using HeldFiles = std::multimap<const clsFile *, std::pair<QString, QStringList>>;
     QString checkAfterStep(const Action &action, const std::map<QString, QByteArray> &before,
-                           const HeldFiles &held);
+                           const std::map<const clsFile *, std::pair<QString, QStringList>> &held);
     QString compareFolders(const Action &action, const std::map<QString, QByteArray> &before,
                            const std::map<QString, QByteArray> &after,
-                           const HeldFiles &held);
+                           const std::map<const clsFile *, std::pair<QString, QStringList>> &held);
     // Nothing busy: no file command, no timer about to load, no log loading or
     // recalculating, and every log's intervals in.
     static bool settled(mdiMain &main);
@@ -940,7 +950,7 @@ QList<RandomJourney::Action> RandomJourney::actions(mdiMain &main)
 // The checks.
 
 QString RandomJourney::checkAfterStep(const Action &action, const std::map<QString, QByteArray> &before,
-                                      const HeldFiles &held)
+                                      const std::map<const clsFile *, std::pair<QString, QStringList>> &held)
 {
     if (EventHandlerErrorCount() != 0)
         return QStringLiteral("an exception reached the application's handler: %1").arg(LastEventHandlerError());
@@ -989,7 +999,7 @@ QString RandomJourney::checkAfterStep(const Action &action, const std::map<QStri
 
 QString RandomJourney::compareFolders(const Action &action, const std::map<QString, QByteArray> &before,
                                       const std::map<QString, QByteArray> &after,
-                                      const HeldFiles &held)
+                                      const std::map<const clsFile *, std::pair<QString, QStringList>> &held)
 {
     QStringList changed;
     for (const auto &[path, hash] : before) {
@@ -1007,7 +1017,7 @@ QString RandomJourney::compareFolders(const Action &action, const std::map<QStri
 
     for (const QString &path : std::as_const(changed)) {
         // What the program holds for the file saved there: the open file of that
-        // name, or the one that had it before it was closed.
+        // name, or the one that had it as the step closed it.
         QList<QStringList> expected;
         // (Two open files may carry the same name after a Save As over the
         // other's file; a file never saved takes its name as it closes.)
@@ -1382,21 +1392,11 @@ QString RandomJourney::run(quint32 seed, int steps)
         script.fileNames.clear();
         chooser.answers.clear();
         const std::map<QString, QByteArray> before = hashFolder(folder);
-        HeldFiles held;
-        QObject heldWatch;
-        if (action.saves) {
-            for (const auto &f : gColFiles) {
-                held.insert({f.item.get(), {f.item->FileName, fileSummary(*f.item, false)}});
-                const std::weak_ptr<clsFile> file = f.item;
-                for (const auto &d : f.item->InstrumentDatas)
-                    d.item->forEachLog([&held, &heldWatch, file](const clsLog &log) {
-                        QObject::connect(&log, &clsLog::LogValuesChanged, &heldWatch, [&held, file] {
-                            if (const std::shared_ptr<clsFile> f = file.lock())
-                                held.insert({f.get(), {f->FileName, fileSummary(*f, false)}});
-                        });
-                    });
-            }
-        }
+        // The files open as a step that may save begins, held through it.
+        std::vector<std::shared_ptr<clsFile>> openBefore;
+        if (action.saves)
+            for (const auto &f : gColFiles)
+                openBefore.push_back(f.item);
         savingSelected = false;
         stepEdits = action.edits;
         if (!unchangedData && settled(main)) {
@@ -1412,6 +1412,15 @@ QString RandomJourney::run(quint32 seed, int steps)
         action.act();
         if (!stepFailure.isEmpty())
             failure = stepFailure;
+        // What the program held for each of them as the step ended: for a file the
+        // step closed, what it held when it let the file go (its logs' work stopped
+        // then), which is what a save on the way must have written. Taken after the
+        // step, not before: a recalculation running as the step began answers
+        // during it, before the save the step makes.
+        std::map<const clsFile *, std::pair<QString, QStringList>> held;
+        for (const auto &file : openBefore)
+            held[file.get()] = {file->FileName, fileSummary(*file, false)};
+        openBefore.clear();
         // A save into a folder that is not there fails and says so, naming the file.
         if (!goneTarget.isEmpty() && !script.fileNames.contains(goneTarget)) {
             const QString shown = QDir::toNativeSeparators(goneTarget);
@@ -1467,11 +1476,11 @@ QString RandomJourney::run(quint32 seed, int steps)
         .arg(failure, journal.join(QLatin1Char('\n')));
 }
 
-class RandomJourneys : public RandomJourney, public ::testing::WithParamInterface<quint32> {};
+class RandomJourneys : public RandomJourney, public ::testing::WithParamInterface<SeedRun> {};
 
 TEST_P(RandomJourneys, EveryStepKeepsTheProgramAnsweringAndItsFilesTrue)
 {
-    const QString failure = run(GetParam(), stepsToRun());
+    const QString failure = run(GetParam().seed, GetParam().steps);
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
 }
 
