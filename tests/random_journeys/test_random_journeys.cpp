@@ -28,7 +28,9 @@
 // A failing seed prints the seed and the numbered steps that led there.
 //
 // ctest runs a few fixed seeds; CORVEX_RANDOM_SEEDS ("1-50" or "4,9,12") and
-// CORVEX_RANDOM_STEPS choose others (scripts/random-journeys).
+// CORVEX_RANDOM_STEPS choose others (scripts/random-journeys);
+// CORVEX_RANDOM_VALUE_STEPS=0 leaves the steps of new criteria, exchange rates
+// and exposure times in the settings out, as seeds found before them walked.
 
 #include "../journeys/JourneyTesting.h"
 #include "../journeys/ShownValues.h"
@@ -80,6 +82,10 @@ namespace {
 struct SeedRun {
     quint32 seed = 0;
     int steps = 0;
+    // Whether steps give new criteria and exchange rates, new exposure times in
+    // the settings and reset the exposure calculator: off, a seed found before
+    // they were drawn walks as it did then.
+    bool valueSteps = true;
 };
 
 void PrintTo(const SeedRun &run, std::ostream *os)
@@ -91,9 +97,11 @@ constexpr int kDefaultSteps = 300;
 
 // The seeds ctest runs and the steps of each: a few at the default length, and
 // seeds that once found a fault, as far as the step that found it (20021 and
-// 20013: a recalculation forced just before a close that saves).
+// 20013: a recalculation forced just before a close that saves; 22: the whole
+// copy of a log with a range left out, whose values were of the time kept and
+// its measured time of all its intervals).
 constexpr SeedRun kFixedSeeds[] = {{1, kDefaultSteps}, {2, kDefaultSteps}, {3, kDefaultSteps},
-                                   {20021, 29}, {20013, 375}};
+                                   {20021, 29, false}, {20013, 375, false}, {22, 27}};
 
 QList<SeedRun> seedsToRun()
 {
@@ -110,7 +118,7 @@ QList<SeedRun> seedsToRun()
         const quint32 from = range.at(0).trimmed().toUInt();
         const quint32 to = range.size() > 1 ? range.at(1).trimmed().toUInt() : from;
         for (quint32 s = from; s <= to; ++s)
-            runs.append({s, steps > 0 ? steps : kDefaultSteps});
+            runs.append({s, steps > 0 ? steps : kDefaultSteps, qEnvironmentVariable("CORVEX_RANDOM_VALUE_STEPS") != "0"});
     }
     return runs;
 }
@@ -179,7 +187,7 @@ protected:
     }
 
     // Runs one seed; answers "" or the failure with the steps that led to it.
-    QString run(quint32 seed, int steps);
+    QString run(quint32 seed, int steps, bool withValueSteps);
 
     // --- randomness
     int pick(int n) { return n <= 1 ? 0 : int(rng() % quint32(n)); }
@@ -274,6 +282,8 @@ protected:
     bool stepEdits = false;
     // What a check made during the step found.
     QString stepFailure;
+    // The steps of new criteria, exchange rates and exposure times are drawn.
+    bool valueSteps = true;
     // The data as they were when a run of steps that edit nothing began, and
     // the step it began with; compared once everything has settled.
     std::optional<DataSnapshot> unchangedData;
@@ -462,7 +472,7 @@ void RandomJourney::answerModal(QWidget *window)
         for (int i = 0; tabs && box && i < tabs->count(); ++i)
             if (tabs->widget(i)->isAncestorOf(box) && tabs->isTabVisible(i) && tabs->isTabEnabled(i))
                 page = i;
-        if (ok && page >= 0 && box->isEnabled() && chance(40)) {
+        if (valueSteps && ok && page >= 0 && box->isEnabled() && chance(40)) {
             const QString hours = QString::number(1 + pick(12)) + (chance(50) ? QStringLiteral(":30") : QString());
             note(QStringLiteral("settings: exposure time %1, OK").arg(hours));
             stepEdits = true;
@@ -940,7 +950,8 @@ QList<RandomJourney::Action> RandomJourney::actions(mdiMain &main)
         addTabActions(*w, list);
         addZoomActions(main, *w, list);
         addDragActions(main, *w, list);
-        addValueActions(*w, list);
+        if (valueSteps)
+            addValueActions(*w, list);
     }
     list.append({QStringLiteral("wait until the logs have loaded"), [&main] { waitLoaded(main); }});
     return list;
@@ -1335,9 +1346,10 @@ QString RandomJourney::checkValuesAgree(mdiMain &main)
     return QString();
 }
 
-QString RandomJourney::run(quint32 seed, int steps)
+QString RandomJourney::run(quint32 seed, int steps, bool withValueSteps)
 {
     rng.seed(seed);
+    valueSteps = withValueSteps;
     journal.clear();
     saveNames = 0;
     unchangedData.reset();
@@ -1480,7 +1492,7 @@ class RandomJourneys : public RandomJourney, public ::testing::WithParamInterfac
 
 TEST_P(RandomJourneys, EveryStepKeepsTheProgramAnsweringAndItsFilesTrue)
 {
-    const QString failure = run(GetParam().seed, GetParam().steps);
+    const QString failure = run(GetParam().seed, GetParam().steps, GetParam().valueSteps);
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
 }
 
