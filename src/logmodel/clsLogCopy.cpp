@@ -15,9 +15,11 @@ enum class CopyRule {
 
 // The fields a copy takes, in the one list the copy goes through, so that a field
 // added to a log cannot be forgotten by it. Not taken, on purpose: the instrument's
-// measurement time, sample count, number, region and erratic-interval flag, the
-// state of the background work and of the view (whether intervals are to load or
-// loading, zoomed, recalculating, fully calculated) and the LAvg and TWA values.
+// measurement time, sample count, number and erratic-interval flag, and the state
+// of the background work and of the view (whether intervals are to load or
+// loading, zoomed, recalculating, fully calculated). A whole copy is the log over
+// again, as a file would hold it: the meter's region and LAvg go with it (a save
+// of the copy writes them), and so does the TWA it shows.
 template <typename Visitor>
 void clsLog::forEachCopiedField(Visitor &&visit)
 {
@@ -50,6 +52,7 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(always, &L::Threshold);
     visit(always, &L::Range);
     visit(always, &L::mLnNumberA);
+    visit(always, &L::Region);
 
     visit(zero, &L::mLeqCumA);
     visit(zero, &L::mLminCumA);
@@ -65,6 +68,8 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(zero, &L::mLtm5CumA);
     visit(zero, &L::mDoseHourA);
     visit(zero, &L::mPa2hCumA);
+    visit(zero, &L::mObjLAvgCumA);
+    visit(zero, &L::mObjTWACumA);
     visit(zero, &L::LeqCumB);
     visit(zero, &L::LminCumB);
     visit(zero, &L::LmaxCumB);
@@ -124,6 +129,16 @@ void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
     });
 
     LogIntervals.Copy(P.LogIntervals, intStart, intEnd);
+    // A whole copy leaves out what its source leaves out: its values are those
+    // of the time kept, and beside them the meter's values of the whole log show
+    // blank (HasIntervalsLeftOut) as they do in the source. Without the ranges
+    // the copy would show the whole log's Ln values beside the Leq of the time
+    // kept, and a save of it would lose the ranges. A zoomed copy is numbered
+    // afresh and recalculated from its own intervals.
+    if (!zoomed) {
+        LogIntervals.CutIntervals = P.LogIntervals.CutIntervals;
+        LogIntervals.IntervalsToBeIncluded = P.LogIntervals.IntervalsToBeIncluded;
+    }
 
     for (const auto &entry : P.DoseLogIntervals) {
         auto sample = std::make_shared<clsDoseLogSample>();

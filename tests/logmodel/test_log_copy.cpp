@@ -175,8 +175,9 @@ protected:
         s.EndDate.setDate(QStringLiteral("01/03/2024"));
         s.EndTime.setTime(QStringLiteral("10:10:00"));
 
-        // Not part of a copy.
+        // The meter's region: every copy takes it.
         s.Region = QStringLiteral("EU");
+        // Not part of a copy.
         s.SampleCount = 55;
         s.Number = 4;
         s.MeasurementTimeFromInstrument = 3600;
@@ -185,8 +186,11 @@ protected:
         s.IsParent5Mins = true;
         s.IntervalsRecalculating = true;
         s.FullyCalculated = true;
+        // A whole copy takes these; a zoomed copy holds none until recalculated.
         s.LAvgCumA().setValue(66);
+        s.LAvgCumA().setCalcValue(66.5f);
         s.TWACumA().setValue(77);
+        s.TWACumA().setCalcValue(77.5f);
 
         for (int b = 0; b <= 33; ++b) {
             s.LeqCumA(b).setValue(float(100 + b));
@@ -266,8 +270,9 @@ void expectHeaderOf(const clsLog &t, const clsLog &s)
     // The exposure calculator's rows as read, which its "File" button restores.
     EXPECT_EQ(notesOf(t.KeepDoseLogIntervals), QStringList{QStringLiteral("kept by the source")});
 
+    EXPECT_EQ(t.Region, QStringLiteral("EU"));
+
     // What a copy never takes: the target keeps its own (here a new log's).
-    EXPECT_EQ(t.Region, QString());
     EXPECT_EQ(t.SampleCount, 0);
     EXPECT_EQ(t.Number, 0);
     EXPECT_EQ(t.MeasurementTimeFromInstrument, 0);
@@ -291,9 +296,9 @@ TEST_F(LogCopyWhole, HeaderSettingsAndOptions)
     EXPECT_EQ(target.StartTime.hh_mm_ss(), QStringLiteral("10:00:00"));
     EXPECT_EQ(dateText(target.EndDate), QStringLiteral("1/3/2024"));
     EXPECT_EQ(target.EndTime.hh_mm_ss(), QStringLiteral("10:10:00"));
-    // LAvg and TWA are the target's own.
-    expectPair(target.LAvgCumA(), 33, 33, QStringLiteral("LAvgCumA"));
-    expectPair(target.TWACumA(), 44, 44, QStringLiteral("TWACumA"));
+    // The meter's LAvg and the TWA the source shows come along too.
+    expectPair(target.LAvgCumA(), 66, 66.5f, QStringLiteral("LAvgCumA"));
+    expectPair(target.TWACumA(), 77, 77.5f, QStringLiteral("TWACumA"));
 }
 
 TEST_F(LogCopyWhole, EveryValueWithBothNumbers)
@@ -333,11 +338,11 @@ TEST_F(LogCopyWhole, EveryValueWithBothNumbers)
 // a log and to its element but not to that list shows here).
 TEST_F(LogCopyWhole, WritesTheSameElementAsItsSource)
 {
-    // Kept by the source only, by design: the instrument's measurement time, the
-    // calculated state and the cut ranges.
+    // Kept by the source only, by design: the instrument's measurement time and
+    // the calculated state. The cut ranges, the meter's region and its LAvg go
+    // with the copy.
     source.MeasurementTimeFromInstrument = 0;
     source.FullyCalculated = false;
-    source.LogIntervals.CutIntervals.clear();
     // A stored choice to show what cannot be shown is not carried (the display
     // options' own rule).
     source.objLogOptions.setPlottable(1, 1, clsLogOptions::eLeq, true);
@@ -346,8 +351,6 @@ TEST_F(LogCopyWhole, WritesTheSameElementAsItsSource)
         if (compact) {
             source.InsName = QStringLiteral("Tavera E");
             source.FirmwareVersion = 1.5f;
-            source.Region.clear();
-            source.LAvgCumA().setValue(0);
         }
         clsLog copy;
         copy.Copy(source, 0, 0);
@@ -356,7 +359,8 @@ TEST_F(LogCopyWhole, WritesTheSameElementAsItsSource)
 }
 
 // Every interval is copied; the copies work with the target's own settings, and
-// the target keeps its own cut ranges.
+// the target takes the source's cut ranges in place of any of its own, so the
+// values it takes are those of the intervals it leaves out.
 TEST_F(LogCopyWhole, IntervalsAreTheTargetsOwn)
 {
     target.LogIntervals.CutIntervals << QStringLiteral("5~6");
@@ -370,10 +374,11 @@ TEST_F(LogCopyWhole, IntervalsAreTheTargetsOwn)
     EXPECT_EQ(item.LeqA(QStringLiteral("1k")).Value(), 74.0f);
     EXPECT_TRUE(item.OverloadedA);
 
-    EXPECT_EQ(target.LogIntervals.CutIntervals, QStringList{QStringLiteral("5~6")});
-    EXPECT_FALSE(target.LogIntervals.IntervalsToBeIncluded);
+    EXPECT_EQ(target.LogIntervals.CutIntervals, QStringList{QStringLiteral("2~3")});
+    EXPECT_TRUE(target.LogIntervals.IntervalsToBeIncluded);
     EXPECT_FALSE(target.LogIntervals.Item(2).isExcluded);
     EXPECT_TRUE(target.LogIntervals.Item(5).isExcluded);
+    EXPECT_TRUE(target.HasIntervalsLeftOut());
 }
 
 // The target's own dose-log rows, and the rows it keeps for the "File" button,
@@ -624,6 +629,10 @@ TEST_F(LogCopyZoomed, CumulativeValuesAreZeroHeaderKept)
     }
     for (const NamedValue &v : kCopiedValues)
         expectPair(v.get(target), 0, 0, QLatin1String(v.name));
+    expectPair(target.LAvgCumA(), 0, 0, QStringLiteral("LAvgCumA"));
+    expectPair(target.TWACumA(), 0, 0, QStringLiteral("TWACumA"));
+    // Its intervals are numbered afresh: the source's ranges are not taken.
+    EXPECT_TRUE(target.LogIntervals.CutIntervals.isEmpty());
     // The dates and times of the extremes are not taken.
     for (const clsDate *d : {&target.LminCumDateA, &target.LmaxCumDateA, &target.PeakCumDateA})
         EXPECT_EQ(dateText(*d), QStringLiteral("1/1/1900"));
