@@ -203,6 +203,22 @@ void clsLog::ClearBrevanChannelBExposure()
 bool clsLog::IsBrevanDoseMeter() const { return IsBrevanDoseMeterModel(InsName); }
 bool clsLog::IsOldDoseMeter() const { return IsOldDoseMeterModel(InsName); }
 
+bool clsLog::KeepBrevanMachineValues() const
+{
+    if (!IsBrevanMeter() || IsZoomed || !LogIntervals.CutIntervals.isEmpty())
+        return false;
+    return MeterCriterion == 0 || MeterExchange == 0 || (Criterion == MeterCriterion && Exchange == MeterExchange);
+}
+
+void clsLog::KeepMeterRule()
+{
+    if (MeterCriterion != 0 && MeterExchange != 0)
+        return;
+    MeterCriterion = Criterion;
+    MeterExchange = Exchange;
+    mMeterDosesHeld = true;
+}
+
 bool clsLog::lastsFiveMinutes() const
 {
     if (IsZoomed)

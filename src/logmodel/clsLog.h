@@ -87,6 +87,18 @@ public:
     bool Selected = false;
     qint16 Criterion = 90;
     qint16 Exchange = 3;
+    // The instrument's own criterion and exchange rate, as it recorded them (kept
+    // with the log when it is read or downloaded; 0 until then). An old dose
+    // meter counted its interval doses in them: the intervals' levels are worked
+    // out from the doses in this rule, and stay when the log is given another
+    // criterion or exchange rate, whose doses then come from the levels. A
+    // Brevan meter's own dose values hold only in them.
+    qint16 MeterCriterion = 0;
+    qint16 MeterExchange = 0;
+    // Where no rule of the meter is kept yet: takes the log's criterion and
+    // exchange rate as the meter's own, and its intervals' doses as the meter
+    // counted them (a log read or downloaded without a record of the meter's rule).
+    void KeepMeterRule();
     bool IsChannelBOn = false;
     bool IsLnNumbersOn = false;
     bool IsLoggingOverLoaded = false;
@@ -235,8 +247,10 @@ public:
     bool IsBrevanMeter116X() const;
     bool IsBrevanDoseMeter() const;
     bool IsOldDoseMeter() const;
-    // The recalculation keeps the instrument's own Pa²h, dose and dose per hour.
-    bool KeepBrevanMachineValues() const { return IsBrevanMeter() && !IsZoomed; }
+    // The recalculation keeps the instrument's own Pa²h, dose and dose per hour:
+    // while the log is the one the instrument measured (not a zoomed copy, no
+    // range left out, the instrument's own criterion and exchange rate).
+    bool KeepBrevanMachineValues() const;
     // These meters carry no channel-B exposure values but the dose over the
     // measured time: whatever a file put there is cleared.
     void ClearBrevanChannelBExposure();
@@ -313,6 +327,10 @@ public:
     // Derives the single-number values, refreshes the plottable flags (modes 3 and
     // 4) and announces the new values.
     void CompleteRecalcProcess();
+    // An old dose meter read without a recalculation: its LEP,d over the exposure
+    // time is its level's over that time (files of older versions hold the
+    // measured time's under that name). Nothing else changes; no other log.
+    void TakeDoseMeterLepdFromLevel();
     void AmendedDisplayValues() { emit LogValuesChanged(); }
     // Whether a full recalculation has enough intervals to take a while.
     bool Warn() const;
@@ -470,6 +488,12 @@ private:
 
     clsValue mPeakCumA, mDoseETCumA, mDoseMTCumA, mDoseHourA, mLepdETCumA, mLepdMTCumA;
     clsValue mSELCumA, mPa2hCumA, mLtm3CumA, mLtm5CumA;
+    // Whether the intervals hold an old dose meter's doses as it counted them
+    // (their levels are worked out from them), rather than doses worked from
+    // their levels in another criterion or exchange rate.
+    bool mMeterDosesHeld = true;
+    // What mMeterDosesHeld becomes once the running recalculation's records are taken.
+    bool mRecalcMeterDosesHeld = true;
     // The exchange-rate average levels of the intervals that count, as the last
     // recalculation worked them out (0: the intervals hold no dose), and the
     // exchange rate they are in (0: not worked out since the log was read).

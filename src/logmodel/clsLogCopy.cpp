@@ -15,11 +15,13 @@ enum class CopyRule {
 
 // The fields a copy takes, in the one list the copy goes through, so that a field
 // added to a log cannot be forgotten by it. Not taken, on purpose: the instrument's
-// measurement time, sample count, number and erratic-interval flag, and the state
-// of the background work and of the view (whether intervals are to load or
-// loading, zoomed, recalculating, fully calculated). A whole copy is the log over
-// again, as a file would hold it: the meter's region and LAvg go with it (a save
-// of the copy writes them), and so does the TWA it shows.
+// sample count, number and erratic-interval flag, and the state of the background
+// work and of the view (whether intervals are to load or loading, zoomed,
+// recalculating, fully calculated). A whole copy is the source as it shows and as
+// a file would hold it: it takes the LAvg and TWA too (a zoomed copy has its TWA
+// worked out by its recalculation, and no LAvg), the meter's region (a save of
+// the copy writes it), and the instrument's measurement time its values over the
+// measured time were worked out over.
 template <typename Visitor>
 void clsLog::forEachCopiedField(Visitor &&visit)
 {
@@ -35,6 +37,9 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(always, &L::Selected);
     visit(always, &L::Criterion);
     visit(always, &L::Exchange);
+    visit(always, &L::MeterCriterion);
+    visit(always, &L::MeterExchange);
+    visit(always, &L::mMeterDosesHeld);
     visit(always, &L::mTimeWeightA);
     visit(always, &L::mFreqWeightA);
     visit(always, &L::mMeasuredFreqWeightA);
@@ -68,8 +73,6 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(zero, &L::mLtm5CumA);
     visit(zero, &L::mDoseHourA);
     visit(zero, &L::mPa2hCumA);
-    visit(zero, &L::mObjLAvgCumA);
-    visit(zero, &L::mObjTWACumA);
     visit(zero, &L::LeqCumB);
     visit(zero, &L::LminCumB);
     visit(zero, &L::LmaxCumB);
@@ -82,6 +85,9 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(zero, &L::DoseHourB);
     visit(zero, &L::Pa2hCumB);
 
+    visit(whole, &L::MeasurementTimeFromInstrument);
+    visit(whole, &L::mObjLAvgCumA);
+    visit(whole, &L::mObjTWACumA);
     visit(whole, &L::mExchangeLeqA);
     visit(whole, &L::mExchangeLeqB);
     visit(whole, &L::mExchangeLeqRate);
@@ -129,12 +135,11 @@ void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
     });
 
     LogIntervals.Copy(P.LogIntervals, intStart, intEnd);
-    // A whole copy leaves out what its source leaves out: its values are those
-    // of the time kept, and beside them the meter's values of the whole log show
-    // blank (HasIntervalsLeftOut) as they do in the source. Without the ranges
-    // the copy would show the whole log's Ln values beside the Leq of the time
-    // kept, and a save of it would lose the ranges. A zoomed copy is numbered
-    // afresh and recalculated from its own intervals.
+    // A whole copy takes the values the source worked out with its ranges left
+    // out: it takes the ranges too, or its values would be of intervals it keeps
+    // and its measured time of all of them, and beside them it would show the
+    // meter's values of the whole log, which the source shows blank while ranges
+    // leave intervals out. A zoomed copy numbers its intervals afresh and keeps none.
     if (!zoomed) {
         LogIntervals.CutIntervals = P.LogIntervals.CutIntervals;
         LogIntervals.IntervalsToBeIncluded = P.LogIntervals.IntervalsToBeIncluded;

@@ -313,11 +313,13 @@ void clsLog::takeOverRecalculation(const IntervalRecords &records, const Cumulat
     }
     takeOver(mPeakCumA, cumulative.PeakCumA, mBlnForce);
     // The intervals' summed LEP,d is the exposure over the time measured: the old
-    // dose meters' own measure, from which their Leq is worked out. Any other
-    // log's LEP,d(ET) is worked out below from its Leq over its exposure time, or
-    // a zoomed copy's would read as its LEP,d(MT).
-    if (IsOldDoseMeter())
-        takeOver(mLepdETCumA, cumulative.LepdCumA, mBlnForce);
+    // dose meters' own measure, from which their Leq is worked out. Every log's
+    // LEP,d(ET) is worked out below from its Leq over its exposure time, or it
+    // would read as the LEP,d(MT).
+    if (IsOldDoseMeter()) {
+        takeOver(mLepdMTCumA, cumulative.LepdCumA, mBlnForce);
+        mMeterDosesHeld = mRecalcMeterDosesHeld;
+    }
     if (cumulative.ExchangeLevelsWorkedOut) {
         mExchangeLeqA = cumulative.ExchangeLeqA;
         mExchangeLeqB = cumulative.ExchangeLeqB;

@@ -19,6 +19,16 @@ namespace {
 
 QString date(const clsDate &d) { return d.FileText(); }
 
+// A whole number in an attribute of the log element; 0 when it is absent or no
+// number, "6: Overflow" beyond 16 bits.
+qint16 meterRule(pugi::xml_node node, const char *attribute)
+{
+    double value = 0;
+    if (!ParseFileNumber(GetAttrString(node, QString(), QLatin1String(attribute)), &value))
+        return 0;
+    return RoundToInt16(value);
+}
+
 // A value written also when it is 0 (the compact layout's fixed fields); one
 // that is no number (an overflowed dose) is left out, as the generic layout
 // leaves it out, so the log can still be saved.
@@ -179,7 +189,16 @@ QString clsLog::SetTagData(bool blnIncludeIntervals)
 void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer)
 {
     const bool compact = UsesCompactLayout();
-    buffer.append(QStringLiteral("<log") + SetAttrString(QStringLiteral("name"), Name) + QLatin1Char('>'));
+    QString attributes = SetAttrString(QStringLiteral("name"), Name);
+    // A log given another criterion or exchange rate than its instrument's own
+    // keeps the instrument's with it: an old dose meter's interval levels were
+    // worked out in them, a Brevan meter's own values hold only in them. Without
+    // the record, the log's own are the instrument's.
+    if ((IsOldDoseMeter() || IsBrevanMeter()) && MeterCriterion != 0 && MeterExchange != 0
+        && (MeterCriterion != Criterion || MeterExchange != Exchange))
+        attributes += SetAttrString(QStringLiteral("meter-cri"), QString::number(MeterCriterion))
+                      + SetAttrString(QStringLiteral("meter-ex"), QString::number(MeterExchange));
+    buffer.append(QStringLiteral("<log") + attributes + QLatin1Char('>'));
     writeHeader(buffer, compact);
     writeChannelA(buffer, compact);
     if (IsChannelBOn)
@@ -426,6 +445,19 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
             }))};
         mLngIntervalNodeCount = qint32(mObjIntervalNodes.nodes.size());
         computeLoadRanges();
+    }
+
+    // The meter's own rule, where the file records one; else the log's as read.
+    KeepMeterRule();
+    r.reading(QStringLiteral("meter-cri"));
+    const qint16 meterCriterion = meterRule(node, "meter-cri");
+    r.reading(QStringLiteral("meter-ex"));
+    const qint16 meterExchange = meterRule(node, "meter-ex");
+    if (meterCriterion != 0 && meterExchange != 0) {
+        MeterCriterion = meterCriterion;
+        MeterExchange = meterExchange;
+        // The intervals were saved with doses in the log's rule, their levels in the meter's.
+        mMeterDosesHeld = MeterCriterion == Criterion && MeterExchange == Exchange;
     }
 
     ClearBrevanChannelBExposure();

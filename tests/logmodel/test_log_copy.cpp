@@ -180,13 +180,14 @@ protected:
         // Not part of a copy.
         s.SampleCount = 55;
         s.Number = 4;
-        s.MeasurementTimeFromInstrument = 3600;
         s.IsErraticIntervals = true;
         s.IsZoomed = true;
         s.IsParent5Mins = true;
         s.IntervalsRecalculating = true;
         s.FullyCalculated = true;
-        // A whole copy takes these; a zoomed copy holds none until recalculated.
+        // A whole copy takes these; a zoomed copy keeps its own (a new log's: none
+        // until it is recalculated).
+        s.MeasurementTimeFromInstrument = 3600;
         s.LAvgCumA().setValue(66);
         s.LAvgCumA().setCalcValue(66.5f);
         s.TWACumA().setValue(77);
@@ -275,7 +276,6 @@ void expectHeaderOf(const clsLog &t, const clsLog &s)
     // What a copy never takes: the target keeps its own (here a new log's).
     EXPECT_EQ(t.SampleCount, 0);
     EXPECT_EQ(t.Number, 0);
-    EXPECT_EQ(t.MeasurementTimeFromInstrument, 0);
     for (bool flag : {t.IsErraticIntervals, t.IntervalsToLoad, t.IntervalsLoading, t.IsZoomed, t.IsParent5Mins,
                       t.IntervalsRecalculating, t.FullyCalculated, t.IntervalsIncomplete})
         EXPECT_FALSE(flag);
@@ -296,9 +296,11 @@ TEST_F(LogCopyWhole, HeaderSettingsAndOptions)
     EXPECT_EQ(target.StartTime.hh_mm_ss(), QStringLiteral("10:00:00"));
     EXPECT_EQ(dateText(target.EndDate), QStringLiteral("1/3/2024"));
     EXPECT_EQ(target.EndTime.hh_mm_ss(), QStringLiteral("10:10:00"));
-    // The meter's LAvg and the TWA the source shows come along too.
+    // A whole copy is the source as it shows, its LAvg and TWA too (a pasted
+    // log's file keeps the LAvg; its TWA shows without a recalculation).
     expectPair(target.LAvgCumA(), 66, 66.5f, QStringLiteral("LAvgCumA"));
     expectPair(target.TWACumA(), 77, 77.5f, QStringLiteral("TWACumA"));
+    EXPECT_EQ(target.MeasurementTimeFromInstrument, 3600) << "the time its values over the measured time are of";
 }
 
 TEST_F(LogCopyWhole, EveryValueWithBothNumbers)
@@ -338,10 +340,8 @@ TEST_F(LogCopyWhole, EveryValueWithBothNumbers)
 // a log and to its element but not to that list shows here).
 TEST_F(LogCopyWhole, WritesTheSameElementAsItsSource)
 {
-    // Kept by the source only, by design: the instrument's measurement time and
-    // the calculated state. The cut ranges, the meter's region and its LAvg go
-    // with the copy.
-    source.MeasurementTimeFromInstrument = 0;
+    // Kept by the source only, by design: the calculated state. The cut ranges,
+    // the meter's region and its LAvg go with the copy.
     source.FullyCalculated = false;
     // A stored choice to show what cannot be shown is not carried (the display
     // options' own rule).
@@ -358,12 +358,13 @@ TEST_F(LogCopyWhole, WritesTheSameElementAsItsSource)
     }
 }
 
-// Every interval is copied; the copies work with the target's own settings, and
-// the target takes the source's cut ranges in place of any of its own, so the
-// values it takes are those of the intervals it leaves out.
+// Every interval is copied; the copies work with the target's own settings. The
+// target takes the source's ranges left out with the values worked out with them
+// (the source leaves out 2 to 3 and keeps them).
 TEST_F(LogCopyWhole, IntervalsAreTheTargetsOwn)
 {
     target.LogIntervals.CutIntervals << QStringLiteral("5~6");
+    source.LogIntervals.IntervalsToBeIncluded = false;
     target.Copy(source, 0, 0);
     ASSERT_EQ(target.LogIntervals.Count(), 10);
     for (qint32 i = 1; i <= 10; ++i)
@@ -375,10 +376,11 @@ TEST_F(LogCopyWhole, IntervalsAreTheTargetsOwn)
     EXPECT_TRUE(item.OverloadedA);
 
     EXPECT_EQ(target.LogIntervals.CutIntervals, QStringList{QStringLiteral("2~3")});
-    EXPECT_TRUE(target.LogIntervals.IntervalsToBeIncluded);
-    EXPECT_FALSE(target.LogIntervals.Item(2).isExcluded);
-    EXPECT_TRUE(target.LogIntervals.Item(5).isExcluded);
-    EXPECT_TRUE(target.HasIntervalsLeftOut());
+    EXPECT_FALSE(target.LogIntervals.IntervalsToBeIncluded);
+    EXPECT_TRUE(target.LogIntervals.Item(2).isExcluded);
+    EXPECT_FALSE(target.LogIntervals.Item(5).isExcluded);
+    EXPECT_FLOAT_EQ(target.getTime(QStringLiteral("m"), false, true), source.getTime(QStringLiteral("m"), false, true))
+        << "the time its values were worked out over";
 }
 
 // The target's own dose-log rows, and the rows it keeps for the "File" button,

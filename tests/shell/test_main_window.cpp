@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <utility>
 #include <vector>
 
 using namespace shelltest;
@@ -414,8 +415,10 @@ TEST_F(ShellTest, ASaveStartedByQuittingWaitsForTheRecalculation)
     const clsLog &back = *saved.InstrumentDatas.item(1)->Locations.item(1);
     EXPECT_EQ(back.Criterion, criterion);
     EXPECT_EQ(back.LeqCumA(0).CalcValue(), 95.0f) << "saved with the values of the old criterion";
-    EXPECT_EQ(back.DoseETCumA().CalcValue(), log->DoseETCumA().CalcValue());
-    EXPECT_EQ(back.DoseMTCumA().CalcValue(), log->DoseMTCumA().CalcValue());
+    // As far as the seven digits a file keeps of a value (1007.937 of 1007.9369).
+    for (const auto &[saved, held] : {std::pair{back.DoseETCumA().CalcValue(), log->DoseETCumA().CalcValue()},
+                                      std::pair{back.DoseMTCumA().CalcValue(), log->DoseMTCumA().CalcValue()}})
+        EXPECT_NEAR(saved, held, 1e-6f * held);
 }
 
 // Quitting while a file opens (a long log's file parses for seconds): the
