@@ -664,20 +664,3 @@ TEST_F(XmlFileTest, LongLogOpensRecalculatesWithACutSavesAndReopens)
 }
 
 } // namespace
-
-TEST_F(XmlFileTest, ScratchCompactDoseET)
-{
-    auto log = makeLog(0, QStringLiteral("H"), 20);
-    auto dataSet = makeDataSet(QStringLiteral("Handheld"), QStringLiteral("Tavera SE"), {log});
-    dataSet->FirmwareVersion = 1.2f;
-    log->FirmwareVersion = 1.2f;
-    log->RecalcValues(4);
-    QSignalSpy spy(log.get(), &clsLog::LogValuesChanged);
-    if (log->IntervalsRecalculating) spy.wait(5000);
-    const float et = log->DoseETCumA().CalcValue(), mt = log->LepdMTCumA().CalcValue(), pk = log->PeakCumA().CalcValue();
-    const QString p = save(QStringLiteral("c.xml"), {dataSet});
-    auto f = openOk(p);
-    clsLog &read = *f->InstrumentDatas.item(1)->Locations.item(1);
-    std::printf("DoseET %g -> %g, LepdMT %g -> %g, Peak %g -> %g calc %d\n", et, read.DoseETCumA().CalcValue(), mt,
-                read.LepdMTCumA().CalcValue(), pk, read.PeakCumA().CalcValue(), int(read.FullyCalculated));
-}
