@@ -15,12 +15,13 @@ enum class CopyRule {
 
 // The fields a copy takes, in the one list the copy goes through, so that a field
 // added to a log cannot be forgotten by it. Not taken, on purpose: the instrument's
-// sample count, number, region and erratic-interval flag, the
-// state of the background work and of the view (whether intervals are to load or
-// loading, zoomed, recalculating, fully calculated). A whole copy is the source
-// as it shows: it takes the LAvg and TWA too (a zoomed copy has its TWA worked
-// out by its recalculation, and no LAvg), and the instrument's measurement time
-// its values over the measured time were worked out over.
+// sample count, number and erratic-interval flag, and the state of the background
+// work and of the view (whether intervals are to load or loading, zoomed,
+// recalculating, fully calculated). A whole copy is the source as it shows and as
+// a file would hold it: it takes the LAvg and TWA too (a zoomed copy has its TWA
+// worked out by its recalculation, and no LAvg), the meter's region (a save of
+// the copy writes it), and the instrument's measurement time its values over the
+// measured time were worked out over.
 template <typename Visitor>
 void clsLog::forEachCopiedField(Visitor &&visit)
 {
@@ -56,6 +57,7 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(always, &L::Threshold);
     visit(always, &L::Range);
     visit(always, &L::mLnNumberA);
+    visit(always, &L::Region);
 
     visit(zero, &L::mLeqCumA);
     visit(zero, &L::mLminCumA);
@@ -135,8 +137,9 @@ void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
     LogIntervals.Copy(P.LogIntervals, intStart, intEnd);
     // A whole copy takes the values the source worked out with its ranges left
     // out: it takes the ranges too, or its values would be of intervals it keeps
-    // and its measured time of all of them. A zoomed copy numbers its intervals
-    // afresh and keeps none.
+    // and its measured time of all of them, and beside them it would show the
+    // meter's values of the whole log, which the source shows blank while ranges
+    // leave intervals out. A zoomed copy numbers its intervals afresh and keeps none.
     if (!zoomed) {
         LogIntervals.CutIntervals = P.LogIntervals.CutIntervals;
         LogIntervals.IntervalsToBeIncluded = P.LogIntervals.IntervalsToBeIncluded;

@@ -77,8 +77,10 @@ void clsLog::writeHeader(clsStringBuffer &buffer, bool compact)
         buffer.append(SetTagString(QStringLiteral("mti"), QString::number(MeasurementTimeFromInstrument)));
     buffer.append(SetTagBoolean(QStringLiteral("ol"), IsLoggingOverLoaded));
     buffer.append(SetTagLong(QStringLiteral("interval"), Interval));
-    if (compact)
-        buffer.append(SetTagString(QStringLiteral("region"), Region));
+    // The meter's region: written whenever the log has one, so a log in the
+    // generic layout that read one keeps it through a save. Without a region
+    // (every log but a hand-held meter's) the element is absent as before.
+    buffer.append(SetTagString(QStringLiteral("region"), Region));
     buffer.append(SetTagString(QStringLiteral("th"), Threshold));
     buffer.append(SetTagString(QStringLiteral("rng"), Range));
 }
@@ -114,6 +116,12 @@ void clsLog::writeChannelA(clsStringBuffer &buffer, bool compact)
         writeBands(buffer, QStringLiteral("leq"), mLeqCumA, last);
         writeBands(buffer, QStringLiteral("lmin"), mLminCumA, last);
         writeBands(buffer, QStringLiteral("lmax"), mLmaxCumA, last);
+        // A hand-held meter's average level, which the reader takes in either
+        // layout: a log in this layout that holds one (an older firmware's log
+        // read from a file, or pasted from a newer one's) keeps it through a
+        // save. Left out when there is none, so the files of other logs are as
+        // they were.
+        buffer.append(SetTagSingle(QStringLiteral("lavg"), mObjLAvgCumA.CalcValue()));
         buffer.append(SetTagSingle(QStringLiteral("peak"), mPeakCumA.CalcValue()));
         buffer.append(SetTagString(QStringLiteral("lmindt"), date(LminCumDateA)));
         buffer.append(SetTagString(QStringLiteral("lmintm"), LminCumTimeA.hh_mm_ss()));

@@ -175,18 +175,23 @@ protected:
         s.EndDate.setDate(QStringLiteral("01/03/2024"));
         s.EndTime.setTime(QStringLiteral("10:10:00"));
 
-        // Not part of a copy.
+        // The meter's region: every copy takes it.
         s.Region = QStringLiteral("EU");
+        // Not part of a copy.
         s.SampleCount = 55;
         s.Number = 4;
-        s.MeasurementTimeFromInstrument = 3600;
         s.IsErraticIntervals = true;
         s.IsZoomed = true;
         s.IsParent5Mins = true;
         s.IntervalsRecalculating = true;
         s.FullyCalculated = true;
+        // A whole copy takes these; a zoomed copy keeps its own (a new log's: none
+        // until it is recalculated).
+        s.MeasurementTimeFromInstrument = 3600;
         s.LAvgCumA().setValue(66);
+        s.LAvgCumA().setCalcValue(66.5f);
         s.TWACumA().setValue(77);
+        s.TWACumA().setCalcValue(77.5f);
 
         for (int b = 0; b <= 33; ++b) {
             s.LeqCumA(b).setValue(float(100 + b));
@@ -266,8 +271,9 @@ void expectHeaderOf(const clsLog &t, const clsLog &s)
     // The exposure calculator's rows as read, which its "File" button restores.
     EXPECT_EQ(notesOf(t.KeepDoseLogIntervals), QStringList{QStringLiteral("kept by the source")});
 
+    EXPECT_EQ(t.Region, QStringLiteral("EU"));
+
     // What a copy never takes: the target keeps its own (here a new log's).
-    EXPECT_EQ(t.Region, QString());
     EXPECT_EQ(t.SampleCount, 0);
     EXPECT_EQ(t.Number, 0);
     for (bool flag : {t.IsErraticIntervals, t.IntervalsToLoad, t.IntervalsLoading, t.IsZoomed, t.IsParent5Mins,
@@ -292,8 +298,8 @@ TEST_F(LogCopyWhole, HeaderSettingsAndOptions)
     EXPECT_EQ(target.EndTime.hh_mm_ss(), QStringLiteral("10:10:00"));
     // A whole copy is the source as it shows, its LAvg and TWA too (a pasted
     // log's file keeps the LAvg; its TWA shows without a recalculation).
-    expectPair(target.LAvgCumA(), 66, 66, QStringLiteral("LAvgCumA"));
-    expectPair(target.TWACumA(), 77, 77, QStringLiteral("TWACumA"));
+    expectPair(target.LAvgCumA(), 66, 66.5f, QStringLiteral("LAvgCumA"));
+    expectPair(target.TWACumA(), 77, 77.5f, QStringLiteral("TWACumA"));
     EXPECT_EQ(target.MeasurementTimeFromInstrument, 3600) << "the time its values over the measured time are of";
 }
 
@@ -334,7 +340,8 @@ TEST_F(LogCopyWhole, EveryValueWithBothNumbers)
 // a log and to its element but not to that list shows here).
 TEST_F(LogCopyWhole, WritesTheSameElementAsItsSource)
 {
-    // Kept by the source only, by design: the calculated state.
+    // Kept by the source only, by design: the calculated state. The cut ranges,
+    // the meter's region and its LAvg go with the copy.
     source.FullyCalculated = false;
     // A stored choice to show what cannot be shown is not carried (the display
     // options' own rule).
@@ -344,7 +351,6 @@ TEST_F(LogCopyWhole, WritesTheSameElementAsItsSource)
         if (compact) {
             source.InsName = QStringLiteral("Tavera E");
             source.FirmwareVersion = 1.5f;
-            source.Region.clear();
         }
         clsLog copy;
         copy.Copy(source, 0, 0);
@@ -625,6 +631,10 @@ TEST_F(LogCopyZoomed, CumulativeValuesAreZeroHeaderKept)
     }
     for (const NamedValue &v : kCopiedValues)
         expectPair(v.get(target), 0, 0, QLatin1String(v.name));
+    expectPair(target.LAvgCumA(), 0, 0, QStringLiteral("LAvgCumA"));
+    expectPair(target.TWACumA(), 0, 0, QStringLiteral("TWACumA"));
+    // Its intervals are numbered afresh: the source's ranges are not taken.
+    EXPECT_TRUE(target.LogIntervals.CutIntervals.isEmpty());
     // The dates and times of the extremes are not taken.
     for (const clsDate *d : {&target.LminCumDateA, &target.LmaxCumDateA, &target.PeakCumDateA})
         EXPECT_EQ(dateText(*d), QStringLiteral("1/1/1900"));

@@ -684,9 +684,9 @@ TEST_F(LogElement, GenericLogWithEveryPartExactText)
     log->Ltm5CumA().setValue(89.5f);
     log->DoseHourA().setValue(6.25f);
     log->Pa2hCumA().setValue(0.75f);
-    log->LAvgCumA().setValue(84);   // compact layout only
+    log->LAvgCumA().setValue(84);
     log->TWACumA().setValue(83);    // never written
-    log->Region = QStringLiteral("North");   // compact layout only
+    log->Region = QStringLiteral("North");
     log->IsLnNumbersOn = true;
     log->setLnNumberA(1, 10);
     log->LnCumA(1, 0).setValue(75.5f);
@@ -737,9 +737,9 @@ TEST_F(LogElement, GenericLogWithEveryPartExactText)
                   "<lcn>ENV</lcn><note>Pump &quot;room&quot;</note><fdt>01&#47;06&#47;2007</fdt>"
                   "<cdt>11&#47;03&#47;2008</cdt><ctm>08:45:10</ctm><sdt>12&#47;03&#47;2008</sdt><stm>09:15:00</stm>"
                   "<edt>13&#47;03&#47;2008</edt><etm>17:30:05</etm><mti>30000</mti><ol>-1</ol>"
-                  "<interval>60</interval><th>70</th><rng>40-110</rng>"
+                  "<interval>60</interval><region>North</region><th>70</th><rng>40-110</rng>"
                   "<ca><tw>Slow</tw><fw>C</fw><leq><f>85.5</f></leq><lmin><f>40.25</f></lmin>"
-                  "<lmax><f>101</f></lmax><peak>130.5</peak><lmindt>12&#47;03&#47;2008</lmindt>"
+                  "<lmax><f>101</f></lmax><lavg>84</lavg><peak>130.5</peak><lmindt>12&#47;03&#47;2008</lmindt>"
                   "<lmintm>10:00:00</lmintm><lmaxdt>13&#47;03&#47;2008</lmaxdt><lmaxtm>11:00:00</lmaxtm>"
                   "<peakdt>13&#47;03&#47;2008</peakdt><peaktm>12:00:00</peaktm><dose>55.5</dose>"
                   "<edose>50.25</edose><lex>84.5</lex><mlex>84.75</mlex><le>125</le><ltm3>90.5</ltm3>"
@@ -898,7 +898,7 @@ TEST_F(LogElement, NumbersAndDatesDoNotFollowTheLocale)
         EXPECT_TRUE(text.contains(QStringLiteral("<sdt>05&#47;11&#47;2019</sdt>"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("<leq><f>85.25</f></leq>"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("<dose>0.5</dose>"))) << text.toStdString();
-        EXPECT_EQ(text.contains(QStringLiteral("<lavg>84.7</lavg>")), compact) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("<lavg>84.7</lavg>"))) << text.toStdString();
     }
 }
 
@@ -1289,6 +1289,10 @@ TEST_F(LogReader, GenericRoundTripInEveryModeAndLocale)
             else
                 useBritish();
             auto written = fullLog(mode);
+            // A hand-held meter's average and region, which an older firmware's
+            // log (this layout) may hold as well.
+            written->LAvgCumA().setValue(84.5f);
+            written->Region = QStringLiteral("North");
             XmlDocumentPtr doc;
             clsLog read;
             read.setLocationType(QStringLiteral("IND"));
@@ -1314,7 +1318,8 @@ TEST_F(LogReader, GenericRoundTripInEveryModeAndLocale)
                     expectValue(read.LnCumA(n, b), written->LnCumA(n, b).CalcValue(),
                                 QStringLiteral("Ln %1 band %2").arg(n).arg(b));
             }
-            EXPECT_EQ(read.LAvgCumA().Value(), 0.0f);
+            expectValue(read.LAvgCumA(), 84.5f, QStringLiteral("LAvgCumA"));
+            EXPECT_EQ(read.Region, QStringLiteral("North"));
             expectSameLists(*written, read);
         }
     }
