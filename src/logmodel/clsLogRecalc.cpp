@@ -6,8 +6,22 @@
 #include "ShellServices.h"
 #include "basAcoustics.h"
 #include "basShared.h"
+#include "basShownText.h"
+#include "basStrings.h"
 
 #include <cmath>
+
+namespace {
+
+// A value worked out that no number a level holds (an overflowed dose) is no
+// value, as a data file holding it reads back: never one shown or kept that a
+// save cannot write.
+float worked(float v)
+{
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+} // namespace
 
 std::optional<float> clsLog::measuredTime(const char *unit) const
 {
@@ -184,17 +198,27 @@ void clsLog::RecalcValues(qint32 iCalcMode)
         EnableMenusAndButtons(-1);
         return;
     }
+    // Intervals that could not be loaded have no values: worked out without them,
+    // the log's values would be those of part of it. It keeps the values it has,
+    // and the user is told.
+    if (iCalcMode != 0 && IntervalsIncomplete && LogIntervals.Count() != 0) {
+        mPendingRecalcModes.clear();
+        SetStatusPanel(QStringLiteral("Error"),
+                       ReplaceIfPresent(LoadResStringEx(19126), QStringLiteral("^"), ShownName(Name)));
+        EnableMenusAndButtons(-1);
+        return;
+    }
     mLngCalcMode = iCalcMode;
     if (iCalcMode == 0) {
         mBlnForce = true;
-        mLepdETCumA.setCalcValue(CalcLepd(true, true));
-        mDoseETCumA.setCalcValue(CalcDose(true, true));
+        mLepdETCumA.setCalcValue(worked(CalcLepd(true, true)));
+        mDoseETCumA.setCalcValue(worked(CalcDose(true, true)));
         if (IsBrevanMeter()) {
             LepdETCumB.setCalcValue(0);
             DoseETCumB.setCalcValue(0);
         } else {
-            LepdETCumB.setCalcValue(CalcLepd(false, true));
-            DoseETCumB.setCalcValue(CalcDose(false, true));
+            LepdETCumB.setCalcValue(worked(CalcLepd(false, true)));
+            DoseETCumB.setCalcValue(worked(CalcDose(false, true)));
         }
         emit LogValuesChanged();
         return;
@@ -291,36 +315,58 @@ void clsLog::startBackgroundRecalc()
     RecalcThread->RecalcIntervals(std::move(request));
 }
 
+void clsLog::WorkOutWhatTheCompactLayoutLeavesOut()
+{
+    // As CompleteRecalcProcess works them out: channel A's dose over the exposure
+    // time and LEP,d over the measured time, and channel B's values from its
+    // levels. What the layout holds stays as read.
+    if (!KeepBrevanMachineValues())
+        mDoseETCumA.setCalcValue(worked(CalcDose(true, true)));
+    mLepdMTCumA.setCalcValue(worked(CalcLepd(true, false)));
+    if (IsChannelBOn) {
+        const bool brevan = IsBrevanMeter();
+        LepdETCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, true)));
+        LepdMTCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, false)));
+        SELCumB.setCalcValue(worked(CalcSEL(false)));
+        Pa2hCumB.setCalcValue(worked(CalcPa2h(false)));
+        DoseETCumB.setCalcValue(worked(brevan ? 0.0f : CalcDose(false, true)));
+        DoseMTCumB.setCalcValue(worked(CalcDose(false, false)));
+        DoseHourB.setCalcValue(worked(brevan ? 0.0f : CalcDoseHour(false)));
+    }
+}
+
 void clsLog::CompleteRecalcProcess()
 {
     if (IsOldDoseMeter())
-        LeqCumA(0).setCalcValue(CalcLeqFromLepd(true));
+        LeqCumA(0).setCalcValue(worked(CalcLeqFromLepd(true)));
     else
-        mLepdETCumA.setCalcValue(CalcLepd(true, true));
-    mLepdMTCumA.setCalcValue(CalcLepd(true, false));
-    mSELCumA.setCalcValue(CalcSEL(true));
+        mLepdETCumA.setCalcValue(worked(CalcLepd(true, true)));
+    mLepdMTCumA.setCalcValue(worked(CalcLepd(true, false)));
+    mSELCumA.setCalcValue(worked(CalcSEL(true)));
     if (!KeepBrevanMachineValues()) {
-        mPa2hCumA.setCalcValue(CalcPa2h(true));
-        mDoseETCumA.setCalcValue(CalcDose(true, true));
+        mPa2hCumA.setCalcValue(worked(CalcPa2h(true)));
+        mDoseETCumA.setCalcValue(worked(CalcDose(true, true)));
     }
-    mDoseMTCumA.setCalcValue(CalcDose(true, false));
+    mDoseMTCumA.setCalcValue(worked(CalcDose(true, false)));
     if (!KeepBrevanMachineValues())
-        mDoseHourA.setCalcValue(CalcDoseHour(true));
-    mObjTWACumA.setCalcValue(CalcTWACumA());
+        mDoseHourA.setCalcValue(worked(CalcDoseHour(true)));
+    mObjTWACumA.setCalcValue(worked(CalcTWACumA()));
 
     if (IsChannelBOn) {
         const bool brevan = IsBrevanMeter();
-        LepdETCumB.setCalcValue(brevan ? 0.0f : CalcLepd(false, true));
-        LepdMTCumB.setCalcValue(brevan ? 0.0f : CalcLepd(false, false));
-        SELCumB.setCalcValue(CalcSEL(false));
-        Pa2hCumB.setCalcValue(CalcPa2h(false));
-        DoseETCumB.setCalcValue(brevan ? 0.0f : CalcDose(false, true));
-        DoseMTCumB.setCalcValue(CalcDose(false, false));
-        DoseHourB.setCalcValue(brevan ? 0.0f : CalcDoseHour(false));
+        LepdETCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, true)));
+        LepdMTCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, false)));
+        SELCumB.setCalcValue(worked(CalcSEL(false)));
+        Pa2hCumB.setCalcValue(worked(CalcPa2h(false)));
+        DoseETCumB.setCalcValue(worked(brevan ? 0.0f : CalcDose(false, true)));
+        DoseMTCumB.setCalcValue(worked(CalcDose(false, false)));
+        DoseHourB.setCalcValue(worked(brevan ? 0.0f : CalcDoseHour(false)));
     }
     if (mLngCalcMode == 3 || mLngCalcMode == 4)
         SetPlottableValues();
-    if (mLngCalcMode == 4)
+    // Only a recalculation that had the intervals worked them out: one made while
+    // they are still to load leaves them as the file holds them.
+    if (mLngCalcMode == 4 && !IntervalsToLoad)
         FullyCalculated = true;
     emit LogValuesChanged();
 }
