@@ -134,6 +134,9 @@ void clsInsData::RecalcValues(bool bFromAcquire)
     for (LogCollection *c : {&Locations, &Octaves, &ThirdOctaves}) {
         for (const auto &entry : *c) {
             clsLog &log = *entry.item;
+            // Read or downloaded: an old dose meter's rule is the log's as it came,
+            // where the file or the meter kept no record of its own.
+            log.KeepMeterRule();
             bool recalculate = true;
             if (!bFromAcquire) {
                 if (Options().RecalcOnOpen) {
@@ -146,16 +149,17 @@ void clsInsData::RecalcValues(bool bFromAcquire)
             }
             if (recalculate) {
                 log.RecalcValues(4);
-                continue;
+            } else {
+                log.TakeDoseMeterLepdFromLevel();
+                // The compact layout holds what the meter gives, not all that is
+                // worked out from it (channel B's LEP,d and doses among it): a log
+                // read in it and not recalculated works that out, or it would show
+                // (and save the display choices of) less than it did when saved.
+                if (!bFromAcquire && log.UsesCompactLayout())
+                    log.WorkOutWhatTheCompactLayoutLeavesOut();
+                if (!log.IntervalsToLoad)
+                    log.SetPlottableValues();
             }
-            // The compact layout holds what the meter gives, not all that is worked
-            // out from it (channel B's LEP,d and doses among it): a log read in it
-            // and not recalculated works that out, or it would show (and save the
-            // display choices of) less than it did when it was saved.
-            if (!bFromAcquire && log.UsesCompactLayout())
-                log.WorkOutWhatTheCompactLayoutLeavesOut();
-            if (!log.IntervalsToLoad)
-                log.SetPlottableValues();
         }
     }
 }

@@ -57,11 +57,23 @@ float clsLog::CalcDose(bool bChannelA, bool bExposureTime) const
     if (!mBlnForce && target.CalcValue() != 0)
         return std::max(target.CalcValue(), 0.0f);
     const float leq = DoseLevel(bChannelA);
-    const std::optional<float> hours = bExposureTime ? std::optional<float>(objLogOptions.ExposureTime)
-                                                     : measuredTime("h");
-    if (!hours)
-        return target.CalcValue();
-    return DoseFromLeq(leq, Criterion, Exchange, *hours);
+    const std::optional<float> measured = measuredTime("h");
+    if (!bExposureTime) {
+        if (!measured)
+            return target.CalcValue();
+        return DoseFromLeq(leq, Criterion, Exchange, *measured);
+    }
+    // The dose over the exposure time is the dose over the measured time the log
+    // holds, spread over the exposure time: one sum, whatever the exchange rate
+    // (a dose the log holds that is no formula's of its level, an instrument's,
+    // stays in proportion too).
+    const float hours = objLogOptions.ExposureTime;
+    if (measured && *measured > 0) {
+        const clsValue &held = bChannelA ? mDoseMTCumA : DoseMTCumB;
+        const float doseMT = held.CalcValue() > 0 ? held.CalcValue() : DoseFromLeq(leq, Criterion, Exchange, *measured);
+        return float(double(doseMT) * double(hours) / double(*measured));
+    }
+    return DoseFromLeq(leq, Criterion, Exchange, hours);
 }
 
 float clsLog::CalcDoseHour(bool bChannelA) const
@@ -81,9 +93,15 @@ float clsLog::CalcLeqFromLepd(bool bChannelA) const
     const clsValue &target = bChannelA ? LeqCumA(0) : LeqCumB;
     if (!mBlnForce && target.CalcValue() != 0)
         return std::max(target.CalcValue(), 0.0f);
-    const float lepd = bChannelA ? mLepdETCumA.CalcValue() : LepdETCumB.CalcValue();
+    // The exposure over the measured time: that of the intervals as the last
+    // recalculation added it up, or the meter's own; files of older versions
+    // hold it as the LEP,d over the exposure time only.
+    float lepd = bChannelA ? mLepdMTCumA.CalcValue() : LepdMTCumB.CalcValue();
+    if (lepd == 0)
+        lepd = bChannelA ? mLepdETCumA.CalcValue() : LepdETCumB.CalcValue();
     const std::optional<float> hours = measuredTime("h");
-    if (!hours || *hours == 0)
+    // No exposure, no level: 0 less the measured time's share is no level either.
+    if (!hours || *hours == 0 || lepd == 0)
         return target.CalcValue();
     const double r = double(lepd) - 10.0 * Log10(double(*hours) / 8.0);
     return r < 0 ? 0.0f : float(r);
@@ -220,6 +238,14 @@ void clsLog::RecalcValues(qint32 iCalcMode)
             LepdETCumB.setCalcValue(worked(CalcLepd(false, true)));
             DoseETCumB.setCalcValue(worked(CalcDose(false, true)));
         }
+        // Everything else reckoned over the exposure time follows it: the TWA
+        // of the new dose, and the hand-held meters' Pa²h.
+        if (IsTaveraMeter()) {
+            mPa2hCumA.setCalcValue(worked(CalcPa2h(true)));
+            if (IsChannelBOn)
+                Pa2hCumB.setCalcValue(worked(CalcPa2h(false)));
+        }
+        mObjTWACumA.setCalcValue(worked(CalcTWACumA()));
         emit LogValuesChanged();
         return;
     }
@@ -310,6 +336,19 @@ void clsLog::startBackgroundRecalc()
     request.iCriterion = Criterion;
     request.iExchange = Exchange;
     request.bIsDoseMeter = IsOldDoseMeter();
+    if (request.bIsDoseMeter) {
+        // A log whose meter's rule was never kept (made in code) takes its own,
+        // as a file without that record does when it is read.
+        KeepMeterRule();
+        request.iMeterCriterion = MeterCriterion;
+        request.iMeterExchange = MeterExchange;
+        request.bMeterDosesHeld = mMeterDosesHeld;
+        // The passes that work doses out leave the intervals with the meter's
+        // doses only under the meter's own rule.
+        const bool worksDoses = mLngCalcMode == 1 || mLngCalcMode == 3 || mLngCalcMode == 4;
+        mRecalcMeterDosesHeld = worksDoses ? Criterion == MeterCriterion && Exchange == MeterExchange
+                                           : mMeterDosesHeld;
+    }
     request.bForce = mBlnForce;
     request.bKeepBrevanMachineValues = KeepBrevanMachineValues();
     RecalcThread->RecalcIntervals(std::move(request));
@@ -320,7 +359,7 @@ void clsLog::WorkOutWhatTheCompactLayoutLeavesOut()
     // As CompleteRecalcProcess works them out: channel A's dose over the exposure
     // time and LEP,d over the measured time, and channel B's values from its
     // levels. What the layout holds stays as read.
-    if (!KeepBrevanMachineValues())
+    if (!KeepBrevanMachineValues() || mDoseETCumA.CalcValue() == 0)
         mDoseETCumA.setCalcValue(worked(CalcDose(true, true)));
     mLepdMTCumA.setCalcValue(worked(CalcLepd(true, false)));
     if (IsChannelBOn) {
@@ -329,26 +368,43 @@ void clsLog::WorkOutWhatTheCompactLayoutLeavesOut()
         LepdMTCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, false)));
         SELCumB.setCalcValue(worked(CalcSEL(false)));
         Pa2hCumB.setCalcValue(worked(CalcPa2h(false)));
-        DoseETCumB.setCalcValue(worked(brevan ? 0.0f : CalcDose(false, true)));
         DoseMTCumB.setCalcValue(worked(CalcDose(false, false)));
+        DoseETCumB.setCalcValue(worked(brevan ? 0.0f : CalcDose(false, true)));
         DoseHourB.setCalcValue(worked(brevan ? 0.0f : CalcDoseHour(false)));
     }
 }
 
+void clsLog::TakeDoseMeterLepdFromLevel()
+{
+    if (!IsOldDoseMeter())
+        return;
+    const float leq = LeqCumA(0).CalcValue();
+    const float hours = objLogOptions.ExposureTime;
+    if (leq > 0 && hours > 0)
+        mLepdETCumA.setCalcValue(LepdFromLeq(leq, hours));
+}
+
 void clsLog::CompleteRecalcProcess()
 {
+    // An old dose meter's level is its exposure over the measured time; its LEP,d
+    // over the exposure time then comes from that level over the log's exposure
+    // time, as any log's does (not the measured time's LEP,d under its name).
     if (IsOldDoseMeter())
         LeqCumA(0).setCalcValue(worked(CalcLeqFromLepd(true)));
-    else
-        mLepdETCumA.setCalcValue(worked(CalcLepd(true, true)));
+    mLepdETCumA.setCalcValue(worked(CalcLepd(true, true)));
     mLepdMTCumA.setCalcValue(worked(CalcLepd(true, false)));
     mSELCumA.setCalcValue(worked(CalcSEL(true)));
-    if (!KeepBrevanMachineValues()) {
-        mPa2hCumA.setCalcValue(worked(CalcPa2h(true)));
-        mDoseETCumA.setCalcValue(worked(CalcDose(true, true)));
-    }
+    // The dose over the measured time first: the one over the exposure time is
+    // that dose spread over the exposure time.
     mDoseMTCumA.setCalcValue(worked(CalcDose(true, false)));
-    if (!KeepBrevanMachineValues())
+    // An instrument's own value is kept where it gave one: none (0) is worked
+    // out as any log's is.
+    const bool keep = KeepBrevanMachineValues();
+    if (!keep || mPa2hCumA.CalcValue() == 0)
+        mPa2hCumA.setCalcValue(worked(CalcPa2h(true)));
+    if (!keep || mDoseETCumA.CalcValue() == 0)
+        mDoseETCumA.setCalcValue(worked(CalcDose(true, true)));
+    if (!keep || mDoseHourA.CalcValue() == 0)
         mDoseHourA.setCalcValue(worked(CalcDoseHour(true)));
     mObjTWACumA.setCalcValue(worked(CalcTWACumA()));
 
@@ -358,8 +414,8 @@ void clsLog::CompleteRecalcProcess()
         LepdMTCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, false)));
         SELCumB.setCalcValue(worked(CalcSEL(false)));
         Pa2hCumB.setCalcValue(worked(CalcPa2h(false)));
-        DoseETCumB.setCalcValue(worked(brevan ? 0.0f : CalcDose(false, true)));
         DoseMTCumB.setCalcValue(worked(CalcDose(false, false)));
+        DoseETCumB.setCalcValue(worked(brevan ? 0.0f : CalcDose(false, true)));
         DoseHourB.setCalcValue(worked(brevan ? 0.0f : CalcDoseHour(false)));
     }
     if (mLngCalcMode == 3 || mLngCalcMode == 4)

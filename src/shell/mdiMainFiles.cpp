@@ -16,9 +16,12 @@
 #include "frmExplorer.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <utility>
@@ -364,12 +367,19 @@ bool mdiMain::SaveAndCloseFiles(const std::shared_ptr<clsFile> &objFile)
             round.push_back(f.item);
     }
 
+    // A recalculation still running is about to change the file's values (a
+    // forced one may change a file unchanged so far): the question waits for its
+    // answer and asks as it would after it, and a file closed without a question
+    // loses nothing.
+    waitForRecalculations(round);
+
     // Only this round's answers count: an answer left from a round the user
     // cancelled must not save a file without asking.
     for (const auto &file : round)
         file->ToBeSaved = false;
     for (const auto &file : round) {
-        if (!file->IsChanged())
+        // (A recalculation that has not answered within the wait may still change it.)
+        if (!file->IsChanged() && !file->LogsRecalculating())
             continue;
         const QString question =
             ReplaceIfPresent(LoadResStringEx(6529), QStringLiteral("^"), file->ShortenedFileName());
@@ -407,6 +417,23 @@ bool mdiMain::SaveAndCloseFiles(const std::shared_ptr<clsFile> &objFile)
         closed.append(file->FileId);
     }
     return true;
+}
+
+void mdiMain::waitForRecalculations(const std::vector<std::shared_ptr<clsFile>> &files)
+{
+    const auto recalculating = [&files] {
+        return std::any_of(files.begin(), files.end(),
+                           [](const std::shared_ptr<clsFile> &file) { return file->LogsRecalculating(); });
+    };
+    if (!recalculating())
+        return;
+    // Events run meanwhile (the windows paint, the user's input waits): no open,
+    // download or close starts inside the wait.
+    const FileCommandScope running(this);
+    const WaitCursor wait;
+    const QDeadlineTimer deadline(clsFile::kRecalculationWaitMs);
+    for (const auto &file : files)
+        file->WaitForRecalculations(int(std::max<qint64>(deadline.remainingTime(), 0)));
 }
 
 bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
@@ -467,7 +494,11 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
     }
 
     bool saved = false;
-    const auto report = [&target](qint64 number, const QString &description) {
+    const auto report = [&target](qint64 number, QString description) {
+        // The first line names the file: the reason need not name it again.
+        const QString named = QStringLiteral(": ") + QDir::toNativeSeparators(target);
+        if (description.endsWith(named) && description.size() > named.size())
+            description.chop(named.size());
         ShowMessage(ReplaceIfPresent(LoadResStringEx(6530), QStringLiteral("^"), target)
                         + QStringLiteral("\r\n\r\n") + QString::number(number) + QStringLiteral(": ") + description,
                     MsgExclamation, gStrAppTitle);
