@@ -110,7 +110,7 @@ QList<SeedRun> seedsToRun()
     QList<SeedRun> runs;
     if (text.isEmpty()) {
         for (const SeedRun &run : kFixedSeeds)
-            runs.append({run.seed, steps > 0 ? steps : run.steps});
+            runs.append({run.seed, steps > 0 ? steps : run.steps, run.valueSteps});
         return runs;
     }
     for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
