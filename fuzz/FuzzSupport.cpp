@@ -161,8 +161,9 @@ bool Settle(clsFile &file)
     for (const auto &entry : file.InstrumentDatas) {
         entry.item->forEachLog([&](const clsLog &constLog) {
             auto &log = const_cast<clsLog &>(constLog);
+            // What the load has to tell reaches the user as the main window shows it.
             if (log.IntervalsToLoad && !log.IntervalsLoading)
-                log.CreateLoadThreads();
+                log.CreateLoadThreads([](const AppError &error) { gShell->messages.append(error.text()); });
             while (log.IntervalsLoading || log.IntervalsRecalculating) {
                 if (deadline.hasExpired())
                     Fail(QStringLiteral("the log \"%1\" did not come to rest within a minute").arg(log.Name));
@@ -221,7 +222,11 @@ void CheckFileInput(const QByteArray &bytes, const char *extension)
         return;
     }
     if (!Settle(file)) {
-        // Intervals that could not be read: the file must refuse to be saved.
+        // Intervals that could not be read: the user is told, and the file must
+        // refuse to be saved.
+        const QList<QString> messages = TakeMessages();
+        Check(!messages.isEmpty() && !messages.front().isEmpty(),
+              QStringLiteral("intervals that could not be loaded were left out without a word"));
         file.FileName = TempPath(QStringLiteral("incomplete.xml"));
         try {
             file.FileSave();

@@ -3,7 +3,8 @@
 // branding, the real background worker, a shell that only records messages,
 // settings and files in a temporary folder), opening a file the way the shell
 // does, and the checks every reader must pass:
-//   - a refused input keeps nothing and says why;
+//   - a refused input keeps nothing and says why, and intervals that could not be
+//     loaded are told;
 //   - an accepted input saves, and the saved file opens again with the same logs.
 // With the environment variable FUZZ_SAME_CONTENT=1 the reopened file must also
 // hold exactly the content that was saved (every value, flag and text); without
@@ -52,7 +53,8 @@ QList<QString> TakeMessages();
 // Brings every log of the file to rest: starts the loading of intervals still to
 // load and lets events run until no log loads or recalculates (aborts after a
 // minute). Answers false when a log could not load all its intervals (the file
-// then refuses to be saved, which is a refusal with a reason, not a fault).
+// then refuses to be saved, which is a refusal with a reason, not a fault); what
+// the load told the user is among the messages.
 bool Settle(clsFile &file);
 
 // Opens the input as a file with this extension, as the shell does, and checks

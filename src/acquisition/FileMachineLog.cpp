@@ -137,9 +137,9 @@ void readBandList(LineCursor &in, clsLog &log, clsValue &(clsLog::*store)(const 
 
 void readHeader(LineCursor &in, clsLog &log)
 {
-    log.FactoryCalibDate.setDate(in.next());
-    log.CalibDate.setDate(in.next());
-    log.CalibTime.setTime(in.next());
+    log.FactoryCalibDate.setFileDate(in.next());
+    log.CalibDate.setFileDate(in.next());
+    log.CalibTime.setFileTime(in.next());
     log.Criterion = in.whole16();
     log.Exchange = in.whole16();
 
@@ -184,15 +184,15 @@ void readHeader(LineCursor &in, clsLog &log)
         for (qint16 slot = 1; slot <= 7; ++slot)
             log.setLnNumberA(slot, in.whole16());
     }
-    log.StartDate.setDate(in.next());
-    log.StartTime.setTime(in.next());
+    log.StartDate.setFileDate(in.next());
+    log.StartTime.setFileTime(in.next());
 }
 
 void readStopLog(LineCursor &in, clsLog &log)
 {
     log.IsLoggingOverLoaded = in.next() == QLatin1String("1");
-    log.EndDate.setDate(in.next());
-    log.EndTime.setTime(in.next());
+    log.EndDate.setFileDate(in.next());
+    log.EndTime.setFileTime(in.next());
     readBandList(in, log, &clsLog::LeqCumA);
     readBandList(in, log, &clsLog::LminCumA);
     readBandList(in, log, &clsLog::LmaxCumA);
@@ -307,9 +307,9 @@ clsFile::ReaderResult clsFile::readMachineLog(const QString &strDataStream)
             readHeader(in, *log);
             readBlocks(text, in, *log);
         } catch (const AppError &e) {
-            // A value no field can hold: which one of which log, in a text that
-            // may run to many thousands of lines.
-            if (e.number() != ErrOverflow)
+            // A value no field can hold, or a time or date that is none: which one
+            // of which log, in a text that may run to many thousands of lines.
+            if (!IsValueError(e))
                 throw;
             throw LineValueError(e, log->Name, in.failedLine());
         }

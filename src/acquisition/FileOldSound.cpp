@@ -114,14 +114,17 @@ void storeInstrument(clsInsData &dataSet, const QString &item)
     dataSet.setInsName(dataSet.NameX);
 }
 
-// "... hh:mm ... dd/mm/yyyy" at fixed positions.
+// "... hh:mm ... dd/mm/yyyy" at fixed positions. A time or date that is none is
+// refused (a save would leave it out); a date of zeros is one never set.
 void storeDateTime(const QString &item, clsDate &date, clsTime &time)
 {
     time.Hours = WholeNumber32(MidText(item, 8, 2));
     time.Mins = WholeNumber32(MidText(item, 11, 2));
+    time.CheckFileTime();
     date.Day = WholeNumber16(MidText(item, 17, 2));
     date.Month = WholeNumber16(MidText(item, 20, 2));
     date.Year = WholeNumber16(MidText(item, 23, 4));
+    date.CheckFileDate();
 }
 
 // The value before a "%" found from a position on; nothing when there is none.
@@ -188,12 +191,14 @@ void readOctaveItem(clsLog &log, const QString &item, qint32 number)
         log.StartTime.Hours = WholeNumber32(MidText(item, colon + 2, 2));
         log.StartTime.Mins = WholeNumber32(MidText(item, colon + 5, 2));
         log.StartTime.Secs = WholeNumber32(MidText(item, colon + 8, 2));
+        log.StartTime.CheckFileTime();
         log.EndTime.Copy(log.StartTime);
         return;
     case 5:
         log.StartDate.Day = WholeNumber16(MidText(item, colon + 2, 2));
         log.StartDate.Month = WholeNumber16(MidText(item, colon + 5, 2));
         log.StartDate.Year = WholeNumber16(MidText(item, colon + 8, 2));
+        log.StartDate.CheckFileDate();
         log.EndDate.Copy(log.StartDate, 0);
         return;
     case 6: log.setFreqWeightA(MidText(item, colon + 1).trimmed()); return;
@@ -251,6 +256,7 @@ void storeClock(const QString &item, clsTime &time)
 {
     time.Hours = WholeNumber32(MidText(item, 1, 2));
     time.Mins = WholeNumber32(item.right(2));
+    time.CheckFileTime();
 }
 
 // A value of an interval row, stored into the row's interval.
@@ -408,8 +414,9 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
             try {
                 readItem(*dataSet, *log, item, number, layout);
             } catch (const AppError &e) {
-                // A value no field can hold: which one of which log.
-                if (e.number() != ErrOverflow)
+                // A value no field can hold, or a time or date that is none: which
+                // one of which log.
+                if (!IsValueError(e))
                     throw;
                 throw LineValueError(e, log->Name, items.lineOfLast());
             }

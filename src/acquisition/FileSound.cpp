@@ -33,17 +33,21 @@ private:
         for (int i = 0; i < n; ++i)
             mIn.item();
     }
+    // A date or time the file holds, refused when it is none (a save would
+    // leave it out); a date of zeros is one the meter never set.
     void readDate(clsDate &date)
     {
         date.Day = whole16();
         date.Month = whole16();
         date.Year = whole16();
+        date.CheckFileDate();
     }
     void readTime(clsTime &time)
     {
         time.Hours = whole32();
         time.Mins = whole32();
         time.Secs = whole32();
+        time.CheckFileTime();
     }
     // A plot flag of channel A, for both charts as the file records it; whether the
     // place can be shown is settled when the log's plottable flags are set.
@@ -82,8 +86,9 @@ void SoundFileReader::read(DataSets &dataSets)
         for (qint32 i = 1; i <= dataSetCount; ++i)
             readDataSet(dataSets);
     } catch (const AppError &e) {
-        // A value no field can hold: which one of which log.
-        if (e.number() != ErrOverflow || !mReading)
+        // A value no field can hold, or a time or date that is none: which one
+        // of which log.
+        if (!IsValueError(e) || !mReading)
             throw;
         throw LineValueError(e, mReading->Name, mIn.lineOfLast());
     }
@@ -199,6 +204,7 @@ void SoundFileReader::readGradwellInterval(clsLog &log, bool environment)
     interval.Initialize(log.objLogShared);
     interval.SampleTime.Hours = whole32();
     interval.SampleTime.Mins = whole32();
+    interval.SampleTime.CheckFileTime();
     if (environment) {
         readTime(interval.LminTimeA);
         readTime(interval.LmaxTimeA);

@@ -151,6 +151,12 @@ void clsInsData::RecalcValues(bool bFromAcquire)
                 log.RecalcValues(4);
             } else {
                 log.TakeDoseMeterLepdFromLevel();
+                // The compact layout holds what the meter gives, not all that is
+                // worked out from it (channel B's LEP,d and doses among it): a log
+                // read in it and not recalculated works that out, or it would show
+                // (and save the display choices of) less than it did when saved.
+                if (!bFromAcquire && log.UsesCompactLayout())
+                    log.WorkOutWhatTheCompactLayoutLeavesOut();
                 if (!log.IntervalsToLoad)
                     log.SetPlottableValues();
             }

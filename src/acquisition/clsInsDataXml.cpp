@@ -3,6 +3,8 @@
 #include "clsInsData.h"
 
 #include "basNumbers.h"
+#include "basShownText.h"
+#include "basStrings.h"
 #include "clsStringBuffer.h"
 
 namespace {
@@ -48,18 +50,27 @@ bool clsInsData::GetData(pugi::xml_node node, const XmlDocumentPtr &document)
         InsType = RoundToInt16(type);
     FirmwareVersion = GetAttrSingle(node, path, QStringLiteral("instrument-firmware"));
 
-    const pugi::xml_node logs = node.child("logs");
-    if (!logs)
-        return true;
+    // One instrument describes the data set: a second description would be lost.
+    try {
+        RefuseRepeatedElement(node, "instrument-detail", false);
+    } catch (const AppError &e) {
+        QString where = ReplaceIfPresent(LoadResStringEx(19127), QStringLiteral("^"), ShownName(NameX));
+        where = ReplaceIfPresent(where, QStringLiteral("*"), QStringLiteral("instrument-detail"));
+        throw AppError(e.number(), LoadResStringEx(19121) + QLatin1Char(' ') + where);
+    }
+
+    // The logs of every block that holds them, in order.
     qint32 position = 0;
-    for (pugi::xml_node element : logs.children("log")) {
-        ++position;
-        auto log = newLog();
-        if (!log->GetData(element, document)) {
-            LastSuccessful = position;
-            return false;
+    for (pugi::xml_node logs = node.child("logs"); logs; logs = logs.next_sibling("logs")) {
+        for (pugi::xml_node element : logs.children("log")) {
+            ++position;
+            auto log = newLog();
+            if (!log->GetData(element, document)) {
+                LastSuccessful = position;
+                return false;
+            }
+            AddLog(log);
         }
-        AddLog(log);
     }
     return true;
 }

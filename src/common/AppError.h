@@ -25,6 +25,7 @@ enum AppErrorNumber : qint64 {
     ErrDuplicateKey = 457,
     ErrPrinter = 482,
     ErrInvalidMode = 0x80040001LL,   // the model's own "invalid mode" error
+    ErrRepeated = 0x80040002LL,      // the model's own: what a file holds once is given twice
 };
 
 class AppError : public std::runtime_error {
@@ -34,7 +35,8 @@ public:
 
     qint64 number() const { return mNumber; }
     const QString &description() const { return mDescription; }
-    // "number: description", or the number alone when there is no description.
+    // "number: description", or the number alone when there is no description;
+    // for ErrRepeated the description alone.
     QString text() const;
 
     static QString standardDescription(qint64 number);

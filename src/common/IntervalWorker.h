@@ -1,8 +1,9 @@
 #pragma once
-// The background interval worker as the log sees it: three jobs and four events.
+// The background interval worker as the log sees it: three jobs and five events.
 // A job call only stores its arguments and queues the job, so it returns at once;
 // the job runs later on the worker thread and ends with exactly one event: its
-// result, or ThreadError. The events arrive on the thread of the receiver (queued
+// result, ThreadRecordError (a load that met a record it cannot read) or
+// ThreadError. The events arrive on the thread of the receiver (queued
 // signals). A worker serves one job; the client releases it in its handler of
 // that event (deleteLater). A worker released before its job has ended abandons
 // the job (Cancel): a queued job never starts, a running one stops at the next
@@ -197,6 +198,12 @@ signals:
     void ThreadLoadResults(const IntervalRecords &ReturnLogIntervals, qint32 iFr, qint32 iTo);
     void ThreadRecalcResults(const IntervalRecords &ReturnLogIntervals, const CumulativeResults &cumulative);
     void ThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
+    // A load that met a record it could not read (a number no field can hold, a
+    // time or date that is none, a field given twice): none of the job's records
+    // are handed back. iRecord is the record's number (from 1) and sField the field,
+    // as its path within the record's element ("ca/leq/f") or its tag in an
+    // old-format block ("SAMPLETIME"); empty when no one field is to blame.
+    void ThreadRecordError(qint32 iErrNo, const QString &sDescription, qint32 iRecord, const QString &sField);
 };
 
 // Cancels a worker's job, if any is still to end, and deletes the worker through

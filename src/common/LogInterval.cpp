@@ -18,3 +18,13 @@ void LnValues::set(int band, int position, double value)
     mValues.grow((band + 1) * Positions);
     mValues.put(i, value);
 }
+
+const LogInterval &NotLoadedRecord()
+{
+    static const LogInterval record = [] {
+        LogInterval r;
+        r.NotLoaded = true;
+        return r;
+    }();
+    return record;
+}

@@ -4,7 +4,7 @@
 //
 // Of each value pair the plain field holds the value in use and the field ending
 // in "v" the value as read from the file or instrument. A value of 0 stands for
-// "no value". Band arrays are indexed 0 (overall) to 33; a record holds only the
+// "no value" (a record NotLoaded holds none at all). Band arrays are indexed 0 (overall) to 33; a record holds only the
 // bands that were written, so a broadband record does not carry third-octave
 // arrays, and reading a band it does not hold answers 0.
 
@@ -142,5 +142,13 @@ struct LogInterval {
     double Pa2hB = 0, Pa2hBv = 0;
     bool OverloadedB = false;
 
+    // An interval whose record is not in: still to load, or in a range of the
+    // file that could not be loaded. It holds no values, no time and no date,
+    // and is shown as missing, never as an interval of zeros at midnight.
+    bool NotLoaded = false;
+
     bool operator==(const LogInterval &other) const = default;
 };
+
+// The record an interval not loaded reads as (NotLoaded set, nothing else).
+const LogInterval &NotLoadedRecord();

@@ -5,12 +5,6 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-const LogInterval kEmptyRecord{};
-
-} // namespace
-
 RecordSnapshot::RecordSnapshot(LogIntervalArray records)
 {
     if (records.size() > std::size_t(std::numeric_limits<qint32>::max()))
@@ -34,7 +28,7 @@ const LogInterval &RecordSnapshot::record(qint32 n) const
     const auto after = std::upper_bound(mParts.begin(), mParts.end(), n,
                                         [](qint32 i, const Part &part) { return i < part.first; });
     const Part &part = *(after - 1);
-    return part.records ? (*part.records)[std::size_t(n - part.first)] : kEmptyRecord;
+    return part.records ? (*part.records)[std::size_t(n - part.first)] : NotLoadedRecord();
 }
 
 LogIntervalArray RecordSnapshot::copy() const
@@ -45,7 +39,7 @@ LogIntervalArray RecordSnapshot::copy() const
         if (part.records)
             records.insert(records.end(), part.records->begin(), part.records->begin() + part.size);
         else
-            records.resize(records.size() + std::size_t(part.size));
+            records.resize(records.size() + std::size_t(part.size), NotLoadedRecord());
     }
     return records;
 }

@@ -22,7 +22,7 @@ using LogIntervalArray = std::vector<LogInterval>;
 class RecordSnapshot {
 public:
     // Records first to first + size - 1, held by `records` from its start; none
-    // (null) for records still to load, which read as empty records.
+    // (null) for records not loaded, which read as NotLoadedRecord().
     struct Part {
         qint32 first = 1;
         qint32 size = 0;
@@ -69,11 +69,11 @@ private:
 template <typename F>
 void RecordSnapshot::forEach(qint32 from, qint32 to, F &&f) const
 {
-    static const LogInterval empty{};
+    const LogInterval &missing = NotLoadedRecord();
     for (const Part &part : mParts) {
         const qint32 first = std::max(from, part.first);
         const qint32 last = std::min(to, part.first + part.size - 1);
         for (qint32 n = first; n <= last; ++n)
-            f(n, part.records ? (*part.records)[std::size_t(n - part.first)] : empty);
+            f(n, part.records ? (*part.records)[std::size_t(n - part.first)] : missing);
     }
 }

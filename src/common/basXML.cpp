@@ -687,14 +687,19 @@ QString XmlUnescape(const QString &text)
 // ---------------------------------------------------------------------------
 // Writers
 
+// A text is left out by what the file can hold of it: one made only of
+// characters XML cannot carry is written as an empty one would be, so a file
+// saved again from the file it was saved to holds the same.
 QString SetTagString(const QString &name, const QString &value)
 {
-    return omitString(name, value) ? QString() : element(name, XmlEscape(value));
+    const QString text = XmlEscape(value);
+    return omitString(name, text) ? QString() : element(name, text);
 }
 
 QString SetAttrString(const QString &name, const QString &value)
 {
-    return omitString(name, value) ? QString() : attribute(name, XmlEscape(value));
+    const QString text = XmlEscape(value);
+    return omitString(name, text) ? QString() : attribute(name, text);
 }
 
 QString SetTagInteger(const QString &name, qint16 value)
@@ -750,6 +755,18 @@ QString GetNodeText(pugi::xml_node node, const QString &name, XmlScope scope)
             }
     }
     return found ? elementContent(found, key) : QString();
+}
+
+void RefuseRepeatedElement(pugi::xml_node node, const char *name, bool plainOnly)
+{
+    bool seen = false;
+    for (pugi::xml_node child = node.child(name); child; child = child.next_sibling(name)) {
+        if (plainOnly && child.first_attribute())
+            continue;
+        if (seen)
+            throw AppError(ErrRepeated);
+        seen = true;
+    }
 }
 
 QString GetTagString(pugi::xml_node node, const QString &name, XmlScope scope)

@@ -169,6 +169,12 @@ QString SetAttrSingle(const QString &name, float value);
 enum class XmlScope { Subtree, Children };
 QString GetNodeText(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 
+// Raises AppError ErrRepeated when the node holds the element `name` more than
+// once among its direct children (with plainOnly, counting only elements without
+// attributes, as the readers of fields take those alone): a reader that takes one
+// of them would keep half of what the file holds, and a save would drop the rest.
+void RefuseRepeatedElement(pugi::xml_node node, const char *name, bool plainOnly = true);
+
 // GetNodeText, unescaped.
 QString GetTagString(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 // A number ("." or the locale's decimal separator) rounded to the nearest

@@ -197,6 +197,30 @@ void clsDate::setDate(const QString &strDate, const LocaleSeparators &separators
     }
 }
 
+void clsDate::setFileDate(const QString &strDate)
+{
+    setFileDate(strDate, CurrentSeparators());
+}
+
+void clsDate::setFileDate(const QString &strDate, const LocaleSeparators &separators)
+{
+    if (strDate.trimmed().isEmpty())
+        return;
+    // A text setDate cannot split leaves the fields as they are: a day of -1 tells.
+    clsDate read;
+    read.Day = -1;
+    read.setDate(strDate, separators);
+    if (read.Day == -1 || !read.IsDate())
+        throw AppError(ErrTypeMismatch);
+    *this = read;
+}
+
+void clsDate::CheckFileDate() const
+{
+    if (!(Day == 0 && Month == 0 && Year == 0) && !IsDate())
+        throw AppError(ErrTypeMismatch);
+}
+
 double clsDate::getDate(const clsTime *objTime) const
 {
     double value = 0;

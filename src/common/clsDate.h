@@ -62,6 +62,16 @@ public:
     // The same with the separators given (for code that must not read the globals).
     void setDate(const QString &strDate, const LocaleSeparators &separators);
 
+    // Reads a date as a data file holds it. An empty text is no date written and
+    // leaves the date as it is; any other text must be a date as setDate reads it,
+    // or error 13 is raised and nothing changes: a date a save would leave out is
+    // refused rather than lost.
+    void setFileDate(const QString &strDate);
+    void setFileDate(const QString &strDate, const LocaleSeparators &separators);
+    // Raises error 13 unless the fields hold a date, or 0/0/0, which the older
+    // formats write for a date never set: for readers that set the fields one by one.
+    void CheckFileDate() const;
+
     // The date value, plus the time of day of objTime when given. A date that is not
     // valid contributes nothing (so an invalid date with a time gives the time of day
     // alone, and without one gives 0). A time whose text is empty counts as no time;

@@ -146,22 +146,50 @@ void clsTime::setTime(const QString &strTime)
 
 void clsTime::setTime(const QString &strTime, QChar decimalSeparator)
 {
+    readTime(strTime, decimalSeparator);
+}
+
+bool clsTime::readTime(const QString &strTime, QChar decimalSeparator)
+{
     const qsizetype p1 = strTime.indexOf(QLatin1Char(':'));
     if (p1 < 0)
-        return;
+        return false;
     const qsizetype p2 = strTime.indexOf(QLatin1Char(':'), p1 + 1);
     const QString hoursText = strTime.left(p1);
     const QString minsText = p2 < 0 ? strTime.mid(p1 + 1) : strTime.mid(p1 + 1, p2 - p1 - 1);
     const QString secsText = p2 < 0 ? QString() : strTime.mid(p2 + 1);
     double hours = 0, mins = 0, secs = 0;
     if (!ParseNumber(hoursText, &hours, decimalSeparator) || !ParseNumber(minsText, &mins, decimalSeparator))
-        return;
+        return false;
     if (!secsText.isEmpty() && !ParseNumber(secsText, &secs, decimalSeparator))
-        return;
+        return false;
     const qint32 h = RoundToInt32(hours);
     const qint32 m = RoundToInt32(mins);
     const qint32 s = RoundToInt32(secs);
     Hours = h;
     Mins = m;
     Secs = s;
+    return true;
+}
+
+void clsTime::setFileTime(const QString &strTime)
+{
+    setFileTime(strTime, CurrentSeparators().decimal);
+}
+
+void clsTime::setFileTime(const QString &strTime, QChar decimalSeparator)
+{
+    if (strTime.trimmed().isEmpty())
+        return;
+    clsTime read;
+    if (!read.readTime(strTime, decimalSeparator))
+        throw AppError(ErrTypeMismatch);
+    read.CheckFileTime();
+    Copy(read);
+}
+
+void clsTime::CheckFileTime() const
+{
+    if (!IsFileTime())
+        throw AppError(ErrTypeMismatch);
 }

@@ -55,4 +55,20 @@ public:
     // The same with the locale's decimal separator given (for code that must not
     // read the global one).
     void setTime(const QString &strTime, QChar decimalSeparator);
+
+    // Reads a time as a data file holds it. An empty text is no time written and
+    // leaves the time as it is; any other text must be one the file can hold
+    // again ("h:m" or "h:m:s" as setTime reads it, hours not negative, minutes and
+    // seconds 0 to 59), or error 13 is raised and nothing changes: a time a save
+    // would leave out is refused rather than lost.
+    void setFileTime(const QString &strTime);
+    void setFileTime(const QString &strTime, QChar decimalSeparator);
+    // Whether the fields hold a time a data file can hold (hh_mm_ss is not empty).
+    bool IsFileTime() const { return Hours >= 0 && Mins >= 0 && Mins < 60 && Secs >= 0 && Secs < 60; }
+    // Raises error 13 unless IsFileTime: for readers that set the fields one by one.
+    void CheckFileTime() const;
+
+private:
+    // setTime's reading: false when the text is no "h:m" or "h:m:s" of numbers.
+    bool readTime(const QString &strTime, QChar decimalSeparator);
 };

@@ -63,11 +63,11 @@ void clsDoseLogSample::GetTagData(QString &strData)
 {
     Criterion = RoundToInt16(GetTagNumber(QStringLiteral("DOSECRITERION"), strData));
     Exchange = RoundToInt16(GetTagNumber(QStringLiteral("DOSEEXCHANGE"), strData));
-    SampleDate.setDate(GetTagValue(QStringLiteral("DOSESAMPLEDATE"), strData));
-    SampleTime.setTime(GetTagValue(QStringLiteral("DOSESAMPLETIME"), strData));
+    SampleDate.setFileDate(GetTagValue(QStringLiteral("DOSESAMPLEDATE"), strData));
+    SampleTime.setFileTime(GetTagValue(QStringLiteral("DOSESAMPLETIME"), strData));
     Note = GetTagValue(QStringLiteral("DOSENOTE"), strData);
     Leq.setValue(toSingle(GetTagNumber(QStringLiteral("DOSELEQ"), strData)));
-    Duration.setTime(GetTagValue(QStringLiteral("DOSEDURN"), strData));
+    Duration.setFileTime(GetTagValue(QStringLiteral("DOSEDURN"), strData));
     // Older files may leave the flag out or empty: the row is then not included,
     // as the log's own flags read. Any other text must be a truth value or a number.
     const QString flag = GetTagValue(QStringLiteral("DOSEINC"), strData);
@@ -79,13 +79,16 @@ void clsDoseLogSample::GetTagData(QString &strData)
 
 void clsDoseLogSample::GetData(pugi::xml_node objDoseLogSampleNode)
 {
+    // A field given twice would be kept half.
+    for (const char *name : {"cri", "ex", "date", "time", "note", "leq", "duration", "is-included"})
+        RefuseRepeatedElement(objDoseLogSampleNode, name);
     Criterion = GetTagInteger(objDoseLogSampleNode, QStringLiteral("cri"));
     Exchange = GetTagInteger(objDoseLogSampleNode, QStringLiteral("ex"));
-    SampleDate.setDate(GetTagString(objDoseLogSampleNode, QStringLiteral("date")));
-    SampleTime.setTime(GetTagString(objDoseLogSampleNode, QStringLiteral("time")));
+    SampleDate.setFileDate(GetTagString(objDoseLogSampleNode, QStringLiteral("date")));
+    SampleTime.setFileTime(GetTagString(objDoseLogSampleNode, QStringLiteral("time")));
     Note = GetTagString(objDoseLogSampleNode, QStringLiteral("note"));
     Leq.setValue(GetTagSingle(objDoseLogSampleNode, QStringLiteral("leq")));
-    Duration.setTime(GetTagString(objDoseLogSampleNode, QStringLiteral("duration")));
+    Duration.setFileTime(GetTagString(objDoseLogSampleNode, QStringLiteral("duration")));
     IsIncluded = GetTagBoolean(objDoseLogSampleNode, QStringLiteral("is-included"));
     DoseLeq = GetAttrSingle(objDoseLogSampleNode, QString(), QStringLiteral("dose-leq"));
 }

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using PeakSamples = KeyedCollection<std::shared_ptr<clsPeak>>;
@@ -378,6 +379,11 @@ public:
     void GetTagData(QString &strData);
     // Whether this log is written in the compact layout.
     bool UsesCompactLayout() const;
+    // Works out what a log read in the compact layout does not hold of what a
+    // recalculation works out (channel A's dose over the exposure time and LEP,d
+    // over the measured time, channel B's values from its levels), from what it
+    // holds, without recalculating it.
+    void WorkOutWhatTheCompactLayoutLeavesOut();
     // A reader's error with the log and the field it was reading named in its
     // description ("6: Overflow (log "Site A", field "sdt")").
     static AppError FieldError(const AppError &error, const QString &logName, const QString &field);
@@ -386,17 +392,26 @@ public:
     // Throws when the loading cannot start; when memory ran out for the
     // intervals, the log stays without them, marked incomplete. Memory that runs
     // out later, while a worker reads a range, ends the whole load the same way
-    // and is handed to onRefused (the caller names the file to the user); other
+    // and is handed to onRefused (the caller names the file to the user). A range
+    // holding a record that cannot be read (a number no field can hold, a time or
+    // date that is none, a field given twice) is not loaded: its intervals stay
+    // not loaded (shown as missing), the log is marked incomplete, and once the
+    // load has ended onRefused is handed one error naming the log, the first such
+    // interval and its field, and the intervals missing. Other
     // failures of a range only mark the log incomplete.
     using LoadRefusedHandler = std::function<void(const AppError &)>;
     void CreateLoadThreads(LoadRefusedHandler onRefused = {});
+    // The intervals of the last load that could not be loaded, as ranges of
+    // interval numbers (the whole log, 1 to 0, for an old-format log).
+    const std::vector<std::pair<qint32, qint32>> &FailedLoadRanges() const { return mFailedLoadRanges; }
     // Abandons the log's background work (the file is being closed): the load and
     // recalculation jobs, queued or running, are cancelled and stop at their next
     // record, their results never arrive, and recalculations waiting for the load
     // are dropped. Intervals not loaded stay to be loaded.
     void CancelBackgroundWork();
-    // A range of intervals could not be loaded: the log holds zero records in its
-    // place and must not be saved over the file it came from.
+    // A range of intervals could not be loaded: the log holds records not loaded
+    // in its place and must not be saved over the file it came from, nor its
+    // intervals be recalculated.
     bool IntervalsIncomplete = false;
     // The status-bar text of a worker's error.
     static QString ThreadErrorText(qint32 iErrNo, const QString &sDescription, qint16 iLine);
@@ -462,6 +477,19 @@ private:
     // go, the log stays without its intervals, and the load's caller is told.
     void refuseIntervals(const AppError &error);
     LoadRefusedHandler mOnLoadRefused;
+    // The first record of the load that could not be read, and every range the
+    // load had to leave out for one: told to the user once the load has ended.
+    struct RecordFailure {
+        qint64 number = 0;
+        QString description;
+        qint32 record = 0;
+        QString field;
+    };
+    std::optional<RecordFailure> mRecordFailure;
+    std::vector<std::pair<qint32, qint32>> mFailedLoadRanges;
+    void RecordNotRead(const RecordFailure &failure, qint32 iFr, qint32 iTo);
+    // The error handed to onRefused for the records of the load that could not be read.
+    AppError LoadFailureError() const;
     void StoreLoadedIntervals(const IntervalRecords &records, qint32 iFr, qint32 iTo);
     void ShowThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
     void LoadThreadFinished();

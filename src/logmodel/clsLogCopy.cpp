@@ -176,11 +176,11 @@ void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
         EndDate.Copy(lastInterval.SampleDate, days);
     }
 
-    // A copy taken before the source has all its intervals holds zeros where the
-    // missing ones belong: it must not pass for complete. A whole copy takes over
-    // the intervals still to come and loads them itself (started as any log's
-    // loading is); a zoomed copy, and a copy of a log that failed to load some,
-    // is incomplete.
+    // A copy taken before the source has all its intervals holds records not
+    // loaded where the missing ones belong: it must not pass for complete. A whole
+    // copy takes over the intervals still to come and loads them itself (started
+    // as any log's loading is); a zoomed copy, and a copy of a log that failed to
+    // load some, is incomplete.
     const bool pending = P.IntervalsToLoad || P.IntervalsLoading;
     if (pending && !zoomed) {
         IntervalsToLoad = true;
@@ -190,5 +190,12 @@ void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
         mStrFirstInterval = P.mStrFirstInterval;
         mStrMoreIntervals = P.mStrMoreIntervals;
     }
-    IntervalsIncomplete = P.IntervalsIncomplete || (pending && zoomed);
+    // A zoomed copy of a log that could not load some intervals is whole when
+    // none of them lies in its range.
+    bool missing = P.IntervalsIncomplete;
+    if (missing && zoomed && !pending) {
+        missing = false;
+        LogIntervals.Share().forEach([&missing](qint32, const LogInterval &r) { missing = missing || r.NotLoaded; });
+    }
+    IntervalsIncomplete = missing || (pending && zoomed);
 }

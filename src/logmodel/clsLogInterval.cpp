@@ -99,6 +99,7 @@ void clsLogInterval::forEachField(Visitor &&visit)
     visit(&I::DoseB, &R::DoseB, &R::DoseBv);
     visit(&I::Pa2hB, &R::Pa2hB, &R::Pa2hBv);
     visit(&I::OverloadedB, &R::OverloadedB);
+    visit(&I::NotLoaded, &R::NotLoaded);
 }
 
 void clsLogInterval::Copy(const clsLogInterval &P, bool blnNewShared)
@@ -192,7 +193,7 @@ void clsLogInterval::readFields(Reader &f, bool IsChannelBOn)
 {
     const qint16 last = shared().LastBand();
 
-    SampleTime.setTime(f.next());
+    SampleTime.setFileTime(f.next());
     for (std::vector<clsValue> *values : {&mLeqA, &mLminA, &mLmaxA}) {
         const float overall = f.number();
         band(*values, 0).setValue(overall);

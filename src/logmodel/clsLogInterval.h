@@ -49,6 +49,9 @@ public:
     clsValue Pa2hB;
     bool OverloadedA = false;
     bool OverloadedB = false;
+    // An interval whose record could not be loaded: no values, shown as missing
+    // (LogInterval::NotLoaded).
+    bool NotLoaded = false;
 
     // Binds the interval to the log's shared settings and makes empty band arrays
     // for the current mode. Other members keep their values.

@@ -13,9 +13,6 @@
 
 namespace {
 
-// What a record still to load reads as.
-const LogInterval kEmptyRecord{};
-
 // From this many records, letting go of them is left to the release thread: a
 // long log's records are hundreds of megabytes, a noticeable time to give back.
 constexpr std::size_t kReleasedInBackground = 16384;
@@ -64,7 +61,8 @@ void clsLogIntervals::release(std::vector<Run> &&runs)
 std::vector<LogInterval> &clsLogIntervals::writable(Run &run)
 {
     if (!run.records) {
-        run.records = makeRun(std::vector<LogInterval>(std::size_t(run.size)));
+        // Records not loaded stay so when others of their run are written.
+        run.records = makeRun(std::vector<LogInterval>(std::size_t(run.size), NotLoadedRecord()));
     } else if (run.records.use_count() > 1) {
         // A snapshot reads these records: the run takes a copy of its own.
         run.records = makeRun(std::vector<LogInterval>(run.records->begin(), run.records->begin() + run.size));
@@ -90,7 +88,7 @@ std::size_t clsLogIntervals::runOf(qint32 index) const noexcept
 const LogInterval &clsLogIntervals::recordAt(qint32 index) const noexcept
 {
     const Run &run = mRuns[runOf(index)];
-    return run.records ? (*run.records)[std::size_t(index - run.first)] : kEmptyRecord;
+    return run.records ? (*run.records)[std::size_t(index - run.first)] : NotLoadedRecord();
 }
 
 const LogInterval &clsLogIntervals::Record(qint32 index) const

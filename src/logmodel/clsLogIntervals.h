@@ -9,8 +9,9 @@
 // The records are held in runs of consecutive numbers: a range of records handed
 // over whole (a loaded range, a recalculation's result) becomes a run as it is,
 // so storing it never copies a long log's records on the main thread. Intervals
-// still to load (SetPendingSize) take no memory: they read as empty records
-// until their range is stored or one of them is written.
+// still to load (SetPendingSize) take no memory: they read as records not loaded
+// (LogInterval::NotLoaded) until their range is stored, and stay so when their
+// range could not be loaded.
 //
 // The runs' records are shared with snapshots (Share): the background
 // recalculation, the drawing of a long chart and the saving of a file read the
@@ -48,13 +49,14 @@ public:
 
     // Makes the store exactly iCount empty records; earlier records are dropped.
     void setArraySize(qint32 iCount);
-    // The same for intervals still to load: the empty records take no memory until
-    // their range is stored (copyData) or one of them is written (Record, Commit).
+    // The same for intervals still to load: their records read as not loaded and
+    // take no memory until their range is stored (copyData) or one of them is
+    // written (Record, Commit).
     void SetPendingSize(qint32 iCount);
     // A copy of records 1 to Count (index 0 of the result is record 1).
     std::vector<LogInterval> GetData() const;
     // Records 1 to Count as they are now, shared rather than copied (records
-    // still to load read as empty records there too).
+    // not loaded read as such there too).
     RecordSnapshot Share() const;
     // Stores records iFr to iTo under their own numbers: newLogIntervals[n - iFr]
     // is record n. With iFr 0 the store becomes exactly the given records (the
@@ -91,7 +93,8 @@ public:
     // the background recalculation all go by this.
     const CutRangeSet &CutRanges() const;
     // Interval `index` (1 to Count) as stored, or nullptr outside that range:
-    // for views that read whatever intervals are there at the moment they draw.
+    // for views that read whatever intervals are there at the moment they draw
+    // (one not loaded is NotLoaded, and shown as missing).
     const LogInterval *RecordIfPresent(qint32 index) const noexcept
     {
         return index >= 1 && index <= mLngCount ? &recordAt(index) : nullptr;
@@ -104,8 +107,7 @@ public:
 
 private:
     // Records first to first + size - 1, the first `size` records of the array;
-    // without an array (size > 0) they are still to load and read as empty
-    // records. An array a snapshot shares is only read (and may be longer than
+    // without an array (size > 0) they are not loaded and read as such. An array a snapshot shares is only read (and may be longer than
     // the run, after a split); one the store alone holds is exactly the run.
     struct Run {
         qint32 first = 1;

@@ -7,6 +7,7 @@
 #include "BackgroundRelease.h"
 #include "ShellServices.h"
 #include "basShared.h"
+#include "basShownText.h"
 #include "basStrings.h"
 
 #include <QDeadlineTimer>
@@ -41,6 +42,9 @@ QString clsLog::ThreadErrorText(qint32 iErrNo, const QString &sDescription, qint
     QString text = QStringLiteral("  ");
     if (iLine != 0)
         text += QStringLiteral("Line: ") + QString::number(iLine) + QStringLiteral(". ");
+    // What a file gives twice is told in words alone, as AppError tells it.
+    if (iErrNo == qint32(ErrRepeated) && !sDescription.isEmpty())
+        return text + sDescription + QStringLiteral("  ");
     return text + QString::number(iErrNo) + QStringLiteral(": ") + sDescription + QStringLiteral("  ");
 }
 
@@ -53,6 +57,8 @@ void clsLog::CreateLoadThreads(LoadRefusedHandler onRefused)
     IntervalsLoading = true;
     // Every range is loaded afresh, so what an abandoned attempt left out comes in now.
     IntervalsIncomplete = false;
+    mRecordFailure.reset();
+    mFailedLoadRanges.clear();
     EnableMenusAndButtons(-1);
     mIntLoadThreadsDone = 0;
     mLoadThreads.clear();
@@ -102,6 +108,14 @@ void clsLog::CreateLoadThreads(LoadRefusedHandler onRefused)
                         return;
                     mLoadThreads[std::size_t(k)].reset();
                     StoreLoadedIntervals(records, from, to);
+                });
+        connect(w, &IntervalWorker::ThreadRecordError, this,
+                [this, k, current, iFr, iTo](qint32 number, const QString &description, qint32 record,
+                                             const QString &field) {
+                    if (!current())
+                        return;
+                    mLoadThreads[std::size_t(k)].reset();
+                    RecordNotRead(RecordFailure{number, description, record, field}, iFr, iTo);
                 });
         connect(w, &IntervalWorker::ThreadError, this,
                 [this, k, current](qint32 number, const QString &description, qint16 line) {
@@ -199,10 +213,54 @@ void clsLog::StoreLoadedIntervals(const IntervalRecords &records, qint32 iFr, qi
     }
 }
 
+void clsLog::RecordNotRead(const RecordFailure &failure, qint32 iFr, qint32 iTo)
+{
+    if (!mRecordFailure) {
+        mRecordFailure = failure;
+        // The event carries the number in 32 bits: the model's own numbers are wider.
+        if (failure.number == qint32(ErrRepeated))
+            mRecordFailure->number = ErrRepeated;
+    }
+    // An old-format log's intervals are one range: none of them came in.
+    mFailedLoadRanges.emplace_back(iFr == 0 ? 1 : iFr, iFr == 0 ? 0 : iTo);
+    // The status bar names the record on one line; the message at the end of the
+    // load says what shows as missing too.
+    const AppError error = LoadFailureError();
+    ShowThreadError(qint32(failure.number), error.description().section(QLatin1Char('\r'), 0, 0), 0);
+}
+
+AppError clsLog::LoadFailureError() const
+{
+    if (!mRecordFailure)
+        return AppError(ErrInternal);
+    const RecordFailure &f = *mRecordFailure;
+    // The log, the interval and its field, as the readers name a field.
+    QString where = ReplaceIfPresent(LoadResStringEx(f.field.isEmpty() ? 19125 : 19120), QStringLiteral("^"),
+                                     ShownName(Name));
+    where = ReplaceIfPresent(where, QStringLiteral("#"), QString::number(f.record));
+    where = ReplaceIfPresent(where, QStringLiteral("*"), f.field);
+    const QString what = f.number == ErrRepeated ? LoadResStringEx(19121) : f.description;
+    // Which intervals show as missing for it.
+    QStringList ranges;
+    for (const auto &[from, to] : mFailedLoadRanges) {
+        if (to < from)
+            ranges.append(LoadResStringEx(19124));
+        else if (from == to)
+            ranges.append(QString::number(from));
+        else
+            ranges.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19123), QStringLiteral("^"),
+                                                            QString::number(from)),
+                                           QStringLiteral("*"), QString::number(to)));
+    }
+    const QString missing = ReplaceIfPresent(LoadResStringEx(19122), QStringLiteral("^"),
+                                             ranges.join(QStringLiteral(", ")));
+    return AppError(f.number, what + QLatin1Char(' ') + where + QStringLiteral("\r\n\r\n") + missing);
+}
+
 void clsLog::ShowThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine)
 {
     SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(iErrNo, sDescription, iLine));
-    // The range stays zero-filled: the log must not pass for complete.
+    // The range stays not loaded: the log must not pass for complete.
     IntervalsIncomplete = true;
     LoadThreadFinished();
 }
@@ -229,6 +287,13 @@ void clsLog::LoadThreadFinished()
         startPendingRecalculation();
     else
         reportIfNoneBusy(7019);
+    // Records that could not be read are told once, for the whole load, naming
+    // the first of them and what shows as missing.
+    if (mRecordFailure) {
+        const LoadRefusedHandler tell = std::exchange(mOnLoadRefused, LoadRefusedHandler());
+        if (tell)
+            tell(LoadFailureError());
+    }
 }
 
 void clsLog::startPendingRecalculation()
@@ -339,6 +404,13 @@ void clsLog::RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint1
     RecalcThread.reset();
     IntervalsRecalculating = false;
     SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(iErrNo, sDescription, iLine));
+    // A full recalculation whose intervals cannot be worked out (a level whose
+    // energy no number holds) fails again however often it is tried: the log
+    // counts as calculated as far as it can be, its values standing as they are,
+    // so that opening its file again keeps them rather than working them out
+    // afresh from its overall values alone, before its intervals are in.
+    if (mLngCalcMode == 4)
+        FullyCalculated = true;
     if (!mPendingRecalcModes.empty())
         startPendingRecalculation();
     else

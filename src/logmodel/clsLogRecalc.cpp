@@ -6,8 +6,22 @@
 #include "ShellServices.h"
 #include "basAcoustics.h"
 #include "basShared.h"
+#include "basShownText.h"
+#include "basStrings.h"
 
 #include <cmath>
+
+namespace {
+
+// A value worked out that no number a level holds (an overflowed dose) is no
+// value, as a data file holding it reads back: never one shown or kept that a
+// save cannot write.
+float worked(float v)
+{
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+} // namespace
 
 std::optional<float> clsLog::measuredTime(const char *unit) const
 {
@@ -202,26 +216,36 @@ void clsLog::RecalcValues(qint32 iCalcMode)
         EnableMenusAndButtons(-1);
         return;
     }
+    // Intervals that could not be loaded have no values: worked out without them,
+    // the log's values would be those of part of it. It keeps the values it has,
+    // and the user is told.
+    if (iCalcMode != 0 && IntervalsIncomplete && LogIntervals.Count() != 0) {
+        mPendingRecalcModes.clear();
+        SetStatusPanel(QStringLiteral("Error"),
+                       ReplaceIfPresent(LoadResStringEx(19126), QStringLiteral("^"), ShownName(Name)));
+        EnableMenusAndButtons(-1);
+        return;
+    }
     mLngCalcMode = iCalcMode;
     if (iCalcMode == 0) {
         mBlnForce = true;
-        mLepdETCumA.setCalcValue(CalcLepd(true, true));
-        mDoseETCumA.setCalcValue(CalcDose(true, true));
+        mLepdETCumA.setCalcValue(worked(CalcLepd(true, true)));
+        mDoseETCumA.setCalcValue(worked(CalcDose(true, true)));
         if (IsBrevanMeter()) {
             LepdETCumB.setCalcValue(0);
             DoseETCumB.setCalcValue(0);
         } else {
-            LepdETCumB.setCalcValue(CalcLepd(false, true));
-            DoseETCumB.setCalcValue(CalcDose(false, true));
+            LepdETCumB.setCalcValue(worked(CalcLepd(false, true)));
+            DoseETCumB.setCalcValue(worked(CalcDose(false, true)));
         }
         // Everything else reckoned over the exposure time follows it: the TWA
         // of the new dose, and the hand-held meters' Pa²h.
         if (IsTaveraMeter()) {
-            mPa2hCumA.setCalcValue(CalcPa2h(true));
+            mPa2hCumA.setCalcValue(worked(CalcPa2h(true)));
             if (IsChannelBOn)
-                Pa2hCumB.setCalcValue(CalcPa2h(false));
+                Pa2hCumB.setCalcValue(worked(CalcPa2h(false)));
         }
-        mObjTWACumA.setCalcValue(CalcTWACumA());
+        mObjTWACumA.setCalcValue(worked(CalcTWACumA()));
         emit LogValuesChanged();
         return;
     }
@@ -330,6 +354,26 @@ void clsLog::startBackgroundRecalc()
     RecalcThread->RecalcIntervals(std::move(request));
 }
 
+void clsLog::WorkOutWhatTheCompactLayoutLeavesOut()
+{
+    // As CompleteRecalcProcess works them out: channel A's dose over the exposure
+    // time and LEP,d over the measured time, and channel B's values from its
+    // levels. What the layout holds stays as read.
+    if (!KeepBrevanMachineValues() || mDoseETCumA.CalcValue() == 0)
+        mDoseETCumA.setCalcValue(worked(CalcDose(true, true)));
+    mLepdMTCumA.setCalcValue(worked(CalcLepd(true, false)));
+    if (IsChannelBOn) {
+        const bool brevan = IsBrevanMeter();
+        LepdETCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, true)));
+        LepdMTCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, false)));
+        SELCumB.setCalcValue(worked(CalcSEL(false)));
+        Pa2hCumB.setCalcValue(worked(CalcPa2h(false)));
+        DoseMTCumB.setCalcValue(worked(CalcDose(false, false)));
+        DoseETCumB.setCalcValue(worked(brevan ? 0.0f : CalcDose(false, true)));
+        DoseHourB.setCalcValue(worked(brevan ? 0.0f : CalcDoseHour(false)));
+    }
+}
+
 void clsLog::TakeDoseMeterLepdFromLevel()
 {
     if (!IsOldDoseMeter())
@@ -346,37 +390,39 @@ void clsLog::CompleteRecalcProcess()
     // over the exposure time then comes from that level over the log's exposure
     // time, as any log's does (not the measured time's LEP,d under its name).
     if (IsOldDoseMeter())
-        LeqCumA(0).setCalcValue(CalcLeqFromLepd(true));
-    mLepdETCumA.setCalcValue(CalcLepd(true, true));
-    mLepdMTCumA.setCalcValue(CalcLepd(true, false));
-    mSELCumA.setCalcValue(CalcSEL(true));
+        LeqCumA(0).setCalcValue(worked(CalcLeqFromLepd(true)));
+    mLepdETCumA.setCalcValue(worked(CalcLepd(true, true)));
+    mLepdMTCumA.setCalcValue(worked(CalcLepd(true, false)));
+    mSELCumA.setCalcValue(worked(CalcSEL(true)));
     // The dose over the measured time first: the one over the exposure time is
     // that dose spread over the exposure time.
-    mDoseMTCumA.setCalcValue(CalcDose(true, false));
+    mDoseMTCumA.setCalcValue(worked(CalcDose(true, false)));
     // An instrument's own value is kept where it gave one: none (0) is worked
     // out as any log's is.
     const bool keep = KeepBrevanMachineValues();
     if (!keep || mPa2hCumA.CalcValue() == 0)
-        mPa2hCumA.setCalcValue(CalcPa2h(true));
+        mPa2hCumA.setCalcValue(worked(CalcPa2h(true)));
     if (!keep || mDoseETCumA.CalcValue() == 0)
-        mDoseETCumA.setCalcValue(CalcDose(true, true));
+        mDoseETCumA.setCalcValue(worked(CalcDose(true, true)));
     if (!keep || mDoseHourA.CalcValue() == 0)
-        mDoseHourA.setCalcValue(CalcDoseHour(true));
-    mObjTWACumA.setCalcValue(CalcTWACumA());
+        mDoseHourA.setCalcValue(worked(CalcDoseHour(true)));
+    mObjTWACumA.setCalcValue(worked(CalcTWACumA()));
 
     if (IsChannelBOn) {
         const bool brevan = IsBrevanMeter();
-        LepdETCumB.setCalcValue(brevan ? 0.0f : CalcLepd(false, true));
-        LepdMTCumB.setCalcValue(brevan ? 0.0f : CalcLepd(false, false));
-        SELCumB.setCalcValue(CalcSEL(false));
-        Pa2hCumB.setCalcValue(CalcPa2h(false));
-        DoseMTCumB.setCalcValue(CalcDose(false, false));
-        DoseETCumB.setCalcValue(brevan ? 0.0f : CalcDose(false, true));
-        DoseHourB.setCalcValue(brevan ? 0.0f : CalcDoseHour(false));
+        LepdETCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, true)));
+        LepdMTCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, false)));
+        SELCumB.setCalcValue(worked(CalcSEL(false)));
+        Pa2hCumB.setCalcValue(worked(CalcPa2h(false)));
+        DoseMTCumB.setCalcValue(worked(CalcDose(false, false)));
+        DoseETCumB.setCalcValue(worked(brevan ? 0.0f : CalcDose(false, true)));
+        DoseHourB.setCalcValue(worked(brevan ? 0.0f : CalcDoseHour(false)));
     }
     if (mLngCalcMode == 3 || mLngCalcMode == 4)
         SetPlottableValues();
-    if (mLngCalcMode == 4)
+    // Only a recalculation that had the intervals worked them out: one made while
+    // they are still to load leaves them as the file holds them.
+    if (mLngCalcMode == 4 && !IntervalsToLoad)
         FullyCalculated = true;
     emit LogValuesChanged();
 }

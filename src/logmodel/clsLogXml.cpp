@@ -250,12 +250,20 @@ class LogFieldReader {
 public:
     static constexpr XmlScope kOwn = XmlScope::Children;
 
-    QString text(pugi::xml_node n, const char *name) { return GetTagString(n, at(name), kOwn); }
-    qint16 integer(pugi::xml_node n, const char *name) { return GetTagInteger(n, at(name), kOwn); }
-    qint32 long32(pugi::xml_node n, const char *name) { return GetTagLong(n, at(name), kOwn); }
+    // A field given twice is refused: taking the first would keep half of it.
+    QString text(pugi::xml_node n, const char *name) { return GetTagString(n, once(n, name), kOwn); }
+    qint16 integer(pugi::xml_node n, const char *name) { return GetTagInteger(n, once(n, name), kOwn); }
+    qint32 long32(pugi::xml_node n, const char *name) { return GetTagLong(n, once(n, name), kOwn); }
     float level(pugi::xml_node n, const char *name) { return level(n, QLatin1String(name)); }
-    bool flag(pugi::xml_node n, const char *name) { return GetTagBoolean(n, at(name), kOwn); }
-    float level(pugi::xml_node n, const QString &name) { return GetTagSingle(n, at(name), kOwn); }
+    bool flag(pugi::xml_node n, const char *name) { return GetTagBoolean(n, once(n, name), kOwn); }
+    float level(pugi::xml_node n, const QString &name) { return GetTagSingle(n, once(n, name), kOwn); }
+    // The one element of a name that holds others (none when absent); plainOnly as
+    // for RefuseRepeatedElement.
+    pugi::xml_node block(pugi::xml_node n, const char *name, bool plainOnly = true)
+    {
+        once(n, QLatin1String(name), plainOnly);
+        return n.child(name);
+    }
     // The element whose fields are read next ("ca", "ca/leq"; empty: the log's own).
     void within(const QString &element) { mElement = element; }
     // Marks the part of the element read next by other means.
@@ -269,6 +277,13 @@ private:
         return name;
     }
     QString at(const char *name) { return at(QString(QLatin1String(name))); }
+    QString once(pugi::xml_node n, const QString &name, bool plainOnly = true)
+    {
+        at(name);
+        RefuseRepeatedElement(n, name.toUtf8().constData(), plainOnly);
+        return name;
+    }
+    QString once(pugi::xml_node n, const char *name) { return once(n, QString(QLatin1String(name))); }
 
     QString mElement;
     QString mField;
@@ -278,7 +293,8 @@ AppError clsLog::FieldError(const AppError &error, const QString &logName, const
 {
     QString where = ReplaceIfPresent(LoadResStringEx(19009), QStringLiteral("^"), ShownName(logName));
     where = ReplaceIfPresent(where, QStringLiteral("*"), field);
-    return AppError(error.number(), error.description() + QLatin1Char(' ') + where);
+    const QString what = error.number() == ErrRepeated ? LoadResStringEx(19121) : error.description();
+    return AppError(error.number(), what + QLatin1Char(' ') + where);
 }
 
 bool clsLog::GetData(pugi::xml_node node, const XmlDocumentPtr &document)
@@ -304,13 +320,13 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
     Criterion = r.integer(node, "cri");
     Exchange = r.integer(node, "ex");
     Note = r.text(node, "note");
-    FactoryCalibDate.setDate(r.text(node, "fdt"));
-    CalibDate.setDate(r.text(node, "cdt"));
-    CalibTime.setTime(r.text(node, "ctm"));
-    StartDate.setDate(r.text(node, "sdt"));
-    StartTime.setTime(r.text(node, "stm"));
-    EndDate.setDate(r.text(node, "edt"));
-    EndTime.setTime(r.text(node, "etm"));
+    FactoryCalibDate.setFileDate(r.text(node, "fdt"));
+    CalibDate.setFileDate(r.text(node, "cdt"));
+    CalibTime.setFileTime(r.text(node, "ctm"));
+    StartDate.setFileDate(r.text(node, "sdt"));
+    StartTime.setFileTime(r.text(node, "stm"));
+    EndDate.setFileDate(r.text(node, "edt"));
+    EndTime.setFileTime(r.text(node, "etm"));
     MeasurementTimeFromInstrument = r.long32(node, "mti");
     IsLoggingOverLoaded = r.flag(node, "ol");
     Interval = r.long32(node, "interval");
@@ -321,7 +337,7 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
     Range = r.text(node, "rng");
 
     const int last = objLogShared->LastBand();
-    if (const pugi::xml_node ca = node.child("ca")) {
+    if (const pugi::xml_node ca = r.block(node, "ca")) {
         r.within(QStringLiteral("ca"));
         setTimeWeightA(r.text(ca, "tw"));
         setFreqWeightA(r.text(ca, "fw"));
@@ -333,12 +349,13 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
             if (measured != mFreqWeightA)
                 mMeasuredFreqWeightA = measured;
         }
-        if (const pugi::xml_node lavg = ca.child("lavg"))
+        if (const pugi::xml_node lavg = r.block(ca, "lavg"))
             mObjLAvgCumA.setValue(r.level(ca, "lavg"));
         const std::pair<const char *, std::vector<clsValue> *> levels[] = {
             {"leq", &mLeqCumA}, {"lmin", &mLminCumA}, {"lmax", &mLmaxCumA}};
         for (const auto &[name, values] : levels) {
-            if (const pugi::xml_node container = ca.child(name)) {
+            r.within(QStringLiteral("ca"));
+            if (const pugi::xml_node container = r.block(ca, name)) {
                 r.within(QStringLiteral("ca/") + QLatin1String(name));
                 for (int b = 0; b <= last; ++b)
                     band(*values, b).setValue(
@@ -347,12 +364,12 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         }
         r.within(QStringLiteral("ca"));
         mPeakCumA.setValue(r.level(ca, "peak"));
-        LminCumDateA.setDate(r.text(ca, "lmindt"));
-        LminCumTimeA.setTime(r.text(ca, "lmintm"));
-        LmaxCumDateA.setDate(r.text(ca, "lmaxdt"));
-        LmaxCumTimeA.setTime(r.text(ca, "lmaxtm"));
-        PeakCumDateA.setDate(r.text(ca, "peakdt"));
-        PeakCumTimeA.setTime(r.text(ca, "peaktm"));
+        LminCumDateA.setFileDate(r.text(ca, "lmindt"));
+        LminCumTimeA.setFileTime(r.text(ca, "lmintm"));
+        LmaxCumDateA.setFileDate(r.text(ca, "lmaxdt"));
+        LmaxCumTimeA.setFileTime(r.text(ca, "lmaxtm"));
+        PeakCumDateA.setFileDate(r.text(ca, "peakdt"));
+        PeakCumTimeA.setFileTime(r.text(ca, "peaktm"));
         mDoseMTCumA.setValue(r.level(ca, "dose"));
         mDoseETCumA.setValue(r.level(ca, "edose"));
         mLepdETCumA.setValue(r.level(ca, "lex"));
@@ -364,7 +381,8 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         mPa2hCumA.setValue(r.level(ca, "pa2h"));
         for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n) {
             const QByteArray name = "ln" + QByteArray::number(n);
-            const pugi::xml_node ln = ca.child(name.constData());
+            r.within(QStringLiteral("ca"));
+            const pugi::xml_node ln = r.block(ca, name.constData(), false);
             if (!ln)
                 continue;
             r.within(QStringLiteral("ca/") + QLatin1String(name));
@@ -382,7 +400,7 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         r.within(QString());
     }
 
-    if (const pugi::xml_node cb = node.child("cb")) {
+    if (const pugi::xml_node cb = r.block(node, "cb")) {
         r.within(QStringLiteral("cb"));
         IsChannelBOn = true;
         setTimeWeightB(r.text(cb, "tw"));
@@ -401,8 +419,11 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         r.within(QString());
     }
 
-    if (const pugi::xml_node list = node.child("dl-intvls")) {
-        r.reading(QStringLiteral("dl-intvls"));
+    // The lists are read from every block that holds them, in order: a file with
+    // two blocks of intervals has the intervals of both (and a save writes them
+    // as one).
+    r.reading(QStringLiteral("dl-intvls"));
+    for (pugi::xml_node list = node.child("dl-intvls"); list; list = list.next_sibling("dl-intvls")) {
         for (pugi::xml_node item : list.children("dl-intvl")) {
             SaveDoseCalc = true;
             auto sample = std::make_shared<clsDoseLogSample>();
@@ -410,37 +431,43 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
             DoseLogIntervals.add(sample);
         }
     }
-    if (const pugi::xml_node list = node.child("peak-intvls")) {
-        r.reading(QStringLiteral("peak-intvls"));
+    r.reading(QStringLiteral("peak-intvls"));
+    for (pugi::xml_node list = node.child("peak-intvls"); list; list = list.next_sibling("peak-intvls")) {
         for (pugi::xml_node item : list.children("peak-intvl")) {
             auto peak = std::make_shared<clsPeak>();
             peak->GetData(item);
             Peaks.add(peak);
         }
     }
-    if (const pugi::xml_node cuts = node.child("cutintvls")) {
-        r.reading(QStringLiteral("cutintvls"));
+    r.reading(QStringLiteral("cutintvls"));
+    bool cutsRead = false;
+    for (pugi::xml_node cuts = node.child("cutintvls"); cuts; cuts = cuts.next_sibling("cutintvls")) {
         const QString incl = GetAttrString(cuts, QString(), QStringLiteral("incl"));
         double v = 0;
-        LogIntervals.IntervalsToBeIncluded = ParseFileNumber(incl, &v) ? v != 0 : incl.toUpper() == QLatin1String("TRUE");
+        const bool included = ParseFileNumber(incl, &v) ? v != 0 : incl.toUpper() == QLatin1String("TRUE");
+        // Ranges are kept or left out as one: blocks that disagree cannot be both.
+        if (cutsRead && included != LogIntervals.IntervalsToBeIncluded)
+            throw AppError(ErrRepeated);
+        LogIntervals.IntervalsToBeIncluded = included;
+        cutsRead = true;
         for (pugi::xml_node item : cuts.children("cutintvl"))
             LogIntervals.CutIntervals.append(XmlUnescape(GetNodeText(item, QStringLiteral("cutintvl"))));
     }
-    if (const pugi::xml_node disp = node.child("disp")) {
-        r.reading(QStringLiteral("disp"));
+    r.reading(QStringLiteral("disp"));
+    if (const pugi::xml_node disp = r.block(node, "disp"))
         objLogOptions.GetData(disp, mLnNumberA);
-    }
 
-    if (const pugi::xml_node intvls = node.child("intvls")) {
-        r.reading(QStringLiteral("intvls"));
+    r.reading(QStringLiteral("intvls"));
+    if (node.child("intvls")) {
         // A long log has a million of them, scattered through a document of
         // gigabytes: gathering them takes a noticeable moment, so the window
         // keeps painting meanwhile.
         mObjIntervalNodes = IntervalNodeList{
-            document, RunOffMainThread(std::function<std::vector<pugi::xml_node>()>([intvls] {
+            document, RunOffMainThread(std::function<std::vector<pugi::xml_node>()>([node] {
                 std::vector<pugi::xml_node> nodes;
-                for (pugi::xml_node item : intvls.children("intvl"))
-                    nodes.push_back(item);
+                for (pugi::xml_node intvls = node.child("intvls"); intvls; intvls = intvls.next_sibling("intvls"))
+                    for (pugi::xml_node item : intvls.children("intvl"))
+                        nodes.push_back(item);
                 return nodes;
             }))};
         mLngIntervalNodeCount = qint32(mObjIntervalNodes.nodes.size());

@@ -24,7 +24,7 @@ QString clsPeak::SetTagData() const
 
 void clsPeak::GetTagData(QString &strData)
 {
-    PeakTime.setTime(GetTagValue(QStringLiteral("PEAKTIME"), strData));
+    PeakTime.setFileTime(GetTagValue(QStringLiteral("PEAKTIME"), strData));
     // The numeric form comes back with the locale's decimal separator, which
     // ParseNumber accepts; it is always a number ("0" for none).
     SampleDuration = SingleOf(GetTagNumber(QStringLiteral("DURATION"), strData));
@@ -32,6 +32,9 @@ void clsPeak::GetTagData(QString &strData)
 
 void clsPeak::GetData(pugi::xml_node objPeakSampleNode)
 {
-    PeakTime.setTime(GetTagString(objPeakSampleNode, QStringLiteral("peaktm")));
+    // A field given twice would be kept half.
+    for (const char *name : {"peaktm", "duration"})
+        RefuseRepeatedElement(objPeakSampleNode, name);
+    PeakTime.setFileTime(GetTagString(objPeakSampleNode, QStringLiteral("peaktm")));
     SampleDuration = GetTagSingle(objPeakSampleNode, QStringLiteral("duration"));
 }

@@ -152,7 +152,8 @@ QString IntervalTableModel::TextMatrix(int row, int col) const
             return PeakText(row, column);
     }
     const LogInterval *record = IntervalOfRow(row);
-    if (!record)
+    // An interval not loaded is a row of empty cells: no time, no values.
+    if (!record || record->NotLoaded)
         return {};
     if (col == 0) {
         clsTime t;

@@ -97,9 +97,10 @@ public:
             return std::nullopt;
         const LogChartSeries &series = mLayout.series[std::size_t(column - 1)];
         const bool cut = mCut.IsIntervalCut(row);
+        const LogInterval &record = mRecords.record(row);
         const std::optional<float> v = IsFlatLogChartSeries(series)
-            ? (cut ? std::nullopt : mFlat[std::size_t(column - 1)])
-            : LogChartRecordValue(series, mRecords.record(row), cut, mBandIndex);
+            ? (cut || record.NotLoaded ? std::nullopt : mFlat[std::size_t(column - 1)])
+            : LogChartRecordValue(series, record, cut, mBandIndex);
         return v ? std::optional<double>(double(*v)) : std::nullopt;
     }
 
@@ -107,7 +108,8 @@ public:
     {
         if (row < 1 || row > mRecords.count())
             return {};
-        return ChartRowLabel(mRecords.record(row).SampleTime, mInterval);
+        const LogInterval &record = mRecords.record(row);
+        return record.NotLoaded ? QString() : ChartRowLabel(record.SampleTime, mInterval);
     }
 
     std::shared_ptr<const ChartRowSource> Frozen() const override
@@ -161,7 +163,7 @@ public:
     QString RowLabel(int row) const override
     {
         const LogInterval *r = record(row);
-        return r ? ChartRowLabel(r->SampleTime, mInterval) : QString();
+        return r && !r->NotLoaded ? ChartRowLabel(r->SampleTime, mInterval) : QString();
     }
 
     // The records of the moment the chart was drawn, shared with the log (none

@@ -164,7 +164,7 @@ std::optional<float> LogChartValue(const clsLog &log, const LogChartSeries &seri
 {
     if (!IsFlatLogChartSeries(series))
         return LogChartRecordValue(series, record, excluded, bandIndex);
-    if (excluded)
+    if (excluded || record.NotLoaded)
         return std::nullopt;
     // The log keeps its Ln values for channel A only; one it does not show (of
     // a zoomed copy, or of a log whose ranges leave intervals out) is no line.

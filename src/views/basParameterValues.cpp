@@ -153,6 +153,9 @@ ParameterValue GetParameterValue(clsLog &log, clsLogInterval *interval, qint16 c
 
 std::optional<clsValue> GetParameterValue(const LogInterval &r, qint16 channel, qint16 parameter, int bandIndex)
 {
+    // An interval not loaded has no values: a gap, never a 0.
+    if (r.NotLoaded)
+        return std::nullopt;
     if (channel == 2) {
         switch (parameter) {
         case P::eLeq: return recordValue(r.LeqB, r.LeqBv);

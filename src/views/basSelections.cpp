@@ -52,6 +52,8 @@ QString IntervalListLine(const clsTime &sampleTime, const clsDate &sampleDate)
 
 QString IntervalListLine(const LogInterval &record)
 {
+    if (record.NotLoaded)
+        return QString();
     clsTime t;
     t.setTimeFromSeconds(record.SampleTime);
     return IntervalListLine(t, clsDate::FromDateValue(record.SampleDate));
@@ -74,7 +76,12 @@ IntervalLines::IntervalLines(const RecordSnapshot &records)
     mSeconds.reserve(records.size());
     double lastDay = 0;
     records.forEach([&](qint32 i, const LogInterval &record) {
-        if (i == 1 || record.SampleDate != lastDay) {
+        // An interval not loaded has no time to show: its line is empty.
+        if (record.NotLoaded) {
+            mSeconds.push_back(kNotLoaded);
+            return;
+        }
+        if (mDays.empty() || record.SampleDate != lastDay) {
             lastDay = record.SampleDate;
             mDays.push_back({i - 1, QStringLiteral(" (") + clsDate::FromDateValue(lastDay).Format(QStringLiteral("dd/mm"))
                                         + QLatin1Char(')')});
@@ -87,10 +94,13 @@ QString IntervalLines::line(qint32 row) const
 {
     if (row < 0 || row >= count())
         return {};
+    const qint32 secs = mSeconds[std::size_t(row)];
+    if (secs == kNotLoaded)
+        return {};
+    // A loaded interval's day starts at its row or before.
     const auto day = std::upper_bound(mDays.begin(), mDays.end(), row,
                                       [](qint32 r, const Day &d) { return r < d.first; }) - 1;
     const QString &dayText = day->text;
-    const qint32 secs = mSeconds[std::size_t(row)];
     if (secs < 0 || secs >= 24 * 3600) {
         clsTime t;
         t.setTimeFromSeconds(secs);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <limits>
 #include <vector>
 
 class clsDate;
@@ -64,6 +65,8 @@ public:
     qint32 indexOf(const QString &text) const;
 
 private:
+    // The start of an interval not loaded, whose line is empty.
+    static constexpr qint32 kNotLoaded = std::numeric_limits<qint32>::min();
     struct Day {
         qint32 first;   // the day's first row
         QString text;   // " (dd/mm)"

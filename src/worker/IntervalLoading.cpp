@@ -35,19 +35,37 @@ void setBand(BandValues &inUse, BandValues &asRead, int band, double v)
     asRead.set(band, v);
 }
 
+// The path of an element within its interval element ("ca/leq/f"), for an
+// error that names the field.
+QString pathInRecord(pugi::xml_node element)
+{
+    QStringList names;
+    for (pugi::xml_node n = element; n && n.type() == pugi::node_element && std::string_view(n.name()) != "intvl";
+         n = n.parent())
+        names.prepend(QString::fromUtf8(n.name()));
+    return names.join(QLatin1Char('/'));
+}
+
+// An error of the value of an element, naming it.
+[[noreturn]] void elementFault(pugi::xml_node element, const AppError &error)
+{
+    throw RecordFieldError(error, pathInRecord(element));
+}
+
 // Every date and time is parsed from an empty parser, so an absent one gives
-// 01/01/1900 or midnight whatever the record before held.
+// 01/01/1900 or midnight whatever the record before held. A text that is no date
+// or time (which a save would leave out) raises error 13.
 double parseDate(const QString &text, const LocaleSeparators &separators)
 {
     clsDate date;
-    date.setDate(text, separators);
+    date.setFileDate(text, separators);
     return date.getDate();
 }
 
 qint32 parseTime(const QString &text, const LocaleSeparators &separators)
 {
     clsTime time;
-    time.setTime(text, separators.decimal);
+    time.setFileTime(text, separators.decimal);
     return time.getTimeAsSeconds();
 }
 
@@ -80,7 +98,11 @@ double elementDate(pugi::xml_node element, const LocaleSeparators &separators)
         if (date.IsDate())
             return date.getDate();
     }
-    return parseDate(QString::fromUtf8(text.data(), qsizetype(text.size())), separators);
+    try {
+        return parseDate(QString::fromUtf8(text.data(), qsizetype(text.size())), separators);
+    } catch (const AppError &e) {
+        elementFault(element, e);
+    }
 }
 
 qint32 elementTime(pugi::xml_node element, const LocaleSeparators &separators)
@@ -88,9 +110,13 @@ qint32 elementTime(pugi::xml_node element, const LocaleSeparators &separators)
     const std::string_view text = element ? std::string_view(element.child_value()) : std::string_view();
     int h = 0, m = 0, sec = 0;
     if (text.size() == 8 && text[2] == ':' && text[5] == ':' && digitsAt(text, 0, 2, &h) && digitsAt(text, 3, 2, &m)
-        && digitsAt(text, 6, 2, &sec))
+        && digitsAt(text, 6, 2, &sec) && m < 60 && sec < 60)
         return h * 3600 + m * 60 + sec;
-    return parseTime(QString::fromUtf8(text.data(), qsizetype(text.size())), separators);
+    try {
+        return parseTime(QString::fromUtf8(text.data(), qsizetype(text.size())), separators);
+    } catch (const AppError &e) {
+        elementFault(element, e);
+    }
 }
 
 // A field's number: the text of an element as a 32-bit level, 0 when it is no
@@ -98,16 +124,21 @@ qint32 elementTime(pugi::xml_node element, const LocaleSeparators &separators)
 float elementNumber(pugi::xml_node element, QChar decimal)
 {
     double v = 0;
-    if (!element || !ParseFileNumber(std::string_view(element.child_value()), &v, decimal))
-        return 0;
+    try {
+        if (!element || !ParseFileNumber(std::string_view(element.child_value()), &v, decimal))
+            return 0;
+    } catch (const AppError &e) {
+        elementFault(element, e);
+    }
     if (!(std::fabs(v) <= 3.4028234663852886e38))
-        throw AppError(ErrOverflow);
+        elementFault(element, AppError(ErrOverflow));
     return float(v);
 }
 
 // The children of one element that a record reads, found in one pass over them
 // instead of one search per field: for each name, the first child element of that
-// name, and the first one of that name that carries no attributes (a field).
+// name, and the first one of that name that carries no attributes (a field). A
+// field given twice is refused (ErrRepeated): a save would keep the first alone.
 template <std::size_t N>
 class Children {
 public:
@@ -122,8 +153,11 @@ public:
                     continue;
                 if (!mAny[i])
                     mAny[i] = child;
-                if (!mField[i] && !child.first_attribute())
+                if (!child.first_attribute()) {
+                    if (mField[i])
+                        elementFault(child, AppError(ErrRepeated));
                     mField[i] = child;
+                }
                 break;
             }
         }
@@ -143,7 +177,13 @@ bool flag(pugi::xml_node element, QChar decimal)
         return false;
     const std::string_view text(element.child_value());
     double v = 0;
-    if (ParseFileNumber(text, &v, decimal))
+    bool number = false;
+    try {
+        number = ParseFileNumber(text, &v, decimal);
+    } catch (const AppError &e) {
+        elementFault(element, e);
+    }
+    if (number)
         return v != 0;
     if (text.size() != 4)
         return false;
@@ -167,9 +207,13 @@ void readBands(pugi::xml_node container, const clsLogShared &shared, QChar decim
             || (!container.first_child().empty() && container.first_child().type() != pugi::node_element))) {
         double v = 0;
         const char *text = container.text().get();
-        if (ParseFileNumber(std::string_view(text), &v, decimal)
-            || ParseFileNumber(QString::fromUtf8(text).trimmed(), &v, decimal))
-            set(0, double(SingleOf(v)));
+        try {
+            if (ParseFileNumber(std::string_view(text), &v, decimal)
+                || ParseFileNumber(QString::fromUtf8(text).trimmed(), &v, decimal))
+                set(0, double(SingleOf(v)));
+        } catch (const AppError &e) {
+            elementFault(container, e);
+        }
         return;
     }
     // One pass over the container: each band takes the first plain element of its name.
@@ -186,12 +230,15 @@ void readBands(pugi::xml_node container, const clsLogShared &shared, QChar decim
         const std::string_view name(child.name());
         for (std::size_t k = 0; k < names.size(); ++k) {
             const std::size_t b = (next + k) % names.size();
-            if (!seen[b] && names[b] == name) {
-                seen[b] = true;
-                next = b + 1;
-                set(int(b), double(elementNumber(child, decimal)));
-                break;
-            }
+            if (names[b] != name)
+                continue;
+            // A band given twice: a save would keep the first alone.
+            if (seen[b])
+                elementFault(child, AppError(ErrRepeated));
+            seen[b] = true;
+            next = b + 1;
+            set(int(b), double(elementNumber(child, decimal)));
+            break;
         }
     }
     for (std::size_t b = 0; b < names.size(); ++b)
@@ -295,42 +342,65 @@ LogInterval clsThread::ReadIntervalBlock(QString &block, const clsLogShared &sha
                                          const LocaleSeparators &separators)
 {
     LogInterval r;
-    r.SampleDate = parseDate(GetTagValue(QStringLiteral("SAMPLEDATE"), block), separators);
-    r.SampleTime = parseTime(GetTagValue(QStringLiteral("SAMPLETIME"), block), separators);
+    // Each value read names its tag when it cannot be read.
+    const auto named = [](const QString &tag, const auto &read) {
+        try {
+            return read();
+        } catch (const AppError &e) {
+            throw RecordFieldError(e, tag);
+        }
+    };
+    // A level beyond a Single's range is one no field can hold.
+    const auto number = [&block, &named](const QString &tag) {
+        return named(tag, [&] {
+            const double v = GetTagNumber(tag, block);
+            if (!(std::fabs(v) <= 3.4028234663852886e38))
+                throw AppError(ErrOverflow);
+            return v;
+        });
+    };
+    const auto date = [&block, &named, &separators](const QString &tag) {
+        return named(tag, [&] { return parseDate(GetTagValue(tag, block), separators); });
+    };
+    const auto time = [&block, &named, &separators](const QString &tag) {
+        return named(tag, [&] { return parseTime(GetTagValue(tag, block), separators); });
+    };
+    r.SampleDate = date(QStringLiteral("SAMPLEDATE"));
+    r.SampleTime = time(QStringLiteral("SAMPLETIME"));
     const int last = shared.LastBand();
     QStringList labels;
     for (int b = 0; b <= last; ++b)
         labels.append(shared.eStr(qint16(b)).toUpper());
     const auto label = [&labels](int b) { return labels[b]; };
     for (int b = 0; b <= last; ++b) {
-        setBand(r.mObjLeqA, r.mObjLeqAv, b, GetTagNumber(QStringLiteral("LEQA") + label(b), block));
-        setBand(r.mObjLminA, r.mObjLminAv, b, GetTagNumber(QStringLiteral("LMINA") + label(b), block));
-        setBand(r.mObjLmaxA, r.mObjLmaxAv, b, GetTagNumber(QStringLiteral("LMAXA") + label(b), block));
+        setBand(r.mObjLeqA, r.mObjLeqAv, b, number(QStringLiteral("LEQA") + label(b)));
+        setBand(r.mObjLminA, r.mObjLminAv, b, number(QStringLiteral("LMINA") + label(b)));
+        setBand(r.mObjLmaxA, r.mObjLmaxAv, b, number(QStringLiteral("LMAXA") + label(b)));
     }
-    setPair(r.PeakA, r.PeakAv, GetTagNumber(QStringLiteral("PEAKA"), block));
-    r.LminTimeA = parseTime(GetTagValue(QStringLiteral("LMINTIMEA"), block), separators);
-    r.LmaxTimeA = parseTime(GetTagValue(QStringLiteral("LMAXTIMEA"), block), separators);
-    r.PeakTimeA = parseTime(GetTagValue(QStringLiteral("PEAKTIMEA"), block), separators);
-    setPair(r.DoseA, r.DoseAv, GetTagNumber(QStringLiteral("DOSEA"), block));
-    setPair(r.LepdA, r.LepdAv, GetTagNumber(QStringLiteral("LEXA"), block));
-    setPair(r.SELA, r.SELAv, GetTagNumber(QStringLiteral("LEA"), block));
-    setPair(r.Ltm3A, r.Ltm3Av, GetTagNumber(QStringLiteral("LTM3A"), block));
-    setPair(r.Ltm5A, r.Ltm5Av, GetTagNumber(QStringLiteral("LTM5A"), block));
-    setPair(r.Pa2hA, r.Pa2hAv, GetTagNumber(QStringLiteral("PA2HA"), block));
+    setPair(r.PeakA, r.PeakAv, number(QStringLiteral("PEAKA")));
+    r.LminTimeA = time(QStringLiteral("LMINTIMEA"));
+    r.LmaxTimeA = time(QStringLiteral("LMAXTIMEA"));
+    r.PeakTimeA = time(QStringLiteral("PEAKTIMEA"));
+    setPair(r.DoseA, r.DoseAv, number(QStringLiteral("DOSEA")));
+    setPair(r.LepdA, r.LepdAv, number(QStringLiteral("LEXA")));
+    setPair(r.SELA, r.SELAv, number(QStringLiteral("LEA")));
+    setPair(r.Ltm3A, r.Ltm3Av, number(QStringLiteral("LTM3A")));
+    setPair(r.Ltm5A, r.Ltm5Av, number(QStringLiteral("LTM5A")));
+    setPair(r.Pa2hA, r.Pa2hAv, number(QStringLiteral("PA2HA")));
     for (int n = 1; n <= LnValues::Positions; ++n)
         for (int b = 0; b <= last; ++b) {
-            const double v = GetTagNumber(QStringLiteral("LNA") + label(b) + QLatin1Char('_') + QString::number(n), block);
+            const double v = number(QStringLiteral("LNA") + label(b) + QLatin1Char('_') + QString::number(n));
             r.mObjLnA.set(b, n, v);
             r.mObjLnAv.set(b, n, v);
         }
-    setPair(r.LeqB, r.LeqBv, GetTagNumber(QStringLiteral("LEQB"), block));
-    setPair(r.LminB, r.LminBv, GetTagNumber(QStringLiteral("LMINB"), block));
-    setPair(r.LmaxB, r.LmaxBv, GetTagNumber(QStringLiteral("LMAXB"), block));
-    setPair(r.PeakB, r.PeakBv, GetTagNumber(QStringLiteral("PEAKB"), block));
-    setPair(r.DoseB, r.DoseBv, GetTagNumber(QStringLiteral("DOSEB"), block));
-    setPair(r.LepdB, r.LepdBv, GetTagNumber(QStringLiteral("LEXB"), block));
-    setPair(r.SELB, r.SELBv, GetTagNumber(QStringLiteral("LEB"), block));
-    setPair(r.Pa2hB, r.Pa2hBv, GetTagNumber(QStringLiteral("PA2HB"), block));
+    setPair(r.LeqB, r.LeqBv, number(QStringLiteral("LEQB")));
+    setPair(r.LminB, r.LminBv, number(QStringLiteral("LMINB")));
+    setPair(r.LmaxB, r.LmaxBv, number(QStringLiteral("LMAXB")));
+    setPair(r.PeakB, r.PeakBv, number(QStringLiteral("PEAKB")));
+    setPair(r.DoseB, r.DoseBv, number(QStringLiteral("DOSEB")));
+    setPair(r.LepdB, r.LepdBv, number(QStringLiteral("LEXB")));
+    setPair(r.SELB, r.SELBv, number(QStringLiteral("LEB")));
+    setPair(r.Pa2hB, r.Pa2hBv, number(QStringLiteral("PA2HB")));
     return r;
 }
 
@@ -356,6 +426,7 @@ struct Part {
     qint64 failedAt = -1;          // the first record that could not be read
     qint64 errorNumber = 0;
     QString errorText;
+    QString errorField;
     std::exception_ptr unexpected; // anything else that went wrong there
 };
 
@@ -400,6 +471,10 @@ bool clsThread::runLoading(Job job)
                     records[std::size_t(i)] = ReadIntervalElement(
                         item < job.nodes.nodes.size() ? job.nodes.nodes[item] : pugi::xml_node(), shared,
                         job.separators);
+                } catch (const RecordFieldError &e) {
+                    p.errorNumber = e.number();
+                    p.errorText = e.description();
+                    p.errorField = e.field();
                 } catch (const AppError &e) {
                     p.errorNumber = e.number();
                     p.errorText = e.description();
@@ -437,7 +512,7 @@ bool clsThread::runLoading(Job job)
             if (p.unexpected)
                 std::rethrow_exception(p.unexpected);
             if (p.failedAt >= 0) {
-                fail(QStringLiteral("GetData"), p.errorNumber, p.errorText);
+                failRecord(AppError(p.errorNumber, p.errorText), qint32(job.iFr + p.failedAt), p.errorField);
                 return false;
             }
         }
@@ -457,8 +532,11 @@ bool clsThread::runLoading(Job job)
             ++count;
             try {
                 records.push_back(ReadIntervalBlock(block, shared, job.separators));
+            } catch (const RecordFieldError &e) {
+                failRecord(e, count, e.field());
+                return false;
             } catch (const AppError &e) {
-                fail(QStringLiteral("GetTagData"), e.number(), e.description());
+                failRecord(e, count, QString());
                 return false;
             }
             emit ThreadLoadProgress(count, -1.0f);

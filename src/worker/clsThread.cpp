@@ -87,6 +87,11 @@ void clsThread::fail(const QString &step, qint64 number, const QString &descript
     emit ThreadError(qint32(number), step + QStringLiteral(": ") + description, 0);
 }
 
+void clsThread::failRecord(const AppError &error, qint32 record, const QString &field)
+{
+    emit ThreadRecordError(qint32(error.number()), error.description(), record, field);
+}
+
 void clsThread::runJob()
 {
     Job job;

@@ -12,6 +12,7 @@
 // or Cancel it is spent. A job also stops, without an event, when the worker
 // thread is asked to stop (at exit).
 
+#include "AppError.h"
 #include "IntervalWorker.h"
 #include "LogInterval.h"
 #include "clsLogShared.h"
@@ -22,6 +23,19 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <utility>
+
+// What the per-record readers raise for a field they cannot read: the error, and
+// the field, as its path within the interval element ("ca/leq/f") or its tag in
+// an old-format block ("SAMPLETIME").
+class RecordFieldError : public AppError {
+public:
+    RecordFieldError(const AppError &error, QString field) : AppError(error), mField(std::move(field)) {}
+    const QString &field() const { return mField; }
+
+private:
+    QString mField;
+};
 
 class clsThread : public IntervalWorker {
     Q_OBJECT
@@ -44,7 +58,8 @@ public:
     // The per-record steps, public for the tests: one data-file element or one
     // old-format block into a record, one record recalculated, the cumulative values.
     // A date, time or number is read with the separators given (a job's own, never
-    // the main thread's globals).
+    // the main thread's globals). A record that cannot be read raises
+    // RecordFieldError naming the field (a field given twice: ErrRepeated).
     static LogInterval ReadIntervalElement(pugi::xml_node intvl, const clsLogShared &shared,
                                            const LocaleSeparators &separators = LocaleSeparators());
     static LogInterval ReadIntervalBlock(QString &block, const clsLogShared &shared,
@@ -76,6 +91,8 @@ private:
     bool runLoading(Job job);
     bool runRecalculating(Job job);
     void fail(const QString &step, qint64 number, const QString &description);
+    // A load's record `record` (from 1) could not be read.
+    void failRecord(const AppError &error, qint32 record, const QString &field);
     // A load has its records: the object takes a new job from now on, also one
     // asked for by the handler of the result that follows.
     void markLoaded();

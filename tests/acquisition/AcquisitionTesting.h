@@ -154,6 +154,16 @@ protected:
             if (!opened->FileOpen())
                 continue;   // opened under the test's own settings only
             settle(*opened);
+            // A log whose intervals could not all be loaded (a value no field can
+            // hold in a damaged copy) keeps its file from being saved, and says why
+            // when it is asked to: there is nothing to round-trip.
+            bool loaded = true;
+            for (const auto &entry : opened->InstrumentDatas)
+                entry.item->forEachLog([&loaded](const clsLog &log) { loaded = loaded && !log.IntervalsIncomplete; });
+            if (!loaded) {
+                EXPECT_FALSE(opened->UnsavableText().isEmpty());
+                continue;
+            }
             // A log whose recalculation failed (absurd levels in a damaged file) is
             // recalculated again when it is opened: its intervals must come back as
             // they were; its cumulative values are those of the recalculation.

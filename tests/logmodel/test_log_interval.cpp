@@ -412,11 +412,12 @@ TEST(LogIntervalRead, FieldCountDependsOnModeAndChannelBOnly)
         {clsLogShared::modeThirdOctave(), false, 104}, {clsLogShared::modeThirdOctave(), true, 108},
     };
     for (const Case &c : cases) {
-        QStringList fields;
-        for (int i = 0; i < c.count + 5; ++i)
+        // The first field is the interval's time.
+        QStringList fields = {QStringLiteral("10:00:00")};
+        for (int i = 1; i < c.count + 5; ++i)
             fields << QString::number(i + 1);
         for (const QString &text : {QString(), record(kBroadband, QStringLiteral("\n")),
-                                    record(fields, QStringLiteral("\r\n")), QStringLiteral("1,2,3")}) {
+                                    record(fields, QStringLiteral("\r\n")), QStringLiteral("10:00,2,3")}) {
             ReadFixture f(c.mode);
             EXPECT_EQ(f.it.read(text, QStringLiteral("\n"), c.channelB, true), c.count)
                 << c.mode << " B " << c.channelB << " text length " << text.size();

@@ -390,7 +390,7 @@ TEST(IntervalStoreArrays, CopyDataIntoARangeChangesThatRangeOnly)
     EXPECT_EQ(store.Record(49).mObjLeqA[0], 49.0);
 }
 
-// Intervals still to load read as empty records; each range handed over moved
+// Intervals still to load read as records not loaded; each range handed over moved
 // becomes their storage as it is (no record is copied), in whatever order the
 // ranges come, and a record written before its range comes is kept apart.
 TEST(IntervalStoreArrays, PendingRecordsTakeTheirRangesAsTheyCome)
@@ -404,11 +404,12 @@ TEST(IntervalStoreArrays, PendingRecordsTakeTheirRangesAsTheyCome)
     EXPECT_EQ(f.store.Count(), 300);
     EXPECT_EQ(f.store.Capacity(), 300);
     for (int n : {1, 150, 300}) {
-        EXPECT_TRUE(std::as_const(f.store).Record(n) == LogInterval()) << n;
+        EXPECT_TRUE(std::as_const(f.store).Record(n) == NotLoadedRecord()) << n;
         ASSERT_NE(f.store.RecordIfPresent(n), nullptr);
+        EXPECT_TRUE(f.store.RecordIfPresent(n)->NotLoaded) << n;
     }
     EXPECT_EQ(f.store.RecordIfPresent(301), nullptr);
-    EXPECT_TRUE(f.store.GetData() == std::vector<LogInterval>(300));
+    EXPECT_TRUE(f.store.GetData() == std::vector<LogInterval>(300, NotLoadedRecord()));
 
     const auto range = [](int from, int to) {
         std::vector<LogInterval> records;
@@ -439,13 +440,14 @@ TEST(IntervalStoreArrays, PendingRecordsTakeTheirRangesAsTheyCome)
     f.store.SetPendingSize(20);
     f.store.Record(12) = markerRecord(512);
     EXPECT_EQ(std::as_const(f.store).Record(12).mObjLeqA[0], 512.0);
-    EXPECT_TRUE(std::as_const(f.store).Record(11) == LogInterval());
+    // Its neighbours are still not loaded.
+    EXPECT_TRUE(std::as_const(f.store).Record(11) == NotLoadedRecord());
     f.store.SetPendingSize(20);
     f.addFilled(7);
     EXPECT_EQ(f.store.Count(), 21);
     EXPECT_EQ(f.store.Capacity(), 5020);
     EXPECT_TRUE(f.store.Record(21) == expectedRecord(7, 0));
-    EXPECT_TRUE(std::as_const(f.store).Record(20) == LogInterval());
+    EXPECT_TRUE(std::as_const(f.store).Record(20) == NotLoadedRecord());
     const std::vector<LogInterval> data = f.store.GetData();
     ASSERT_EQ(data.size(), 21u);
     EXPECT_TRUE(data[20] == expectedRecord(7, 0));
@@ -468,7 +470,7 @@ TEST(IntervalStoreArrays, PendingRecordsTakeTheirRangesAsTheyCome)
     f.store.copyData(range(1, 10), iFr, iTo);
     EXPECT_EQ(std::as_const(f.store).Record(3).mObjLeqA[0], 1.0);
     EXPECT_EQ(std::as_const(f.store).Record(4).mObjLeqA[0], 2.0);
-    EXPECT_TRUE(std::as_const(f.store).Record(5) == LogInterval());
+    EXPECT_TRUE(std::as_const(f.store).Record(5) == NotLoadedRecord());
     EXPECT_TRUE(f.store.Record(21) == expectedRecord(7, 0));
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AppError.h"
 #include "basShared.h"
 #include "QtPrinters.h"
 #include "basXML.h"
@@ -95,11 +96,17 @@ TEST_F(PeakTest, ElementWithMissingOrBadChildren)
         const char *xml;
         const char *time;   // expected; the peak starts at 08:00:00
         float duration;     // expected; the peak starts at 9
+        qint64 refused;     // the error of a time that is none (a save would leave it out)
     };
     const Case cases[] = {
-        {"<peak-intvl/>", "08:00:00", 0.0f},
-        {"<peak-intvl><peaktm>10:20:30</peaktm></peak-intvl>", "10:20:30", 0.0f},
-        {"<peak-intvl><peaktm>not a time</peaktm><duration>abc</duration></peak-intvl>", "08:00:00", 0.0f},
+        {"<peak-intvl/>", "08:00:00", 0.0f, 0},
+        {"<peak-intvl><peaktm>10:20:30</peaktm></peak-intvl>", "10:20:30", 0.0f, 0},
+        {"<peak-intvl><peaktm>10:20:30</peaktm><duration>abc</duration></peak-intvl>", "10:20:30", 0.0f, 0},
+        {"<peak-intvl><peaktm>not a time</peaktm><duration>abc</duration></peak-intvl>", "08:00:00", 9.0f,
+         ErrTypeMismatch},
+        {"<peak-intvl><peaktm>99:99:99</peaktm></peak-intvl>", "08:00:00", 9.0f, ErrTypeMismatch},
+        {"<peak-intvl><peaktm>10:00:00</peaktm><peaktm>11:00:00</peaktm></peak-intvl>", "08:00:00", 9.0f,
+         ErrRepeated},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.xml);
@@ -108,7 +115,13 @@ TEST_F(PeakTest, ElementWithMissingOrBadChildren)
         clsPeak peak;
         peak.PeakTime = makeTime(8, 0, 0);
         peak.SampleDuration = 9;
-        peak.GetData(doc->documentElement());
+        qint64 refused = 0;
+        try {
+            peak.GetData(doc->documentElement());
+        } catch (const AppError &e) {
+            refused = e.number();
+        }
+        EXPECT_EQ(refused, c.refused);
         EXPECT_EQ(peak.PeakTime.hh_mm_ss(), QString::fromLatin1(c.time));
         EXPECT_FLOAT_EQ(peak.SampleDuration, c.duration);
     }

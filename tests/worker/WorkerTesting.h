@@ -103,7 +103,7 @@ private:
 
 // A worker's events as the main thread receives them, in order.
 struct WorkerEvent {
-    enum Kind { Progress, LoadResults, RecalcResults, Error } kind = Progress;
+    enum Kind { Progress, LoadResults, RecalcResults, Error, RecordError } kind = Progress;
     qint32 counter = 0;
     float percent = 0;
     LogIntervalArray records;
@@ -112,6 +112,8 @@ struct WorkerEvent {
     qint32 errNo = 0;
     QString description;
     qint16 line = 0;
+    qint32 record = 0;   // a record error's record and field
+    QString field;
 };
 
 class WorkerEvents : public QObject {
@@ -149,6 +151,16 @@ public:
                     e.errNo = errNo;
                     e.description = description;
                     e.line = line;
+                    events.push_back(std::move(e));
+                });
+        connect(worker, &IntervalWorker::ThreadRecordError, this,
+                [this](qint32 errNo, const QString &description, qint32 record, const QString &field) {
+                    WorkerEvent e;
+                    e.kind = WorkerEvent::RecordError;
+                    e.errNo = errNo;
+                    e.description = description;
+                    e.record = record;
+                    e.field = field;
                     events.push_back(std::move(e));
                 });
     }

@@ -1,5 +1,6 @@
 // Failures inside a job: each becomes exactly one error event, named after the
-// step that failed, and spends the worker.
+// step that failed (a record a load cannot read: after the record and its
+// field), and spends the worker.
 
 #include "WorkerTesting.h"
 
@@ -20,6 +21,10 @@ struct FailureCase {
     QString prefix;
     qint64 number;
     int progressBefore;   // records loaded before the failure
+    // A record a load could not read is named with its field (record 0: the
+    // job failed as a whole).
+    qint32 record = 0;
+    QString field = QString();
 };
 
 // AddressSanitizer ends the program on an allocation it cannot make, rather than
@@ -53,6 +58,15 @@ TEST(WorkerFailures, OneErrorEventWithTheStepsName)
     const IntervalNodeList hugeNumber =
         intervalNodes(numberedElement(1) + QStringLiteral("<intvl><ca><peak>1e40</peak></ca></intvl>"));
     const QString badBlock = QStringLiteral("<LOGSAMPLE><SAMPLEDATE>1/1/99999</></LOGSAMPLE>");
+    const IntervalNodeList noDate = intervalNodes(
+        numberedElement(1) + QStringLiteral("<intvl><date>31/02/2024</date></intvl>") + numberedElement(3));
+    const IntervalNodeList noTime =
+        intervalNodes(numberedElement(1) + QStringLiteral("<intvl><ca><peaktm>10:75:00</peaktm></ca></intvl>"));
+    const IntervalNodeList nanBand =
+        intervalNodes(numberedElement(1) + QStringLiteral("<intvl><ca><leq><f>nan</f></leq></ca></intvl>"));
+    const IntervalNodeList twice =
+        intervalNodes(numberedElement(1) + QStringLiteral("<intvl><ca><dose>1</dose><dose>2</dose></ca></intvl>"));
+    const QString noTimeBlock = QStringLiteral("<LOGSAMPLE><SAMPLETIME>99:99:99</></LOGSAMPLE>");
 
     const FailureCase cases[] = {
         {"range backwards", [&](IntervalWorker &w) { w.LoadIntervals(nodes, 0, false, 3, 2); },
@@ -66,14 +80,25 @@ TEST(WorkerFailures, OneErrorEventWithTheStepsName)
          [&](IntervalWorker &w) { w.LoadIntervalsOld(QString(), QString(), -1, false); },
          QStringLiteral("runLoading: "), ErrInvalidMode, 0},
         {"record beyond the elements", [&](IntervalWorker &w) { w.LoadIntervals(nodes, 0, false, 3, 4); },
-         QStringLiteral("GetData: "), ErrObjectNotSet, 1},
-        {"date out of range", [&](IntervalWorker &w) { w.LoadIntervals(badDate, 0, false, 1, 3); },
-         QStringLiteral("GetData: "), ErrOverflow, 1},
+         QString(), ErrObjectNotSet, 1, 4},
+        {"date out of range", [&](IntervalWorker &w) { w.LoadIntervals(badDate, 0, false, 1, 3); }, QString(),
+         ErrOverflow, 1, 2, QStringLiteral("date")},
+        {"date that is none", [&](IntervalWorker &w) { w.LoadIntervals(noDate, 0, false, 1, 3); }, QString(),
+         ErrTypeMismatch, 1, 2, QStringLiteral("date")},
+        {"time that is none", [&](IntervalWorker &w) { w.LoadIntervals(noTime, 0, false, 1, 2); }, QString(),
+         ErrTypeMismatch, 1, 2, QStringLiteral("ca/peaktm")},
         {"number beyond a float", [&](IntervalWorker &w) { w.LoadIntervals(hugeNumber, 0, false, 1, 2); },
-         QStringLiteral("GetData: "), ErrOverflow, 1},
+         QString(), ErrOverflow, 1, 2, QStringLiteral("ca/peak")},
+        {"band level of NaN", [&](IntervalWorker &w) { w.LoadIntervals(nanBand, 0, false, 1, 2); }, QString(),
+         ErrOverflow, 1, 2, QStringLiteral("ca/leq/f")},
+        {"field given twice", [&](IntervalWorker &w) { w.LoadIntervals(twice, 0, false, 1, 2); }, QString(),
+         ErrRepeated, 1, 2, QStringLiteral("ca/dose")},
         {"old-format date out of range",
          [&](IntervalWorker &w) { w.LoadIntervalsOld(QStringLiteral("<PEAKA>1</>"), badBlock, 0, false); },
-         QStringLiteral("GetTagData: "), ErrOverflow, 1},
+         QString(), ErrOverflow, 1, 2, QStringLiteral("SAMPLEDATE")},
+        {"old-format time that is none",
+         [&](IntervalWorker &w) { w.LoadIntervalsOld(QStringLiteral("<PEAKA>1</>"), noTimeBlock, 0, false); },
+         QString(), ErrTypeMismatch, 1, 2, QStringLiteral("SAMPLETIME")},
         {"recalculation with an invalid mode",
          [&](IntervalWorker &w) {
              RecalcRequest r = plainRequest({bbRecord(80)});
@@ -112,10 +137,12 @@ TEST(WorkerFailures, OneErrorEventWithTheStepsName)
         const std::vector<WorkerEvent> endings = seen.endings();
         ASSERT_EQ(endings.size(), 1u) << "a failed job raised more than its error";
         const WorkerEvent &e = endings[0];
-        ASSERT_EQ(e.kind, WorkerEvent::Error);
+        ASSERT_EQ(e.kind, c.record != 0 ? WorkerEvent::RecordError : WorkerEvent::Error);
         EXPECT_EQ(e.errNo, qint32(c.number));
         EXPECT_EQ(e.line, 0);
         EXPECT_EQ(e.description, c.prefix + AppError(c.number).description());
+        EXPECT_EQ(e.record, c.record);
+        EXPECT_EQ(e.field, c.field);
         EXPECT_EQ(int(seen.progress().size()), c.progressBefore);
         EXPECT_EQ(asThread(worker)->state(), clsThread::State::Spent);
     }

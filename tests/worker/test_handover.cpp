@@ -167,8 +167,9 @@ TEST_F(Handover, RealWorkersLoadEveryRange)
     }
 }
 
-// A range whose worker fails stays zero-filled, its error is shown, the log is
-// marked incomplete, and the load still completes.
+// A range whose worker fails stays not loaded (its records read as such, not as
+// zeros), its error is shown naming the interval and field, the log is marked
+// incomplete, and the load still completes.
 TEST_F(Handover, RealWorkerRangeFailure)
 {
     std::unique_ptr<clsLog> source = sourceLog(250, clsLogShared::modeBroadband(), false);
@@ -195,11 +196,12 @@ TEST_F(Handover, RealWorkerRangeFailure)
     EXPECT_FALSE(log.IntervalsLoading);
     EXPECT_FALSE(log.IntervalsToLoad);
     EXPECT_TRUE(log.IntervalsIncomplete);
-    EXPECT_EQ(shell.panels.value(QStringLiteral("Error")), QStringLiteral("  6: GetData: Overflow  "));
+    EXPECT_EQ(shell.panels.value(QStringLiteral("Error")),
+              QStringLiteral("  6: Overflow (log \"%1\", interval 150, field \"date\")  ").arg(log.Name));
     EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kLoadingCompleted);
     LogIntervalArray expected = source->LogIntervals.GetData();
     for (int n = 101; n <= 200; ++n)
-        expected[std::size_t(n - 1)] = LogInterval();
+        expected[std::size_t(n - 1)] = NotLoadedRecord();
     EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), expected));
 }
 
@@ -240,8 +242,8 @@ TEST_F(Handover, RealWorkerLoadsOldFormat)
 
 // Whatever order the ranges answer in, each lands under its own numbers, and the
 // load completes once, after the last answer. A failing range, or one whose
-// answer does not fit its place, leaves zeros, its error text and the log marked
-// incomplete.
+// answer does not fit its place, leaves its records not loaded (never zeros), its
+// error text and the log marked incomplete.
 TEST_F(Handover, RangesInAnyOrder)
 {
     struct Case {
@@ -333,7 +335,7 @@ TEST_F(Handover, RangesInAnyOrder)
         LogIntervalArray expected = all;
         if (c.failing >= 0)
             for (qint32 n = ranges[c.failing].first; n <= ranges[c.failing].second; ++n)
-                expected[std::size_t(n - 1)] = LogInterval();
+                expected[std::size_t(n - 1)] = NotLoadedRecord();
         EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), expected));
 
         // Every worker was released in its handler.

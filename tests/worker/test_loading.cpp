@@ -218,13 +218,24 @@ TEST(LoadElement, SameRecordAsFromADocumentWithTextNodes)
         {QStringLiteral("<intvl><ca><lmax><f12.5>60</f12.5><f1.25K>61<y/></f1.25K><f20K>62</f20K></lmax>"
                         "<ln1>50<f20K>51</f20K></ln1></ca></intvl>"), 2},
     };
+    // The record read, or the refusal of a text that is none (a date cut by a
+    // comment reads "1").
+    const auto outcome = [](const std::function<LogInterval()> &read) -> std::pair<LogInterval, QString> {
+        try {
+            return {read(), QString()};
+        } catch (const AppError &e) {
+            return {LogInterval(), e.text()};
+        }
+    };
     for (const auto &[element, mode] : cases) {
         SCOPED_TRACE(element.toStdString());
         const QByteArray text = element.toUtf8();
         pugi::xml_document plain;
         ASSERT_TRUE(plain.load_buffer(text.constData(), std::size_t(text.size()), pugi::parse_default));
-        const LogInterval expected = clsThread::ReadIntervalElement(plain.first_child(), sharedOfMode(mode));
-        EXPECT_EQ(readElement(element, mode), expected);
+        const qint16 m = mode;
+        const auto expected =
+            outcome([&plain, m] { return clsThread::ReadIntervalElement(plain.first_child(), sharedOfMode(m)); });
+        EXPECT_EQ(outcome([&element, m] { return readElement(element, m); }), expected);
     }
 }
 
@@ -455,9 +466,10 @@ TEST(LoadJob, RangeBeyondTheElementsFailsAtTheMissingRecord)
     const std::vector<WorkerEvent> endings =
         runLoad([&](IntervalWorker &w) { w.LoadIntervals(nodes, 0, false, 2, 5); }, seen);
     ASSERT_EQ(endings.size(), 1u);
-    EXPECT_EQ(endings[0].kind, WorkerEvent::Error);
+    EXPECT_EQ(endings[0].kind, WorkerEvent::RecordError);
     EXPECT_EQ(endings[0].errNo, qint32(ErrObjectNotSet));
-    EXPECT_EQ(endings[0].description, QStringLiteral("GetData: ") + AppError::standardDescription(ErrObjectNotSet));
+    EXPECT_EQ(endings[0].description, AppError::standardDescription(ErrObjectNotSet));
+    EXPECT_EQ(endings[0].record, 4);
     EXPECT_EQ(seen.progress().size(), 2u);
 }
 
@@ -533,9 +545,11 @@ TEST(LoadJob, ALongRangeReadsAsInOrder)
                 ASSERT_EQ(endings[0].records[std::size_t(n - 1)].PeakA, double(n)) << "record " << n;
             ASSERT_EQ(progress.size(), std::size_t(kRecords));
         } else {
-            ASSERT_EQ(endings[0].kind, WorkerEvent::Error);
+            ASSERT_EQ(endings[0].kind, WorkerEvent::RecordError);
             EXPECT_EQ(endings[0].errNo, qint32(ErrOverflow));
-            EXPECT_EQ(endings[0].description, QStringLiteral("GetData: ") + AppError::standardDescription(ErrOverflow));
+            EXPECT_EQ(endings[0].description, AppError::standardDescription(ErrOverflow));
+            EXPECT_EQ(endings[0].record, bad);
+            EXPECT_EQ(endings[0].field, QStringLiteral("date"));
             ASSERT_EQ(progress.size(), std::size_t(bad - 1)) << "progress up to the first record that failed";
         }
         for (std::size_t k = 0; k < progress.size(); ++k)

@@ -1,0 +1,188 @@
+// Values inside a data file that it cannot hold, opened with File > Open as a
+// user opens them: an interval level that is no number, a block of intervals
+// given twice, a time that is none.
+
+#include "JourneyTesting.h"
+
+#include "ChartControl.h"
+
+#include <QRegularExpression>
+
+using namespace journey;
+
+namespace {
+
+class FileValuesJourney : public JourneyTest {
+protected:
+    QString documents() const { return home.filePath(QStringLiteral("Documents")); }
+
+    // A data file of one broadband log, "Pump room", of `intervals` one-minute
+    // intervals from 08:00; answers its path.
+    QString pumpRoomFile(const QString &name, int intervals)
+    {
+        return writeDataFile(QDir(documents()).filePath(name),
+                             {surveyDataSet(QStringLiteral("Plant room survey"), QStringLiteral("TK216L"),
+                                            {surveyLog(clsLog::modeBroadband(), QStringLiteral("Pump room"), intervals)})});
+    }
+
+    static void rewrite(const QString &path, const std::function<void(QByteArray &)> &change)
+    {
+        QByteArray bytes = readBytes(path);
+        change(bytes);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    // File > Open of a path, every box answered from the script.
+    void openWithTheMenu(mdiMain &main, const QString &path)
+    {
+        script.messages.clear();
+        script.fileNames = {path};
+        main.mnuFile(1)->trigger();
+    }
+};
+
+// The position in `bytes` of the n-th (from 1) "<intvl>".
+qsizetype nthInterval(const QByteArray &bytes, int n)
+{
+    qsizetype at = -1;
+    for (int i = 0; i < n; ++i) {
+        at = bytes.indexOf("<intvl>", at + 1);
+        if (at < 0)
+            return -1;
+    }
+    return at;
+}
+
+} // namespace
+
+// An interval level of NaN, infinity or 1e400 opened without a word: the status
+// bar said "6: GetData: Overflow" (no file, log or field) and the whole range of
+// that interval read as 100 intervals of 0 dB at 00:00:00. The user is told at
+// once, once, naming the file, the log, the interval and the field and what is
+// missing; those intervals show as missing (empty rows, no points, empty lines);
+// the rest of the log shows as it is, and a save says why it cannot be made.
+TEST_F(FileValuesJourney, AnIntervalLevelThatIsNoNumberIsToldAndItsRangeShownMissing)
+{
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    int n = 0;
+    for (const char *value : {"nan", "inf", "1e400"}) {
+        SCOPED_TRACE(value);
+        const QString path = pumpRoomFile(QStringLiteral("pump-%1.xml").arg(++n), 250);
+        // The Leq of interval 150, in the range 101 to 200.
+        rewrite(path, [value](QByteArray &bytes) {
+            const qsizetype at = bytes.indexOf("<leq><f>", nthInterval(bytes, 150)) + 8;
+            bytes.replace(at, bytes.indexOf("</f>", at) - at, value);
+        });
+        openWithTheMenu(main, path);
+        ASSERT_EQ(gColFiles.count(), 1) << prompts().join(" | ").toStdString();
+        ASSERT_TRUE(waitLoaded(main));
+        ASSERT_EQ(script.messages.size(), 1) << prompts().join(" | ").toStdString();
+        EXPECT_EQ(script.messages[0].prompt,
+                  QDir::toNativeSeparators(path)
+                      + QStringLiteral("\r\n\r\n6: Overflow (log \"Pump room\", interval 150, field \"ca/leq/f\")\r\n\r\n"
+                                       "These intervals of the log could not be loaded and show as missing: 101 to 200. "
+                                       "The file cannot be saved while they are missing."));
+        EXPECT_EQ(script.messages[0].style & 0xF0, MsgCritical & 0xF0);
+
+        const std::shared_ptr<clsFile> file = gColFiles.item(1);
+        openLog(w, logKey(*file));
+        EXPECT_EQ(script.messages.size(), 1) << prompts().join(" | ").toStdString();
+        clickTab(w, eTabIntervalsTable);
+        const QStringList rows = tableRows(w.grdTable->model());
+        ASSERT_GE(rows.size(), 251);
+        // Row r + 1 is interval r; a missing interval has no time and no value.
+        EXPECT_TRUE(rows[100].startsWith(QStringLiteral("04/03/24 09:39:00|"))) << rows[100].toStdString();
+        EXPECT_TRUE(rows[201].startsWith(QStringLiteral("04/03/24 11:20:00|"))) << rows[201].toStdString();
+        for (const int r : {101, 150, 200})
+            EXPECT_EQ(QString(rows[r]).remove(QLatin1Char('|')), QString()) << r;
+        for (const QString &row : rows)
+            EXPECT_FALSE(row.contains(QStringLiteral("00:00:00"))) << row.toStdString();
+
+        clickTab(w, eTabFullLog);
+        ChartControl *chart = w.chaTab(eTabFullLog);
+        ASSERT_NE(chart, nullptr);
+        ASSERT_EQ(chart->RowCount(), 250);
+        ASSERT_GE(chart->ColumnCount(), 1);
+        for (int c = 1; c <= chart->ColumnCount(); ++c) {
+            EXPECT_FALSE(chart->IsNull(100, c)) << c;
+            for (const int r : {101, 150, 200})
+                EXPECT_TRUE(chart->IsNull(r, c)) << r << " " << c;
+        }
+        EXPECT_EQ(chart->RowLabelAt(150), QString());
+        const QStringList lines = listLines(w.lstInterval);
+        ASSERT_EQ(lines.size(), 250);
+        EXPECT_EQ(lines[99], QStringLiteral("09:39:00 (04/03)"));
+        EXPECT_EQ(lines[149], QString());
+
+        // File > Save says why it cannot save, and the file stays as it was.
+        const QByteArray before = readBytes(path);
+        script.messages.clear();
+        clickNode(w, FileNodeKey(file->FileId));
+        main.mnuFile(6)->trigger();
+        ASSERT_EQ(script.messages.size(), 1) << prompts().join(" | ").toStdString();
+        EXPECT_TRUE(script.messages[0].prompt.contains(QStringLiteral("cannot be saved"))) << prompts().join(" | ").toStdString();
+        EXPECT_EQ(readBytes(path), before);
+
+        main.mnuFile(3)->trigger();
+        ASSERT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+    }
+}
+
+// Pump room's 60 intervals repeated an hour later as a second block opened with
+// 60 intervals, and Save As wrote 60. Both blocks are read, and Save As writes
+// all 120.
+TEST_F(FileValuesJourney, ASecondBlockOfIntervalsIsReadAndSaved)
+{
+    const QString path = pumpRoomFile(QStringLiteral("two blocks.xml"), 60);
+    rewrite(path, [](QByteArray &bytes) {
+        const qsizetype from = bytes.indexOf("<intvls>");
+        const qsizetype to = bytes.indexOf("</intvls>") + 9;
+        QByteArray block = bytes.mid(from, to - from);
+        // The same intervals an hour later.
+        static const QRegularExpression hour(QStringLiteral("<time>08:"));
+        block = QString::fromUtf8(block).replace(hour, QStringLiteral("<time>09:")).toUtf8();
+        bytes.insert(to, block);
+    });
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    openWithTheMenu(main, path);
+    ASSERT_EQ(gColFiles.count(), 1) << prompts().join(" | ").toStdString();
+    ASSERT_TRUE(waitLoaded(main));
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+    const std::shared_ptr<clsFile> file = gColFiles.item(1);
+    openLog(w, logKey(*file));
+    clickTab(w, eTabIntervalsTable);
+    const QStringList rows = tableRows(w.grdTable->model());
+    ASSERT_EQ(rows.size(), 121);
+    EXPECT_TRUE(rows[61].startsWith(QStringLiteral("04/03/24 09:00:00|"))) << rows[61].toStdString();
+    EXPECT_TRUE(rows[120].startsWith(QStringLiteral("04/03/24 09:59:00|"))) << rows[120].toStdString();
+
+    const QString copy = QDir(documents()).filePath(QStringLiteral("copy.xml"));
+    script.fileNames = {copy};
+    clickNode(w, FileNodeKey(file->FileId));
+    main.mnuFile(7)->trigger();
+    ASSERT_TRUE(QFileInfo::exists(copy)) << prompts().join(" | ").toStdString();
+    EXPECT_EQ(readBytes(copy).count("<intvl>"), 120);
+}
+
+// A calibration time of 99:99:99 opened, was left out of the save and came back
+// as 00:00:00. The file is refused, naming the file, the log and the field, and
+// nothing opens.
+TEST_F(FileValuesJourney, ATimeThatIsNoneIsRefusedNamingTheLogAndTheField)
+{
+    const QString path = pumpRoomFile(QStringLiteral("calibration.xml"), 20);
+    rewrite(path, [](QByteArray &bytes) {
+        ASSERT_TRUE(bytes.contains("<ctm>00:00:00</ctm>"));
+        bytes.replace("<ctm>00:00:00</ctm>", "<ctm>99:99:99</ctm>");
+    });
+    mdiMain &main = start();
+    openWithTheMenu(main, path);
+    ASSERT_EQ(script.messages.size(), 1) << prompts().join(" | ").toStdString();
+    EXPECT_EQ(script.messages[0].prompt, QDir::toNativeSeparators(path)
+                                             + QStringLiteral("\r\n\r\n13: Type mismatch (log \"Pump room\", field \"ctm\")"));
+    EXPECT_TRUE(gColFiles.isEmpty());
+    EXPECT_TRUE(main.mnuFile(1)->isEnabled());
+}
