@@ -634,8 +634,13 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
         figures[name + "StallCpuMs"] = stall.cpuMs;
     };
     QElapsedTimer clock;
+    // The longest stall between the steps (the program's own work the last step
+    // left queued, run as the next begins).
+    Stall between;
     const auto timed = [&](const char *name, const std::function<bool()> &step) {
-        gaps.phase();
+        const Stall gap = gaps.phase();
+        between = {std::max(between.wallMs, gap.wallMs), std::max(between.cpuMs, gap.cpuMs)};
+        record("between", between);
         clock.restart();
         const bool done = step();
         QCoreApplication::processEvents();
@@ -768,6 +773,7 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
         settle();
         figures["peakMB"] = (ProcessStatusBytes("VmHWM") - before) / 1e6;
         figures["heldMB"] = (ProcessStatusBytes("VmRSS") - before) / 1e6;
+        gaps.skip();
         if (kind == LongLogCase::Load) {
             // The tree folded up to the file, then unfolded by hand down to the
             // log, one expand mark after another.
@@ -781,6 +787,7 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
                 return 1;
             for (qsizetype i = path.size() - 1; i >= 0; --i)
                 path.at(i)->setExpanded(false);
+            gaps.skip();
             settle();
             if (!timed("expand", [&] {
                     for (QTreeWidgetItem *p : path)
@@ -796,6 +803,7 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
         settle();
         figures["chartHeldMB"] = (ProcessStatusBytes("VmRSS") - before) / 1e6;
         figures["chartXHeld"] = figures["chartHeldMB"] / figures["heldMB"];
+        gaps.skip();
         if (kind == LongLogCase::Recalc) {
             // A new criterion on the cumulative data tab, applied (the question
             // answered Yes), until the tab shows the new values; then the Full Log.
@@ -885,6 +893,7 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
         figures["saveMB"] = double(bytes) / 1e6;
         figures["writeMs"] = writeAndFlush(saved.path(), bytes);
         figures["saveXWrite"] = figures["saveMs"] / figures["writeMs"];
+        gaps.skip();
         settle();
         if (!timed("close", [&] {
                 main.CloseFile(file);
