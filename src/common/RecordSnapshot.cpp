@@ -1,6 +1,7 @@
 #include "RecordSnapshot.h"
 
 #include "AppError.h"
+#include "LargeBlocks.h"
 
 #include <algorithm>
 #include <limits>
@@ -40,7 +41,7 @@ const LogInterval &RecordSnapshot::record(qint32 n) const
 LogIntervalArray RecordSnapshot::copy() const
 {
     LogIntervalArray records;
-    records.reserve(std::size_t(mCount));
+    ReserveLarge(records, std::size_t(mCount));
     for (const Part &part : mParts) {
         if (part.records)
             records.insert(records.end(), part.records->begin(), part.records->begin() + part.size);

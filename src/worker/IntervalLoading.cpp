@@ -3,6 +3,7 @@
 #include "clsThread.h"
 
 #include "AppError.h"
+#include "LargeBlocks.h"
 #include "basAcoustics.h"
 #include "basNumbers.h"
 #include "basShared.h"
@@ -371,6 +372,7 @@ bool clsThread::runLoading(Job job)
         if (job.iTo < job.iFr || job.iFr < 1)
             throw AppError(ErrSubscript);
         const qint64 size = qint64(job.iTo) - job.iFr + 1;
+        ReserveLarge(records, std::size_t(size));
         records.resize(std::size_t(size));
         const auto progress = [this, size](qint64 index) {
             const qint32 counter = qint32(index + 1);
