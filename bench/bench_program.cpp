@@ -45,8 +45,9 @@
 //   until recalculated and drawn again). BM_LongLogOpenByDialog opens the file
 //   through File > Open and its dialog, and waits for the load.
 //   BM_LongLogQuitWhileLoading quits while the intervals load ("quit": until the
-//   main window has closed), BM_LongLogQuitWhileOpening 0.3 s into the open
-//   (asking again once the window would take it, if it did not); there the
+//   main window has closed), BM_LongLogQuitWhileOpening 0.1 s into the open
+//   (asking again once the window would take it, if it did not; "quitWhileOpening"
+//   the share of runs that asked before the open had returned); there the
 //   program then ends as it does (the application goes, its end stops the worker)
 //   and "quitMs" runs from the request to quit until the parent sees the process
 //   end. BM_LongLogCloseWhileLoading closes the file while its intervals load
@@ -661,17 +662,19 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
     };
 
     if (kind == LongLogCase::QuitWhileOpening) {
-        // The user quits 0.3 s into the open. A quit the window does not take then
+        // The user quits 0.1 s into the open. A quit the window does not take then
         // is asked for again as soon as it would (the open has returned).
         qint64 requested = 0;
-        QTimer::singleShot(300, &main, [&] {
+        QTimer::singleShot(100, &main, [&] {
             record("open", gaps.phase());
             requested = monotonicNs();
             clock.start();
             main.close();
         });
         main.OpenFile(path, true);
-        if (requested == 0)
+        // "quitWhileOpening": 1 when the request came before the open returned.
+        figures["quitWhileOpening"] = requested != 0 ? 1 : 0;
+        if (!waitFor([&] { return requested != 0; }))
             return 1;
         if (main.isVisible())
             main.close();
