@@ -8,6 +8,7 @@
 // same memory map. In 2 MB pages there are five hundred times fewer of them, and
 // such a block is given back at once.
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -32,4 +33,21 @@ void ReserveLarge(std::vector<T> &v, std::size_t count)
     v.reserve(count);
     if (fresh && v.capacity() * sizeof(T) >= kLargeBlockBytes && v.empty())
         AdviseHugePages(v.data(), v.capacity() * sizeof(T));
+}
+
+// Makes `count` elements in the empty `v` a stretch of `stretch` at a time,
+// asking `stop` before each: false, with the stretches made so far, when it said
+// to stop. Touching a hundred megabytes of fresh memory takes long enough (half
+// a second and more on a busy machine) that the work making it must be able to
+// stop meanwhile.
+template <typename T, typename Stop>
+bool MakeLarge(std::vector<T> &v, std::size_t count, Stop &&stop, std::size_t stretch = 4096)
+{
+    ReserveLarge(v, count);
+    while (v.size() < count) {
+        if (stop())
+            return false;
+        v.resize(std::min(count, v.size() + std::max<std::size_t>(stretch, 1)));
+    }
+    return true;
 }
