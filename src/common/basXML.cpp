@@ -23,10 +23,6 @@
 #include <cstdlib>
 #include <vector>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 // A large document's nodes are gigabytes of the parser's pages, which it never
 // frees one by one while the document lives: they are taken from blocks of the
 // document's own (in huge pages where the system offers them, see LargeBlocks)
@@ -412,26 +408,14 @@ XmlDocument::XmlDocument() = default;
 
 XmlDocument::~XmlDocument()
 {
-    // A large document goes as a great many small blocks, among blocks that stay
-    // (the records read from it, say): the allocator would keep the pages they
-    // held, and the program its peak size long after the document has gone. Give
-    // them back to the system.
-    const bool large = mParsedBytes >= (qsizetype(8) << 20);
-    // The nodes of a large document go with its arena, at once.
-    const bool inArena = bool(mArena);
+    // The nodes of a large document go with its arena, at once; a small one's are
+    // the heap's few blocks.
     clearDom(0);
     // The text parsed in place is one block of the file's size, given back a
     // stretch at a time before it is freed.
-    if (large && mBuffer.isDetached())
+    if (mParsedBytes >= kArenaTextBytes && mBuffer.isDetached())
         GiveBackPages(mBuffer.data(), std::size_t(mBuffer.size()));
     mBuffer = QByteArray();
-#ifdef __GLIBC__
-    if (large && !inArena)
-        malloc_trim(0);
-#else
-    Q_UNUSED(large);
-    Q_UNUSED(inArena);
-#endif
 }
 
 void XmlDocument::fail(pugi::xml_parse_status status, const QString &description)
