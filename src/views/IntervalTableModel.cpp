@@ -92,7 +92,7 @@ void IntervalTableModel::Show(const std::shared_ptr<clsLog> &log, const std::sha
     for (const IntervalTableColumn &c : mLayout.columns)
         if (c.kind == IntervalTableColumn::Kind::Parameter && c.parameter == P::eOverload)
             mOverloadShown = true;
-    mOfferedRows = std::min(allModelRows(), RowsAtOnce);
+    mOfferedRows = allModelRows() <= RowsWhole ? allModelRows() : RowsAtOnce;
     endResetModel();
     if (mOfferedRows < allModelRows())
         mMoreRows.start(0);

@@ -11,7 +11,8 @@
 // from 1 on (model row m is grid row m + 1).
 //
 // A long table's rows are offered to its view a stretch at a time: the first
-// stretch when it is filled, the others between events. The view keeps an item
+// stretch when it is filled, the others between events (a table of up to
+// RowsWhole rows is offered whole). The view keeps an item
 // for each row it has (its row heading's), and a million of them made at once
 // hold the window; the cells are still read only when drawn. Rows(),
 // TextMatrix() and the copy and print that read them have every row at once.
@@ -72,7 +73,9 @@ class IntervalTableModel : public QAbstractTableModel {
 public:
     // True on the cells of a flagged row.
     static constexpr int FlaggedRole = Qt::UserRole + 1;
-    // The rows the view is given at a time.
+    // A table of up to RowsWhole rows is given to the view whole, a longer one
+    // RowsAtOnce rows at a time.
+    static constexpr int RowsWhole = 100000;
     static constexpr int RowsAtOnce = 50000;
 
     explicit IntervalTableModel(QObject *parent = nullptr);

@@ -233,7 +233,7 @@ TEST_F(IntervalTableTest, ALongTableGivesTheGridItsRowsAStretchAtATime)
 {
     auto l = log(clsLog::modeBroadband(), QStringLiteral("Hall"));
     plotOnInterval(*l, 1, {P::eLeq});
-    const int intervals = 2 * IntervalTableModel::RowsAtOnce + 10;
+    const int intervals = IntervalTableModel::RowsWhole + IntervalTableModel::RowsAtOnce + 10;
     l->LogIntervals.setArraySize(intervals);
     l->LogIntervals.Record(1).mObjLeqA.set(0, 50.0);
     l->LogIntervals.Record(intervals).mObjLeqA.set(0, 61.5);
