@@ -959,7 +959,8 @@ void BM_LongLog(benchmark::State &state, const BenchShape &shape, LongLogCase ki
         for (double v : values)
             sum += v;
         state.counters[name] = sum / double(values.size());
-        if (name.find("Stall") != std::string::npos || name == "quitMs" || name == "closedMs") {
+        if (name.find("Stall") != std::string::npos || name.rfind("stall", 0) == 0 || name == "quitMs"
+            || name == "closedMs") {
             state.counters[name + "Min"] = *std::min_element(values.begin(), values.end());
             state.counters[name + "Max"] = *std::max_element(values.begin(), values.end());
         }
