@@ -4,6 +4,10 @@
 // Times: every case of a file reports "xParse", its time per iteration over
 // pugixml's parse of that file (BM_Parse, which runs first).
 //
+// Refusing a file of another kind: opening a text of 200 MB (no data file of any
+// format) until it is refused, against reading it whole once (BM_ReadWholeText),
+// which every reader did before it could refuse it ("xReadWhole").
+//
 // Memory: the resident size of the process as the kernel counts it, each case in
 // a fresh process (this program runs itself with --memory-child), so nothing an
 // earlier case left behind counts:
@@ -31,6 +35,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -227,8 +232,73 @@ void BM_RecalcRecordsThirdOctave(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A large text of another kind (200 MB of lines, no NUL) that the Open dialog
+// may be pointed at; written once per run.
+QString largeTextFile()
+{
+    static const QString path = [] {
+        const QString p = tempDir().filePath(QStringLiteral("notes.xml"));
+        QFile f(p);
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        QByteArray block;
+        while (block.size() < (qsizetype(1) << 20))
+            block += "Leq 85 dB, site A, 08:00 to 16:00\r\n";
+        for (int i = 0; i < 200; ++i)
+            f.write(block);
+        return p;
+    }();
+    return path;
+}
+
+double &readWholeSeconds()
+{
+    static double seconds = 0;
+    return seconds;
+}
+
+// The baseline of the refusal: reading that file whole once, which every reader
+// did before it could refuse it.
+void BM_ReadWholeText(benchmark::State &state)
+{
+    const QString path = largeTextFile();
+    Stopwatch watch;
+    for (auto _ : state) {
+        watch.start();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            state.SkipWithError("cannot read the file");
+        benchmark::DoNotOptimize(f.readAll().size());
+        watch.stop();
+    }
+    readWholeSeconds() = watch.seconds() / double(state.iterations());
+}
+
+// Opening that file until it is refused ("xReadWhole": over reading it whole
+// once). The refusal's message goes to the log, here switched off.
+void BM_RefuseLargeText(benchmark::State &state)
+{
+    const QString path = largeTextFile();
+    QLoggingCategory::setFilterRules(QStringLiteral("corvex.shell.warning=false"));
+    Stopwatch watch;
+    for (auto _ : state) {
+        clsFile file;
+        file.FileName = path;
+        watch.start();
+        const bool opened = file.FileOpen();
+        watch.stop();
+        if (opened)
+            state.SkipWithError("the file opened");
+    }
+    const double seconds = watch.seconds() / double(state.iterations());
+    if (readWholeSeconds() > 0)
+        state.counters["xReadWhole"] = seconds / readWholeSeconds();
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadWholeText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefuseLargeText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecalcRecordsThirdOctave)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Parse, broadband, kBroadband)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenUntilLoaded, broadband, kBroadband)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();

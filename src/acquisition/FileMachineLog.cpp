@@ -6,8 +6,10 @@
 #include "clsFile.h"
 
 #include "AppError.h"
+#include "FileHead.h"
 #include "TextProtocol.h"
 #include "basMachineLog.h"
+#include "basModelRules.h"
 #include "basNumbers.h"
 #include "basOldFormats.h"
 #include "clsOptions.h"
@@ -321,6 +323,30 @@ clsFile::ReaderResult clsFile::readMachineLog(const QString &strDataStream)
         r.dataSets.push_back(dataSet);
         return true;
     });
+}
+
+bool clsFile::MayBeMachineLogFile(const FileHead &head)
+{
+    // The first item names the logger; it runs to the first comma that ends a
+    // line (CR, LF or both), or, in a text without one, to the first comma. A
+    // first line that runs on past the head is no logger's name.
+    const QByteArray &bytes = head.bytes;
+    qsizetype end = -1;
+    for (qsizetype comma = bytes.indexOf(','); comma >= 0 && comma + 1 < bytes.size();
+         comma = bytes.indexOf(',', comma + 1)) {
+        if (bytes.at(comma + 1) == '\r' || bytes.at(comma + 1) == '\n') {
+            end = comma;
+            break;
+        }
+    }
+    if (end < 0) {
+        if (!head.whole)
+            return false;
+        end = bytes.indexOf(',');
+        if (end < 0)
+            return false;
+    }
+    return IsMarletModel(DecodeWindows1252(bytes.left(end)));
 }
 
 clsFile::ReaderResult clsFile::OpenMachineLogFile()

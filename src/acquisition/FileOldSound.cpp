@@ -10,6 +10,7 @@
 
 #include "AppError.h"
 #include "CommaItemReader.h"
+#include "FileHead.h"
 #include "basOldFormats.h"
 #include "clsOptions.h"
 
@@ -370,6 +371,14 @@ void setUpLog(clsLog &log, Layout layout)
 }
 
 } // namespace
+
+bool clsFile::MayBeOldSoundFile(const FileHead &head)
+{
+    // The line that decides the layout is among the first few of the header.
+    clsInsData dataSet;
+    clsLog log;
+    return scanHeader(DecodeWindows1252(WholeLinesOf(head)), dataSet, log) != LayoutNone;
+}
 
 clsFile::ReaderResult clsFile::OpenOldSoundFile()
 {

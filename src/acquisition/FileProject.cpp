@@ -3,8 +3,32 @@
 #include "clsFile.h"
 
 #include "AppError.h"
+#include "FileHead.h"
 #include "basOldFormats.h"
 #include "basShared.h"
+
+namespace {
+
+// An XML data file under a project file's extension: the XML reader's, not this one's.
+bool startsAsXmlDataFile(const QString &text)
+{
+    const QString start = text.left(256).trimmed();
+    return start.startsWith(QStringLiteral("<?xml")) || start.startsWith(QStringLiteral("<instruments"))
+        || start.startsWith(QStringLiteral("\u00ef\u00bb\u00bf<"));
+}
+
+} // namespace
+
+bool clsFile::MayBeProjectFileOld(const FileHead &head)
+{
+    // One character a byte.
+    if (startsAsXmlDataFile(DecodeWindows1252(head.bytes.left(256))))
+        return false;
+    // Text before the first data set is passed over, but it is a line or two,
+    // never the length of the head. A file without any data set is a project
+    // file only when the head holds all of it: it opens empty.
+    return head.bytes.contains("<INSDATA>") || head.whole;
+}
 
 clsFile::ReaderResult clsFile::OpenProjectFileOld()
 {
@@ -18,9 +42,7 @@ clsFile::ReaderResult clsFile::OpenProjectFileOld()
         QString text = DecodeWindows1252(bytes);
         // An XML data file under this extension is not a project file: leave it to the
         // XML reader rather than open it empty (and invite saving over it).
-        const QString start = text.left(256).trimmed();
-        if (start.startsWith(QStringLiteral("<?xml")) || start.startsWith(QStringLiteral("<instruments"))
-            || start.startsWith(QStringLiteral("\u00ef\u00bb\u00bf<")))
+        if (startsAsXmlDataFile(text))
             throw AppError(ErrInvalidMode);
         while (true) {
             QString block = GetTagValue(QStringLiteral("INSDATA"), text, false, true);

@@ -6,6 +6,7 @@
 
 #include "AppError.h"
 #include "CommaItemReader.h"
+#include "FileHead.h"
 #include "basNumbers.h"
 #include "basOldFormats.h"
 #include "clsOptions.h"
@@ -312,6 +313,35 @@ void SoundFileReader::readOctaveLog(clsLog &log)
 }
 
 } // namespace
+
+bool clsFile::MayBeSoundFile(const FileHead &head)
+{
+    // The file starts with the number of its data sets; the first data set with
+    // its name and its instrument's model, one the format knows.
+    CommaItemReader in(DecodeWindows1252(WholeLinesOf(head)));
+    QString count;
+    if (!in.next(count))
+        return false;
+    qint32 dataSets = 0;
+    try {
+        dataSets = WholeNumber32(count);
+    } catch (const AppError &) {
+        return true;   // the reader names the number the count cannot hold
+    }
+    if (dataSets == 0)
+        return false;
+    // A negative count is a file without data sets: it opens empty, but nothing
+    // of it is read after the count.
+    if (dataSets < 0)
+        return head.whole;
+    QString name;
+    QString model;
+    if (!in.next(name) || !in.next(model))
+        return head.whole;   // the reader says where the file ends
+    clsInsData dataSet;
+    dataSet.setInsName(model);
+    return dataSet.IsValidInstrument();
+}
 
 clsFile::ReaderResult clsFile::OpenSoundFile()
 {

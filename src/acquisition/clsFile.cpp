@@ -3,20 +3,23 @@
 #include "AcquisitionBusy.h"
 #include "AppError.h"
 #include "DurableFile.h"
+#include "FileHead.h"
 #include "OffMainThread.h"
 #include "RegularFile.h"
 #include "ShellServices.h"
 #include "basOldFormats.h"
 #include "basSoftwareByFirm.h"
 #include "basStrings.h"
+#include "basXML.h"
 #include "clsStringBuffer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QStringConverter>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -25,22 +28,17 @@ KeyedCollection<std::shared_ptr<clsFile>> gColFiles;
 
 namespace {
 
+// How far into the file a NUL rules every format out.
+constexpr qsizetype kNoTextBytes = 4096;
+
 // Whether the first bytes of the file rule out every format read here. They are
 // all text: a NUL byte among the first bytes is in none of them, unless the text
 // is UTF-16 or UTF-32 (which a data file may be, recognised by its byte order
-// mark or its leading "<"). Such a file is refused before any reader reads it
-// whole (a large file of zeros would be read once per reader). A file that
-// cannot be opened here is left to the readers, which say why.
-bool StartsAsNoFormat(const QString &path)
+// mark or its leading markup). A NUL put before an 8-bit data file is no wide
+// text: the file is none of the formats as it stands.
+bool StartsAsNoFormat(const FileHead &head)
 {
-    QFile file(path);
-    if (!OpenRegularFile(file))
-        return false;
-    const QByteArray head = file.read(4096);
-    if (!head.contains('\0'))
-        return false;
-    const std::optional<QStringConverter::Encoding> wide = QStringConverter::encodingForData(head, char16_t('<'));
-    return !(wide && *wide != QStringConverter::Utf8);
+    return head.bytes.left(kNoTextBytes).contains('\0') && !WideXmlEncoding(head.bytes);
 }
 
 } // namespace
@@ -150,6 +148,17 @@ void clsFile::RenameFile(const QString &strNewFileName)
     FileName = target;
 }
 
+bool clsFile::mayBeRead(int reader, const FileHead &head)
+{
+    switch (reader) {
+    case 1: return MayBeOldSoundFile(head);
+    case 2: return MayBeSoundFile(head);
+    case 3: return MayBeMachineLogFile(head);
+    case 4: return MayBeProjectFileOld(head);
+    default: return MayBeXmlFile(head);
+    }
+}
+
 clsFile::ReaderResult clsFile::runReader(int reader)
 {
     switch (reader) {
@@ -177,7 +186,12 @@ bool clsFile::FileOpen()
         ShowMessage(FileFailureText(FileName, LoadResStringEx(19071)), MsgCritical, gStrAppTitle);
         return false;
     }
-    if (StartsAsNoFormat(FileName)) {
+    // The first bytes, read once: a file no format can begin as is refused from
+    // them, and a reader whose format they rule out is passed over, so that no
+    // reader reads a large file of another kind whole. A file that cannot be read
+    // here is left to the readers, which say why.
+    const std::optional<FileHead> head = ReadFileHead(FileName);
+    if (head && StartsAsNoFormat(*head)) {
         ShowMessage(FileFailureText(FileName, LoadResStringEx(19002)), MsgCritical, gStrAppTitle);
         return false;
     }
@@ -194,6 +208,8 @@ bool clsFile::FileOpen()
 
     QString firstError;
     for (std::size_t position = 0; position < order.size(); ++position) {
+        if (head && !mayBeRead(order[position], *head))
+            continue;
         // Each reader fills its own list: what a failing reader read is dropped.
         ReaderResult result = runReader(order[position]);
         if (result.stopped)
@@ -231,12 +247,30 @@ bool clsFile::FileOpen()
     return false;
 }
 
-namespace {
+bool clsFile::LogsRecalculating() const
+{
+    bool recalculating = false;
+    for (const auto &entry : InstrumentDatas)
+        entry.item->forEachLog([&recalculating](const clsLog &log) {
+            recalculating = recalculating || log.IntervalsRecalculating;
+        });
+    return recalculating;
+}
 
-// How long a save waits at most for its logs' recalculations.
-constexpr int kSaveWaitMs = 10 * 60 * 1000;
-
-} // namespace
+bool clsFile::WaitForRecalculations(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (LogsRecalculating() && !deadline.hasExpired()) {
+        // Held here: a log the file lets go of meanwhile is not freed under the wait.
+        std::vector<std::shared_ptr<clsLog>> logs;
+        for (const auto &entry : InstrumentDatas)
+            for (const LogCollection *c : {&entry.item->Locations, &entry.item->Octaves, &entry.item->ThirdOctaves})
+                for (const auto &log : *c)
+                    logs.push_back(log.item);
+        ::WaitForRecalculations(logs, int(std::max<qint64>(deadline.remainingTime(), 0)));
+    }
+    return !LogsRecalculating();
+}
 
 QString clsFile::BuildXmlText(bool blnIncludeIntervals)
 {
@@ -266,15 +300,9 @@ void clsFile::FileSave()
     // A log being recalculated holds its new criterion, exchange rate or exposure
     // time beside values worked out for the old ones until the answer comes: the
     // save waits for it, the windows painting meanwhile.
-    for (const auto &entry : InstrumentDatas) {
-        entry.item->forEachLog([this](const clsLog &constLog) {
-            auto &log = const_cast<clsLog &>(constLog);
-            WaitForRecalculation(log, kSaveWaitMs, {}, QEventLoop::ExcludeUserInputEvents);
-            if (log.IntervalsRecalculating)
-                throw AppError(ErrPathFileAccess,
-                               ReplaceIfPresent(LoadResStringEx(19007), QStringLiteral("^"), ShortenedFileName()));
-        });
-    }
+    if (!WaitForRecalculations())
+        throw AppError(ErrPathFileAccess,
+                       ReplaceIfPresent(LoadResStringEx(19007), QStringLiteral("^"), ShortenedFileName()));
     refuseIfIncomplete();
     // The same text as BuildXmlText(true). Only the logs' intervals touch every
     // record: they are written from snapshots of the records, with the rest of the

@@ -17,6 +17,7 @@
 #include <vector>
 
 using DataSets = std::vector<std::shared_ptr<clsInsData>>;
+struct FileHead;
 
 class clsFile {
 public:
@@ -38,16 +39,28 @@ public:
     // it can be saved.
     QString UnsavableText() const;
 
+    // Whether a log of the file is being recalculated (or waits for its intervals
+    // to be recalculated once they are in): its values may still change.
+    bool LogsRecalculating() const;
+    // Lets events run, the user's input held back, until no log of the file is
+    // being recalculated or timeoutMs have passed; answers whether none is.
+    bool WaitForRecalculations(int timeoutMs = kRecalculationWaitMs);
+    // How long a save, or a close that asks about saving, waits at most for the
+    // recalculations of the file's logs.
+    static constexpr int kRecalculationWaitMs = 10 * 60 * 1000;
+
     // Renames the file on disk to a bare name in its own folder; never overwrites
     // an existing file. A file never saved only takes the new name.
     void RenameFile(const QString &strNewFileName);
-    // Reads the file with the readers its extension suggests, first one first.
-    // False, after telling the user why, when none can read it.
+    // Reads the file with the readers its extension suggests, first one first,
+    // passing over those whose format the file's first bytes rule out. False,
+    // after telling the user why, when none can read it.
     bool FileOpen();
     // Writes the XML data file (through a temporary file and a rename, so a failed
-    // save leaves the old file as it was). Refuses a file whose intervals are not
-    // all loaded. Once the new file is in place the file counts as saved: a folder
-    // that could not be flushed after is told to the user, not raised.
+    // save leaves the old file as it was). Waits for its logs' recalculations
+    // first, so what it writes is what they give. Refuses a file whose intervals
+    // are not all loaded. Once the new file is in place the file counts as saved:
+    // a folder that could not be flushed after is told to the user, not raised.
     void FileSave();
     void append(const std::shared_ptr<clsInsData> &objPrevInsData, bool blnCut, qint16 intAfter);
     // Abandons the background work of every log of the file (what closing the file
@@ -79,6 +92,15 @@ private:
         bool stopped = false;
     };
     ReaderResult runReader(int reader);
+    // Whether the file can be of a reader's format, told from its first bytes
+    // before the reader reads it whole: false passes the reader over. Each
+    // format's answer is given beside its reader.
+    static bool mayBeRead(int reader, const FileHead &head);
+    static bool MayBeXmlFile(const FileHead &head);
+    static bool MayBeProjectFileOld(const FileHead &head);
+    static bool MayBeOldSoundFile(const FileHead &head);
+    static bool MayBeSoundFile(const FileHead &head);
+    static bool MayBeMachineLogFile(const FileHead &head);
     // Runs a reader's body, which fills the result and answers whether it read the
     // file (false: not this format, or the result's error says why). An error it
     // raises, running out of memory included, becomes the result's text, and

@@ -134,6 +134,9 @@ void clsInsData::RecalcValues(bool bFromAcquire)
     for (LogCollection *c : {&Locations, &Octaves, &ThirdOctaves}) {
         for (const auto &entry : *c) {
             clsLog &log = *entry.item;
+            // Read or downloaded: an old dose meter's rule is the log's as it came,
+            // where the file or the meter kept no record of its own.
+            log.KeepMeterRule();
             bool recalculate = true;
             if (!bFromAcquire) {
                 if (Options().RecalcOnOpen) {
@@ -144,10 +147,13 @@ void clsInsData::RecalcValues(bool bFromAcquire)
                     recalculate = !log.FullyCalculated;
                 }
             }
-            if (recalculate)
+            if (recalculate) {
                 log.RecalcValues(4);
-            else if (!log.IntervalsToLoad)
-                log.SetPlottableValues();
+            } else {
+                log.TakeDoseMeterLepdFromLevel();
+                if (!log.IntervalsToLoad)
+                    log.SetPlottableValues();
+            }
         }
     }
 }

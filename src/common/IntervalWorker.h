@@ -156,6 +156,13 @@ struct RecalcRequest {
     qint16 iCriterion = 0;
     qint16 iExchange = 0;
     bool bIsDoseMeter = false;
+    // An old dose meter's own criterion and exchange rate, in which it counted
+    // its interval doses (0: those of the job), and whether the records still
+    // hold those doses as it counted them (their levels are then worked out
+    // from them) or doses worked from their levels in another rule.
+    qint16 iMeterCriterion = 0;
+    qint16 iMeterExchange = 0;
+    bool bMeterDosesHeld = true;
     bool bForce = false;
     qint16 iCumulativeFrqs = -1;
     bool bKeepBrevanMachineValues = false;

@@ -27,6 +27,33 @@ float LeqFromDose(double dosePercent, qint16 criterion, qint16 exchange, double 
     return std::isfinite(r) ? float(r) : 0.0f;
 }
 
+namespace {
+
+// The factor of an instrument's dose rule: 10 under 3 dB (energy), else q.
+double InstrumentFactor(qint16 exchange)
+{
+    const float q = ExchangeFactor(exchange);
+    return (exchange == 3 || q == 0.0f) ? 10.0 : double(q);
+}
+
+} // namespace
+
+float LeqFromIntervalDose(double dosePercent, qint16 criterion, qint16 exchange, double hours)
+{
+    if (dosePercent == 0 || hours == 0)
+        return 0;
+    const double r = InstrumentFactor(exchange) * Log10(dosePercent / 100.0 * 8.0 / hours) + double(criterion);
+    return (r < 0 || !std::isfinite(r)) ? 0.0f : float(r);
+}
+
+float IntervalDoseFromLeq(double leq, qint16 criterion, qint16 exchange, double hours)
+{
+    if (leq == 0 || !(hours > 0))
+        return 0;
+    const double d = 100.0 * hours / 8.0 * std::pow(10.0, (leq - double(criterion)) / InstrumentFactor(exchange));
+    return std::isfinite(d) ? float(d) : 0.0f;
+}
+
 float LepdFromLeq(float leq, float hours)
 {
     const double r = double(leq) + 10.0 * Log10(double(hours) / 8.0);

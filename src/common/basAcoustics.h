@@ -18,6 +18,15 @@ float DoseFromLeq(float leq, qint16 criterion, qint16 exchange, float hours);
 // log10 2. 0 where there is none (no dose, no time, no exchange rate).
 float LeqFromDose(double dosePercent, qint16 criterion, qint16 exchange, double hours);
 
+// The level of an interval of T hours whose dose an instrument counted in a
+// criterion and exchange rate: under 3 dB the energy rule's factor 10, under
+// 4 and 5 dB the rate's own (q = rate / log10 2), so that a meter's minute at
+// 100 dB reads 100 dB again. 0 where there is none (no dose, no time).
+float LeqFromIntervalDose(double dosePercent, qint16 criterion, qint16 exchange, double hours);
+// Its inverse: the dose the instrument counted for an interval at that level.
+// 0 for a level of 0 (no level) or no time.
+float IntervalDoseFromLeq(double leq, qint16 criterion, qint16 exchange, double hours);
+
 // LEP,d of T hours at level L: L + 10·log10(T/8), never below 0.
 float LepdFromLeq(float leq, float hours);
 

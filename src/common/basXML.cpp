@@ -205,6 +205,14 @@ bool isValidUtf8(const char *data, qsizetype size)
     return true;
 }
 
+// Whether a character may follow the "<" that opens an XML text: a declaration
+// or processing instruction, a comment or document type, or an element whose
+// name starts in ASCII (every element of a data file does).
+bool opensMarkup(char32_t c)
+{
+    return c == '?' || c == '!' || c == '_' || c == ':' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 QString decodeWindows1252(const QByteArray &bytes)
 {
     QStringDecoder decoder("windows-1252");
@@ -402,6 +410,45 @@ bool isForbiddenInXml(char16_t c)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// Encodings
+
+std::optional<QStringConverter::Encoding> WideXmlEncoding(QByteArrayView bytes)
+{
+    const std::optional<QStringConverter::Encoding> guess = QStringConverter::encodingForData(bytes, char16_t('<'));
+    if (!guess || *guess == QStringConverter::Utf8)
+        return std::nullopt;
+    // A byte order mark names the encoding on its own.
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+    if (marked)
+        return marked;
+    // Seen from the "<" alone: what follows it must open markup in that encoding
+    // too. A NUL before an 8-bit "<?xml" reads as "<" and then CJK characters.
+    const int unit = (*guess == QStringConverter::Utf32LE || *guess == QStringConverter::Utf32BE) ? 4 : 2;
+    if (bytes.size() < 2 * unit)
+        return std::nullopt;
+    QStringDecoder decoder(*guess);
+    const QString start = decoder.decode(bytes.first(2 * unit));
+    const QList<uint> characters = start.toUcs4();
+    if (characters.size() != 2 || characters.at(0) != '<' || !opensMarkup(characters.at(1)))
+        return std::nullopt;
+    return guess;
+}
+
+QString XmlTextOfHead(QByteArrayView bytes)
+{
+    if (const std::optional<QStringConverter::Encoding> wide = WideXmlEncoding(bytes)) {
+        QStringDecoder decoder(*wide);
+        QString text = decoder.decode(bytes);
+        if (text.startsWith(QChar(QChar::ByteOrderMark)))
+            text.remove(0, 1);
+        return text;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    return QString::fromLatin1(bytes);
+}
+
+// ---------------------------------------------------------------------------
 // XmlDocument
 
 XmlDocument::XmlDocument() = default;
@@ -577,11 +624,9 @@ bool XmlDocument::readFile(const QString &path)
 
 XmlDocument::InPlace XmlDocument::parseUtf8InPlace(QByteArray &bytes)
 {
-    const std::optional<QStringConverter::Encoding> marked =
-        QStringConverter::encodingForData(bytes, char16_t('<'));
-    if (marked && *marked != QStringConverter::Utf8)
+    if (WideXmlEncoding(bytes))
         return InPlace::NotUtf8;
-    const qsizetype bom = (marked && bytes.startsWith("\xEF\xBB\xBF")) ? 3 : 0;
+    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     if (!isValidUtf8(bytes.constData() + bom, bytes.size() - bom))
         return InPlace::NotUtf8;
     // A large file is parsed where it was read, without a copy for the parser.
@@ -604,14 +649,12 @@ XmlDocument::InPlace XmlDocument::parseUtf8InPlace(QByteArray &bytes)
 
 bool XmlDocument::parseData(const QByteArray &bytes)
 {
-    // A byte order mark, or a leading "<" in a wide encoding, names the encoding.
-    const std::optional<QStringConverter::Encoding> marked =
-        QStringConverter::encodingForData(bytes, char16_t('<'));
-    if (marked && *marked != QStringConverter::Utf8) {
-        QStringDecoder decoder(*marked);
+    // A byte order mark, or leading markup in a wide encoding, names the encoding.
+    if (const std::optional<QStringConverter::Encoding> wide = WideXmlEncoding(bytes)) {
+        QStringDecoder decoder(*wide);
         return parseText(decoder.decode(bytes));
     }
-    const qsizetype bom = (marked && bytes.startsWith("\xEF\xBB\xBF")) ? 3 : 0;
+    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const char *data = bytes.constData() + bom;
     const qsizetype size = bytes.size() - bom;
     if (isValidUtf8(data, size))

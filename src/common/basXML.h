@@ -11,12 +11,15 @@
 // absent node; every reader gives its default for it.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringConverter>
 #include <QtGlobal>
 
 #include <functional>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 
 // ---------------------------------------------------------------------------
@@ -45,9 +48,9 @@ struct XmlParseOutcome {
 //
 // Bytes that are valid UTF-8 are read as UTF-8 (a byte order mark is skipped);
 // a UTF-16 or UTF-32 text is recognised by its byte order mark or its leading
-// "<"; anything else is an older file and read as Windows-1252. No DTD is
-// processed and no entity other than the predefined ones is expanded. A load
-// that fails leaves the document empty. The text an element starts with is the
+// markup (WideXmlEncoding below); anything else is an older file and read as
+// Windows-1252. No DTD is processed and no entity other than the predefined
+// ones is expanded. A load that fails leaves the document empty. The text an element starts with is the
 // element's own value (pugi::parse_embed_pcdata), not a child node: read it with
 // child_value() or text(), which look in both places.
 class DocumentArena;
@@ -102,6 +105,21 @@ private:
 };
 
 using XmlDocumentPtr = std::shared_ptr<XmlDocument>;
+
+// The wide encoding (UTF-16 or UTF-32, either byte order) the first bytes of an
+// XML text are in: named by a byte order mark, or seen from a leading "<" in that
+// encoding followed by the start of markup ("<?", "<!" or a name in ASCII). Bytes
+// that only happen to start with a NUL and "<" (a NUL put before an ordinary
+// XML text) are not wide text. Nothing for 8-bit text (UTF-8, with or without
+// its mark, or Windows-1252).
+std::optional<QStringConverter::Encoding> WideXmlEncoding(QByteArrayView bytes);
+
+// The first bytes of a file as the characters of an XML text, for a look at its
+// markup before the file is parsed: decoded as a document of them is (a wide
+// encoding as WideXmlEncoding tells), else byte for byte, as the markup of UTF-8
+// and of Windows-1252 text is ASCII alike. A byte order mark is left out; a
+// character cut by the end of the bytes may read as another.
+QString XmlTextOfHead(QByteArrayView bytes);
 
 // Loads a file. Never throws and never returns null: a missing, unreadable or
 // malformed file shows in the document's outcome.

@@ -214,3 +214,26 @@ bool PasteNodeObjects(const QString &strPrevNode, const QString &strNewNode, boo
     }
     return false;
 }
+
+std::vector<std::shared_ptr<clsLog>> LogsOfNode(const QString &strNode)
+{
+    bool found = false;
+    const NodeObjects node = FindNodeObjects(strNode, &found);
+    if (!found)
+        return {};
+    const QChar tag = NodeKeyTag(strNode);
+    if (IsLogNodeKey(strNode))
+        return {node.log};
+    if (IsLogListNodeKey(strNode)) {
+        const LogCollection *list = CollectionOfTag(*node.dataSet, tag);
+        return list ? snapshot(*list) : Logs();
+    }
+    if (tag == NodeTag::DataSet)
+        return allLogs(*node.dataSet);
+    Logs logs;
+    if (tag == NodeTag::File)
+        for (const auto &entry : node.file->InstrumentDatas)
+            for (const auto &log : allLogs(*entry.item))
+                logs.push_back(log);
+    return logs;
+}

@@ -20,6 +20,11 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
+class clsLog;
+
 // Whether the node strPrevNode may be pasted or dropped on the node strNewNode:
 // two different keys, both naming objects that are still open, and a target of
 // a kind the source may go on. A key whose file, data set or log has gone
@@ -33,3 +38,7 @@ bool IsValidPasteTarget(const QString &strPrevNode, const QString &strNewNode);
 // same data set (a data set moved onto its own file or onto a sibling data set of
 // the same serial, a list moved onto its own data set, a file onto itself).
 bool PasteNodeObjects(const QString &strPrevNode, const QString &strNewNode, bool blnCut);
+
+// The logs a paste or drop of the node copies or moves: the log itself, or every
+// log of the list, data set or file. None for a key that names nothing any more.
+std::vector<std::shared_ptr<clsLog>> LogsOfNode(const QString &strNode);

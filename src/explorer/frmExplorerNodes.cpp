@@ -17,6 +17,10 @@
 #include "ShellServices.h"
 #include "TabSet.h"
 #include "basNodePaste.h"
+#include "basShownText.h"
+#include "basStrings.h"
+#include "clsFile.h"
+#include "clsLog.h"
 
 #include <QDrag>
 #include <QDragMoveEvent>
@@ -28,6 +32,9 @@
 #include <QUrl>
 
 namespace {
+
+// How long a paste or drop waits at most for the recalculations of what it copies.
+constexpr int kPasteWaitMs = 10 * 60 * 1000;
 
 // The local regular files of a drop, in the order of its list.
 QStringList droppedFiles(const QMimeData *data)
@@ -103,6 +110,19 @@ bool frmExplorer::SittingOnValidNode(const QString &strPrevNode, const QString &
 
 void frmExplorer::PasteNode(const QString &strPrevNode, const QString &strNewNode, bool blnCut)
 {
+    // A log being recalculated takes the answer's values when it comes. A copy
+    // made before would keep the values from before: a copied node, and the logs
+    // of a data set or file moved into a file, which takes copies of them (the
+    // moved log itself would then lose the answer). The paste waits for it.
+    if (!WaitForRecalculations(LogsOfNode(strPrevNode), kPasteWaitMs)) {
+        const NodeObjects source = FindNodeObjects(strPrevNode);
+        const QString name = source.log       ? source.log->Name
+                             : source.dataSet ? source.dataSet->NameX
+                             : source.file    ? source.file->ShortenedFileName()
+                                              : QString();
+        throw AppError(ErrPathFileAccess,
+                       ReplaceIfPresent(LoadResStringEx(19045), QStringLiteral("^"), ShownName(name)));
+    }
     if (!PasteNodeObjects(strPrevNode, strNewNode, blnCut))
         return;
     // Pasted copies carry no ids yet, and moved objects are keyed afresh.

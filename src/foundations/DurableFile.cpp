@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -72,8 +73,14 @@ bool DurableFile::fail(QFileDevice::FileError error, int systemError, const QStr
 bool DurableFile::open()
 {
     errno = 0;
-    if (!mFile.open(QIODevice::WriteOnly))
-        return fail(mFile.error(), errno, mFile.errorString());
+    if (!mFile.open(QIODevice::WriteOnly)) {
+        const int saved = errno;
+        // Qt blames the file ("Existing file ... is not writable", naming it) or
+        // gives the bare system reason: the user is told which of file, folder or
+        // file system stands in the way.
+        const QString why = NotWritableReason(mFile.fileName());
+        return fail(mFile.error(), saved, why.isEmpty() ? mFile.errorString() : why);
+    }
     return true;
 }
 
@@ -132,6 +139,26 @@ AppError FileWriteError(QFileDevice::FileError error, int savedErrno, const QStr
     const bool said = error != QFileDevice::NoError && !reason.isEmpty() && reason != QLatin1String("Unknown error");
     const QString why = said || savedErrno == 0 ? reason : qt_error_string(savedErrno);
     return AppError(ErrPathFileAccess, why + QStringLiteral(": ") + where);
+}
+
+QString NotWritableReason(const QString &path)
+{
+    const QFileInfo info(path);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray file = QFile::encodeName(info.absoluteFilePath());
+    // This process's effective rights (AT_EACCESS): the ones its writes get.
+    const auto refused = [](const QByteArray &name, int mode) {
+        return ::faccessat(AT_FDCWD, name.constData(), mode, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM);
+    };
+    struct statvfs fileSystem {};
+    const bool readOnlyMount = ::statvfs(folder.constData(), &fileSystem) == 0 && (fileSystem.f_flag & ST_RDONLY) != 0;
+    if (readOnlyMount || (::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0 && errno == EROFS))
+        return LoadResStringEx(19096);
+    if (refused(folder, W_OK | X_OK))
+        return LoadResStringEx(19095);
+    if (info.exists() && refused(file, W_OK))
+        return LoadResStringEx(19094);
+    return QString();
 }
 
 QString FolderNotFlushedText(const QString &fileName, int savedErrno)

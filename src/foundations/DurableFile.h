@@ -62,8 +62,16 @@ private:
 
 // The error of a save that failed: "61: Disk full" and the path when the disk has
 // no room (savedErrno is errno taken right after the failing call), otherwise
-// "75:" with the system's reason and the path.
+// "75:" with the reason and the path ("75: The folder is not writable: <path>").
 AppError FileWriteError(QFileDevice::FileError error, int savedErrno, const QString &reason, const QString &fileName);
+
+// Why a file cannot be saved at its path as the file system stands now, for the
+// user: the file system is read-only, the folder takes no new file (a save makes
+// its temporary file there), or the file itself is read-only (a save does not
+// replace a file its owner has made read-only). Looked at in that order, with
+// this process's own rights; empty when none of them holds (the folder missing,
+// say, which the system's own reason tells).
+QString NotWritableReason(const QString &path);
 
 // The notice of a file saved whose folder could not be flushed after (savedErrno:
 // errno of the folder's flush): the file and the system's reason.

@@ -198,9 +198,15 @@ void FlushSettings(QSettings &settings)
     const int failedWrite = tSettingsWriteErrno;
     if (settings.status() != QSettings::NoError && failedWrite != 0)
         throw FileWriteError(QFileDevice::WriteError, failedWrite, qt_error_string(failedWrite), settings.fileName());
-    if (settings.status() != QSettings::NoError)
-        throw AppError(ErrPathFileAccess,
-                       QStringLiteral("The settings could not be written to ") + QDir::toNativeSeparators(settings.fileName()));
+    if (settings.status() != QSettings::NoError) {
+        // Refused before anything was written (its lock or its temporary file
+        // could not be made, or the file is read-only): say which stands in the way.
+        const QString path = QDir::toNativeSeparators(settings.fileName());
+        const QString why = NotWritableReason(settings.fileName());
+        if (!why.isEmpty())
+            throw AppError(ErrPathFileAccess, why + QStringLiteral(": ") + path);
+        throw AppError(ErrPathFileAccess, QStringLiteral("The settings could not be written to ") + path);
+    }
     // Nothing written yet (no setting ever changed) leaves no folder to flush.
     // Written, the settings are saved: a folder that cannot be flushed is told.
     if (QFileInfo::exists(settings.fileName()) && !SyncFolderOf(settings.fileName())) {

@@ -59,6 +59,24 @@ OctaveLevels LogOctaveLevelsA(const clsLog &log)
     return octaveLevels(log, QStringLiteral("A"));
 }
 
+std::optional<float> LogLevelA(const clsLog &log)
+{
+    const float measured = log.LeqFreqWA();
+    if (measured != 0)
+        return measured;
+    if (!log.IsOctaveLog())
+        return std::nullopt;
+    // An octave of 0 was not measured and adds nothing.
+    double energy = 0;
+    const OctaveLevels levels = LogOctaveLevelsA(log);
+    for (std::size_t i = 1; i < levels.size(); ++i)
+        if (levels[i] != 0)
+            energy += std::pow(10.0, double(levels[i]) / 10.0);
+    if (!(energy > 0))
+        return std::nullopt;
+    return float(10.0 * Log10(energy));
+}
+
 float SumOfThirds(float lower, float centre, float upper)
 {
     // A third that reads 0 was not measured: it adds nothing, and an octave

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 #include <array>
+#include <optional>
 
 class clsHP;
 class clsLog;
@@ -31,6 +32,12 @@ OctaveLevels LogOctaveLevels(const clsLog &log);
 // itself is not changed, so showing a comparison never alters a file's values.
 OctaveLevels LogOctaveLevelsZ(const clsLog &log);
 OctaveLevels LogOctaveLevelsA(const clsLog &log);
+// The log's A-weighted overall level, as the protector list shows it beside the
+// protected levels: the Leq of its A-weighted channel (LeqFreqWA); without one,
+// an octave log's worked out from its bands as the octave comparison works, the
+// energy sum of its A-weighted octave levels (LogOctaveLevelsA); none for a log
+// with neither (or whose level reads 0, no measurement).
+std::optional<float> LogLevelA(const clsLog &log);
 // The energy sum of three third-octave levels, as one octave level. A third that
 // reads 0 was not measured and adds nothing; three of them make an octave of 0.
 float SumOfThirds(float lower, float centre, float upper);

@@ -34,6 +34,7 @@ void clsDoseLogSample::Copy(const clsDoseLogSample &objPrevDoseLogSample)
     SampleTime.Copy(objPrevDoseLogSample.SampleTime);
     Note = objPrevDoseLogSample.Note;
     Leq.Copy(objPrevDoseLogSample.Leq);
+    DoseLeq = objPrevDoseLogSample.DoseLeq;
     Duration.Copy(objPrevDoseLogSample.Duration);
     IsIncluded = objPrevDoseLogSample.IsIncluded;
 }
@@ -41,7 +42,8 @@ void clsDoseLogSample::Copy(const clsDoseLogSample &objPrevDoseLogSample)
 QString clsDoseLogSample::SetTagData() const
 {
     clsStringBuffer buffer;
-    buffer.append(QStringLiteral("<dl-intvl>"));
+    buffer.append(QStringLiteral("<dl-intvl") + SetAttrSingle(QStringLiteral("dose-leq"), DoseLeq)
+                  + QStringLiteral(">"));
     buffer.append(SetTagInteger(QStringLiteral("cri"), Criterion));
     buffer.append(SetTagInteger(QStringLiteral("ex"), Exchange));
     // Written with "/" whatever the locale, so the file reads back anywhere.
@@ -85,6 +87,7 @@ void clsDoseLogSample::GetData(pugi::xml_node objDoseLogSampleNode)
     Leq.setValue(GetTagSingle(objDoseLogSampleNode, QStringLiteral("leq")));
     Duration.setTime(GetTagString(objDoseLogSampleNode, QStringLiteral("duration")));
     IsIncluded = GetTagBoolean(objDoseLogSampleNode, QStringLiteral("is-included"));
+    DoseLeq = GetAttrSingle(objDoseLogSampleNode, QString(), QStringLiteral("dose-leq"));
 }
 
 clsValue clsDoseLogSample::getLex() const
@@ -102,9 +105,9 @@ clsValue clsDoseLogSample::getLex() const
 clsValue clsDoseLogSample::getDose() const
 {
     clsValue dose;
-    const float leq = Leq.Value();
-    if (leq == 0 || Criterion == 0)
+    if (Leq.Value() == 0 || Criterion == 0)
         return dose;
+    const float leq = DoseLeq != 0 ? DoseLeq : Leq.Value();
     // Each intermediate is held as a 32-bit float, as stored doses were always made.
     const float q = float(double(Exchange) / Log10(2.0));
     if (q == 0)

@@ -25,6 +25,12 @@ public:
     QString Note;
     // Leq of the row in dB; the row's own calculations use the value as entered or read.
     clsValue Leq;
+    // The level the row's dose is worked out from, where it is not the Leq (0):
+    // a row made from a log under an exchange rate other than 3 dB, whose dose
+    // is that of its intervals, not of their energy average. Its Leq and LEP,d
+    // stay the log's energy values. A level or exchange rate typed into the row
+    // leaves it with its one level again.
+    float DoseLeq = 0;
     // Duration of the exposure.
     clsTime Duration;
     // The row counts in the totals.
@@ -37,6 +43,7 @@ public:
     // time, note, leq, duration and is-included in that order. A child holding 0,
     // an empty text or False is left out, and so is a time of 00:00:00; a duration
     // of 00:00:00 is written. The date is "dd/mm/yyyy" with "/" whatever the locale.
+    // A DoseLeq is the element's attribute "dose-leq" (files without it read 0).
     QString SetTagData() const;
 
     // Reads a DOSELOGSAMPLE block of the old tag-text format; each tag read is cut
@@ -52,9 +59,10 @@ public:
     // the duration is 0.
     clsValue getLex() const;
 
-    // The row's dose in percent: 12.5 × T × 10^((Leq − Criterion)·log10(2) / Exchange),
-    // T in hours, so eight hours at the criterion give 100 %. 0 when the Leq,
-    // criterion, exchange rate or duration is 0, and when the result overflows.
+    // The row's dose in percent: 12.5 × T × 10^((L − Criterion)·log10(2) / Exchange),
+    // T in hours, L the DoseLeq where there is one and else the Leq, so eight
+    // hours at the criterion give 100 %. 0 when the Leq, criterion, exchange
+    // rate or duration is 0, and when the result overflows.
     clsValue getDose() const;
 
     // The row as one line of the calculator's table: line number (a blank for -1),

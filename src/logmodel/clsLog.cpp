@@ -72,6 +72,20 @@ const clsValue &clsLog::LnCumA(qint16 intNumber, const BandKey &varKey) const
     return mLnCumA[lnSlot(intNumber, varKey)];
 }
 
+clsValue clsLog::ShownLnCumA(qint16 intNumber, const BandKey &varKey) const
+{
+    // A band's Ln moves with its band's weighting; the overall one does not.
+    return shownWholeLogValue(LnCumA(intNumber, varKey), bandIndex(varKey) != 0);
+}
+
+clsValue clsLog::shownWholeLogValue(const clsValue &value, bool fromBands) const
+{
+    clsValue shown = value;
+    if (HasIntervalsLeftOut() || (!fromBands && IsFreqWeightAConverted()))
+        shown.setValue(0);
+    return shown;
+}
+
 qint16 clsLog::LnNumberA(qint16 intNumber) const
 {
     if (mLast < 0 || intNumber < 1 || intNumber > clsLogShared::NumberOfLns())
@@ -127,7 +141,7 @@ QString clsLog::weightedText(const QString &weight, const QString &templ, const 
 QString clsLog::LeqTextA() const { return weightedText(mFreqWeightA, gStrLeqTemplate, gStrLeq); }
 QString clsLog::LminTextA() const { return weightedText(mFreqWeightA, gStrMinTemplate, gStrLmin); }
 QString clsLog::LmaxTextA() const { return weightedText(mFreqWeightA, gStrMaxTemplate, gStrLmax); }
-QString clsLog::PeakTextA() const { return weightedText(mFreqWeightA, gStrPeakTemplate, gStrPeak); }
+QString clsLog::PeakTextA() const { return weightedText(PeakFreqWeightA(), gStrPeakTemplate, gStrPeak); }
 
 QString clsLog::LeqTextB() const
 {
@@ -188,6 +202,22 @@ void clsLog::ClearBrevanChannelBExposure()
 }
 bool clsLog::IsBrevanDoseMeter() const { return IsBrevanDoseMeterModel(InsName); }
 bool clsLog::IsOldDoseMeter() const { return IsOldDoseMeterModel(InsName); }
+
+bool clsLog::KeepBrevanMachineValues() const
+{
+    if (!IsBrevanMeter() || IsZoomed || !LogIntervals.CutIntervals.isEmpty())
+        return false;
+    return MeterCriterion == 0 || MeterExchange == 0 || (Criterion == MeterCriterion && Exchange == MeterExchange);
+}
+
+void clsLog::KeepMeterRule()
+{
+    if (MeterCriterion != 0 && MeterExchange != 0)
+        return;
+    MeterCriterion = Criterion;
+    MeterExchange = Exchange;
+    mMeterDosesHeld = true;
+}
 
 bool clsLog::lastsFiveMinutes() const
 {

@@ -50,6 +50,10 @@ class LogFieldReader;
 // the windows paint, the user's input waits).
 void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()> &giveUp = {},
                           QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+// The same for several logs within one time limit, the user's input held back
+// (the windows paint meanwhile); answers whether none of them is being
+// recalculated any more.
+bool WaitForRecalculations(const std::vector<std::shared_ptr<clsLog>> &logs, int timeoutMs);
 
 class clsLog : public QObject, public LogCaptionSource {
     Q_OBJECT
@@ -83,6 +87,18 @@ public:
     bool Selected = false;
     qint16 Criterion = 90;
     qint16 Exchange = 3;
+    // The instrument's own criterion and exchange rate, as it recorded them (kept
+    // with the log when it is read or downloaded; 0 until then). An old dose
+    // meter counted its interval doses in them: the intervals' levels are worked
+    // out from the doses in this rule, and stay when the log is given another
+    // criterion or exchange rate, whose doses then come from the levels. A
+    // Brevan meter's own dose values hold only in them.
+    qint16 MeterCriterion = 0;
+    qint16 MeterExchange = 0;
+    // Where no rule of the meter is kept yet: takes the log's criterion and
+    // exchange rate as the meter's own, and its intervals' doses as the meter
+    // counted them (a log read or downloaded without a record of the meter's rule).
+    void KeepMeterRule();
     bool IsChannelBOn = false;
     bool IsLnNumbersOn = false;
     bool IsLoggingOverLoaded = false;
@@ -213,6 +229,14 @@ public:
     void setTimeWeightB(const QString &value) { mTimeWeightB = NormaliseTimeWeight(value); }
     static QString NormaliseFreqWeight(const QString &value);
     static QString NormaliseTimeWeight(const QString &value);
+    // The weighting channel A's peak was measured in. A peak is made of no bands:
+    // a conversion of the bands to another weighting (AdjustFreqWeight) cannot
+    // convert it, and it keeps the weighting, and the name, it was measured in
+    // (empty, a plain "Peak", for a log measured in none the program knows).
+    QString PeakFreqWeightA() const { return mMeasuredFreqWeightA.value_or(mFreqWeightA); }
+    // Whether channel A's bands have been converted from the weighting they were
+    // measured in to another.
+    bool IsFreqWeightAConverted() const { return mMeasuredFreqWeightA.has_value(); }
 
     // Instrument families.
     bool IsTaveraMeter() const;
@@ -223,8 +247,10 @@ public:
     bool IsBrevanMeter116X() const;
     bool IsBrevanDoseMeter() const;
     bool IsOldDoseMeter() const;
-    // The recalculation keeps the instrument's own Pa²h, dose and dose per hour.
-    bool KeepBrevanMachineValues() const { return IsBrevanMeter() && !IsZoomed; }
+    // The recalculation keeps the instrument's own Pa²h, dose and dose per hour:
+    // while the log is the one the instrument measured (not a zoomed copy, no
+    // range left out, the instrument's own criterion and exchange rate).
+    bool KeepBrevanMachineValues() const;
     // These meters carry no channel-B exposure values but the dose over the
     // measured time: whatever a file put there is cleared.
     void ClearBrevanChannelBExposure();
@@ -235,6 +261,23 @@ public:
     // The same, for the plottable rules: only for the family that measures Ln at
     // environmental locations.
     bool IsLnValid(qint16 channel, qint16 n) const;
+
+    // Whether the cut ranges leave any of the log's intervals out of its values
+    // (counted from the ranges; the intervals of a file still to load count).
+    bool HasIntervalsLeftOut() const;
+    // The values the instrument worked out over the whole log that the program
+    // cannot work out again for part of it, nor from bands in another weighting:
+    // the cumulative Ln values, Ltm 3, Ltm 5 and LAvg. Every place that shows
+    // them reads them here. While ranges leave intervals out they read as none
+    // (0, shown blank), as in a zoomed copy, never beside the values of the time
+    // kept; so do those made of no bands (all but an Ln's band values) once the
+    // bands have been converted to another weighting. The log keeps them as they
+    // are (a save writes them): they show again once no range leaves an interval
+    // out and the bands are back in the weighting they were measured in.
+    clsValue ShownLnCumA(qint16 intNumber, const BandKey &varKey) const;
+    clsValue ShownLtm3CumA() const { return shownWholeLogValue(mLtm3CumA, false); }
+    clsValue ShownLtm5CumA() const { return shownWholeLogValue(mLtm5CumA, false); }
+    clsValue ShownLAvgCumA() const { return shownWholeLogValue(mObjLAvgCumA, false); }
 
     // Durations. The unit is "s", "m" or "h" (any case). The cut intervals are
     // left out only when asked and when the length comes from the intervals.
@@ -284,6 +327,10 @@ public:
     // Derives the single-number values, refreshes the plottable flags (modes 3 and
     // 4) and announces the new values.
     void CompleteRecalcProcess();
+    // An old dose meter read without a recalculation: its LEP,d over the exposure
+    // time is its level's over that time (files of older versions hold the
+    // measured time's under that name). Nothing else changes; no other log.
+    void TakeDoseMeterLepdFromLevel();
     void AmendedDisplayValues() { emit LogValuesChanged(); }
     // Whether a full recalculation has enough intervals to take a while.
     bool Warn() const;
@@ -431,6 +478,7 @@ private:
     std::size_t lnSlot(qint16 intNumber, const BandKey &varKey) const;
     void makeBandStores(int last);
     static QString weightedText(const QString &weight, const QString &templ, const QString &plain);
+    clsValue shownWholeLogValue(const clsValue &value, bool fromBands) const;
     static QString FormatHoursMinsSecs(qint32 hours, qint32 minutes, qint32 seconds);
 
     int mLast = -1;   // band stores exist once the mode has been set
@@ -440,11 +488,20 @@ private:
 
     clsValue mPeakCumA, mDoseETCumA, mDoseMTCumA, mDoseHourA, mLepdETCumA, mLepdMTCumA;
     clsValue mSELCumA, mPa2hCumA, mLtm3CumA, mLtm5CumA;
+    // Whether the intervals hold an old dose meter's doses as it counted them
+    // (their levels are worked out from them), rather than doses worked from
+    // their levels in another criterion or exchange rate.
+    bool mMeterDosesHeld = true;
+    // What mMeterDosesHeld becomes once the running recalculation's records are taken.
+    bool mRecalcMeterDosesHeld = true;
     // The exchange-rate average levels of the intervals that count, as the last
     // recalculation worked them out (0: the intervals hold no dose), and the
     // exchange rate they are in (0: not worked out since the log was read).
     float mExchangeLeqA = 0, mExchangeLeqB = 0;
     qint16 mExchangeLeqRate = 0;
     QString mFreqWeightA, mTimeWeightA, mFreqWeightB, mTimeWeightB;
+    // The weighting channel A was measured in while its bands are converted to
+    // another (written as "mfw" then); none while they are in it.
+    std::optional<QString> mMeasuredFreqWeightA;
     DoseLogTotals mDoseTotals;
 };

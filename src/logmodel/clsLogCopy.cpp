@@ -15,9 +15,12 @@ enum class CopyRule {
 
 // The fields a copy takes, in the one list the copy goes through, so that a field
 // added to a log cannot be forgotten by it. Not taken, on purpose: the instrument's
-// measurement time, sample count, number, region and erratic-interval flag, the
+// sample count, number, region and erratic-interval flag, the
 // state of the background work and of the view (whether intervals are to load or
-// loading, zoomed, recalculating, fully calculated) and the LAvg and TWA values.
+// loading, zoomed, recalculating, fully calculated). A whole copy is the source
+// as it shows: it takes the LAvg and TWA too (a zoomed copy has its TWA worked
+// out by its recalculation, and no LAvg), and the instrument's measurement time
+// its values over the measured time were worked out over.
 template <typename Visitor>
 void clsLog::forEachCopiedField(Visitor &&visit)
 {
@@ -33,8 +36,12 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(always, &L::Selected);
     visit(always, &L::Criterion);
     visit(always, &L::Exchange);
+    visit(always, &L::MeterCriterion);
+    visit(always, &L::MeterExchange);
+    visit(always, &L::mMeterDosesHeld);
     visit(always, &L::mTimeWeightA);
     visit(always, &L::mFreqWeightA);
+    visit(always, &L::mMeasuredFreqWeightA);
     visit(always, &L::IsChannelBOn);
     visit(always, &L::IsLnNumbersOn);
     visit(always, &L::IsLoggingOverLoaded);
@@ -76,6 +83,9 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(zero, &L::DoseHourB);
     visit(zero, &L::Pa2hCumB);
 
+    visit(whole, &L::MeasurementTimeFromInstrument);
+    visit(whole, &L::mObjLAvgCumA);
+    visit(whole, &L::mObjTWACumA);
     visit(whole, &L::mExchangeLeqA);
     visit(whole, &L::mExchangeLeqB);
     visit(whole, &L::mExchangeLeqRate);
@@ -123,6 +133,14 @@ void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
     });
 
     LogIntervals.Copy(P.LogIntervals, intStart, intEnd);
+    // A whole copy takes the values the source worked out with its ranges left
+    // out: it takes the ranges too, or its values would be of intervals it keeps
+    // and its measured time of all of them. A zoomed copy numbers its intervals
+    // afresh and keeps none.
+    if (!zoomed) {
+        LogIntervals.CutIntervals = P.LogIntervals.CutIntervals;
+        LogIntervals.IntervalsToBeIncluded = P.LogIntervals.IntervalsToBeIncluded;
+    }
 
     for (const auto &entry : P.DoseLogIntervals) {
         auto sample = std::make_shared<clsDoseLogSample>();

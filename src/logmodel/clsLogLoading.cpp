@@ -9,9 +9,11 @@
 #include "basShared.h"
 #include "basStrings.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -311,11 +313,13 @@ void clsLog::takeOverRecalculation(const IntervalRecords &records, const Cumulat
     }
     takeOver(mPeakCumA, cumulative.PeakCumA, mBlnForce);
     // The intervals' summed LEP,d is the exposure over the time measured: the old
-    // dose meters' own measure, from which their Leq is worked out. Any other
-    // log's LEP,d(ET) is worked out below from its Leq over its exposure time, or
-    // a zoomed copy's would read as its LEP,d(MT).
-    if (IsOldDoseMeter())
-        takeOver(mLepdETCumA, cumulative.LepdCumA, mBlnForce);
+    // dose meters' own measure, from which their Leq is worked out. Every log's
+    // LEP,d(ET) is worked out below from its Leq over its exposure time, or it
+    // would read as the LEP,d(MT).
+    if (IsOldDoseMeter()) {
+        takeOver(mLepdMTCumA, cumulative.LepdCumA, mBlnForce);
+        mMeterDosesHeld = mRecalcMeterDosesHeld;
+    }
     if (cumulative.ExchangeLevelsWorkedOut) {
         mExchangeLeqA = cumulative.ExchangeLeqA;
         mExchangeLeqB = cumulative.ExchangeLeqB;
@@ -364,4 +368,18 @@ void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()
     deadline.start(timeoutMs);
     if (!done())
         loop.exec(flags);
+}
+
+bool WaitForRecalculations(const std::vector<std::shared_ptr<clsLog>> &logs, int timeoutMs)
+{
+    const auto recalculating = [&logs] {
+        return std::any_of(logs.begin(), logs.end(),
+                           [](const std::shared_ptr<clsLog> &log) { return log->IntervalsRecalculating; });
+    };
+    const QDeadlineTimer deadline(timeoutMs);
+    while (recalculating() && !deadline.hasExpired())
+        for (const auto &log : logs)
+            WaitForRecalculation(*log, int(std::max<qint64>(deadline.remainingTime(), 0)), {},
+                                 QEventLoop::ExcludeUserInputEvents);
+    return !recalculating();
 }

@@ -43,11 +43,23 @@ float clsLog::CalcDose(bool bChannelA, bool bExposureTime) const
     if (!mBlnForce && target.CalcValue() != 0)
         return std::max(target.CalcValue(), 0.0f);
     const float leq = DoseLevel(bChannelA);
-    const std::optional<float> hours = bExposureTime ? std::optional<float>(objLogOptions.ExposureTime)
-                                                     : measuredTime("h");
-    if (!hours)
-        return target.CalcValue();
-    return DoseFromLeq(leq, Criterion, Exchange, *hours);
+    const std::optional<float> measured = measuredTime("h");
+    if (!bExposureTime) {
+        if (!measured)
+            return target.CalcValue();
+        return DoseFromLeq(leq, Criterion, Exchange, *measured);
+    }
+    // The dose over the exposure time is the dose over the measured time the log
+    // holds, spread over the exposure time: one sum, whatever the exchange rate
+    // (a dose the log holds that is no formula's of its level, an instrument's,
+    // stays in proportion too).
+    const float hours = objLogOptions.ExposureTime;
+    if (measured && *measured > 0) {
+        const clsValue &held = bChannelA ? mDoseMTCumA : DoseMTCumB;
+        const float doseMT = held.CalcValue() > 0 ? held.CalcValue() : DoseFromLeq(leq, Criterion, Exchange, *measured);
+        return float(double(doseMT) * double(hours) / double(*measured));
+    }
+    return DoseFromLeq(leq, Criterion, Exchange, hours);
 }
 
 float clsLog::CalcDoseHour(bool bChannelA) const
@@ -67,9 +79,15 @@ float clsLog::CalcLeqFromLepd(bool bChannelA) const
     const clsValue &target = bChannelA ? LeqCumA(0) : LeqCumB;
     if (!mBlnForce && target.CalcValue() != 0)
         return std::max(target.CalcValue(), 0.0f);
-    const float lepd = bChannelA ? mLepdETCumA.CalcValue() : LepdETCumB.CalcValue();
+    // The exposure over the measured time: that of the intervals as the last
+    // recalculation added it up, or the meter's own; files of older versions
+    // hold it as the LEP,d over the exposure time only.
+    float lepd = bChannelA ? mLepdMTCumA.CalcValue() : LepdMTCumB.CalcValue();
+    if (lepd == 0)
+        lepd = bChannelA ? mLepdETCumA.CalcValue() : LepdETCumB.CalcValue();
     const std::optional<float> hours = measuredTime("h");
-    if (!hours || *hours == 0)
+    // No exposure, no level: 0 less the measured time's share is no level either.
+    if (!hours || *hours == 0 || lepd == 0)
         return target.CalcValue();
     const double r = double(lepd) - 10.0 * Log10(double(*hours) / 8.0);
     return r < 0 ? 0.0f : float(r);
@@ -196,6 +214,14 @@ void clsLog::RecalcValues(qint32 iCalcMode)
             LepdETCumB.setCalcValue(CalcLepd(false, true));
             DoseETCumB.setCalcValue(CalcDose(false, true));
         }
+        // Everything else reckoned over the exposure time follows it: the TWA
+        // of the new dose, and the hand-held meters' Pa²h.
+        if (IsTaveraMeter()) {
+            mPa2hCumA.setCalcValue(CalcPa2h(true));
+            if (IsChannelBOn)
+                Pa2hCumB.setCalcValue(CalcPa2h(false));
+        }
+        mObjTWACumA.setCalcValue(CalcTWACumA());
         emit LogValuesChanged();
         return;
     }
@@ -286,25 +312,55 @@ void clsLog::startBackgroundRecalc()
     request.iCriterion = Criterion;
     request.iExchange = Exchange;
     request.bIsDoseMeter = IsOldDoseMeter();
+    if (request.bIsDoseMeter) {
+        // A log whose meter's rule was never kept (made in code) takes its own,
+        // as a file without that record does when it is read.
+        KeepMeterRule();
+        request.iMeterCriterion = MeterCriterion;
+        request.iMeterExchange = MeterExchange;
+        request.bMeterDosesHeld = mMeterDosesHeld;
+        // The passes that work doses out leave the intervals with the meter's
+        // doses only under the meter's own rule.
+        const bool worksDoses = mLngCalcMode == 1 || mLngCalcMode == 3 || mLngCalcMode == 4;
+        mRecalcMeterDosesHeld = worksDoses ? Criterion == MeterCriterion && Exchange == MeterExchange
+                                           : mMeterDosesHeld;
+    }
     request.bForce = mBlnForce;
     request.bKeepBrevanMachineValues = KeepBrevanMachineValues();
     RecalcThread->RecalcIntervals(std::move(request));
 }
 
+void clsLog::TakeDoseMeterLepdFromLevel()
+{
+    if (!IsOldDoseMeter())
+        return;
+    const float leq = LeqCumA(0).CalcValue();
+    const float hours = objLogOptions.ExposureTime;
+    if (leq > 0 && hours > 0)
+        mLepdETCumA.setCalcValue(LepdFromLeq(leq, hours));
+}
+
 void clsLog::CompleteRecalcProcess()
 {
+    // An old dose meter's level is its exposure over the measured time; its LEP,d
+    // over the exposure time then comes from that level over the log's exposure
+    // time, as any log's does (not the measured time's LEP,d under its name).
     if (IsOldDoseMeter())
         LeqCumA(0).setCalcValue(CalcLeqFromLepd(true));
-    else
-        mLepdETCumA.setCalcValue(CalcLepd(true, true));
+    mLepdETCumA.setCalcValue(CalcLepd(true, true));
     mLepdMTCumA.setCalcValue(CalcLepd(true, false));
     mSELCumA.setCalcValue(CalcSEL(true));
-    if (!KeepBrevanMachineValues()) {
-        mPa2hCumA.setCalcValue(CalcPa2h(true));
-        mDoseETCumA.setCalcValue(CalcDose(true, true));
-    }
+    // The dose over the measured time first: the one over the exposure time is
+    // that dose spread over the exposure time.
     mDoseMTCumA.setCalcValue(CalcDose(true, false));
-    if (!KeepBrevanMachineValues())
+    // An instrument's own value is kept where it gave one: none (0) is worked
+    // out as any log's is.
+    const bool keep = KeepBrevanMachineValues();
+    if (!keep || mPa2hCumA.CalcValue() == 0)
+        mPa2hCumA.setCalcValue(CalcPa2h(true));
+    if (!keep || mDoseETCumA.CalcValue() == 0)
+        mDoseETCumA.setCalcValue(CalcDose(true, true));
+    if (!keep || mDoseHourA.CalcValue() == 0)
         mDoseHourA.setCalcValue(CalcDoseHour(true));
     mObjTWACumA.setCalcValue(CalcTWACumA());
 
@@ -314,8 +370,8 @@ void clsLog::CompleteRecalcProcess()
         LepdMTCumB.setCalcValue(brevan ? 0.0f : CalcLepd(false, false));
         SELCumB.setCalcValue(CalcSEL(false));
         Pa2hCumB.setCalcValue(CalcPa2h(false));
-        DoseETCumB.setCalcValue(brevan ? 0.0f : CalcDose(false, true));
         DoseMTCumB.setCalcValue(CalcDose(false, false));
+        DoseETCumB.setCalcValue(brevan ? 0.0f : CalcDose(false, true));
         DoseHourB.setCalcValue(brevan ? 0.0f : CalcDoseHour(false));
     }
     if (mLngCalcMode == 3 || mLngCalcMode == 4)

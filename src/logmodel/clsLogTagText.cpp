@@ -178,6 +178,8 @@ void clsLog::readTagText(QString &strData, QString &field)
     if (!display.isEmpty())
         objLogOptions.GetTagData(display);
 
+    // The old format records no meter's own rule: the log's as read is the meter's.
+    KeepMeterRule();
     ClearBrevanChannelBExposure();
     // What was not read stays in the text, the further interval blocks among it.
     strData += moreIntervals;

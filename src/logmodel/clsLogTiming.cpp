@@ -90,6 +90,18 @@ float clsLog::LogLengthKept(const QString &strInterval) const
     return getTimeFromSeconds(strInterval, secs);
 }
 
+bool clsLog::HasIntervalsLeftOut() const
+{
+    if (LogIntervals.CutIntervals.isEmpty())
+        return false;
+    // The intervals of a log read from a file count before they are in, as they
+    // do for its durations.
+    qint32 count = LogIntervals.Count();
+    if (count == 0 && IntervalsToLoad && mLngIntervalNodeCount > 0)
+        count = mLngIntervalNodeCount;
+    return count > 0 && LogIntervals.CutRanges().KeptCount(count) < count;
+}
+
 float clsLog::getTimeFromSeconds(const QString &strInterval, qint32 &lngSecs)
 {
     const QString unit = strInterval.toLower();

@@ -71,6 +71,13 @@ void clsLog::AdjustFreqWeight(const QString &NewValue, bool bAdjustIntervals)
     const QString old = mFreqWeightA;
     if (target == old)
         return;
+    // What is made of no bands (the peak, the overall Ln values) stays in the
+    // weighting it was measured in, which the log remembers until its bands are
+    // back in it.
+    if (!mMeasuredFreqWeightA)
+        mMeasuredFreqWeightA = old;
+    else if (*mMeasuredFreqWeightA == target)
+        mMeasuredFreqWeightA.reset();
     mFreqWeightA = target;
 
     // Each band comes out of the old weighting, then goes into the new one.

@@ -19,6 +19,16 @@ namespace {
 
 QString date(const clsDate &d) { return d.FileText(); }
 
+// A whole number in an attribute of the log element; 0 when it is absent or no
+// number, "6: Overflow" beyond 16 bits.
+qint16 meterRule(pugi::xml_node node, const char *attribute)
+{
+    double value = 0;
+    if (!ParseFileNumber(GetAttrString(node, QString(), QLatin1String(attribute)), &value))
+        return 0;
+    return RoundToInt16(value);
+}
+
 // A value written also when it is 0 (the compact layout's fixed fields); one
 // that is no number (an overflowed dose) is left out, as the generic layout
 // leaves it out, so the log can still be saved.
@@ -79,6 +89,11 @@ void clsLog::writeChannelA(clsStringBuffer &buffer, bool compact)
     buffer.append(QStringLiteral("<ca>"));
     buffer.append(SetTagString(QStringLiteral("tw"), mTimeWeightA));
     buffer.append(SetTagString(QStringLiteral("fw"), mFreqWeightA));
+    // Bands converted to another weighting: what is made of no bands (the peak)
+    // stays in the one it was measured in, which the element then names (empty
+    // for none the program knows).
+    if (mMeasuredFreqWeightA)
+        buffer.append(QStringLiteral("<mfw>") + XmlEscape(*mMeasuredFreqWeightA) + QStringLiteral("</mfw>"));
     if (compact) {
         // Only the overall levels, their containers always present.
         buffer.append(QStringLiteral("<leq>") + SetTagSingle(QStringLiteral("f"), LeqCumA(0).CalcValue())
@@ -166,7 +181,16 @@ QString clsLog::SetTagData(bool blnIncludeIntervals)
 void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer)
 {
     const bool compact = UsesCompactLayout();
-    buffer.append(QStringLiteral("<log") + SetAttrString(QStringLiteral("name"), Name) + QLatin1Char('>'));
+    QString attributes = SetAttrString(QStringLiteral("name"), Name);
+    // A log given another criterion or exchange rate than its instrument's own
+    // keeps the instrument's with it: an old dose meter's interval levels were
+    // worked out in them, a Brevan meter's own values hold only in them. Without
+    // the record, the log's own are the instrument's.
+    if ((IsOldDoseMeter() || IsBrevanMeter()) && MeterCriterion != 0 && MeterExchange != 0
+        && (MeterCriterion != Criterion || MeterExchange != Exchange))
+        attributes += SetAttrString(QStringLiteral("meter-cri"), QString::number(MeterCriterion))
+                      + SetAttrString(QStringLiteral("meter-ex"), QString::number(MeterExchange));
+    buffer.append(QStringLiteral("<log") + attributes + QLatin1Char('>'));
     writeHeader(buffer, compact);
     writeChannelA(buffer, compact);
     if (IsChannelBOn)
@@ -293,6 +317,14 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         r.within(QStringLiteral("ca"));
         setTimeWeightA(r.text(ca, "tw"));
         setFreqWeightA(r.text(ca, "fw"));
+        // Only files whose bands were converted name the weighting measured in;
+        // without the element the log is in it.
+        mMeasuredFreqWeightA.reset();
+        if (ca.child("mfw")) {
+            const QString measured = NormaliseFreqWeight(r.text(ca, "mfw"));
+            if (measured != mFreqWeightA)
+                mMeasuredFreqWeightA = measured;
+        }
         if (const pugi::xml_node lavg = ca.child("lavg"))
             mObjLAvgCumA.setValue(r.level(ca, "lavg"));
         const std::pair<const char *, std::vector<clsValue> *> levels[] = {
@@ -405,6 +437,19 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
             }))};
         mLngIntervalNodeCount = qint32(mObjIntervalNodes.nodes.size());
         computeLoadRanges();
+    }
+
+    // The meter's own rule, where the file records one; else the log's as read.
+    KeepMeterRule();
+    r.reading(QStringLiteral("meter-cri"));
+    const qint16 meterCriterion = meterRule(node, "meter-cri");
+    r.reading(QStringLiteral("meter-ex"));
+    const qint16 meterExchange = meterRule(node, "meter-ex");
+    if (meterCriterion != 0 && meterExchange != 0) {
+        MeterCriterion = meterCriterion;
+        MeterExchange = meterExchange;
+        // The intervals were saved with doses in the log's rule, their levels in the meter's.
+        mMeterDosesHeld = MeterCriterion == Criterion && MeterExchange == Exchange;
     }
 
     ClearBrevanChannelBExposure();

@@ -73,7 +73,7 @@ QString channelAText(int row, const clsLog &log, const clsLogOptions &options)
     case 13: return value(P::ePa2Hr, log.Pa2hCumA(), QString());
     default: {
         const qint16 n = qint16(row - 13);
-        return value(qint16(P::eLn1 + n - 1), log.LnCumA(n, 0), kDecibels);
+        return value(qint16(P::eLn1 + n - 1), log.ShownLnCumA(n, 0), kDecibels);
     }
     }
 }

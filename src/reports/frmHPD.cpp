@@ -318,9 +318,12 @@ void frmHPD::AddHPDListItem(const clsHP &protector)
 
 void frmHPD::SetItemProtection(const clsHP &protector, QTreeWidgetItem *item, qint32 code)
 {
-    const float leqA = mObjLog->LeqFreqWA();
-    item->setText(kColLeqA, FormatPattern(double(leqA), kLevelPattern));
-    item->setText(kColLeqACopy, FormatPattern(double(leqA), kSortCopyPattern));
+    // A log without an A-weighted channel (converted to another weighting) shows
+    // the A-weighted level its bands give, as the comparison works with; one with
+    // neither shows none rather than 0 dB.
+    const std::optional<float> leqA = LogLevelA(*mObjLog);
+    item->setText(kColLeqA, leqA ? FormatPattern(double(*leqA), kLevelPattern) : QString());
+    item->setText(kColLeqACopy, leqA ? FormatPattern(double(*leqA), kSortCopyPattern) : QString());
     float level = -1;
     try {
         level = APL_PAR_ENL(protector, *mObjLog, *mObjOptions, code);

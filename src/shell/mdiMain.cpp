@@ -467,9 +467,17 @@ void mdiMain::closeEvent(QCloseEvent *event)
 
 void mdiMain::CommitSessionData(SessionEndRequest &request)
 {
+    // A recalculation still running may change a file that reads as unchanged
+    // now: its answer is waited for before the files are looked at.
+    if (!FileCommandRunning()) {
+        std::vector<std::shared_ptr<clsFile>> files;
+        for (const auto &f : gColFiles)
+            files.push_back(f.item);
+        waitForRecalculations(files);
+    }
     bool changed = false;
     for (const auto &f : gColFiles)
-        changed = changed || f.item->IsChanged();
+        changed = changed || f.item->IsChanged() || f.item->LogsRecalculating();
     if (!changed && !FileCommandRunning())
         return;
     // Without a question the changes would be lost unseen: the files stay as

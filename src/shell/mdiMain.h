@@ -244,6 +244,9 @@ private:
     std::shared_ptr<clsFile> selectedFile() const;
     // The Explorer windows forget the closed files' nodes and rebuild their trees.
     void forgetClosedFiles(const QList<qint16> &fileIds, bool allFiles);
+    // Waits, as a file command, for the recalculations of these files' logs: what
+    // a close asks about them is then what their values have become.
+    void waitForRecalculations(const std::vector<std::shared_ptr<clsFile>> &files);
     QWidget *boxParent();
 
     QMdiArea *mArea;

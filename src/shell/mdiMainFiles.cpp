@@ -16,10 +16,13 @@
 #include "frmExplorer.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <utility>
@@ -365,12 +368,19 @@ bool mdiMain::SaveAndCloseFiles(const std::shared_ptr<clsFile> &objFile)
             round.push_back(f.item);
     }
 
+    // A recalculation still running is about to change the file's values (a
+    // forced one may change a file unchanged so far): the question waits for its
+    // answer and asks as it would after it, and a file closed without a question
+    // loses nothing.
+    waitForRecalculations(round);
+
     // Only this round's answers count: an answer left from a round the user
     // cancelled must not save a file without asking.
     for (const auto &file : round)
         file->ToBeSaved = false;
     for (const auto &file : round) {
-        if (!file->IsChanged())
+        // (A recalculation that has not answered within the wait may still change it.)
+        if (!file->IsChanged() && !file->LogsRecalculating())
             continue;
         const QString question =
             ReplaceIfPresent(LoadResStringEx(6529), QStringLiteral("^"), file->ShortenedFileName());
@@ -408,6 +418,23 @@ bool mdiMain::SaveAndCloseFiles(const std::shared_ptr<clsFile> &objFile)
         closed.append(file->FileId);
     }
     return true;
+}
+
+void mdiMain::waitForRecalculations(const std::vector<std::shared_ptr<clsFile>> &files)
+{
+    const auto recalculating = [&files] {
+        return std::any_of(files.begin(), files.end(),
+                           [](const std::shared_ptr<clsFile> &file) { return file->LogsRecalculating(); });
+    };
+    if (!recalculating())
+        return;
+    // Events run meanwhile (the windows paint, the user's input waits): no open,
+    // download or close starts inside the wait.
+    const FileCommandScope running(this);
+    const WaitCursor wait;
+    const QDeadlineTimer deadline(clsFile::kRecalculationWaitMs);
+    for (const auto &file : files)
+        file->WaitForRecalculations(int(std::max<qint64>(deadline.remainingTime(), 0)));
 }
 
 bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
@@ -468,7 +495,11 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
     }
 
     bool saved = false;
-    const auto report = [&target](qint64 number, const QString &description) {
+    const auto report = [&target](qint64 number, QString description) {
+        // The first line names the file: the reason need not name it again.
+        const QString named = QStringLiteral(": ") + QDir::toNativeSeparators(target);
+        if (description.endsWith(named) && description.size() > named.size())
+            description.chop(named.size());
         ShowMessage(ReplaceIfPresent(LoadResStringEx(6530), QStringLiteral("^"), target)
                         + QStringLiteral("\r\n\r\n") + QString::number(number) + QStringLiteral(": ") + description,
                     MsgExclamation, gStrAppTitle);
@@ -478,7 +509,7 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
         // A long file takes seconds to write, and the windows take no input
         // meanwhile: the pointer and the status bar say that the program is busy.
         const WaitCursor wait;
-        showBusyText(ReplaceIfPresent(LoadResStringEx(19094), QStringLiteral("^"), objFile->ShortenedFileName()));
+        showBusyText(ReplaceIfPresent(LoadResStringEx(19097), QStringLiteral("^"), objFile->ShortenedFileName()));
         const auto done = qScopeGuard([this] { showBusyText(QString()); });
         objFile->FileSave();
         saved = true;

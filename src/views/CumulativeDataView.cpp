@@ -148,7 +148,7 @@ void CumulativeDataView::ShowCumulativeData()
     setOne(h.lblPeak, 1, valueB(P::ePeak, log.PeakCumB));
     setAll(h.lblPeakB, valueB(P::ePeak, log.PeakCumB));
     if (tavera) {
-        setOne(h.lblLAvg, 0, log.LAvgCumA().Format(true, false, QString()));
+        setOne(h.lblLAvg, 0, log.ShownLAvgCumA().Format(true, false, QString()));
         setAll(h.lblTWA, log.TWACumA().Format(true, false, QString()));
         setOne(h.lblTWA8, 0, TWA8Text(log.TWA8CumA()));
     } else {
@@ -167,8 +167,8 @@ void CumulativeDataView::ShowCumulativeData()
     setAll(h.lblDoseMTB, valueB(P::eDoseMT, log.DoseMTCumB, brevan));
     setOne(h.lblDoseHour, 0, valueA(P::eDoseHour, log.DoseHourA()));
     setOne(h.lblDoseHour, 1, valueB(P::eDoseHour, log.DoseHourB));
-    setOne(h.lblLtm3, 0, valueA(P::eLtm3, log.Ltm3CumA()));
-    setOne(h.lblLtm5, 0, valueA(P::eLtm5, log.Ltm5CumA()));
+    setOne(h.lblLtm3, 0, valueA(P::eLtm3, log.ShownLtm3CumA()));
+    setOne(h.lblLtm5, 0, valueA(P::eLtm5, log.ShownLtm5CumA()));
     const QString leA = valueA(P::eLe_Sel, log.SELCumA());
     setOne(h.lblLE, 0, leA);
     setOne(h.lblLE, 2, leA);

@@ -7,6 +7,7 @@
 #include "NodeDrag.h"
 #include "NodeKeys.h"
 #include "ShellServices.h"
+#include "basAcoustics.h"
 #include "basCaptions.h"
 #include "basDoseCells.h"
 #include "basRowList.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -243,12 +245,22 @@ void DoseCalcView::AddLogAsDoseSample(const clsLog &objLog)
     sample->Exchange = objLog.Exchange;
     sample->SampleDate.Copy(objLog.StartDate, 0);
     sample->SampleTime.Copy(objLog.StartTime);
-    // The row works with the log's level as it is now (a range left out, a new
-    // criterion recalculated), not the one the file or the instrument gave: the
-    // level the log's dose is worked out from, so the row's dose is the log's
-    // (under an exchange rate other than 3 dB, the intervals' average in it).
+    // The row works with the log's values as they are now (a range left out, a
+    // new criterion recalculated), not those the file or the instrument gave: its
+    // energy Leq, so that its LEP,d is the log's, and beside it the level whose
+    // dose over the exposure time is the log's Dose %(ET) (under an exchange rate
+    // other than 3 dB the sum of its intervals' doses, not that of their energy
+    // average), so that the row carries the log's dose.
     sample->Leq.Copy(objLog.LeqCumA(0));
-    sample->Leq.setValue(objLog.DoseLevel(true));
+    sample->Leq.setValue(objLog.LeqCumA(0).CalcValue());
+    const float hours = objLog.objLogOptions.ExposureTime;
+    const float dose = objLog.DoseETCumA().CalcValue();
+    float doseLevel = objLog.DoseLevel(true);
+    if (dose > 0 && hours > 0)
+        doseLevel = LeqFromDose(double(dose), objLog.Criterion, objLog.Exchange, double(hours));
+    // The same level to well within the dose's digits: the row keeps one.
+    if (doseLevel != 0 && std::fabs(doseLevel - sample->Leq.Value()) > 0.0005f)
+        sample->DoseLeq = doseLevel;
     try {
         sample->Duration.setTime(FormatHHMMSS(objLog.objLogOptions.ExposureTime));
     } catch (const AppError &) {

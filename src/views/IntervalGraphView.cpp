@@ -125,22 +125,23 @@ std::optional<Filled> defaultDisplay(Graph &g)
 }
 
 // The value of a level or Ln parameter at one band: the log's cumulative value
-// or the interval's; none beyond the bands the source holds.
-const clsValue *bandValue(const Graph &g, qint16 k, int band)
+// (its Ln as the log shows it) or the interval's; none beyond the bands the
+// source holds.
+std::optional<clsValue> bandValue(const Graph &g, qint16 k, int band)
 {
     const qint16 n = qint16(k - P::eLn1 + 1);
     if (!g.interval) {
-        clsLog &log = g.log;
+        const clsLog &log = g.log;
         if (band > log.LastBand())
-            return nullptr;
-        return k == P::eLeq ? &log.LeqCumA(band) : k == P::eLmin ? &log.LminCumA(band)
-             : k == P::eLmax ? &log.LmaxCumA(band) : &log.LnCumA(n, band);
+            return std::nullopt;
+        return k == P::eLeq ? log.LeqCumA(band) : k == P::eLmin ? log.LminCumA(band)
+             : k == P::eLmax ? log.LmaxCumA(band) : log.ShownLnCumA(n, band);
     }
-    clsLogInterval &item = *g.interval;
+    const clsLogInterval &item = *g.interval;
     if (band > item.LastBand())
-        return nullptr;
-    return k == P::eLeq ? &item.LeqA(band) : k == P::eLmin ? &item.LminA(band)
-         : k == P::eLmax ? &item.LmaxA(band) : &item.LnA(n, band);
+        return std::nullopt;
+    return k == P::eLeq ? item.LeqA(band) : k == P::eLmin ? item.LminA(band)
+         : k == P::eLmax ? item.LmaxA(band) : item.LnA(n, band);
 }
 
 std::optional<Filled> byParameter(Graph &g)
@@ -160,7 +161,7 @@ std::optional<Filled> byParameter(Graph &g)
         return filled;
     const qint16 last = g.log.e(QStringLiteral("Last"));
     for (int band = 0; band <= last; ++band) {
-        const clsValue *value = bandValue(g, k, band);
+        const std::optional<clsValue> value = bandValue(g, k, band);
         if (!value)
             continue;
         const int r = ++filled.rows;

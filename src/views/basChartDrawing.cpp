@@ -137,6 +137,12 @@ public:
           mCut(CutRangeSet::Lenient(log.LogIntervals.CutIntervals, log.LogIntervals.IntervalsToBeIncluded)),
           mLayout(std::move(layout)), mBandIndex(bandIndex), mInterval(log.Interval)
     {
+        // The log's own values drawn across the intervals are read once, not
+        // once per interval.
+        static const LogInterval none{};
+        for (const LogChartSeries &series : mLayout.series)
+            mFlat.push_back(IsFlatLogChartSeries(series) ? LogChartValue(log, series, none, false, mBandIndex)
+                                                         : std::nullopt);
     }
 
     std::optional<double> Point(int row, int column) const override
@@ -144,8 +150,11 @@ public:
         const LogInterval *r = record(row);
         if (!r || column < 1 || std::size_t(column) > mLayout.series.size())
             return std::nullopt;
-        const std::optional<float> v =
-            LogChartValue(*mLog, mLayout.series[std::size_t(column - 1)], *r, mCut.IsIntervalCut(row), mBandIndex);
+        const LogChartSeries &series = mLayout.series[std::size_t(column - 1)];
+        const bool cut = mCut.IsIntervalCut(row);
+        const std::optional<float> v = IsFlatLogChartSeries(series)
+            ? (cut ? std::nullopt : mFlat[std::size_t(column - 1)])
+            : LogChartRecordValue(series, *r, cut, mBandIndex);
         return v ? std::optional<double>(double(*v)) : std::nullopt;
     }
 
@@ -178,6 +187,7 @@ private:
     LogChartLayout mLayout;
     int mBandIndex;
     qint32 mInterval;
+    std::vector<std::optional<float>> mFlat;
 };
 
 // Rows, captions and series styles, each series' once. The points are the log's

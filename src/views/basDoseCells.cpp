@@ -133,9 +133,14 @@ void SetDoseSampleFromRow(clsDoseLogSample &sample, qint32 col, const QString &t
     case colCriterion:
         int16Of(text, &sample.Criterion);
         break;
-    case colExchange:
-        int16Of(text, &sample.Exchange);
+    case colExchange: {
+        qint16 exchange = sample.Exchange;
+        // A log's level of one exchange rate is none of another's.
+        if (int16Of(text, &exchange) && exchange != sample.Exchange)
+            sample.DoseLeq = 0;
+        sample.Exchange = exchange;
         break;
+    }
     case colDate:
         try {
             sample.SampleDate.setDate(text);
@@ -153,8 +158,11 @@ void SetDoseSampleFromRow(clsDoseLogSample &sample, qint32 col, const QString &t
         break;
     case colLeq: {
         double value = 0;
-        if (levelOf(text, &value))
+        if (levelOf(text, &value)) {
+            // A level typed is the row's one level, for its dose too.
             sample.Leq.setValue(float(value));
+            sample.DoseLeq = 0;
+        }
         break;
     }
     case colExpTime:

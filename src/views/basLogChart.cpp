@@ -166,10 +166,12 @@ std::optional<float> LogChartValue(const clsLog &log, const LogChartSeries &seri
         return LogChartRecordValue(series, record, excluded, bandIndex);
     if (excluded)
         return std::nullopt;
-    // The log keeps its Ln values for channel A only.
+    // The log keeps its Ln values for channel A only; one it does not show (of
+    // a zoomed copy, or of a log whose ranges leave intervals out) is no line.
     if (series.channel != 1 || !isLn(series.parameter) || bandIndex < 0 || bandIndex > log.LastBand())
         return std::nullopt;
-    return log.LnCumA(qint16(series.parameter - P::eLn1 + 1), bandIndex).CalcValue();
+    const float value = log.ShownLnCumA(qint16(series.parameter - P::eLn1 + 1), bandIndex).CalcValue();
+    return value != 0 ? std::optional<float>(value) : std::nullopt;
 }
 
 std::optional<float> LogChartRecordValue(const LogChartSeries &series, const LogInterval &record, bool excluded,

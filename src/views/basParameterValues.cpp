@@ -20,6 +20,13 @@ clsValue overloadValue(bool overloaded)
 
 ParameterValue held(clsValue &v) { return ParameterValue(&v); }
 
+// A value of the whole log as the log shows it (clsLog::ShownLnCumA and the
+// like): its own object while it shows it, else the blank value shown instead.
+ParameterValue wholeLog(clsValue &value, const clsValue &shown)
+{
+    return shown.CalcValue() == value.CalcValue() ? held(value) : ParameterValue(shown);
+}
+
 ParameterValue cumulativeA(clsLog &log, qint16 parameter, int band)
 {
     switch (parameter) {
@@ -32,16 +39,18 @@ ParameterValue cumulativeA(clsLog &log, qint16 parameter, int band)
     case P::eDoseET: return held(log.DoseETCumA());
     case P::eDoseMT: return held(log.DoseMTCumA());
     case P::eDoseHour: return held(log.DoseHourA());
-    case P::eLtm3: return held(log.Ltm3CumA());
-    case P::eLtm5: return held(log.Ltm5CumA());
+    case P::eLtm3: return wholeLog(log.Ltm3CumA(), log.ShownLtm3CumA());
+    case P::eLtm5: return wholeLog(log.Ltm5CumA(), log.ShownLtm5CumA());
     case P::eLe_Sel: return held(log.SELCumA());
     case P::ePa2Hr: return held(log.Pa2hCumA());
     case P::eOverload: return ParameterValue(overloadValue(log.IsLoggingOverLoaded));
-    case P::eLAvg: return held(log.mObjLAvgCumA);
+    case P::eLAvg: return wholeLog(log.mObjLAvgCumA, log.ShownLAvgCumA());
     case P::eTWA: return held(log.mObjTWACumA);
     default:
-        if (isLn(parameter))
-            return held(log.LnCumA(lnPosition(parameter), band));
+        if (isLn(parameter)) {
+            const qint16 n = lnPosition(parameter);
+            return wholeLog(log.LnCumA(n, band), log.ShownLnCumA(n, band));
+        }
         return {};
     }
 }

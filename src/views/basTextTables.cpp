@@ -106,12 +106,12 @@ TextTable GetSummaryTable(const clsLog &log, bool channelBShown)
     ++r;
     t.set(1, r, valueCell(o, log.LminTextA(), P::eLmin, 1, log.LminCumA(0)));
     t.set(2, r, valueCell(o, gStrLepdMT, P::eLepdMT, 1, log.LepdMTCumA()));
-    t.set(3, r, valueCell(o, gStrLtm3, P::eLtm3, 1, log.Ltm3CumA()));
+    t.set(3, r, valueCell(o, gStrLtm3, P::eLtm3, 1, log.ShownLtm3CumA()));
     t.set(4, r, valueCell(o, gStrPa2Hr, P::ePa2Hr, 1, log.Pa2hCumA()));
     ++r;
     t.set(1, r, valueCell(o, log.LmaxTextA(), P::eLmax, 1, log.LmaxCumA(0)));
     t.set(2, r, valueCell(o, gStrDoseET, P::eDoseET, 1, log.DoseETCumA(), false));
-    t.set(3, r, valueCell(o, gStrLtm5, P::eLtm5, 1, log.Ltm5CumA()));
+    t.set(3, r, valueCell(o, gStrLtm5, P::eLtm5, 1, log.ShownLtm5CumA()));
     t.set(4, r, infoCell(freqWgt, log.FreqWeightA()));
     ++r;
     t.set(1, r, valueCell(o, gStrPeak, P::ePeak, 1, log.PeakCumA()));
@@ -119,7 +119,7 @@ TextTable GetSummaryTable(const clsLog &log, bool channelBShown)
     t.set(3, r, valueCell(o, gStrLE, P::eLe_Sel, 1, log.SELCumA()));
     t.set(4, r, infoCell(timeWgt, log.TimeWeightA()));
     ++r;
-    t.set(1, r, valueCell(o, QStringLiteral("LAvg"), P::eLAvg, 1, log.LAvgCumA()));
+    t.set(1, r, valueCell(o, QStringLiteral("LAvg"), P::eLAvg, 1, log.ShownLAvgCumA()));
     ++r;
     t.set(1, r, valueCell(o, QStringLiteral("TWA"), P::eTWA, 1, log.TWACumA()));
     ++r;
@@ -138,7 +138,7 @@ TextTable GetSummaryTable(const clsLog &log, bool channelBShown)
             ++c;
         }
         t.set(c, r, valueCell(o, QStringLiteral("L") + QString::number(k), qint16(P::eLn1 + s - 1), 1,
-                              log.LnCumA(s, 0)));
+                              log.ShownLnCumA(s, 0)));
     }
 
     if (log.IsChannelBOn && channelBShown) {

@@ -42,7 +42,7 @@ QString CumulativeLnText(const clsLog &log, qint16 slot, qint16 band, bool taver
     if (!taveraFamily && !(log.IsLnCumulativeValid(1, slot) && ViewOptions(log).Plottable(1, 1, key)))
         return {};
     return QStringLiteral("(L") + QString::number(log.LnNumberA(slot)) + QStringLiteral(") ")
-        + log.LnCumA(slot, band).Format(true, false, QString());
+        + log.ShownLnCumA(slot, band).Format(true, false, QString());
 }
 
 QString TWA8Text(float twa8)

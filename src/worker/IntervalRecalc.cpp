@@ -52,22 +52,47 @@ struct Formulas {
         return checked(DoseFromLeq(leq, job.iCriterion, job.iExchange, IntervalHours(job.iInterval)));
     }
     float pa2h(float leq) const { return checked(Pa2hFromLeq(leq, IntervalHours(job.iInterval))); }
-    // The level whose dose over the interval is the given dose; 0 where it
-    // cannot be formed. Under 3 dB (or no rate) the factor is 10, the energy
-    // rule the dose approximates; under 4 or 5 dB the dose doubles with every
-    // step of the rate, so the level is found with the rate's own factor, as the
-    // dose was made (with 10, a 5 dB meter's minute at 100 dB would read 96 dB).
+    // The level whose dose over the interval is the given dose, in the job's
+    // rule; 0 where it cannot be formed (see LeqFromIntervalDose).
     float leqFromDose(double dose) const
     {
-        if (dose == 0)
-            return 0;
-        const double hours = double(IntervalHours(job.iInterval));
-        if (hours == 0)
-            return 0;
-        const float q = ExchangeFactor(job.iExchange);
-        const double factor = (job.iExchange == 3 || q == 0) ? 10.0 : double(q);
-        const double r = factor * Log10(dose / 100.0 * 8.0 / hours) + double(job.iCriterion);
-        return (r < 0 || !std::isfinite(r)) ? 0.0f : float(r);
+        return LeqFromIntervalDose(dose, job.iCriterion, job.iExchange, double(IntervalHours(job.iInterval)));
+    }
+
+    // An old dose meter's own rule: the criterion and exchange rate it counted
+    // its doses in (those of the job where it is not known).
+    qint16 meterCriterion() const { return job.iMeterCriterion != 0 ? job.iMeterCriterion : job.iCriterion; }
+    qint16 meterExchange() const { return job.iMeterExchange != 0 ? job.iMeterExchange : job.iExchange; }
+    bool meterRuleIsTheJobs() const
+    {
+        return meterCriterion() == job.iCriterion && meterExchange() == job.iExchange;
+    }
+    // The level whose dose over the interval, as the meter counts it, is the
+    // given dose; and the dose the meter counts for a level.
+    float leqFromMeterDose(double dose) const
+    {
+        return LeqFromIntervalDose(dose, meterCriterion(), meterExchange(), double(IntervalHours(job.iInterval)));
+    }
+    float meterDose(double leq) const
+    {
+        return checked(IntervalDoseFromLeq(leq, meterCriterion(), meterExchange(), double(IntervalHours(job.iInterval))));
+    }
+
+    // One channel of an old dose meter's record. The meter gives each interval's
+    // dose only, counted in its own criterion and exchange rate: the level is the
+    // one whose dose that is, and it stays the interval's level whatever rule the
+    // log is given afterwards. The dose in the log's rule comes from the level,
+    // as any other log's does (under the meter's own rule, the meter's dose).
+    void doseMeterChannel(double &leq, double &dose) const
+    {
+        if (job.bMeterDosesHeld)
+            leq = leqFromMeterDose(dose);
+        if (meterRuleIsTheJobs()) {
+            if (!job.bMeterDosesHeld)
+                dose = meterDose(leq);
+        } else {
+            dose = leq == 0 ? 0.0 : double(this->dose(f32(leq)));
+        }
     }
 };
 
@@ -94,7 +119,13 @@ void clsThread::RecalcInterval(LogInterval &r, const RecalcRequest &job, const c
     const Formulas f{job};
     const qint16 mode = job.iCalcMode;
     if (mode == 1) {
-        r.DoseA = f.dose(f32(r.mObjLeqA[0]));
+        if (job.bIsDoseMeter) {
+            double leq = r.mObjLeqA[0];
+            f.doseMeterChannel(leq, r.DoseA);
+            r.mObjLeqA.set(0, leq);
+        } else {
+            r.DoseA = f.dose(f32(r.mObjLeqA[0]));
+        }
         return;
     }
     if (mode != 3 && mode != 4)
@@ -117,10 +148,17 @@ void clsThread::RecalcInterval(LogInterval &r, const RecalcRequest &job, const c
         }
     }
 
-    if (mode == 3) {
+    if (job.bIsDoseMeter) {
+        // The doses and levels of both channels follow the meter's rule.
+        double leq = r.mObjLeqA[0];
+        f.doseMeterChannel(leq, r.DoseA);
+        r.mObjLeqA.set(0, leq);
+        if (job.bChannelBOn)
+            f.doseMeterChannel(r.LeqB, r.DoseB);
+    } else if (mode == 3) {
         r.DoseA = f.dose(f32(r.mObjLeqA[0]));
     } else if (r.DoseA == 0 || !job.bKeepBrevanMachineValues) {
-        if ((r.mObjLeqA[0] != 0 || r.DoseA == 0) && !job.bIsDoseMeter)
+        if (r.mObjLeqA[0] != 0 || r.DoseA == 0)
             r.DoseA = f.dose(f32(r.mObjLeqA[0]));
         else
             r.mObjLeqA.set(0, f.leqFromDose(r.DoseA));
@@ -131,8 +169,8 @@ void clsThread::RecalcInterval(LogInterval &r, const RecalcRequest &job, const c
         r.Pa2hA = f.pa2h(f32(r.mObjLeqA[0]));
 
     if (job.bChannelBOn) {
-        if (r.DoseB == 0 || !job.bKeepBrevanMachineValues) {
-            if ((r.LeqB != 0 || r.DoseB == 0) && !job.bIsDoseMeter)
+        if (!job.bIsDoseMeter && (r.DoseB == 0 || !job.bKeepBrevanMachineValues)) {
+            if (r.LeqB != 0 || r.DoseB == 0)
                 r.DoseB = f.dose(f32(r.LeqB));
             else
                 r.LeqB = f.leqFromDose(r.DoseB);

@@ -7,6 +7,7 @@
 #include "AcquisitionTesting.h"
 
 #include "DurableFile.h"
+#include "OrdinaryUser.h"
 #include "basHPD.h"
 #include "basRegistry.h"
 #include "clsHP.h"
@@ -27,14 +28,12 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <linux/capability.h>
 #include <optional>
 #include <string>
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -736,22 +735,31 @@ private:
     void (*mHandler)(int) = SIG_DFL;
 };
 
+// Why this process cannot mount in a namespace of its own (empty when it can).
+// The namespace is made once: mounts made in it never reach the system's, and
+// threads started after it (a save's writing thread) see them.
+QString privateMountsRefused()
+{
+    static const int privateMounts = [] {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return errno;
+        // Mounts made here must not reach the system's namespace.
+        return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : errno;
+    }();
+    return privateMounts == 0 ? QString()
+                              : QStringLiteral("no mount namespace of its own: ")
+            + QString::fromLocal8Bit(std::strerror(privateMounts));
+}
+
 // A small memory file system over a folder, in a mount namespace of this process
 // (so no other process sees it); taken off when it goes. Needs the right to mount.
 class SmallFileSystem {
 public:
     SmallFileSystem(const QString &folder, const char *size) : mFolder(QFile::encodeName(folder))
     {
-        static const int privateMounts = [] {
-            if (::unshare(CLONE_NEWNS) != 0)
-                return errno;
-            // Mounts made here must not reach the system's namespace.
-            return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : errno;
-        }();
-        if (privateMounts != 0) {
-            mWhy = QStringLiteral("no mount namespace of its own: ") + QString::fromLocal8Bit(std::strerror(privateMounts));
+        mWhy = privateMountsRefused();
+        if (!mWhy.isEmpty())
             return;
-        }
         const std::string options = std::string("size=") + size + ",mode=0755";
         if (::mount("corvex-full", mFolder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
             mWhy = QStringLiteral("cannot mount a small file system: ") + QString::fromLocal8Bit(std::strerror(errno));
@@ -764,6 +772,38 @@ public:
             ::umount2(mFolder.constData(), MNT_DETACH);
     }
     bool isMounted() const { return mMounted; }
+    QString why() const { return mWhy; }
+
+private:
+    QByteArray mFolder;
+    bool mMounted = false;
+    QString mWhy;
+};
+
+// A folder made read-only where it stands, with what it holds (a read-only bind
+// mount of it over itself, in this process's mount namespace); writable again
+// when it goes. Needs the right to mount.
+class ReadOnlyFileSystem {
+public:
+    explicit ReadOnlyFileSystem(const QString &folder) : mFolder(QFile::encodeName(folder))
+    {
+        mWhy = privateMountsRefused();
+        if (!mWhy.isEmpty())
+            return;
+        if (::mount(mFolder.constData(), mFolder.constData(), nullptr, MS_BIND, nullptr) != 0) {
+            mWhy = QStringLiteral("cannot bind the folder: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        mMounted = true;
+        if (::mount(nullptr, mFolder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            mWhy = QStringLiteral("cannot make the folder read-only: ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~ReadOnlyFileSystem()
+    {
+        if (mMounted)
+            ::umount2(mFolder.constData(), MNT_DETACH);
+    }
+    bool isReadOnly() const { return mMounted && mWhy.isEmpty(); }
     QString why() const { return mWhy; }
 
 private:
@@ -890,70 +930,74 @@ TEST_F(DurableSaveTest, ASaveOnAFullFileSystemLeavesTheOldFileAndSaysTheDiskIsFu
 }
 
 // ---------------------------------------------------------------------------
-// A folder that cannot be written
+// A file, a folder or a file system that cannot be written
 
 namespace {
 
-// Takes from this thread the capabilities that let root write where the
-// permissions say no (so a folder's permissions hold for it as for any user);
-// given back when it goes. Nothing to take for another user.
-class PermissionsHoldForRoot {
-public:
-    PermissionsHoldForRoot()
-    {
-        if (::syscall(SYS_capget, &mHeader, mSaved) != 0)
-            return;
-        __user_cap_data_struct lowered[2];
-        std::memcpy(lowered, mSaved, sizeof lowered);
-        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-            lowered[cap / 32].effective &= ~(1u << (cap % 32));
-        mLowered = ::syscall(SYS_capset, &mHeader, lowered) == 0;
-    }
-    ~PermissionsHoldForRoot()
-    {
-        if (mLowered)
-            ::syscall(SYS_capset, &mHeader, mSaved);
-    }
-
-private:
-    __user_cap_header_struct mHeader{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct mSaved[2]{};
-    bool mLowered = false;
-};
+const QString kFileReadOnly = QStringLiteral("The file is read-only");
+const QString kFolderNotWritable = QStringLiteral("The folder is not writable");
+const QString kFileSystemReadOnly = QStringLiteral("The file system is read-only");
 
 } // namespace
 
-// A folder without write permission: the save fails with a message that names
-// the file, and the old file is untouched and reopens.
-TEST_F(DurableSaveTest, ASaveIntoAReadOnlyFolderFailsNamingTheFileAndLeavesItUntouched)
+// A save that cannot write says which of the three stands in the way, naming the
+// file once, and the old file is untouched and reopens. Qt said "Existing file
+// <path> is not writable" for all of them (the path twice once the file was
+// named after it, and the file blamed for its folder or its file system).
+TEST_F(DurableSaveTest, ASaveThatCannotWriteSaysWhetherTheFileTheFolderOrTheFileSystemStandsInTheWay)
 {
-    for (const Writer &w : writers()) {
-        SCOPED_TRACE(w.what);
-        w.write(1, Size::Small);
-        const OldFileKept kept(w);
-        const QString &folder = kept.folder;
-        const QByteArray folderName = QFile::encodeName(folder);
-        ASSERT_EQ(::chmod(folderName.constData(), 0555), 0);
-        std::optional<AppError> error;
-        {
-            const PermissionsHoldForRoot permissions;
-            // Whether the folder really refuses a new file (root may still write).
-            QFile probe(folder + QStringLiteral("/probe"));
-            if (probe.open(QIODevice::WriteOnly)) {
-                probe.close();
-                probe.remove();
+    enum class Block { ReadOnlyFile, ReadOnlyFolder, ReadOnlyFileSystem };
+    const struct {
+        const char *what;
+        Block block;
+        const QString &reason;
+    } cases[] = {
+        {"a read-only file in a writable folder", Block::ReadOnlyFile, kFileReadOnly},
+        {"a writable file in a read-only folder", Block::ReadOnlyFolder, kFolderNotWritable},
+        {"a file on a read-only file system", Block::ReadOnlyFileSystem, kFileSystemReadOnly},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Writer &w : writers()) {
+            SCOPED_TRACE(w.what);
+            const QString folder = QFileInfo(w.target).absolutePath();
+            const QByteArray folderName = QFile::encodeName(folder);
+            const QByteArray fileName = QFile::encodeName(w.target);
+            w.write(1, Size::Small);
+            OrdinaryUser::LetOthersThrough(w.target);
+            std::optional<ReadOnlyFileSystem> readOnly;
+            const auto restore = qScopeGuard([&] {
+                readOnly.reset();
                 ::chmod(folderName.constData(), 0755);
-                GTEST_SKIP() << "this user writes into a folder without write permission";
+                ::chmod(fileName.constData(), 0644);
+            });
+            switch (c.block) {
+            case Block::ReadOnlyFile:
+                ASSERT_EQ(::chmod(folderName.constData(), 0777), 0);
+                ASSERT_EQ(::chmod(fileName.constData(), 0444), 0);
+                break;
+            case Block::ReadOnlyFolder:
+                ASSERT_EQ(::chmod(folderName.constData(), 0555), 0);
+                ASSERT_EQ(::chmod(fileName.constData(), 0666), 0);
+                break;
+            case Block::ReadOnlyFileSystem:
+                ASSERT_EQ(::chmod(folderName.constData(), 0777), 0);
+                ASSERT_EQ(::chmod(fileName.constData(), 0666), 0);
+                readOnly.emplace(folder);
+                if (!readOnly->isReadOnly())
+                    GTEST_SKIP() << readOnly->why().toStdString();
+                break;
             }
-            error = failureOf(w, 2, Size::Small);
+            const OldFileKept kept(w);
+            std::optional<AppError> error;
+            {
+                const OrdinaryUser user;
+                ASSERT_TRUE(user.holds()) << "root could not run as another user";
+                error = failureOf(w, 2, Size::Small);
+            }
+            ASSERT_TRUE(error) << "the failure was not reported";
+            EXPECT_EQ(error->text(), QStringLiteral("75: ") + c.reason + QStringLiteral(": ") + native(w.target));
+            kept.check();
         }
-        ASSERT_EQ(::chmod(folderName.constData(), 0755), 0);
-        ASSERT_TRUE(error) << "the failure was not reported";
-        EXPECT_EQ(error->number(), ErrPathFileAccess) << error->text().toStdString();
-        // "75: " and why, then the file.
-        EXPECT_TRUE(error->text().endsWith(native(w.target))) << error->text().toStdString();
-        EXPECT_GT(error->text().size(), QStringLiteral("75: : ").size() + native(w.target).size())
-            << error->text().toStdString();
-        kept.check();
     }
 }

@@ -7,6 +7,7 @@
 #include "basHPD.h"
 #include "basOldFormats.h"
 #include "basXML.h"
+#include "FileHead.h"
 
 #include <QStringEncoder>
 
@@ -283,6 +284,177 @@ TEST_F(HostileFileTest, TheMessageNamesALongLogInABoundedLength)
     EXPECT_TRUE(reason.startsWith(QStringLiteral("6: Overflow (log \"Press line"))) << reason.left(80).toStdString();
     EXPECT_TRUE(reason.endsWith(QStringLiteral("\", field \"ca/peak\")"))) << reason.right(80).toStdString();
     EXPECT_LE(reason.size(), 300);
+}
+
+// ---------------------------------------------------------------------------
+// What each format begins with
+
+// A NUL put before a data file made it read as UTF-16 (a NUL and a "<" lead a
+// text of that encoding) and refused with "Error parsing start element tag at
+// line 1, column 14". Such a file is no text of any format: it is refused as not
+// compatible, naming the file, whichever reader comes first. Wide texts, marked
+// by their byte order mark or seen from their markup, still open.
+TEST_F(HostileFileTest, ANulBeforeADataFileIsNoWideTextWhileWideTextsOpen)
+{
+    const QString xml = QStringLiteral(
+        "<?xml version=\"1.0\"?><instruments><instrument-data><instrument-detail name=\"Wide\" "
+        "instrument-name=\"TK123\" instrument-serial=\"1\" instrument-type=\"0\"/><logs><log name=\"Press line\">"
+        "<md>0</md></log></logs></instrument-data></instruments>");
+    const QByteArray utf8 = xml.toUtf8();
+    const auto encoded = [&xml](QStringConverter::Encoding encoding, bool mark) {
+        QStringEncoder encoder(encoding, mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+        return QByteArray(encoder.encode(xml));
+    };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool opens;
+    } cases[] = {
+        {"nul-first.xml", '\0' + utf8, false},
+        {"nul-first.hwp", '\0' + utf8, false},
+        {"nul-first.log", '\0' + utf8, false},
+        {"three-nuls-first.xml", QByteArray(3, '\0') + utf8, false},
+        {"nul-after-the-first-character.xml", utf8.left(1) + '\0' + utf8.mid(1), false},
+        {"utf16-big-endian.xml", encoded(QStringConverter::Utf16BE, false), true},
+        {"utf16-little-endian.xml", encoded(QStringConverter::Utf16LE, false), true},
+        {"utf16-big-endian-marked.xml", encoded(QStringConverter::Utf16BE, true), true},
+        {"utf32-little-endian.xml", encoded(QStringConverter::Utf32LE, false), true},
+        {"utf32-big-endian-marked.xml", encoded(QStringConverter::Utf32BE, true), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.messages.clear();
+        bool ok = false;
+        auto file = open(writeFile(QLatin1String(c.name), c.bytes), &ok);
+        if (!c.opens) {
+            EXPECT_EQ(refusal(file, ok), kNotCompatible);
+            continue;
+        }
+        ASSERT_TRUE(ok) << (shell.messages.isEmpty() ? std::string() : shell.messages.at(0).prompt.toStdString());
+        ASSERT_EQ(file->InstrumentDatas.count(), 1);
+        EXPECT_EQ(file->InstrumentDatas.item(1)->NameX, QStringLiteral("Wide"));
+    }
+}
+
+namespace {
+
+// "hh:mm" of minute n of a day, and "hh:mm:ss".
+QString clockOf(int minute)
+{
+    return QStringLiteral("%1:%2").arg(minute / 60 % 24, 2, 10, QLatin1Char('0')).arg(minute % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Each format's file made longer than the head a reader decides from.
+QByteArray longMachineLog()
+{
+    QStringList lines = {"MARLET ML1", "SN12345", "01/01/2024", "15/02/2024", "09:30:00", "85", "3", "SLM",
+                         "Fast", "A", "OFF", "0", "1", "1", "OFF", "01/03/2024", "08:00:00"};
+    for (int i = 0; i < 5000; ++i)
+        lines << clockOf(480 + i) + QStringLiteral(":00") << "70.0" << "50.0" << "90.0" << "120.0" << "1.5"
+              << "unused" << "80.5" << "unused" << "100.5" << "88.1" << "89.2";
+    for (QString &line : lines)
+        line += QLatin1Char(',');
+    return linesOf(lines);
+}
+
+QByteArray longCommaFile()
+{
+    QByteArray bytes = commaFile();
+    bytes.replace("Peak=@", "Peak=130.4");
+    for (int i = 1; i < 10000; ++i)
+        bytes += (clockOf(510 + i) + QStringLiteral(",80,1.5,95,77.7,128,66.6\r\n")).toLatin1();
+    return bytes;
+}
+
+QByteArray longSoundFile()
+{
+    QByteArray bytes = soundFile();
+    bytes.replace("@", "130.4");
+    QByteArray intervals;
+    const int count = 6000;
+    for (int i = 0; i < count; ++i) {
+        const QString clock = clockOf(480 + i).replace(QLatin1Char(':'), QLatin1Char(','));
+        intervals += (clock + QLatin1Char(',') + clock + QStringLiteral(",05,") + clock
+                      + QStringLiteral(",06,0,1.5,85.5,99.5,120.5,0,0\r\n"))
+                         .toLatin1();
+    }
+    // The interval count stands after the note, the intervals after the plot flags.
+    const QByteArray flags = "Y,N,Y,N,Y,N,Y,Y\r\n";
+    bytes.replace("A note\r\n0\r\n", "A note\r\n" + QByteArray::number(count) + "\r\n");
+    bytes.replace(flags, flags + intervals);
+    return bytes;
+}
+
+QByteArray longProjectFile()
+{
+    QByteArray bytes = "Project exported 01/03/2024\r\n";
+    const QByteArray note(2000, 'n');
+    for (int i = 1; i <= 150; ++i)
+        bytes += "<INSDATA><NAME>Site " + QByteArray::number(i) + "</><INSNAME>TK 123</><INSSERIAL>S9</><INSTYPE>3</>"
+            "<LOG><NAME>Log</><MODE>0</><LOGNOTE>" + note + "</></LOG></INSDATA>\r\n";
+    return bytes;
+}
+
+} // namespace
+
+// The readers decide from a file's first bytes; no real file of any format may be
+// refused for how it begins (a byte order mark, blank lines, a comment or a
+// document type before the root, a header before the first data set) nor for
+// being longer than what they look at. Each opens under its own extension and
+// under one that puts the XML reader first.
+TEST_F(HostileFileTest, RealFilesOpenWhateverTheyBeginWithAndHoweverLong)
+{
+    const QByteArray body =
+        "<instruments><instrument-data><instrument-detail name=\"Site\" instrument-name=\"TK123\" "
+        "instrument-serial=\"1\" instrument-type=\"0\"/><logs><log name=\"Press line\"><md>0</md></log></logs>"
+        "</instrument-data></instruments>";
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    QByteArray longXml;
+    {
+        clsFile f;
+        f.FileName = path(QStringLiteral("source.xml"));
+        auto dataSet = std::make_shared<clsInsData>();
+        dataSet->NameX = QStringLiteral("Site");
+        dataSet->setInsName(QStringLiteral("TK123"));
+        dataSet->AddLog(makeLog(0, QStringLiteral("Long"), 3000));
+        f.InstrumentDatas.add(dataSet);
+        f.FileSave();
+        longXml = readFile(f.FileName);
+    }
+    const struct {
+        const char *what;
+        const char *extension;
+        QByteArray bytes;
+        int dataSets;
+    } cases[] = {
+        {"a byte order mark and blank lines before the declaration", ".xml",
+         "\xEF\xBB\xBF\r\n\r\n\t " + declaration + "\r\n" + body, 1},
+        {"a comment and a document type before the root", ".xml",
+         declaration + "\r\n<!-- exported > by hand -->\r\n<!DOCTYPE instruments [<!ELEMENT a (#PCDATA)>]>\r\n" + body, 1},
+        {"a data set standing alone", ".xml", body.mid(13, body.size() - 13 - 14), 1},
+        {"a long data file", ".xml", longXml, 1},
+        {"a header line before the first data set", ".hwp",
+         "header text\r\n<INSDATA><NAME>Old</><INSNAME>TK 123</><LOG><NAME>a</><MODE>0</></LOG></INSDATA>\r\n", 1},
+        {"a long project file", ".hwp", longProjectFile(), 150},
+        {"a long machine log", ".log", longMachineLog(), 1},
+        {"a long comma-separated file", ".csv", longCommaFile(), 1},
+        {"a long sound file", ".hw2", longSoundFile(), 1},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (QByteArray(c.what).startsWith("a long")) {
+            EXPECT_GT(c.bytes.size(), kFileHeadBytes) << "the file is no longer than the head";
+        }
+        for (const char *extension : {c.extension, ".txt"}) {
+            SCOPED_TRACE(extension);
+            shell.messages.clear();
+            bool ok = false;
+            auto file = open(writeFile(QStringLiteral("real%1").arg(++n) + QLatin1String(extension), c.bytes), &ok);
+            ASSERT_TRUE(ok) << (shell.messages.isEmpty() ? std::string() : shell.messages.at(0).prompt.toStdString());
+            EXPECT_EQ(file->InstrumentDatas.count(), c.dataSets);
+        }
+    }
 }
 
 } // namespace

@@ -185,8 +185,10 @@ const DamageCase kDamageCases[] = {
     {"truncated", [](const QByteArray &g) { return g.left(g.size() / 2); }, true, nullptr},
     {"cut before the root end", [](const QByteArray &g) { return g.left(g.lastIndexOf("</instruments>")); }, true,
      nullptr},
-    {"not XML", [](const QByteArray &) { return QByteArray("Leq 85 dB, site A\r\n"); }, true, nullptr},
-    {"empty", [](const QByteArray &) { return QByteArray(); }, true, nullptr},
+    // Not begun as a data file is: none of it is parsed.
+    {"not XML", [](const QByteArray &) { return QByteArray("Leq 85 dB, site A\r\n"); }, false,
+     "File not compatible with CorvexPro"},
+    {"empty", [](const QByteArray &) { return QByteArray(); }, false, "File not compatible with CorvexPro"},
     {"another root",
      [](const QByteArray &) {
          return QByteArray("<?xml version=\"1.0\"?><settings><instrument-data><logs><log/></logs>"

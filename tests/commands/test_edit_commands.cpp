@@ -5,6 +5,7 @@
 #include "CommandsTesting.h"
 
 #include "DropTesting.h"
+#include "FakeIntervalWorker.h"
 #include "FlexGrid.h"
 #include "IntervalList.h"
 #include "TabSet.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTabBar>
+#include <QTimer>
 #include <QUrl>
 
 using namespace commandstest;
@@ -266,6 +268,85 @@ TEST_F(EditCommandsTest, APastedCopyOfALogStillLoadingLoadsItsOwnIntervals)
         << "nothing started the copy's loading: the program stays busy";
     EXPECT_EQ(copy.LogIntervals.Count(), 12);
     EXPECT_FALSE(copy.IntervalsIncomplete);
+}
+
+// A log copied or moved while its forced recalculation has not answered yet (the
+// answer comes late, as a long log's does): a copy of the log, and a data set
+// moved into a file without one of its serial, which takes copies of its logs,
+// wait for the answer and hold the values it gave, never those from before (the
+// moved data set's log would lose the answer altogether).
+TEST_F(EditCommandsTest, ACopyOrMoveOfALogBeingRecalculatedHoldsTheRecalculatedValues)
+{
+    const struct {
+        const char *what;
+        // Copies or moves a1's node (or its data set), in the main window and
+        // its Explorer window.
+        void (*paste)(mdiMain &main, frmExplorer &w);
+        const char *after;   // the open files afterwards
+    } cases[] = {
+        {"a1 copied and pasted on C",
+         [](mdiMain &main, frmExplorer &w) {
+             clickNode(w, QStringLiteral("L:a1"));
+             main.RunMenuCommand(M::Edit, 1);
+             clickNode(w, QStringLiteral("F:C"));
+             main.RunMenuCommand(M::Edit, 3);
+         },
+         "A{Site[421] L:a1,a2} B{Depot[900] L:b1} C{Other[555] L:c1 | Site[421] L:a1}"},
+        {"Site dragged with Ctrl onto B",
+         [](mdiMain &, frmExplorer &w) {
+             PressToDrag(w.tvwTreeView->viewport(), Qt::ControlModifier, nodePoint(w, QStringLiteral("I:Site")));
+             const auto moved = nodeData(key(QStringLiteral("I:Site")));
+             EXPECT_TRUE(dropOn(w, nodePoint(w, QStringLiteral("F:B")), *moved, Qt::CopyAction | Qt::MoveAction));
+         },
+         "A{} B{Site[421] L:a1,a2 | Depot[900] L:b1} C{Other[555] L:c1}"},
+    };
+    mdiMain &main = shownMain();
+    frmExplorer &w = explorer(main);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        addFile(QStringLiteral("A"), {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"),
+                                                  {makeLog(0, QStringLiteral("a1"), 20), makeLog(0, QStringLiteral("a2"))})});
+        addFile(QStringLiteral("B"), {makeDataSet(QStringLiteral("Depot"), QStringLiteral("900"),
+                                                  {makeLog(0, QStringLiteral("b1"))})});
+        addFile(QStringLiteral("C"), {makeDataSet(QStringLiteral("Other"), QStringLiteral("555"),
+                                                  {makeLog(0, QStringLiteral("c1"))})});
+        const std::shared_ptr<clsLog> a1 = gColFiles.item(1)->InstrumentDatas.item(1)->Locations.item(1);
+        ASSERT_EQ(a1->PeakCumA().CalcValue(), 120.0f);
+
+        // Force Recalc from the tree's popup; the worker answers 200 ms later.
+        FakeIntervalWorker::reset();
+        SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+        clickNode(w, QStringLiteral("L:a1"));
+        main.RunMenuCommand(M::TreePopup, 4);
+        const std::vector<FakeIntervalWorker::Call> calls =
+            FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+        ASSERT_EQ(calls.size(), 1u);
+        CumulativeResults answer;
+        answer.PeakCumA = 123;
+        QTimer::singleShot(200, calls[0].worker,
+                           [worker = calls[0].worker, records = calls[0].recalc.PrevLogIntervals.copy(), answer] {
+                               worker->emitRecalcResults(records, answer);
+                           });
+
+        c.paste(main, w);
+        EXPECT_TRUE(waitUntil([] { return NoLogsBusy(gColFiles); }));
+        InstallIntervalWorker();
+        FakeIntervalWorker::reset();
+        EXPECT_EQ(describeOpenFiles(), c.after);
+        for (const auto &f : gColFiles) {
+            for (const auto &d : f.item->InstrumentDatas) {
+                for (const auto &l : d.item->Locations) {
+                    if (l.item->Name == QLatin1String("a1")) {
+                        EXPECT_EQ(l.item->PeakCumA().CalcValue(), 123.0f) << qPrintable(f.item->FileName);
+                    }
+                }
+            }
+        }
+
+        ResetNodeDragState();
+        gColFiles.clear();
+        main.RebuildExplorerTrees();
+    }
 }
 
 // A log copied with its exposure-calculator rows brings the rows it was read

@@ -5,10 +5,14 @@
 
 #include <QDateTime>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
+#include "CommandRules.h"
+#include "FakeIntervalWorker.h"
 #include "StartPage.h"
+#include "WorkerThread.h"
 
 using namespace journey;
 
@@ -23,6 +27,20 @@ protected:
                              {surveyDataSet(QStringLiteral("North yard"), QStringLiteral("TK216L"),
                                             {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 40),
                                              surveyLog(clsLog::modeBroadband(), QStringLiteral("Loading bay"), 30, 72)})});
+    }
+
+    // Renames a node with F2 in the tree, as the user does.
+    static void renameNode(frmExplorer &w, const QString &key, const QString &name)
+    {
+        clickNode(w, key);
+        QTest::keyClick(w.tvwTreeView, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "F2 edits the node's text";
+        editor->selectAll();
+        QTest::keyClicks(editor, name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The editor hands its text over once the key has been dealt with.
+        EXPECT_TRUE(waitUntil([&] { return w.tvwTreeView->FindNode(key)->text(0) == name; }));
     }
 
     // Every file of a folder with its bytes and its time of change.
@@ -276,18 +294,8 @@ TEST_F(FileJourney, QuittingWithUnsavedChangesAsksAndCancelKeepsEverything)
     ASSERT_TRUE(waitLoaded(main));
 
     // The user renames a log of each file in the tree.
-    for (int f = 1; f <= 2; ++f) {
-        const QString key = logKey(*gColFiles.item(f), 2);
-        clickNode(w, key);
-        QTest::keyClick(w.tvwTreeView, Qt::Key_F2);
-        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr) << "F2 edits the node's text";
-        editor->selectAll();
-        QTest::keyClicks(editor, QStringLiteral("Loading bay, east"));
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The editor hands its text over once the key has been dealt with.
-        EXPECT_TRUE(waitUntil([&] { return w.tvwTreeView->FindNode(key)->text(0) == QStringLiteral("Loading bay, east"); }));
-    }
+    for (int f = 1; f <= 2; ++f)
+        renameNode(w, logKey(*gColFiles.item(f), 2), QStringLiteral("Loading bay, east"));
     w.tvwTreeView->expandAll();
     const QStringList tree = treeTexts(w.tvwTreeView);
 
@@ -326,3 +334,100 @@ TEST_F(FileJourney, QuittingWithUnsavedChangesAsksAndCancelKeepsEverything)
     for (const QString &path : {north, south})
         EXPECT_TRUE(readBytes(path).contains("Loading bay, east")) << path.toStdString();
 }
+
+namespace {
+
+// The commands that close a file, run on the file of the selected node.
+struct ClosingCommand {
+    const char *what;
+    void (*run)(mdiMain &main);
+};
+
+const ClosingCommand kClosingCommands[] = {
+    {"FileClose", [](mdiMain &main) { main.mnuFile(3)->trigger(); }},
+    {"TreeClose",
+     [](mdiMain &main) {
+         main.EnableMenusAndButtons(MenuCode::TreePopup);
+         main.mnuTrVw(8)->trigger();
+     }},
+    {"CloseAll", [](mdiMain &main) { main.mnuFile(4)->trigger(); }},
+    {"Exit", [](mdiMain &main) { main.mnuFile(16)->trigger(); }},
+};
+
+void PrintTo(const ClosingCommand &command, std::ostream *os)
+{
+    *os << command.what;
+}
+
+// A closing command, and whether the file was edited before the recalculation.
+using CloseAfterRecalc = std::tuple<ClosingCommand, bool>;
+
+class RecalculationThenClose : public FileJourney, public ::testing::WithParamInterface<CloseAfterRecalc> {
+protected:
+    void TearDown() override
+    {
+        InstallIntervalWorker();
+        FakeIntervalWorker::reset();
+        FileJourney::TearDown();
+    }
+};
+
+} // namespace
+
+// Force Recalc, then a close at once, before the recalculation has answered (its
+// answer comes late, as a long log's does): the close waits for the answer, then
+// asks about the file as it would after it, an unchanged file included (the
+// recalculation changed its values), and Yes saves the values the answer gave.
+TEST_P(RecalculationThenClose, TheCloseWaitsForTheAnswerThenAsksAndSavesItsValues)
+{
+    const auto &[command, edited] = GetParam();
+    const QString north = surveyFile(QStringLiteral("north.xml"));
+    mdiMain &main = start({north});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    const std::shared_ptr<clsFile> file = gColFiles.item(1);
+    if (edited)
+        renameNode(w, logKey(*file, 2), QStringLiteral("Loading bay, east"));
+    ASSERT_EQ(file->IsChanged(), edited);
+    openLog(w, logKey(*file, 1));
+    const std::shared_ptr<clsLog> log = file->InstrumentDatas.item(1)->Locations.item(1);
+    const float peakBefore = log->PeakCumA().CalcValue();
+    const float peakAfter = peakBefore + 3;
+
+    // Force Recalc from the log tab's popup; the worker answers 300 ms later.
+    FakeIntervalWorker::reset();
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    main.EnableMenusAndButtons(MenuCode::TabPopup);
+    main.mnuTabC(17)->trigger();
+    const std::vector<FakeIntervalWorker::Call> calls =
+        FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+    ASSERT_EQ(calls.size(), 1u);
+    CumulativeResults answer;
+    answer.PeakCumA = peakAfter;
+    QTimer::singleShot(300, calls[0].worker,
+                       [worker = calls[0].worker, records = calls[0].recalc.PrevLogIntervals.copy(), answer] {
+                           worker->emitRecalcResults(records, answer);
+                       });
+
+    script.answers = {AnswerYes};
+    command.run(main);
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Do you want to save the changes made to 'north.xml'")});
+    EXPECT_TRUE(gColFiles.isEmpty());
+    EXPECT_EQ(log->PeakCumA().CalcValue(), peakAfter) << "closed before the recalculation answered";
+
+    clsFile saved;
+    saved.FileName = north;
+    ASSERT_TRUE(saved.FileOpen());
+    saved.CancelBackgroundWork();
+    const clsLog &back = *saved.InstrumentDatas.item(1)->Locations.item(1);
+    EXPECT_EQ(back.PeakCumA().CalcValue(), peakAfter) << "the save did not hold the recalculated peak";
+    EXPECT_EQ(saved.InstrumentDatas.item(1)->Locations.item(2)->Name,
+              edited ? QStringLiteral("Loading bay, east") : QStringLiteral("Loading bay"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RecalculationThenClose,
+                         ::testing::Combine(::testing::ValuesIn(kClosingCommands), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<CloseAfterRecalc> &info) {
+                             return std::string(std::get<0>(info.param).what)
+                                 + (std::get<1>(info.param) ? "_Edited" : "_Unchanged");
+                         });

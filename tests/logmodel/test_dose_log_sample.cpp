@@ -61,6 +61,7 @@ void expectSameSample(const clsDoseLogSample &actual, const clsDoseLogSample &ex
     EXPECT_EQ(actual.Note, expected.Note);
     EXPECT_FLOAT_EQ(actual.Leq.Value(), expected.Leq.Value());
     EXPECT_FLOAT_EQ(actual.Leq.CalcValue(), expected.Leq.CalcValue());
+    EXPECT_FLOAT_EQ(actual.DoseLeq, expected.DoseLeq);
     EXPECT_EQ(actual.Duration.hh_mm_ss(), expected.Duration.hh_mm_ss());
     EXPECT_EQ(actual.IsIncluded, expected.IsIncluded);
 }
@@ -148,6 +149,33 @@ TEST_F(DoseLogTest, RowExposureAndDose)
         // The values are new: the value in use is the value computed.
         EXPECT_FLOAT_EQ(dose.CalcValue(), dose.Value());
         EXPECT_FLOAT_EQ(lex.CalcValue(), lex.Value());
+    }
+}
+
+// A row made from a log under 4 or 5 dB carries, beside its energy Leq, the
+// level its dose is worked out from: 1 h at 100 dB and 1 h at 70 dB (criterion
+// 90) have the Leq 96.99 dB, and under 5 dB the level 95.11 dB, under 4 dB
+// 96.03 dB, whose doses over 8 hours are 100 × 2^(5.11/5) = 203.1 % and
+// 100 × 2^(6.03/4) = 284.4 % (12.5 × 8 × (2^(10/q) + 2^(-20/q)) / 2). The LEP,d
+// is the Leq's, 96.99 dB; no Leq, no dose.
+TEST_F(DoseLogTest, ARowsDoseComesFromItsDoseLevelWhereItHasOne)
+{
+    struct Case {
+        float leq, doseLeq;
+        qint16 exchange;
+        float dose, lex;
+    } const cases[] = {
+        {96.994f, 95.112f, 5, 203.1f, 96.99f},
+        {96.994f, 96.032f, 4, 284.4f, 96.99f},
+        {96.994f, 0, 5, 263.7f, 96.99f},   // none: the Leq's dose, 100 × 2^(6.99/5)
+        {0, 95.112f, 5, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.doseLeq << " dB, X " << c.exchange);
+        const SamplePtr s = makeSample(c.leq, "8:00:00", true, 90, c.exchange);
+        s->DoseLeq = c.doseLeq;
+        EXPECT_NEAR(s->getDose().Value(), c.dose, 0.05);
+        EXPECT_NEAR(s->getLex().Value(), c.lex, 0.01);
     }
 }
 
@@ -256,6 +284,7 @@ TEST_F(DoseLogTest, TotalsErrorIsShownAndLeavesNoHalfResult)
 TEST_F(DoseLogTest, ElementIsTheSameUnderEveryLocale)
 {
     const SamplePtr s = fullSample();
+    s->DoseLeq = 84.5f;
     s->Leq.setValue(85.5f);
     s->Note = QStringLiteral("a<b & c");
     const std::vector<std::pair<const char *, const char *>> expected = {
@@ -280,6 +309,9 @@ TEST_F(DoseLogTest, ElementIsTheSameUnderEveryLocale)
             EXPECT_EQ(children[i].first, expected[i].first);
             EXPECT_EQ(children[i].second, expected[i].second);
         }
+
+        // The level of the dose is an attribute: older readers pass over it.
+        EXPECT_STREQ(root.attribute("dose-leq").value(), "84.5");
 
         clsDoseLogSample read;
         read.GetData(root);
@@ -324,6 +356,7 @@ TEST_F(DoseLogTest, ElementReading)
         const XmlDocumentPtr doc = LoadXmlDocumentFromText(QString::fromLatin1(c.xml));
         ASSERT_TRUE(doc->ok());
         const SamplePtr s = fullSample();
+        s->DoseLeq = 84.5f;
         s->SampleDate.Day = 1;
         s->SampleDate.Month = 2;
         s->SampleDate.Year = 2003;
@@ -341,6 +374,7 @@ TEST_F(DoseLogTest, ElementReading)
         EXPECT_EQ(s->Exchange, 0);
         EXPECT_EQ(s->Note, QString());
         EXPECT_FALSE(s->IsIncluded);
+        EXPECT_EQ(s->DoseLeq, 0.0f) << "a row of a file without it keeps its one level";
     }
 }
 
@@ -457,6 +491,7 @@ TEST_F(DoseLogTest, LineOfTheCalculatorTable)
 TEST_F(DoseLogTest, CopyTakesEveryFieldAndStaysIndependent)
 {
     const SamplePtr original = fullSample();
+    original->DoseLeq = 84.5f;
     original->Leq.setCalcValue(83.0f);   // the value in use may differ from the value read
     original->Leq.FormatString = QStringLiteral("##0.00");
 

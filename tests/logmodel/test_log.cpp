@@ -549,17 +549,38 @@ TEST_F(LogFieldsLocation, FamilyPredicatesUseTheirOwnRule)
     EXPECT_GE(trueAnswers, 8);   // the names reach every family
 }
 
-TEST_F(LogFieldsLocation, MachineValuesAreKeptForTheBrevanFamilyUnlessZoomed)
+// The instrument's own values hold for the log it measured: not for a zoomed
+// copy, nor with ranges left out, nor under another criterion or exchange rate
+// than the instrument's own (as the log came).
+TEST_F(LogFieldsLocation, MachineValuesAreKeptForTheBrevanFamilyAsItMeasuredTheLog)
 {
-    struct Case { const char *insName; bool zoomed; bool keep; } cases[] = {
-        {"TK116", false, true}, {"TK216", false, true}, {"TK257L", false, true},
-        {"TK116", true, false}, {"TK120", false, false}, {"", false, false},
+    struct Case {
+        const char *insName;
+        bool zoomed;
+        const char *cut;
+        qint16 criterion, exchange;   // given after reading, at 90 and 3 dB
+        bool keep;
+    } cases[] = {
+        {"TK116", false, nullptr, 90, 3, true},   {"TK216", false, nullptr, 90, 3, true},
+        {"TK257L", false, nullptr, 90, 3, true},  {"TK116", true, nullptr, 90, 3, false},
+        {"TK120", false, nullptr, 90, 3, false},  {"", false, nullptr, 90, 3, false},
+        {"TK116", false, "3~5", 90, 3, false},    {"TK116", false, nullptr, 85, 3, false},
+        {"TK116", false, nullptr, 90, 5, false},
     };
     for (const Case &c : cases) {
         clsLog log;
         log.InsName = QLatin1String(c.insName);
         log.IsZoomed = c.zoomed;
-        EXPECT_EQ(log.KeepBrevanMachineValues(), c.keep) << c.insName << " zoomed " << c.zoomed;
+        log.Criterion = 90;
+        log.Exchange = 3;
+        log.KeepMeterRule();
+        log.Criterion = c.criterion;
+        log.Exchange = c.exchange;
+        if (c.cut)
+            log.LogIntervals.CutIntervals = QStringList{QLatin1String(c.cut)};
+        EXPECT_EQ(log.KeepBrevanMachineValues(), c.keep)
+            << c.insName << " zoomed " << c.zoomed << " cut " << (c.cut ? c.cut : "") << " " << c.criterion << "/"
+            << c.exchange;
     }
 }
 

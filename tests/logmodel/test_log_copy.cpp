@@ -270,7 +270,6 @@ void expectHeaderOf(const clsLog &t, const clsLog &s)
     EXPECT_EQ(t.Region, QString());
     EXPECT_EQ(t.SampleCount, 0);
     EXPECT_EQ(t.Number, 0);
-    EXPECT_EQ(t.MeasurementTimeFromInstrument, 0);
     for (bool flag : {t.IsErraticIntervals, t.IntervalsToLoad, t.IntervalsLoading, t.IsZoomed, t.IsParent5Mins,
                       t.IntervalsRecalculating, t.FullyCalculated, t.IntervalsIncomplete})
         EXPECT_FALSE(flag);
@@ -291,9 +290,11 @@ TEST_F(LogCopyWhole, HeaderSettingsAndOptions)
     EXPECT_EQ(target.StartTime.hh_mm_ss(), QStringLiteral("10:00:00"));
     EXPECT_EQ(dateText(target.EndDate), QStringLiteral("1/3/2024"));
     EXPECT_EQ(target.EndTime.hh_mm_ss(), QStringLiteral("10:10:00"));
-    // LAvg and TWA are the target's own.
-    expectPair(target.LAvgCumA(), 33, 33, QStringLiteral("LAvgCumA"));
-    expectPair(target.TWACumA(), 44, 44, QStringLiteral("TWACumA"));
+    // A whole copy is the source as it shows, its LAvg and TWA too (a pasted
+    // log's file keeps the LAvg; its TWA shows without a recalculation).
+    expectPair(target.LAvgCumA(), 66, 66, QStringLiteral("LAvgCumA"));
+    expectPair(target.TWACumA(), 77, 77, QStringLiteral("TWACumA"));
+    EXPECT_EQ(target.MeasurementTimeFromInstrument, 3600) << "the time its values over the measured time are of";
 }
 
 TEST_F(LogCopyWhole, EveryValueWithBothNumbers)
@@ -333,11 +334,8 @@ TEST_F(LogCopyWhole, EveryValueWithBothNumbers)
 // a log and to its element but not to that list shows here).
 TEST_F(LogCopyWhole, WritesTheSameElementAsItsSource)
 {
-    // Kept by the source only, by design: the instrument's measurement time, the
-    // calculated state and the cut ranges.
-    source.MeasurementTimeFromInstrument = 0;
+    // Kept by the source only, by design: the calculated state.
     source.FullyCalculated = false;
-    source.LogIntervals.CutIntervals.clear();
     // A stored choice to show what cannot be shown is not carried (the display
     // options' own rule).
     source.objLogOptions.setPlottable(1, 1, clsLogOptions::eLeq, true);
@@ -347,7 +345,6 @@ TEST_F(LogCopyWhole, WritesTheSameElementAsItsSource)
             source.InsName = QStringLiteral("Tavera E");
             source.FirmwareVersion = 1.5f;
             source.Region.clear();
-            source.LAvgCumA().setValue(0);
         }
         clsLog copy;
         copy.Copy(source, 0, 0);
@@ -355,11 +352,13 @@ TEST_F(LogCopyWhole, WritesTheSameElementAsItsSource)
     }
 }
 
-// Every interval is copied; the copies work with the target's own settings, and
-// the target keeps its own cut ranges.
+// Every interval is copied; the copies work with the target's own settings. The
+// target takes the source's ranges left out with the values worked out with them
+// (the source leaves out 2 to 3 and keeps them).
 TEST_F(LogCopyWhole, IntervalsAreTheTargetsOwn)
 {
     target.LogIntervals.CutIntervals << QStringLiteral("5~6");
+    source.LogIntervals.IntervalsToBeIncluded = false;
     target.Copy(source, 0, 0);
     ASSERT_EQ(target.LogIntervals.Count(), 10);
     for (qint32 i = 1; i <= 10; ++i)
@@ -370,10 +369,12 @@ TEST_F(LogCopyWhole, IntervalsAreTheTargetsOwn)
     EXPECT_EQ(item.LeqA(QStringLiteral("1k")).Value(), 74.0f);
     EXPECT_TRUE(item.OverloadedA);
 
-    EXPECT_EQ(target.LogIntervals.CutIntervals, QStringList{QStringLiteral("5~6")});
+    EXPECT_EQ(target.LogIntervals.CutIntervals, QStringList{QStringLiteral("2~3")});
     EXPECT_FALSE(target.LogIntervals.IntervalsToBeIncluded);
-    EXPECT_FALSE(target.LogIntervals.Item(2).isExcluded);
-    EXPECT_TRUE(target.LogIntervals.Item(5).isExcluded);
+    EXPECT_TRUE(target.LogIntervals.Item(2).isExcluded);
+    EXPECT_FALSE(target.LogIntervals.Item(5).isExcluded);
+    EXPECT_FLOAT_EQ(target.getTime(QStringLiteral("m"), false, true), source.getTime(QStringLiteral("m"), false, true))
+        << "the time its values were worked out over";
 }
 
 // The target's own dose-log rows, and the rows it keeps for the "File" button,

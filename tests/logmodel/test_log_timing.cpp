@@ -181,6 +181,48 @@ TEST_F(LogTimingGetTime, WithoutCutRangesNothingIsLeftOut)
     EXPECT_FALSE(checked);
 }
 
+// The whole log's Ln values, Ltm 3, Ltm 5 and LAvg show only while the ranges
+// leave no interval out (counted from the ranges, as the lengths are); the log
+// keeps them either way.
+TEST_F(LogTimingGetTime, WholeLogValuesShowOnlyWhileNoIntervalIsLeftOut)
+{
+    log.setMode(clsLog::modeBroadband());
+    addEven(10, 60);
+    log.Interval = 60;
+    log.IsLnNumbersOn = true;
+    log.setLnNumberA(1, 10);
+    log.LnCumA(1, 0).setValue(100.5f);
+    log.Ltm3CumA().setValue(103.0f);
+    log.Ltm5CumA().setValue(104.0f);
+    log.LAvgCumA().setValue(95.0f);
+    struct Case {
+        QStringList ranges;
+        bool include;
+        bool leftOut;
+    } cases[] = {
+        {{}, false, false},
+        {{}, true, false},
+        {{QStringLiteral("2~4")}, false, true},
+        {{QStringLiteral("2~4")}, true, true},
+        {{QStringLiteral("1~10")}, true, false},
+        {{QStringLiteral("1~5"), QStringLiteral("6~12")}, true, false},
+        {{QStringLiteral("11~20")}, false, false},
+        {{QStringLiteral("no range")}, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ranges.join(QLatin1Char(',')).toStdString() + (c.include ? " kept" : " left out"));
+        log.LogIntervals.CutIntervals = c.ranges;
+        log.LogIntervals.IntervalsToBeIncluded = c.include;
+        EXPECT_EQ(log.HasIntervalsLeftOut(), c.leftOut);
+        const float shown = c.leftOut ? 0.0f : 1.0f;
+        EXPECT_FLOAT_EQ(log.ShownLnCumA(1, 0).CalcValue(), shown * 100.5f);
+        EXPECT_FLOAT_EQ(log.ShownLtm3CumA().CalcValue(), shown * 103.0f);
+        EXPECT_FLOAT_EQ(log.ShownLtm5CumA().CalcValue(), shown * 104.0f);
+        EXPECT_FLOAT_EQ(log.ShownLAvgCumA().CalcValue(), shown * 95.0f);
+        EXPECT_FLOAT_EQ(log.LnCumA(1, 0).CalcValue(), 100.5f);
+    }
+}
+
 // The scaled length is rounded to whole seconds, halves to the even second.
 TEST_F(LogTimingGetTime, ScaledLengthRoundsHalvesToEven)
 {

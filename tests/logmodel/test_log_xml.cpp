@@ -1320,6 +1320,48 @@ TEST_F(LogReader, GenericRoundTripInEveryModeAndLocale)
     }
 }
 
+// The criterion and exchange rate an instrument measured in travel with its log
+// where the log has been given others: an old dose meter's interval levels were
+// worked out in them, a Brevan meter's own values hold only in them. A file
+// without them (every file of an older version) gives the log's own as read.
+TEST_F(LogReader, AnInstrumentsOwnRuleTravelsWithTheLogThatHasAnother)
+{
+    struct Case {
+        const char *insName;
+        qint16 criterion, exchange;   // given after the instrument's 90 and 5 dB
+        const char *attributes;       // written on the log element
+    } const cases[] = {
+        {"TK154", 90, 5, ""},
+        {"TK154", 85, 3, " meter-cri=\"90\" meter-ex=\"5\""},
+        {"TK156", 90, 4, " meter-cri=\"90\" meter-ex=\"5\""},
+        {"TK116", 80, 5, " meter-cri=\"90\" meter-ex=\"5\""},
+        {"TK120", 85, 3, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.insName << " at " << c.criterion << "/" << c.exchange);
+        auto written = newLog(0);
+        written->Name = QStringLiteral("Badge");
+        written->InsName = QLatin1String(c.insName);
+        written->Criterion = 90;
+        written->Exchange = 5;
+        written->KeepMeterRule();
+        written->Criterion = c.criterion;
+        written->Exchange = c.exchange;
+        const QString text = written->SetTagData(true);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("<log name=\"Badge\"") + QLatin1String(c.attributes) + QLatin1Char('>')))
+            << text.left(80).toStdString();
+
+        clsLog read;
+        read.InsName = written->InsName;
+        readInto(read, text);
+        EXPECT_EQ(read.Criterion, c.criterion);
+        EXPECT_EQ(read.Exchange, c.exchange);
+        const bool kept = *c.attributes != 0;
+        EXPECT_EQ(read.MeterCriterion, kept ? 90 : c.criterion);
+        EXPECT_EQ(read.MeterExchange, kept ? 5 : c.exchange);
+    }
+}
+
 TEST_F(LogReader, CompactRoundTripKeepsWhatTheLayoutCarries)
 {
     for (qint16 mode = 0; mode <= 2; ++mode) {

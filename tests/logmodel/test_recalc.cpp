@@ -444,15 +444,19 @@ TEST_F(FormulaTest, OldDoseMeterDerivesLeqFromLepd)
         {"no measured time", 0, 85, 70, 70},
     };
     for (const Case &c : cases) {
-        clsLog log;
-        log.InsName = QStringLiteral("TK154");
-        prepare(log, 0, c.storedLeq);
-        log.MeasurementTimeFromInstrument = c.measuredSecs;
-        log.LepdETCumA().setValue(c.lepdET);
-        log.RecalcValues(4);
-        EXPECT_NEAR(log.LeqCumA(0).CalcValue(), c.leq, 0.005f) << c.what;
-        // The instrument's LEP,d stays; it is not derived back from the Leq.
-        EXPECT_EQ(log.LepdETCumA().CalcValue(), c.lepdET) << c.what;
+        for (const bool measuredTimesOwn : {false, true}) {
+            SCOPED_TRACE(measuredTimesOwn ? "the LEP,d of the measured time held as such"
+                                          : "held under the exposure time's name, as older files hold it");
+            clsLog log;
+            log.InsName = QStringLiteral("TK154");
+            prepare(log, 0, c.storedLeq);
+            log.MeasurementTimeFromInstrument = c.measuredSecs;
+            (measuredTimesOwn ? log.LepdMTCumA() : log.LepdETCumA()).setValue(c.lepdET);
+            log.RecalcValues(4);
+            EXPECT_NEAR(log.LeqCumA(0).CalcValue(), c.leq, 0.005f) << c.what;
+            // The LEP,d over the exposure time (8 hours) is the Leq's, as any log's.
+            EXPECT_NEAR(log.LepdETCumA().CalcValue(), c.leq, 0.005f) << c.what;
+        }
     }
 }
 
@@ -620,16 +624,76 @@ TEST_F(RecalcModes, ModeZeroRecalculatesExposureTimeValuesOnly)
 
     log.RecalcValues(0);
 
+    // LEP,d: the Leq over the 4 hours; the dose over the exposure time is the one
+    // the log holds over the 8 hours measured (08:00 to 16:00), spread over the 4
+    // hours (33 % × 4 / 8 = 16.5 %), and the TWA that dose's, 3 / ln 2 × ln 0.165
+    // + 90 = 82.20 dB. The values of the measured time stay.
     EXPECT_EQ(changes.count, 1);
     EXPECT_NEAR(log.LepdETCumA().CalcValue(), 86.99f, 0.005f);
-    EXPECT_NEAR(log.DoseETCumA().CalcValue(), 50.0f, 0.01f);
+    EXPECT_NEAR(log.DoseETCumA().CalcValue(), 16.5f, 0.001f);
+    EXPECT_NEAR(log.TWACumA().CalcValue(), 82.20f, 0.005f);
     EXPECT_NEAR(log.LepdETCumB.CalcValue(), 89.99f, 0.005f);
-    EXPECT_NEAR(log.DoseETCumB.CalcValue(), 100.0f, 0.01f);
+    EXPECT_NEAR(log.DoseETCumB.CalcValue(), 3.0f, 0.001f);
     EXPECT_EQ(log.DoseMTCumA().CalcValue(), 33.0f);
     EXPECT_EQ(log.SELCumA().CalcValue(), 44.0f);
-    EXPECT_EQ(log.TWACumA().CalcValue(), 12.0f);
     EXPECT_EQ(log.DoseMTCumB.CalcValue(), 6.0f);
     EXPECT_FALSE(log.FullyCalculated);
+}
+
+// Everything reckoned over the exposure time follows a new one, on the hand-held
+// meters too: Leq 90 dB for 2 hours (criterion 90, 3 dB), the exposure time
+// from 8 to 4 hours: LEP,d 90 + 10 lg(4/8) = 86.99 dB, Dose %(ET) 25 % × 4 / 2
+// = 50 % and its TWA 3 / ln 2 × ln 0.5 + 90 = 87.00 dB, Pa²h 4E-10 × 4 × 10^9
+// = 1.6 (channel B at 93 dB: 4E-10 × 4 × 10^9.3 = 3.192).
+TEST_F(RecalcModes, ModeZeroFollowsTheExposureTimeInEveryValueReckonedOverIt)
+{
+    clsLog log;
+    log.InsName = QStringLiteral("Tavera S");
+    ASSERT_TRUE(log.IsTaveraMeter());
+    prepare(log, 0, 90);
+    setLength(log, "10:00:00");
+    log.IsChannelBOn = true;
+    log.LeqCumB.setValue(93);
+    log.RecalcValues(4);
+    EXPECT_NEAR(log.TWACumA().CalcValue(), 90.0f, 0.005f);
+    EXPECT_NEAR(log.Pa2hCumA().CalcValue(), 3.2f, 1e-4f);
+
+    log.objLogOptions.ExposureTime = 4;
+    log.RecalcValues(0);
+    EXPECT_NEAR(log.LepdETCumA().CalcValue(), 86.99f, 0.005f);
+    EXPECT_NEAR(log.DoseETCumA().CalcValue(), 50.0f, 0.01f);
+    EXPECT_NEAR(log.TWACumA().CalcValue(), 87.0f, 0.005f);
+    EXPECT_NEAR(log.Pa2hCumA().CalcValue(), 1.6f, 1e-4f);
+    EXPECT_NEAR(log.Pa2hCumB.CalcValue(), 3.1924f, 1e-3f);
+    EXPECT_NEAR(log.DoseMTCumA().CalcValue(), 25.0f, 0.01f) << "the measured time's values stay";
+}
+
+// Dose %(ET) is the Dose %(MT) the log holds spread over the exposure time,
+// under every exchange rate, in a full pass and after a new exposure time: a
+// log whose dose over its 2 measured hours is an instrument's 35.0 %, which no
+// formula gives from its Leq of 91.454 dB (under 3 dB the formula's is
+// 34.98 %), holds 35.0 % × 8 / 2 = 140.0 % over 8 hours (not 139.93 %), and
+// 35.0 × 6 / 2 = 105.0 % over 6 hours. A full pass works the dose over the
+// measured time out afresh, 12.5 × 2 × 2^(1.454 / q) %, and the one over the
+// exposure time from it.
+TEST_F(RecalcModes, TheDoseOverTheExposureTimeIsTheMeasuredTimesSpreadOverIt)
+{
+    for (const qint16 exchange : {3, 4, 5}) {
+        SCOPED_TRACE(exchange);
+        clsLog log;
+        prepare(log, 0, 91.454f, 90, exchange);
+        setLength(log, "10:00:00");
+        log.DoseMTCumA().setValue(35.0f);
+        for (const float hours : {8.0f, 6.0f}) {
+            log.objLogOptions.ExposureTime = hours;
+            log.RecalcValues(0);
+            EXPECT_NEAR(log.DoseETCumA().CalcValue(), 35.0f * hours / 2, 1e-3f) << hours << " h";
+        }
+        log.RecalcValues(4);
+        const float doseMT = 25.0f * float(std::pow(2.0, 1.454 / exchange));
+        EXPECT_NEAR(log.DoseMTCumA().CalcValue(), doseMT, 0.01f);
+        EXPECT_EQ(log.DoseETCumA().CalcValue(), log.DoseMTCumA().CalcValue() * 3) << "6 hours over 2";
+    }
 }
 
 TEST_F(RecalcModes, ModeZeroOnBrevanLog)
@@ -938,9 +1002,11 @@ TEST_F(RecalcBackground, PassesTheLogToTheWorker)
          {QStringLiteral("1~1"), QStringLiteral("3~4")}, false, 1, 80, 4, 3, false, true, false, 33},
         {"hand-held, mode 7", 0, "Tavera E", false, true, {}, false, 30, 90, 3, 7, false, false, false, 0},
         // Texts that are no range are passed over, as the tables pass them over.
+        // A Brevan log with ranges left out is no longer the one its instrument
+        // measured: its own values are not kept.
         {"ranges read as the tables read them", 0, "TK216", false, false,
          {QStringLiteral(" 2 ~ 3 "), QStringLiteral("abc"), QStringLiteral("1.5~2"), QStringLiteral("4~")}, true, 60,
-         90, 3, 3, false, true, true, 0, QStringList{QStringLiteral("2~3")}},
+         90, 3, 3, false, true, false, 0, QStringList{QStringLiteral("2~3")}},
     };
     for (const Case &c : cases) {
         FakeIntervalWorker::reset();
@@ -1084,8 +1150,9 @@ TEST_F(RecalcBackground, NewRecalculationReplacesTheWorker)
 
 // A pass that is not forced (a zoomed copy's, whose values start at 0) works out
 // LEP,d(ET) over the exposure time, not as the intervals' summed LEP,d, which is
-// the exposure over the time measured; an old dose meter takes the summed LEP,d,
-// its own measure, from which its Leq is worked out.
+// the exposure over the time measured; an old dose meter takes the summed LEP,d
+// as its LEP,d(MT), its own measure, from which its Leq is worked out
+// (71 − 10 lg(0.1 / 8) = 90.03 dB), and then its LEP,d(ET) from that Leq.
 TEST_F(RecalcBackground, APassThatIsNotForcedWorksOutLepdOverTheExposureTime)
 {
     useFakeWorker();
@@ -1106,7 +1173,7 @@ TEST_F(RecalcBackground, APassThatIsNotForcedWorksOutLepdOverTheExposureTime)
         cumulative.LepdCumA = 71.0f;   // six minutes at 90 dB over eight hours
         FakeIntervalWorker::created()[0]->emitRecalcResults(calls[0].recalc.PrevLogIntervals.copy(), cumulative);
         EXPECT_FALSE(log.IntervalsRecalculating);
-        EXPECT_NEAR(log.LepdETCumA().CalcValue(), doseMeter ? 71.0f : 90.0f, 0.01f);
+        EXPECT_NEAR(log.LepdETCumA().CalcValue(), 90.0f, 0.05f);
         EXPECT_NEAR(log.LepdMTCumA().CalcValue(), 71.0f, 0.05f) << "over the six minutes measured";
     }
 }

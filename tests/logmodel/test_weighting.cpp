@@ -6,12 +6,14 @@
 #include "basCaptions.h"
 #include "basSoftwareByFirm.h"
 #include "basStrings.h"
+#include "basXML.h"
 #include "clsLog.h"
 #include "clsLogInterval.h"
 
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -281,6 +283,63 @@ TEST_F(WeightingTest, IntervalsOnlyWhenAsked)
         const clsLogInterval b = log.LogIntervals.Item(2);
         EXPECT_NEAR(b.LeqA("63").CalcValue(), adjust ? 66.2f : 40.0f, 1e-4);
         EXPECT_EQ(b.LeqA("125").CalcValue(), 0.0f);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// What is made of no bands
+
+// A peak is no band level: whatever the bands are converted to, it keeps the
+// weighting it was measured in, and its name; the overall Ln is not shown in
+// another weighting. Back in that weighting the log is as it was measured; a
+// log measured in a weighting the program does not know calls its peak plainly
+// "Peak". A copy, and the log's element read back, keep all of it.
+TEST_F(WeightingTest, ThePeakKeepsTheWeightingItWasMeasuredIn)
+{
+    struct Case {
+        const char *measured;
+        std::vector<const char *> conversions;
+        const char *peak;
+        bool converted;
+    };
+    const Case cases[] = {
+        {"A", {"Z"}, "Apeak", true},
+        {"A", {"Z", "C"}, "Apeak", true},
+        {"A", {"Z", "A"}, "Apeak", false},
+        {"C", {"A", "C"}, "Cpeak", false},
+        {"C", {"Z"}, "Cpeak", true},
+        {"", {"A"}, "Peak", true},
+        {"A", {}, "Apeak", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.measured) + " to " + std::to_string(c.conversions.size()) + " weightings");
+        clsLog log;
+        makeLog(log, clsLog::modeThirdOctave(), c.measured);
+        log.Name = QStringLiteral("Pump room");
+        log.PeakCumA().setValue(100.4f);
+        log.IsLnNumbersOn = true;
+        log.setLnNumberA(1, 10);
+        log.LnCumA(1, 0).setValue(83.0f);
+        log.LnCumA(1, "1k").setValue(82.0f);
+        for (const char *to : c.conversions)
+            log.AdjustFreqWeight(QString::fromLatin1(to), false);
+
+        clsLog copy;
+        copy.Copy(log, 0, 0);
+        clsLog read;
+        read.setMode(clsLog::modeThirdOctave());
+        const XmlDocumentPtr doc = LoadXmlDocumentFromText(log.SetTagData(false));
+        ASSERT_TRUE(doc->ok());
+        read.GetData(doc->documentElement(), doc);
+        for (const clsLog *l : {&log, &copy, &read}) {
+            EXPECT_EQ(l->PeakTextA(), QLatin1String(c.peak));
+            EXPECT_EQ(l->IsFreqWeightAConverted(), c.converted);
+            EXPECT_FLOAT_EQ(l->PeakCumA().CalcValue(), 100.4f);
+            EXPECT_FLOAT_EQ(l->ShownLnCumA(1, 0).CalcValue(), c.converted ? 0.0f : 83.0f);
+            EXPECT_FLOAT_EQ(l->LnCumA(1, 0).CalcValue(), 83.0f) << "kept, only not shown";
+            EXPECT_NE(l->ShownLnCumA(1, "1k").CalcValue(), 0.0f) << "a band's Ln follows its band";
+        }
+        EXPECT_EQ(log.SetTagData(false).contains(QLatin1String("<mfw>")), c.converted);
     }
 }
 

@@ -16,11 +16,21 @@
 //   - a file, data set or log that no tree shows any more has gone from memory,
 //     and no window holds it;
 //   - every place on show that shows a cumulative value of a window's log shows
-//     the same text for it.
+//     the same text for it;
+//   - the values one log shows agree with each other: its Dose %(ET) is its
+//     Dose %(MT) spread over the exposure time, its LEP,d(ET) its LEP,d(MT)
+//     over the exposure time, and its TWA the average of its Dose %(ET) under
+//     its criterion and exchange rate; the exposure calculator's row that Reset
+//     makes of the log shows the log's Leq, LEP,d(ET) and Dose %(ET).
+// The steps change the exposure time (its dialog, the settings and the log's
+// display options), the criterion and exchange rate (the summary's lists), and
+// reset the exposure calculator, besides everything else.
 // A failing seed prints the seed and the numbered steps that led there.
 //
 // ctest runs a few fixed seeds; CORVEX_RANDOM_SEEDS ("1-50" or "4,9,12") and
-// CORVEX_RANDOM_STEPS choose others (scripts/random-journeys).
+// CORVEX_RANDOM_STEPS choose others (scripts/random-journeys);
+// CORVEX_RANDOM_VALUE_STEPS=0 leaves the steps of new criteria, exchange rates
+// and exposure times in the settings out, as seeds found before them walked.
 
 #include "../journeys/JourneyTesting.h"
 #include "../journeys/ShownValues.h"
@@ -32,6 +42,7 @@
 #include "ScriptedPrinterChooser.h"
 #include "ShellServices.h"
 #include "basNodePaste.h"
+#include "basTimeText.h"
 #include "basOpenFiles.h"
 #include "basHelp.h"
 #include "basDownloadHPD.h"
@@ -47,7 +58,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QComboBox>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
@@ -57,6 +70,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 
@@ -64,30 +78,49 @@ using namespace journey;
 
 namespace {
 
-// The seeds ctest runs and the steps of each.
-constexpr quint32 kFixedSeeds[] = {1, 2, 3};
+// A seed and the steps it runs.
+struct SeedRun {
+    quint32 seed = 0;
+    int steps = 0;
+    // Whether steps give new criteria and exchange rates, new exposure times in
+    // the settings and reset the exposure calculator: off, a seed found before
+    // they were drawn walks as it did then.
+    bool valueSteps = true;
+};
+
+void PrintTo(const SeedRun &run, std::ostream *os)
+{
+    *os << "seed" << run.seed << "_" << run.steps << "steps";
+}
+
 constexpr int kDefaultSteps = 300;
 
-QList<quint32> seedsToRun()
+// The seeds ctest runs and the steps of each: a few at the default length, and
+// seeds that once found a fault, as far as the step that found it (20021 and
+// 20013: a recalculation forced just before a close that saves; 22: the whole
+// copy of a log with a range left out, whose values were of the time kept and
+// its measured time of all its intervals).
+constexpr SeedRun kFixedSeeds[] = {{1, kDefaultSteps}, {2, kDefaultSteps}, {3, kDefaultSteps},
+                                   {20021, 29, false}, {20013, 375, false}, {22, 27}};
+
+QList<SeedRun> seedsToRun()
 {
+    const int steps = qEnvironmentVariableIntValue("CORVEX_RANDOM_STEPS");
     const QString text = qEnvironmentVariable("CORVEX_RANDOM_SEEDS");
-    if (text.isEmpty())
-        return QList<quint32>(std::begin(kFixedSeeds), std::end(kFixedSeeds));
-    QList<quint32> seeds;
+    QList<SeedRun> runs;
+    if (text.isEmpty()) {
+        for (const SeedRun &run : kFixedSeeds)
+            runs.append({run.seed, steps > 0 ? steps : run.steps});
+        return runs;
+    }
     for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList range = part.split(QLatin1Char('-'));
         const quint32 from = range.at(0).trimmed().toUInt();
         const quint32 to = range.size() > 1 ? range.at(1).trimmed().toUInt() : from;
         for (quint32 s = from; s <= to; ++s)
-            seeds.append(s);
+            runs.append({s, steps > 0 ? steps : kDefaultSteps, qEnvironmentVariable("CORVEX_RANDOM_VALUE_STEPS") != "0"});
     }
-    return seeds;
-}
-
-int stepsToRun()
-{
-    const int steps = qEnvironmentVariableIntValue("CORVEX_RANDOM_STEPS");
-    return steps > 0 ? steps : kDefaultSteps;
+    return runs;
 }
 
 // A file as the checks compare it: its data sets and logs in order, each log's
@@ -154,7 +187,7 @@ protected:
     }
 
     // Runs one seed; answers "" or the failure with the steps that led to it.
-    QString run(quint32 seed, int steps);
+    QString run(quint32 seed, int steps, bool withValueSteps);
 
     // --- randomness
     int pick(int n) { return n <= 1 ? 0 : int(rng() % quint32(n)); }
@@ -187,6 +220,8 @@ protected:
     void addTabActions(frmExplorer &w, QList<Action> &list);
     void addZoomActions(mdiMain &main, frmExplorer &w, QList<Action> &list);
     void addDragActions(mdiMain &main, frmExplorer &from, QList<Action> &list);
+    void addValueActions(frmExplorer &w, QList<Action> &list);
+    static void chooseInList(QComboBox *list, const QString &text);
     void prepareMenuCommand(qint32 code, int item, QString &name, bool &saves);
     QString newSaveName();
 
@@ -229,6 +264,8 @@ protected:
     QString checkDataUnchanged(const DataSnapshot &before, int since, int step);
     QString checkRemovedObjectsFreed(mdiMain &main);
     QString checkOneTextPerValue(mdiMain &main);
+    QString checkValuesAgree(mdiMain &main);
+    static QString checkRowOfLog(const frmExplorer &w, const clsLog &log);
 
     std::mt19937 rng;
     QString folder;          // the data files' folder
@@ -243,6 +280,10 @@ protected:
     bool savingSelected = false;
     // Something the step did (an answer, a drop taken) may have changed data.
     bool stepEdits = false;
+    // What a check made during the step found.
+    QString stepFailure;
+    // The steps of new criteria, exchange rates and exposure times are drawn.
+    bool valueSteps = true;
     // The data as they were when a run of steps that edit nothing began, and
     // the step it began with; compared once everything has settled.
     std::optional<DataSnapshot> unchangedData;
@@ -421,9 +462,28 @@ void RandomJourney::answerModal(QWidget *window)
         }
     } else if (name == QLatin1String("frmOptions")) {
         // The settings as they are, confirmed or not: OK applies them to the
-        // window and its log as the user's own confirmation does.
+        // window and its log as the user's own confirmation does. Now and then
+        // a new exposure time is typed on the Logs tab first (the defaults'
+        // time, and a Tavera log's own; or the log's, from its tabs' popup).
         const bool ok = chance(50);
-        note(QStringLiteral("settings: %1").arg(ok ? QStringLiteral("OK") : QStringLiteral("Cancel")));
+        auto *box = window->findChild<QLineEdit *>(QStringLiteral("txtExposureTime"));
+        auto *tabs = window->findChild<QTabWidget *>();
+        int page = -1;
+        for (int i = 0; tabs && box && i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(box) && tabs->isTabVisible(i) && tabs->isTabEnabled(i))
+                page = i;
+        if (valueSteps && ok && page >= 0 && box->isEnabled() && chance(40)) {
+            const QString hours = QString::number(1 + pick(12)) + (chance(50) ? QStringLiteral(":30") : QString());
+            note(QStringLiteral("settings: exposure time %1, OK").arg(hours));
+            stepEdits = true;
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, hours);
+        } else {
+            note(QStringLiteral("settings: %1").arg(ok ? QStringLiteral("OK") : QStringLiteral("Cancel")));
+        }
         clickButton(ok ? "cmdOK" : "cmdCancel");
     } else if (name == QLatin1String("frmFind")) {
         auto *text = window->findChild<QLineEdit *>(QStringLiteral("txtFindWhat"));
@@ -818,6 +878,69 @@ void RandomJourney::addDragActions(mdiMain &main, frmExplorer &from, QList<Actio
     }
 }
 
+// Chooses an entry of a list with the keys, as a user steps through it.
+void RandomJourney::chooseInList(QComboBox *list, const QString &text)
+{
+    const int target = list->findText(text);
+    if (target < 0)
+        return;
+    list->setFocus();
+    for (int guard = 0; list->currentIndex() != target && guard < 2 * list->count(); ++guard)
+        QTest::keyClick(list, list->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+}
+
+// The criterion and exchange rate of the log on show, chosen in the summary's
+// lists and applied; the exposure calculator reset to a row of the whole log,
+// which must show what the log shows.
+void RandomJourney::addValueActions(frmExplorer &w, QList<Action> &list)
+{
+    const QPointer<frmExplorer> window(&w);
+    if (w.cboCriterion->isVisible() && w.cboCriterion->isEnabled() && w.cmdApplyChanges->isVisible()) {
+        const QString criterion = pickOf(QStringList{QStringLiteral("75"), QStringLiteral("80"), QStringLiteral("85"),
+                                                     QStringLiteral("90")});
+        const QString exchange = pickOf(QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
+        const qint16 answer = chance(80) ? AnswerYes : pickOf(QList<qint16>{AnswerNo, AnswerCancel});
+        list.append({QStringLiteral("summary: criterion %1, exchange rate %2, Apply (answer %3)")
+                         .arg(criterion, exchange)
+                         .arg(answer),
+                     [this, window, criterion, exchange, answer] {
+                         if (!window)
+                             return;
+                         chooseInList(window->cboCriterion, criterion);
+                         chooseInList(window->cboExchRate, exchange);
+                         if (!window->cmdApplyChanges->isEnabled()) {
+                             note(QStringLiteral("nothing to apply"));
+                             return;
+                         }
+                         script.answers = {answer};
+                         stepEdits = true;
+                         QTest::mouseClick(window->cmdApplyChanges, Qt::LeftButton);
+                     },
+                     false, 20});
+    }
+    QPushButton *reset = w.cmdReset(0);
+    if (reset && reset->isVisible() && reset->isEnabled()) {
+        const qint16 answer = chance(80) ? AnswerYes : AnswerNo;
+        list.append({QStringLiteral("exposure calculator: Reset (answer %1)").arg(answer), [this, window, answer] {
+                         if (!window)
+                             return;
+                         const std::shared_ptr<clsLog> log = window->mObjLog();
+                         // A log still busy shows its values of before: the row is
+                         // made of those too, and both move on once it is done.
+                         const bool settledLog = log && !log->IntervalsRecalculating && !log->IntervalsLoading
+                             && !log->IntervalsToLoad && !log->IntervalsIncomplete;
+                         script.answers = {answer};
+                         QTest::mouseClick(window->cmdReset(0), Qt::LeftButton);
+                         if (answer != AnswerYes)
+                             return;
+                         stepEdits = true;
+                         if (settledLog && stepFailure.isEmpty())
+                             stepFailure = checkRowOfLog(*window, *log);
+                     },
+                     false, 10});
+    }
+}
+
 QList<RandomJourney::Action> RandomJourney::actions(mdiMain &main)
 {
     QList<Action> list;
@@ -827,6 +950,8 @@ QList<RandomJourney::Action> RandomJourney::actions(mdiMain &main)
         addTabActions(*w, list);
         addZoomActions(main, *w, list);
         addDragActions(main, *w, list);
+        if (valueSteps)
+            addValueActions(*w, list);
     }
     list.append({QStringLiteral("wait until the logs have loaded"), [&main] { waitLoaded(main); }});
     return list;
@@ -903,7 +1028,7 @@ QString RandomJourney::compareFolders(const Action &action, const std::map<QStri
 
     for (const QString &path : std::as_const(changed)) {
         // What the program holds for the file saved there: the open file of that
-        // name, or the one that had it before it was closed.
+        // name, or the one that had it as the step closed it.
         QList<QStringList> expected;
         // (Two open files may carry the same name after a Save As over the
         // other's file; a file never saved takes its name as it closes.)
@@ -1065,9 +1190,166 @@ QString RandomJourney::checkOneTextPerValue(mdiMain &main)
     return QString();
 }
 
-QString RandomJourney::run(quint32 seed, int steps)
+namespace {
+
+// A number as the program shows it, with half the step of its last digit: the
+// most that rounding it for showing moved it.
+struct ShownNumber {
+    double value;
+    double step;
+};
+
+std::optional<ShownNumber> shownNumber(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    t.replace(CurrentSeparators().decimal, QLatin1Char('.'));
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    const qsizetype point = t.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(t.size() - point - 1);
+    return ShownNumber{value, 0.5 * std::pow(10.0, -decimals)};
+}
+
+} // namespace
+
+// The row that Reset has just made of a log shows the log's Leq, its exposure
+// time, and its LEP,d and Dose % over that time.
+QString RandomJourney::checkRowOfLog(const frmExplorer &w, const clsLog &log)
+{
+    const FlexGrid *grid = w.grdDose;
+    if (grid->Rows() != 3)
+        return QStringLiteral("Reset left %1 rows in the exposure calculator, not one").arg(grid->Rows() - 2);
+    QString hours;
+    try {
+        hours = FormatHHMMSS(log.objLogOptions.ExposureTime);
+    } catch (const AppError &) {
+    }
+    if (!hours.isEmpty() && grid->TextMatrix(1, 7) != hours)
+        return QStringLiteral("the exposure calculator's row of \"%1\" lasts %2, the log's exposure time is %3")
+            .arg(log.Name, grid->TextMatrix(1, 7), hours);
+    const struct {
+        int col;
+        const char *what;
+        float value;
+    } cells[] = {{6, "Leq", log.LeqCumA(0).CalcValue()},
+                 {8, "LEP,d", log.LepdETCumA().CalcValue()},
+                 {9, "Dose %", log.DoseETCumA().CalcValue()}};
+    for (const auto &c : cells) {
+        if (c.value <= 0)
+            continue;
+        const std::optional<ShownNumber> shown = shownNumber(grid->TextMatrix(1, c.col));
+        if (!shown || std::fabs(shown->value - double(c.value)) > shown->step + 1e-4 * double(c.value) + 1e-3)
+            return QStringLiteral("the exposure calculator's row of \"%1\" shows %2 \"%3\" where the log holds %4")
+                .arg(log.Name, QLatin1String(c.what), grid->TextMatrix(1, c.col))
+                .arg(double(c.value), 0, 'f', 4);
+    }
+    return QString();
+}
+
+// The values one log shows agree with each other: what is reckoned over the
+// exposure time is what is reckoned over the measured time, spread over the
+// exposure time, and the TWA is the average level of the dose over the
+// exposure time under the log's criterion and exchange rate. Each text may be
+// off by the rounding of its last digit.
+QString RandomJourney::checkValuesAgree(mdiMain &main)
+{
+    const QList<frmExplorer *> windows = main.ExplorerWindows();
+    for (int i = 0; i < windows.size(); ++i) {
+        frmExplorer &w = *windows.at(i);
+        const std::shared_ptr<clsLog> shownLog = w.mObjDisplayLog();
+        if (!shownLog || !w.isVisible())
+            continue;
+        const clsLog &log = *shownLog;
+        const std::map<std::string, Shown> places = labelPlaces(w, log, true);
+        const auto find = [&places](Key key) -> std::optional<ShownNumber> {
+            for (const auto &[place, values] : places)
+                if (const auto it = values.find(key); it != values.end())
+                    if (const std::optional<ShownNumber> n = shownNumber(it->second))
+                        return n;
+            return std::nullopt;
+        };
+        const auto failed = [&](const QString &what) {
+            return QStringLiteral("Explorer window %1, log \"%2\" (criterion %3, exchange rate %4, exposure time %5 h, "
+                                  "%6 intervals, left out [%7]%8): %9")
+                .arg(i + 1)
+                .arg(log.Name)
+                .arg(log.Criterion)
+                .arg(log.Exchange)
+                .arg(double(log.objLogOptions.ExposureTime))
+                .arg(log.LogIntervals.Count())
+                .arg(log.LogIntervals.CutIntervals.join(QLatin1Char(' ')))
+                .arg(log.IsZoomed ? QStringLiteral(", zoomed") : QString())
+                .arg(what);
+        };
+        double measured = 0;
+        try {
+            measured = double(log.getTime(QStringLiteral("h"), false, true));
+        } catch (const AppError &) {
+            continue;
+        }
+        const double exposure = double(log.objLogOptions.ExposureTime);
+        if (measured > 0 && exposure > 0) {
+            const double ratio = exposure / measured;
+            for (int channel : {1, 2}) {
+                // A Brevan meter's own dose over the exposure time is none of the
+                // program's formulas (channel B has none).
+                const bool instrumentDose = log.IsBrevanMeter() && (channel == 2 || log.KeepBrevanMachineValues());
+                const std::optional<ShownNumber> doseET = find({channel, DoseET}), doseMT = find({channel, DoseMT});
+                if (doseET && doseMT && !instrumentDose) {
+                    const double expected = doseMT->value * ratio;
+                    if (std::fabs(doseET->value - expected) > doseET->step + doseMT->step * ratio + 1e-4 * expected)
+                        return failed(QStringLiteral("Dose %(ET) of channel %1 shows %2, Dose %(MT) %3 over %4 h measured")
+                                          .arg(channel)
+                                          .arg(doseET->value)
+                                          .arg(doseMT->value)
+                                          .arg(measured));
+                }
+                const std::optional<ShownNumber> lepdET = find({channel, LepdET}), lepdMT = find({channel, LepdMT});
+                if (lepdET && lepdMT && lepdMT->value > 0) {
+                    const double expected = lepdMT->value + 10.0 * std::log10(ratio);
+                    if (expected > 1 && std::fabs(lepdET->value - expected) > lepdET->step + lepdMT->step + 1e-3)
+                        return failed(QStringLiteral("LEP,d(ET) of channel %1 shows %2, LEP,d(MT) %3 over %4 h measured "
+                                                     "(the log holds %5 and %6, Leq %7)")
+                                          .arg(channel)
+                                          .arg(lepdET->value)
+                                          .arg(lepdMT->value)
+                                          .arg(measured)
+                                          .arg(double(channel == 1 ? log.LepdETCumA().CalcValue() : log.LepdETCumB.CalcValue()))
+                                          .arg(double(channel == 1 ? log.LepdMTCumA().CalcValue() : log.LepdMTCumB.CalcValue()))
+                                          .arg(double(channel == 1 ? log.LeqCumA(0).CalcValue() : log.LeqCumB.CalcValue())));
+                }
+            }
+        }
+        std::optional<ShownNumber> twa;
+        w.lblTWA.forEach([&twa](QLabel *label) {
+            if (!twa && label->isVisible())
+                twa = shownNumber(label->text());
+        });
+        const QString weighting = log.FreqWeightA();
+        const int channel = weighting == QLatin1String("A") || weighting == QLatin1String("C") ? 1 : 2;
+        const std::optional<ShownNumber> dose = find({channel, DoseET});
+        if (twa && dose && dose->value > 2 * dose->step) {
+            const double factor = double(log.Exchange) / std::log(2.0);
+            const double expected = factor * std::log(dose->value / 100.0) + double(log.Criterion);
+            const double slack = twa->step + factor * dose->step / (dose->value - dose->step) + 1e-3;
+            if (std::fabs(twa->value - expected) > slack)
+                return failed(QStringLiteral("TWA shows %1 beside Dose %(ET) %2, whose average is %3")
+                                  .arg(twa->value)
+                                  .arg(dose->value)
+                                  .arg(expected, 0, 'f', 2));
+        }
+    }
+    return QString();
+}
+
+QString RandomJourney::run(quint32 seed, int steps, bool withValueSteps)
 {
     rng.seed(seed);
+    valueSteps = withValueSteps;
     journal.clear();
     saveNames = 0;
     unchangedData.reset();
@@ -1122,10 +1404,11 @@ QString RandomJourney::run(quint32 seed, int steps)
         script.fileNames.clear();
         chooser.answers.clear();
         const std::map<QString, QByteArray> before = hashFolder(folder);
-        std::map<const clsFile *, std::pair<QString, QStringList>> held;
+        // The files open as a step that may save begins, held through it.
+        std::vector<std::shared_ptr<clsFile>> openBefore;
         if (action.saves)
             for (const auto &f : gColFiles)
-                held[f.item.get()] = {f.item->FileName, fileSummary(*f.item, false)};
+                openBefore.push_back(f.item);
         savingSelected = false;
         stepEdits = action.edits;
         if (!unchangedData && settled(main)) {
@@ -1133,11 +1416,23 @@ QString RandomJourney::run(quint32 seed, int steps)
             unchangedSince = step;
         }
         goneTarget.clear();
+        stepFailure.clear();
         script.messages.clear();
         script.fileDialogs.clear();
         std::shared_ptr<clsFile> selected =
             main.ActiveExplorer() ? FileOfNodeKey(SelectedNodeKey(main.ActiveExplorer())) : nullptr;
         action.act();
+        if (!stepFailure.isEmpty())
+            failure = stepFailure;
+        // What the program held for each of them as the step ended: for a file the
+        // step closed, what it held when it let the file go (its logs' work stopped
+        // then), which is what a save on the way must have written. Taken after the
+        // step, not before: a recalculation running as the step began answers
+        // during it, before the save the step makes.
+        std::map<const clsFile *, std::pair<QString, QStringList>> held;
+        for (const auto &file : openBefore)
+            held[file.get()] = {file->FileName, fileSummary(*file, false)};
+        openBefore.clear();
         // A save into a folder that is not there fails and says so, naming the file.
         if (!goneTarget.isEmpty() && !script.fileNames.contains(goneTarget)) {
             const QString shown = QDir::toNativeSeparators(goneTarget);
@@ -1181,6 +1476,8 @@ QString RandomJourney::run(quint32 seed, int steps)
             failure = checkRemovedObjectsFreed(main);
         if (failure.isEmpty() && settled(main))
             failure = checkOneTextPerValue(main);
+        if (failure.isEmpty() && settled(main))
+            failure = checkValuesAgree(main);
     }
     stopWatching();
     if (failure.isEmpty())
@@ -1191,11 +1488,11 @@ QString RandomJourney::run(quint32 seed, int steps)
         .arg(failure, journal.join(QLatin1Char('\n')));
 }
 
-class RandomJourneys : public RandomJourney, public ::testing::WithParamInterface<quint32> {};
+class RandomJourneys : public RandomJourney, public ::testing::WithParamInterface<SeedRun> {};
 
 TEST_P(RandomJourneys, EveryStepKeepsTheProgramAnsweringAndItsFilesTrue)
 {
-    const QString failure = run(GetParam(), stepsToRun());
+    const QString failure = run(GetParam().seed, GetParam().steps, GetParam().valueSteps);
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
 }
 

@@ -275,12 +275,17 @@ TEST_F(DialogTest, ComparisonListLevelsAndChoice)
         QTreeWidgetItem *plugItem = itemNamed(QStringLiteral("Plug"));
         EXPECT_EQ(plugItem->text(6), QStringLiteral("68.6 dB"));
         EXPECT_EQ(plugItem->text(8), QStringLiteral("000000068.6"));
-        EXPECT_EQ(plugItem->text(5), QStringLiteral("0.0 dB"));   // a Z-weighted log has no A level
+        // A Z-weighted log has no A-weighted channel: its A level comes from its
+        // octaves as the comparison takes them, 70 - 39.4, 75 - 26.2, 80 - 16.1,
+        // 85 - 8.6, 88 - 3.2, 90, 89 + 1.2, 86 + 1.0, 80 - 1.1 and 70 - 6.6 dB(A),
+        // energy-summed: 94.74 dB.
+        EXPECT_EQ(plugItem->text(5), QStringLiteral("94.7 dB"));
+        EXPECT_EQ(plugItem->text(7), QStringLiteral("000000094.7"));
 
         // Another factor recomputes the levels, not the log's own level.
         cbo->setCurrentIndex(cbo->findText(QStringLiteral("None")));
         EXPECT_EQ(plugItem->text(6), QStringLiteral("62.6 dB"));
-        EXPECT_EQ(plugItem->text(5), QStringLiteral("0.0 dB"));
+        EXPECT_EQ(plugItem->text(5), QStringLiteral("94.7 dB"));
 
         // The level columns sort by their hidden copies: Plug (62.6) below Muff.
         const QString muffLevel = itemNamed(QStringLiteral("Muff"))->text(6);
@@ -418,6 +423,27 @@ TEST_F(DialogTest, UnknownTypeDoesNotStopTheList)
         EXPECT_TRUE(shell.messages[0].prompt.startsWith(QStringLiteral("5: "))) << qPrintable(shell.messages[0].prompt);
         EXPECT_EQ(box(QStringLiteral("txtName"))->text(), QStringLiteral("Odd"));
         click("cmdCancel");
+        click("cmdCancel");
+    });
+}
+
+// A broadband log measured only in C has no A-weighted level to show, nor bands
+// to work one out from: the cell stays empty rather than reading 0 dB, and sorts
+// before every level.
+TEST_F(DialogTest, ALogWithoutAnyALevelShowsNone)
+{
+    clsLog log;
+    log.setMode(clsLog::modeBroadband());
+    log.setFreqWeightA(QStringLiteral("C"));
+    log.LeqCumA(0).setValue(98);
+    addProtector(QStringLiteral("Band plug")).get()->SNR = 29;
+    comparison(log, [&] {
+        QComboBox *cbo = combo("cboCorrectionFactor");
+        cbo->setCurrentIndex(cbo->findText(QStringLiteral("None")));
+        QTreeWidgetItem *item = itemNamed(QStringLiteral("Band plug"));
+        EXPECT_EQ(item->text(5), QString());
+        EXPECT_EQ(item->text(7), QString());
+        EXPECT_EQ(item->text(6), QStringLiteral("69.0 dB"));   // 98 - 29
         click("cmdCancel");
     });
 }

@@ -9,6 +9,7 @@
 #include "DurableFile.h"
 #include "DuringWait.h"
 #include "OffMainThread.h"
+#include "OrdinaryUser.h"
 
 #include "NodeDrag.h"
 #include "NodeKeys.h"
@@ -34,6 +35,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace shelltest;
@@ -180,6 +182,97 @@ TEST_F(ShellTest, AFileNoReaderCanReadJoinsNothing)
     ASSERT_EQ(script.messages.size(), 1);
     EXPECT_EQ(script.messages[0].style, MsgCritical);
     EXPECT_TRUE(main.tmrTimer().isActive());
+}
+
+// ---------------------------------------------------------------------------
+// Files that no reader can read, told from their first bytes
+
+namespace {
+
+// Bytes this process has read through read() and its kin so far.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Lines repeated to at least `size` bytes.
+QByteArray repeatedTo(const QByteArray &lines, qint64 size)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size + lines.size()));
+    while (bytes.size() < size)
+        bytes += lines;
+    return bytes;
+}
+
+} // namespace
+
+// A large file of another kind (a text of 100 MB and more) was read whole by
+// every reader before it was refused: 20 to 40 seconds for 200 MB, the window
+// frozen and the File menu shut meanwhile. Each reader now tells from the first
+// bytes that it is none of its format, and File > Open refuses the file at once,
+// naming it, having read only its first bytes. So does a file whose very first
+// byte is a NUL (it was read as UTF-16 and refused with "Error parsing start
+// element tag at line 1, column 14").
+//
+// Only the first megabytes are written as text (several times what the readers
+// look at); the rest of each file is left a hole in it, sparse, as no reader gets
+// that far. One file is text throughout.
+TEST_F(ShellTest, AFileOfAnotherKindIsRefusedFromItsFirstBytes)
+{
+    mdiMain &main = shownMain();
+    Options().DefaultDataDirectory = dir.path();
+    constexpr qint64 kLarge = qint64(128) << 20;
+    constexpr qint64 kTextHead = qint64(4) << 20;
+    const QByteArray dataFile = readBytes(writeDataFile(QStringLiteral("sample.xml")));
+    const struct {
+        const char *name;
+        QByteArray lines;   // repeated
+        qint64 text;        // bytes written as text (0: the lines once)
+        qint64 size;        // the file's size, the rest a hole
+    } cases[] = {
+        {"notes.xml", "Leq 85 dB, site A, 08:00 to 16:00\r\n", kTextHead, kLarge},
+        {"notes.txt", "Leq 85 dB, site A, 08:00 to 16:00\r\n", kLarge, kLarge},
+        {"export.csv", "time,level\r\n08:00:00,85.1\r\n", kTextHead, kLarge},
+        {"readings.log", "level,\r\n85.1,\r\n", kTextHead, kLarge},
+        {"survey.hw2", "12,34,56\r\n", kTextHead, kLarge},
+        {"tagged.hwp", "<NOTE>measured on site</NOTE>\r\n", kTextHead, kLarge},
+        {"nul-first.xml", '\0' + dataFile, 0, 0},
+        {"nul-first.hwp", '\0' + dataFile, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QLatin1String(c.name));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.write(c.text == 0 ? c.lines : repeatedTo(c.lines, c.text)) > 0);
+            if (c.size > f.size()) {
+                ASSERT_TRUE(f.resize(c.size));
+            }
+        }
+        script.messages.clear();
+        script.fileNames = {path};
+        const qint64 before = bytesReadSoFar();
+        ASSERT_GE(before, 0);
+        main.mnuFile(1)->trigger();
+        const qint64 read = bytesReadSoFar() - before;
+
+        EXPECT_TRUE(gColFiles.isEmpty());
+        ASSERT_EQ(script.messages.size(), 1);
+        EXPECT_EQ(script.messages[0].prompt,
+                  QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\nFile not compatible with CorvexPro"));
+        EXPECT_EQ(script.messages[0].style, MsgCritical);
+        EXPECT_LT(read, qint64(8) << 20) << "bytes read to refuse the file";
+        EXPECT_TRUE(main.mnuFile(1)->isEnabled()) << "Open is offered again";
+        QFile::remove(path);
+    }
 }
 
 TEST_F(ShellTest, TheTimerStartsTheBackgroundLoadingOfOpenedFiles)
@@ -807,6 +900,39 @@ TEST_F(ShellTest, AFailedSaveKeepsTheFilesNameAndChanges)
         main.CloseFile(file);
         EXPECT_FALSE(file->IsInCollection());
     }
+}
+
+// A save into a folder that takes no new file says so, naming the file once, on
+// its first line. It said "75: Existing file <path> is not writable: <path>"
+// there, the path three times in all, and blamed the file for its folder.
+TEST_F(ShellTest, ASaveTheFolderRefusesNamesTheFileOnceAndBlamesTheFolder)
+{
+    mdiMain &main = shownMain();
+    QDir(dir.path()).mkdir(QStringLiteral("locked"));
+    const QString path = writeDataFile(QStringLiteral("locked/sample.xml"));
+    ASSERT_TRUE(main.OpenFile(path, true));
+    const auto file = openFile(1);
+    change(*file);
+    selectNode(QStringLiteral("F") + QString::number(file->FileId));
+    const QByteArray before = readBytes(path);
+    OrdinaryUser::LetOthersThrough(path);
+    const QByteArray folder = QFile::encodeName(dir.filePath(QStringLiteral("locked")));
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    const auto restore = qScopeGuard([&folder] { ::chmod(folder.constData(), 0755); });
+
+    script.messages.clear();
+    {
+        const OrdinaryUser user;
+        ASSERT_TRUE(user.holds()) << "root could not run as another user";
+        main.mnuFile(6)->trigger();
+    }
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_EQ(script.messages[0].prompt,
+              QStringLiteral("There was an error saving '") + path + QStringLiteral("'\r\n\r\n75: The folder is not writable"));
+    EXPECT_EQ(script.messages[0].style, MsgExclamation);
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_TRUE(file->IsChanged());
+    EXPECT_TRUE(file->IsInCollection());
 }
 
 // A save whose new file took the old one's place has happened, even when the

@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <utility>
 #include <vector>
 
 using namespace shelltest;
@@ -414,8 +415,10 @@ TEST_F(ShellTest, ASaveStartedByQuittingWaitsForTheRecalculation)
     const clsLog &back = *saved.InstrumentDatas.item(1)->Locations.item(1);
     EXPECT_EQ(back.Criterion, criterion);
     EXPECT_EQ(back.LeqCumA(0).CalcValue(), 95.0f) << "saved with the values of the old criterion";
-    EXPECT_EQ(back.DoseETCumA().CalcValue(), log->DoseETCumA().CalcValue());
-    EXPECT_EQ(back.DoseMTCumA().CalcValue(), log->DoseMTCumA().CalcValue());
+    // As far as the seven digits a file keeps of a value (1007.937 of 1007.9369).
+    for (const auto &[saved, held] : {std::pair{back.DoseETCumA().CalcValue(), log->DoseETCumA().CalcValue()},
+                                      std::pair{back.DoseMTCumA().CalcValue(), log->DoseMTCumA().CalcValue()}})
+        EXPECT_NEAR(saved, held, 1e-6f * held);
 }
 
 // Quitting while a file opens (a long log's file parses for seconds): the
@@ -588,6 +591,49 @@ TEST_F(ShellTest, TheEndOfTheDesktopSessionAsksAboutChangedFilesAsQuittingDoes)
         main.CloseFile(nullptr);
         ASSERT_TRUE(gColFiles.isEmpty());
     }
+}
+
+// The session ends while a log of a file unchanged so far is recalculated (its
+// answer comes late): the program waits for the answer before it looks for
+// changed files, so the recalculated values are asked about, not lost unseen.
+TEST_F(ShellTest, TheEndOfTheSessionWaitsForARecalculationBeforeLookingForChanges)
+{
+    const QString path = writeDataFile(
+        QStringLiteral("a.xml"),
+        {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"), {makeLog(0, QStringLiteral("Log 1"), 20)})});
+    mdiMain &main = shownMain();
+    ASSERT_TRUE(main.OpenFile(path, true));
+    const std::shared_ptr<clsLog> log = openFile(1)->InstrumentDatas.item(1)->Locations.item(1);
+    ASSERT_TRUE(waitUntil([&] { return !log->IntervalsToLoad && !log->IntervalsLoading; }));
+    ASSERT_FALSE(openFile(1)->IsChanged());
+
+    FakeIntervalWorker::reset();
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    log->RecalcValues(4);
+    const std::vector<FakeIntervalWorker::Call> calls =
+        FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+    ASSERT_EQ(calls.size(), 1u);
+    CumulativeResults answer;
+    answer.PeakCumA = 123;
+    QTimer::singleShot(200, calls[0].worker,
+                       [worker = calls[0].worker, records = calls[0].recalc.PrevLogIntervals.copy(), answer] {
+                           worker->emitRecalcResults(records, answer);
+                       });
+
+    script.answers = {AnswerYes};
+    ScriptedSessionEnd request(true);
+    main.CommitSessionData(request);
+    InstallIntervalWorker();
+    FakeIntervalWorker::reset();
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Do you want to save the changes made to 'a.xml'")});
+    EXPECT_EQ(request.cancelled, 0);
+    EXPECT_TRUE(gColFiles.isEmpty());
+
+    clsFile saved;
+    saved.FileName = path;
+    ASSERT_TRUE(saved.FileOpen());
+    saved.CancelBackgroundWork();
+    EXPECT_EQ(saved.InstrumentDatas.item(1)->Locations.item(1)->PeakCumA().CalcValue(), 123.0f);
 }
 
 TEST_F(ShellTest, ClickingTheEmptyClientAreaRefreshesTheToolbar)

@@ -75,16 +75,28 @@ TEST_F(LogChartDrawingTest, SeriesValuesGapsAndAxes)
     EXPECT_EQ(chart.Legend().Location, ChartLocationRight);
     EXPECT_TRUE(chart.Repaint());
 
-    const double row1[] = {85.0, 95.0, 10.0, 88.2};
-    const double row3[] = {87.0, 97.0, 12.0, 88.2};
+    const double row1[] = {85.0, 95.0, 10.0};
+    const double row3[] = {87.0, 97.0, 12.0};
     for (int c = 1; c <= 4; ++c) {
-        EXPECT_NEAR(chart.Value(1, c), row1[c - 1], 1e-4) << c;
-        EXPECT_TRUE(chart.IsNull(2, c)) << "the cut interval is a gap in series " << c;
-        EXPECT_NEAR(chart.Value(3, c), row3[c - 1], 1e-4) << c;
+        // The whole log's L10 is no value of the intervals kept: no line while
+        // an interval is left out.
+        if (c == 4) {
+            for (int r = 1; r <= 3; ++r)
+                EXPECT_TRUE(chart.IsNull(r, c)) << r;
+        } else {
+            EXPECT_NEAR(chart.Value(1, c), row1[c - 1], 1e-4) << c;
+            EXPECT_TRUE(chart.IsNull(2, c)) << "the cut interval is a gap in series " << c;
+            EXPECT_NEAR(chart.Value(3, c), row3[c - 1], 1e-4) << c;
+        }
         EXPECT_EQ(chart.Series(c).PenWidth, 40);
         EXPECT_TRUE(chart.Series(c).ShowLine);
         EXPECT_EQ(chart.Series(c).SecondaryAxis, c == 3) << "only the dose is read against the % axis";
     }
+    // No range left out: it runs across every interval once drawn again.
+    log->LogIntervals.CutIntervals.clear();
+    ASSERT_TRUE(DrawLogChart(false, *log, chart, true));
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_NEAR(chart.Value(r, 4), 88.2, 1e-4) << r;
 
     EXPECT_EQ(chart.Axis(0).Title, QStringLiteral("Time"));
     EXPECT_FALSE(chart.Axis(0).CategoryAuto);
@@ -112,9 +124,12 @@ TEST_F(LogChartDrawingTest, MetersKeepingLnPerIntervalDrawBothLnLines)
     ASSERT_TRUE(DrawLogChart(false, *log, chart, true));
     EXPECT_EQ(columns(chart), QStringList({"L10", "L10 (Cumultv)"}));
     EXPECT_NEAR(chart.Value(3, 1), 72.0, 1e-4);
-    EXPECT_NEAR(chart.Value(3, 2), 88.2, 1e-4);
-    EXPECT_TRUE(chart.IsNull(2, 2)) << "the flat line has the cut interval's gap too";
+    EXPECT_TRUE(chart.IsNull(3, 2)) << "no whole-log line while an interval is left out";
     EXPECT_TRUE(chart.Axis(2).Hide) << "one unit: no secondary axis";
+    log->LogIntervals.CutIntervals.clear();
+    ASSERT_TRUE(DrawLogChart(false, *log, chart, true));
+    EXPECT_NEAR(chart.Value(2, 1), 71.0, 1e-4);
+    EXPECT_NEAR(chart.Value(3, 2), 88.2, 1e-4);
 }
 
 TEST_F(LogChartDrawingTest, TimeAxisLabelsAndDivisions)

@@ -4,12 +4,14 @@
 #include "DoseCalcTesting.h"
 
 #include "NodeDrag.h"
+#include "WorkerThread.h"
 #include "basNumbers.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QLocale>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
 
 using namespace dosecalctest;
@@ -407,47 +409,94 @@ TEST_F(DoseGridTest, ARowMadeFromALogTakesTheLeqItHasNow)
     EXPECT_EQ(row(w, 2, Leq, Dose), QStringList({"76.0", "08:00:00", "76.0", "3.9"}));
 }
 
-// Under an exchange rate other than 3 dB the dose of a varying level is no dose
-// of its energy average: the row of a log with intervals takes the level its
-// dose is worked out from (the intervals' average in that exchange rate), so
-// the row's dose is the log's Dose %(ET). One hour at 100 dB and one at 70 dB,
-// criterion 90, 5 dB: 95.1 dB, 203.1 % over 8 hours.
+// One hour at 100 dB, then one at 70 dB, in one-minute intervals: criterion
+// 90, a working day of 2 hours, recalculated by the real worker as on opening.
+std::shared_ptr<clsLog> loudThenQuiet(qint16 exchange)
+{
+    auto log = newLog(0, QStringLiteral("bb"), 120);
+    log->Interval = 60;
+    log->Criterion = 90;
+    log->Exchange = exchange;
+    log->objLogOptions.ExposureTime = 2;
+    log->EndDate.setDate(QStringLiteral("01/03/2024"));
+    log->EndTime.setTime(QStringLiteral("10:00:00"));
+    const double day = log->StartDate.getDate();
+    for (qint32 n = 1; n <= 120; ++n) {
+        LogInterval &r = log->LogIntervals.Record(n);
+        const double level = n <= 60 ? 100 : 70;
+        r.mObjLeqA.set(0, level);
+        r.mObjLeqAv.set(0, level);
+        r.mLngInterval = 60;
+        r.SampleDate = day;
+        r.SampleTime = 8 * 3600 + 60 * (n - 1);
+    }
+    InstallIntervalWorker();
+    log->RecalcValues(4);
+    WaitForRecalculation(*log, 20000);
+    EXPECT_FALSE(log->IntervalsRecalculating);
+    return log;
+}
+
+// Every column shows what its title says, under every exchange rate: the row
+// Reset makes of a log shows the log's energy Leq and LEP,d and carries the
+// log's dose (the sum of its intervals' doses under 4 and 5 dB), and the totals'
+// LEP,d is the energy sum of the rows'. By hand, for 1 h at 100 dB and 1 h at
+// 70 dB, criterion 90, over the 2 hours measured and worked:
+//   Leq   = 10 lg((10^10 + 10^7) / 2)          = 96.99 dB
+//   LEP,d = 96.99 + 10 lg(2/8)                   = 90.97 dB
+//   dose  = 12.5 % × (2^(10/q) + 2^(-20/q)) per hour, q the exchange rate:
+//           5 dB 12.5 × (4 + 1/16) = 50.78 %, 4 dB 12.5 × (5.657 + 0.031) = 71.10 %;
+//           3 dB from the Leq, 25 % × 2^(6.99/3) = 125.82 %.
+// A second row typed in, 6 h at 85 dB: LEP,d 85 + 10 lg(6/8) = 83.75 dB, dose
+// 75 % × 2^(-5/q): 37.50 % (5 dB), 31.53 % (4 dB), 23.62 % (3 dB). Totals: 8 h,
+// LEP,d 10 lg(10^9.097 + 10^8.375) = 91.73 dB (ISO 9612), and the doses added:
+// 88.28 %, 102.63 %, 149.44 %.
 TEST_F(DoseGridTest, ARowMadeFromALogCarriesItsDoseUnderEveryExchangeRate)
 {
     struct Case {
         qint16 exchange;
-        float exchangeLeq;   // as the recalculation worked it out
-        const char *leq, *dose;
+        const char *dose, *secondDose, *totalDose;
     };
     const Case cases[] = {
-        {5, 95.1124f, "95.1", "203.1"},
-        {4, 96.0323f, "96.0", "284.4"},
-        // 3 dB: the overall Leq (70 dB), as always.
-        {3, 96.9940f, "70.0", "1.0"},
+        {5, "50.8", "37.5", "88.3"},
+        {4, "71.1", "31.5", "102.6"},
+        {3, "125.8", "23.6", "149.4"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.exchange);
         gColFiles.clear();
-        FakeIntervalWorker::reset();
-        auto log = newLog(0, QStringLiteral("bb"), 120);
-        log->Interval = 60;
-        log->Criterion = 90;
-        log->Exchange = c.exchange;
-        log->RecalcValues(4);
-        const auto calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
-        ASSERT_EQ(calls.size(), 1u);
-        CumulativeResults cumulative;
-        cumulative.ExchangeLeqA = c.exchangeLeq;
-        cumulative.ExchangeLevelsWorkedOut = true;
-        calls[0].worker->emitRecalcResults(calls[0].recalc.PrevLogIntervals.copy(), cumulative);
-        ASSERT_FALSE(log->IntervalsRecalculating);
-
+        auto log = loudThenQuiet(c.exchange);
+        giveRows(*log, {{80, 3, 90.0f, "01:00:00", "from the file"}});
         frmExplorer &w = openCalc(log);
+        shell.answers = {AnswerYes};
+        QTest::mouseClick(w.cmdReset(0), Qt::LeftButton);
         ASSERT_EQ(sampleRows(w), 1);
-        EXPECT_EQ(cell(w, 1, Leq), QLatin1String(c.leq));
-        EXPECT_EQ(cell(w, 1, Dose), QLatin1String(c.dose));
-        EXPECT_EQ(cell(w, 1, Dose), FormatPattern(log->DoseETCumA().CalcValue(), QStringLiteral("##0.0")))
-            << "the log's own Dose %(ET)";
+        EXPECT_EQ(row(w, 1, Cri, Ex), QStringList({"90", QString::number(c.exchange)}));
+        EXPECT_EQ(row(w, 1, Leq, Dose), QStringList({"97.0", "02:00:00", "91.0", QString::fromLatin1(c.dose)}));
+        // As the log shows them.
+        EXPECT_EQ(cell(w, 1, Lepd), FormatPattern(log->LepdETCumA().CalcValue(), QStringLiteral("##0.0")));
+        EXPECT_EQ(cell(w, 1, Dose), FormatPattern(log->DoseETCumA().CalcValue(), QStringLiteral("##0.0")));
+
+        // A second row, inserted after it and typed in: a level typed is its one level.
+        select(w, 2, Note);
+        shell.inputs = {QStringLiteral("1")};
+        w.InsertRows();
+        ASSERT_EQ(sampleRows(w), 2);
+        select(w, 2, Leq);
+        type(QStringLiteral("85"));
+        press(Qt::Key_Return);
+        select(w, 2, ExpTime);
+        type(QStringLiteral("06:00:00"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(row(w, 2, Leq, Dose), QStringList({"85.0", "06:00:00", "83.8", QString::fromLatin1(c.secondDose)}));
+        EXPECT_EQ(totals(w), QStringList({"08:00:00", "91.7", QString::fromLatin1(c.totalDose)}));
+
+        // Another exchange rate typed into the log's row: its dose is that of its
+        // Leq in that rate (3 dB: 125.82 %), the log's level of the old rate gone.
+        select(w, 1, Ex);
+        type(QStringLiteral("3"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(row(w, 1, Leq, Dose), QStringList({"97.0", "02:00:00", "91.0", "125.8"}));
         windows.clear();
         host.windows.clear();
     }

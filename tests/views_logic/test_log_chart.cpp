@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace {
 
 using P = clsLogOptions;
@@ -83,18 +85,25 @@ TEST_F(LogChartTest, ParameterModeSeriesValuesAndGaps)
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(layout.series[i].secondaryAxis, secondary[i]) << i;
 
-    const float row1[] = {85.0f, 95.0f, 10.0f, 88.2f};
-    const float row3[] = {87.0f, 97.0f, 12.0f, 88.2f};
+    // The whole log's L10 is no value of the intervals kept: while an interval
+    // is left out it draws no line.
+    const std::optional<float> row1[] = {85.0f, 95.0f, 10.0f, std::nullopt};
+    const std::optional<float> row3[] = {87.0f, 97.0f, 12.0f, std::nullopt};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(value(*log, layout.series[i], 1), row1[i]) << i;
         EXPECT_FALSE(value(*log, layout.series[i], 2)) << "the cut interval is a gap in series " << i;
         EXPECT_EQ(value(*log, layout.series[i], 3), row3[i]) << i;
     }
+    // With no range left out it runs across every interval.
+    log->LogIntervals.CutIntervals.clear();
+    for (qint32 row = 1; row <= 3; ++row)
+        EXPECT_EQ(value(*log, layout.series[3], row), 88.2f) << row;
 }
 
 TEST_F(LogChartTest, MetersKeepingLnPerIntervalGetBothLnLines)
 {
     auto log = chartLog(QStringLiteral("TK257"));
+    log->LogIntervals.CutIntervals.clear();
     plotOnly(log->objLogOptions, 1, 2, {P::eLn1});
     const LogChartLayout layout = LogChartColumns(*log, log->objLogOptions, QString(), QString());
     EXPECT_EQ(captions(layout), QStringList({"L10", "L10 (Cumultv)"}));

@@ -264,6 +264,53 @@ TEST_F(DoseByExchange, ADoseMetersIntervalLevelsComeBackFromItsDosesInItsExchang
     }
 }
 
+// The meter counted its doses in its own criterion and exchange rate, so its
+// levels are its own too: given another rule, the log keeps them (a minute at
+// 100 dB stays 100 dB, not the 96.0 dB a 3 dB reading of its 5 dB dose gives)
+// and works its doses out from them, as any log's; its own rule again gives the
+// meter's doses. Per minute, 12.5 / 60 × 2^((L − C) / q) %:
+//   90 dB, 5 dB: 0.83333 % and 0.013021 % (the meter's), 60 × both = 50.78 %;
+//   90 dB, 3 dB: 2.09987 % and 0.0020507 %; the log's dose from its Leq,
+//                25 × 2^(6.994/3) = 125.82 %;
+//   90 dB, 4 dB: 1.17851 % and 0.0065104 %, 60 × both = 71.10 %;
+//   85 dB, 5 dB: 1.66667 % and 0.026042 %, 60 × both = 101.56 %.
+TEST_F(DoseByExchange, AnOldDoseMetersLevelsStayWhenTheLogIsGivenAnotherRule)
+{
+    std::unique_ptr<clsLog> log = loudThenQuiet(5, "A");
+    log->InsName = QStringLiteral("TK154");
+    log->IsChannelBOn = false;
+    for (qint32 n = 1; n <= 120; ++n) {
+        LogInterval &r = log->LogIntervals.Record(n);
+        r.mObjLeqA.set(0, 0);
+        r.mObjLeqAv.set(0, 0);
+        r.DoseA = r.DoseAv = n <= 60 ? 12.5 / 60 * 4 : 12.5 / 60 / 16;
+    }
+    struct Step {
+        qint16 criterion, exchange;
+        double loud, quiet;
+        float doseMT;
+    } const steps[] = {
+        {90, 5, 0.833333, 0.0130208, 50.781f},  {90, 3, 2.099868, 0.0020507, 125.819f},
+        {90, 4, 1.178511, 0.0065104, 71.101f},  {85, 5, 1.666667, 0.0260417, 101.563f},
+        {90, 5, 0.833333, 0.0130208, 50.781f},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(testing::Message() << s.criterion << " dB, " << s.exchange << " dB");
+        log->Criterion = s.criterion;
+        log->Exchange = s.exchange;
+        recalculate(*log, 4);
+        const LogInterval &loud = log->LogIntervals.Record(1);
+        const LogInterval &quiet = log->LogIntervals.Record(120);
+        EXPECT_NEAR(loud.mObjLeqA[0], 100.0, 2e-3);
+        EXPECT_NEAR(quiet.mObjLeqA[0], 70.0, 2e-3);
+        EXPECT_NEAR(loud.DoseA, s.loud, 1e-5);
+        EXPECT_NEAR(quiet.DoseA, s.quiet, 1e-6);
+        EXPECT_NEAR(log->LeqCumA(0).CalcValue(), 96.994f, 2e-3);
+        EXPECT_NEAR(log->DoseMTCumA().CalcValue(), s.doseMT, 2e-3);
+        EXPECT_NEAR(log->LepdETCumA().CalcValue(), 96.994f, 2e-3) << "over the 8 hours, not the 2 measured";
+    }
+}
+
 // Leq, LEP,d, LE and Pa²h are measures of energy: the exchange rate, which
 // only says how a dose grows with the level, changes none of them, nor does the
 // weighting's name. Hand values for 1 h at 100 dB and 1 h at 70 dB: Leq

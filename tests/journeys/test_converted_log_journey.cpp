@@ -1,0 +1,254 @@
+// A third-octave log converted to another frequency weighting, as a user does
+// it from the Noise Rating tab's popup menu: its bands move into the new
+// weighting, and what is made of no bands (the peak, the overall Ln values)
+// cannot follow. The peak keeps the name of the weighting it was measured in
+// wherever it is named, through a save and a reopen; the protector list shows
+// the log's A-weighted level worked out from its bands.
+
+#include "JourneyTesting.h"
+
+#include "ChartControl.h"
+#include "PdfText.h"
+#include "ScriptedPrinterChooser.h"
+#include "basHPD.h"
+#include "frmHPD.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSaveFile>
+#include <QTimer>
+#include <QTreeWidget>
+#include <qcustomplot.h>
+
+using namespace journey;
+
+namespace {
+
+// Ten one-minute intervals, each A-weighted 74.0 dB in the 250 Hz third and
+// 80.0 dB in the 1 kHz third (the other thirds not measured), a peak of
+// 100.4 dB(A); the meter's L10 over the whole log 83.0 dB, 82.0 dB at 1 kHz.
+//
+// By hand, in A: LAeq = 10 lg(10^7.40 + 10^8.00) = 80.97 dB.
+// Converted to Z (A-weighting +8.6 dB at 250 Hz, 0 at 1 kHz): 82.6 and 80.0 dB,
+// LZeq = 10 lg(10^8.26 + 10^8.00) = 84.50 dB. The A-weighted level of those
+// bands is 74.0 and 80.0 dB again: 80.97 dB, "81.0 dB" in the protector list.
+// The foam plug's means at 250 Hz and 1 kHz are 22 and 32 dB: its APL is
+// 10 lg(10^5.20 + 10^4.80) = 53.46 dB (the octaves not measured add 10^-1.5 and
+// less each), "53.5 dB", in either weighting.
+std::shared_ptr<clsLog> pumpRoom()
+{
+    auto log = surveyLog(clsLog::modeThirdOctave(), QStringLiteral("Pump room"), 10);
+    const int b250 = log->e(QStringLiteral("250"));
+    const int b1k = log->e(QStringLiteral("1k"));
+    const double total = 10.0 * std::log10(std::pow(10.0, 7.4) + std::pow(10.0, 8.0));
+    for (int i = 1; i <= 10; ++i) {
+        LogInterval &r = log->LogIntervals.Record(i);
+        for (int b = 0; b <= log->LastBand(); ++b) {
+            const double leq = b == 0 ? total : b == b250 ? 74.0 : b == b1k ? 80.0 : 0.0;
+            for (auto [values, asRead, level] : {std::tuple{&r.mObjLeqA, &r.mObjLeqAv, leq},
+                                                 std::tuple{&r.mObjLminA, &r.mObjLminAv, leq == 0 ? 0.0 : leq - 5.0},
+                                                 std::tuple{&r.mObjLmaxA, &r.mObjLmaxAv, leq == 0 ? 0.0 : leq + 5.0}}) {
+                values->set(b, level);
+                asRead->set(b, level);
+            }
+        }
+        r.PeakA = r.PeakAv = 100.4;
+    }
+    for (int b = 0; b <= log->LastBand(); ++b) {
+        const float leq = b == 0 ? float(total) : b == b250 ? 74.0f : b == b1k ? 80.0f : 0.0f;
+        log->LeqCumA(b).setValue(leq);
+        log->LminCumA(b).setValue(leq == 0 ? 0.0f : leq - 5.0f);
+        log->LmaxCumA(b).setValue(leq == 0 ? 0.0f : leq + 5.0f);
+    }
+    log->PeakCumA().setValue(100.4f);
+    log->IsLnNumbersOn = true;
+    log->setLnNumberA(1, 10);
+    log->LnCumA(1, 0).setValue(83.0f);
+    log->LnCumA(1, b1k).setValue(82.0f);
+    return log;
+}
+
+// A protector with octave data: means 15 to 38 dB from 63 Hz to 8 kHz, spread 3 dB.
+QString foamPlugLine()
+{
+    QStringList f{QStringLiteral("Foam plug 33"), QStringLiteral("0")};
+    for (double mean : {15, 18, 22, 28, 32, 35, 40, 38})
+        f << QString::number(mean) << QStringLiteral("3");
+    f << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0");   // no HML
+    f << QStringLiteral("0") << QStringLiteral("0");                                                  // no SNR
+    for (int b = 0; b < 8; ++b)
+        f << QStringLiteral("0") << QStringLiteral("0");
+    f << QStringLiteral("0") << QStringLiteral("0");   // no NRR
+    return f.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+}
+
+class ConvertedLogJourney : public JourneyTest {
+protected:
+    void SetUp() override
+    {
+        if (!PdfToolsAvailable())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        JourneyTest::SetUp();
+        InitFirm();
+        QDir().mkpath(QFileInfo(UserHPDDatabasePath()).absolutePath());
+        QSaveFile db(UserHPDDatabasePath());
+        ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+        db.write(foamPlugLine().toLatin1());
+        ASSERT_TRUE(db.commit());
+        ResetBranding();
+    }
+
+    // Popup > Convert Frequency Weighting on the Noise Rating tab's chart, the
+    // weighting typed into the box it asks with.
+    void convert(mdiMain &main, frmExplorer &w, const QString &weighting)
+    {
+        clickTab(w, eTabNoiseRating);
+        script.inputs = {weighting};
+        bool chosen = false;
+        QTimer::singleShot(0, [&chosen] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *a : menu->actions())
+                if (a->isVisible() && a->isEnabled() && a->text().remove(QLatin1Char('&')) == QLatin1String("Convert Frequency Weighting")) {
+                    chosen = true;
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                    return;
+                }
+            menu->close();
+        });
+        QCustomPlot *plot = w.chaTab(eTabNoiseRating)->plot();
+        QTest::mouseClick(plot, Qt::RightButton, {}, plot->rect().center());
+        ASSERT_TRUE(chosen) << "the popup offers the conversion";
+        ASSERT_TRUE(waitLoaded(main));
+        ASSERT_EQ(w.mObjLog()->FreqWeightA(), weighting);
+    }
+
+    // The protector list of the comparison tab's dialog: the foam plug's LAeq and
+    // APL cells, read before it is chosen (no correction).
+    QStringList protectorLine(frmExplorer &w)
+    {
+        QStringList cells;
+        const auto answer = [&cells](frmHPD &d) {
+            auto *correction = dlgtest::control<QComboBox>(d, QStringLiteral("cboCorrectionFactor"));
+            correction->setCurrentIndex(correction->findText(QStringLiteral("None")));
+            auto *list = dlgtest::control<QTreeWidget>(d, QStringLiteral("lvwHPD"));
+            const auto found = list->findItems(QStringLiteral("Foam plug 33"), Qt::MatchExactly, 0);
+            ASSERT_EQ(found.size(), 1);
+            cells << list->headerItem()->text(5) + QLatin1Char(' ') + found[0]->text(5)
+                  << list->headerItem()->text(6) + QLatin1Char(' ') + found[0]->text(6);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
+        };
+        // The tab asks for a protector the first time; then its button does.
+        if (!w.mObjHP) {
+            dlgtest::whenShown<frmHPD>(answer);
+            clickTab(w, eTabCompareHPD);
+        } else {
+            if (w.tabLog->Tab() != eTabCompareHPD)
+                clickTab(w, eTabCompareHPD);
+            dlgtest::whenShown<frmHPD>(answer);
+            QTest::mouseClick(w.cmdHPD, Qt::LeftButton);
+        }
+        return cells;
+    }
+
+    // Every place that names channel A's peak, with the name it gives it: the
+    // cumulative data tab's and compact panels' captions, the Full Log note and
+    // legend, and the printed report (its cumulative table and the intervals').
+    QStringList peakNames(mdiMain &main, frmExplorer &w)
+    {
+        QStringList names;
+        const QRegularExpression peak(QStringLiteral("\\b[A-Z]?peak\\b|\\bPeak\\b"));
+        const auto add = [&](const QString &place, const QString &text) {
+            for (const QRegularExpressionMatch &m : peak.globalMatch(text))
+                names << place + QStringLiteral(": ") + m.captured(0);
+        };
+        clickTab(w, eTabCumulativeData);
+        for (int i : {39, 5, 17})
+            add(QStringLiteral("caption %1").arg(i), w.lblText(i)->text());
+        clickTab(w, eTabFullLog);
+        const ChartControl &chart = *w.chaTab(eTabFullLog);
+        add(QStringLiteral("note"), chart.FootnoteText());
+        for (int c = 1; c <= chart.ColumnCount(); ++c)
+            add(QStringLiteral("legend"), chart.ColumnLabelAt(c));
+        // File > Print > Default Report: the cumulative table and the intervals'.
+        const QString pdf = home.filePath(QStringLiteral("report %1.pdf").arg(++prints));
+        chooser.answers.append({pdf, 1});
+        main.mnuPrint(3)->trigger();
+        const PdfText report = ReadPdfText(pdf);
+        EXPECT_TRUE(report.ok) << qPrintable(pdf);
+        QSet<QString> printed;
+        for (int p = 1; p <= report.pages; ++p)
+            for (const QString &line : report.lineTexts(p))
+                for (const QRegularExpressionMatch &m : peak.globalMatch(line))
+                    printed.insert(m.captured(0));
+        for (const QString &name : printed)
+            names << QStringLiteral("report: ") + name;
+        return names;
+    }
+
+    static QString lnLabel(frmExplorer &w)
+    {
+        clickTab(w, eTabCumulativeData);
+        return w.lblLn(0)->text();
+    }
+
+    ScriptedPrinterChooser chooser;
+    int prints = 0;
+};
+
+} // namespace
+
+TEST_F(ConvertedLogJourney, ThePeakKeepsItsWeightingAndTheProtectorListItsALevel)
+{
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/plant.xml")),
+                                       {surveyDataSet(QStringLiteral("Plant room"), QStringLiteral("TK120"), {pumpRoom()})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+    ASSERT_NE(w.mObjLog(), nullptr);
+
+    const QStringList apeak{"caption 39: Apeak", "caption 5: Apeak", "caption 17: Apeak", "note: Apeak",
+                            "legend: Apeak", "report: Apeak"};
+    EXPECT_EQ(peakNames(main, w), apeak);
+    EXPECT_EQ(lnLabel(w), QStringLiteral("(L10) 83.0"));
+    EXPECT_EQ(protectorLine(w), (QStringList{"LAeq 81.0 dB", "APL 53.5 dB"}));
+
+    convert(main, w, QStringLiteral("Z"));
+    clickTab(w, eTabCumulativeData);
+    EXPECT_EQ(w.lblLeq(0)->text(), QStringLiteral("84.5"));
+    EXPECT_EQ(w.lblPeak(0)->text(), QStringLiteral("100.4"));
+    EXPECT_EQ(peakNames(main, w), apeak) << "a peak is not converted from bands";
+    // The overall L10 was measured A-weighted too: it shows no more beside
+    // levels in Z (its band values follow their bands).
+    EXPECT_EQ(lnLabel(w), QStringLiteral("(L10) "));
+    EXPECT_EQ(protectorLine(w), (QStringList{"LAeq 81.0 dB", "APL 53.5 dB"}));
+
+    // Saved, closed and opened again: still in Z, its peak still A-weighted.
+    // (Away from the comparison tab first: a log opened on it asks for its
+    // protector at once.)
+    clickTab(w, eTabCumulativeData);
+    main.mnuFile(6)->trigger();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    EXPECT_TRUE(text.contains(QLatin1String("<fw>Z</fw><mfw>A</mfw>"))) << "the weighting measured in is kept";
+    const auto file = closeAndOpenAgain(main, w, gColFiles.item(1));
+    ASSERT_NE(file, nullptr);
+    openLog(w, logKey(*file));
+    ASSERT_EQ(w.mObjLog()->FreqWeightA(), QStringLiteral("Z"));
+    EXPECT_EQ(peakNames(main, w), apeak);
+    EXPECT_EQ(lnLabel(w), QStringLiteral("(L10) "));
+    EXPECT_EQ(protectorLine(w), (QStringList{"LAeq 81.0 dB", "APL 53.5 dB"}));
+
+    // To C, then back to A, the weighting it was measured in: the L10 shows again.
+    convert(main, w, QStringLiteral("C"));
+    EXPECT_EQ(peakNames(main, w), apeak);
+    convert(main, w, QStringLiteral("A"));
+    EXPECT_EQ(peakNames(main, w), apeak);
+    EXPECT_EQ(lnLabel(w), QStringLiteral("(L10) 83.0"));
+    clickTab(w, eTabCumulativeData);
+    EXPECT_EQ(w.lblLeq(0)->text(), QStringLiteral("81.0"));
+}

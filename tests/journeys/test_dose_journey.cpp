@@ -1,0 +1,296 @@
+// A log's dose, TWA and LEP,d through the steps that change what they are
+// reckoned over or under: the exposure time through each of its dialogs and the
+// exposure calculator, ranges left out with the wizard, the log's own
+// recalculation, and an old dose meter's file as read, given another exchange
+// rate, saved and read again.
+
+#include "JourneyTesting.h"
+
+#include "frmExpTime.h"
+#include "frmOptions.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <functional>
+
+using namespace journey;
+
+namespace {
+
+// One hour at 100 dB, then one at 70 dB, in one-minute intervals from 08:00 on
+// 4 March 2024: criterion 90, exchange rate 5, weighted A, a working day of 8
+// hours. With `dosesOnly` the intervals hold what an old dose meter gives: each
+// minute's dose, counted in that criterion and exchange rate, and no level
+// (12.5 % an hour at 90 dB, doubling every 5 dB: 12.5 / 60 × 2^(10/5) = 0.8333 %
+// for a minute at 100 dB, 12.5 / 60 × 2^(-20/5) = 0.01302 % at 70 dB); its
+// cumulative values are those an older version saved, the LEP,d over the 2
+// hours measured (90.97 dB) under the name of the LEP,d over the exposure time.
+std::shared_ptr<clsLog> loudThenQuiet(const QString &name, bool dosesOnly = false)
+{
+    auto log = std::make_shared<clsLog>();
+    log->setMode(clsLog::modeBroadband());
+    log->Name = name;
+    log->Interval = 60;
+    log->setFreqWeightA(QStringLiteral("A"));
+    log->setTimeWeightA(QStringLiteral("Slow"));
+    log->Criterion = 90;
+    log->Exchange = 5;
+    log->objLogOptions.ExposureTime = 8;
+    log->StartDate.setDate(QStringLiteral("04/03/2024"));
+    log->StartTime.setTime(QStringLiteral("08:00:00"));
+    log->EndDate.setDate(QStringLiteral("04/03/2024"));
+    log->EndTime.setTime(QStringLiteral("10:00:00"));
+    const double day = double(QDate(1899, 12, 30).daysTo(QDate(2024, 3, 4)));
+    log->LogIntervals.setArraySize(120);
+    for (int i = 1; i <= 120; ++i) {
+        LogInterval &r = log->LogIntervals.Record(i);
+        r.mLngInterval = 60;
+        r.SampleDate = day;
+        r.SampleTime = 8 * 3600 + (i - 1) * 60;
+        const double level = i <= 60 ? 100 : 70;
+        if (dosesOnly) {
+            r.DoseA = r.DoseAv = 12.5 / 60 * std::pow(2.0, (level - 90) / 5);
+        } else {
+            r.mObjLeqA.set(0, level);
+            r.mObjLeqAv.set(0, level);
+        }
+    }
+    log->LeqCumA(0).setValue(96.994f);
+    log->LepdETCumA().setValue(dosesOnly ? 90.973f : 96.994f);
+    log->LepdMTCumA().setValue(90.973f);
+    log->DoseMTCumA().setValue(50.781f);
+    log->DoseETCumA().setValue(203.125f);
+    log->FullyCalculated = true;
+    return log;
+}
+
+class DoseJourney : public JourneyTest {
+protected:
+    // The text the log's panels show for a value of channel A.
+    static QString shown(const ControlArray<QLabel> &labels)
+    {
+        QString text;
+        labels.forEach([&text](QLabel *label) {
+            if (text.isEmpty() && label->isVisible())
+                text = label->text();
+        });
+        return text;
+    }
+
+    // A new exposure time typed into the Logs tab of the settings dialog, OK.
+    static void answerSettings(const QString &hours)
+    {
+        dlgtest::whenShown<frmOptions>([hours](frmOptions &d) {
+            auto *tabs = dlgtest::control<QTabWidget>(d, QStringLiteral("tabSettings"));
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+            dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), hours);
+            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
+        });
+    }
+
+    // View > Change Exposure Time, the time typed, OK.
+    static void changeExposureTime(mdiMain &main, const QString &hours)
+    {
+        dlgtest::whenShown<frmExpTime>([hours](frmExpTime &d) {
+            dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), hours);
+            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
+        });
+        main.mnuView(7)->trigger();
+    }
+};
+
+} // namespace
+
+// Every value reckoned over the exposure time follows it, whichever way it is
+// changed. By hand, for 1 h at 100 dB and 1 h at 70 dB, criterion 90, 5 dB (TWA
+// = 5 / ln 2 × ln(D / 100) + 90):
+//   8 h: Dose %(ET) = 12.5 × (2^(10/5) + 2^(-20/5)) × 8 / 2 = 203.13 %, TWA 95.11 dB;
+//   4 h: Dose %(ET) = 50.78 × 4 / 2 = 101.56 %, TWA 90 + 7.213 × ln 1.0156 = 90.11 dB;
+//   4 h with the last half hour left out (1 h at 100, 30 min at 70, 1.5 h kept):
+//        Dose %(ET) = 12.5 × (4 + 0.5 / 16) × 4 / 1.5 = 134.38 %, TWA 92.13 dB.
+// TWA shows on a Tavera meter's panels; every other log holds it for its
+// copied and printed values.
+TEST_F(DoseJourney, TheTwaFollowsTheExposureTimeOnEveryPath)
+{
+    const QString path = writeDataFile(
+        home.filePath(QStringLiteral("Documents/twa.xml")),
+        {surveyDataSet(QStringLiteral("Survey"), QStringLiteral("TK 123"), {loudThenQuiet(QStringLiteral("Press"))}),
+         surveyDataSet(QStringLiteral("Check"), QStringLiteral("Tavera S"), {loudThenQuiet(QStringLiteral("Canteen"))})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+
+    struct Path {
+        const char *what;
+        bool taveraOnly;   // the path gives only a Tavera log a new time
+        std::function<void()> toFourHours;
+    };
+    const Path paths[] = {
+        {"View > Change Exposure Time", false, [&] { changeExposureTime(main, QStringLiteral("04:00:00")); }},
+        {"the log's Display Options", false,
+         [&] {
+             clickTab(w, eTabCumulativeData);
+             answerSettings(QStringLiteral("04:00:00"));
+             main.mnuTabC(22)->trigger();
+         }},
+        {"Change Exposure Time on the exposure calculator's row", false,
+         [&] {
+             clickTab(w, eTabExpCalc);
+             // The row's number clicked: its row is selected, no cell edited.
+             FlexGrid *grid = w.grdDose;
+             const QModelIndex first = grid->model()->index(0, 0);
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(first).center());
+             ASSERT_EQ(grid->RowSel(), 1);
+             changeExposureTime(main, QStringLiteral("04:00:00"));
+             EXPECT_EQ(grid->TextMatrix(1, 7), QStringLiteral("04:00:00"));
+             EXPECT_EQ(grid->TextMatrix(1, 9), QStringLiteral("101.6")) << "the row's dose over its new time";
+         }},
+        {"Tools > Settings", true,
+         [&] {
+             answerSettings(QStringLiteral("04:00:00"));
+             main.mnuTools(0)->trigger();
+         }},
+    };
+
+    for (int position : {1, 2}) {
+        const auto file = gColFiles.item(1);
+        openLog(w, logKey(*file, 1, position));
+        clsLog &log = *w.mObjLog();
+        const bool tavera = log.IsTaveraMeter();
+        SCOPED_TRACE(tavera ? "Tavera" : "TK 123");
+        clickTab(w, eTabCumulativeData);
+        EXPECT_NEAR(log.DoseETCumA().CalcValue(), 203.13f, 0.01f);
+        EXPECT_NEAR(log.TWACumA().CalcValue(), 95.11f, 0.01f);
+        if (tavera) {
+            EXPECT_EQ(shown(w.lblTWA), QStringLiteral("95.1"));
+        }
+
+        for (const Path &p : paths) {
+            if (p.taveraOnly && !tavera)
+                continue;
+            SCOPED_TRACE(p.what);
+            p.toFourHours();
+            ASSERT_TRUE(waitLoaded(main));
+            EXPECT_FLOAT_EQ(log.objLogOptions.ExposureTime, 4.0f);
+            EXPECT_NEAR(log.DoseETCumA().CalcValue(), 101.56f, 0.01f);
+            EXPECT_NEAR(log.TWACumA().CalcValue(), 90.11f, 0.01f);
+            clickTab(w, eTabCumulativeData);
+            EXPECT_EQ(shown(w.lblDoseETA), QStringLiteral("101.6"));
+            if (tavera) {
+                EXPECT_EQ(shown(w.lblTWA), QStringLiteral("90.1"));
+            }
+            changeExposureTime(main, QStringLiteral("08:00:00"));
+            EXPECT_NEAR(log.TWACumA().CalcValue(), 95.11f, 0.01f);
+        }
+
+        // Four hours, then the last half hour left out with the wizard, then the
+        // log's own full recalculation.
+        changeExposureTime(main, QStringLiteral("04:00:00"));
+        leaveOutWithWizard(main, 91, 120);
+        for (const char *step : {"the wizard", "the full recalculation"}) {
+            SCOPED_TRACE(step);
+            EXPECT_NEAR(log.DoseETCumA().CalcValue(), 134.38f, 0.01f);
+            EXPECT_NEAR(log.TWACumA().CalcValue(), 92.13f, 0.01f);
+            clickTab(w, eTabCumulativeData);
+            if (tavera) {
+                EXPECT_EQ(shown(w.lblTWA), QStringLiteral("92.1"));
+            }
+            main.mnuTabC(17)->trigger();
+            ASSERT_TRUE(waitLoaded(main));
+        }
+    }
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+// An old dose meter gives its intervals' doses, counted in its own criterion and
+// exchange rate: its levels are worked out in that rule and stay the same
+// whatever rule the log is given afterwards, and its LEP,d over the exposure
+// time is its level's over that time, however the log was opened. By hand, for
+// the doses of 1 h at 100 dB and 1 h at 70 dB (5 dB), criterion 90:
+//   levels 100 and 70 dB, Leq 10 lg((10^10 + 10^7) / 2) = 96.99 dB;
+//   LEP,d(ET) over 8 h = 96.99 dB (not the 90.97 dB of the 2 hours measured);
+//   Dose %(ET) = 203.13 % under 5 dB; under 3 dB, from the levels' Leq,
+//   100 × 2^(6.99/3) = 503.28 %, and a minute at 100 dB is 12.5 / 60 × 2^(10/3)
+//   = 2.0999 % (a level of 96.0 dB, were the levels to follow the exchange rate).
+TEST_F(DoseJourney, AnOldDoseMetersLevelsAndExposureAreItsOwnHoweverItIsOpened)
+{
+    const std::shared_ptr<clsLog> fitter = loudThenQuiet(QStringLiteral("Fitter"), true);
+    const std::shared_ptr<clsInsData> badge = surveyDataSet(QStringLiteral("Badge"), QStringLiteral("TK154"), {fitter});
+    // The values it shows, as the program saves a log.
+    fitter->SetPlottableValues();
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/dose meter.xml")), {badge});
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+
+    // The panels, and the first and last minute's level and the first's dose
+    // once a recalculation has worked them out (a file holds them as it was saved:
+    // this one, the doses alone).
+    const auto expectShown = [&](const char *step, const char *doseET, double loudDose = 0) {
+        SCOPED_TRACE(step);
+        clsLog &log = *w.mObjLog();
+        clickTab(w, eTabCumulativeData);
+        EXPECT_EQ(shown(w.lblLeqA), QStringLiteral("97.0"));
+        EXPECT_EQ(shown(w.lblLepdETA), QStringLiteral("97.0"));
+        EXPECT_EQ(shown(w.lblLepdMTA), QStringLiteral("91.0"));
+        EXPECT_EQ(shown(w.lblDoseETA), QLatin1String(doseET));
+        if (loudDose != 0) {
+            EXPECT_NEAR(log.LogIntervals.Record(1).mObjLeqA[0], 100.0, 0.001);
+            EXPECT_NEAR(log.LogIntervals.Record(120).mObjLeqA[0], 70.0, 0.001);
+            EXPECT_NEAR(log.LogIntervals.Record(1).DoseA, loudDose, 1e-4);
+        }
+    };
+    const auto open = [&] {
+        script.fileNames = {path};
+        main.mnuFile(1)->trigger();
+        ASSERT_TRUE(waitLoaded(main));
+        openLog(w, logKey(*gColFiles.item(1)));
+        ASSERT_TRUE(w.mObjLog()->IsOldDoseMeter());
+    };
+    const auto close = [&] {
+        clickNode(w, FileNodeKey(gColFiles.item(1)->FileId));
+        main.mnuFile(3)->trigger();
+        ASSERT_TRUE(gColFiles.isEmpty());
+    };
+
+    // As an older version saved it, opened without a recalculation (Tools >
+    // Settings can leave it out), then with one.
+    Options().RecalcOnOpen = false;
+    open();
+    expectShown("opened without recalculation", "203.1");
+    close();
+    Options().RecalcOnOpen = true;
+    open();
+    expectShown("opened", "203.1");
+
+    // Exchange rate 3 chosen in the summary and applied.
+    const auto applyExchange = [&](const QString &rate) {
+        clickTab(w, eTabCumulativeData);
+        QComboBox *list = w.cboExchRate;
+        list->setFocus();
+        for (int guard = 0; list->currentText() != rate && guard < 6; ++guard)
+            QTest::keyClick(list, list->currentText().toInt() < rate.toInt() ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(list->currentText(), rate);
+        script.answers = {AnswerYes};
+        QTest::mouseClick(w.cmdApplyChanges, Qt::LeftButton);
+        ASSERT_TRUE(waitLoaded(main));
+        ASSERT_EQ(QString::number(w.mObjLog()->Exchange), rate);
+        ASSERT_EQ(script.messages.size(), 1) << "the question whether to recalculate";
+        script.messages.clear();
+    };
+    applyExchange(QStringLiteral("3"));
+    expectShown("3 dB", "503.3", 2.0999);
+
+    // Saved under 3 dB, closed and opened again: the meter's own rule travels
+    // with the log; then its own 5 dB again gives its own doses.
+    main.mnuFile(6)->trigger();
+    close();
+    open();
+    expectShown("saved under 3 dB and opened again", "503.3", 2.0999);
+    applyExchange(QStringLiteral("5"));
+    expectShown("5 dB again", "203.1", 0.8333);
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}

@@ -1,0 +1,262 @@
+// Values a meter works out over the whole log that the program cannot work out
+// again for part of it (its Ln values, Ltm 3 and Ltm 5, a hand-held meter's
+// LAvg): while a range is left out they show nowhere beside the values of the
+// time kept, as a zoomed copy shows none; the file keeps them, and once no range
+// is left out they show again.
+
+#include "JourneyTesting.h"
+
+#include "ChartControl.h"
+#include "PdfText.h"
+#include "ScriptedPrinterChooser.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QRegularExpression>
+
+using namespace journey;
+
+namespace {
+
+// Two hours of one-minute intervals from 08:00 on 4 March 2024: the first hour
+// at 100 dB (Lmin 96, Lmax 104), the second at 70 dB (Lmin 66, Lmax 74). The
+// meter gave the whole log's L10 100.5 dB and L90 70.5 dB (Ln places 1 and 2),
+// Ltm 3 103.0 dB and Ltm 5 104.0 dB, and (a hand-held meter) LAvg 95.0 dB.
+//
+// By hand: the whole log's LAeq is 10 lg((10^10 + 10^7) / 2) = 96.99 dB; with
+// the first hour left out it is the second hour's 70.0 dB, and the meter's
+// percentile levels, taken over both hours, say nothing of that hour alone.
+std::shared_ptr<clsLog> twoHours(const QString &name)
+{
+    auto log = surveyLog(clsLog::modeBroadband(), name, 120);
+    for (int i = 1; i <= 120; ++i) {
+        LogInterval &r = log->LogIntervals.Record(i);
+        const double leq = i <= 60 ? 100.0 : 70.0;
+        for (auto [values, asRead, level] : {std::tuple{&r.mObjLeqA, &r.mObjLeqAv, leq},
+                                             std::tuple{&r.mObjLminA, &r.mObjLminAv, leq - 4.0},
+                                             std::tuple{&r.mObjLmaxA, &r.mObjLmaxAv, leq + 4.0}}) {
+            values->set(0, level);
+            asRead->set(0, level);
+        }
+        r.PeakA = r.PeakAv = leq + 18.0;
+    }
+    log->LeqCumA(0).setValue(96.99f);
+    log->LminCumA(0).setValue(66.0f);
+    log->LmaxCumA(0).setValue(104.0f);
+    log->PeakCumA().setValue(118.0f);
+    log->IsLnNumbersOn = true;
+    log->setLnNumberA(1, 10);
+    log->setLnNumberA(2, 90);
+    log->LnCumA(1, 0).setValue(100.5f);
+    log->LnCumA(2, 0).setValue(70.5f);
+    log->Ltm3CumA().setValue(103.0f);
+    log->Ltm5CumA().setValue(104.0f);
+    log->LAvgCumA().setValue(95.0f);
+    return log;
+}
+
+class LeftOutJourney : public JourneyTest {
+protected:
+    void SetUp() override
+    {
+        if (!PdfToolsAvailable())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        JourneyTest::SetUp();
+    }
+
+    // The texts of a label array, in index order.
+    static QStringList texts(const ControlArray<QLabel> &labels, std::initializer_list<int> indexes)
+    {
+        QStringList t;
+        for (int i : indexes)
+            t << (labels(i) ? labels(i)->text() : QStringLiteral("(none)"));
+        return t;
+    }
+
+    // What the places of the window show of the whole log's values: the
+    // cumulative data tab's labels, its copied table, the printed cumulative
+    // report and the Full Log chart's L10 line (the points it draws).
+    struct Shown {
+        QStringList panel;      // (L10), (L90), Ltm 3, Ltm 5
+        QStringList copied;     // the copied cells of L10, L90, Ltm 3 and Ltm 5
+        QStringList printed;    // the report's L10 and L90 rows
+        int l10Points = 0;      // points of the Full Log's L10 line
+        double l10 = 0;         // where it is drawn
+        QString leq;            // LAeq on the tab, for the time kept
+    };
+
+    Shown shown(mdiMain &main, frmExplorer &w)
+    {
+        Shown s;
+        clickTab(w, eTabCumulativeData);
+        s.panel = texts(w.lblLn, {0, 1}) + texts(w.lblLtm3, {0}) + texts(w.lblLtm5, {0});
+        s.leq = w.lblLeq(0)->text();
+
+        for (const char *label : {"L10:", "L90:", "Ltm 3:", "Ltm 5:"})
+            s.copied << copiedCell(main, QLatin1String(label));
+
+        const QString pdf = home.filePath(QStringLiteral("cumulative %1.pdf").arg(++prints));
+        chooser.answers.append({pdf, 1});
+        main.mnuPrint(2)->trigger();
+        const PdfText report = ReadPdfText(pdf);
+        EXPECT_TRUE(report.ok) << qPrintable(pdf);
+        // The rows of the cumulative table (the chart above it has a legend).
+        for (int p = 1; p <= report.pages; ++p) {
+            bool table = false;
+            for (const QString &line : report.lineTexts(p)) {
+                table = table || line.startsWith(QLatin1String("Cumulative Data"));
+                const QString first = line.section(QLatin1Char(' '), 0, 0);
+                if (table && (first == QLatin1String("L10") || first == QLatin1String("L90")))
+                    s.printed << line.simplified();
+            }
+        }
+
+        clickTab(w, eTabFullLog);
+        const ChartControl &chart = *w.chaTab(eTabFullLog);
+        for (int c = 1; c <= chart.ColumnCount(); ++c) {
+            if (!chart.ColumnLabelAt(c).startsWith(QLatin1String("L10")))
+                continue;
+            for (int r = 1; r <= chart.RowCount(); ++r)
+                if (!chart.IsNull(r, c)) {
+                    ++s.l10Points;
+                    s.l10 = chart.Value(r, c);
+                }
+        }
+        return s;
+    }
+
+    // The cell of the cumulative data's copied table that starts with the label
+    // (Edit > Copy on the tab), its padding trimmed.
+    static QString copiedCell(mdiMain &main, const QString &label)
+    {
+        QGuiApplication::clipboard()->clear();
+        main.mnuEdit(1)->trigger();
+        const QString copy = QGuiApplication::clipboard()->text();
+        for (const QString &cell : copy.split(QRegularExpression(QStringLiteral("[\t\r\n]"))))
+            if (cell.startsWith(label))
+                return cell.trimmed();
+        return QStringLiteral("(none)");
+    }
+
+    // Leaves out or keeps every interval again with the wizard.
+    static void clearRangesWithWizard(mdiMain &main)
+    {
+        dlgtest::whenShown<frmCutIntervals>([](frmCutIntervals &wizard) {
+            using dlgtest::click;
+            using dlgtest::control;
+            if (control<QWidget>(wizard, QStringLiteral("welcomePage"))->isVisible())
+                click(control<QAbstractButton>(wizard, QStringLiteral("cmdFinish")));
+            click(control<QAbstractButton>(wizard, QStringLiteral("cmdClear")));
+            click(control<QAbstractButton>(wizard, QStringLiteral("cmdFinish")));
+        });
+        main.mnuView(6)->trigger();
+        EXPECT_TRUE(waitLoaded(main));
+    }
+
+    ScriptedPrinterChooser chooser;
+    int prints = 0;
+};
+
+} // namespace
+
+TEST_F(LeftOutJourney, PercentileLevelsOfTheWholeLogShowOnlyWhileNoRangeIsLeftOut)
+{
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/two hours.xml")),
+                                       {surveyDataSet(QStringLiteral("Press shop"), QStringLiteral("TK221"),
+                                                      {twoHours(QStringLiteral("Press"))})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+    ASSERT_NE(w.mObjLog(), nullptr);
+
+    const QStringList panel{"(L10) 100.5", "(L90) 70.5", "103.0", "104.0"};
+    const QStringList copied{"L10: 100.5", "L90: 70.5", "Ltm 3: 103.0", "Ltm 5: 104.0"};
+    const QStringList printed{"L10 100.5 dB", "L90 70.5 dB"};
+    Shown s = shown(main, w);
+    EXPECT_EQ(s.leq, QStringLiteral("97.0"));
+    EXPECT_EQ(s.panel, panel);
+    EXPECT_EQ(s.copied, copied);
+    EXPECT_EQ(s.printed, printed);
+    EXPECT_EQ(s.l10Points, 120);
+    EXPECT_DOUBLE_EQ(s.l10, 100.5);
+
+    // The first hour left out: 70.0 dB for the hour kept, and no percentile
+    // level of both hours beside it anywhere (a zoomed copy of the hour shows
+    // none either).
+    leaveOutWithWizard(main, 1, 60);
+    const QStringList blankPanel{"(L10) ", "(L90) ", "", ""};
+    const QStringList blankCopied{"L10:", "L90:", "Ltm 3:", "Ltm 5:"};
+    const QStringList blankPrinted{"L10", "L90"};
+    s = shown(main, w);
+    EXPECT_EQ(s.leq, QStringLiteral("70.0"));
+    EXPECT_EQ(s.panel, blankPanel);
+    EXPECT_EQ(s.copied, blankCopied);
+    EXPECT_EQ(s.printed, blankPrinted);
+    EXPECT_EQ(s.l10Points, 0);
+
+    // A save keeps the meter's values: the file holds them, and the log read
+    // back shows them no more than before while the range is left out.
+    main.mnuFile(6)->trigger();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    for (const char *element : {"<ln1 no=\"10\"><f>100.5</f></ln1>", "<ln2 no=\"90\"><f>70.5</f></ln2>", "<ltm3>103</ltm3>",
+                                "<ltm5>104</ltm5>"})
+        EXPECT_TRUE(text.contains(QLatin1String(element))) << element;
+    const auto file = closeAndOpenAgain(main, w, gColFiles.item(1));
+    ASSERT_NE(file, nullptr);
+    openLog(w, logKey(*file));
+    ASSERT_EQ(w.mObjLog()->LogIntervals.CutIntervals, QStringList{QStringLiteral("1~60")});
+    s = shown(main, w);
+    EXPECT_EQ(s.leq, QStringLiteral("70.0"));
+    EXPECT_EQ(s.panel, blankPanel);
+    EXPECT_EQ(s.copied, blankCopied);
+    EXPECT_EQ(s.l10Points, 0);
+
+    // No range left out any more: the whole log's values are back as they were.
+    clearRangesWithWizard(main);
+    ASSERT_TRUE(w.mObjLog()->LogIntervals.CutIntervals.isEmpty());
+    s = shown(main, w);
+    EXPECT_EQ(s.leq, QStringLiteral("97.0"));
+    EXPECT_EQ(s.panel, panel);
+    EXPECT_EQ(s.copied, copied);
+    EXPECT_EQ(s.printed, printed);
+    EXPECT_EQ(s.l10Points, 120);
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+// A hand-held meter's LAvg (its own average over the whole log, above its
+// threshold) follows the same rule.
+TEST_F(LeftOutJourney, AHandHeldMetersAverageShowsOnlyWhileNoRangeIsLeftOut)
+{
+    auto log = twoHours(QStringLiteral("Shift"));
+    auto meter = surveyDataSet(QStringLiteral("Shift"), QStringLiteral("Tavera SE"), {log});
+    // The firmware whose layout keeps LAvg in the file.
+    meter->FirmwareVersion = log->FirmwareVersion = 1.5f;
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/shift.xml")), {meter});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+    ASSERT_NE(w.mObjLog(), nullptr);
+    clickTab(w, eTabCumulativeData);
+    EXPECT_EQ(w.lblLAvg(0)->text(), QStringLiteral("95.0"));
+    EXPECT_EQ(copiedCell(main, QStringLiteral("LAvg:")), QStringLiteral("LAvg: 95.0"));
+
+    leaveOutWithWizard(main, 1, 60);
+    clickTab(w, eTabCumulativeData);
+    EXPECT_EQ(w.lblLeq(0)->text(), QStringLiteral("70.0"));
+    EXPECT_EQ(w.lblLAvg(0)->text(), QString());
+    EXPECT_EQ(copiedCell(main, QStringLiteral("LAvg:")), QStringLiteral("LAvg:"));
+
+    main.mnuFile(6)->trigger();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(QLatin1String("<lavg>95</lavg>")));
+
+    clearRangesWithWizard(main);
+    clickTab(w, eTabCumulativeData);
+    EXPECT_EQ(w.lblLAvg(0)->text(), QStringLiteral("95.0"));
+}
