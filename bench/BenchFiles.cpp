@@ -105,6 +105,15 @@ QString MakeBenchFile(const BenchShape &shape)
             item.PeakB.setValue(base + 22);
         }
     });
+    // The log's cumulative levels as the ramp gives them (band by band), channel B
+    // C-weighted: the noise-rating tab has a spectrum to rate, and the protector
+    // comparison a spectrum (or LAeq and LCeq) to compare.
+    for (int b = 0; b <= log->LastBand(); ++b)
+        log->LeqCumA(b).setValue(75.0f + float(b % 7));
+    if (shape.channelB) {
+        log->setFreqWeightB(QStringLiteral("C"));
+        log->LeqCumB.setValue(78.0f);
+    }
     const QString failure = WriteSampleFile(
         path, {MakeSampleDataSet(QStringLiteral("Bench"), QStringLiteral("TK257"), QString(), {log})});
     if (!failure.isEmpty())

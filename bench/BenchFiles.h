@@ -27,6 +27,9 @@ inline constexpr BenchShape kThirdOctave{"third-octave", 2, 20000, false};
 inline constexpr BenchShape kThirdOctaveLong{"third-octave-100k", 2, 100000, false};
 // A day of one-second intervals and more: generated when first asked for.
 inline constexpr BenchShape kBroadbandMillion{"broadband-1M", 0, 1000000, true};
+// A tenth of the smallest long log: for the steps whose cost should not grow
+// with the log (a dialog's widgets built), to show that it does not.
+inline constexpr BenchShape kBroadbandTenThousand{"broadband-10k", 0, 10000, true};
 
 // Writes the file of the shape once per run (into a temporary folder, or the
 // folder CORVEXPRO_BENCH_DIR names, where it is kept for later runs) and

@@ -1,6 +1,7 @@
 #include "RecordSnapshot.h"
 
 #include "AppError.h"
+#include "LargeBlocks.h"
 
 #include <algorithm>
 #include <limits>
@@ -33,13 +34,25 @@ const LogInterval &RecordSnapshot::record(qint32 n) const
 
 LogIntervalArray RecordSnapshot::copy() const
 {
+    return *copy({});
+}
+
+std::optional<LogIntervalArray> RecordSnapshot::copy(const std::function<bool()> &stop) const
+{
+    constexpr qint32 kCopiedAtOnce = 4096;
     LogIntervalArray records;
-    records.reserve(std::size_t(mCount));
+    ReserveLarge(records, std::size_t(mCount));
     for (const Part &part : mParts) {
-        if (part.records)
-            records.insert(records.end(), part.records->begin(), part.records->begin() + part.size);
-        else
-            records.resize(records.size() + std::size_t(part.size), NotLoadedRecord());
+        for (qint32 done = 0; done < part.size;) {
+            if (stop && stop())
+                return std::nullopt;
+            const qint32 step = std::min(kCopiedAtOnce, part.size - done);
+            if (part.records)
+                records.insert(records.end(), part.records->begin() + done, part.records->begin() + done + step);
+            else
+                records.resize(records.size() + std::size_t(step), NotLoadedRecord());
+            done += step;
+        }
     }
     return records;
 }

@@ -14,7 +14,9 @@
 
 #include <QtGlobal>
 #include <initializer_list>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using LogIntervalArray = std::vector<LogInterval>;
@@ -58,6 +60,10 @@ public:
     // A copy of the records (index 0 is record 1): the one copy a reader that
     // changes them makes, on its own thread.
     LogIntervalArray copy() const;
+    // The same, made a stretch at a time and given up (none) as soon as `stop`
+    // says so: a long log's copy takes long enough that a job must be able to
+    // stop meanwhile.
+    std::optional<LogIntervalArray> copy(const std::function<bool()> &stop) const;
 
     bool operator==(const LogIntervalArray &other) const;
 

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "BackgroundRelease.h"
+#include "LargeBlocks.h"
 #include "RegularFile.h"
 #include "basNumbers.h"
 
@@ -20,10 +21,58 @@
 #include <string>
 #include <utility>
 #include <cstdlib>
+#include <vector>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+// A large document's nodes are gigabytes of the parser's pages, which it never
+// frees one by one while the document lives: they are taken from blocks of the
+// document's own (in huge pages where the system offers them, see LargeBlocks)
+// and go with the document all at once. Only the thread that parses takes from
+// it, while it parses.
+class DocumentArena {
+public:
+    DocumentArena() = default;
+    DocumentArena(const DocumentArena &) = delete;
+    DocumentArena &operator=(const DocumentArena &) = delete;
+    ~DocumentArena()
+    {
+        for (const Block &b : mBlocks)
+            FreeLargeBlock(b.data, b.bytes);
+    }
+
+    void *allocate(size_t size)
+    {
+        size = (size + kAlign - 1) / kAlign * kAlign;
+        if (size > size_t(mEnd - mNext) && !grow(size))
+            return nullptr;
+        void *p = mNext;
+        mNext += size;
+        return p;
+    }
+
+private:
+    static constexpr size_t kAlign = 16;
+    static constexpr size_t kBlockBytes = size_t(64) << 20;
+    struct Block {
+        void *data;
+        size_t bytes;
+    };
+
+    bool grow(size_t least)
+    {
+        const size_t bytes = std::max(kBlockBytes, (least + kBlockBytes - 1) / kBlockBytes * kBlockBytes);
+        void *block = TakeLargeBlock(bytes);
+        if (!block)
+            return false;
+        mBlocks.push_back({block, bytes});
+        mNext = static_cast<char *>(block);
+        mEnd = mNext + bytes;
+        return true;
+    }
+
+    std::vector<Block> mBlocks;
+    char *mNext = nullptr;
+    char *mEnd = nullptr;
+};
 
 namespace {
 
@@ -46,13 +95,42 @@ bool loadStopped()
     return tStopLoad && tStopLoad->load(std::memory_order_relaxed);
 }
 
-// The functions in force before (the heap's), which the parser's memory still
-// comes from.
+// The functions in force before (the heap's), which the memory of small
+// documents still comes from.
 pugi::allocation_function gNextAllocate = nullptr;
+pugi::deallocation_function gNextDeallocate = nullptr;
+
+// The arena of the document being parsed on this thread (none: the heap).
+thread_local DocumentArena *tArena = nullptr;
+
+// Each block the parser gets carries a tag in front, which tells its free where
+// it came from. Sixteen bytes keep the heap's alignment.
+constexpr size_t kTagBytes = 16;
+constexpr std::uint64_t kFromHeap = 0x48454150'424C4F43ULL;
+constexpr std::uint64_t kFromArena = 0x4152454E'41424C4BULL;
 
 void *parserAllocate(size_t size)
 {
-    return loadStopped() ? nullptr : gNextAllocate(size);
+    if (loadStopped())
+        return nullptr;
+    auto *block = static_cast<char *>(tArena ? tArena->allocate(size + kTagBytes) : gNextAllocate(size + kTagBytes));
+    if (!block)
+        return nullptr;
+    const std::uint64_t tag = tArena ? kFromArena : kFromHeap;
+    std::memcpy(block, &tag, sizeof tag);
+    return block + kTagBytes;
+}
+
+void parserDeallocate(void *p)
+{
+    if (!p)
+        return;
+    char *block = static_cast<char *>(p) - kTagBytes;
+    std::uint64_t tag = 0;
+    std::memcpy(&tag, block, sizeof tag);
+    if (tag == kFromArena)
+        return;   // goes with its arena
+    gNextDeallocate(tag == kFromHeap ? block : p);
 }
 
 // Installed before the program starts, on the one thread then running: set later
@@ -60,9 +138,26 @@ void *parserAllocate(size_t size)
 // frees on other threads.
 const bool kStoppableParserMemory = [] {
     gNextAllocate = pugi::get_memory_allocation_function();
-    pugi::set_memory_management_functions(&parserAllocate, pugi::get_memory_deallocation_function());
+    gNextDeallocate = pugi::get_memory_deallocation_function();
+    pugi::set_memory_management_functions(&parserAllocate, &parserDeallocate);
     return true;
 }();
+
+// Documents of texts at least this long are parsed into an arena of their own.
+constexpr qsizetype kArenaTextBytes = qsizetype(8) << 20;
+
+// While one lives, the parser's pages on this thread come from `arena` (none:
+// the heap).
+class ArenaScope {
+public:
+    explicit ArenaScope(DocumentArena *arena) : mPrevious(std::exchange(tArena, arena)) {}
+    ~ArenaScope() { tArena = mPrevious; }
+    ArenaScope(const ArenaScope &) = delete;
+    ArenaScope &operator=(const ArenaScope &) = delete;
+
+private:
+    DocumentArena *mPrevious;
+};
 
 // ---------------------------------------------------------------------------
 // Decoding
@@ -356,42 +451,44 @@ QString XmlTextOfHead(QByteArrayView bytes)
 // ---------------------------------------------------------------------------
 // XmlDocument
 
+XmlDocument::XmlDocument() = default;
+
 XmlDocument::~XmlDocument()
 {
-    // A large document goes as a great many small blocks, among blocks that stay
-    // (the records read from it, say): the allocator would keep the pages they
-    // held, and the program its peak size long after the document has gone. Give
-    // them back to the system.
-    const bool large = mParsedBytes >= (qsizetype(8) << 20);
-    mDom.reset();
+    // The nodes of a large document go with its arena, at once; a small one's are
+    // the heap's few blocks.
+    clearDom(0);
     // The text parsed in place is one block of the file's size, given back a
     // stretch at a time before it is freed.
-    if (large && mBuffer.isDetached())
+    if (mParsedBytes >= kArenaTextBytes && mBuffer.isDetached())
         GiveBackPages(mBuffer.data(), std::size_t(mBuffer.size()));
     mBuffer = QByteArray();
-#ifdef __GLIBC__
-    if (large)
-        malloc_trim(0);
-#else
-    Q_UNUSED(large);
-#endif
 }
 
 void XmlDocument::fail(pugi::xml_parse_status status, const QString &description)
 {
-    mDom.reset();
+    clearDom(0);
     mBuffer = QByteArray();
     mOutcome = XmlParseOutcome();
     mOutcome.status = status;
     mOutcome.description = description;
 }
 
-bool XmlDocument::parseUtf8(const char *data, qsizetype size)
+void XmlDocument::clearDom(qsizetype textBytes)
 {
     mDom.reset();
+    mArena.reset();
+    if (textBytes >= kArenaTextBytes)
+        mArena = std::make_unique<DocumentArena>();
+}
+
+bool XmlDocument::parseUtf8(const char *data, qsizetype size)
+{
+    clearDom(size);
     mBuffer = QByteArray();
     mOutcome = XmlParseOutcome();
     mParsedBytes = size;
+    const ArenaScope arena(mArena.get());
     const pugi::xml_parse_result result =
         mDom.load_buffer(data, size_t(size), kParseOptions, pugi::encoding_utf8);
     mOutcome.status = result.status;
@@ -400,7 +497,7 @@ bool XmlDocument::parseUtf8(const char *data, qsizetype size)
         return true;
     }
     // A half-read document is of no use to a reader; leave it empty.
-    mDom.reset();
+    clearDom(0);
     if (result.status == pugi::status_out_of_memory) {
         // Where the parser stood when memory ran out says nothing about the file.
         mOutcome.description = outOfMemoryText();
@@ -476,6 +573,7 @@ bool XmlDocument::readFile(const QString &path)
     const qint64 expected = file.size();
     if (expected > 0 && expected < qint64(std::numeric_limits<int>::max())) {
         bytes = QByteArray(qsizetype(expected), Qt::Uninitialized);   // exactly; resize() would round up
+        AdviseHugePages(bytes.data(), std::size_t(bytes.size()));
         // A stretch at a time, so that a load asked to stop stops here too (a
         // long log's file takes a second to read).
         constexpr qint64 kStretch = qint64(32) << 20;
@@ -532,10 +630,11 @@ XmlDocument::InPlace XmlDocument::parseUtf8InPlace(QByteArray &bytes)
     if (!isValidUtf8(bytes.constData() + bom, bytes.size() - bom))
         return InPlace::NotUtf8;
     // A large file is parsed where it was read, without a copy for the parser.
-    mDom.reset();
+    clearDom(bytes.size());
     mOutcome = XmlParseOutcome();
     mBuffer = std::move(bytes);
     mParsedBytes = mBuffer.size();
+    const ArenaScope arena(mArena.get());
     const pugi::xml_parse_result result = mDom.load_buffer_inplace(mBuffer.data() + bom, size_t(mBuffer.size() - bom),
                                                                    kParseOptions, pugi::encoding_utf8);
     mOutcome.status = result.status;
@@ -543,7 +642,7 @@ XmlDocument::InPlace XmlDocument::parseUtf8InPlace(QByteArray &bytes)
         mOutcome.ok = true;
         return InPlace::Parsed;
     }
-    mDom.reset();
+    clearDom(0);
     mBuffer = QByteArray();
     return result.status == pugi::status_out_of_memory ? InPlace::OutOfMemory : InPlace::Failed;
 }

@@ -53,9 +53,11 @@ struct XmlParseOutcome {
 // ones is expanded. A load that fails leaves the document empty. The text an element starts with is the
 // element's own value (pugi::parse_embed_pcdata), not a child node: read it with
 // child_value() or text(), which look in both places.
+class DocumentArena;
+
 class XmlDocument {
 public:
-    XmlDocument() = default;
+    XmlDocument();
     ~XmlDocument();
     XmlDocument(const XmlDocument &) = delete;
     XmlDocument &operator=(const XmlDocument &) = delete;
@@ -89,6 +91,12 @@ private:
     InPlace parseUtf8InPlace(QByteArray &bytes);
     void fail(pugi::xml_parse_status status, const QString &description);
 
+    // Lets go of the nodes, and makes the document's nodes of a parse of
+    // `textBytes` come from an arena of its own when that is long.
+    void clearDom(qsizetype textBytes);
+
+    // Declared before the document, which takes its nodes from it (large ones).
+    std::unique_ptr<DocumentArena> mArena;
     // Declared before the document: the document's texts may point into it.
     QByteArray mBuffer;
     pugi::xml_document mDom;

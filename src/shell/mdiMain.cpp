@@ -312,6 +312,12 @@ void mdiMain::setStatusPanel(const QString &key, const QString &text)
         panel->setText(text);
 }
 
+void mdiMain::showBusyText(const QString &text)
+{
+    mBusyText = text;
+    setStatusPanel(QStringLiteral("Process"), text);
+}
+
 bool mdiMain::NoLogsBusy() const
 {
     return ::NoLogsBusy(gColFiles);
@@ -327,6 +333,9 @@ void mdiMain::tmrTimer_Timer()
     mTimer.stop();
     for (const char *key : {"Status", "Process", "Error"})
         setStatusPanel(QLatin1String(key), QString());
+    // A save under way (the timer fires in its wait) still says so.
+    if (!mBusyText.isEmpty())
+        setStatusPanel(QStringLiteral("Process"), mBusyText);
     // The logs are listed first: starting a load may let events run, and the
     // open files must not change under the walk.
     std::vector<std::pair<QString, std::shared_ptr<clsLog>>> logs;

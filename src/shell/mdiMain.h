@@ -229,6 +229,9 @@ private:
     // The window goes: from here on the program's boxes and the Explorer windows'
     // requests no longer come to it, and the next MainWindow() makes a new one.
     void withdraw();
+    // The text of the status bar's "Process" panel while a save runs (none: it
+    // has ended).
+    void showBusyText(const QString &text);
 
     // Opens a file object (a new one, or the open one with the same path).
     bool openFileObject(std::shared_ptr<clsFile> file, bool byPath, bool blnLastFile);
@@ -253,6 +256,7 @@ private:
     QMap<QString, QAction *> mToolbarButtons;
     clsClipFiles mObjClipFiles;
     QMap<QString, QLabel *> mPanels;
+    QString mBusyText;   // what a save under way shows in the "Process" panel
     QTimer mTimer;
     QTimer mClock;
     QPointer<frmExplorer> mDefaultExplorer;

@@ -19,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -505,6 +506,11 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
     };
     objFile->FileName = target;
     try {
+        // A long file takes seconds to write, and the windows take no input
+        // meanwhile: the pointer and the status bar say that the program is busy.
+        const WaitCursor wait;
+        showBusyText(ReplaceIfPresent(LoadResStringEx(19097), QStringLiteral("^"), objFile->ShortenedFileName()));
+        const auto done = qScopeGuard([this] { showBusyText(QString()); });
         objFile->FileSave();
         saved = true;
     } catch (const AppError &e) {

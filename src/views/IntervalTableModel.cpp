@@ -12,6 +12,8 @@
 
 #include <QBrush>
 
+#include <algorithm>
+
 namespace {
 
 using P = clsLogOptions;
@@ -72,7 +74,11 @@ IntervalTableLayout BuildIntervalTableLayout(const clsLog &displayLog, const cls
     return layout;
 }
 
-IntervalTableModel::IntervalTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+IntervalTableModel::IntervalTableModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    mMoreRows.setSingleShot(true);
+    connect(&mMoreRows, &QTimer::timeout, this, [this] { offerMoreRows(); });
+}
 
 void IntervalTableModel::Show(const std::shared_ptr<clsLog> &log, const std::shared_ptr<clsLog> &peaksOf,
                               IntervalTableLayout layout)
@@ -86,7 +92,24 @@ void IntervalTableModel::Show(const std::shared_ptr<clsLog> &log, const std::sha
     for (const IntervalTableColumn &c : mLayout.columns)
         if (c.kind == IntervalTableColumn::Kind::Parameter && c.parameter == P::eOverload)
             mOverloadShown = true;
+    mOfferedRows = allModelRows() <= RowsWhole ? allModelRows() : RowsAtOnce;
     endResetModel();
+    if (mOfferedRows < allModelRows())
+        mMoreRows.start(0);
+    else
+        mMoreRows.stop();
+}
+
+void IntervalTableModel::offerMoreRows()
+{
+    const int more = std::min(allModelRows() - mOfferedRows, RowsAtOnce);
+    if (more <= 0)
+        return;
+    beginInsertRows(QModelIndex(), mOfferedRows, mOfferedRows + more - 1);
+    mOfferedRows += more;
+    endInsertRows();
+    if (mOfferedRows < allModelRows())
+        mMoreRows.start(0);
 }
 
 void IntervalTableModel::Clear()
@@ -96,7 +119,7 @@ void IntervalTableModel::Clear()
 
 int IntervalTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || mLayout.headers.isEmpty() ? 0 : mLayout.rows + 1;
+    return parent.isValid() ? 0 : mOfferedRows;
 }
 
 int IntervalTableModel::columnCount(const QModelIndex &parent) const

@@ -10,6 +10,13 @@
 // that has more of them than intervals. The model's own rows are the grid rows
 // from 1 on (model row m is grid row m + 1).
 //
+// A long table's rows are offered to its view a stretch at a time: the first
+// stretch when it is filled, the others between events (a table of up to
+// RowsWhole rows is offered whole). The view keeps an item
+// for each row it has (its row heading's), and a million of them made at once
+// hold the window; the cells are still read only when drawn. Rows(),
+// TextMatrix() and the copy and print that read them have every row at once.
+//
 // A row is flagged, and drawn light red, when its interval is left out by the
 // cut ranges or, while the overload column is shown, when the interval was
 // overloaded. Copying and printing ask IsRowFlagged (or the background of a
@@ -20,6 +27,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QStringList>
+#include <QTimer>
 #include <QtGlobal>
 #include <memory>
 #include <vector>
@@ -65,6 +73,10 @@ class IntervalTableModel : public QAbstractTableModel {
 public:
     // True on the cells of a flagged row.
     static constexpr int FlaggedRole = Qt::UserRole + 1;
+    // A table of up to RowsWhole rows is given to the view whole, a longer one
+    // RowsAtOnce rows at a time.
+    static constexpr int RowsWhole = 100000;
+    static constexpr int RowsAtOnce = 50000;
 
     explicit IntervalTableModel(QObject *parent = nullptr);
 
@@ -77,6 +89,8 @@ public:
     void Clear();
     // The log whose intervals it shows (none: nothing shown).
     const clsLog *ShownLog() const { return mLog.get(); }
+    // Whether the view has been given every row.
+    bool AllRowsOffered() const { return mOfferedRows == allModelRows(); }
 
     // The grid as the copy and print of the window address it (row 0 the headings).
     int Rows() const { return mLayout.rows + 2; }
@@ -94,6 +108,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    // The model rows of the table: the grid's rows from 1.
+    int allModelRows() const { return mLayout.headers.isEmpty() ? 0 : mLayout.rows + 1; }
+    // Gives the view the next stretch of rows.
+    void offerMoreRows();
     const LogInterval *IntervalOfRow(int row) const;
     QString ValueText(const LogInterval &record, const IntervalTableColumn &column) const;
     QString PeakText(int row, const IntervalTableColumn &column) const;
@@ -103,4 +121,6 @@ private:
     IntervalTableLayout mLayout;
     CutRangeSet mExclusions;
     bool mOverloadShown = false;
+    int mOfferedRows = 0;   // the model rows the view has been given
+    QTimer mMoreRows;
 };

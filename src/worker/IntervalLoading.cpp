@@ -3,6 +3,7 @@
 #include "clsThread.h"
 
 #include "AppError.h"
+#include "LargeBlocks.h"
 #include "basAcoustics.h"
 #include "basNumbers.h"
 #include "basShared.h"
@@ -442,7 +443,8 @@ bool clsThread::runLoading(Job job)
         if (job.iTo < job.iFr || job.iFr < 1)
             throw AppError(ErrSubscript);
         const qint64 size = qint64(job.iTo) - job.iFr + 1;
-        records.resize(std::size_t(size));
+        if (!MakeLarge(records, std::size_t(size), [this] { return stopRequested(); }))
+            throw JobCancelled();
         const auto progress = [this, size](qint64 index) {
             const qint32 counter = qint32(index + 1);
             emit ThreadLoadProgress(counter, float(double(counter) / double(size)));

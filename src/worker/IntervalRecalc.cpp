@@ -298,7 +298,10 @@ bool clsThread::runRecalculating(Job job)
     shared.setMode(request.iMode);
     // The records are the log's own, shared: the job works on a copy of them,
     // made here rather than on the log's thread, and lets go of the log's.
-    LogIntervalArray records = job.recalc.PrevLogIntervals.copy();
+    std::optional<LogIntervalArray> copied = job.recalc.PrevLogIntervals.copy([this] { return stopRequested(); });
+    if (!copied)
+        throw JobCancelled();
+    LogIntervalArray records = std::move(*copied);
     job.recalc.PrevLogIntervals = RecordSnapshot();
     ClearUpperVectorState();
     if (request.iCalcMode == 1 || request.iCalcMode == 3 || request.iCalcMode == 4) {

@@ -10,10 +10,15 @@
 #include <QXmlStreamReader>
 
 #include <cfloat>
+#include <cstddef>
 #include <cstdlib>
 #include <atomic>
 #include <functional>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -766,6 +771,60 @@ TEST_F(XmlLoad, ALoadAskedToStopEndsStopped)
     EXPECT_TRUE(loaded->ok());
     EXPECT_FALSE(loaded->outcome().stopped);
 }
+
+#ifdef __GLIBC__
+// A long document's nodes (gigabytes for a long log) are taken in blocks of its
+// own and go with it all at once: taken from the heap a page at a time, they
+// were freed a page at a time too, for seconds, which quitting while a long log
+// loaded waited for. A short document's nodes come from the heap as before; a
+// document loaded again, or that fails (and is read again to say where), lets go
+// of its blocks as well.
+TEST_F(XmlLoad, ALongDocumentsNodesAreKeptApartFromTheHeapAndGoWithIt)
+{
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return std::size_t(info.uordblks + info.hblkhd);
+    };
+    const QByteArray record = "<intvl><n>1</n><m>2</m></intvl>";
+    QByteArray bytes = "<?xml version=\"1.0\"?><log><intvls>";
+    int records = 0;
+    for (; bytes.size() < (qsizetype(12) << 20); ++records)
+        bytes += record;
+    const QString path = write("long.xml", bytes + "</intvls></log>");
+    const QString broken = write("broken.xml", bytes + "</intvls></lg>");
+
+    const std::size_t before = heapInUse();
+    XmlDocumentPtr doc = LoadXmlDocument(path);
+    ASSERT_TRUE(doc->ok()) << show(doc->outcome().description);
+    // The text parsed in place is the heap's; its ~1.2 million nodes, some 70 MB,
+    // are not.
+    EXPECT_LT(heapInUse(), before + std::size_t(bytes.size()) + (std::size_t(4) << 20)) << "the nodes came from the heap";
+    int read = 0;
+    for (pugi::xml_node n : doc->documentElement().child("intvls").children("intvl"))
+        read += GetTagString(n, "m") == QLatin1String("2") ? 1 : 0;
+    EXPECT_EQ(read, records);
+
+    // Loaded again in place of the first, then gone.
+    ASSERT_TRUE(doc->loadFile(path));
+    EXPECT_EQ(GetTagString(doc->documentElement().child("intvls").first_child(), "n"), QStringLiteral("1"));
+    doc.reset();
+    EXPECT_LT(heapInUse(), before + (std::size_t(1) << 20));
+
+    // A long document that fails says where, and leaves nothing behind.
+    doc = LoadXmlDocument(broken);
+    EXPECT_FALSE(doc->ok());
+    EXPECT_EQ(doc->outcome().status, pugi::status_end_element_mismatch);
+    EXPECT_EQ(doc->outcome().line, 1);
+    EXPECT_FALSE(doc->documentElement());
+    doc.reset();
+    EXPECT_LT(heapInUse(), before + (std::size_t(1) << 20));
+
+    // A short one keeps to the heap, and reads as ever.
+    const XmlDocumentPtr small = LoadXmlDocumentFromData("<r><n>7</n></r>");
+    ASSERT_TRUE(small->ok());
+    EXPECT_EQ(GetTagString(small->documentElement(), "n"), QStringLiteral("7"));
+}
+#endif
 
 TEST_F(XmlLoad, PositionOfAnErrorCountsCharactersNotBytes)
 {

@@ -8,6 +8,7 @@
 #include "DropTesting.h"
 #include "DurableFile.h"
 #include "DuringWait.h"
+#include "OffMainThread.h"
 #include "OrdinaryUser.h"
 
 #include "NodeDrag.h"
@@ -16,7 +17,10 @@
 #include "TextInstruments.h"
 #include "basHelp.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,11 +28,13 @@
 #include <QMimeData>
 #include <QTabBar>
 #include <QTableView>
+#include <QThread>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QUrl>
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -542,6 +548,45 @@ TEST_F(ShellTest, SaveWritesOnlyWhatChangedAndSaveAsAlwaysAsks)
     EXPECT_EQ(script.fileDialogs.size(), 1);
     EXPECT_FALSE(openFile(1)->IsChanged());
     EXPECT_TRUE(readBytes(copy).contains("(edited)"));
+}
+
+// A long file takes seconds to write, and the windows take no clicks or keys
+// meanwhile: the pointer is the wait cursor and the status bar names the file
+// being saved for as long as the save runs (the main window's timer, armed by
+// the open, fires meanwhile and clears the panels), and neither stays after.
+TEST_F(ShellTest, ASaveSaysThatTheProgramIsBusyUntilItEnds)
+{
+    mdiMain &main = shownMain();
+    const QString path = writeDataFile(QStringLiteral("site.xml"));
+    ASSERT_TRUE(main.OpenFile(path, true));
+    selectNode(QStringLiteral("F1"));
+    change(*openFile(1));
+    QLabel *process = main.StatusPanel(QStringLiteral("Process"));
+    ASSERT_NE(process, nullptr);
+
+    // The writing of the file waits until the window has been looked at.
+    std::atomic<bool> seen{false};
+    SetOffMainThreadWorkHook([&seen] {
+        const QDeadlineTimer deadline(kWaitMs);
+        while (!seen && !deadline.hasExpired())
+            QThread::msleep(1);
+    });
+    const auto unhook = qScopeGuard([] { SetOffMainThreadWorkHook({}); });
+    std::optional<Qt::CursorShape> cursor;
+    QString shown;
+    DuringWait look([] { return true; }, [&] {
+        if (const QCursor *c = QApplication::overrideCursor())
+            cursor = c->shape();
+        shown = process->text();
+        seen = true;
+    });
+    main.mnuFile(6)->trigger();
+    ASSERT_TRUE(look.done()) << "the save let no events run";
+    EXPECT_EQ(cursor, Qt::WaitCursor);
+    EXPECT_EQ(shown, QStringLiteral("Saving site.xml..."));
+    EXPECT_FALSE(openFile(1)->IsChanged()) << "the file was not saved";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor stayed";
+    EXPECT_EQ(process->text(), QString());
 }
 
 // A file is saved over the file of another open file only after that one is

@@ -11,6 +11,7 @@
 #include "clsPeak.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QRadioButton>
 #include <QStandardItemModel>
 
@@ -222,6 +223,36 @@ TEST_F(IntervalTableTest, CellsAreReadFromTheStoreWhenDrawn)
     EXPECT_EQ(table(w).TextMatrix(4, 1), QString());
     const QImage shot = w.grdTable->grab().toImage();
     EXPECT_FALSE(shot.isNull());
+}
+
+// A long log's table gives the grid its rows a stretch at a time, the others
+// between events: the grid keeps an item for each row it has, and a million made
+// at once held the window. The model answers for every row at once all the same
+// (copying and printing read it so), and the grid has them all soon after.
+TEST_F(IntervalTableTest, ALongTableGivesTheGridItsRowsAStretchAtATime)
+{
+    auto l = log(clsLog::modeBroadband(), QStringLiteral("Hall"));
+    plotOnInterval(*l, 1, {P::eLeq});
+    const int intervals = IntervalTableModel::RowsWhole + IntervalTableModel::RowsAtOnce + 10;
+    l->LogIntervals.setArraySize(intervals);
+    l->LogIntervals.Record(1).mObjLeqA.set(0, 50.0);
+    l->LogIntervals.Record(intervals).mObjLeqA.set(0, 61.5);
+    frmExplorer &w = open({dataSet(QStringLiteral("TK120"), {l})}, l);
+    clickTab(w, 1);
+
+    const IntervalTableModel &m = table(w);
+    const QAbstractItemModel *grid = w.grdTable->model();
+    EXPECT_LT(grid->rowCount(), intervals + 1) << "every row was given to the grid at once";
+    EXPECT_GE(grid->rowCount(), IntervalTableModel::RowsAtOnce);
+    EXPECT_EQ(w.grdTable->verticalHeader()->count(), grid->rowCount());
+    EXPECT_EQ(row(w, 2)[1], QStringLiteral("50.0"));
+    EXPECT_EQ(m.Rows(), intervals + 2);
+    EXPECT_EQ(m.TextMatrix(intervals + 1, 1), QStringLiteral("61.5")) << "the last row, before the grid has it";
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->rowCount() == intervals + 1; }));
+    EXPECT_TRUE(m.AllRowsOffered());
+    EXPECT_EQ(w.grdTable->verticalHeader()->count(), intervals + 1);
+    EXPECT_EQ(row(w, intervals + 1)[1], QStringLiteral("61.5"));
 }
 
 TEST_F(IntervalTableTest, ColumnsAreSpreadOverTheGridsWidth)
