@@ -157,6 +157,9 @@ void clsInsData::RecalcValues(bool bFromAcquire)
                 // (and save the display choices of) less than it did when saved.
                 if (!bFromAcquire && log.UsesCompactLayout())
                     log.WorkOutWhatTheCompactLayoutLeavesOut();
+                // No layout holds the TWA: it comes from the dose the log holds,
+                // or a log opened without a recalculation shows it blank.
+                log.WorkOutWhatNoFileHolds();
                 if (!log.IntervalsToLoad)
                     log.SetPlottableValues();
             }

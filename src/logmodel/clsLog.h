@@ -384,6 +384,9 @@ public:
     // over the measured time, channel B's values from its levels), from what it
     // holds, without recalculating it.
     void WorkOutWhatTheCompactLayoutLeavesOut();
+    // Works out what no file holds of what a recalculation works out (the TWA,
+    // from the dose over the exposure time), for a log opened without one.
+    void WorkOutWhatNoFileHolds();
     // A reader's error with the log and the field it was reading named in its
     // description ("6: Overflow (log "Site A", field "sdt")").
     static AppError FieldError(const AppError &error, const QString &logName, const QString &field);

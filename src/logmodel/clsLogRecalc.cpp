@@ -374,6 +374,11 @@ void clsLog::WorkOutWhatTheCompactLayoutLeavesOut()
     }
 }
 
+void clsLog::WorkOutWhatNoFileHolds()
+{
+    mObjTWACumA.setCalcValue(worked(CalcTWACumA()));
+}
+
 void clsLog::TakeDoseMeterLepdFromLevel()
 {
     if (!IsOldDoseMeter())

@@ -263,3 +263,74 @@ TEST_F(KeptValuesJourney, AHandHeldMetersLogOfAnOlderFirmwareKeepsItsAverageAndR
     EXPECT_EQ(w.mObjLog()->Region, QStringLiteral("OSHA"));
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }
+
+// A hand-held meter's log of a newer firmware is saved in the compact layout,
+// which leaves out what a recalculation works out again from the intervals (the
+// dose and LEP,d over the other time, Ltm, the times of the extremes). Opened
+// again with "recalculate on open" off (Tools > Settings), the log shows what it
+// showed when it was saved, not those values blank.
+//
+// By hand (exposure time 8 h; two hours measured, LAeq 96.99 dB): LEP,d over
+// the exposure time 96.99 dB, over the measured time 96.99 + 10 lg(2/8) =
+// 90.97 dB; the dose over the exposure time is 4 times that over the measured.
+TEST_F(KeptValuesJourney, AHandHeldMetersCompactLogOpensWithItsValuesWithoutARecalculationOnOpen)
+{
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/newer.xml")),
+                                       {handHeld(twoHours(QStringLiteral("Shift")), 1.5f)});
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    // LAeq, LEP,d over the exposure and the measured time, Dose %(ET) and (MT),
+    // TWA, as the summary panel shows them.
+    const auto panels = [&w] {
+        clickTab(w, eTabCumulativeData);
+        QStringList texts;
+        for (const ControlArray<QLabel> *labels :
+             {&w.lblLeqA, &w.lblLepdETA, &w.lblLepdMTA, &w.lblDoseETA, &w.lblDoseMTA, &w.lblTWA}) {
+            QString text;
+            labels->forEach([&text](QLabel *label) {
+                if (text.isEmpty() && label->isVisible())
+                    text = label->text();
+            });
+            texts << text;
+        }
+        return texts;
+    };
+
+    // Opened (and so recalculated), then saved under another name (File > Save
+    // As): the values as worked out.
+    script.fileNames = {path};
+    main.mnuFile(1)->trigger();
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+    ASSERT_NE(w.mObjLog(), nullptr);
+    ASSERT_TRUE(w.mObjLog()->UsesCompactLayout());
+    // Force Recalc from the log tab's popup once its intervals are in: the log
+    // is worked out from them, and saved as such.
+    main.EnableMenusAndButtons(MenuCode::TabPopup);
+    main.mnuTabC(17)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.mObjLog()->IntervalsRecalculating, 20000);
+    const QStringList worked = panels();
+    EXPECT_EQ(worked.mid(0, 3), (QStringList{"97.0", "97.0", "91.0"}));
+    const double doseET = worked.value(3).toDouble(), doseMT = worked.value(4).toDouble();
+    EXPECT_GT(doseMT, 0.0);
+    EXPECT_NEAR(doseET, 4.0 * doseMT, 1.0);
+    EXPECT_EQ(worked.value(5), QStringLiteral("97.0"));
+    const QString saved = home.filePath(QStringLiteral("Documents/newer saved.xml"));
+    script.fileNames = {saved};
+    clickNode(w, FileNodeKey(gColFiles.item(1)->FileId));
+    main.mnuFile(7)->trigger();
+    const QByteArray text = readBytes(saved);
+    ASSERT_TRUE(text.contains("<calc>-1</calc>")) << "saved as fully calculated";
+    ASSERT_FALSE(text.contains("<mlex>")) << "the compact layout leaves it out";
+
+    // Closed, and opened again without a recalculation on open.
+    Options().RecalcOnOpen = false;
+    const auto reopened = closeAndOpenAgain(main, w, gColFiles.item(1));
+    Options().RecalcOnOpen = true;
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->FileName, saved);
+    openLog(w, logKey(*reopened));
+    ASSERT_NE(w.mObjLog(), nullptr);
+    EXPECT_EQ(panels(), worked);
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
