@@ -387,6 +387,9 @@ public:
     // Works out what no file holds of what a recalculation works out (the TWA,
     // from the dose over the exposure time), for a log opened without one.
     void WorkOutWhatNoFileHolds();
+    // Channel B's LEP,d, LE, Pa²h and doses from its levels, as a recalculation
+    // works them out (a Brevan meter gives none over the exposure time).
+    void WorkOutChannelBFromItsLevels();
     // A reader's error with the log and the field it was reading named in its
     // description ("6: Overflow (log "Site A", field "sdt")").
     static AppError FieldError(const AppError &error, const QString &logName, const QString &field);

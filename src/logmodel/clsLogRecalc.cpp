@@ -362,16 +362,21 @@ void clsLog::WorkOutWhatTheCompactLayoutLeavesOut()
     if (!KeepBrevanMachineValues() || mDoseETCumA.CalcValue() == 0)
         mDoseETCumA.setCalcValue(worked(CalcDose(true, true)));
     mLepdMTCumA.setCalcValue(worked(CalcLepd(true, false)));
-    if (IsChannelBOn) {
-        const bool brevan = IsBrevanMeter();
-        LepdETCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, true)));
-        LepdMTCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, false)));
-        SELCumB.setCalcValue(worked(CalcSEL(false)));
-        Pa2hCumB.setCalcValue(worked(CalcPa2h(false)));
-        DoseMTCumB.setCalcValue(worked(CalcDose(false, false)));
-        DoseETCumB.setCalcValue(worked(brevan ? 0.0f : CalcDose(false, true)));
-        DoseHourB.setCalcValue(worked(brevan ? 0.0f : CalcDoseHour(false)));
-    }
+    WorkOutChannelBFromItsLevels();
+}
+
+void clsLog::WorkOutChannelBFromItsLevels()
+{
+    if (!IsChannelBOn)
+        return;
+    const bool brevan = IsBrevanMeter();
+    LepdETCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, true)));
+    LepdMTCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, false)));
+    SELCumB.setCalcValue(worked(CalcSEL(false)));
+    Pa2hCumB.setCalcValue(worked(CalcPa2h(false)));
+    DoseMTCumB.setCalcValue(worked(CalcDose(false, false)));
+    DoseETCumB.setCalcValue(worked(brevan ? 0.0f : CalcDose(false, true)));
+    DoseHourB.setCalcValue(worked(brevan ? 0.0f : CalcDoseHour(false)));
 }
 
 void clsLog::WorkOutWhatNoFileHolds()
@@ -413,16 +418,7 @@ void clsLog::CompleteRecalcProcess()
         mDoseHourA.setCalcValue(worked(CalcDoseHour(true)));
     mObjTWACumA.setCalcValue(worked(CalcTWACumA()));
 
-    if (IsChannelBOn) {
-        const bool brevan = IsBrevanMeter();
-        LepdETCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, true)));
-        LepdMTCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, false)));
-        SELCumB.setCalcValue(worked(CalcSEL(false)));
-        Pa2hCumB.setCalcValue(worked(CalcPa2h(false)));
-        DoseMTCumB.setCalcValue(worked(CalcDose(false, false)));
-        DoseETCumB.setCalcValue(worked(brevan ? 0.0f : CalcDose(false, true)));
-        DoseHourB.setCalcValue(worked(brevan ? 0.0f : CalcDoseHour(false)));
-    }
+    WorkOutChannelBFromItsLevels();
     if (mLngCalcMode == 3 || mLngCalcMode == 4)
         SetPlottableValues();
     // Only a recalculation that had the intervals worked them out: one made while

@@ -6,6 +6,7 @@
 // whatever layout its firmware gives it in the file.
 
 #include "JourneyTesting.h"
+#include "TwoHoursLog.h"
 
 #include "NodeDrag.h"
 
@@ -16,40 +17,10 @@ using namespace journey;
 
 namespace {
 
-// A hand-held meter's two hours of one-minute intervals from 08:00 on 4 March
-// 2024: the first hour at 100 dB, the second at 70 dB. The meter gave the whole
-// log's L10 100.5 dB and L90 70.5 dB, Ltm 3 103.0 dB, Ltm 5 104.0 dB and its
-// LAvg 95.0 dB.
-//
-// By hand: the whole log's LAeq is 10 lg((10^10 + 10^7) / 2) = 96.99 dB; with
-// the first hour left out it is the second hour's 70.0 dB, and the meter's
-// values of both hours say nothing of that hour alone.
-std::shared_ptr<clsLog> twoHours(const QString &name)
+// The journeys' two hours (TwoHoursLog.h), of a meter of the OSHA region.
+std::shared_ptr<clsLog> twoHoursOfARegion(const QString &name)
 {
-    auto log = surveyLog(clsLog::modeBroadband(), name, 120);
-    for (int i = 1; i <= 120; ++i) {
-        LogInterval &r = log->LogIntervals.Record(i);
-        const double leq = i <= 60 ? 100.0 : 70.0;
-        for (auto [values, asRead, level] : {std::tuple{&r.mObjLeqA, &r.mObjLeqAv, leq},
-                                             std::tuple{&r.mObjLminA, &r.mObjLminAv, leq - 4.0},
-                                             std::tuple{&r.mObjLmaxA, &r.mObjLmaxAv, leq + 4.0}}) {
-            values->set(0, level);
-            asRead->set(0, level);
-        }
-        r.PeakA = r.PeakAv = leq + 18.0;
-    }
-    log->LeqCumA(0).setValue(96.99f);
-    log->LminCumA(0).setValue(66.0f);
-    log->LmaxCumA(0).setValue(104.0f);
-    log->PeakCumA().setValue(118.0f);
-    log->IsLnNumbersOn = true;
-    log->setLnNumberA(1, 10);
-    log->setLnNumberA(2, 90);
-    log->LnCumA(1, 0).setValue(100.5f);
-    log->LnCumA(2, 0).setValue(70.5f);
-    log->Ltm3CumA().setValue(103.0f);
-    log->Ltm5CumA().setValue(104.0f);
-    log->LAvgCumA().setValue(95.0f);
+    auto log = twoHours(name);
     log->Region = QStringLiteral("OSHA");
     return log;
 }
@@ -118,7 +89,7 @@ protected:
 TEST_F(KeptValuesJourney, ALogPastedWithARangeLeftOutShowsWhatItsSourceShows)
 {
     const QString source = writeDataFile(home.filePath(QStringLiteral("Documents/shift.xml")),
-                                         {handHeld(twoHours(QStringLiteral("Shift")), 1.05f)});
+                                         {handHeld(twoHoursOfARegion(QStringLiteral("Shift")), 1.05f)});
     using Put = void (*)(mdiMain &, frmExplorer &, const QString &node, const QString &onto);
     const auto paste = [](mdiMain &main, frmExplorer &w, const QString &node, const QString &onto) {
         clickNode(w, node);
@@ -219,7 +190,7 @@ TEST_F(KeptValuesJourney, ALogPastedWithARangeLeftOutShowsWhatItsSourceShows)
 TEST_F(KeptValuesJourney, AHandHeldMetersLogOfAnOlderFirmwareKeepsItsAverageAndRegionThroughASave)
 {
     const QString path = home.filePath(QStringLiteral("Documents/older.xml"));
-    writeDataFile(path, {handHeld(twoHours(QStringLiteral("Shift")), 1.5f)});
+    writeDataFile(path, {handHeld(twoHoursOfARegion(QStringLiteral("Shift")), 1.5f)});
     QByteArray bytes = readBytes(path);
     ASSERT_TRUE(bytes.contains("instrument-firmware=\"1.5\""));
     bytes.replace("instrument-firmware=\"1.5\"", "instrument-firmware=\"1.05\"");
@@ -276,7 +247,7 @@ TEST_F(KeptValuesJourney, AHandHeldMetersLogOfAnOlderFirmwareKeepsItsAverageAndR
 TEST_F(KeptValuesJourney, AHandHeldMetersCompactLogOpensWithItsValuesWithoutARecalculationOnOpen)
 {
     const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/newer.xml")),
-                                       {handHeld(twoHours(QStringLiteral("Shift")), 1.5f)});
+                                       {handHeld(twoHoursOfARegion(QStringLiteral("Shift")), 1.5f)});
     mdiMain &main = start();
     frmExplorer &w = explorer(main);
     // LAeq, LEP,d over the exposure and the measured time, Dose %(ET) and (MT),
