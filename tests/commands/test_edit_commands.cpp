@@ -323,10 +323,7 @@ TEST_F(EditCommandsTest, ACopyOrMoveOfALogBeingRecalculatedHoldsTheRecalculatedV
         ASSERT_EQ(calls.size(), 1u);
         CumulativeResults answer;
         answer.PeakCumA = 123;
-        QTimer::singleShot(200, calls[0].worker,
-                           [worker = calls[0].worker, records = calls[0].recalc.PrevLogIntervals.copy(), answer] {
-                               worker->emitRecalcResults(records, answer);
-                           });
+        FakeIntervalWorker::answerRecalcLater(calls[0], 200, answer);
 
         c.paste(main, w);
         EXPECT_TRUE(waitUntil([] { return NoLogsBusy(gColFiles); }));

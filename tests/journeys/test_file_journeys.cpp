@@ -404,10 +404,7 @@ TEST_P(RecalculationThenClose, TheCloseWaitsForTheAnswerThenAsksAndSavesItsValue
     ASSERT_EQ(calls.size(), 1u);
     CumulativeResults answer;
     answer.PeakCumA = peakAfter;
-    QTimer::singleShot(300, calls[0].worker,
-                       [worker = calls[0].worker, records = calls[0].recalc.PrevLogIntervals.copy(), answer] {
-                           worker->emitRecalcResults(records, answer);
-                       });
+    FakeIntervalWorker::answerRecalcLater(calls[0], 300, answer);
 
     script.answers = {AnswerYes};
     command.run(main);

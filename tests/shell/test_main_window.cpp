@@ -396,10 +396,7 @@ TEST_F(ShellTest, ASaveStartedByQuittingWaitsForTheRecalculation)
     ASSERT_EQ(calls.size(), 1u);
     CumulativeResults answer;
     answer.LeqCumA = {95};
-    QTimer::singleShot(0, calls[0].worker,
-                       [worker = calls[0].worker, records = calls[0].recalc.PrevLogIntervals.copy(), answer] {
-                           worker->emitRecalcResults(records, answer);
-                       });
+    FakeIntervalWorker::answerRecalcLater(calls[0], 0, answer);
 
     ASSERT_TRUE(openFile(1)->IsChanged());
     script.answers = {AnswerYes};
@@ -615,10 +612,7 @@ TEST_F(ShellTest, TheEndOfTheSessionWaitsForARecalculationBeforeLookingForChange
     ASSERT_EQ(calls.size(), 1u);
     CumulativeResults answer;
     answer.PeakCumA = 123;
-    QTimer::singleShot(200, calls[0].worker,
-                       [worker = calls[0].worker, records = calls[0].recalc.PrevLogIntervals.copy(), answer] {
-                           worker->emitRecalcResults(records, answer);
-                       });
+    FakeIntervalWorker::answerRecalcLater(calls[0], 200, answer);
 
     script.answers = {AnswerYes};
     ScriptedSessionEnd request(true);

@@ -1,5 +1,7 @@
 #include "FakeIntervalWorker.h"
 
+#include <QTimer>
+
 namespace {
 int gAlive = 0;
 }
@@ -113,4 +115,12 @@ IntervalWorkerFactory FakeIntervalWorker::factory()
 IntervalWorkerFactory FakeIntervalWorker::failingFactory()
 {
     return [] { return IntervalWorkerPtr(); };
+}
+
+void FakeIntervalWorker::answerRecalcLater(const Call &call, int delayMs, const CumulativeResults &cumulative)
+{
+    QTimer::singleShot(delayMs, call.worker,
+                       [worker = call.worker, records = call.recalc.PrevLogIntervals.copy(), cumulative] {
+                           worker->emitRecalcResults(records, cumulative);
+                       });
 }

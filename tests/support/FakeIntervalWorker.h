@@ -54,6 +54,10 @@ public:
     void emitLoadResults(const LogIntervalArray &intervals, qint32 iFr, qint32 iTo);
     void emitRecalcResults(const LogIntervalArray &intervals, const CumulativeResults &cumulative);
     void emitError(qint32 errNo, const QString &description, qint16 line = 0);
+    // Answers a recalculation call late, as a long log's worker does: after
+    // delayMs of events, with the call's own records and the cumulative values
+    // given (not at all once the worker is gone).
+    static void answerRecalcLater(const Call &call, int delayMs, const CumulativeResults &cumulative);
 
     // Every job call of every fake worker, in call order.
     static std::vector<Call> &calls();
