@@ -459,7 +459,6 @@ TEST_F(SerialLinkTest, AReplyBeyondWhatItCanHoldEndsTheCommand)
         EXPECT_EQ(SendCommand("00", false, 3, 0, most), c.expected);
         sim.chatter({}, 0);
         EXPECT_TRUE(shell.messages.isEmpty()) << "no retry question";
-        EXPECT_EQ(sim.requestCount(), 1);
         EXPECT_TRUE(Comm().isOpen());
         // The trickle stopped well short of the bytes the reply may hold.
         if (c.chatterEveryMs > 0) {
@@ -471,6 +470,9 @@ TEST_F(SerialLinkTest, AReplyBeyondWhatItCanHoldEndsTheCommand)
         // What the instrument still had on its way goes before the next command.
         for (int i = 0; i < 1000 && !sim.waitUntilIdle(5); ++i)
             Comm().discardWaiting();
+        // One command, never sent again; counted once the instrument is idle, as
+        // a flood can end the command before the instrument has taken it in.
+        EXPECT_EQ(sim.requestCount(), 1);
         sim.setResponder(SimulatedInstrument::fixedReply("NEXT"));
         EXPECT_EQ(SendCommand("00", false, 3, 0, most), "NEXT");
     }
