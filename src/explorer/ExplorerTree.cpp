@@ -13,29 +13,67 @@
 
 namespace {
 
-// Hands the typed label to the tree's afterLabelEdit instead of writing it.
+// Hands the typed label to the tree's afterLabelEdit instead of writing it. Each
+// editor keeps what its edit was opened on, and ends once: an editor that Qt
+// commits again (a rebuilt tree, a moved selection, a lost focus after Enter)
+// hands nothing more over.
 class LabelDelegate : public QStyledItemDelegate {
 public:
     explicit LabelDelegate(ExplorerTree *tree) : QStyledItemDelegate(tree), mTree(tree) {}
 
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (!editor)
+            return nullptr;
+        QTreeWidgetItem *item = mTree->itemFromIndex(index);
+        Edit edit;
+        if (item && mTree->labelEditStart)
+            edit.opened = mTree->labelEditStart(item);
+        else
+            edit.opened.text = index.data(Qt::DisplayRole).toString();
+        mEdits.insert(editor, edit);
+        connect(editor, &QObject::destroyed, const_cast<LabelDelegate *>(this),
+                [this, editor] { mEdits.remove(editor); });
+        return editor;
+    }
+
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::setEditorData(editor, index);
-        QTreeWidgetItem *item = mTree->itemFromIndex(index);
-        if (item && mTree->labelEditText)
-            editor->setProperty("text", mTree->labelEditText(item));
+        // The editor starts with the text its edit opened with; a change of the
+        // node's data while it is open leaves what is being typed alone.
+        const auto edit = mEdits.find(editor);
+        if (edit == mEdits.end()) {
+            QStyledItemDelegate::setEditorData(editor, index);
+            return;
+        }
+        if (edit->filled)
+            return;
+        edit->filled = true;
+        editor->setProperty("text", edit->opened.text);
     }
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
+        const auto edit = mEdits.find(editor);
+        if (edit == mEdits.end() || edit->ended)
+            return;
+        edit->ended = true;
+        const ExplorerTree::LabelEdit opened = edit->opened;
         QTreeWidgetItem *item = mTree->itemFromIndex(index);
         const QString text = editor->property("text").toString();
-        if (!item || !mTree->afterLabelEdit || mTree->afterLabelEdit(item, text))
+        if (!item || !mTree->afterLabelEdit || mTree->afterLabelEdit(item, opened, text))
             QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 private:
+    struct Edit {
+        ExplorerTree::LabelEdit opened;
+        bool filled = false;
+        bool ended = false;
+    };
     ExplorerTree *mTree;
+    mutable QHash<const QWidget *, Edit> mEdits;
 };
 
 } // namespace
@@ -173,8 +211,12 @@ void ExplorerTree::SetDropHighlight(QTreeWidgetItem *node)
 
 bool ExplorerTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
-    // Only the label edits ask the window; other triggers (none here) pass.
-    if (trigger != QAbstractItemView::NoEditTriggers && beforeLabelEdit && !beforeLabelEdit())
+    // Only the label edits ask the window. A new current node is no edit here,
+    // but Qt learns from it that a rename a second click began on the node before
+    // is off (it would open on the new node once the double-click time is over,
+    // the old one perhaps deleted meanwhile): it always passes.
+    if (trigger != QAbstractItemView::NoEditTriggers && trigger != QAbstractItemView::CurrentChanged
+        && beforeLabelEdit && !beforeLabelEdit())
         return false;
     return QTreeWidget::edit(index, trigger, event);
 }

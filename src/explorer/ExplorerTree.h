@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTreeWidget>
 #include <functional>
+#include <memory>
 
 class ExplorerTree : public QTreeWidget {
     Q_OBJECT
@@ -36,13 +37,22 @@ public:
     // Starts editing the selected node's label, when the window allows it.
     void StartLabelEdit();
 
+    // What an edit of a label was opened on: the text it started with and the
+    // object its node named then (none when the window names none). The edit
+    // keeps them whatever happens to the tree and the objects meanwhile.
+    struct LabelEdit {
+        QString text;
+        std::weak_ptr<const void> object;
+    };
+
     // Asked before an edit starts: True lets it start.
     std::function<bool()> beforeLabelEdit;
-    // The text an edit of the node starts with (unset: the node's caption).
-    std::function<QString(QTreeWidgetItem *item)> labelEditText;
-    // Asked with the typed text when an edit ends: True keeps the text as the
-    // label; False leaves the label as the handler made it.
-    std::function<bool(QTreeWidgetItem *item, const QString &newString)> afterLabelEdit;
+    // Asked as an edit opens: its text and object (unset: the node's caption, no object).
+    std::function<LabelEdit(QTreeWidgetItem *item)> labelEditStart;
+    // Asked once, when the edit ends, with what it was opened on and the text
+    // in the editor then: True keeps the text as the label; False leaves the
+    // label as the handler made it.
+    std::function<bool(QTreeWidgetItem *item, const LabelEdit &opened, const QString &newString)> afterLabelEdit;
 
     // A key pressed on the tree (before the tree's own handling).
     std::function<void(int key)> keyDown;

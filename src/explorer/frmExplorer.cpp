@@ -102,9 +102,10 @@ void frmExplorer::Form_Load()
 void frmExplorer::ConnectControls()
 {
     tvwTreeView->beforeLabelEdit = [this] { return tvwTreeView_BeforeLabelEdit(); };
-    tvwTreeView->labelEditText = [this](QTreeWidgetItem *node) { return tvwTreeView_LabelEditText(node); };
-    tvwTreeView->afterLabelEdit = [this](QTreeWidgetItem *node, const QString &text) {
-        return tvwTreeView_AfterLabelEdit(node, text);
+    tvwTreeView->labelEditStart = [this](QTreeWidgetItem *node) { return tvwTreeView_LabelEditStart(node); };
+    tvwTreeView->afterLabelEdit = [this](QTreeWidgetItem *node, const ExplorerTree::LabelEdit &opened,
+                                         const QString &text) {
+        return tvwTreeView_AfterLabelEdit(node, opened, text);
     };
     tvwTreeView->keyDown = [this](int key) { tvwTreeView_KeyDown(key); };
     ConnectNodeDragging();

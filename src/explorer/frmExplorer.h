@@ -204,10 +204,12 @@ private:
     QString DataSetNodeText(const clsInsData &objInsData, const clsFile &objFile) const;
     void tvwTreeView_KeyDown(int KeyCode);
     bool tvwTreeView_BeforeLabelEdit();
-    // What an edit of a node's label starts with: a data set's name without the
-    // serial (and file) its caption adds, any other node's caption.
-    QString tvwTreeView_LabelEditText(QTreeWidgetItem *node) const;
-    bool tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const QString &NewString);
+    // What an edit of a node's label is opened on: the object the node names and
+    // its name as the tree shows it (a data set's without the serial, and file,
+    // its caption adds), which the edit starts with.
+    ExplorerTree::LabelEdit tvwTreeView_LabelEditStart(QTreeWidgetItem *node) const;
+    bool tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const ExplorerTree::LabelEdit &opened,
+                                    const QString &NewString);
     void RebuildExplorerTrees();
     // After a rename in this tree: every window shows the new name.
     void ShowNewNamesEverywhere();

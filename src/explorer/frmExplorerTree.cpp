@@ -66,6 +66,31 @@ QTreeWidgetItem *addNode(ExplorerTree *tree, QTreeWidgetItem *parent, const QStr
     return node;
 }
 
+// The object a node names and its name as the tree shows it: a file's name
+// without its folder, a data set's name without the serial (and file) its
+// caption adds, a log's name; none for a log list, or for a node whose object
+// has gone.
+struct NamedObject {
+    std::shared_ptr<const void> object;
+    QString name;
+};
+
+NamedObject NamedObjectOfNode(const QString &key)
+{
+    bool complete = false;
+    const NodeObjects found = FindNodeObjects(key, &complete);
+    if (!complete)
+        return {};
+    const QChar tag = NodeKeyTag(key);
+    if (tag == NodeTag::File && found.file)
+        return {found.file, found.file->ShortenedFileName()};
+    if (tag == NodeTag::DataSet && found.dataSet)
+        return {found.dataSet, ShownName(found.dataSet->NameX)};
+    if (IsLogNodeKey(key) && found.log)
+        return {found.log, ShownName(found.log->Name)};
+    return {};
+}
+
 } // namespace
 
 int FileTreeGroup(const clsFile &file)
@@ -422,21 +447,16 @@ bool frmExplorer::tvwTreeView_BeforeLabelEdit()
     return IsNodeEditable();
 }
 
-QString frmExplorer::tvwTreeView_LabelEditText(QTreeWidgetItem *node) const
+ExplorerTree::LabelEdit frmExplorer::tvwTreeView_LabelEditStart(QTreeWidgetItem *node) const
 {
-    const QString k = ExplorerTree::Key(node);
-    if (NodeKeyTag(k) == NodeTag::DataSet) {
-        // The caption's serial is not part of the name: typed back, it would
-        // become part of it, and the caption would show the serial twice.
-        bool complete = false;
-        const NodeObjects found = FindNodeObjects(k, &complete);
-        if (complete && found.dataSet)
-            return ShownName(found.dataSet->NameX);
-    }
-    return node ? node->text(0) : QString();
+    const NamedObject named = NamedObjectOfNode(ExplorerTree::Key(node));
+    if (!named.object)
+        return {node ? node->text(0) : QString(), {}};
+    return {named.name, named.object};
 }
 
-bool frmExplorer::tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const QString &NewString)
+bool frmExplorer::tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const ExplorerTree::LabelEdit &opened,
+                                             const QString &NewString)
 {
     // The text belongs to the node it was typed on, which is no longer the
     // selected one when a selection moved by the program (Find selecting what it
@@ -446,14 +466,16 @@ bool frmExplorer::tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const QStrin
         return false;
     const QString k = ExplorerTree::Key(node);
     const QChar t = NodeKeyTag(k);
-    bool complete = false;
-    const NodeObjects found = FindNodeObjects(k, &complete);
-    if (!complete)
-        return false;   // gone meanwhile: the old label stays
-    // Nothing typed: the name stays as it is, whole even where it was too long to
-    // show.
-    if (t != NodeTag::File && NewString == tvwTreeView_LabelEditText(node))
+    // The edit renames the object it was opened on, and only while that object
+    // bears the name the edit started from: an edit left open while its object
+    // was closed, deleted or moved (its key may name another object now), or
+    // renamed (in another window), ends when the trees are rebuilt, and must not
+    // take the old name back to it. Nothing typed leaves the name as it is,
+    // whole even where it was too long to show.
+    const NamedObject now = NamedObjectOfNode(k);
+    if (!now.object || now.object != opened.object.lock() || now.name != opened.text || NewString == opened.text)
         return false;
+    const NodeObjects found = FindNodeObjects(k);
 
     if (t == NodeTag::File) {
         const QString before = found.file->FileName;
