@@ -15,6 +15,7 @@
 //     file as it was, its XML text byte for byte;
 //   - a file, data set or log that no tree shows any more has gone from memory,
 //     and no window holds it;
+//   - every open file with a path is on disk under the name the program holds;
 //   - every place on show that shows a cumulative value of a window's log shows
 //     the same text for it;
 //   - the values one log shows agree with each other: its Dose %(ET) is its
@@ -263,6 +264,7 @@ protected:
     static DataSnapshot snapshotData();
     QString checkDataUnchanged(const DataSnapshot &before, int since, int step);
     QString checkRemovedObjectsFreed(mdiMain &main);
+    static QString checkOpenFilesOnDisk();
     QString checkOneTextPerValue(mdiMain &main);
     QString checkValuesAgree(mdiMain &main);
     static QString checkRowOfLog(const frmExplorer &w, const clsLog &log);
@@ -1163,6 +1165,18 @@ QString RandomJourney::checkRemovedObjectsFreed(mdiMain &main)
     return QString();
 }
 
+// The program and the disk agree on every open file's name: a file with a
+// path (not one just downloaded, which has none yet) is on disk under it.
+QString RandomJourney::checkOpenFilesOnDisk()
+{
+    for (const auto &f : gColFiles) {
+        const clsFile &file = *f.item;
+        if (!file.JustAcquired() && !QFileInfo(file.FileName).isFile())
+            return QStringLiteral("the open file \"%1\" is not on disk under that name").arg(file.FileName);
+    }
+    return QString();
+}
+
 // The places on show of each Explorer window (the cumulative data tab, the
 // compact panels, the Full Log note) show one text for each value of its log.
 QString RandomJourney::checkOneTextPerValue(mdiMain &main)
@@ -1474,6 +1488,8 @@ QString RandomJourney::run(quint32 seed, int steps, bool withValueSteps)
         }
         if (failure.isEmpty())
             failure = checkRemovedObjectsFreed(main);
+        if (failure.isEmpty())
+            failure = checkOpenFilesOnDisk();
         if (failure.isEmpty() && settled(main))
             failure = checkOneTextPerValue(main);
         if (failure.isEmpty() && settled(main))
