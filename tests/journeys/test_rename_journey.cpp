@@ -89,11 +89,10 @@ const LeftOpenCase kLeftOpenCases[] = {
 class EditLeftOpen : public RenameJourney, public ::testing::WithParamInterface<LeftOpenCase> {};
 
 // A second click on the selected node starts a rename once the double-click
-// time is over. With no window of the program active (the user has turned to
-// another program; the offscreen desktop of these tests also leaves none active
-// once a dialog has closed), the editor never has the keyboard, so nothing ends
-// the edit as the user goes on: it stays open, untouched, until the trees are
-// rebuilt. The user opens a new Explorer window and renames the same object
+// time is over. While another program's window has the keyboard (as on the
+// offscreen desktop of these tests, where no window of the program is active
+// once a dialog has closed), the editor never gets it, so nothing ends the edit
+// as the user goes on: it stays open, untouched, until the trees are rebuilt. The user opens a new Explorer window and renames the same object
 // there with F2, or closes its file there. That rename is the only one: the
 // edit left open ends without renaming anything, every tree shows the new name,
 // and the file on disk bears the name the program holds.
@@ -104,13 +103,12 @@ TEST_P(EditLeftOpen, EndsWithoutRenamingWhenTheObjectIsRenamedOrClosedInAnotherW
     mdiMain &main = start({path});
     ASSERT_TRUE(waitLoaded(main));
     frmExplorer &first = explorer(main);
-    // Another program's window takes the keyboard, then goes.
+    // Another program's window has the keyboard.
     QWidget anotherProgram;
+    anotherProgram.setWindowTitle(QStringLiteral("Another program"));
     anotherProgram.show();
     anotherProgram.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&anotherProgram));
-    anotherProgram.close();
-    ASSERT_TRUE(waitUntil([] { return QApplication::activeWindow() == nullptr; }, 5000));
 
     const auto file = gColFiles.item(1);
     const auto set = file->InstrumentDatas.item(1);
