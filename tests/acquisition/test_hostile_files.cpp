@@ -598,6 +598,8 @@ TEST_F(HostileFileTest, AFileThatTurnsToZerosIsRefusedWhereTheyBegin)
     const QByteArray xml = savedDataFile(3000);
     QStringEncoder toUtf16(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
     const QByteArray xml16 = toUtf16.encode(QString::fromLatin1(xml));
+    QStringEncoder toUtf32(QStringEncoder::Utf32LE);   // no byte order mark: told from its markup
+    const QByteArray xml32 = toUtf32.encode(QString::fromLatin1(xml));
     const struct {
         const char *what;
         const char *name;
@@ -609,6 +611,7 @@ TEST_F(HostileFileTest, AFileThatTurnsToZerosIsRefusedWhereTheyBegin)
         {"an XML data file in lines", "lines.xml",
          "<?xml version=\"1.0\"?>\r\n<instruments>\r\n" + repeated("  <!-- a line -->\r\n", 400) + "  <instr", 403, 9},
         {"an XML data file in UTF-16", "wide.xml", xml16.left(2 + 2 * 50000), 1, 50001},
+        {"an XML data file in UTF-32", "wider.xml", xml32.left(4 * 30000), 1, 30001},
         {"an old project file", "padded.hwp", linesAndMore(longProjectFile(), 10, 20), 11, 21},
         {"an old comma-separated file", "padded.csv", linesAndMore(longCommaFile(), 300, 3), 301, 4},
         {"a sound file", "padded.hw2", linesAndMore(longSoundFile(), 200, 2), 201, 3},
