@@ -8,6 +8,12 @@
 // format) until it is refused, against reading it whole once (BM_ReadWholeText),
 // which every reader did before it could refuse it ("xReadWhole").
 //
+// Refusing a data file that turns to zeros: the broadband file's first half
+// padded with zeros to 2 GB (a file cut short by a crash), opened until it is
+// refused where the zeros begin, against opening the valid file of the same
+// first bytes (BM_OpenValidSameStart; "xOpenValid"), and the memory of the
+// refusal in a fresh process (BM_MemoryRefuseZeroPadded).
+//
 // Memory: the resident size of the process as the kernel counts it, each case in
 // a fresh process (this program runs itself with --memory-child), so nothing an
 // earlier case left behind counts:
@@ -45,6 +51,8 @@
 #include <cstring>
 #include <memory>
 #include <pugixml.hpp>
+
+#include <unistd.h>
 
 namespace {
 
@@ -180,7 +188,13 @@ int memoryChild(const QString &what, const QString &path)
     const double before = ProcessStatusBytes("VmRSS");
     std::unique_ptr<pugi::xml_document> doc;
     std::unique_ptr<clsFile> file;
-    if (what == QLatin1String("parse")) {
+    if (what == QLatin1String("refuse")) {
+        QLoggingCategory::setFilterRules(QStringLiteral("corvex.shell.warning=false"));
+        clsFile refused;
+        refused.FileName = path;
+        if (refused.FileOpen())
+            return 1;
+    } else if (what == QLatin1String("parse")) {
         doc = std::make_unique<pugi::xml_document>();
         if (!doc->load_file(QFile::encodeName(path).constData(), pugi::parse_default | pugi::parse_embed_pcdata,
                             pugi::encoding_utf8))
@@ -295,8 +309,121 @@ void BM_RefuseLargeText(benchmark::State &state)
         state.counters["xReadWhole"] = seconds / readWholeSeconds();
 }
 
+// A data file cut short by a crash and padded with zeros by the file system: the
+// first half of the broadband file, then zeros to 2 GB. Sparse (the zeros take no
+// room on the disk); made when first asked for, removed when the run ends.
+constexpr qint64 kPaddedBytes = qint64(2) << 30;
+
+QString &zeroPaddedPath()
+{
+    static QString path;
+    return path;
+}
+
+QString zeroPaddedFile()
+{
+    if (!zeroPaddedPath().isEmpty())
+        return zeroPaddedPath();
+    QFile valid(MakeBenchFile(kBroadband));
+    QFile padded(tempDir().filePath(QStringLiteral("zero-padded.xml")));
+    if (!valid.open(QIODevice::ReadOnly) || !padded.open(QIODevice::WriteOnly))
+        return QString();
+    const QByteArray start = valid.read(valid.size() / 2);
+    if (padded.write(start) != start.size() || !padded.flush() || ::ftruncate(padded.handle(), kPaddedBytes) != 0)
+        return QString();
+    zeroPaddedPath() = padded.fileName();
+    return zeroPaddedPath();
+}
+
+void removeZeroPaddedFile()
+{
+    if (!zeroPaddedPath().isEmpty())
+        QFile::remove(zeroPaddedPath());
+    zeroPaddedPath().clear();
+}
+
+double &openSameStartSeconds()
+{
+    static double seconds = 0;
+    return seconds;
+}
+
+// The baseline of the refusal: opening, until every interval is loaded, the
+// valid file whose first half the padded file holds.
+void BM_OpenValidSameStart(benchmark::State &state)
+{
+    const QString path = MakeBenchFile(kBroadband);
+    Options().RecalcOnOpen = false;
+    Stopwatch watch;
+    for (auto _ : state) {
+        watch.start();
+        std::unique_ptr<clsFile> file = openUntilLoaded(path);
+        watch.stop();
+        if (!file)
+            state.SkipWithError("open failed");
+        state.PauseTiming();
+        file.reset();
+        state.ResumeTiming();
+    }
+    openSameStartSeconds() = watch.seconds() / double(state.iterations());
+    state.counters["fileMB"] = double(QFile(path).size()) / 1e6;
+}
+
+// Opening the zero-padded file until it is refused where the zeros begin
+// ("xOpenValid": over opening the valid file of the same first bytes; the whole
+// 2 GB was read, held twice and parsed before).
+void BM_RefuseZeroPadded(benchmark::State &state)
+{
+    const QString path = zeroPaddedFile();
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the zero-padded file");
+        return;
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("corvex.shell.warning=false"));
+    Options().RecalcOnOpen = false;
+    Stopwatch watch;
+    for (auto _ : state) {
+        clsFile file;
+        file.FileName = path;
+        watch.start();
+        const bool opened = file.FileOpen();
+        watch.stop();
+        if (opened)
+            state.SkipWithError("the file opened");
+    }
+    const double seconds = watch.seconds() / double(state.iterations());
+    if (openSameStartSeconds() > 0)
+        state.counters["xOpenValid"] = seconds / openSameStartSeconds();
+    state.counters["fileMB"] = double(kPaddedBytes) / 1e6;
+}
+
+// The memory of refusing the zero-padded file, measured in a fresh process as
+// BM_Memory does ("peakMB" over the process before it).
+void BM_MemoryRefuseZeroPadded(benchmark::State &state)
+{
+    const QString path = zeroPaddedFile();
+    double peak = 0, held = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory-child"), QStringLiteral("refuse"), path});
+        if (path.isEmpty() || !child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        peak = figures.value(0).toDouble();
+        held = figures.value(1).toDouble();
+    }
+    state.counters["peakMB"] = peak / 1e6;
+    state.counters["heldMB"] = held / 1e6;
+}
+
 } // namespace
 
+BENCHMARK(BM_OpenValidSameStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefuseZeroPadded)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemoryRefuseZeroPadded)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWholeText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RefuseLargeText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecalcRecordsThirdOctave)->Arg(20000)->Unit(benchmark::kMillisecond);
@@ -334,6 +461,7 @@ int main(int argc, char **argv)
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        removeZeroPaddedFile();
     }
     StopIntervalWorkerThread();
     return status;

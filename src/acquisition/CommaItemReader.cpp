@@ -64,6 +64,14 @@ bool CommaItemReader::next(QString &item)
     return true;
 }
 
+bool CommaItemReader::restIsBlank() const
+{
+    for (qsizetype pos = mPos; pos < mText.size(); ++pos)
+        if (!isBlank(pos) && !isLineEnd(pos))
+            return false;
+    return true;
+}
+
 QString CommaItemReader::item()
 {
     QString value;

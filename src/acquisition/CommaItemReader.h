@@ -22,6 +22,8 @@ public:
     // The rest of the current line; after an item that ended its line, the whole
     // next line. Error 62 at the end of the text.
     QString line();
+    // Whether nothing but blanks and line ends is left to read.
+    bool restIsBlank() const;
     // The 1-based line on which the item or line read last begins (a CR LF pair
     // is one line end).
     qint32 lineOfLast();

@@ -17,6 +17,19 @@ bool startsAsXmlDataFile(const QString &text)
         || start.startsWith(QStringLiteral("\u00ef\u00bb\u00bf<"));
 }
 
+// Whether old-format text holds nothing but blanks (and the end-of-file
+// character older files may end with).
+bool onlyBlanks(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\x1a')
+            return false;
+    return true;
+}
+
+const QLatin1String kDataSetStart("<INSDATA>");
+const QLatin1String kDataSetEnd("</INSDATA>");
+
 } // namespace
 
 bool clsFile::MayBeProjectFileOld(const FileHead &head)
@@ -26,8 +39,8 @@ bool clsFile::MayBeProjectFileOld(const FileHead &head)
         return false;
     // Text before the first data set is passed over, but it is a line or two,
     // never the length of the head. A file without any data set is a project
-    // file only when the head holds all of it: it opens empty.
-    return head.bytes.contains("<INSDATA>") || head.whole;
+    // file only when it holds nothing else either: it opens empty.
+    return head.bytes.contains("<INSDATA>") || (head.whole && onlyBlanks(head.bytes));
 }
 
 clsFile::ReaderResult clsFile::OpenProjectFileOld()
@@ -44,6 +57,14 @@ clsFile::ReaderResult clsFile::OpenProjectFileOld()
         // XML reader rather than open it empty (and invite saving over it).
         if (startsAsXmlDataFile(text))
             throw AppError(ErrInvalidMode);
+        // A project file holds a data set, or nothing at all: a text without any
+        // (a note, a table, another program's file under this extension) opened
+        // as an empty data file would invite saving over it.
+        const qsizetype firstDataSet = text.indexOf(kDataSetStart);
+        if ((firstDataSet < 0 || text.indexOf(kDataSetEnd, firstDataSet + kDataSetStart.size()) < 0)
+            && !onlyBlanks(bytes))
+            throw AppError(ErrInvalidMode);
+        bytes = QByteArray();
         while (true) {
             QString block = GetTagValue(QStringLiteral("INSDATA"), text, false, true);
             if (block.isEmpty())

@@ -80,7 +80,9 @@ std::shared_ptr<clsLog> SoundFileReader::newLog(const clsInsData &dataSet, qint1
 void SoundFileReader::read(DataSets &dataSets)
 {
     const qint32 dataSetCount = count();
-    if (dataSetCount == 0)
+    // A file without data sets holds nothing after its count: one that does is
+    // some other text that begins with a negative number.
+    if (dataSetCount == 0 || (dataSetCount < 0 && !mIn.restIsBlank()))
         throw AppError(ErrInvalidMode);
     try {
         for (qint32 i = 1; i <= dataSetCount; ++i)
@@ -336,10 +338,10 @@ bool clsFile::MayBeSoundFile(const FileHead &head)
     }
     if (dataSets == 0)
         return false;
-    // A negative count is a file without data sets: it opens empty, but nothing
-    // of it is read after the count.
+    // A negative count is a file without data sets, which holds nothing after
+    // it: it opens empty.
     if (dataSets < 0)
-        return head.whole;
+        return head.whole && in.restIsBlank();
     QString name;
     QString model;
     if (!in.next(name) || !in.next(model))

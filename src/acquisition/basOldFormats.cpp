@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "basNumbers.h"
 #include "RegularFile.h"
+#include "TextFile.h"
 #include "basStrings.h"
 #include "clsLog.h"
 
@@ -12,13 +13,16 @@
 #include <cmath>
 #include <limits>
 
-bool ReadWholeFile(const QString &fileName, QByteArray &bytes)
+bool ReadWholeFile(const QString &fileName, QByteArray &bytes, qint64 *nulAt)
 {
     QFile file(fileName);
     if (!OpenRegularFile(file))
         return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    if (!nulAt) {
+        bytes = file.readAll();
+        return file.error() == QFileDevice::NoError;
+    }
+    return ReadTextFile(file, TextForm(), bytes, nulAt) != TextRead::Failed;
 }
 
 QString DecodeWindows1252(const QByteArray &bytes)

@@ -6,6 +6,7 @@
 #include "FileHead.h"
 #include "OffMainThread.h"
 #include "RegularFile.h"
+#include "TextFile.h"
 #include "ShellServices.h"
 #include "basOldFormats.h"
 #include "basSoftwareByFirm.h"
@@ -95,11 +96,27 @@ clsFile::ReaderResult clsFile::readTrapped(bool oldStyle, const std::function<bo
     return r;
 }
 
+QString NulReachedText(qint64 line, qint64 column)
+{
+    return ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19080), QStringLiteral("^"), QString::number(line)),
+                            QStringLiteral("*"), QString::number(column));
+}
+
 bool clsFile::readFileBytes(ReaderResult &r, QByteArray &bytes) const
 {
-    if (ReadWholeFile(FileName, bytes))
+    qint64 nulAt = -1;
+    if (!ReadWholeFile(FileName, bytes, &nulAt)) {
+        r.error = UnableToOpenText(FileName);
+        return false;
+    }
+    if (nulAt < 0)
         return true;
-    r.error = UnableToOpenText(FileName);
+    // The older formats are 8-bit text, none of which holds a NUL: the read
+    // stopped at it, and the rest of the file is never read.
+    const TextPlace place = PlaceInText(bytes, nulAt, TextForm());
+    bytes = QByteArray();
+    r.error = NulReachedText(place.line, place.column);
+    r.damaged = true;
     return false;
 }
 
@@ -195,6 +212,9 @@ bool clsFile::FileOpen()
         ShowMessage(FileFailureText(FileName, LoadResStringEx(19002)), MsgCritical, gStrAppTitle);
         return false;
     }
+    // A NUL in a wide text is a byte of its characters: only the XML reader, which
+    // reads such text, can tell one that is damage.
+    const bool wideText = head && WideXmlEncoding(head->bytes);
     const QString ext = FileName.right(4).toLower();
     std::vector<int> order = {5, 4, 3, 2, 1};
     if (ext == QLatin1String(".csv") || ext == QLatin1String(".hwf") || ext == QLatin1String(".hwo"))
@@ -233,10 +253,15 @@ bool clsFile::FileOpen()
             }
             return true;
         }
-        if (position == 0 || result.outOfMemory)
+        if (result.damaged && wideText && order[position] != 5) {
+            result.damaged = false;
+            result.error = LoadResStringEx(19002);
+        }
+        if (position == 0 || result.outOfMemory || result.damaged)
             firstError = result.error;
-        // Another reader would read the whole file again, only to run out too.
-        if (result.outOfMemory)
+        // Another reader would read the whole file again, only to run out too; or
+        // reach the same NUL, which no format holds.
+        if (result.outOfMemory || result.damaged)
             break;
     }
     if (firstError.isEmpty())

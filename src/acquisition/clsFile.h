@@ -87,6 +87,10 @@ private:
         QString error;
         // The file did not fit in memory: no other reader is tried.
         bool outOfMemory = false;
+        // The reader reached a NUL character, which no text of any format holds
+        // (the file turns to zeros there, say): no other reader is tried, and the
+        // error says where it lies.
+        bool damaged = false;
         // The open was asked to stop (the program is quitting): nothing else is
         // tried and nothing is said.
         bool stopped = false;
@@ -136,3 +140,6 @@ QString FileFailureText(const QString &fileName, const QString &reason);
 // The error text of a reader for a failure.
 QString ReaderErrorText(const AppError &error);
 QString UnableToOpenText(const QString &fileName);
+// The reason given for a data file that holds a NUL character at a line and
+// column: it is damaged there.
+QString NulReachedText(qint64 line, qint64 column);

@@ -4,6 +4,7 @@
 #include "BackgroundRelease.h"
 #include "LargeBlocks.h"
 #include "RegularFile.h"
+#include "TextFile.h"
 #include "basNumbers.h"
 
 #include <QFile>
@@ -448,6 +449,21 @@ QString XmlTextOfHead(QByteArrayView bytes)
     return QString::fromLatin1(bytes);
 }
 
+TextForm XmlTextForm(QByteArrayView bytes)
+{
+    TextForm form;
+    switch (WideXmlEncoding(bytes).value_or(QStringConverter::Utf8)) {
+    case QStringConverter::Utf16LE: form.unitBytes = 2; break;
+    case QStringConverter::Utf16BE: form.unitBytes = 2; form.bigEndian = true; break;
+    case QStringConverter::Utf32LE: form.unitBytes = 4; break;
+    case QStringConverter::Utf32BE: form.unitBytes = 4; form.bigEndian = true; break;
+    case QStringConverter::Utf16: form.unitBytes = 2; form.bigEndian = Q_BYTE_ORDER == Q_BIG_ENDIAN; break;
+    case QStringConverter::Utf32: form.unitBytes = 4; form.bigEndian = Q_BYTE_ORDER == Q_BIG_ENDIAN; break;
+    default: form.utf8 = true; break;
+    }
+    return form;
+}
+
 // ---------------------------------------------------------------------------
 // XmlDocument
 
@@ -567,37 +583,32 @@ bool XmlDocument::readFile(const QString &path)
         fail(pugi::status_io_error, QStringLiteral("Cannot read %1: %2").arg(path, why));
         return false;
     }
-    // Read into room of the file's size: the text stays in memory as long as the
-    // document does, so it should not carry the slack of a growing buffer.
+    // Read whole, into room of the file's size, and checked for a NUL character
+    // as it comes: no XML text holds one, and a file that turns to zeros (cut
+    // short by a crash and padded by the file system) is refused where they
+    // begin, before the rest is read. A stretch at a time, so that a load asked
+    // to stop stops here too (a long log's file takes a second to read).
+    const TextForm form = XmlTextForm(file.peek(16));
     QByteArray bytes;
-    const qint64 expected = file.size();
-    if (expected > 0 && expected < qint64(std::numeric_limits<int>::max())) {
-        bytes = QByteArray(qsizetype(expected), Qt::Uninitialized);   // exactly; resize() would round up
-        AdviseHugePages(bytes.data(), std::size_t(bytes.size()));
-        // A stretch at a time, so that a load asked to stop stops here too (a
-        // long log's file takes a second to read).
-        constexpr qint64 kStretch = qint64(32) << 20;
-        qint64 got = 0;
-        while (got < expected) {
-            if (loadStopped())
-                return false;
-            const qint64 part = file.read(bytes.data() + got, std::min(kStretch, expected - got));
-            if (part <= 0) {
-                if (part < 0)
-                    got = -1;
-                break;
-            }
-            got += part;
-        }
-        bytes.truncate(got < 0 ? 0 : qsizetype(got));
-        if (got >= 0 && !file.atEnd())
-            bytes += file.readAll();   // the file grew meanwhile
-    } else {
-        bytes = file.readAll();
-    }
-    if (file.error() != QFileDevice::NoError) {
+    qint64 nulAt = -1;
+    switch (ReadTextFile(file, form, bytes, &nulAt, [] { return loadStopped(); })) {
+    case TextRead::Whole:
+        break;
+    case TextRead::Stopped:
+        return false;
+    case TextRead::Failed:
         fail(pugi::status_io_error, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
         return false;
+    case TextRead::Nul: {
+        const TextPlace place = PlaceInText(bytes, nulAt, form);
+        bytes = QByteArray();
+        fail(pugi::status_bad_pcdata,
+             QStringLiteral("NUL character at line %1, column %2").arg(place.line).arg(place.column));
+        mOutcome.nul = true;
+        mOutcome.line = qint32(std::min<qint64>(place.line, std::numeric_limits<qint32>::max()));
+        mOutcome.column = qint32(std::min<qint64>(place.column, std::numeric_limits<qint32>::max()));
+        return false;
+    }
     }
     if (loadStopped())
         return false;

@@ -16,6 +16,8 @@
 #include <QStringConverter>
 #include <QtGlobal>
 
+#include "TextFile.h"
+
 #include <functional>
 #include <atomic>
 #include <memory>
@@ -40,6 +42,9 @@ struct XmlParseOutcome {
     // The load was stopped by its caller before it ended (nothing is wrong with
     // the file).
     bool stopped = false;
+    // The file holds a NUL character, which no XML text holds: the read stopped
+    // there, before the rest of the file; line and column say where it is.
+    bool nul = false;
 };
 
 // A parsed document together with the outcome of its load. Held through
@@ -120,6 +125,11 @@ std::optional<QStringConverter::Encoding> WideXmlEncoding(QByteArrayView bytes);
 // and of Windows-1252 text is ASCII alike. A byte order mark is left out; a
 // character cut by the end of the bytes may read as another.
 QString XmlTextOfHead(QByteArrayView bytes);
+
+// How an XML text whose first bytes these are stores its characters (a wide
+// encoding as WideXmlEncoding tells, else 8-bit text counted as UTF-8): what a NUL
+// character is in it.
+TextForm XmlTextForm(QByteArrayView bytes);
 
 // Loads a file. Never throws and never returns null: a missing, unreadable or
 // malformed file shows in the document's outcome.

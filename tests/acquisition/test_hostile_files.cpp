@@ -14,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <string>
 #include <thread>
 
 #include <fcntl.h>
@@ -44,6 +46,23 @@ protected:
         Options().RecalcOnOpen = false;
         // The machine-log reader waits for its log's recalculation.
         InstallIntervalWorker();
+    }
+
+    // A data file as the program saves it: one data set with a log of `intervals`
+    // intervals, on one line.
+    QByteArray savedDataFile(int intervals)
+    {
+        clsFile f;
+        f.FileName = path(QStringLiteral("saved-%1.xml").arg(intervals));
+        auto dataSet = std::make_shared<clsInsData>();
+        dataSet->NameX = QStringLiteral("Site");
+        dataSet->setInsName(QStringLiteral("TK123"));
+        dataSet->AddLog(makeLog(0, QStringLiteral("Long"), intervals));
+        f.InstrumentDatas.add(dataSet);
+        f.FileSave();
+        const QByteArray bytes = readFile(f.FileName);
+        QFile::remove(f.FileName);
+        return bytes;
     }
 
     // The one reason shown for a file that did not open.
@@ -409,18 +428,11 @@ TEST_F(HostileFileTest, RealFilesOpenWhateverTheyBeginWithAndHoweverLong)
         "instrument-serial=\"1\" instrument-type=\"0\"/><logs><log name=\"Press line\"><md>0</md></log></logs>"
         "</instrument-data></instruments>";
     const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    QByteArray longXml;
-    {
-        clsFile f;
-        f.FileName = path(QStringLiteral("source.xml"));
-        auto dataSet = std::make_shared<clsInsData>();
-        dataSet->NameX = QStringLiteral("Site");
-        dataSet->setInsName(QStringLiteral("TK123"));
-        dataSet->AddLog(makeLog(0, QStringLiteral("Long"), 3000));
-        f.InstrumentDatas.add(dataSet);
-        f.FileSave();
-        longXml = readFile(f.FileName);
-    }
+    const auto utf16 = [](const QByteArray &latin1) {
+        QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        return QByteArray(encoder.encode(QString::fromLatin1(latin1)));
+    };
+    const QByteArray longXml = savedDataFile(3000);
     const struct {
         const char *what;
         const char *extension;
@@ -432,6 +444,21 @@ TEST_F(HostileFileTest, RealFilesOpenWhateverTheyBeginWithAndHoweverLong)
         {"a comment and a document type before the root", ".xml",
          declaration + "\r\n<!-- exported > by hand -->\r\n<!DOCTYPE instruments [<!ELEMENT a (#PCDATA)>]>\r\n" + body, 1},
         {"a data set standing alone", ".xml", body.mid(13, body.size() - 13 - 14), 1},
+        // The root past the first bytes: they end inside the comment.
+        {"a comment longer than the first bytes before the root", ".xml",
+         declaration + "\r\n<!--" + QByteArray(300 << 10, 'c') + "-->\r\n" + body, 1},
+        {"the same in UTF-16", ".xml", utf16(declaration + "<!--" + QByteArray(300 << 10, 'c') + "-->" + body), 1},
+        {"a document type longer than the first bytes", ".xml",
+         declaration + "<!DOCTYPE instruments [<!--" + QByteArray(300 << 10, 'c') + "-->]>" + body, 1},
+        // What the internal subset of a document type holds ends it only outside
+        // literals, comments and processing instructions.
+        {"a \"]\" in a literal of the document type", ".xml",
+         declaration + "<!DOCTYPE instruments [<!ENTITY note \"a]b\">]>" + body, 1},
+        {"a \"]\" in a comment of the document type", ".xml",
+         declaration + "<!DOCTYPE instruments [<!-- x] -->]>" + body, 1},
+        {"\"]>\" in literals, a processing instruction and an ignored section of the document type", ".xml",
+         declaration + "<!DOCTYPE instruments SYSTEM \"a]>b\" [<!ENTITY a 'c]>d'><?pi e]>f?>"
+                       "<![IGNORE[<![IGNORE[ ]> ]]> ]>]]>]>" + body, 1},
         {"a long data file", ".xml", longXml, 1},
         {"a header line before the first data set", ".hwp",
          "header text\r\n<INSDATA><NAME>Old</><INSNAME>TK 123</><LOG><NAME>a</><MODE>0</></LOG></INSDATA>\r\n", 1},
@@ -451,9 +478,218 @@ TEST_F(HostileFileTest, RealFilesOpenWhateverTheyBeginWithAndHoweverLong)
             shell.messages.clear();
             bool ok = false;
             auto file = open(writeFile(QStringLiteral("real%1").arg(++n) + QLatin1String(extension), c.bytes), &ok);
-            ASSERT_TRUE(ok) << (shell.messages.isEmpty() ? std::string() : shell.messages.at(0).prompt.toStdString());
-            EXPECT_EQ(file->InstrumentDatas.count(), c.dataSets);
+            EXPECT_TRUE(ok) << (shell.messages.isEmpty() ? std::string() : shell.messages.at(0).prompt.toStdString());
+            EXPECT_EQ(file->InstrumentDatas.count(), ok ? c.dataSets : 0);
         }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Files of another kind, and files that turn to zeros
+
+namespace {
+
+QByteArray repeated(const QByteArray &text, int times)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * times);
+    for (int i = 0; i < times; ++i)
+        bytes += text;
+    return bytes;
+}
+
+// The first page of a PDF file (its objects, no content).
+const QByteArray kPdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                        "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+
+} // namespace
+
+// Another program's file under the project file's extension opened, without a
+// word, as a data file without data sets (saving it would replace it), where
+// under any other extension it was refused; so did a sound file's whose first
+// item was a negative number, and an XML document whose root held no data sets
+// (10,000 roots nested). Each is refused as not compatible, naming the file; a
+// data file that holds no data set and nothing else still opens empty.
+TEST_F(HostileFileTest, AFileWithoutDataSetsOpensEmptyOnlyWhenItHoldsNothingElse)
+{
+    const struct {
+        const char *what;
+        const char *name;
+        QByteArray bytes;
+        bool opens;
+    } cases[] = {
+        {"lines of text", "hello.hwp", repeated("hello world\r\n", 100), false},
+        {"a PDF", "report.hwp", kPdf, false},
+        {"a comma-separated table", "table.hwp", "time,level\r\n08:00:00,85.1\r\n08:01:00,86.3\r\n", false},
+        {"tag text without a data set", "tags.hwp", "<NOTE>measured on site</NOTE>\r\n", false},
+        {"a data set begun and never ended", "begun.hwp", "<INSDATA><NAME>Site</><INSNAME>TK 123</>\r\n", false},
+        {"a blank project file", "blank.hwp", "\r\n \t\r\n\x1a", true},
+        {"a negative count before a table", "numbers.hw2", "-1,2,3\r\n4,5,6\r\n", false},
+        {"a negative count alone", "none.hw2", "-1\r\n", true},
+        {"10,000 roots nested", "nested.xml",
+         "<?xml version=\"1.0\"?>" + repeated("<instruments>", 10000) + repeated("</instruments>", 10000), false},
+        {"a root holding another element", "settings.xml",
+         "<?xml version=\"1.0\"?><instruments><settings><a>1</a></settings></instruments>", false},
+        {"a root holding text", "text.xml", "<instruments>Readings of the north yard</instruments>", false},
+        {"a root without data sets", "empty.xml", "<?xml version=\"1.0\"?><instruments></instruments>\r\n", true},
+        {"a root of blanks and a comment", "comment.xml", "<instruments>\r\n  <!-- none yet -->\r\n</instruments>",
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        bool ok = !c.opens;
+        auto file = open(writeFile(QLatin1String(c.name), c.bytes), &ok);
+        if (!c.opens) {
+            EXPECT_EQ(refusal(file, ok), kNotCompatible);
+            continue;
+        }
+        EXPECT_TRUE(ok) << (shell.messages.isEmpty() ? std::string() : shell.messages.at(0).prompt.toStdString());
+        EXPECT_TRUE(file->InstrumentDatas.isEmpty());
+        EXPECT_TRUE(shell.messages.isEmpty());
+    }
+}
+
+namespace {
+
+// The peak resident size of the process (VmHWM), in bytes; 0 when unknown.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// Starts the peak resident size afresh from the present size; false where the
+// system offers no way to.
+bool resetPeakResident()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// The first bytes of a text: its first `lines` lines (CR LF each) and `characters`
+// more.
+QByteArray linesAndMore(const QByteArray &text, int lines, int characters)
+{
+    qsizetype at = 0;
+    for (int i = 0; i < lines; ++i)
+        at = text.indexOf("\r\n", at) + 2;
+    return text.left(at + characters);
+}
+
+} // namespace
+
+// A data file cut short by a crash and padded with zeros by the file system: 2 GB
+// of which only the first bytes are data. Reading the XML data file took a minute
+// and 4.2 GB of memory before "Start-end tags mismatch at line 1, column ..."; the
+// older formats' readers read the zeros whole too. Each reader now stops where
+// the zeros begin: the file is refused within seconds, naming it and the place,
+// without the rest being read or held. A wide text's NUL is a character of two or
+// four zero bytes. (Zeros within the first 4 KB are refused from the first bytes
+// as no format's, see above.)
+TEST_F(HostileFileTest, AFileThatTurnsToZerosIsRefusedWhereTheyBegin)
+{
+    constexpr qint64 kPadded = qint64(2) << 30;
+    const QByteArray xml = savedDataFile(3000);
+    QStringEncoder toUtf16(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+    const QByteArray xml16 = toUtf16.encode(QString::fromLatin1(xml));
+    QStringEncoder toUtf32(QStringEncoder::Utf32LE);   // no byte order mark: told from its markup
+    const QByteArray xml32 = toUtf32.encode(QString::fromLatin1(xml));
+    const struct {
+        const char *what;
+        const char *name;
+        QByteArray start;   // the bytes before the zeros
+        qint64 line;
+        qint64 column;
+    } cases[] = {
+        {"an XML data file", "padded.xml", xml.left(100000), 1, 100001},
+        {"an XML data file in lines", "lines.xml",
+         "<?xml version=\"1.0\"?>\r\n<instruments>\r\n" + repeated("  <!-- a line -->\r\n", 400) + "  <instr", 403, 9},
+        {"an XML data file in UTF-16", "wide.xml", xml16.left(2 + 2 * 50000), 1, 50001},
+        {"an XML data file in UTF-32", "wider.xml", xml32.left(4 * 30000), 1, 30001},
+        {"an old project file", "padded.hwp", linesAndMore(longProjectFile(), 10, 20), 11, 21},
+        {"an old comma-separated file", "padded.csv", linesAndMore(longCommaFile(), 300, 3), 301, 4},
+        {"a sound file", "padded.hw2", linesAndMore(longSoundFile(), 200, 2), 201, 3},
+        {"machine-log text", "padded.log", linesAndMore(longMachineLog(), 1000, 1), 1001, 2},
+    };
+    const bool measurePeak = resetPeakResident();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.start.size(), 4096) << "the zeros begin within the first bytes";
+        shell.messages.clear();
+        const QString p = path(QLatin1String(c.name));
+        {
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(c.start), c.start.size());
+            ASSERT_TRUE(f.flush());
+            ASSERT_EQ(::ftruncate(f.handle(), kPadded), 0);   // sparse: the zeros take no room on the disk
+        }
+        const qint64 before = bytesReadSoFar();
+        if (measurePeak)
+            resetPeakResident();
+        const qint64 residentBefore = peakResidentBytes();
+        const auto started = std::chrono::steady_clock::now();
+        bool ok = true;
+        auto file = open(p, &ok);
+        const auto took = std::chrono::steady_clock::now() - started;
+        const qint64 read = bytesReadSoFar() - before;
+        const qint64 peak = peakResidentBytes() - residentBefore;
+        QFile::remove(p);
+
+        EXPECT_EQ(refusal(file, ok),
+                  QStringLiteral("The file is damaged at line %1, column %2: it holds a NUL character (zero bytes) "
+                                 "there, which no data file holds.")
+                      .arg(c.line)
+                      .arg(c.column));
+        EXPECT_LT(took, std::chrono::seconds(3));
+        EXPECT_LT(read, qint64(32) << 20) << "bytes read to refuse the file";
+        if (measurePeak) {
+            EXPECT_LT(peak, qint64(64) << 20) << "bytes held at the peak of the refusal";
+        }
+    }
+}
+
+// A NUL is refused wherever it stands, not only before zeros to the end: one among
+// a data file's text (a byte the disk lost) refuses the file in every format, and a
+// wide text whose characters hold zero bytes but no NUL character still opens.
+TEST_F(HostileFileTest, ANulAnywhereInTheTextIsRefusedAndWideTextsStillOpen)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {
+        {"nul.xml", savedDataFile(3000)}, {"nul.hwp", longProjectFile()}, {"nul.csv", longCommaFile()},
+        {"nul.hw2", longSoundFile()},     {"nul.log", longMachineLog()},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        shell.messages.clear();
+        QByteArray bytes = f.bytes;
+        bytes[bytes.size() * 2 / 3] = '\0';
+        bool ok = true;
+        auto file = open(writeFile(QLatin1String(f.name), bytes), &ok);
+        const QString reason = refusal(file, ok);
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("The file is damaged at line "))) << reason.toStdString();
+    }
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE, QStringConverter::Utf32LE,
+                                QStringConverter::Utf32BE}) {
+        shell.messages.clear();
+        // U+0100 and U+00FF put zero bytes on either side of a unit.
+        QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+        const QByteArray bytes = encoder.encode(QStringLiteral(
+            "<?xml version=\"1.0\"?><instruments><instrument-data><instrument-detail name=\"\u0100\u00ff\" "
+            "instrument-name=\"TK123\" instrument-serial=\"1\" instrument-type=\"0\"/><logs><log name=\"Press line\">"
+            "<md>0</md></log></logs></instrument-data></instruments>"));
+        bool ok = false;
+        auto file = open(writeFile(QStringLiteral("wide-%1.xml").arg(int(encoding)), bytes), &ok);
+        ASSERT_TRUE(ok) << (shell.messages.isEmpty() ? std::string() : shell.messages.at(0).prompt.toStdString());
+        EXPECT_EQ(file->InstrumentDatas.item(1)->NameX, QStringLiteral("\u0100\u00ff"));
     }
 }
 

@@ -84,7 +84,10 @@ struct BlockCase {
 TEST_F(ProjectFileTest, WhichBlocksAreRead)
 {
     const BlockCase cases[] = {
-        {"no INSDATA block opens an empty file", "just some text\r\n", true, {}},
+        // Text of another kind under this extension is no project file: opened
+        // empty, a save would have replaced it.
+        {"text without an INSDATA block is refused", "just some text\r\n", false, {}},
+        {"a file of blanks alone opens empty", "\r\n \t\r\n", true, {}},
         {"the file's last byte is the end tag's '>'", dataSet("A", log("a1")) + dataSet("B", log("b1")), true,
          {QStringLiteral("A:a1"), QStringLiteral("B:b1")}},
         {"an end-of-file character is dropped", dataSet("A", log("a1")) + "\x1a", true, {QStringLiteral("A:a1")}},
@@ -101,11 +104,12 @@ TEST_F(ProjectFileTest, WhichBlocksAreRead)
     };
     for (const BlockCase &c : cases) {
         SCOPED_TRACE(c.what);
+        shell.messages.clear();
         bool ok = false;
         EXPECT_EQ(read(c.bytes, &ok), c.expected);
         EXPECT_EQ(ok, c.opens);
+        EXPECT_EQ(shell.messages.size(), c.opens ? 0 : 1);
     }
-    EXPECT_TRUE(shell.messages.isEmpty());
 }
 
 TEST_F(ProjectFileTest, DataSetWithoutNameDoesNotTakeItsFirstLogsName)

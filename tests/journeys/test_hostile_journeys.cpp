@@ -7,6 +7,7 @@
 #include "ChartControl.h"
 #include "basReportTexts.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QUrl>
@@ -218,4 +219,130 @@ TEST_F(HostileJourney, NamesOfAMegabyteAreShownCutAndSavedWhole)
     EXPECT_EQ(savedSet.Locations.item(1)->Note, note);
     EXPECT_EQ(savedSet.Locations.item(1)->Threshold, openedLog->Threshold);
     EXPECT_EQ(savedSet.Locations.item(1)->Threshold.size(), kHuge);
+}
+
+namespace {
+
+QByteArray repeated(const QByteArray &text, int times)
+{
+    QByteArray bytes;
+    for (int i = 0; i < times; ++i)
+        bytes += text;
+    return bytes;
+}
+
+QString damagedAt(int line, int column)
+{
+    return QStringLiteral("The file is damaged at line %1, column %2: it holds a NUL character (zero bytes) there, "
+                          "which no data file holds.")
+        .arg(line)
+        .arg(column);
+}
+
+const QString kNotCompatible = QStringLiteral("File not compatible with CorvexPro");
+
+} // namespace
+
+// Files as the user picks them in File > Open, each read as it is. A data file
+// whose root stands past the first 256 KB (a long comment before it) and one
+// whose document type holds a "]" in a literal or a comment were refused as not
+// compatible: they open. Another program's file named as an old project file
+// (text, a PDF, a table) and an XML document of 10,000 nested roots opened without
+// a word as empty data files: they are refused, naming the file; a blank project
+// file still opens empty. A data file cut short and padded with zeros to 2 GB
+// took a minute and 4 GB of memory before it was refused: it is refused within
+// seconds, saying where the zeros begin. After each, Open is offered again.
+TEST_F(HostileJourney, EveryFileIsReadAsItIs)
+{
+    const QString docs = documents();
+    const QString source = writeDataFile(
+        QDir(docs).filePath(QStringLiteral("survey.xml")),
+        {surveyDataSet(QStringLiteral("North yard"), QStringLiteral("TK216L"),
+                       {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 600)})});
+    const QByteArray data = readBytes(source);
+    ASSERT_TRUE(QFile::remove(source));
+    const qsizetype declarationEnd = data.indexOf("?>") + 2;
+    const auto beforeRoot = [&](const QByteArray &prolog) {
+        return data.left(declarationEnd) + prolog + data.mid(declarationEnd);
+    };
+    const qsizetype cut = data.size() * 3 / 4;
+    ASSERT_GT(cut, 4096);
+    const struct {
+        const char *what;
+        const char *name;
+        QByteArray bytes;
+        qint64 size;      // the file's size, past the bytes a hole of zeros (0: the bytes alone)
+        QString reason;   // empty: the file opens
+        int dataSets;
+    } cases[] = {
+        {"a comment of 300 KB before the root", "long comment.xml",
+         beforeRoot("\r\n<!-- " + QByteArray(300 << 10, 'c') + " -->\r\n"), 0, QString(), 1},
+        {"a \"]\" in a literal of the document type", "literal.xml",
+         beforeRoot("<!DOCTYPE instruments [<!ENTITY note \"a]b\">]>"), 0, QString(), 1},
+        {"a \"]\" in a comment of the document type", "comment.xml",
+         beforeRoot("<!DOCTYPE instruments [<!-- x] -->]>"), 0, QString(), 1},
+        {"lines of text named as a project file", "hello.hwp", repeated("hello world\r\n", 100), 0, kNotCompatible,
+         0},
+        {"a PDF named as a project file", "report.hwp",
+         "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\ntrailer\n"
+         "<< /Root 1 0 R >>\n%%EOF\n",
+         0, kNotCompatible, 0},
+        {"a table named as a project file", "table.hwp", "time,level\r\n08:00:00,85.1\r\n08:01:00,86.3\r\n", 0,
+         kNotCompatible, 0},
+        {"a blank project file", "blank.hwp", "\r\n\r\n", 0, QString(), 0},
+        {"10,000 nested roots", "nested.xml",
+         "<?xml version=\"1.0\"?>" + repeated("<instruments>", 10000) + repeated("</instruments>", 10000), 0,
+         kNotCompatible, 0},
+        {"a data file padded to 2 GB with zeros", "padded.xml", data.left(cut), qint64(2) << 30,
+         damagedAt(1, int(cut) + 1), 0},
+    };
+
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = QDir(docs).filePath(QLatin1String(c.name));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+            ASSERT_TRUE(f.flush());
+            if (c.size > 0) {
+                ASSERT_EQ(::ftruncate(f.handle(), c.size), 0);   // sparse: no room taken on the disk
+            }
+        }
+        script.messages.clear();
+        script.fileNames = {path};
+        QElapsedTimer took;
+        took.start();
+        main.mnuFile(1)->trigger();
+        const qint64 ms = took.elapsed();
+        QFile::remove(path);
+
+        EXPECT_LT(ms, 5000) << "milliseconds to open or refuse the file";
+        EXPECT_TRUE(main.mnuFile(1)->isEnabled()) << "Open is offered again";
+        if (!c.reason.isEmpty()) {
+            EXPECT_EQ(prompts(), QStringList{QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\n") + c.reason});
+            if (!script.messages.isEmpty()) {
+                EXPECT_EQ(script.messages[0].style, MsgCritical);
+            }
+            EXPECT_EQ(gColFiles.count(), 0);
+        } else {
+            EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+            EXPECT_EQ(gColFiles.count(), 1);
+        }
+        if (gColFiles.isEmpty())
+            continue;
+        ASSERT_TRUE(waitLoaded(main));
+        const std::shared_ptr<clsFile> file = gColFiles.item(1);
+        w.tvwTreeView->expandAll();
+        const QString tree = treeTexts(w.tvwTreeView).join(QLatin1Char('\n'));
+        EXPECT_TRUE(tree.contains(QLatin1String(c.name))) << tree.toStdString();
+        EXPECT_EQ(tree.contains(QStringLiteral("North yard")), c.dataSets > 0) << tree.toStdString();
+        EXPECT_EQ(file->InstrumentDatas.count(), c.dataSets);
+        // Closed (File > Close), the next file opens alone.
+        clickNode(w, FileNodeKey(file->FileId));
+        main.mnuFile(3)->trigger();
+        ASSERT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+    }
 }
