@@ -68,21 +68,25 @@ TEST_F(FileValuesJourney, AnIntervalLevelThatIsNoNumberIsToldAndItsRangeShownMis
     mdiMain &main = start();
     frmExplorer &w = explorer(main);
     int n = 0;
-    for (const char *value : {"nan", "inf", "1e400"}) {
-        SCOPED_TRACE(value);
+    const struct {
+        const char *value;
+        const char *what;
+    } cases[] = {{"nan", "Not a number"}, {"inf", "Infinite number"}, {"1e400", "Number too large"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
         const QString path = pumpRoomFile(QStringLiteral("pump-%1.xml").arg(++n), 250);
         // The Leq of interval 150, in the range 101 to 200.
-        rewrite(path, [value](QByteArray &bytes) {
+        rewrite(path, [&c](QByteArray &bytes) {
             const qsizetype at = bytes.indexOf("<leq><f>", nthInterval(bytes, 150)) + 8;
-            bytes.replace(at, bytes.indexOf("</f>", at) - at, value);
+            bytes.replace(at, bytes.indexOf("</f>", at) - at, c.value);
         });
         openWithTheMenu(main, path);
         ASSERT_EQ(gColFiles.count(), 1) << prompts().join(" | ").toStdString();
         ASSERT_TRUE(waitLoaded(main));
         ASSERT_EQ(script.messages.size(), 1) << prompts().join(" | ").toStdString();
         EXPECT_EQ(script.messages[0].prompt,
-                  QDir::toNativeSeparators(path)
-                      + QStringLiteral("\r\n\r\n6: Overflow (log \"Pump room\", interval 150, field \"ca/leq/f\")\r\n\r\n"
+                  QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\n6: ") + QLatin1String(c.what)
+                      + QStringLiteral(" (log \"Pump room\", interval 150, field \"ca/leq/f\")\r\n\r\n"
                                        "These intervals of the log could not be loaded and show as missing: 101 to 200. "
                                        "The file cannot be saved while they are missing."));
         EXPECT_EQ(script.messages[0].style & 0xF0, MsgCritical & 0xF0);

@@ -197,7 +197,7 @@ TEST_F(Handover, RealWorkerRangeFailure)
     EXPECT_FALSE(log.IntervalsToLoad);
     EXPECT_TRUE(log.IntervalsIncomplete);
     EXPECT_EQ(shell.panels.value(QStringLiteral("Error")),
-              QStringLiteral("  6: Overflow (log \"%1\", interval 150, field \"date\")  ").arg(log.Name));
+              QStringLiteral("  6: Number too large (log \"%1\", interval 150, field \"date\")  ").arg(log.Name));
     EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kLoadingCompleted);
     LogIntervalArray expected = source->LogIntervals.GetData();
     for (int n = 101; n <= 200; ++n)
