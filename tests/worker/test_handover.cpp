@@ -322,8 +322,9 @@ TEST_F(Handover, RangesInAnyOrder)
                 EXPECT_FALSE(log.objLogOptions.Plottable(1, 2, kPeak)) << "plottable flags set before the end";
             }
         }
-        // The first intervals have peaks unless their range failed.
-        EXPECT_EQ(log.objLogOptions.Plottable(1, 2, kPeak), c.failing != 0);
+        // The intervals that loaded have peaks, whichever range failed: those
+        // of a failed range are missing, not intervals without a peak.
+        EXPECT_TRUE(log.objLogOptions.Plottable(1, 2, kPeak));
         EXPECT_EQ(changed.count(), 1);
         EXPECT_FALSE(log.IntervalsLoading);
         EXPECT_FALSE(log.IntervalsToLoad);
