@@ -309,12 +309,12 @@ TEST_F(FileValuesJourney, AFirstIntervalThatCannotBeReadHidesNothingThatLoaded)
         EXPECT_EQ(broken.series, intact.series);
         for (const int r : rows) {
             const bool missing = r <= 100;
-            for (const QStringList *table : {&broken.tableA, &broken.tableB}) {
-                const QStringList &intactTable = table == &broken.tableA ? intact.tableA : intact.tableB;
+            for (const auto &[table, whole] : {std::pair{&broken.tableA, &intact.tableA},
+                                               std::pair{&broken.tableB, &intact.tableB}}) {
                 if (missing)
                     EXPECT_EQ(QString((*table)[r]).remove(QLatin1Char('|')), QString()) << r;
                 else
-                    EXPECT_EQ((*table)[r], intactTable[r]) << r;
+                    EXPECT_EQ((*table)[r], (*whole)[r]) << r;
             }
             for (int s = 1; s <= broken.series.size(); ++s) {
                 const std::optional<double> point = broken.points.at({r, s});
