@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "BinaryProtocol.h"
+#include "basNumbers.h"
 #include "basStrings.h"
 #include "clsLog.h"
 #include "clsLogInterval.h"
@@ -86,7 +87,7 @@ const Family &FamilyOf(BinaryFamily family)
 qint16 Checked16(qint32 value)
 {
     if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
-        throw AppError(ErrOverflow);
+        throw NumberFaultError(NumberFault::TooLarge);
     return qint16(value);
 }
 
@@ -192,9 +193,11 @@ void SetLevel(clsValue &value, const BinaryRecord &r, int offset)
     try {
         value.setValue(Round2(r.doubleAt(offset)));
     } catch (const AppError &e) {
-        // Which value: the log is left out, and the user is told why.
-        throw AppError(e.number(), ReplaceIfPresent(LoadResStringEx(19072), QStringLiteral("^"),
-                                                    QString::number(r.start() + offset + 1)));
+        // What the value is and where it stood: the log is left out, and the
+        // user is told why.
+        throw AppError(e.number(), e.description() + QLatin1Char(' ')
+                                       + ReplaceIfPresent(LoadResStringEx(19072), QStringLiteral("^"),
+                                                          QString::number(r.start() + offset + 1)));
     }
 }
 

@@ -102,7 +102,7 @@ QString FormatDeviceDateTime(const QByteArray &bytes, qsizetype offset)
 float Round2(double value)
 {
     if (!std::isfinite(value))
-        throw AppError(ErrOverflow);
+        throw NumberFaultError(value);
     return SingleOf(RoundHalfAway(value, 2));
 }
 

@@ -44,7 +44,8 @@ QString FormatDeviceDateTime(const QByteArray &bytes, qsizetype offset = 0);
 
 // A level rounded to two decimals (halves away from zero, judged on its decimal
 // text, whatever the locale) as a single. A value that is not finite, or too
-// large for a single, raises error 6 (overflow): no level can hold it.
+// large for a single, raises error 6 saying what it is (NumberFaultError): no
+// level can hold it.
 float Round2(double value);
 
 // Fields of a record by byte offset; a position beyond the end reads as 0.

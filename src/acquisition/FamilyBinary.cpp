@@ -140,8 +140,7 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
                     throw;
                 const QString which = QString::number(k + 1) + QStringLiteral(" (") + lines[k] + QLatin1Char(')');
                 notes.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19022), QStringLiteral("^"), which),
-                                              QStringLiteral("*"), e.description() + QStringLiteral(" (")
-                                                  + AppError(ErrOverflow).text() + QLatin1Char(')')));
+                                              QStringLiteral("*"), e.text()));
                 continue;
             }
             log->RecalcValues(4);

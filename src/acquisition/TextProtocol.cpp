@@ -187,8 +187,8 @@ float ReplyPayload::decimal(qsizetype from, qsizetype length) const
     bool ok = false;
     try {
         ok = ParseFileNumber(field.trimmed(), &v, QLatin1Char('.'));
-    } catch (const AppError &) {
-        failBeyondLevel(field, from);
+    } catch (const AppError &e) {
+        failBeyondLevel(field, from, e);
     }
     if (!ok)
         fail(ErrTypeMismatch, QStringLiteral("Type mismatch: \"%1\" at character %2 is not a decimal number")
@@ -196,16 +196,16 @@ float ReplyPayload::decimal(qsizetype from, qsizetype length) const
                                   .arg(mOffset + from));
     try {
         return SingleOf(v);   // the bound every reader holds a level to
-    } catch (const AppError &) {
-        failBeyondLevel(field, from);
+    } catch (const AppError &e) {
+        failBeyondLevel(field, from, e);
     }
 }
 
-void ReplyPayload::failBeyondLevel(const QString &field, qsizetype from) const
+void ReplyPayload::failBeyondLevel(const QString &field, qsizetype from, const AppError &fault) const
 {
-    fail(ErrOverflow, QStringLiteral("Overflow: \"%1\" at character %2 is beyond the range of a level")
-                          .arg(Shown(field))
-                          .arg(mOffset + from));
+    // What the number is ("Not a number", "Number too large"), then where it stood.
+    fail(fault.number(), QStringLiteral("%1: \"%2\" at character %3 cannot be a level")
+                             .arg(fault.description(), Shown(field), QString::number(mOffset + from)));
 }
 
 double ReplyPayload::leadingNumber(qsizetype from, qsizetype length) const
@@ -213,8 +213,8 @@ double ReplyPayload::leadingNumber(qsizetype from, qsizetype length) const
     const QString field = text(from, length);
     try {
         return FileValLeading(field);
-    } catch (const AppError &) {
-        failBeyondLevel(field, from);
+    } catch (const AppError &e) {
+        failBeyondLevel(field, from, e);
     }
 }
 

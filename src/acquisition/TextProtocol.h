@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class AppError;
 class clsDate;
 class clsLog;
 class clsTime;
@@ -74,7 +75,9 @@ public:
 private:
     ReplyPayload() = default;
     [[noreturn]] void fail(qint64 number, const QString &problem) const;
-    [[noreturn]] void failBeyondLevel(const QString &field, qsizetype from) const;
+    // The error of a field that holds a number no level can hold (`fault`, from
+    // the number readers), saying what it is and where it stood.
+    [[noreturn]] void failBeyondLevel(const QString &field, qsizetype from, const AppError &fault) const;
 
     QByteArray mCommand;
     QByteArray mBytes;

@@ -67,7 +67,7 @@ float LevelNumber(const QString &text)
 {
     const double value = FileValLeading(text);
     if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
-        throw AppError(ErrOverflow);
+        throw NumberFaultError(value);
     return float(value);
 }
 

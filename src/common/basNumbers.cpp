@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -85,11 +86,6 @@ Parsed parseAsciiNumber(std::string_view s, double *value)
     return Parsed::Number;
 }
 
-bool parseAscii(std::string_view s, double *value)
-{
-    return parseAsciiNumber(s, value) == Parsed::Number;
-}
-
 Parsed parseText(std::string_view text, double *value, QChar sep)
 {
     // Whitespace around the number is allowed, blanks inside it are not.
@@ -133,10 +129,11 @@ unsigned codeOf(char c) { return static_cast<unsigned char>(c); }
 unsigned codeOf(QChar c) { return c.unicode(); }
 
 // Infinity or NaN as C libraries and spreadsheets write them, in any letter case,
-// with or without a sign: "inf", "-Infinity", "NaN", "∞". `rest` says whether more
-// may follow the word (a leading number) or the text must end there.
+// with or without a sign: "inf", "-Infinity", "NaN", "∞"; none for any other
+// text. `rest` says whether more may follow the word (a leading number) or the
+// text must end there.
 template <typename Char>
-bool spellsNonFinite(const Char *p, const Char *end, bool rest)
+std::optional<NumberFault> spellsNonFinite(const Char *p, const Char *end, bool rest)
 {
     auto lower = [](Char ch) {
         const unsigned c = codeOf(ch);
@@ -161,9 +158,10 @@ bool spellsNonFinite(const Char *p, const Char *end, bool rest)
         while (!rest && q < end && isSpace(*q))
             ++q;
         if (rest || q == end)
-            return true;
+            return NumberFault::Infinite;
     }
     for (const char *word : {"infinity", "inf", "nan"}) {
+        const NumberFault fault = word[0] == 'n' ? NumberFault::NotANumber : NumberFault::Infinite;
         const Char *q = p;
         const char *w = word;
         while (*w && q < end && lower(*q) == *w) {
@@ -176,15 +174,15 @@ bool spellsNonFinite(const Char *p, const Char *end, bool rest)
             // A word that goes on ("nancy") is no number at all.
             const char next = q == end ? ' ' : lower(*q);
             if (!((next >= 'a' && next <= 'z') || (next >= '0' && next <= '9') || next == '_'))
-                return true;
+                return fault;
             continue;
         }
         while (q < end && isSpace(*q))
             ++q;
         if (q == end)
-            return true;
+            return fault;
     }
-    return false;
+    return std::nullopt;
 }
 
 std::string asciiWithPoint(const QString &text, QChar sep, bool *ascii)
@@ -221,11 +219,11 @@ bool ParseFileNumber(std::string_view text, double *value, QChar sep)
 {
     switch (parseText(text, value, sep)) {
     case Parsed::Number: return true;
-    case Parsed::TooLarge: throw AppError(ErrOverflow);
+    case Parsed::TooLarge: throw NumberFaultError(NumberFault::TooLarge);
     case Parsed::NoNumber: break;
     }
-    if (spellsNonFinite(text.data(), text.data() + text.size(), false))
-        throw AppError(ErrOverflow);
+    if (const auto fault = spellsNonFinite(text.data(), text.data() + text.size(), false))
+        throw NumberFaultError(*fault);
     return false;
 }
 
@@ -240,8 +238,8 @@ bool ParseFileNumber(const QString &text, double *value, QChar sep)
     const std::string s = asciiWithPoint(text, sep, &ascii);
     if (ascii)
         return ParseFileNumber(std::string_view(s), value, sep);
-    if (spellsNonFinite(text.constData(), text.constData() + text.size(), false))
-        throw AppError(ErrOverflow);
+    if (const auto fault = spellsNonFinite(text.constData(), text.constData() + text.size(), false))
+        throw NumberFaultError(*fault);
     return false;
 }
 
@@ -253,8 +251,9 @@ bool ParseFileNumber(const QString &text, double *value)
 double FileValLeading(const QString &text)
 {
     const double value = ValLeading(text);
-    if (value == 0 && spellsNonFinite(text.constData(), text.constData() + text.size(), true))
-        throw AppError(ErrOverflow);
+    if (value == 0)
+        if (const auto fault = spellsNonFinite(text.constData(), text.constData() + text.size(), true))
+            throw NumberFaultError(*fault);
     return value;
 }
 
@@ -312,9 +311,14 @@ double ValLeading(const QString &text)
     std::string number = s.substr(0, end);
     if (number.back() == '.')
         number.pop_back();
-    if (!parseAscii(number, &v) || !std::isfinite(v))
-        throw AppError(ErrOverflow);
-    return v;
+    // Digits alone spell no infinity: a number a double cannot take is too large,
+    // or too close to 0, which is 0.
+    switch (parseAsciiNumber(number, &v)) {
+    case Parsed::Number: return v;
+    case Parsed::TooLarge: throw NumberFaultError(NumberFault::TooLarge);
+    case Parsed::NoNumber: return 0;
+    }
+    return 0;
 }
 
 qint32 HexFieldValue(const QString &text)
@@ -341,15 +345,42 @@ qint32 HexFieldValue(const QString &text)
 float SingleOf(double value)
 {
     if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
-        throw AppError(ErrOverflow);
+        throw NumberFaultError(value);
     return float(value);
+}
+
+NumberFault FaultOfNumber(double value)
+{
+    if (std::isnan(value))
+        return NumberFault::NotANumber;
+    return std::isinf(value) ? NumberFault::Infinite : NumberFault::TooLarge;
+}
+
+QString NumberFaultText(NumberFault fault)
+{
+    switch (fault) {
+    case NumberFault::NotANumber: return QStringLiteral("Not a number");
+    case NumberFault::Infinite: return QStringLiteral("Infinite number");
+    case NumberFault::TooLarge: break;
+    }
+    return QStringLiteral("Number too large");
+}
+
+AppError NumberFaultError(NumberFault fault)
+{
+    return AppError(ErrOverflow, NumberFaultText(fault));
+}
+
+AppError NumberFaultError(double value)
+{
+    return NumberFaultError(FaultOfNumber(value));
 }
 
 qint16 RoundToInt16(double value)
 {
     const double r = std::nearbyint(value);   // the default rounding mode: halves to even
     if (!(r >= -32768.0 && r <= 32767.0))
-        throw AppError(ErrOverflow);
+        throw NumberFaultError(value);
     return qint16(r);
 }
 
@@ -357,7 +388,7 @@ qint32 RoundToInt32(double value)
 {
     const double r = std::nearbyint(value);
     if (!(r >= -2147483648.0 && r <= 2147483647.0))
-        throw AppError(ErrOverflow);
+        throw NumberFaultError(value);
     return qint32(r);
 }
 

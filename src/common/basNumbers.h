@@ -5,6 +5,8 @@
 // Files always carry "." as the decimal point; what the user sees uses the
 // locale's decimal separator (gStrDecimalSep).
 
+#include "AppError.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <cstddef>
@@ -21,35 +23,47 @@ bool ParseNumber(const QString &text, double *value, QChar decimalSeparator);
 bool ParseNumber(std::string_view text, double *value, QChar decimalSeparator);
 bool IsNumeric(const QString &text);
 
+// What a number no field can hold is. Every reader refuses such a number with
+// error 6 (ErrOverflow, which callers test), its text saying which: "Not a
+// number" (NaN), "Infinite number", or "Number too large" for a finite number
+// beyond the field ("1e400", or 4e38 for a level, which is a Single).
+enum class NumberFault : quint8 { NotANumber, Infinite, TooLarge };
+// The fault of a value a field cannot hold: NaN, infinite, else too large.
+NumberFault FaultOfNumber(double value);
+QString NumberFaultText(NumberFault fault);
+AppError NumberFaultError(NumberFault fault);
+AppError NumberFaultError(double value);
+
 // A number field of a file, read by ParseNumber's rules: true with the value
 // for a number, false for a text that is no number (the field's default then
 // applies). A text that spells a number no field can hold raises error 6
-// (overflow) instead: infinity or NaN in any letter case and with any sign
-// ("inf", "-Infinity", "NaN"), or a decimal number beyond the range of a double
-// ("1e400"). A number too close to 0 for a double is no number, as before.
+// (NumberFaultError) instead: infinity or NaN in any letter case and with any
+// sign ("inf", "-Infinity", "NaN"), or a decimal number beyond the range of a
+// double ("1e400"). A number too close to 0 for a double is no number, as before.
 bool ParseFileNumber(const QString &text, double *value);
 bool ParseFileNumber(std::string_view text, double *value);
 bool ParseFileNumber(const QString &text, double *value, QChar decimalSeparator);
 bool ParseFileNumber(std::string_view text, double *value, QChar decimalSeparator);
 
-// The leading number of a text ("3.75 dB" gives 3.75; no number gives 0). Blanks
-// anywhere are skipped and only "." is a decimal point.
+// The leading number of a text ("3.75 dB" gives 3.75; no number gives 0, nor
+// does one too close to 0 for a double). Blanks anywhere are skipped and only "."
+// is a decimal point. A number beyond a double raises error 6 (too large).
 double ValLeading(const QString &text);
 // ValLeading for a number field of a file: a field that begins with infinity or
-// NaN ("inf", "-INF dB", "nan") raises error 6 (overflow) rather than reading as
-// 0, as a number beyond a double already does.
+// NaN ("inf", "-INF dB", "nan") raises error 6 (NumberFaultError) rather than
+// reading as 0, as a number beyond a double already does.
 double FileValLeading(const QString &text);
 
 // The value of the hexadecimal digits a text starts with (either case); reading
 // stops at the first other character, so a text without any gives 0.
 qint32 HexFieldValue(const QString &text);
 
-// A number as a 32-bit float; error 6 (overflow) when it is not finite or beyond
-// the largest float.
+// A number as a 32-bit float; error 6 (NumberFaultError) when it is not finite
+// or beyond the largest float.
 float SingleOf(double value);
 
 // Rounding to whole numbers, halves to even, with the range of the target type:
-// a value outside it raises error 6 (overflow).
+// a value outside it raises error 6 saying what it is (NumberFaultError).
 qint16 RoundToInt16(double value);
 qint32 RoundToInt32(double value);
 

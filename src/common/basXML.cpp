@@ -376,7 +376,7 @@ float toSingle(const QString &text)
     // Beyond the largest float (what rounds to it included) is an overflow.
     static const double limit = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
     if (std::fabs(value) >= limit)
-        throw AppError(ErrOverflow);
+        throw NumberFaultError(NumberFault::TooLarge);
     if (std::fabs(value) > double(FLT_MAX))
         return value < 0 ? -FLT_MAX : FLT_MAX;
     return float(value);

@@ -197,7 +197,8 @@ void RefuseRepeatedElement(pugi::xml_node node, const char *name, bool plainOnly
 QString GetTagString(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 // A number ("." or the locale's decimal separator) rounded to the nearest
 // whole number, halves to even; 0 when the text is no number. A number outside
-// the type's range, infinity or NaN raises AppError 6 (overflow).
+// the type's range, infinity or NaN raises AppError 6 saying what it is
+// (NumberFaultError).
 qint16 GetTagInteger(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 qint32 GetTagLong(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 // A number as a float; 0 when the text is no number; AppError 6 beyond the

@@ -35,7 +35,7 @@ float numberField(const QStringList &f, int i, bool required = false)
     if (!ParseFileNumber(text, &v))
         throw AppError(ErrTypeMismatch);
     if (!(std::fabs(v) <= 3.4028234663852886e38))
-        throw AppError(ErrOverflow);
+        throw NumberFaultError(v);
     return float(v);
 }
 

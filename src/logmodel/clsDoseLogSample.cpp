@@ -20,7 +20,7 @@ const QChar kTab = QLatin1Char('\t');
 float toSingle(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > double(FLT_MAX))
-        throw AppError(ErrOverflow);
+        throw NumberFaultError(value);
     return float(value);
 }
 

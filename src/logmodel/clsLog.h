@@ -391,7 +391,7 @@ public:
     // works them out (a Brevan meter gives none over the exposure time).
     void WorkOutChannelBFromItsLevels();
     // A reader's error with the log and the field it was reading named in its
-    // description ("6: Overflow (log "Site A", field "sdt")").
+    // description ("6: Number too large (log "Site A", field "sdt")").
     static AppError FieldError(const AppError &error, const QString &logName, const QString &field);
 
     // Starts the background loading of the intervals: one worker per range.

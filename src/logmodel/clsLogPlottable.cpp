@@ -27,13 +27,26 @@ void clsLog::SetPlottableValues()
     const bool atWork = brevan && location == NoiseAtWorkLocation();
     const bool environment = brevan && location == EnvironmentLocation();
     const int last = objLogShared->LastBand();
-    const qint32 examined = std::min<qint32>(LogIntervals.Count(), 10);
 
-    // The first intervals, which the interval chart's rules look at.
+    // The first intervals that loaded, at most 10, which the interval chart's
+    // rules look at: an interval missing (not loaded yet, or left out by a
+    // range that could not be read) holds no values, and taken for one it hid
+    // every level of the log. With none loaded, one empty interval stands for
+    // them, so what needs no value of theirs is offered as before.
+    constexpr std::size_t examined = 10;
     std::vector<clsLogInterval> intervals;
-    intervals.reserve(std::size_t(examined));
-    for (qint32 i = 1; i <= examined; ++i)
-        intervals.push_back(LogIntervals.Item(i));
+    const RecordSnapshot records = LogIntervals.Share();
+    for (const RecordSnapshot::Part &part : records.parts()) {
+        if (!part.records)
+            continue;   // a stretch still to load, or that could not be loaded
+        for (qint32 i = 0; i < part.size && intervals.size() < examined; ++i)
+            if (!(*part.records)[std::size_t(i)].NotLoaded)
+                intervals.push_back(LogIntervals.Item(part.first + i));
+        if (intervals.size() == examined)
+            break;
+    }
+    if (intervals.empty() && LogIntervals.Count() != 0)
+        intervals.push_back(LogIntervals.Item(1));
 
     for (qint16 chn = 1; chn <= 2; ++chn) {
         const bool a = chn == 1;

@@ -26,7 +26,7 @@ public:
     {
         const double v = number(key);
         if (!(std::fabs(v) <= 3.4028234663852886e38))
-            throw AppError(ErrOverflow);
+            throw NumberFaultError(v);
         return float(v);
     }
     // A flag that is missing or empty is off; any other text must be a truth

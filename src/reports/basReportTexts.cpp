@@ -243,6 +243,10 @@ QStringList IntervalReportHeadings(const clsLog &log, qint16 channel)
 
 QStringList IntervalReportRow(const clsLog &log, const clsLogInterval &interval, qint16 channel, bool markExcluded)
 {
+    // An interval not loaded is a row of empty cells, as in the table: no
+    // time, no values.
+    if (interval.NotLoaded)
+        return QStringList(IntervalReportHeadings(log, channel).size(), QString());
     QString time = interval.SampleTime.hh_mm_ss();
     if (markExcluded && interval.isExcluded)
         time += QLatin1Char('*');

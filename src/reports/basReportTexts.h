@@ -65,7 +65,7 @@ QString FrequencyReportTitle(const clsLog &log);
 
 // The interval report's columns: the headings of the pass for channel 1 or 2,
 // and the cells of one interval; with markExcluded an interval left out of the
-// calculation has "*" after its time.
+// calculation has "*" after its time; one not loaded has empty cells.
 QStringList IntervalReportHeadings(const clsLog &log, qint16 channel);
 QStringList IntervalReportRow(const clsLog &log, const clsLogInterval &interval, qint16 channel, bool markExcluded);
 // The footnote under a modified report's last table.

@@ -138,7 +138,7 @@ std::optional<clsValue> bandValue(const Graph &g, qint16 k, int band)
              : k == P::eLmax ? log.LmaxCumA(band) : log.ShownLnCumA(n, band);
     }
     const clsLogInterval &item = *g.interval;
-    if (band > item.LastBand())
+    if (band > item.LastBand() || item.NotLoaded)
         return std::nullopt;
     return k == P::eLeq ? item.LeqA(band) : k == P::eLmin ? item.LminA(band)
          : k == P::eLmax ? item.LmaxA(band) : item.LnA(n, band);
@@ -197,7 +197,10 @@ void setAxes(Graph &g, const std::vector<ChartUnit> &groups)
     x.DivisionsPerTick = 1;
     x.GridStyle = ChartPenDotted;
     x.GridColor = kGridColour;
-    x.Title = g.interval ? LoadResStringEx(4569) + QLatin1Char(' ') + g.interval->SampleTime.hh_mm_ss() : QString();
+    // An interval not loaded has no time to name.
+    x.Title = !g.interval ? QString()
+        : g.interval->NotLoaded ? LoadResStringEx(4569)
+                                : LoadResStringEx(4569) + QLatin1Char(' ') + g.interval->SampleTime.hh_mm_ss();
     ApplyChartFont(x.TitleFont, g.options.ChartAxisTitleFont);
     ApplyChartFont(x.LabelFont, g.options.ChartAxisTitleFont);
     x.LabelOrientation = ChartTextUpward;

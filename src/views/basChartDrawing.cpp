@@ -74,6 +74,18 @@ void setValueAxis(ChartControl &chart, const clsLogOptions &options, int index, 
     axis.TickLength = 0;
 }
 
+// One series' value at one interval record of the chart, for the chart on screen
+// and for the frozen reading of a long chart's line alike: `flat` is the log's
+// own value a flat series draws across the intervals, read once. A cut interval
+// or one that is missing is a gap in every series, the flat ones too.
+std::optional<float> rowValue(const LogChartSeries &series, const LogInterval &record, bool cut,
+                              const std::optional<float> &flat, int bandIndex)
+{
+    if (IsFlatLogChartSeries(series))
+        return cut || record.NotLoaded ? std::nullopt : flat;
+    return LogChartRecordValue(series, record, cut, bandIndex);
+}
+
 // The rows of a log chart read from a snapshot of the log's records: what a
 // long chart's line is worked out from on a thread of its own. It reads nothing
 // of the log itself: the log's own values it draws across the intervals are
@@ -95,12 +107,9 @@ public:
     {
         if (row < 1 || row > mRecords.count() || column < 1 || std::size_t(column) > mLayout.series.size())
             return std::nullopt;
-        const LogChartSeries &series = mLayout.series[std::size_t(column - 1)];
-        const bool cut = mCut.IsIntervalCut(row);
-        const LogInterval &record = mRecords.record(row);
-        const std::optional<float> v = IsFlatLogChartSeries(series)
-            ? (cut || record.NotLoaded ? std::nullopt : mFlat[std::size_t(column - 1)])
-            : LogChartRecordValue(series, record, cut, mBandIndex);
+        const std::size_t c = std::size_t(column - 1);
+        const std::optional<float> v =
+            rowValue(mLayout.series[c], mRecords.record(row), mCut.IsIntervalCut(row), mFlat[c], mBandIndex);
         return v ? std::optional<double>(double(*v)) : std::nullopt;
     }
 
@@ -152,11 +161,8 @@ public:
         const LogInterval *r = record(row);
         if (!r || column < 1 || std::size_t(column) > mLayout.series.size())
             return std::nullopt;
-        const LogChartSeries &series = mLayout.series[std::size_t(column - 1)];
-        const bool cut = mCut.IsIntervalCut(row);
-        const std::optional<float> v = IsFlatLogChartSeries(series)
-            ? (cut ? std::nullopt : mFlat[std::size_t(column - 1)])
-            : LogChartRecordValue(series, *r, cut, mBandIndex);
+        const std::size_t c = std::size_t(column - 1);
+        const std::optional<float> v = rowValue(mLayout.series[c], *r, mCut.IsIntervalCut(row), mFlat[c], mBandIndex);
         return v ? std::optional<double>(double(*v)) : std::nullopt;
     }
 

@@ -134,7 +134,8 @@ int ParameterBandIndex(const clsLog &log, const QString &band)
 ParameterValue GetParameterValue(clsLog &log, clsLogInterval *interval, qint16 channel, qint16 parameter,
                                  const QString &band)
 {
-    if (channel != 1 && channel != 2)
+    // An interval not loaded has no values: a gap, never a 0.
+    if ((channel != 1 && channel != 2) || (interval && interval->NotLoaded))
         return {};
     if (channel == 2)
         return interval ? intervalB(*interval, parameter) : cumulativeB(log, parameter);

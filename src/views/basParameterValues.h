@@ -47,6 +47,7 @@ private:
 // the log ("1k", "31.5"; empty for the overall value) and is read only for the
 // band-resolved values of channel A (Leq, Lmin, Lmax, Ln); a text that is no band
 // label of the log's mode reads the overall value, as the log's band tables do.
+// An interval not loaded has no value at all.
 ParameterValue GetParameterValue(clsLog &log, clsLogInterval *interval, qint16 channel, qint16 parameter,
                                  const QString &band);
 

@@ -121,7 +121,8 @@ qint32 elementTime(pugi::xml_node element, const LocaleSeparators &separators)
 }
 
 // A field's number: the text of an element as a 32-bit level, 0 when it is no
-// number, an overflow error beyond the range of a level (infinity and NaN too).
+// number, error 6 saying what it is beyond the range of a level (infinity and
+// NaN too).
 float elementNumber(pugi::xml_node element, QChar decimal)
 {
     double v = 0;
@@ -132,7 +133,7 @@ float elementNumber(pugi::xml_node element, QChar decimal)
         elementFault(element, e);
     }
     if (!(std::fabs(v) <= 3.4028234663852886e38))
-        elementFault(element, AppError(ErrOverflow));
+        elementFault(element, NumberFaultError(v));
     return float(v);
 }
 
@@ -356,7 +357,7 @@ LogInterval clsThread::ReadIntervalBlock(QString &block, const clsLogShared &sha
         return named(tag, [&] {
             const double v = GetTagNumber(tag, block);
             if (!(std::fabs(v) <= 3.4028234663852886e38))
-                throw AppError(ErrOverflow);
+                throw NumberFaultError(v);
             return v;
         });
     };

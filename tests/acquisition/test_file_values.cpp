@@ -318,11 +318,14 @@ TEST_F(FileValuesTest, AnIntervalThatCannotBeReadLeavesItsRangeMissingAndIsTold)
         QString error;
     };
     const Case cases[] = {
-        {"a band level of NaN", "<leq><f>nan</f></leq>", "6: Overflow (log \"Pump room\", interval 150, field \"ca/leq/f\")"},
+        {"a band level of NaN", "<leq><f>nan</f></leq>",
+         "6: Not a number (log \"Pump room\", interval 150, field \"ca/leq/f\")"},
         {"a level of infinity", "<leq><f>70</f></leq><peak>inf</peak>",
-         "6: Overflow (log \"Pump room\", interval 150, field \"ca/peak\")"},
+         "6: Infinite number (log \"Pump room\", interval 150, field \"ca/peak\")"},
         {"a level beyond a double", "<leq><f>70</f></leq><dose>1e400</dose>",
-         "6: Overflow (log \"Pump room\", interval 150, field \"ca/dose\")"},
+         "6: Number too large (log \"Pump room\", interval 150, field \"ca/dose\")"},
+        {"a level beyond a Single", "<leq><f>70</f></leq><lmax><f>4e38</f></lmax>",
+         "6: Number too large (log \"Pump room\", interval 150, field \"ca/lmax/f\")"},
         {"a time that is none", "<leq><f>70</f></leq><lmaxtm>99:99:99</lmaxtm>",
          "13: Type mismatch (log \"Pump room\", interval 150, field \"ca/lmaxtm\")"},
         {"a band given twice", "<leq><f>70</f><f>71</f></leq>",

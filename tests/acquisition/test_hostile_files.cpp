@@ -259,13 +259,20 @@ std::vector<ReaderFixture> readerFixtures()
 
 // "1e400", "nan", "inf" and "-inf" were read as 0 without a word; 4e38 was refused
 // by some readers only, and by the older formats without naming log or field.
+// Every reader refuses them as error 6, saying what the number is (a NaN was
+// called an overflow).
 TEST_F(HostileFileTest, ANumberNoFieldCanHoldIsRefusedByEveryReader)
 {
-    const char *values[] = {"1e400", "nan", "inf", "-inf", "NaN", "-Infinity", "4e38", "-1E+39"};
+    const struct {
+        const char *value;
+        const char *what;
+    } values[] = {{"1e400", "Number too large"},  {"nan", "Not a number"},         {"inf", "Infinite number"},
+                  {"-inf", "Infinite number"},    {"NaN", "Not a number"},         {"-Infinity", "Infinite number"},
+                  {"4e38", "Number too large"},   {"-1E+39", "Number too large"}};
     int n = 0;
     for (const ReaderFixture &r : readerFixtures()) {
         SCOPED_TRACE(r.reader);
-        for (const char *value : values) {
+        for (const auto &[value, what] : values) {
             SCOPED_TRACE(value);
             shell.messages.clear();
             QByteArray bytes = r.text;
@@ -275,7 +282,8 @@ TEST_F(HostileFileTest, ANumberNoFieldCanHoldIsRefusedByEveryReader)
             const QString log = r.log.isEmpty() ? QFileInfo(p).completeBaseName() : r.log;
             bool ok = true;
             auto file = open(p, &ok);
-            EXPECT_EQ(refusal(file, ok), QStringLiteral("6: Overflow (log \"%1\", field \"%2\")").arg(log, r.field));
+            EXPECT_EQ(refusal(file, ok),
+                      QStringLiteral("6: %1 (log \"%2\", field \"%3\")").arg(QLatin1String(what), log, r.field));
         }
         // The same file with a number it can hold opens, with the number.
         shell.messages.clear();
@@ -300,7 +308,7 @@ TEST_F(HostileFileTest, TheMessageNamesALongLogInABoundedLength)
     bool ok = true;
     auto file = open(writeFile(QStringLiteral("long.xml"), bytes), &ok);
     const QString reason = refusal(file, ok);
-    EXPECT_TRUE(reason.startsWith(QStringLiteral("6: Overflow (log \"Press line"))) << reason.left(80).toStdString();
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("6: Not a number (log \"Press line"))) << reason.left(80).toStdString();
     EXPECT_TRUE(reason.endsWith(QStringLiteral("\", field \"ca/peak\")"))) << reason.right(80).toStdString();
     EXPECT_LE(reason.size(), 300);
 }

@@ -449,12 +449,12 @@ TEST_F(MachineLogTest, TextThatIsNotAMachineLog)
         {"a mode word in other capitals", with([](MachineLogText &s) { s.mode = QStringLiteral("slm"); }),
          "File not compatible with CorvexPro"},
         {"a criterion beyond 16 bits", with([](MachineLogText &s) { s.criterion = QStringLiteral("99999"); }),
-         "6: Overflow (line 6)"},
+         "6: Number too large (line 6)"},
         {"an interval beyond 32 bits", with([](MachineLogText &s) { s.tens = QStringLiteral("300000000"); }),
-         "6: Overflow (line 12)"},
+         "6: Number too large (line 12)"},
         {"a stoplog value beyond any number", with([](MachineLogText &s) { s.after.clear(); s.blocks = 1; s.decimals = 0; })
                                           .replace(QStringLiteral("\r\n140,"), QStringLiteral("\r\n1e999,")),
-         "6: Overflow (line 37)"},
+         "6: Number too large (line 37)"},
     };
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.what);

@@ -408,7 +408,7 @@ TEST_F(OldSoundFileTest, DamagedFilesAreRefusedWithAReason)
         {"a % before the dose's position", oldSoundFile(nimbetHeader(QStringLiteral("D%se 45.5%"), QStringLiteral("-")), 37),
          "5: Invalid procedure call or argument"},
         {"a whole number beyond 16 bits",
-         oldSoundFile({{1, "TK154 54321"}, {6, "Criterion: 99999"}}, 10), "6: Overflow (line 6)"},
+         oldSoundFile({{1, "TK154 54321"}, {6, "Criterion: 99999"}}, 10), "6: Number too large (line 6)"},
     };
     for (const OldFailureCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -831,7 +831,7 @@ TEST_F(SoundFileTest, DamagedFilesAreRefusedWithAReason)
          "File not compatible with CorvexPro"},
         {"a location in other capitals", lowerCaseLocation, "File not compatible with CorvexPro"},
         {"the file ends inside a record", truncated, "62: Input past end of file"},
-        {"a log number beyond 16 bits", hugeCount, "6: Overflow (log \"Log\", field \"line 4\")"},
+        {"a log number beyond 16 bits", hugeCount, "6: Number too large (log \"Log\", field \"line 4\")"},
     };
     for (const SoundFailureCase &c : cases) {
         SCOPED_TRACE(c.what);

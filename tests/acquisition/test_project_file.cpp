@@ -148,7 +148,7 @@ TEST_F(ProjectFileTest, ErrorInALaterBlockOpensNothing)
         QByteArray bytes;
         const char *message;
     } cases[] = {
-        {"type out of range", dataSet("A", log("a1")) + dataSet("B", log("b1"), "40000"), "6: Overflow"},
+        {"type out of range", dataSet("A", log("a1")) + dataSet("B", log("b1"), "40000"), "6: Number too large"},
         {"log of mode 5", dataSet("A", log("a1")) + dataSet("B", log("b1", 5)),
          "File not compatible with CorvexPro"},
     };

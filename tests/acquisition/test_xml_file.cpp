@@ -204,7 +204,7 @@ const DamageCase kDamageCases[] = {
          const qsizetype second = b.indexOf("<instrument-data>", 1);
          return b.replace(b.indexOf("instrument-type=\"3\"", second), 19, "instrument-type=\"40000\"");
      },
-     false, "6: Overflow"},
+     false, "6: Number too large"},
 };
 
 TEST_F(XmlFileTest, DamagedCopiesAreSurvived)
@@ -553,11 +553,11 @@ TEST_F(XmlFileTest, ARefusedValueNamesItsLogAndField)
         QString message;
     } cases[] = {
         {"a start date beyond 16 bits", "<sdt>01&#47;03&#47;2024</sdt>", "<sdt>01/03/99999</sdt>",
-         QStringLiteral("6: Overflow (log \"Morning\", field \"sdt\")")},
+         QStringLiteral("6: Number too large (log \"Morning\", field \"sdt\")")},
         {"a band level beyond a float", "<leq><f>70</f></leq>", "<leq><f>1e39</f></leq>",
-         QStringLiteral("6: Overflow (log \"Morning\", field \"ca/leq/f\")")},
+         QStringLiteral("6: Number too large (log \"Morning\", field \"ca/leq/f\")")},
         {"a criterion beyond 16 bits", "<cri>90</cri>", "<cri>99999</cri>",
-         QStringLiteral("6: Overflow (log \"Morning\", field \"cri\")")},
+         QStringLiteral("6: Number too large (log \"Morning\", field \"cri\")")},
     };
     int n = 0;
     for (const auto &c : cases) {

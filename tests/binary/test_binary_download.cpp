@@ -383,10 +383,13 @@ TEST_P(BinaryDownloadTest, ALevelNoSingleCanHoldLeavesItsLogOutNamed)
     ExpectRecords(*data->Locations.item(1), profile(), logs.contents[1], logs.stamps[1]);
     ASSERT_EQ(shell.messages.size(), 1);
     const QString prompt = shell.messages[0].prompt;
-    const QString notDownloaded = QStringLiteral("Log %1 (%2) was not downloaded: its value at byte ");
-    EXPECT_TRUE(prompt.contains(notDownloaded.arg(1).arg(LineOf(nanInterval.start)))) << prompt.toStdString();
-    EXPECT_TRUE(prompt.contains(notDownloaded.arg(3).arg(LineOf(infiniteTotal.start)))) << prompt.toStdString();
-    EXPECT_TRUE(prompt.contains(QStringLiteral("is not a number a level can hold (6: Overflow)"))) << prompt.toStdString();
+    const QString notDownloaded = QStringLiteral("Log %1 (%2) was not downloaded: 6: %3 (byte ");
+    // What each value is (never "Overflow" for a NaN) and where it stood.
+    EXPECT_TRUE(prompt.contains(notDownloaded.arg(1).arg(LineOf(nanInterval.start), QStringLiteral("Not a number"))))
+        << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(notDownloaded.arg(3).arg(LineOf(infiniteTotal.start), QStringLiteral("Infinite number"))))
+        << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains(QStringLiteral("Overflow"))) << prompt.toStdString();
     EXPECT_FALSE(prompt.contains(QStringLiteral("Log 2"))) << prompt.toStdString();
 }
 

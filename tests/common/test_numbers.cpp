@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -61,25 +63,43 @@ TEST(NumbersVal, LeadingNumber)
         EXPECT_DOUBLE_EQ(ValLeading(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
+namespace {
+
+// Error 6 of a number no field can hold, by what it is (a NaN was "Overflow").
+enum Outcome { Number, NoNumber, TooLarge, Infinite, NotANumber };
+
+Outcome outcomeOf(const AppError &e)
+{
+    EXPECT_EQ(e.number(), ErrOverflow);
+    const QString text = e.text();
+    if (text == QLatin1String("6: Number too large"))
+        return TooLarge;
+    if (text == QLatin1String("6: Infinite number"))
+        return Infinite;
+    EXPECT_EQ(text, QStringLiteral("6: Not a number"));
+    return NotANumber;
+}
+
+} // namespace
+
 // A number field of a file: a number, no number (the field's default), or a
-// number no field can hold, which is refused as an overflow rather than read as
-// no number (and so as 0).
+// number no field can hold, which is refused as error 6 saying what it is rather
+// than read as no number (and so as 0).
 TEST(NumbersParse, FileFieldsRefuseNumbersNoFieldCanHold)
 {
-    enum Outcome { Number, NoNumber, Overflow };
     struct Case { const char *text; Outcome outcome; double value; } cases[] = {
-        {"85.25", Number, 85.25},      {" -3 ", Number, -3},         {"1E+308", Number, 1e308},
-        {"1e-400", NoNumber, 0},       {"abc", NoNumber, 0},         {"", NoNumber, 0},
-        {"nancy", NoNumber, 0},        {"information", NoNumber, 0}, {"3.75dB", NoNumber, 0},
-        {"1e400", Overflow, 0},        {"-1e400", Overflow, 0},      {"1.8e308", Overflow, 0},
-        {"0.000001e315", Overflow, 0}, {"inf", Overflow, 0},         {"-inf", Overflow, 0},
-        {"+INF", Overflow, 0},         {"Infinity", Overflow, 0},    {" -Infinity ", Overflow, 0},
-        {"nan", Overflow, 0},          {"NaN", Overflow, 0},         {"-nan", Overflow, 0},
-        {"\xe2\x88\x9e", Overflow, 0},   {"-\xe2\x88\x9e", Overflow, 0},  {"\xe2\x88\x9e" "1", NoNumber, 0},
+        {"85.25", Number, 85.25},        {" -3 ", Number, -3},          {"1E+308", Number, 1e308},
+        {"1e-400", NoNumber, 0},         {"abc", NoNumber, 0},          {"", NoNumber, 0},
+        {"nancy", NoNumber, 0},          {"information", NoNumber, 0},  {"3.75dB", NoNumber, 0},
+        {"1e400", TooLarge, 0},          {"-1e400", TooLarge, 0},       {"1.8e308", TooLarge, 0},
+        {"0.000001e315", TooLarge, 0},   {"inf", Infinite, 0},          {"-inf", Infinite, 0},
+        {"+INF", Infinite, 0},           {"Infinity", Infinite, 0},     {" -Infinity ", Infinite, 0},
+        {"nan", NotANumber, 0},          {"NaN", NotANumber, 0},        {"-nan", NotANumber, 0},
+        {"\xe2\x88\x9e", Infinite, 0},     {"-\xe2\x88\x9e", Infinite, 0},   {"\xe2\x88\x9e" "1", NoNumber, 0},
         {"1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
          "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
          "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000",
-         Overflow, 0},
+         TooLarge, 0},
     };
     SeparatorScope scope(".", "/");
     for (const Case &c : cases) {
@@ -91,8 +111,7 @@ TEST(NumbersParse, FileFieldsRefuseNumbersNoFieldCanHold)
                                        : ParseFileNumber(std::string_view(c.text), &v, QLatin1Char('.'));
                 outcome = read ? Number : NoNumber;
             } catch (const AppError &e) {
-                EXPECT_EQ(e.number(), ErrOverflow) << c.text;
-                outcome = Overflow;
+                outcome = outcomeOf(e);
             }
             EXPECT_EQ(outcome, c.outcome) << c.text << (wide ? " (text)" : " (bytes)");
             if (c.outcome == Number && outcome == Number) {
@@ -104,20 +123,46 @@ TEST(NumbersParse, FileFieldsRefuseNumbersNoFieldCanHold)
 
 TEST(NumbersVal, FileFieldsBeginningWithInfinityOrNaNOverflow)
 {
-    struct Case { const char *text; bool overflows; double value; } cases[] = {
-        {"3.75 dB", false, 3.75}, {"abc", false, 0},  {"nancy", false, 0},  {"info", false, 0},
-        {"inf", true, 0},         {"-INF dB", true, 0}, {" NaN,", true, 0},  {"+Infinity", true, 0},
-        {"1e999", true, 0},
+    struct Case { const char *text; Outcome outcome; double value; } cases[] = {
+        {"3.75 dB", Number, 3.75},  {"abc", Number, 0},        {"nancy", Number, 0},      {"info", Number, 0},
+        {"inf", Infinite, 0},       {"-INF dB", Infinite, 0},  {" NaN,", NotANumber, 0},  {"+Infinity", Infinite, 0},
+        {"1e999", TooLarge, 0},     {"-1e999 dB", TooLarge, 0},
+        // Too close to 0 for a double is 0, as no number is.
+        {"1e-999 dB", Number, 0},
     };
     for (const Case &c : cases) {
+        Outcome outcome = Number;
         try {
             const double v = FileValLeading(QString::fromLatin1(c.text));
-            EXPECT_FALSE(c.overflows) << c.text;
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
         } catch (const AppError &e) {
-            EXPECT_TRUE(c.overflows) << c.text;
-            EXPECT_EQ(e.number(), ErrOverflow) << c.text;
+            outcome = outcomeOf(e);
         }
+        EXPECT_EQ(outcome, c.outcome) << c.text;
+    }
+}
+
+// A value no Single holds, as every reader refuses a level: error 6 saying what
+// it is.
+TEST(NumbersSingle, AValueNoSingleHoldsSaysWhatItIs)
+{
+    struct Case { double value; Outcome outcome; } cases[] = {
+        {3.4e38, Number},
+        {-3.4e38, Number},
+        {4e38, TooLarge},
+        {-1e300, TooLarge},
+        {std::numeric_limits<double>::infinity(), Infinite},
+        {-std::numeric_limits<double>::infinity(), Infinite},
+        {std::numeric_limits<double>::quiet_NaN(), NotANumber},
+    };
+    for (const Case &c : cases) {
+        Outcome outcome = Number;
+        try {
+            EXPECT_FLOAT_EQ(SingleOf(c.value), float(c.value)) << c.value;
+        } catch (const AppError &e) {
+            outcome = outcomeOf(e);
+        }
+        EXPECT_EQ(outcome, c.outcome) << c.value;
     }
 }
 
@@ -128,15 +173,23 @@ TEST(NumbersRounding, WholeNumbersHalvesToEven)
     };
     for (const Case &c : cases)
         EXPECT_EQ(RoundToInt16(c.in), c.out) << c.in;
-    EXPECT_THROW(RoundToInt16(32767.5), AppError);
-    EXPECT_THROW(RoundToInt16(std::nan("")), AppError);
     EXPECT_EQ(RoundToInt32(2147483647.0), 2147483647);
-    try {
-        RoundToInt32(3e9);
-        FAIL() << "no overflow";
-    } catch (const AppError &e) {
-        EXPECT_EQ(e.number(), ErrOverflow);
-        EXPECT_EQ(e.text(), QStringLiteral("6: Overflow"));
+    // Beyond the type, error 6 says what the number is.
+    const struct { std::function<void()> round; Outcome outcome; } beyond[] = {
+        {[] { RoundToInt16(32767.5); }, TooLarge},
+        {[] { RoundToInt16(-40000); }, TooLarge},
+        {[] { RoundToInt16(std::nan("")); }, NotANumber},
+        {[] { RoundToInt32(3e9); }, TooLarge},
+        {[] { RoundToInt32(-std::numeric_limits<double>::infinity()); }, Infinite},
+    };
+    for (const auto &c : beyond) {
+        Outcome outcome = Number;
+        try {
+            c.round();
+        } catch (const AppError &e) {
+            outcome = outcomeOf(e);
+        }
+        EXPECT_EQ(outcome, c.outcome);
     }
 }
 

@@ -167,9 +167,9 @@ TEST_F(HPDDatabaseTest, BadLinesLeaveTheDatabaseAsItWas)
         {emptyH.text(), "Error - Type mismatch (line 3)"},
         {letters.text(), "Error - Type mismatch (line 3)"},
         {helmet.text(), "Error - Type mismatch (line 3)"},
-        {beyond.text(), "Error - Overflow (line 3)"},
-        {notANumber.text(), "Error - Overflow (line 3)"},
-        {infinite.text(), "Error - Overflow (line 3)"},
+        {beyond.text(), "Error - Number too large (line 3)"},
+        {notANumber.text(), "Error - Not a number (line 3)"},
+        {infinite.text(), "Error - Infinite number (line 3)"},
     };
     for (const Case &c : cases) {
         shell.messages.clear();

@@ -8,6 +8,9 @@
 
 #include <QRegularExpression>
 
+#include <map>
+#include <optional>
+
 using namespace journey;
 
 namespace {
@@ -68,21 +71,25 @@ TEST_F(FileValuesJourney, AnIntervalLevelThatIsNoNumberIsToldAndItsRangeShownMis
     mdiMain &main = start();
     frmExplorer &w = explorer(main);
     int n = 0;
-    for (const char *value : {"nan", "inf", "1e400"}) {
-        SCOPED_TRACE(value);
+    const struct {
+        const char *value;
+        const char *what;
+    } cases[] = {{"nan", "Not a number"}, {"inf", "Infinite number"}, {"1e400", "Number too large"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
         const QString path = pumpRoomFile(QStringLiteral("pump-%1.xml").arg(++n), 250);
         // The Leq of interval 150, in the range 101 to 200.
-        rewrite(path, [value](QByteArray &bytes) {
+        rewrite(path, [&c](QByteArray &bytes) {
             const qsizetype at = bytes.indexOf("<leq><f>", nthInterval(bytes, 150)) + 8;
-            bytes.replace(at, bytes.indexOf("</f>", at) - at, value);
+            bytes.replace(at, bytes.indexOf("</f>", at) - at, c.value);
         });
         openWithTheMenu(main, path);
         ASSERT_EQ(gColFiles.count(), 1) << prompts().join(" | ").toStdString();
         ASSERT_TRUE(waitLoaded(main));
         ASSERT_EQ(script.messages.size(), 1) << prompts().join(" | ").toStdString();
         EXPECT_EQ(script.messages[0].prompt,
-                  QDir::toNativeSeparators(path)
-                      + QStringLiteral("\r\n\r\n6: Overflow (log \"Pump room\", interval 150, field \"ca/leq/f\")\r\n\r\n"
+                  QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\n6: ") + QLatin1String(c.what)
+                      + QStringLiteral(" (log \"Pump room\", interval 150, field \"ca/leq/f\")\r\n\r\n"
                                        "These intervals of the log could not be loaded and show as missing: 101 to 200. "
                                        "The file cannot be saved while they are missing."));
         EXPECT_EQ(script.messages[0].style & 0xF0, MsgCritical & 0xF0);
@@ -185,4 +192,158 @@ TEST_F(FileValuesJourney, ATimeThatIsNoneIsRefusedNamingTheLogAndTheField)
                                              + QStringLiteral("\r\n\r\n13: Type mismatch (log \"Pump room\", field \"ctm\")"));
     EXPECT_TRUE(gColFiles.isEmpty());
     EXPECT_TRUE(main.mnuFile(1)->isEnabled());
+}
+
+namespace {
+
+// The rows of the intervals table (row r + 1 is interval r) with its headings
+// in place of row 0.
+QStringList tableWithHeadings(const QAbstractItemModel *model)
+{
+    QStringList rows = tableRows(model);
+    QStringList headings;
+    for (int c = 0; c < model->columnCount(); ++c)
+        headings.append(model->headerData(c, Qt::Horizontal).toString());
+    if (!rows.isEmpty())
+        rows[0] = headings.join(QLatin1Char('|'));
+    return rows;
+}
+
+// What the Intervals (Table) tab and the Full Log chart of the opened log show:
+// the table's rows (row 0 its headings) for each channel, the chart's series
+// captions, and each series' value at some rows (none: a gap).
+struct ShownLog {
+    QStringList tableA;
+    QStringList tableB;
+    QStringList series;
+    std::map<std::pair<int, int>, std::optional<double>> points;   // (row, series)
+};
+
+} // namespace
+
+// The sample's Press line with its first interval's LAeq not a number, infinite
+// or too large opened with the message "6: Overflow", and then its Intervals
+// (Table) showed only Time and Dose %(ET) for all 480 intervals, the 380 that
+// loaded too, and its Full Log chart no level of either channel: which columns
+// and series a log shows was worked out from its first intervals, all missing.
+// The L10 line (the log's own value, drawn across the intervals) went on across
+// the missing intervals where every other series had a gap. The message says
+// what the value is; the table and the chart show what the intact log shows for
+// the intervals that loaded, and every series, the log's own lines too, has a
+// gap over the missing ones.
+TEST_F(FileValuesJourney, AFirstIntervalThatCannotBeReadHidesNothingThatLoaded)
+{
+    const QString sample = writeSample();
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    const int rows[] = {1, 2, 50, 100, 101, 102, 250, 480};
+
+    // The log as the user sees it, opened from `path` and closed again.
+    const auto show = [&](const QString &path) {
+        ShownLog shown;
+        openWithTheMenu(main, path);
+        EXPECT_EQ(gColFiles.count(), 1) << prompts().join(" | ").toStdString();
+        EXPECT_TRUE(waitLoaded(main));
+        if (gColFiles.count() != 1)
+            return shown;
+        const std::shared_ptr<clsFile> file = gColFiles.item(1);
+        openLog(w, logKey(*file));
+        EXPECT_EQ(w.mObjLog()->Name, QStringLiteral("Press line"));
+        clickTab(w, eTabIntervalsTable);
+        shown.tableA = tableWithHeadings(w.grdTable->model());
+        QTest::mouseClick(w.optChannelX(1), Qt::LeftButton, {}, QPoint(8, w.optChannelX(1)->height() / 2));
+        shown.tableB = tableWithHeadings(w.grdTable->model());
+        QTest::mouseClick(w.optChannelX(0), Qt::LeftButton, {}, QPoint(8, w.optChannelX(0)->height() / 2));
+        clickTab(w, eTabFullLog);
+        ChartControl *chart = w.chaTab(eTabFullLog);
+        EXPECT_NE(chart, nullptr);
+        for (int c = 1; chart && c <= chart->ColumnCount(); ++c) {
+            shown.series.append(chart->ColumnLabelAt(c));
+            for (const int r : rows)
+                shown.points[{r, c}] = chart->IsNull(r, c) ? std::nullopt : std::optional<double>(chart->Value(r, c));
+        }
+        clickNode(w, FileNodeKey(file->FileId));
+        main.mnuFile(3)->trigger();
+        EXPECT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+        return shown;
+    };
+
+    const ShownLog intact = show(sample);
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+    ASSERT_EQ(intact.tableA.size(), 481);
+    for (const char *caption : {"LAeq", "Amin", "Amax", "LEP,d"})
+        EXPECT_TRUE(intact.tableA[0].contains(QLatin1String(caption))) << intact.tableA[0].toStdString();
+    EXPECT_TRUE(intact.tableB[0].contains(QStringLiteral("LCeq"))) << intact.tableB[0].toStdString();
+    for (const char *caption : {"LAeq (CHA)", "Amin (CHA)", "Amax (CHA)", "LCeq (CHB)"})
+        EXPECT_TRUE(intact.series.contains(QLatin1String(caption))) << intact.series.join(", ").toStdString();
+    // L10 is the log's own value, drawn across the intervals.
+    EXPECT_TRUE(intact.series.contains(QStringLiteral("L10 (CHA)"))) << intact.series.join(", ").toStdString();
+
+    const struct {
+        const char *value;
+        const char *what;
+    } cases[] = {{"nan", "Not a number"}, {"inf", "Infinite number"}, {"1e400", "Number too large"}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        const QString path = QDir(documents()).filePath(QStringLiteral("press-%1.xml").arg(++n));
+        QFile::copy(sample, path);
+        // The LAeq of the Press line's first interval, the first of the file.
+        rewrite(path, [&c](QByteArray &bytes) {
+            const qsizetype at = bytes.indexOf("<leq><f>", nthInterval(bytes, 1)) + 8;
+            bytes.replace(at, bytes.indexOf("</f>", at) - at, c.value);
+        });
+        const ShownLog broken = show(path);
+        ASSERT_EQ(script.messages.size(), 1) << prompts().join(" | ").toStdString();
+        EXPECT_EQ(script.messages[0].prompt,
+                  QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\n6: ") + QLatin1String(c.what)
+                      + QStringLiteral(" (log \"Press line\", interval 1, field \"ca/leq/f\")\r\n\r\n"
+                                       "These intervals of the log could not be loaded and show as missing: 1 to 100. "
+                                       "The file cannot be saved while they are missing."));
+
+        // The same columns and series as the intact log; the intervals that
+        // loaded show as there, the missing ones are empty rows and gaps.
+        ASSERT_EQ(broken.tableA.size(), intact.tableA.size());
+        EXPECT_EQ(broken.tableA[0], intact.tableA[0]);
+        EXPECT_EQ(broken.tableB[0], intact.tableB[0]);
+        EXPECT_EQ(broken.series, intact.series);
+        for (const int r : rows) {
+            const bool missing = r <= 100;
+            for (const auto &[table, whole] : {std::pair{&broken.tableA, &intact.tableA},
+                                               std::pair{&broken.tableB, &intact.tableB}}) {
+                if (missing)
+                    EXPECT_EQ(QString((*table)[r]).remove(QLatin1Char('|')), QString()) << r;
+                else
+                    EXPECT_EQ((*table)[r], (*whole)[r]) << r;
+            }
+            for (int s = 1; s <= broken.series.size(); ++s) {
+                const std::optional<double> point = broken.points.at({r, s});
+                if (missing)
+                    EXPECT_FALSE(point) << "row " << r << ", " << broken.series[s - 1].toStdString();
+                else
+                    EXPECT_EQ(point, intact.points.at({r, s})) << "row " << r << ", " << broken.series[s - 1].toStdString();
+            }
+        }
+    }
+
+    // A zoom from interval 50 to 150 shows the levels of the intervals that
+    // loaded too, the missing ones as gaps.
+    openWithTheMenu(main, QDir(documents()).filePath(QStringLiteral("press-1.xml")));
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+    clickTab(w, eTabFullLog);
+    zoom(main, w, 49, 149);
+    ChartControl *chart = w.chaTab(eTabFullLog);
+    ASSERT_EQ(chart->RowCount(), 101);
+    QStringList series;
+    for (int c = 1; c <= chart->ColumnCount(); ++c) {
+        series.append(chart->ColumnLabelAt(c));
+        EXPECT_TRUE(chart->IsNull(51, c)) << "interval 100, " << chart->ColumnLabelAt(c).toStdString();
+    }
+    EXPECT_TRUE(series.contains(QStringLiteral("LAeq (CHA)"))) << series.join(", ").toStdString();
+    EXPECT_TRUE(series.contains(QStringLiteral("LCeq (CHB)"))) << series.join(", ").toStdString();
+    EXPECT_FALSE(chart->IsNull(52, int(series.indexOf(QStringLiteral("LAeq (CHA)"))) + 1));
+    clickTab(w, eTabIntervalsTable);
+    const QStringList zoomed = tableWithHeadings(w.grdTable->model());
+    EXPECT_EQ(zoomed[0], intact.tableA[0]);
 }

@@ -341,6 +341,53 @@ TEST_F(PlottableTest, OnlyFirstTenIntervalsCount)
     }
 }
 
+// The first ten intervals that loaded are looked at. Intervals still to load,
+// or of a range that could not be loaded, hold no values: a log whose first
+// range failed offered none of its levels, only what needs no value.
+TEST_F(PlottableTest, OnlyIntervalsThatLoadedCount)
+{
+    struct Case {
+        const char *what;
+        int missingTo;    // intervals 1 to this are missing
+        bool pending;     // a stretch still to load, else records left not loaded
+        int withValue;    // the interval that holds the Leq (0: none)
+        bool expected;
+    };
+    const Case cases[] = {
+        {"the first range left out", 100, false, 101, true},
+        {"the first range still to load", 100, true, 101, true},
+        {"the tenth interval that loaded", 5, false, 15, true},
+        {"the eleventh interval that loaded", 5, false, 16, false},
+        {"nothing loaded", 120, false, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clsLog log;
+        log.setMode(clsLog::modeBroadband());
+        for (int k = 1; k <= 120; ++k) {
+            clsLogInterval item = emptyInterval(log);
+            if (k == c.withValue)
+                item.LeqA(0).setValue(80);
+            log.LogIntervals.Add(item);
+        }
+        if (c.pending) {
+            std::vector<LogInterval> loaded = log.LogIntervals.GetData();
+            loaded.erase(loaded.begin(), loaded.begin() + c.missingTo);
+            log.LogIntervals.SetPendingSize(120);
+            qint32 from = c.missingTo + 1, to = 120;
+            log.LogIntervals.copyData(std::move(loaded), from, to);
+        } else {
+            for (int k = 1; k <= c.missingTo; ++k)
+                log.LogIntervals.Record(k) = NotLoadedRecord();
+        }
+        ASSERT_TRUE(log.LogIntervals.RecordIfPresent(c.missingTo)->NotLoaded);
+        log.SetPlottableValues();
+        EXPECT_EQ(log.objLogOptions.Plottable(kA, kInt, P::eLeq), c.expected);
+        // What needs no value of the intervals is offered all the same.
+        EXPECT_TRUE(log.objLogOptions.Plottable(kA, kInt, P::eDoseET));
+    }
+}
+
 // The overload flag needs firmware above 1.0 on the interval chart only.
 TEST_F(PlottableTest, OverloadNeedsFirmwareAboveOne)
 {

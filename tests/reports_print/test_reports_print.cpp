@@ -412,6 +412,29 @@ TEST_F(ReportPrintTest, IntervalReportRunsOverPagesAndMarksRemovedIntervalsOfAMo
     EXPECT_TRUE(PagesWithLine(pdf, footnote).isEmpty());
 }
 
+// A log whose first range of intervals could not be loaded printed every
+// interval's values blank (its columns were chosen from the missing intervals)
+// and the missing ones at 00:00:00. The intervals that loaded print their values
+// and the missing ones print as empty rows.
+TEST_F(ReportPrintTest, IntervalReportOfALogWithMissingIntervals)
+{
+    auto log = siteA(30);
+    for (int i = 1; i <= 10; ++i)
+        log->LogIntervals.Record(i) = NotLoadedRecord();
+    log->SetPlottableValues();
+    const PdfText pdf = print(log, true, false);
+    ASSERT_TRUE(pdf.ok);
+    EXPECT_FALSE(pdf.find(QStringLiteral("00:00:00")));
+    EXPECT_FALSE(pdf.find(QStringLiteral("09:09:00")));
+    const QList<PrintedLine> lines = Lines(pdf, 3);
+    for (const char *time : {"09:10:00", "09:29:00"}) {
+        const PrintedLine *row = FindLine(lines, QLatin1String(time));
+        ASSERT_TRUE(row) << time << '\n' << LineTexts(pdf, 3).join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(row->text().startsWith(QLatin1String(time) + QStringLiteral(" 85.3 dB 97.2 dB")))
+            << row->text().toStdString();
+    }
+}
+
 TEST_F(ReportPrintTest, TheCompanyLogoIsTriedForEveryReport)
 {
     const QString logo = dir.filePath(QStringLiteral("logo.png"));

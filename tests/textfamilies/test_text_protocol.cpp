@@ -106,25 +106,32 @@ TEST(TextProtocol, NumericFieldsOfAPayload)
     }
 }
 
-// A level a meter sends that no level can hold is refused as an overflow that
-// says where it stood, never read as 0 or taken for a mere non-number.
+// A level a meter sends that no level can hold is refused as error 6 that says
+// what the number is and where it stood, never read as 0 or taken for a mere
+// non-number.
 TEST(TextProtocol, ALevelNoSingleCanHoldIsAnOverflow)
 {
     const ReplyPayload p("x", QByteArray("\x02" "0000" "  nan  inf-INF 1e99 3e38 4e38" "\x03"), 5, 1);
     const struct {
         qsizetype from, length;
-        bool overflows;
-    } cases[] = {{1, 5, true}, {6, 5, true}, {11, 4, true}, {15, 5, true}, {20, 5, false}, {25, 5, true}};
+        const char *what;   // none: a level
+    } cases[] = {{1, 5, "Not a number"},     {6, 5, "Infinite number"},  {11, 4, "Infinite number"},
+                 {15, 5, "Number too large"}, {20, 5, nullptr},           {25, 5, "Number too large"}};
     for (const auto &c : cases) {
         QString description;
         const qint64 error = ErrorNumberOf([&] { p.decimal(c.from, c.length); }, &description);
-        EXPECT_EQ(error, c.overflows ? qint64(ErrOverflow) : qint64(0)) << c.from << ": " << description.toStdString();
-        if (c.overflows) {
+        EXPECT_EQ(error, c.what ? qint64(ErrOverflow) : qint64(0)) << c.from << ": " << description.toStdString();
+        if (c.what) {
+            EXPECT_TRUE(description.startsWith(QLatin1String(c.what) + QStringLiteral(": \"")))
+                << description.toStdString();
             EXPECT_TRUE(description.contains(QStringLiteral("character %1").arg(c.from))) << description.toStdString();
         }
     }
-    EXPECT_EQ(ErrorNumberOf([&] { p.leadingNumber(6, 5); }), ErrOverflow) << "inf";
-    EXPECT_EQ(ErrorNumberOf([&] { p.leadingNumber(1, 5); }), ErrOverflow) << "nan";
+    QString description;
+    EXPECT_EQ(ErrorNumberOf([&] { p.leadingNumber(6, 5); }, &description), ErrOverflow) << "inf";
+    EXPECT_TRUE(description.startsWith(QStringLiteral("Infinite number: "))) << description.toStdString();
+    EXPECT_EQ(ErrorNumberOf([&] { p.leadingNumber(1, 5); }, &description), ErrOverflow) << "nan";
+    EXPECT_TRUE(description.startsWith(QStringLiteral("Not a number: "))) << description.toStdString();
     EXPECT_EQ(ErrorNumberOf([&] { p.leadingNumber(20, 5); }), 0) << "3e38";
 }
 

@@ -142,6 +142,30 @@ TEST_F(GraphsTest, IntervalGraphDrawsTheIntervalChosenInTheList)
     EXPECT_EQ(chart->RowLabelAt(1), QStringLiteral("Dose %(ET)"));
 }
 
+// The empty line of an interval that could not be loaded drew bars of 0 dB at
+// "Interval Time: 00:00:00". A missing interval has no value: every bar is a
+// gap, and there is no time to name.
+TEST_F(GraphsTest, AMissingIntervalDrawsGapsAtNoTime)
+{
+    auto log = minuteLog(QStringLiteral("Site A"), 3);
+    log->LogIntervals.Record(2) = NotLoadedRecord();
+    plotOnly(log->objLogOptions, 1, 2, {P::eLeq, P::eLmax, P::eDoseET});
+    frmExplorer &w = openLog(log);
+    clickTab(w, eTabIntervalsGraph);
+    ChartControl *chart = w.chaTab(eTabIntervalsGraph);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(lines(w.lstInterval), QStringList({"09:00:00 (05/03)", QString(), "09:02:00 (05/03)"}));
+    clickLine(w.lstInterval, 1);
+    EXPECT_EQ(bars(*chart), QStringList({"LAeq|-", "Amax|-", "|0", "|0", "|0", "|0", "|0", "|0"}));
+    EXPECT_EQ(chart->Axis(0).Title, QStringLiteral("Interval Time:"));
+    clickButton(w.optDisplayBy(3));
+    EXPECT_EQ(bars(*chart), QStringList({"Dose %(ET)|-", "|0", "|0", "|0", "|0", "|0", "|0", "|0"}));
+    clickLine(w.lstInterval, 2);
+    EXPECT_EQ(bars(*chart), QStringList({"Dose %(ET)|3", "|0", "|0", "|0", "|0", "|0", "|0", "|0"}));
+    EXPECT_EQ(chart->Axis(0).Title, QStringLiteral("Interval Time: 09:02:00"));
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
 TEST_F(GraphsTest, ByParameterOnAThirdOctaveLogDrawsEveryBand)
 {
     auto log = minuteLog(QStringLiteral("Plant"), 2, clsLog::modeThirdOctave());

@@ -116,6 +116,34 @@ TEST_F(LogChartDrawingTest, SeriesValuesGapsAndAxes)
     EXPECT_TRUE(shell.messages.isEmpty());
 }
 
+// An interval whose range could not be loaded is a gap in every series. The
+// whole log's L10, drawn across the intervals, went on over it where the
+// intervals' own series had a gap; the line drawn from the chart has the gap too.
+TEST_F(LogChartDrawingTest, AMissingIntervalIsAGapInEverySeriesTheLogsOwnLinesToo)
+{
+    auto log = logOf(3);
+    plotOnly(log->objLogOptions, 1, 2, {P::eLeq, P::eLmax, P::eDoseET});
+    plotOnly(log->objLogOptions, 1, 1, {P::eLn1});
+    log->LogIntervals.Record(2) = NotLoadedRecord();
+    ChartControl chart;
+    ASSERT_TRUE(DrawLogChart(false, *log, chart, true));
+    ASSERT_EQ(columns(chart), QStringList({"LAeq", "Amax", "Dose %(ET)", "L10"}));
+    EXPECT_EQ(rows(chart), QStringList({"09:00", QString(), "09:02"}));
+    const double row1[] = {85.0, 95.0, 10.0, 88.2};
+    const double row3[] = {87.0, 97.0, 12.0, 88.2};
+    chart.Refresh();
+    for (int c = 1; c <= 4; ++c) {
+        EXPECT_NEAR(chart.Value(1, c), row1[c - 1], 1e-4) << c;
+        EXPECT_TRUE(chart.IsNull(2, c)) << "the missing interval is a gap in series " << c;
+        EXPECT_NEAR(chart.Value(3, c), row3[c - 1], 1e-4) << c;
+        auto *graph = qobject_cast<QCPGraph *>(chart.plot()->plottable(c - 1));
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->dataCount(), 3) << c;
+        EXPECT_TRUE(std::isnan((graph->data()->constBegin() + 1)->value)) << "a gap in the line drawn of series " << c;
+    }
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
 TEST_F(LogChartDrawingTest, MetersKeepingLnPerIntervalDrawBothLnLines)
 {
     auto log = threeIntervals(QStringLiteral("TK257"));

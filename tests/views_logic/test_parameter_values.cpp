@@ -167,4 +167,21 @@ TEST_F(ParameterValuesTest, RecordReadsAsTheIntervalObjectDoes)
     }
 }
 
+// An interval not loaded has no value, read from its record or from its
+// object alike: the interval graph drew its bars at 0 dB.
+TEST_F(ParameterValuesTest, AnIntervalNotLoadedHasNoValueEitherWay)
+{
+    auto log = makeLog(clsLog::modeFullOctave());
+    log->LogIntervals.Add(distinctInterval(*log));
+    log->LogIntervals.Record(1) = NotLoadedRecord();
+    clsLogInterval item = log->LogIntervals.Item(1);
+    ASSERT_TRUE(item.NotLoaded);
+    for (qint16 ch = 1; ch <= 2; ++ch) {
+        for (qint16 p = 1; p <= P::ParameterCount(); ++p) {
+            EXPECT_FALSE(GetParameterValue(*log, &item, ch, p, QString())) << ch << ' ' << p;
+            EXPECT_FALSE(GetParameterValue(log->LogIntervals.Record(1), ch, p, 0)) << ch << ' ' << p;
+        }
+    }
+}
+
 } // namespace

@@ -25,6 +25,9 @@ struct FailureCase {
     // job failed as a whole).
     qint32 record = 0;
     QString field = QString();
+    // What the error says, when not its number's standard text: a number no
+    // field can hold says what it is.
+    QString description = QString();
 };
 
 // AddressSanitizer ends the program on an allocation it cannot make, rather than
@@ -82,20 +85,20 @@ TEST(WorkerFailures, OneErrorEventWithTheStepsName)
         {"record beyond the elements", [&](IntervalWorker &w) { w.LoadIntervals(nodes, 0, false, 3, 4); },
          QString(), ErrObjectNotSet, 1, 4},
         {"date out of range", [&](IntervalWorker &w) { w.LoadIntervals(badDate, 0, false, 1, 3); }, QString(),
-         ErrOverflow, 1, 2, QStringLiteral("date")},
+         ErrOverflow, 1, 2, QStringLiteral("date"), QStringLiteral("Number too large")},
         {"date that is none", [&](IntervalWorker &w) { w.LoadIntervals(noDate, 0, false, 1, 3); }, QString(),
          ErrTypeMismatch, 1, 2, QStringLiteral("date")},
         {"time that is none", [&](IntervalWorker &w) { w.LoadIntervals(noTime, 0, false, 1, 2); }, QString(),
          ErrTypeMismatch, 1, 2, QStringLiteral("ca/peaktm")},
         {"number beyond a float", [&](IntervalWorker &w) { w.LoadIntervals(hugeNumber, 0, false, 1, 2); },
-         QString(), ErrOverflow, 1, 2, QStringLiteral("ca/peak")},
+         QString(), ErrOverflow, 1, 2, QStringLiteral("ca/peak"), QStringLiteral("Number too large")},
         {"band level of NaN", [&](IntervalWorker &w) { w.LoadIntervals(nanBand, 0, false, 1, 2); }, QString(),
-         ErrOverflow, 1, 2, QStringLiteral("ca/leq/f")},
+         ErrOverflow, 1, 2, QStringLiteral("ca/leq/f"), QStringLiteral("Not a number")},
         {"field given twice", [&](IntervalWorker &w) { w.LoadIntervals(twice, 0, false, 1, 2); }, QString(),
          ErrRepeated, 1, 2, QStringLiteral("ca/dose")},
         {"old-format date out of range",
          [&](IntervalWorker &w) { w.LoadIntervalsOld(QStringLiteral("<PEAKA>1</>"), badBlock, 0, false); },
-         QString(), ErrOverflow, 1, 2, QStringLiteral("SAMPLEDATE")},
+         QString(), ErrOverflow, 1, 2, QStringLiteral("SAMPLEDATE"), QStringLiteral("Number too large")},
         {"old-format time that is none",
          [&](IntervalWorker &w) { w.LoadIntervalsOld(QStringLiteral("<PEAKA>1</>"), noTimeBlock, 0, false); },
          QString(), ErrTypeMismatch, 1, 2, QStringLiteral("SAMPLETIME")},
@@ -140,7 +143,7 @@ TEST(WorkerFailures, OneErrorEventWithTheStepsName)
         ASSERT_EQ(e.kind, c.record != 0 ? WorkerEvent::RecordError : WorkerEvent::Error);
         EXPECT_EQ(e.errNo, qint32(c.number));
         EXPECT_EQ(e.line, 0);
-        EXPECT_EQ(e.description, c.prefix + AppError(c.number).description());
+        EXPECT_EQ(e.description, c.prefix + (c.description.isEmpty() ? AppError(c.number).description() : c.description));
         EXPECT_EQ(e.record, c.record);
         EXPECT_EQ(e.field, c.field);
         EXPECT_EQ(int(seen.progress().size()), c.progressBefore);

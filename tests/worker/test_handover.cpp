@@ -197,7 +197,7 @@ TEST_F(Handover, RealWorkerRangeFailure)
     EXPECT_FALSE(log.IntervalsToLoad);
     EXPECT_TRUE(log.IntervalsIncomplete);
     EXPECT_EQ(shell.panels.value(QStringLiteral("Error")),
-              QStringLiteral("  6: Overflow (log \"%1\", interval 150, field \"date\")  ").arg(log.Name));
+              QStringLiteral("  6: Number too large (log \"%1\", interval 150, field \"date\")  ").arg(log.Name));
     EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kLoadingCompleted);
     LogIntervalArray expected = source->LogIntervals.GetData();
     for (int n = 101; n <= 200; ++n)
@@ -322,8 +322,9 @@ TEST_F(Handover, RangesInAnyOrder)
                 EXPECT_FALSE(log.objLogOptions.Plottable(1, 2, kPeak)) << "plottable flags set before the end";
             }
         }
-        // The first intervals have peaks unless their range failed.
-        EXPECT_EQ(log.objLogOptions.Plottable(1, 2, kPeak), c.failing != 0);
+        // The intervals that loaded have peaks, whichever range failed: those
+        // of a failed range are missing, not intervals without a peak.
+        EXPECT_TRUE(log.objLogOptions.Plottable(1, 2, kPeak));
         EXPECT_EQ(changed.count(), 1);
         EXPECT_FALSE(log.IntervalsLoading);
         EXPECT_FALSE(log.IntervalsToLoad);

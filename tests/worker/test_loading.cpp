@@ -547,7 +547,7 @@ TEST(LoadJob, ALongRangeReadsAsInOrder)
         } else {
             ASSERT_EQ(endings[0].kind, WorkerEvent::RecordError);
             EXPECT_EQ(endings[0].errNo, qint32(ErrOverflow));
-            EXPECT_EQ(endings[0].description, AppError::standardDescription(ErrOverflow));
+            EXPECT_EQ(endings[0].description, QStringLiteral("Number too large"));
             EXPECT_EQ(endings[0].record, bad);
             EXPECT_EQ(endings[0].field, QStringLiteral("date"));
             ASSERT_EQ(progress.size(), std::size_t(bad - 1)) << "progress up to the first record that failed";
