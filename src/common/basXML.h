@@ -134,13 +134,20 @@ XmlDocumentPtr LoadXmlDocumentFromText(const QString &text);
 // Element text
 
 // Protects a text for element content or an attribute value: & ' " / < > | become
-// entities, a line break (CR LF or LF) becomes one blank, and characters that
-// XML 1.0 does not allow at all (controls other than tab, CR and LF, U+FFFE,
-// U+FFFF) are dropped so that a saved file can always be read again.
+// entities, tab, LF and CR character references (&#9; &#10; &#13;, so that a
+// parser gives them back as they were rather than as blanks or LF), and
+// characters that XML 1.0 does not allow at all (other controls, U+FFFE, U+FFFF)
+// are dropped so that a saved file can always be read again. A text without
+// any of these is handed back as it is.
 QString XmlEscape(const QString &text);
 
-// Turns the entities of XmlEscape back into characters ("&amp;" last, so that
-// "&amp;lt;" gives "&lt;"). Line breaks are not restored.
+// An escaped text as element content: one made only of blanks has its first
+// written as "&#32;", since a parser drops element text of blanks alone; any
+// other is handed back as it is.
+QString XmlElementText(const QString &escaped);
+
+// Turns the entities and references of XmlEscape back into characters ("&amp;"
+// last, so that "&amp;lt;" gives "&lt;").
 QString XmlUnescape(const QString &text);
 
 // ---------------------------------------------------------------------------

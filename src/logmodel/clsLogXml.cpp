@@ -95,7 +95,8 @@ void clsLog::writeChannelA(clsStringBuffer &buffer, bool compact)
     // stays in the one it was measured in, which the element then names (empty
     // for none the program knows).
     if (mMeasuredFreqWeightA)
-        buffer.append(QStringLiteral("<mfw>") + XmlEscape(*mMeasuredFreqWeightA) + QStringLiteral("</mfw>"));
+        buffer.append(QStringLiteral("<mfw>") + XmlElementText(XmlEscape(*mMeasuredFreqWeightA))
+                      + QStringLiteral("</mfw>"));
     if (compact) {
         // Only the overall levels, their containers always present.
         buffer.append(QStringLiteral("<leq>") + SetTagSingle(QStringLiteral("f"), LeqCumA(0).CalcValue())
@@ -222,7 +223,8 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer)
                               + (LogIntervals.IntervalsToBeIncluded ? QStringLiteral("true") : QStringLiteral("false"))
                               + QStringLiteral("\">"));
                 for (const QString &range : LogIntervals.CutIntervals)
-                    buffer.append(QStringLiteral("<cutintvl>") + XmlEscape(range) + QStringLiteral("</cutintvl>"));
+                    buffer.append(QStringLiteral("<cutintvl>") + XmlElementText(XmlEscape(range))
+                                  + QStringLiteral("</cutintvl>"));
                 buffer.append(QStringLiteral("</cutintvls>"));
             }
         }

@@ -279,6 +279,48 @@ TEST_F(XmlFileTest, NonAsciiTextsAreWrittenAsUtf8AndReadBack)
     EXPECT_EQ(r.Octaves.item(1)->Note, note);
 }
 
+// Every text of a data file (the data set's name and serial, the log's name,
+// note, location, threshold, range and region, an exposure row's note) reads
+// back as it was saved, tabs and line breaks included, and a file saved from
+// the one opened is the same file.
+TEST_F(XmlFileTest, TextsWithTabsAndLineBreaksReadBackAsTheyWere)
+{
+    const QString texts[] = {"col 1\tcol 2", "line 1\r\nline 2", "line 1\nline 2", "line 1\rline 2",
+                             "\t", "\r\n", " ", "  two blanks at each end  ", "mixed\r\n\t1\n\r\r2\t"};
+    const auto fields = [](clsFile &file) {
+        clsInsData &d = *file.InstrumentDatas.item(1);
+        clsLog &log = *d.Locations.item(1);
+        return QStringList{d.NameX,      d.InsSerial, log.Name,   log.Note, log.LocationType(),
+                           log.Threshold, log.Range,  log.Region, log.DoseLogIntervals.item(1)->Note};
+    };
+    int n = 0;
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        auto log = makeLog(0, text, 3);
+        log->Note = log->Threshold = log->Range = log->Region = text;
+        log->setLocationType(text);
+        log->FullyCalculated = true;
+        log->SaveDoseCalc = true;
+        auto row = std::make_shared<clsDoseLogSample>();
+        row->Note = text;
+        log->DoseLogIntervals.add(row);
+        auto d = makeDataSet(text, QStringLiteral("TK 123"), {log});
+        d->InsSerial = text;
+
+        const QString p = save(QStringLiteral("texts%1.xml").arg(++n), {d});
+        auto f = openOk(p);
+        ASSERT_EQ(f->InstrumentDatas.count(), 1);
+        EXPECT_EQ(fields(*f), QStringList(9, text));
+        // Saved again (the display choices aside, which the reader works out
+        // again from what the log holds), the same file.
+        loadIntervals(*f);
+        f->FileName = path(QStringLiteral("texts%1 again.xml").arg(n));
+        f->FileSave();
+        EXPECT_TRUE(sameBytes(withoutDisplayChoices(QString::fromUtf8(readFile(p))).toUtf8(),
+                              withoutDisplayChoices(QString::fromUtf8(readFile(f->FileName))).toUtf8()));
+    }
+}
+
 TEST_F(XmlFileTest, FileThatIsNotUtf8IsReadAsWindows1252)
 {
     const QByteArray bytes = "<?xml version=\"1.0\"?><instruments><instrument-data>"
