@@ -839,6 +839,20 @@ QString SetAttrSingle(const QString &name, float value)
     return attribute(name, NumberText(double(value), 7));
 }
 
+QString SetAttrSingleExact(const QString &name, float value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return QString();
+    QString text;
+    for (int digits = 7; digits <= 9; ++digits) {
+        text = NumberText(double(value), digits);
+        double read = 0;
+        if (ParseFileNumber(text, &read) && float(read) == value)
+            break;
+    }
+    return attribute(name, text);
+}
+
 // ---------------------------------------------------------------------------
 // Readers
 

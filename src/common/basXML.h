@@ -168,6 +168,12 @@ QString SetTagBoolean(const QString &name, bool value);
 // (and when not a finite number, which then also reads back as 0).
 QString SetTagSingle(const QString &name, float value);
 QString SetAttrSingle(const QString &name, float value);
+// The same with as many digits (up to 9) as the value needs to read back as the
+// same float, for a value a rule compares (an instrument's firmware version
+// against 1.05): seven digits could read back a value just above the rule's
+// limit as the limit. A value seven digits give back is written as
+// SetAttrSingle writes it.
+QString SetAttrSingleExact(const QString &name, float value);
 
 // ---------------------------------------------------------------------------
 // Readers

@@ -430,6 +430,73 @@ TEST_F(XmlFileTest, SavedOpenedAndSavedAgainIsTheSameFile)
     EXPECT_TRUE(sameBytes(readFile(first), readFile(f->FileName)));
 }
 
+// A log pasted into a data set of the same serial may be of another firmware or
+// model than the data set, which the reader gives every log it reads: its
+// element names its own, so it opens as the log it was (in the layout it was
+// written in). The logs of the data set's own instrument are written as before.
+TEST_F(XmlFileTest, ALogOfAnotherFirmwareOrModelThanItsDataSetKeepsItsOwn)
+{
+    struct Case {
+        const char *what;
+        const char *setModel;
+        float setFirmware;
+        const char *logModel;
+        float logFirmware;
+        const char *element;   // the start of the log's element
+    };
+    const Case cases[] = {
+        {"the data set's own", "Tavera SE", 1.2f, "Tavera SE", 1.2f, "<log name=\"l\">"},
+        {"a newer firmware", "Tavera SE", 1.05f, "Tavera SE", 1.5f, "<log name=\"l\" instrument-firmware=\"1.5\">"},
+        {"an older firmware", "Tavera SE", 1.5f, "Tavera SE", 1.05f,
+         "<log name=\"l\" instrument-firmware=\"1.05\">"},
+        {"a data set without a firmware", "Tavera SE", 0.0f, "Tavera SE", 1.2f,
+         "<log name=\"l\" instrument-firmware=\"1.2\">"},
+        {"a log without one", "Tavera SE", 1.2f, "Tavera SE", 0.0f, "<log name=\"l\" instrument-firmware=\"0\">"},
+        // Just above the compact layout's limit: written with the digits it needs.
+        {"a firmware seven digits cannot give back", "Tavera SE", 1.05f, "Tavera SE", 1.0500001f,
+         "<log name=\"l\" instrument-firmware=\"1.0500001\">"},
+        {"the data set's firmware seven digits cannot give back", "Tavera SE", 1.0500001f, "Tavera SE", 1.0500001f,
+         "<log name=\"l\">"},
+        {"another model", "TK 123", 1.2f, "Tavera SE", 1.2f, "<log name=\"l\" instrument-name=\"Tavera SE\">"},
+        {"a log without a model", "Tavera SE", 1.2f, "", 1.2f, "<log name=\"l\" instrument-name=\"\">"},
+        {"both", "TK 123", 0.0f, "Tavera SE", 1.5f,
+         "<log name=\"l\" instrument-name=\"Tavera SE\" instrument-firmware=\"1.5\">"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // (Without intervals, whose elements hold times of their own.)
+        auto log = makeLog(0, QStringLiteral("l"));
+        log->FullyCalculated = true;
+        auto set = makeDataSet(QStringLiteral("Site"), QLatin1String(c.setModel), {log});
+        set->FirmwareVersion = c.setFirmware;
+        log->InsName = QLatin1String(c.logModel);
+        log->FirmwareVersion = c.logFirmware;
+        const bool compact = log->UsesCompactLayout();
+
+        const QString p = save(QStringLiteral("instrument%1.xml").arg(++n), {set});
+        const QString text = QString::fromUtf8(readFile(p));
+        EXPECT_TRUE(text.contains(QLatin1String(c.element))) << text.left(400).toStdString();
+        EXPECT_EQ(text.contains(QLatin1String("<lmintm>")), !compact) << "the layout of the log's firmware";
+
+        auto f = openOk(p);
+        ASSERT_EQ(f->InstrumentDatas.count(), 1);
+        const clsInsData &readSet = *f->InstrumentDatas.item(1);
+        EXPECT_EQ(readSet.InsName(), QLatin1String(c.setModel));
+        EXPECT_EQ(readSet.FirmwareVersion, c.setFirmware);
+        ASSERT_EQ(readSet.Locations.count(), 1);
+        const clsLog &read = *readSet.Locations.item(1);
+        EXPECT_EQ(read.InsName, QLatin1String(c.logModel));
+        EXPECT_EQ(read.FirmwareVersion, c.logFirmware);
+        EXPECT_EQ(read.UsesCompactLayout(), compact);
+
+        f->FileName = path(QStringLiteral("instrument%1 again.xml").arg(n));
+        f->FileSave();
+        EXPECT_TRUE(sameBytes(withoutDisplayChoices(QString::fromUtf8(readFile(p))).toUtf8(),
+                              withoutDisplayChoices(QString::fromUtf8(readFile(f->FileName))).toUtf8()));
+    }
+}
+
 // A hand-held meter's compact log whose dose, dose per hour and Pa²h overflowed
 // is saved without them, and the file opens again.
 TEST_F(XmlFileTest, CompactLogWithValuesThatAreNoNumberSavesAndOpens)
@@ -600,6 +667,9 @@ TEST_F(XmlFileTest, ARefusedValueNamesItsLogAndField)
          QStringLiteral("6: Overflow (log \"Morning\", field \"ca/leq/f\")")},
         {"a criterion beyond 16 bits", "<cri>90</cri>", "<cri>99999</cri>",
          QStringLiteral("6: Overflow (log \"Morning\", field \"cri\")")},
+        {"a log's own firmware beyond a float", "<log name=\"Morning\">",
+         "<log name=\"Morning\" instrument-firmware=\"1e39\">",
+         QStringLiteral("6: Overflow (log \"Morning\", field \"instrument-firmware\")")},
     };
     int n = 0;
     for (const auto &c : cases) {

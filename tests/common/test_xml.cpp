@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <atomic>
@@ -191,9 +192,30 @@ TEST(XmlWriters, NumbersAndBooleans)
         {SetAttrSingle("a", 0.0f), ""},
         {SetAttrSingle("a", 85.25f), " a=\"85.25\""},
         {SetAttrSingle("a", 1e-5f), " a=\"1E-05\""},
+        {SetAttrSingleExact("a", 0.0f), ""},
+        {SetAttrSingleExact("a", 1.05f), " a=\"1.05\""},
+        {SetAttrSingleExact("a", 1.2f), " a=\"1.2\""},
+        {SetAttrSingleExact("a", std::nextafter(1.05f, 2.0f)), " a=\"1.0500001\""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.written, c.expected);
+}
+
+// Every float written with the digits it needs reads back as that float.
+TEST(XmlWriters, ExactSinglesReadBackAsTheSameFloat)
+{
+    std::vector<float> values{1.05f, 0.1f, 1.0f / 3.0f, 3.4e38f, 1.17549435e-38f, 123456789.0f, -2.5e-7f};
+    // Every float around the compact layout's firmware limit.
+    float below = 1.05f, above = 1.05f;
+    for (int i = 0; i < 500; ++i) {
+        values.push_back(below = std::nextafter(below, 0.0f));
+        values.push_back(above = std::nextafter(above, 2.0f));
+    }
+    for (const float v : values) {
+        const XmlDocumentPtr doc = parseRecord(QString(), SetAttrSingleExact("x", v));
+        ASSERT_TRUE(doc->ok());
+        ASSERT_EQ(GetAttrSingle(doc->documentElement(), "", "x"), v) << show(SetAttrSingleExact("x", v));
+    }
 }
 
 TEST(XmlWriters, DecimalCommaLocaleStillWritesFullStopAndReadsBack)

@@ -70,6 +70,24 @@ protected:
                 w.lblLtm5(0)->text(), w.lblLAvg(0)->text()};
     }
 
+    // LAeq, LEP,d over the exposure and the measured time, Dose %(ET) and (MT),
+    // TWA, as the summary panel shows them.
+    static QStringList summary(frmExplorer &w)
+    {
+        clickTab(w, eTabCumulativeData);
+        QStringList texts;
+        for (const ControlArray<QLabel> *labels :
+             {&w.lblLeqA, &w.lblLepdETA, &w.lblLepdMTA, &w.lblDoseETA, &w.lblDoseMTA, &w.lblTWA}) {
+            QString text;
+            labels->forEach([&text](QLabel *label) {
+                if (text.isEmpty() && label->isVisible())
+                    text = label->text();
+            });
+            texts << text;
+        }
+        return texts;
+    }
+
     // The file's data set of the hand-held meter, and its place in the file (from 1).
     static int handHeldIn(const clsFile &file)
     {
@@ -250,22 +268,7 @@ TEST_F(KeptValuesJourney, AHandHeldMetersCompactLogOpensWithItsValuesWithoutARec
                                        {handHeld(twoHoursOfARegion(QStringLiteral("Shift")), 1.5f)});
     mdiMain &main = start();
     frmExplorer &w = explorer(main);
-    // LAeq, LEP,d over the exposure and the measured time, Dose %(ET) and (MT),
-    // TWA, as the summary panel shows them.
-    const auto panels = [&w] {
-        clickTab(w, eTabCumulativeData);
-        QStringList texts;
-        for (const ControlArray<QLabel> *labels :
-             {&w.lblLeqA, &w.lblLepdETA, &w.lblLepdMTA, &w.lblDoseETA, &w.lblDoseMTA, &w.lblTWA}) {
-            QString text;
-            labels->forEach([&text](QLabel *label) {
-                if (text.isEmpty() && label->isVisible())
-                    text = label->text();
-            });
-            texts << text;
-        }
-        return texts;
-    };
+    const auto panels = [&w] { return summary(w); };
 
     // Opened (and so recalculated), then saved under another name (File > Save
     // As): the values as worked out.
@@ -303,5 +306,87 @@ TEST_F(KeptValuesJourney, AHandHeldMetersCompactLogOpensWithItsValuesWithoutARec
     openLog(w, logKey(*reopened));
     ASSERT_NE(w.mObjLog(), nullptr);
     EXPECT_EQ(panels(), worked);
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+// The meter's firmware updated between two surveys: a log of the newer firmware
+// pasted into the meter's data set of the older one (same serial) keeps its
+// firmware. Saved, it is written in its firmware's compact layout, and it is
+// read in that layout too: opened again with "recalculate on open" off, it shows
+// what it showed before the save (LEP,d over the measured time 90.97 dB, Dose
+// %(ET) four times the measured time's, TWA), not those values blank.
+TEST_F(KeptValuesJourney, ALogPastedIntoItsMetersDataSetOfAnOlderFirmwareOpensWithItsValues)
+{
+    const QString newer = writeDataFile(home.filePath(QStringLiteral("Documents/newer.xml")),
+                                        {handHeld(twoHoursOfARegion(QStringLiteral("Shift")), 1.5f)});
+    const QString older = writeDataFile(home.filePath(QStringLiteral("Documents/older.xml")),
+                                        {handHeld(twoHoursOfARegion(QStringLiteral("Before")), 1.05f)});
+    mdiMain &main = start({newer, older});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    ASSERT_EQ(gColFiles.count(), 2);
+    const auto source = gColFiles.item(1);
+    const auto target = gColFiles.item(2);
+
+    // Edit > Copy of the newer firmware's log, then Edit > Paste on the older
+    // survey's file: the log joins the meter's data set there, in front of its
+    // own log.
+    clickNode(w, logKey(*source));
+    main.mnuEdit(1)->trigger();
+    clickNode(w, FileNodeKey(target->FileId));
+    main.mnuEdit(3)->trigger();
+    ASSERT_TRUE(waitLoaded(main));
+    ASSERT_EQ(target->InstrumentDatas.count(), 1);
+    ASSERT_EQ(target->InstrumentDatas.item(1)->Locations.count(), 2);
+    EXPECT_EQ(target->InstrumentDatas.item(1)->FirmwareVersion, 1.05f);
+
+    // The pasted log worked out from its intervals (Force Recalc from the log
+    // tab's popup), as it is then saved.
+    openLog(w, logKey(*target, 1));
+    ASSERT_NE(w.mObjLog(), nullptr);
+    ASSERT_EQ(w.mObjLog()->Name, QStringLiteral("Shift"));
+    ASSERT_TRUE(w.mObjLog()->UsesCompactLayout());
+    main.EnableMenusAndButtons(MenuCode::TabPopup);
+    main.mnuTabC(17)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.mObjLog()->IntervalsRecalculating, 20000);
+    const QStringList worked = summary(w);
+    EXPECT_EQ(worked.mid(0, 3), (QStringList{"97.0", "97.0", "91.0"}));
+    const double doseET = worked.value(3).toDouble(), doseMT = worked.value(4).toDouble();
+    EXPECT_GT(doseMT, 0.0);
+    EXPECT_NEAR(doseET, 4.0 * doseMT, 1.0);
+    EXPECT_FALSE(worked.value(5).isEmpty());
+
+    // The newer survey's file closed, its recalculation not saved (File > Close).
+    script.answers = {AnswerNo};
+    clickNode(w, FileNodeKey(source->FileId));
+    main.mnuFile(3)->trigger();
+    ASSERT_EQ(gColFiles.count(), 1);
+    script.answers.clear();
+    script.messages.clear();
+
+    // File > Save: the log's element names its own firmware beside the data set's.
+    clickNode(w, FileNodeKey(target->FileId));
+    main.mnuFile(6)->trigger();
+    const QString text = QString::fromUtf8(readBytes(older));
+    EXPECT_TRUE(text.contains(QLatin1String("instrument-firmware=\"1.05\"/>")));
+    EXPECT_TRUE(text.contains(QLatin1String("<log name=\"Shift\" instrument-firmware=\"1.5\">")));
+    EXPECT_TRUE(text.contains(QLatin1String("<log name=\"Before\">")));
+    const qsizetype pasted = text.indexOf(QLatin1String("<log name=\"Shift\""));
+    ASSERT_GE(pasted, 0);
+    ASSERT_EQ(text.indexOf(QLatin1String("<calc>-1</calc>"), pasted), text.indexOf(QLatin1Char('>'), pasted) + 1)
+        << "saved as fully calculated";
+
+    // Closed, and opened again without a recalculation on open.
+    Options().RecalcOnOpen = false;
+    const auto reopened = closeAndOpenAgain(main, w, target);
+    Options().RecalcOnOpen = true;
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->FileName, older);
+    openLog(w, logKey(*reopened, 1));
+    ASSERT_NE(w.mObjLog(), nullptr);
+    ASSERT_EQ(w.mObjLog()->Name, QStringLiteral("Shift"));
+    EXPECT_EQ(w.mObjLog()->FirmwareVersion, 1.5f);
+    EXPECT_TRUE(w.mObjLog()->UsesCompactLayout());
+    EXPECT_EQ(summary(w), worked);
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }
