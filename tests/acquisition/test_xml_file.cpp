@@ -347,9 +347,10 @@ TEST_F(XmlFileTest, FileThatIsNotUtf8IsReadAsWindows1252)
 
 // A file with every kind of log content: broadband with channel B, cuts, peaks
 // and dose rows; octave and third-octave logs; a hand-held meter's compact log.
-std::vector<std::shared_ptr<clsInsData>> richDataSets()
+// With fewIntervals, a tenth of the intervals or less.
+std::vector<std::shared_ptr<clsInsData>> richDataSets(bool fewIntervals = false)
 {
-    auto bb = makeLog(0, QStringLiteral("Broadband"), 240);
+    auto bb = makeLog(0, QStringLiteral("Broadband"), fewIntervals ? 24 : 240);
     bb->IsChannelBOn = true;
     bb->setFreqWeightB(QStringLiteral("C"));
     bb->setTimeWeightB(QStringLiteral("Slow"));
@@ -380,12 +381,12 @@ std::vector<std::shared_ptr<clsInsData>> richDataSets()
     row->Note = QStringLiteral("grinding");
     bb->DoseLogIntervals.add(row);
 
-    auto oct = makeLog(1, QStringLiteral("Octave"), 30);
-    auto third = makeLog(2, QStringLiteral("Third"), 12);
+    auto oct = makeLog(1, QStringLiteral("Octave"), fewIntervals ? 3 : 30);
+    auto third = makeLog(2, QStringLiteral("Third"), fewIntervals ? 1 : 12);
     auto site = makeDataSet(QStringLiteral("Site A"), QStringLiteral("TK 216"), {bb, oct, third});
     site->FirmwareVersion = 2.5f;
 
-    auto compact = makeLog(0, QStringLiteral("Handheld"), 20);
+    auto compact = makeLog(0, QStringLiteral("Handheld"), fewIntervals ? 2 : 20);
     auto handheld = makeDataSet(QStringLiteral("Handheld"), QStringLiteral("Tavera SE"), {compact});
     handheld->FirmwareVersion = 1.2f;
     compact->FirmwareVersion = 1.2f;
@@ -495,6 +496,24 @@ TEST_F(XmlFileTest, ALogOfAnotherFirmwareOrModelThanItsDataSetKeepsItsOwn)
         EXPECT_TRUE(sameBytes(withoutDisplayChoices(QString::fromUtf8(readFile(p))).toUtf8(),
                               withoutDisplayChoices(QString::fromUtf8(readFile(f->FileName))).toUtf8()));
     }
+}
+
+// A file of every kind of log, whose texts hold no tabs or line breaks and whose
+// logs are of their data set's instrument, is written byte for byte as the files
+// users keep always were (tests/data/saved/every-kind-of-log.xml). When a change
+// of the writer is meant to change it, the text written is left in the system's
+// temporary folder to compare.
+TEST_F(XmlFileTest, AFileOfEveryKindOfLogIsWrittenAsBefore)
+{
+    const QByteArray written = readFile(save(QStringLiteral("every kind.xml"), richDataSets(true)));
+    const QByteArray before = readFile(QStringLiteral(TEST_DATA_DIR "/saved/every-kind-of-log.xml"));
+    if (written != before) {
+        QFile out(QDir::temp().filePath(QStringLiteral("every-kind-of-log.written.xml")));
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(written);
+        ADD_FAILURE() << "the text written is in " << out.fileName().toStdString();
+    }
+    EXPECT_TRUE(sameBytes(written, before));
 }
 
 // A hand-held meter's compact log whose dose, dose per hour and Pa²h overflowed
