@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QMimeData>
 
+#include <cstring>
+
 using namespace journey;
 
 namespace {
@@ -309,84 +311,111 @@ TEST_F(KeptValuesJourney, AHandHeldMetersCompactLogOpensWithItsValuesWithoutARec
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }
 
-// The meter's firmware updated between two surveys: a log of the newer firmware
-// pasted into the meter's data set of the older one (same serial) keeps its
-// firmware. Saved, it is written in its firmware's compact layout, and it is
-// read in that layout too: opened again with "recalculate on open" off, it shows
-// what it showed before the save (LEP,d over the measured time 90.97 dB, Dose
-// %(ET) four times the measured time's, TWA), not those values blank.
-TEST_F(KeptValuesJourney, ALogPastedIntoItsMetersDataSetOfAnOlderFirmwareOpensWithItsValues)
+// A log of a newer firmware pasted where its data set names another keeps its
+// firmware: into the meter's data set of an older firmware (the meter updated
+// between two surveys, same serial), or into a file without the meter's data
+// set, whose new data set copies no firmware. Saved, it is written in its
+// firmware's compact layout, and read in that layout too: opened again with
+// "recalculate on open" off, it shows what it showed before the save (LEP,d over
+// the measured time 90.97 dB, Dose %(ET) four times the measured time's, TWA),
+// not those values blank.
+TEST_F(KeptValuesJourney, ALogPastedWhereItsDataSetNamesAnotherFirmwareOpensWithItsValues)
 {
     const QString newer = writeDataFile(home.filePath(QStringLiteral("Documents/newer.xml")),
                                         {handHeld(twoHoursOfARegion(QStringLiteral("Shift")), 1.5f)});
     const QString older = writeDataFile(home.filePath(QStringLiteral("Documents/older.xml")),
                                         {handHeld(twoHoursOfARegion(QStringLiteral("Before")), 1.05f)});
-    mdiMain &main = start({newer, older});
+    const QString other =
+        writeDataFile(home.filePath(QStringLiteral("Documents/other.xml")), {otherMeter(QStringLiteral("Other"))});
+    mdiMain &main = start({newer, older, other});
     frmExplorer &w = explorer(main);
     ASSERT_TRUE(waitLoaded(main));
-    ASSERT_EQ(gColFiles.count(), 2);
+    ASSERT_EQ(gColFiles.count(), 3);
     const auto source = gColFiles.item(1);
-    const auto target = gColFiles.item(2);
+    const auto fileOf = [](const QString &path) {
+        for (const auto &entry : gColFiles)
+            if (entry.item->FileName == path)
+                return entry.item;
+        return std::shared_ptr<clsFile>();
+    };
 
-    // Edit > Copy of the newer firmware's log, then Edit > Paste on the older
-    // survey's file: the log joins the meter's data set there, in front of its
-    // own log.
-    clickNode(w, logKey(*source));
-    main.mnuEdit(1)->trigger();
-    clickNode(w, FileNodeKey(target->FileId));
-    main.mnuEdit(3)->trigger();
-    ASSERT_TRUE(waitLoaded(main));
-    ASSERT_EQ(target->InstrumentDatas.count(), 1);
-    ASSERT_EQ(target->InstrumentDatas.item(1)->Locations.count(), 2);
-    EXPECT_EQ(target->InstrumentDatas.item(1)->FirmwareVersion, 1.05f);
+    const struct {
+        const char *what;
+        QString path;
+        float dataSetFirmware;   // of the data set the log lands in
+    } targets[] = {{"the meter's data set of an older firmware", older, 1.05f},
+                   {"a file without the meter's data set", other, 0.0f}};
+    for (const auto &t : targets) {
+        SCOPED_TRACE(t.what);
+        const auto target = fileOf(t.path);
+        ASSERT_NE(target, nullptr);
 
-    // The pasted log worked out from its intervals (Force Recalc from the log
-    // tab's popup), as it is then saved.
-    openLog(w, logKey(*target, 1));
-    ASSERT_NE(w.mObjLog(), nullptr);
-    ASSERT_EQ(w.mObjLog()->Name, QStringLiteral("Shift"));
-    ASSERT_TRUE(w.mObjLog()->UsesCompactLayout());
-    main.EnableMenusAndButtons(MenuCode::TabPopup);
-    main.mnuTabC(17)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.mObjLog()->IntervalsRecalculating, 20000);
-    const QStringList worked = summary(w);
-    EXPECT_EQ(worked.mid(0, 3), (QStringList{"97.0", "97.0", "91.0"}));
-    const double doseET = worked.value(3).toDouble(), doseMT = worked.value(4).toDouble();
-    EXPECT_GT(doseMT, 0.0);
-    EXPECT_NEAR(doseET, 4.0 * doseMT, 1.0);
-    EXPECT_FALSE(worked.value(5).isEmpty());
+        // Edit > Copy of the newer firmware's log, then Edit > Paste on the file:
+        // the log lands first in the meter's data set there.
+        // (Each command as the user finds it in its menu, opened after the click.)
+        const auto command = [&main](int menu, int item) {
+            main.EnableMenusAndButtons(menu);
+            QAction *action = menu == MenuCode::Edit ? main.mnuEdit(item) : main.mnuFile(item);
+            ASSERT_TRUE(action->isEnabled()) << menu << " " << item;
+            action->trigger();
+        };
+        // The log opens at its click and its tabs take the focus; a second click
+        // gives it back to the tree, so Copy takes the log, not the tab's values.
+        openLog(w, logKey(*source));
+        clickNode(w, logKey(*source));
+        command(MenuCode::Edit, 1);
+        clickNode(w, FileNodeKey(target->FileId));
+        command(MenuCode::Edit, 3);
+        ASSERT_TRUE(waitLoaded(main));
+        const int set = handHeldIn(*target);
+        ASSERT_NE(set, 0);
+        EXPECT_EQ(target->InstrumentDatas.item(set)->FirmwareVersion, t.dataSetFirmware);
 
-    // The newer survey's file closed, its recalculation not saved (File > Close).
-    script.answers = {AnswerNo};
-    clickNode(w, FileNodeKey(source->FileId));
-    main.mnuFile(3)->trigger();
-    ASSERT_EQ(gColFiles.count(), 1);
-    script.answers.clear();
-    script.messages.clear();
+        // The pasted log worked out from its intervals (Force Recalc from the log
+        // tab's popup), as it is then saved.
+        openLog(w, logKey(*target, 1, set));
+        ASSERT_NE(w.mObjLog(), nullptr);
+        ASSERT_EQ(w.mObjLog()->Name, QStringLiteral("Shift"));
+        ASSERT_TRUE(w.mObjLog()->UsesCompactLayout());
+        main.EnableMenusAndButtons(MenuCode::TabPopup);
+        main.mnuTabC(17)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.mObjLog()->IntervalsRecalculating, 20000);
+        const QStringList worked = summary(w);
+        EXPECT_EQ(worked.mid(0, 3), (QStringList{"97.0", "97.0", "91.0"}));
+        const double doseET = worked.value(3).toDouble(), doseMT = worked.value(4).toDouble();
+        EXPECT_GT(doseMT, 0.0);
+        EXPECT_NEAR(doseET, 4.0 * doseMT, 1.0);
+        EXPECT_FALSE(worked.value(5).isEmpty());
 
-    // File > Save: the log's element names its own firmware beside the data set's.
-    clickNode(w, FileNodeKey(target->FileId));
-    main.mnuFile(6)->trigger();
-    const QString text = QString::fromUtf8(readBytes(older));
-    EXPECT_TRUE(text.contains(QLatin1String("instrument-firmware=\"1.05\"/>")));
-    EXPECT_TRUE(text.contains(QLatin1String("<log name=\"Shift\" instrument-firmware=\"1.5\">")));
-    EXPECT_TRUE(text.contains(QLatin1String("<log name=\"Before\">")));
-    const qsizetype pasted = text.indexOf(QLatin1String("<log name=\"Shift\""));
-    ASSERT_GE(pasted, 0);
-    ASSERT_EQ(text.indexOf(QLatin1String("<calc>-1</calc>"), pasted), text.indexOf(QLatin1Char('>'), pasted) + 1)
-        << "saved as fully calculated";
+        // File > Save: the log's element names its own firmware, saved as fully
+        // calculated.
+        clickNode(w, FileNodeKey(target->FileId));
+        command(MenuCode::File, 6);
+        const QString text = QString::fromUtf8(readBytes(t.path));
+        const qsizetype pasted = text.indexOf(QLatin1String("<log name=\"Shift\""));
+        ASSERT_GE(pasted, 0);
+        EXPECT_EQ(text.indexOf(QLatin1String(" instrument-firmware=\"1.5\">"), pasted),
+                  pasted + qsizetype(std::strlen("<log name=\"Shift\"")));
+        ASSERT_EQ(text.indexOf(QLatin1String("<calc>-1</calc>"), pasted), text.indexOf(QLatin1Char('>'), pasted) + 1)
+            << "saved as fully calculated";
 
-    // Closed, and opened again without a recalculation on open.
-    Options().RecalcOnOpen = false;
-    const auto reopened = closeAndOpenAgain(main, w, target);
-    Options().RecalcOnOpen = true;
-    ASSERT_NE(reopened, nullptr);
-    EXPECT_EQ(reopened->FileName, older);
-    openLog(w, logKey(*reopened, 1));
-    ASSERT_NE(w.mObjLog(), nullptr);
-    ASSERT_EQ(w.mObjLog()->Name, QStringLiteral("Shift"));
-    EXPECT_EQ(w.mObjLog()->FirmwareVersion, 1.5f);
-    EXPECT_TRUE(w.mObjLog()->UsesCompactLayout());
-    EXPECT_EQ(summary(w), worked);
+        // File > Close, and File > Open without a recalculation on open.
+        clickNode(w, FileNodeKey(target->FileId));
+        command(MenuCode::File, 3);
+        ASSERT_EQ(fileOf(t.path), nullptr);
+        Options().RecalcOnOpen = false;
+        script.fileNames = {t.path};
+        command(MenuCode::File, 1);
+        ASSERT_TRUE(waitLoaded(main));
+        Options().RecalcOnOpen = true;
+        const auto reopened = fileOf(t.path);
+        ASSERT_NE(reopened, nullptr);
+        openLog(w, logKey(*reopened, 1, handHeldIn(*reopened)));
+        ASSERT_NE(w.mObjLog(), nullptr);
+        ASSERT_EQ(w.mObjLog()->Name, QStringLiteral("Shift"));
+        EXPECT_EQ(w.mObjLog()->FirmwareVersion, 1.5f);
+        EXPECT_TRUE(w.mObjLog()->UsesCompactLayout());
+        EXPECT_EQ(summary(w), worked);
+    }
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }
