@@ -28,12 +28,14 @@ void clsInsData::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer)
     buffer.append(QStringLiteral("<instrument-data>"));
     buffer.append(QStringLiteral("<instrument-detail") + quoted("name", NameX) + quoted("instrument-name", mStrInsName)
                   + quoted("instrument-serial", InsSerial) + quoted("instrument-type", QString::number(InsType))
-                  + SetAttrSingle(QStringLiteral("instrument-firmware"), FirmwareVersion) + QStringLiteral("/>"));
+                  + SetAttrSingleExact(QStringLiteral("instrument-firmware"), FirmwareVersion) + QStringLiteral("/>"));
     if (LogCount() != 0) {
+        // What the reader gives each log before it reads the log's element.
+        const LogInstrument instrument{mStrInsName, FirmwareVersion};
         buffer.append(QStringLiteral("<logs>"));
         for (LogCollection *c : {&Locations, &Octaves, &ThirdOctaves})
             for (const auto &entry : *c)
-                entry.item->WriteTagData(blnIncludeIntervals, buffer);
+                entry.item->WriteTagData(blnIncludeIntervals, buffer, &instrument);
         buffer.append(QStringLiteral("</logs>"));
     }
     buffer.append(QStringLiteral("</instrument-data>"));

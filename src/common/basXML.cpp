@@ -715,8 +715,8 @@ QString XmlEscape(const QString &text)
     const qsizetype n = text.size();
     for (; i < n; ++i) {
         const char16_t c = text.at(i).unicode();
-        if (c == '&' || c == '\'' || c == '"' || c == '/' || c == '<' || c == '>' || c == '|' || c == '\r' ||
-            c == '\n' || isForbiddenInXml(c))
+        if (c == '&' || c == '\'' || c == '"' || c == '/' || c == '<' || c == '>' || c == '|' || c == '\t' ||
+            c == '\r' || c == '\n' || isForbiddenInXml(c))
             break;
     }
     if (i == n)
@@ -735,16 +735,12 @@ QString XmlEscape(const QString &text)
         case '<': out += QLatin1String("&lt;"); break;
         case '>': out += QLatin1String("&gt;"); break;
         case '|': out += QLatin1String("&#124;"); break;
-        case '\r':
-            // CR LF is one line break and becomes one blank; a lone CR stays.
-            if (i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) {
-                out += QLatin1Char(' ');
-                ++i;
-            } else {
-                out += QLatin1Char('\r');
-            }
-            break;
-        case '\n': out += QLatin1Char(' '); break;
+        // Written as they are, a parser turns these into blanks in an attribute
+        // value and a CR into an LF in element text, and drops a text made only
+        // of them: as references they read back as they were.
+        case '\t': out += QLatin1String("&#9;"); break;
+        case '\n': out += QLatin1String("&#10;"); break;
+        case '\r': out += QLatin1String("&#13;"); break;
         default:
             if (!isForbiddenInXml(c))
                 out += QChar(c);
@@ -770,7 +766,8 @@ QString XmlUnescape(const QString &text)
         {QLatin1String("&#39;"), QLatin1Char('\'')}, {QLatin1String("&quot;"), QLatin1Char('"')},
         {QLatin1String("&#47;"), QLatin1Char('/')},  {QLatin1String("&lt;"), QLatin1Char('<')},
         {QLatin1String("&gt;"), QLatin1Char('>')},   {QLatin1String("&#124;"), QLatin1Char('|')},
-        {QLatin1String("&amp;"), QLatin1Char('&')},
+        {QLatin1String("&#9;"), QLatin1Char('\t')},  {QLatin1String("&#10;"), QLatin1Char('\n')},
+        {QLatin1String("&#13;"), QLatin1Char('\r')}, {QLatin1String("&amp;"), QLatin1Char('&')},
     };
 
     const QStringView view(text);
@@ -794,6 +791,18 @@ QString XmlUnescape(const QString &text)
     return out;
 }
 
+QString XmlElementText(const QString &escaped)
+{
+    // A parser keeps no element text made only of blanks, as it keeps none of the
+    // blanks between elements: one written as a reference makes the text count.
+    if (escaped.isEmpty())
+        return escaped;
+    for (const QChar c : escaped)
+        if (c != QLatin1Char(' '))
+            return escaped;
+    return QLatin1String("&#32;") + escaped.mid(1);
+}
+
 // ---------------------------------------------------------------------------
 // Writers
 
@@ -803,7 +812,7 @@ QString XmlUnescape(const QString &text)
 QString SetTagString(const QString &name, const QString &value)
 {
     const QString text = XmlEscape(value);
-    return omitString(name, text) ? QString() : element(name, text);
+    return omitString(name, text) ? QString() : element(name, XmlElementText(text));
 }
 
 QString SetAttrString(const QString &name, const QString &value)
@@ -839,6 +848,20 @@ QString SetAttrSingle(const QString &name, float value)
     if (value == 0 || !std::isfinite(value))
         return QString();
     return attribute(name, NumberText(double(value), 7));
+}
+
+QString SetAttrSingleExact(const QString &name, float value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return QString();
+    QString text;
+    for (int digits = 7; digits <= 9; ++digits) {
+        text = NumberText(double(value), digits);
+        double read = 0;
+        if (ParseFileNumber(text, &read) && float(read) == value)
+            break;
+    }
+    return attribute(name, text);
 }
 
 // ---------------------------------------------------------------------------

@@ -144,13 +144,20 @@ XmlDocumentPtr LoadXmlDocumentFromText(const QString &text);
 // Element text
 
 // Protects a text for element content or an attribute value: & ' " / < > | become
-// entities, a line break (CR LF or LF) becomes one blank, and characters that
-// XML 1.0 does not allow at all (controls other than tab, CR and LF, U+FFFE,
-// U+FFFF) are dropped so that a saved file can always be read again.
+// entities, tab, LF and CR character references (&#9; &#10; &#13;, so that a
+// parser gives them back as they were rather than as blanks or LF), and
+// characters that XML 1.0 does not allow at all (other controls, U+FFFE, U+FFFF)
+// are dropped so that a saved file can always be read again. A text without
+// any of these is handed back as it is.
 QString XmlEscape(const QString &text);
 
-// Turns the entities of XmlEscape back into characters ("&amp;" last, so that
-// "&amp;lt;" gives "&lt;"). Line breaks are not restored.
+// An escaped text as element content: one made only of blanks has its first
+// written as "&#32;", since a parser drops element text of blanks alone; any
+// other is handed back as it is.
+QString XmlElementText(const QString &escaped);
+
+// Turns the entities and references of XmlEscape back into characters ("&amp;"
+// last, so that "&amp;lt;" gives "&lt;").
 QString XmlUnescape(const QString &text);
 
 // ---------------------------------------------------------------------------
@@ -171,6 +178,12 @@ QString SetTagBoolean(const QString &name, bool value);
 // (and when not a finite number, which then also reads back as 0).
 QString SetTagSingle(const QString &name, float value);
 QString SetAttrSingle(const QString &name, float value);
+// The same with as many digits (up to 9) as the value needs to read back as the
+// same float, for a value a rule compares (an instrument's firmware version
+// against 1.05): seven digits could read back a value just above the rule's
+// limit as the limit. A value seven digits give back is written as
+// SetAttrSingle writes it.
+QString SetAttrSingleExact(const QString &name, float value);
 
 // ---------------------------------------------------------------------------
 // Readers

@@ -44,6 +44,14 @@ class clsLog;
 float FreqWeightToZ(const QString &weighting, const QString &band);
 
 class LogFieldReader;
+
+// The instrument a data set gives every log it reads from a data file before the
+// log's element is read: its model name and firmware version.
+struct LogInstrument {
+    QString insName;
+    float firmwareVersion = 0;
+};
+
 // Lets events run until the log's background recalculation has answered (with
 // values or with an error), until timeoutMs have passed, or until giveUp (when
 // given) says so; after that the log simply finishes in the background, as every
@@ -367,11 +375,17 @@ public:
 
     // The log's element of a data file. With blnIncludeIntervals the intervals,
     // their cut ranges and the peak samples are written too. Hand-held meters
-    // with firmware above 1.05 get the compact layout.
-    QString SetTagData(bool blnIncludeIntervals);
+    // with firmware above 1.05 get the compact layout. `dataSet` is the
+    // instrument the reader will give the log (its data set's): a log of another
+    // model or firmware (one pasted into a data set of the same serial) names
+    // its own in the element's attributes `instrument-name` and
+    // `instrument-firmware`, so it reads back as the log it was, in the layout
+    // it was written in. Without it the element is read as the log's own.
+    QString SetTagData(bool blnIncludeIntervals, const LogInstrument *dataSet = nullptr);
     // The same text appended to a buffer (which may stream it to a file).
-    void WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer);
-    // Reads a log element (either layout) into this new log. The intervals are
+    void WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer, const LogInstrument *dataSet = nullptr);
+    // Reads a log element (either layout) into this new log, which holds the
+    // instrument of its data set unless the element names its own. The intervals are
     // not read here: their elements are kept, with the document, for the
     // background loading, divided into at most seven ranges.
     bool GetData(pugi::xml_node objLogNode, const XmlDocumentPtr &document = nullptr);

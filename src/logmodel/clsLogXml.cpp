@@ -39,6 +39,12 @@ QString number(const QString &name, float value)
     return SetTagString(name, NumberText(double(value), 7));
 }
 
+// The firmware attribute as a data set writes it (none for 0).
+QString instrumentFirmware(float version)
+{
+    return SetAttrSingleExact(QStringLiteral("instrument-firmware"), version);
+}
+
 } // namespace
 
 bool clsLog::UsesCompactLayout() const
@@ -95,7 +101,8 @@ void clsLog::writeChannelA(clsStringBuffer &buffer, bool compact)
     // stays in the one it was measured in, which the element then names (empty
     // for none the program knows).
     if (mMeasuredFreqWeightA)
-        buffer.append(QStringLiteral("<mfw>") + XmlEscape(*mMeasuredFreqWeightA) + QStringLiteral("</mfw>"));
+        buffer.append(QStringLiteral("<mfw>") + XmlElementText(XmlEscape(*mMeasuredFreqWeightA))
+                      + QStringLiteral("</mfw>"));
     if (compact) {
         // Only the overall levels, their containers always present.
         buffer.append(QStringLiteral("<leq>") + SetTagSingle(QStringLiteral("f"), LeqCumA(0).CalcValue())
@@ -179,17 +186,29 @@ void clsLog::writeChannelB(clsStringBuffer &buffer, bool compact)
     buffer.append(QStringLiteral("</cb>"));
 }
 
-QString clsLog::SetTagData(bool blnIncludeIntervals)
+QString clsLog::SetTagData(bool blnIncludeIntervals, const LogInstrument *dataSet)
 {
     clsStringBuffer buffer;
-    WriteTagData(blnIncludeIntervals, buffer);
+    WriteTagData(blnIncludeIntervals, buffer, dataSet);
     return buffer.getString();
 }
 
-void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer)
+void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer, const LogInstrument *dataSet)
 {
     const bool compact = UsesCompactLayout();
     QString attributes = SetAttrString(QStringLiteral("name"), Name);
+    // The layout and the model's rules follow the log's own instrument, which
+    // the reader would otherwise take from the data set: a log of another
+    // firmware (or model) pasted into it names its own, compared as the file
+    // holds them. The logs a data set was read or downloaded with hold its own,
+    // and their elements stay as they were.
+    if (dataSet) {
+        if (const QString model = XmlEscape(InsName); model != XmlEscape(dataSet->insName))
+            attributes += QStringLiteral(" instrument-name=\"") + model + QLatin1Char('"');
+        const QString firmware = instrumentFirmware(FirmwareVersion);
+        if (firmware != instrumentFirmware(dataSet->firmwareVersion))
+            attributes += firmware.isEmpty() ? QStringLiteral(" instrument-firmware=\"0\"") : firmware;
+    }
     // A log given another criterion or exchange rate than its instrument's own
     // keeps the instrument's with it: an old dose meter's interval levels were
     // worked out in them, a Brevan meter's own values hold only in them. Without
@@ -222,7 +241,8 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer)
                               + (LogIntervals.IntervalsToBeIncluded ? QStringLiteral("true") : QStringLiteral("false"))
                               + QStringLiteral("\">"));
                 for (const QString &range : LogIntervals.CutIntervals)
-                    buffer.append(QStringLiteral("<cutintvl>") + XmlEscape(range) + QStringLiteral("</cutintvl>"));
+                    buffer.append(QStringLiteral("<cutintvl>") + XmlElementText(XmlEscape(range))
+                                  + QStringLiteral("</cutintvl>"));
                 buffer.append(QStringLiteral("</cutintvls>"));
             }
         }
@@ -312,6 +332,12 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
 {
     r.reading(QStringLiteral("name"));
     Name = GetAttrString(node, QString(), QStringLiteral("name"));
+    // A log of another model or firmware than its data set's names its own.
+    if (const pugi::xml_attribute model = node.attribute("instrument-name"))
+        InsName = QString::fromUtf8(model.value());
+    r.reading(QStringLiteral("instrument-firmware"));
+    if (node.attribute("instrument-firmware"))
+        FirmwareVersion = GetAttrSingle(node, QString(), QStringLiteral("instrument-firmware"));
     setMode(r.integer(node, "md"));
     if (Mode() == modeBroadband())
         setLocationType(r.text(node, "lcn"));

@@ -245,4 +245,28 @@ TEST_F(ProjectFileTest, SavedAsAnXmlDataFileWithItsIntervals)
     EXPECT_EQ(l1.Interval, 60);
 }
 
+// Names and notes of an old project file may hold tabs and line breaks; saved as
+// a data file and opened again, they are as they were read.
+TEST_F(ProjectFileTest, NamesWithTabsAndLineBreaksAreSavedAsTheyWereRead)
+{
+    bool ok = false;
+    read(dataSet("Old\tsite", log("a\tb", 0, "<LOGNOTE>one\rtwo\r\nthree\nfour\t</>") + log("\r\n", 1)) + "\r\n",
+         &ok);
+    ASSERT_TRUE(ok);
+    const auto texts = [](clsFile &file) {
+        clsInsData &d = *file.InstrumentDatas.item(1);
+        return QStringList{d.NameX, d.Locations.item(1)->Name, d.Locations.item(1)->Note, d.Octaves.item(1)->Name};
+    };
+    const QStringList asRead{"Old\tsite", "a\tb", "one\rtwo\r\nthree\nfour\t", "\r\n"};
+    ASSERT_EQ(texts(*mLast), asRead);
+
+    mLast->FileName = path(QStringLiteral("converted.xml"));
+    mLast->FileSave();
+    bool reopened = false;
+    auto f = open(mLast->FileName, &reopened);
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(f->InstrumentDatas.count(), 1);
+    EXPECT_EQ(texts(*f), asRead);
+}
+
 } // namespace

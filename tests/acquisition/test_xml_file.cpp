@@ -279,6 +279,48 @@ TEST_F(XmlFileTest, NonAsciiTextsAreWrittenAsUtf8AndReadBack)
     EXPECT_EQ(r.Octaves.item(1)->Note, note);
 }
 
+// Every text of a data file (the data set's name and serial, the log's name,
+// note, location, threshold, range and region, an exposure row's note) reads
+// back as it was saved, tabs and line breaks included, and a file saved from
+// the one opened is the same file.
+TEST_F(XmlFileTest, TextsWithTabsAndLineBreaksReadBackAsTheyWere)
+{
+    const QString texts[] = {"col 1\tcol 2", "line 1\r\nline 2", "line 1\nline 2", "line 1\rline 2",
+                             "\t", "\r\n", " ", "  two blanks at each end  ", "mixed\r\n\t1\n\r\r2\t"};
+    const auto fields = [](clsFile &file) {
+        clsInsData &d = *file.InstrumentDatas.item(1);
+        clsLog &log = *d.Locations.item(1);
+        return QStringList{d.NameX,      d.InsSerial, log.Name,   log.Note, log.LocationType(),
+                           log.Threshold, log.Range,  log.Region, log.DoseLogIntervals.item(1)->Note};
+    };
+    int n = 0;
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        auto log = makeLog(0, text, 3);
+        log->Note = log->Threshold = log->Range = log->Region = text;
+        log->setLocationType(text);
+        log->FullyCalculated = true;
+        log->SaveDoseCalc = true;
+        auto row = std::make_shared<clsDoseLogSample>();
+        row->Note = text;
+        log->DoseLogIntervals.add(row);
+        auto d = makeDataSet(text, QStringLiteral("TK 123"), {log});
+        d->InsSerial = text;
+
+        const QString p = save(QStringLiteral("texts%1.xml").arg(++n), {d});
+        auto f = openOk(p);
+        ASSERT_EQ(f->InstrumentDatas.count(), 1);
+        EXPECT_EQ(fields(*f), QStringList(9, text));
+        // Saved again (the display choices aside, which the reader works out
+        // again from what the log holds), the same file.
+        loadIntervals(*f);
+        f->FileName = path(QStringLiteral("texts%1 again.xml").arg(n));
+        f->FileSave();
+        EXPECT_TRUE(sameBytes(withoutDisplayChoices(QString::fromUtf8(readFile(p))).toUtf8(),
+                              withoutDisplayChoices(QString::fromUtf8(readFile(f->FileName))).toUtf8()));
+    }
+}
+
 TEST_F(XmlFileTest, FileThatIsNotUtf8IsReadAsWindows1252)
 {
     const QByteArray bytes = "<?xml version=\"1.0\"?><instruments><instrument-data>"
@@ -305,9 +347,10 @@ TEST_F(XmlFileTest, FileThatIsNotUtf8IsReadAsWindows1252)
 
 // A file with every kind of log content: broadband with channel B, cuts, peaks
 // and dose rows; octave and third-octave logs; a hand-held meter's compact log.
-std::vector<std::shared_ptr<clsInsData>> richDataSets()
+// With fewIntervals, a tenth of the intervals or less.
+std::vector<std::shared_ptr<clsInsData>> richDataSets(bool fewIntervals = false)
 {
-    auto bb = makeLog(0, QStringLiteral("Broadband"), 240);
+    auto bb = makeLog(0, QStringLiteral("Broadband"), fewIntervals ? 24 : 240);
     bb->IsChannelBOn = true;
     bb->setFreqWeightB(QStringLiteral("C"));
     bb->setTimeWeightB(QStringLiteral("Slow"));
@@ -338,12 +381,12 @@ std::vector<std::shared_ptr<clsInsData>> richDataSets()
     row->Note = QStringLiteral("grinding");
     bb->DoseLogIntervals.add(row);
 
-    auto oct = makeLog(1, QStringLiteral("Octave"), 30);
-    auto third = makeLog(2, QStringLiteral("Third"), 12);
+    auto oct = makeLog(1, QStringLiteral("Octave"), fewIntervals ? 3 : 30);
+    auto third = makeLog(2, QStringLiteral("Third"), fewIntervals ? 1 : 12);
     auto site = makeDataSet(QStringLiteral("Site A"), QStringLiteral("TK 216"), {bb, oct, third});
     site->FirmwareVersion = 2.5f;
 
-    auto compact = makeLog(0, QStringLiteral("Handheld"), 20);
+    auto compact = makeLog(0, QStringLiteral("Handheld"), fewIntervals ? 2 : 20);
     auto handheld = makeDataSet(QStringLiteral("Handheld"), QStringLiteral("Tavera SE"), {compact});
     handheld->FirmwareVersion = 1.2f;
     compact->FirmwareVersion = 1.2f;
@@ -386,6 +429,91 @@ TEST_F(XmlFileTest, SavedOpenedAndSavedAgainIsTheSameFile)
     f->FileName = path(QStringLiteral("second.xml"));
     f->FileSave();
     EXPECT_TRUE(sameBytes(readFile(first), readFile(f->FileName)));
+}
+
+// A log pasted into a data set of the same serial may be of another firmware or
+// model than the data set, which the reader gives every log it reads: its
+// element names its own, so it opens as the log it was (in the layout it was
+// written in). The logs of the data set's own instrument are written as before.
+TEST_F(XmlFileTest, ALogOfAnotherFirmwareOrModelThanItsDataSetKeepsItsOwn)
+{
+    struct Case {
+        const char *what;
+        const char *setModel;
+        float setFirmware;
+        const char *logModel;
+        float logFirmware;
+        const char *element;   // the start of the log's element
+    };
+    const Case cases[] = {
+        {"the data set's own", "Tavera SE", 1.2f, "Tavera SE", 1.2f, "<log name=\"l\">"},
+        {"a newer firmware", "Tavera SE", 1.05f, "Tavera SE", 1.5f, "<log name=\"l\" instrument-firmware=\"1.5\">"},
+        {"an older firmware", "Tavera SE", 1.5f, "Tavera SE", 1.05f,
+         "<log name=\"l\" instrument-firmware=\"1.05\">"},
+        {"a data set without a firmware", "Tavera SE", 0.0f, "Tavera SE", 1.2f,
+         "<log name=\"l\" instrument-firmware=\"1.2\">"},
+        {"a log without one", "Tavera SE", 1.2f, "Tavera SE", 0.0f, "<log name=\"l\" instrument-firmware=\"0\">"},
+        // Just above the compact layout's limit: written with the digits it needs.
+        {"a firmware seven digits cannot give back", "Tavera SE", 1.05f, "Tavera SE", 1.0500001f,
+         "<log name=\"l\" instrument-firmware=\"1.0500001\">"},
+        {"the data set's firmware seven digits cannot give back", "Tavera SE", 1.0500001f, "Tavera SE", 1.0500001f,
+         "<log name=\"l\">"},
+        {"another model", "TK 123", 1.2f, "Tavera SE", 1.2f, "<log name=\"l\" instrument-name=\"Tavera SE\">"},
+        {"a log without a model", "Tavera SE", 1.2f, "", 1.2f, "<log name=\"l\" instrument-name=\"\">"},
+        {"both", "TK 123", 0.0f, "Tavera SE", 1.5f,
+         "<log name=\"l\" instrument-name=\"Tavera SE\" instrument-firmware=\"1.5\">"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // (Without intervals, whose elements hold times of their own.)
+        auto log = makeLog(0, QStringLiteral("l"));
+        log->FullyCalculated = true;
+        auto set = makeDataSet(QStringLiteral("Site"), QLatin1String(c.setModel), {log});
+        set->FirmwareVersion = c.setFirmware;
+        log->InsName = QLatin1String(c.logModel);
+        log->FirmwareVersion = c.logFirmware;
+        const bool compact = log->UsesCompactLayout();
+
+        const QString p = save(QStringLiteral("instrument%1.xml").arg(++n), {set});
+        const QString text = QString::fromUtf8(readFile(p));
+        EXPECT_TRUE(text.contains(QLatin1String(c.element))) << text.left(400).toStdString();
+        EXPECT_EQ(text.contains(QLatin1String("<lmintm>")), !compact) << "the layout of the log's firmware";
+
+        auto f = openOk(p);
+        ASSERT_EQ(f->InstrumentDatas.count(), 1);
+        const clsInsData &readSet = *f->InstrumentDatas.item(1);
+        EXPECT_EQ(readSet.InsName(), QLatin1String(c.setModel));
+        EXPECT_EQ(readSet.FirmwareVersion, c.setFirmware);
+        ASSERT_EQ(readSet.Locations.count(), 1);
+        const clsLog &read = *readSet.Locations.item(1);
+        EXPECT_EQ(read.InsName, QLatin1String(c.logModel));
+        EXPECT_EQ(read.FirmwareVersion, c.logFirmware);
+        EXPECT_EQ(read.UsesCompactLayout(), compact);
+
+        f->FileName = path(QStringLiteral("instrument%1 again.xml").arg(n));
+        f->FileSave();
+        EXPECT_TRUE(sameBytes(withoutDisplayChoices(QString::fromUtf8(readFile(p))).toUtf8(),
+                              withoutDisplayChoices(QString::fromUtf8(readFile(f->FileName))).toUtf8()));
+    }
+}
+
+// A file of every kind of log, whose texts hold no tabs or line breaks and whose
+// logs are of their data set's instrument, is written byte for byte as the files
+// users keep always were (tests/data/saved/every-kind-of-log.xml). When a change
+// of the writer is meant to change it, the text written is left in the system's
+// temporary folder to compare.
+TEST_F(XmlFileTest, AFileOfEveryKindOfLogIsWrittenAsBefore)
+{
+    const QByteArray written = readFile(save(QStringLiteral("every kind.xml"), richDataSets(true)));
+    const QByteArray before = readFile(QStringLiteral(TEST_DATA_DIR "/saved/every-kind-of-log.xml"));
+    if (written != before) {
+        QFile out(QDir::temp().filePath(QStringLiteral("every-kind-of-log.written.xml")));
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(written);
+        ADD_FAILURE() << "the text written is in " << out.fileName().toStdString();
+    }
+    EXPECT_TRUE(sameBytes(written, before));
 }
 
 // A hand-held meter's compact log whose dose, dose per hour and Pa²h overflowed
@@ -558,6 +686,9 @@ TEST_F(XmlFileTest, ARefusedValueNamesItsLogAndField)
          QStringLiteral("6: Number too large (log \"Morning\", field \"ca/leq/f\")")},
         {"a criterion beyond 16 bits", "<cri>90</cri>", "<cri>99999</cri>",
          QStringLiteral("6: Number too large (log \"Morning\", field \"cri\")")},
+        {"a log's own firmware beyond a float", "<log name=\"Morning\">",
+         "<log name=\"Morning\" instrument-firmware=\"1e39\">",
+         QStringLiteral("6: Number too large (log \"Morning\", field \"instrument-firmware\")")},
     };
     int n = 0;
     for (const auto &c : cases) {

@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <atomic>
@@ -70,7 +71,7 @@ QByteArray utf16le(const QString &text)
 // ---------------------------------------------------------------------------
 // Escaping
 
-TEST(XmlEscape, ReplacesMarkupCharactersLineBreaksAndDropsForbiddenOnes)
+TEST(XmlEscape, ReplacesMarkupCharactersAndLineBreaksAndDropsForbiddenOnes)
 {
     struct Case {
         const char *what;
@@ -81,10 +82,11 @@ TEST(XmlEscape, ReplacesMarkupCharactersLineBreaksAndDropsForbiddenOnes)
         {"plain text is unchanged", "Leq 85 dB(A)", "Leq 85 dB(A)"},
         {"each special character", "&'\"/<>|", "&amp;&#39;&quot;&#47;&lt;&gt;&#124;"},
         {"an entity in the text is protected, not kept", "a&lt;b", "a&amp;lt;b"},
-        {"CR LF is one blank", "a\r\nb", "a b"},
-        {"LF is one blank", "a\nb", "a b"},
-        {"LF CR: the LF is a blank, the lone CR stays", "a\n\rb", "a \rb"},
-        {"tab stays", "a\tb", "a\tb"},
+        {"CR LF is two references", "a\r\nb", "a&#13;&#10;b"},
+        {"LF", "a\nb", "a&#10;b"},
+        {"LF CR", "a\n\rb", "a&#10;&#13;b"},
+        {"tab", "a\tb", "a&#9;b"},
+        {"blanks stay", "  a  b  ", "  a  b  "},
         {"C0 controls are dropped", QString("A") + QChar(0x01) + "B" + QChar(0x1F) + QChar(0x00) + "C", "ABC"},
         {"U+FFFE and U+FFFF are dropped", QString("x") + QChar(0xFFFE) + QChar(0xFFFF) + "y", "xy"},
         {"other characters stay", QString::fromUtf8("µ € ü 日本"), QString::fromUtf8("µ € ü 日本")},
@@ -101,6 +103,8 @@ TEST(XmlUnescape, ResolvesTheWritersEntitiesAmpersandLast)
     };
     const Case cases[] = {
         {"&amp;&#39;&quot;&#47;&lt;&gt;&#124;", "&'\"/<>|"},
+        {"a&#9;b&#13;&#10;c&#10;d&#13;e", "a\tb\r\nc\nd\re"},
+        {"&amp;#9;&#1;", "&#9;&#1;"},
         {"a&amp;lt;b", "a&lt;b"},         // "&amp;" last: no second round
         {"&amp;amp;", "&amp;"},
         {"&amp;#39;", "&#39;"},
@@ -113,11 +117,11 @@ TEST(XmlUnescape, ResolvesTheWritersEntitiesAmpersandLast)
         EXPECT_EQ(XmlUnescape(c.in), c.out) << show(c.in);
 }
 
-TEST(XmlEscape, UnescapeGivesBackAnyTextWithoutLineBreaks)
+TEST(XmlEscape, UnescapeGivesBackAnyText)
 {
     const QString texts[] = {
         "", "&", "&amp;", "a&lt;b", "&&;;&#", "'\"&/<>|", "&#39;&quot;&#47;&#124;", "x&amp;lt;y&gt;",
-        QString::fromUtf8("Kalibrator µ-Pegel € \t Ende"),
+        QString::fromUtf8("Kalibrator µ-Pegel € \t Ende"), "a\r\nb\rc\nd", "&#9;&#10;&#13;",
     };
     for (const QString &t : texts)
         EXPECT_EQ(XmlUnescape(XmlEscape(t)), t) << show(t);
@@ -147,6 +151,10 @@ TEST(XmlWriters, StringsAreLeftOutWhenDefault)
         {"StartTime", "", "", ""},
         {"StartTime", "00:00:00", "<StartTime>00:00:00</StartTime>", " StartTime=\"00:00:00\""},
         {"note", "a\"b<c", "<note>a&quot;b&lt;c</note>", " note=\"a&quot;b&lt;c\""},
+        // Blanks alone: an element's first is a reference, or a parser drops them.
+        {"note", " ", "<note>&#32;</note>", " note=\" \""},
+        {"note", "  ", "<note>&#32; </note>", " note=\"  \""},
+        {"note", "\t", "<note>&#9;</note>", " note=\"&#9;\""},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(SetTagString(c.name, c.value), c.tag) << show(c.name) << " = " << show(c.value);
@@ -184,9 +192,30 @@ TEST(XmlWriters, NumbersAndBooleans)
         {SetAttrSingle("a", 0.0f), ""},
         {SetAttrSingle("a", 85.25f), " a=\"85.25\""},
         {SetAttrSingle("a", 1e-5f), " a=\"1E-05\""},
+        {SetAttrSingleExact("a", 0.0f), ""},
+        {SetAttrSingleExact("a", 1.05f), " a=\"1.05\""},
+        {SetAttrSingleExact("a", 1.2f), " a=\"1.2\""},
+        {SetAttrSingleExact("a", std::nextafter(1.05f, 2.0f)), " a=\"1.0500001\""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.written, c.expected);
+}
+
+// Every float written with the digits it needs reads back as that float.
+TEST(XmlWriters, ExactSinglesReadBackAsTheSameFloat)
+{
+    std::vector<float> values{1.05f, 0.1f, 1.0f / 3.0f, 3.4e38f, 1.17549435e-38f, 123456789.0f, -2.5e-7f};
+    // Every float around the compact layout's firmware limit.
+    float below = 1.05f, above = 1.05f;
+    for (int i = 0; i < 500; ++i) {
+        values.push_back(below = std::nextafter(below, 0.0f));
+        values.push_back(above = std::nextafter(above, 2.0f));
+    }
+    for (const float v : values) {
+        const XmlDocumentPtr doc = parseRecord(QString(), SetAttrSingleExact("x", v));
+        ASSERT_TRUE(doc->ok());
+        ASSERT_EQ(GetAttrSingle(doc->documentElement(), "", "x"), v) << show(SetAttrSingleExact("x", v));
+    }
 }
 
 TEST(XmlWriters, DecimalCommaLocaleStillWritesFullStopAndReadsBack)
@@ -204,28 +233,64 @@ TEST(XmlWriters, DecimalCommaLocaleStillWritesFullStopAndReadsBack)
 // ---------------------------------------------------------------------------
 // Write, parse, read
 
+// Whatever a text holds that a file can carry, it reads back as it was, in an
+// element and in an attribute alike: a parser turns a tab, CR or LF written as
+// it is into a blank in an attribute and a CR into an LF in an element, and
+// keeps no element text made only of blanks.
 TEST(XmlRoundTrip, TextsSurviveWritingParsingAndReading)
 {
-    struct Case {
-        QString written;
-        QString read;
+    const QString texts[] = {
+        "a&lt;b",
+        "a/b|c",
+        "it's \"quoted\" & a/b <c> d|e",
+        "&#39;&quot;&amp;&#9;",
+        QString::fromUtf8("Messgerät µ € 日本"),
+        "line one\r\nline two",
+        "line one\nline two",
+        "line one\rline two",
+        "col 1\tcol 2",
+        "\t",
+        "\r\n",
+        " ",
+        "   ",
+        " \t ",
+        "  lead and trail  ",
+        "mixed\r\n\tindented\n\r\rend\r",
     };
-    const Case cases[] = {
-        {"a&lt;b", "a&lt;b"},
-        {"a/b|c", "a/b|c"},
-        {"it's \"quoted\" & a/b <c> d|e", "it's \"quoted\" & a/b <c> d|e"},
-        {"&#39;&quot;&amp;", "&#39;&quot;&amp;"},
-        {QString::fromUtf8("Messgerät µ € 日本"), QString::fromUtf8("Messgerät µ € 日本")},
-        {"line one\r\nline two", "line one line two"},
-        {"line one\nline two", "line one line two"},
-    };
-    for (const Case &c : cases) {
-        const XmlDocumentPtr doc = parseRecord(SetTagString("note", c.written), SetAttrString("title", c.written));
-        ASSERT_TRUE(doc->ok()) << show(c.written) << ": " << show(doc->outcome().description);
+    for (const QString &text : texts) {
+        const QString record = kProlog + "<rec" + SetAttrString("title", text) + ">" + SetTagString("note", text)
+                               + SetTagString("last", "x") + "</rec>";
+        QString error;
+        EXPECT_TRUE(isWellFormed(record, &error)) << show(text) << ": " << show(error);
+        const XmlDocumentPtr doc = LoadXmlDocumentFromText(record);
+        ASSERT_TRUE(doc->ok()) << show(text) << ": " << show(doc->outcome().description);
         const pugi::xml_node rec = doc->documentElement();
-        EXPECT_EQ(GetTagString(rec, "note"), c.read) << show(c.written);
-        EXPECT_EQ(GetAttrString(rec, "", "title"), c.read) << show(c.written);
+        EXPECT_EQ(GetTagString(rec, "note"), text) << show(text);
+        EXPECT_EQ(GetAttrString(rec, "", "title"), text) << show(text);
+        // Read as a file's bytes, as a data file is (UTF-8, not through a QString).
+        const XmlDocumentPtr bytes = LoadXmlDocumentFromData(record.toUtf8());
+        ASSERT_TRUE(bytes->ok());
+        EXPECT_EQ(GetTagString(bytes->documentElement(), "note"), text) << show(text);
+        EXPECT_EQ(GetAttrString(bytes->documentElement(), "", "title"), text) << show(text);
     }
+}
+
+// A text with none of those characters is written as it always was, byte for
+// byte; and a file that holds them as they are (written by hand or by another
+// program) reads as it always did.
+TEST(XmlRoundTrip, TextsWithoutLineBreaksOrTabsAreWrittenAndReadAsBefore)
+{
+    EXPECT_EQ(SetTagString("note", "  Pump room 3 - A&B  "), "<note>  Pump room 3 - A&amp;B  </note>");
+    EXPECT_EQ(SetAttrString("name", "  Pump room 3  "), " name=\"  Pump room 3  \"");
+    EXPECT_EQ(SetAttrString("name", " "), " name=\" \"");
+
+    const XmlDocumentPtr doc =
+        parseRecord("<note>one\r\ntwo\rthree\tfour</note><blank> </blank>", " title=\"one\r\ntwo\tthree\nfour\"");
+    ASSERT_TRUE(doc->ok());
+    const pugi::xml_node rec = doc->documentElement();
+    EXPECT_EQ(GetTagString(rec, "note"), "one\ntwo\nthree\tfour");
+    EXPECT_EQ(GetAttrString(rec, "", "title"), "one two three four");
+    EXPECT_EQ(GetTagString(rec, "blank"), "");
 }
 
 TEST(XmlRoundTrip, ControlCharactersInANameAreDroppedSoTheFileOpensAgain)

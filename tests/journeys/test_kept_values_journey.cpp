@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QMimeData>
 
+#include <cstring>
+
 using namespace journey;
 
 namespace {
@@ -68,6 +70,24 @@ protected:
         clickTab(w, eTabCumulativeData);
         return {w.lblLeq(0)->text(), w.lblLn(0)->text(), w.lblLn(1)->text(), w.lblLtm3(0)->text(),
                 w.lblLtm5(0)->text(), w.lblLAvg(0)->text()};
+    }
+
+    // LAeq, LEP,d over the exposure and the measured time, Dose %(ET) and (MT),
+    // TWA, as the summary panel shows them.
+    static QStringList summary(frmExplorer &w)
+    {
+        clickTab(w, eTabCumulativeData);
+        QStringList texts;
+        for (const ControlArray<QLabel> *labels :
+             {&w.lblLeqA, &w.lblLepdETA, &w.lblLepdMTA, &w.lblDoseETA, &w.lblDoseMTA, &w.lblTWA}) {
+            QString text;
+            labels->forEach([&text](QLabel *label) {
+                if (text.isEmpty() && label->isVisible())
+                    text = label->text();
+            });
+            texts << text;
+        }
+        return texts;
     }
 
     // The file's data set of the hand-held meter, and its place in the file (from 1).
@@ -250,22 +270,7 @@ TEST_F(KeptValuesJourney, AHandHeldMetersCompactLogOpensWithItsValuesWithoutARec
                                        {handHeld(twoHoursOfARegion(QStringLiteral("Shift")), 1.5f)});
     mdiMain &main = start();
     frmExplorer &w = explorer(main);
-    // LAeq, LEP,d over the exposure and the measured time, Dose %(ET) and (MT),
-    // TWA, as the summary panel shows them.
-    const auto panels = [&w] {
-        clickTab(w, eTabCumulativeData);
-        QStringList texts;
-        for (const ControlArray<QLabel> *labels :
-             {&w.lblLeqA, &w.lblLepdETA, &w.lblLepdMTA, &w.lblDoseETA, &w.lblDoseMTA, &w.lblTWA}) {
-            QString text;
-            labels->forEach([&text](QLabel *label) {
-                if (text.isEmpty() && label->isVisible())
-                    text = label->text();
-            });
-            texts << text;
-        }
-        return texts;
-    };
+    const auto panels = [&w] { return summary(w); };
 
     // Opened (and so recalculated), then saved under another name (File > Save
     // As): the values as worked out.
@@ -303,5 +308,114 @@ TEST_F(KeptValuesJourney, AHandHeldMetersCompactLogOpensWithItsValuesWithoutARec
     openLog(w, logKey(*reopened));
     ASSERT_NE(w.mObjLog(), nullptr);
     EXPECT_EQ(panels(), worked);
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+// A log of a newer firmware pasted where its data set names another keeps its
+// firmware: into the meter's data set of an older firmware (the meter updated
+// between two surveys, same serial), or into a file without the meter's data
+// set, whose new data set copies no firmware. Saved, it is written in its
+// firmware's compact layout, and read in that layout too: opened again with
+// "recalculate on open" off, it shows what it showed before the save (LEP,d over
+// the measured time 90.97 dB, Dose %(ET) four times the measured time's, TWA),
+// not those values blank.
+TEST_F(KeptValuesJourney, ALogPastedWhereItsDataSetNamesAnotherFirmwareOpensWithItsValues)
+{
+    const QString newer = writeDataFile(home.filePath(QStringLiteral("Documents/newer.xml")),
+                                        {handHeld(twoHoursOfARegion(QStringLiteral("Shift")), 1.5f)});
+    const QString older = writeDataFile(home.filePath(QStringLiteral("Documents/older.xml")),
+                                        {handHeld(twoHoursOfARegion(QStringLiteral("Before")), 1.05f)});
+    const QString other =
+        writeDataFile(home.filePath(QStringLiteral("Documents/other.xml")), {otherMeter(QStringLiteral("Other"))});
+    mdiMain &main = start({newer, older, other});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    ASSERT_EQ(gColFiles.count(), 3);
+    const auto source = gColFiles.item(1);
+    const auto fileOf = [](const QString &path) {
+        for (const auto &entry : gColFiles)
+            if (entry.item->FileName == path)
+                return entry.item;
+        return std::shared_ptr<clsFile>();
+    };
+
+    const struct {
+        const char *what;
+        QString path;
+        float dataSetFirmware;   // of the data set the log lands in
+    } targets[] = {{"the meter's data set of an older firmware", older, 1.05f},
+                   {"a file without the meter's data set", other, 0.0f}};
+    for (const auto &t : targets) {
+        SCOPED_TRACE(t.what);
+        const auto target = fileOf(t.path);
+        ASSERT_NE(target, nullptr);
+
+        // Edit > Copy of the newer firmware's log, then Edit > Paste on the file:
+        // the log lands first in the meter's data set there.
+        // (Each command as the user finds it in its menu, opened after the click.)
+        const auto command = [&main](int menu, int item) {
+            main.EnableMenusAndButtons(menu);
+            QAction *action = menu == MenuCode::Edit ? main.mnuEdit(item) : main.mnuFile(item);
+            ASSERT_TRUE(action->isEnabled()) << menu << " " << item;
+            action->trigger();
+        };
+        // The log opens at its click and its tabs take the focus; a second click
+        // gives it back to the tree, so Copy takes the log, not the tab's values.
+        openLog(w, logKey(*source));
+        clickNode(w, logKey(*source));
+        command(MenuCode::Edit, 1);
+        clickNode(w, FileNodeKey(target->FileId));
+        command(MenuCode::Edit, 3);
+        ASSERT_TRUE(waitLoaded(main));
+        const int set = handHeldIn(*target);
+        ASSERT_NE(set, 0);
+        EXPECT_EQ(target->InstrumentDatas.item(set)->FirmwareVersion, t.dataSetFirmware);
+
+        // The pasted log worked out from its intervals (Force Recalc from the log
+        // tab's popup), as it is then saved.
+        openLog(w, logKey(*target, 1, set));
+        ASSERT_NE(w.mObjLog(), nullptr);
+        ASSERT_EQ(w.mObjLog()->Name, QStringLiteral("Shift"));
+        ASSERT_TRUE(w.mObjLog()->UsesCompactLayout());
+        main.EnableMenusAndButtons(MenuCode::TabPopup);
+        main.mnuTabC(17)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.mObjLog()->IntervalsRecalculating, 20000);
+        const QStringList worked = summary(w);
+        EXPECT_EQ(worked.mid(0, 3), (QStringList{"97.0", "97.0", "91.0"}));
+        const double doseET = worked.value(3).toDouble(), doseMT = worked.value(4).toDouble();
+        EXPECT_GT(doseMT, 0.0);
+        EXPECT_NEAR(doseET, 4.0 * doseMT, 1.0);
+        EXPECT_FALSE(worked.value(5).isEmpty());
+
+        // File > Save: the log's element names its own firmware, saved as fully
+        // calculated.
+        clickNode(w, FileNodeKey(target->FileId));
+        command(MenuCode::File, 6);
+        const QString text = QString::fromUtf8(readBytes(t.path));
+        const qsizetype pasted = text.indexOf(QLatin1String("<log name=\"Shift\""));
+        ASSERT_GE(pasted, 0);
+        EXPECT_EQ(text.indexOf(QLatin1String(" instrument-firmware=\"1.5\">"), pasted),
+                  pasted + qsizetype(std::strlen("<log name=\"Shift\"")));
+        ASSERT_EQ(text.indexOf(QLatin1String("<calc>-1</calc>"), pasted), text.indexOf(QLatin1Char('>'), pasted) + 1)
+            << "saved as fully calculated";
+
+        // File > Close, and File > Open without a recalculation on open.
+        clickNode(w, FileNodeKey(target->FileId));
+        command(MenuCode::File, 3);
+        ASSERT_EQ(fileOf(t.path), nullptr);
+        Options().RecalcOnOpen = false;
+        script.fileNames = {t.path};
+        command(MenuCode::File, 1);
+        ASSERT_TRUE(waitLoaded(main));
+        Options().RecalcOnOpen = true;
+        const auto reopened = fileOf(t.path);
+        ASSERT_NE(reopened, nullptr);
+        openLog(w, logKey(*reopened, 1, handHeldIn(*reopened)));
+        ASSERT_NE(w.mObjLog(), nullptr);
+        ASSERT_EQ(w.mObjLog()->Name, QStringLiteral("Shift"));
+        EXPECT_EQ(w.mObjLog()->FirmwareVersion, 1.5f);
+        EXPECT_TRUE(w.mObjLog()->UsesCompactLayout());
+        EXPECT_EQ(summary(w), worked);
+    }
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }
