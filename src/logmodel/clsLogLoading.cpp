@@ -410,9 +410,15 @@ void clsLog::RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint1
     IntervalsRecalculating = false;
     SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(iErrNo, sDescription, iLine));
     // The log keeps the values it had, a new exposure time given meanwhile
-    // applied to them already. A recalculation that did not answer worked
-    // nothing out: the log is not fully calculated by it (it would read as
-    // changed, be saved so, and never be recalculated when opened without).
+    // applied to them already. A full recalculation that found levels whose
+    // energy no number holds has worked out all it ever can (it fails the same
+    // however often it is tried): the log counts as calculated, its values
+    // standing, so that its file opened again keeps them. One that stopped for
+    // want of memory, or for any other cause that is no answer about the log,
+    // worked nothing out: the log is not fully calculated by it (it would read
+    // as changed, be saved so, and never be recalculated when opened without).
+    if (mRecalcPassMode == 4 && iErrNo == qint32(ErrOverflow))
+        FullyCalculated = true;
     if (mPendingRecalcModes.empty())
         mExposureTimeAfterPass = false;
     if (!mPendingRecalcModes.empty())

@@ -399,19 +399,39 @@ TEST_F(DoseWhileRecalculating, ANewExposureTimeIsAppliedAfterTheRecalculation)
 // A full recalculation that runs out of memory worked nothing out: the log is
 // not fully calculated by it, so its file does not read as changed for it, and
 // a save does not mark it calculated (opened without recalculation on open, it
-// would never be recalculated).
-TEST_F(DoseWhileRecalculating, AFullRecalculationThatRunsOutOfMemoryLeavesTheLogAsItWas)
+// would never be recalculated). One that finds levels whose energy no number
+// holds has found all it ever will (it fails the same every time): the log
+// counts as calculated as far as it can be, and is saved so.
+struct FailedRecalculation {
+    const char *what;
+    qint32 error;
+    const char *description;
+    bool calculated;
+};
+
+class RecalculationFailing : public DoseWhileRecalculating,
+                             public ::testing::WithParamInterface<FailedRecalculation> {};
+
+TEST_P(RecalculationFailing, OnlyARecalculationThatAnsweredMarksTheLogCalculated)
 {
+    const FailedRecalculation &c = GetParam();
     openWithRecalculationOut();
-    pass.worker->emitError(7, QStringLiteral("RecalcIntervals: Out of memory"));
+    pass.worker->emitError(c.error, QLatin1String(c.description));
     ASSERT_TRUE(waitLoaded(*main));
 
-    EXPECT_FALSE(log->FullyCalculated);
-    EXPECT_FALSE(file->IsChanged()) << "the failed recalculation changed the file";
+    EXPECT_EQ(log->FullyCalculated, c.calculated);
+    EXPECT_EQ(file->IsChanged(), c.calculated) << "whether the failed recalculation changed the file";
     clickNode(*w, FileNodeKey(file->FileId));
     main->mnuFile(6)->trigger();
-    EXPECT_FALSE(savedText().contains(QStringLiteral("<calc>"))) << "saved as fully calculated";
+    EXPECT_EQ(savedText().contains(QStringLiteral("<calc>-1</calc>")), c.calculated);
 }
+
+INSTANTIATE_TEST_SUITE_P(Errors, RecalculationFailing,
+                         ::testing::Values(FailedRecalculation{"OutOfMemory", 7, "runRecalculating: Out of memory", false},
+                                           FailedRecalculation{"Overflow", 6, "RecalcInterval: Overflow", true}),
+                         [](const ::testing::TestParamInfo<FailedRecalculation> &info) {
+                             return std::string(info.param.what);
+                         });
 
 // A zoom asked while the log's full recalculation runs is made of what that
 // recalculation brings: made before it, the zoomed copy would keep the
