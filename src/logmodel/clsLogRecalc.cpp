@@ -436,8 +436,8 @@ void clsLog::CompleteRecalcProcess()
     // they are still to load leaves them as the file holds them.
     if (mLngCalcMode == 4 && !IntervalsToLoad)
         FullyCalculated = true;
-    // A new exposure time given while the recalculation ran (or waited) is
-    // applied to its values, once the last one asked for is done.
+    // A new exposure time given while the recalculation ran is applied to its
+    // values, once the last one asked for is done.
     if (mExposureTimeAfterPass && !RecalcThread && mPendingRecalcModes.empty()) {
         mExposureTimeAfterPass = false;
         WorkOutExposureTimeValues();

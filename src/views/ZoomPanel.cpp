@@ -190,7 +190,7 @@ void ZoomPanel::ApplyZoom(bool bHidePanel, bool bAsk)
                 if (!self)
                     return;
                 mBlnWaiting = false;
-                if (mHost.mObjLog() != opened || mHost.mObjDisplayLog() != displayed || opened->IntervalsRecalculating)
+                if (mHost.mObjLog() != opened || mHost.mObjDisplayLog() != displayed)
                     return;
             }
             try {
