@@ -10,6 +10,9 @@ bool ApplyTaveraExposureTime(const ExplorerWindowLink &window, float hours, clsL
     log->objLogOptions.ExposureTime = hours;
     if (window.SetLogExposureTime)
         window.SetLogExposureTime(hours);
-    log->CompleteRecalcProcess();
+    // Every value reckoned over the exposure time (LEP,d, dose, TWA, Pa²h) of
+    // the log itself, whichever log the window shows (a zoomed copy takes the
+    // time from the window) and whatever its last recalculation kept.
+    log->RecalcValues(0);
     return true;
 }

@@ -36,6 +36,7 @@ void clsDoseLogSample::Copy(const clsDoseLogSample &objPrevDoseLogSample)
     Leq.Copy(objPrevDoseLogSample.Leq);
     DoseLeq = objPrevDoseLogSample.DoseLeq;
     Duration.Copy(objPrevDoseLogSample.Duration);
+    OfLog = objPrevDoseLogSample.OfLog;
     IsIncluded = objPrevDoseLogSample.IsIncluded;
 }
 
@@ -43,6 +44,7 @@ QString clsDoseLogSample::SetTagData() const
 {
     clsStringBuffer buffer;
     buffer.append(QStringLiteral("<dl-intvl") + SetAttrSingle(QStringLiteral("dose-leq"), DoseLeq)
+                  + SetAttrString(QStringLiteral("of-log"), OfLog ? QStringLiteral("-1") : QString())
                   + QStringLiteral(">"));
     buffer.append(SetTagInteger(QStringLiteral("cri"), Criterion));
     buffer.append(SetTagInteger(QStringLiteral("ex"), Exchange));
@@ -91,6 +93,7 @@ void clsDoseLogSample::GetData(pugi::xml_node objDoseLogSampleNode)
     Duration.setFileTime(GetTagString(objDoseLogSampleNode, QStringLiteral("duration")));
     IsIncluded = GetTagBoolean(objDoseLogSampleNode, QStringLiteral("is-included"));
     DoseLeq = GetAttrSingle(objDoseLogSampleNode, QString(), QStringLiteral("dose-leq"));
+    OfLog = GetTagBoolean(objDoseLogSampleNode, QStringLiteral("@of-log"));
 }
 
 clsValue clsDoseLogSample::getLex() const

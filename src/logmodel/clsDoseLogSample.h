@@ -33,6 +33,11 @@ public:
     float DoseLeq = 0;
     // Duration of the exposure.
     clsTime Duration;
+    // The row was made from the log it belongs to (its whole-log row): its
+    // duration is the log's exposure time and follows it when that changes. A
+    // row inserted, or one whose level, duration, criterion or exchange rate is
+    // typed, is the user's own and changes only by an edit of it.
+    bool OfLog = false;
     // The row counts in the totals.
     bool IsIncluded = false;
 
@@ -43,7 +48,8 @@ public:
     // time, note, leq, duration and is-included in that order. A child holding 0,
     // an empty text or False is left out, and so is a time of 00:00:00; a duration
     // of 00:00:00 is written. The date is "dd/mm/yyyy" with "/" whatever the locale.
-    // A DoseLeq is the element's attribute "dose-leq" (files without it read 0).
+    // A DoseLeq is the element's attribute "dose-leq" (files without it read 0),
+    // and OfLog its attribute "of-log" of -1 (files without it read False).
     QString SetTagData() const;
 
     // Reads a DOSELOGSAMPLE block of the old tag-text format; each tag read is cut

@@ -484,6 +484,17 @@ private:
     qint32 mLngCalcMode = 0;
     bool mBlnForce = false;
     IntervalWorkerPtr RecalcThread;   // the running background recalculation
+    // The mode and force the running recalculation was asked with: a call made
+    // while it runs (a new exposure time) is no part of it, and its answer is
+    // taken, or the pass sent again, as what it was asked to be.
+    qint32 mRecalcPassMode = 0;
+    bool mRecalcPassForce = false;
+    // A new exposure time came while a recalculation ran: applied to the values
+    // held at once, and again to the recalculation's once it is done.
+    bool mExposureTimeAfterPass = false;
+    // The values reckoned over the exposure time worked out from those the log
+    // holds (what mode 0 does), without announcing them.
+    void WorkOutExposureTimeValues();
     quint64 mRecalcJob = 0;           // its number: only its answers are taken
     quint64 mRecalcGeneration = 0;    // the store's generation its records were taken from
     std::vector<qint32> mPendingRecalcModes;   // asked for while loading, in order

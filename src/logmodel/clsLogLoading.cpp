@@ -328,6 +328,7 @@ void clsLog::CancelBackgroundWork()
     mLoadThreads.clear();
     RecalcThread.reset();
     mPendingRecalcModes.clear();
+    mExposureTimeAfterPass = false;
     // The intervals not loaded stay to be loaded (and the log cannot be saved).
     IntervalsLoading = false;
     IntervalsRecalculating = false;
@@ -337,11 +338,15 @@ void clsLog::RecalcThreadResults(const IntervalRecords &records, const Cumulativ
 {
     RecalcThread.reset();
     IntervalsRecalculating = false;
+    // The answer is that of the recalculation as it was asked for, whatever was
+    // asked of the log since (a new exposure time is applied after it).
+    mLngCalcMode = mRecalcPassMode;
+    mBlnForce = mRecalcPassForce;
     if (LogIntervals.Generation() != mRecalcGeneration) {
         // The records changed while the job ran: its result belongs to records the
         // log no longer holds. The recalculation is made again from those it holds
-        // (after the load, when one is running now).
-        mPendingRecalcModes.insert(mPendingRecalcModes.begin(), mLngCalcMode);
+        // (after the load, when one is running now), in its own mode.
+        mPendingRecalcModes.insert(mPendingRecalcModes.begin(), mRecalcPassMode);
         if (IntervalsLoading)
             IntervalsRecalculating = true;
         else
@@ -404,13 +409,18 @@ void clsLog::RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint1
     RecalcThread.reset();
     IntervalsRecalculating = false;
     SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(iErrNo, sDescription, iLine));
-    // A full recalculation whose intervals cannot be worked out (a level whose
-    // energy no number holds) fails again however often it is tried: the log
-    // counts as calculated as far as it can be, its values standing as they are,
-    // so that opening its file again keeps them rather than working them out
-    // afresh from its overall values alone, before its intervals are in.
-    if (mLngCalcMode == 4)
+    // The log keeps the values it had, a new exposure time given meanwhile
+    // applied to them already. A full recalculation that found levels whose
+    // energy no number holds has worked out all it ever can (it fails the same
+    // however often it is tried): the log counts as calculated, its values
+    // standing, so that its file opened again keeps them. One that stopped for
+    // want of memory, or for any other cause that is no answer about the log,
+    // worked nothing out: the log is not fully calculated by it (it would read
+    // as changed, be saved so, and never be recalculated when opened without).
+    if (mRecalcPassMode == 4 && iErrNo == qint32(ErrOverflow))
         FullyCalculated = true;
+    if (mPendingRecalcModes.empty())
+        mExposureTimeAfterPass = false;
     if (!mPendingRecalcModes.empty())
         startPendingRecalculation();
     else

@@ -228,24 +228,11 @@ void clsLog::RecalcValues(qint32 iCalcMode)
     }
     mLngCalcMode = iCalcMode;
     if (iCalcMode == 0) {
-        mBlnForce = true;
-        mLepdETCumA.setCalcValue(worked(CalcLepd(true, true)));
-        mDoseETCumA.setCalcValue(worked(CalcDose(true, true)));
-        if (IsBrevanMeter()) {
-            LepdETCumB.setCalcValue(0);
-            DoseETCumB.setCalcValue(0);
-        } else {
-            LepdETCumB.setCalcValue(worked(CalcLepd(false, true)));
-            DoseETCumB.setCalcValue(worked(CalcDose(false, true)));
-        }
-        // Everything else reckoned over the exposure time follows it: the TWA
-        // of the new dose, and the hand-held meters' Pa²h.
-        if (IsTaveraMeter()) {
-            mPa2hCumA.setCalcValue(worked(CalcPa2h(true)));
-            if (IsChannelBOn)
-                Pa2hCumB.setCalcValue(worked(CalcPa2h(false)));
-        }
-        mObjTWACumA.setCalcValue(worked(CalcTWACumA()));
+        // The running recalculation keeps its own mode and force; the new time
+        // is applied to its values too once they are in.
+        if (RecalcThread)
+            mExposureTimeAfterPass = true;
+        WorkOutExposureTimeValues();
         emit LogValuesChanged();
         return;
     }
@@ -289,6 +276,28 @@ void clsLog::RecalcValues(qint32 iCalcMode)
     CompleteRecalcProcess();
 }
 
+void clsLog::WorkOutExposureTimeValues()
+{
+    mBlnForce = true;
+    mLepdETCumA.setCalcValue(worked(CalcLepd(true, true)));
+    mDoseETCumA.setCalcValue(worked(CalcDose(true, true)));
+    if (IsBrevanMeter()) {
+        LepdETCumB.setCalcValue(0);
+        DoseETCumB.setCalcValue(0);
+    } else {
+        LepdETCumB.setCalcValue(worked(CalcLepd(false, true)));
+        DoseETCumB.setCalcValue(worked(CalcDose(false, true)));
+    }
+    // Everything else reckoned over the exposure time follows it: the TWA
+    // of the new dose, and the hand-held meters' Pa²h.
+    if (IsTaveraMeter()) {
+        mPa2hCumA.setCalcValue(worked(CalcPa2h(true)));
+        if (IsChannelBOn)
+            Pa2hCumB.setCalcValue(worked(CalcPa2h(false)));
+    }
+    mObjTWACumA.setCalcValue(worked(CalcTWACumA()));
+}
+
 void clsLog::startBackgroundRecalc()
 {
     IntervalsRecalculating = true;
@@ -325,6 +334,8 @@ void clsLog::startBackgroundRecalc()
     // before writing into it while the worker still reads it.
     request.PrevLogIntervals = LogIntervals.Share();
     mRecalcGeneration = LogIntervals.Generation();
+    mRecalcPassMode = mLngCalcMode;
+    mRecalcPassForce = mBlnForce;
     request.iCalcMode = qint16(mLngCalcMode);
     request.iMode = Mode();
     request.bChannelBOn = IsChannelBOn;
@@ -425,5 +436,12 @@ void clsLog::CompleteRecalcProcess()
     // they are still to load leaves them as the file holds them.
     if (mLngCalcMode == 4 && !IntervalsToLoad)
         FullyCalculated = true;
+    // A new exposure time given while the recalculation ran is applied to its
+    // values, once the last one asked for is done.
+    if (mExposureTimeAfterPass && !RecalcThread && mPendingRecalcModes.empty()) {
+        mExposureTimeAfterPass = false;
+        WorkOutExposureTimeValues();
+        mLngCalcMode = 0;
+    }
     emit LogValuesChanged();
 }

@@ -7,6 +7,7 @@
 #include "NodeDrag.h"
 #include "NodeKeys.h"
 #include "ShellServices.h"
+#include "TabSet.h"
 #include "basAcoustics.h"
 #include "basCaptions.h"
 #include "basDoseCells.h"
@@ -267,6 +268,8 @@ void DoseCalcView::AddLogAsDoseSample(const clsLog &objLog)
         // An exposure time that is no number of hours leaves the row without one.
     }
     sample->IsIncluded = true;
+    // The row of the calculator's own log follows that log's exposure time.
+    sample->OfLog = &objLog == log.get();
     log->DoseLogIntervals.add(sample);
 }
 
@@ -607,6 +610,8 @@ void DoseCalcView::InsertRows()
                 sample->Copy(*from);
             sample->Note.clear();
             sample->IsIncluded = true;
+            // A row inserted is the user's, whichever row it repeats.
+            sample->OfLog = false;
             if (r - 1 == 0)
                 samples.add(sample, QString(), CollectionRef(1));
             else
@@ -627,10 +632,21 @@ void DoseCalcView::SetLogExposureTime(float sngExposureTime)
     if (!display)
         return;
     FlexGrid *grid = mHost.grdDose;
+    // With the calculator on show the selected row takes the new time; from any
+    // other tab the log's own rows do, and rows typed by hand stay as they are.
     // The selected row is read first: the recalculation below redraws the
     // calculator when its tab shows.
-    const int row = GridShowsOpenedLog() ? grid->RowSel() : -1;
-    const auto sample = row >= 1 ? SampleOfRow(row) : nullptr;
+    const bool onShow = mHost.tabLog->Tab() == eTabExpCalc && GridShowsOpenedLog();
+    const int row = onShow ? grid->RowSel() : -1;
+    std::vector<std::shared_ptr<clsDoseLogSample>> moved;
+    if (onShow) {
+        if (const auto sample = row >= 1 ? SampleOfRow(row) : nullptr)
+            moved.push_back(sample);
+    } else if (const std::shared_ptr<clsLog> &log = mHost.mObjLog()) {
+        for (const auto &entry : log->DoseLogIntervals)
+            if (entry.item && entry.item->OfLog)
+                moved.push_back(entry.item);
+    }
 
     display->objLogOptions.ExposureTime = sngExposureTime;
     display->RecalcValues(0);
@@ -641,17 +657,27 @@ void DoseCalcView::SetLogExposureTime(float sngExposureTime)
     } catch (const AppError &) {
         return;
     }
-    if (!sample)
+    if (moved.empty())
         return;
-    sample->Duration.setTime(hours);
+    for (const auto &sample : moved)
+        sample->Duration.setTime(hours);
     // The redraw (if any) rebuilt the rows in the same order: the row shows the
     // same sample again.
-    if (GridShowsOpenedLog() && row < grid->Rows() - 1) {
+    if (onShow && GridShowsOpenedLog() && row < grid->Rows() - 1) {
         mBlnFillingDoseGrid = true;
         grid->SetRow(row);
         mBlnFillingDoseGrid = false;
-        grid->SetTextMatrix(row, colExpTime, hours);
-        WriteRowResults(row, *sample);
+    }
+    // A grid holding the log's rows shows their new time whether or not its tab
+    // is on show.
+    if (GridShowsOpenedLog()) {
+        for (int r = 1; r <= grid->Rows() - 2; ++r) {
+            const auto sample = SampleOfRow(r);
+            if (sample && std::find(moved.begin(), moved.end(), sample) != moved.end()) {
+                grid->SetTextMatrix(r, colExpTime, hours);
+                WriteRowResults(r, *sample);
+            }
+        }
     }
     UpdateDoseTotals();
 }

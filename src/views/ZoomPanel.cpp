@@ -177,6 +177,22 @@ void ZoomPanel::ApplyZoom(bool bHidePanel, bool bAsk)
         const qint32 first = from->currentRow() + 1;
         const qint32 last = to->currentRow() + 1;
         if (first != 1 || last != opened->LogIntervals.Count()) {
+            // A copy made while the log is recalculated would keep its values of
+            // before (a criterion or ranges just applied), and nothing brings a
+            // copy up to date: it is made once the log's recalculation is in.
+            if (opened->IntervalsRecalculating) {
+                QPointer<ZoomPanel> self(this);
+                const std::shared_ptr<clsLog> displayed = mHost.mObjDisplayLog();
+                mBlnWaiting = true;
+                WaitForRecalculation(*opened, kRecalcWaitMs, [&] {
+                    return !self || mHost.mObjLog() != opened || mHost.mObjDisplayLog() != displayed;
+                });
+                if (!self)
+                    return;
+                mBlnWaiting = false;
+                if (mHost.mObjLog() != opened || mHost.mObjDisplayLog() != displayed)
+                    return;
+            }
             try {
                 auto copy = std::make_shared<clsLog>();
                 copy->Copy(*opened, first, last);

@@ -129,6 +129,10 @@ DoseCellEntry NormaliseDoseCellEntry(qint32 col, const QString &entry)
 
 void SetDoseSampleFromRow(clsDoseLogSample &sample, qint32 col, const QString &text)
 {
+    // A row whose level, duration or rule is typed is the user's own: it no
+    // longer follows its log's exposure time.
+    if (col == colCriterion || col == colExchange || col == colLeq || col == colExpTime)
+        sample.OfLog = false;
     switch (col) {
     case colCriterion:
         int16Of(text, &sample.Criterion);

@@ -45,7 +45,8 @@ struct DoseCellEntry {
 DoseCellEntry NormaliseDoseCellEntry(qint32 col, const QString &entry);
 
 // Stores a cell's text into the field of the sample its column names. A text the
-// field cannot take leaves the field as it was.
+// field cannot take leaves the field as it was. A row whose criterion, exchange
+// rate, Leq or duration is typed is no longer its log's own row (OfLog).
 void SetDoseSampleFromRow(clsDoseLogSample &sample, qint32 col, const QString &text);
 
 // Whether a change of the column changes the row's LEP,d and dose and the totals

@@ -6,6 +6,9 @@
 
 #include "JourneyTesting.h"
 
+#include "FakeIntervalWorker.h"
+#include "WorkerThread.h"
+#include "basAcoustics.h"
 #include "frmExpTime.h"
 #include "frmOptions.h"
 
@@ -14,8 +17,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
 
 #include <functional>
+#include <utility>
 
 using namespace journey;
 
@@ -101,6 +107,59 @@ protected:
         });
         main.mnuView(7)->trigger();
     }
+};
+
+// A log opened from its file, its values worked out from what the file holds
+// before its intervals were in, so not fully calculated; the worker is then
+// the tests' own, so that the log's full recalculation (Force Recalc) is out
+// while the user goes on. 40 one-minute intervals: two thirds of an hour.
+class DoseWhileRecalculating : public DoseJourney {
+protected:
+    void TearDown() override
+    {
+        InstallIntervalWorker();
+        FakeIntervalWorker::reset();
+        DoseJourney::TearDown();
+    }
+
+    void openWithRecalculationOut()
+    {
+        path = writeDataFile(home.filePath(QStringLiteral("Documents/press shop.xml")),
+                             {surveyDataSet(QStringLiteral("Day shift"), QStringLiteral("TK216L"),
+                                            {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 40, 86)})});
+        mdiMain &m = start({path});
+        main = &m;
+        w = &explorer(m);
+        ASSERT_TRUE(waitLoaded(m));
+        file = gColFiles.item(1);
+        openLog(*w, logKey(*file, 1));
+        log = w->mObjLog();
+        ASSERT_FALSE(log->FullyCalculated);
+        ASSERT_FALSE(file->IsChanged());
+        script.messages.clear();
+
+        FakeIntervalWorker::reset();
+        SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+        clickTab(*w, eTabCumulativeData);
+        main->EnableMenusAndButtons(MenuCode::TabPopup);
+        main->mnuTabC(17)->trigger();
+        const std::vector<FakeIntervalWorker::Call> calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+        ASSERT_EQ(calls.size(), 1u);
+        pass = calls[0];
+        ASSERT_EQ(pass.recalc.iCalcMode, 4);
+        ASSERT_TRUE(log->IntervalsRecalculating);
+        script.messages.clear();
+    }
+
+    // The saved file's text.
+    QString savedText() const { return QString::fromUtf8(readBytes(path)); }
+
+    QString path;
+    mdiMain *main = nullptr;
+    frmExplorer *w = nullptr;
+    std::shared_ptr<clsFile> file;
+    std::shared_ptr<clsLog> log;
+    FakeIntervalWorker::Call pass;
 };
 
 } // namespace
@@ -293,4 +352,196 @@ TEST_F(DoseJourney, AnOldDoseMetersLevelsAndExposureAreItsOwnHoweverItIsOpened)
     applyExchange(QStringLiteral("5"));
     expectShown("5 dB again", "203.1", 0.8333);
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+// A new exposure time given while the log's full recalculation runs (the
+// toolbar's clock is offered meanwhile) is no part of that recalculation: its
+// answer is taken as the full recalculation it is (the log fully calculated,
+// and saved so), and the new time is applied to the values it brings (here an
+// overall Leq 2 dB above the file's): Dose %(ET) is Dose %(MT) spread over 10
+// of the 2/3 hour measured, LEP,d(ET) the Leq over 10 hours.
+TEST_F(DoseWhileRecalculating, ANewExposureTimeIsAppliedAfterTheRecalculation)
+{
+    openWithRecalculationOut();
+    ASSERT_TRUE(main->ToolbarButton(QStringLiteral("TIME"))->isEnabled());
+    dlgtest::whenShown<frmExpTime>([](frmExpTime &d) {
+        dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), QStringLiteral("10:00:00"));
+        dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
+    });
+    QTest::mouseClick(main->tbToolBar()->widgetForAction(main->ToolbarButton(QStringLiteral("TIME"))), Qt::LeftButton);
+    ASSERT_FLOAT_EQ(log->objLogOptions.ExposureTime, 10.0f);
+    ASSERT_TRUE(log->IntervalsRecalculating);
+
+    const float leq = log->LeqCumA(0).CalcValue() + 2;
+    CumulativeResults answer;
+    answer.LeqCumA = {leq};
+    pass.worker->emitRecalcResults(pass.recalc.PrevLogIntervals.copy(), answer);
+    ASSERT_TRUE(waitLoaded(*main));
+
+    EXPECT_TRUE(log->FullyCalculated);
+    const float measured = 40.0f / 60.0f;
+    const float doseMT = DoseFromLeq(leq, 85, 3, measured);
+    EXPECT_NEAR(log->LeqCumA(0).CalcValue(), leq, 1e-4f);
+    EXPECT_NEAR(log->DoseMTCumA().CalcValue(), doseMT, 1e-3f * doseMT);
+    EXPECT_NEAR(log->DoseETCumA().CalcValue(), doseMT * 10.0f / measured, 1e-3f * doseMT);
+    EXPECT_NEAR(log->LepdETCumA().CalcValue(), LepdFromLeq(leq, 10.0f), 0.005f);
+    EXPECT_NEAR(log->TWACumA().CalcValue(), TwaFromDose(doseMT * 10.0f / measured, 85, 3), 0.005f);
+    clickTab(*w, eTabCumulativeData);
+    EXPECT_EQ(shown(w->lblDoseETA), QString::number(double(doseMT) * 10.0 / double(measured), 'f', 1));
+
+    clickNode(*w, FileNodeKey(file->FileId));
+    main->mnuFile(6)->trigger();
+    EXPECT_FALSE(file->IsChanged());
+    EXPECT_TRUE(savedText().contains(QStringLiteral("<calc>-1</calc>"))) << "saved as not fully calculated";
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+// A full recalculation that runs out of memory worked nothing out: the log is
+// not fully calculated by it, so its file does not read as changed for it, and
+// a save does not mark it calculated (opened without recalculation on open, it
+// would never be recalculated). One that finds levels whose energy no number
+// holds has found all it ever will (it fails the same every time): the log
+// counts as calculated as far as it can be, and is saved so.
+struct FailedRecalculation {
+    const char *what;
+    qint32 error;
+    const char *description;
+    bool calculated;
+};
+
+class RecalculationFailing : public DoseWhileRecalculating,
+                             public ::testing::WithParamInterface<FailedRecalculation> {};
+
+TEST_P(RecalculationFailing, OnlyARecalculationThatAnsweredMarksTheLogCalculated)
+{
+    const FailedRecalculation &c = GetParam();
+    openWithRecalculationOut();
+    pass.worker->emitError(c.error, QLatin1String(c.description));
+    ASSERT_TRUE(waitLoaded(*main));
+
+    EXPECT_EQ(log->FullyCalculated, c.calculated);
+    EXPECT_EQ(file->IsChanged(), c.calculated) << "whether the failed recalculation changed the file";
+    clickNode(*w, FileNodeKey(file->FileId));
+    main->mnuFile(6)->trigger();
+    EXPECT_EQ(savedText().contains(QStringLiteral("<calc>-1</calc>")), c.calculated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, RecalculationFailing,
+                         ::testing::Values(FailedRecalculation{"OutOfMemory", 7, "runRecalculating: Out of memory", false},
+                                           FailedRecalculation{"Overflow", 6, "RecalcInterval: Overflow", true}),
+                         [](const ::testing::TestParamInfo<FailedRecalculation> &info) {
+                             return std::string(info.param.what);
+                         });
+
+// A zoom asked while the log's full recalculation runs is made of what that
+// recalculation brings: made before it, the zoomed copy would keep the
+// intervals' doses of before, and nothing would bring it up to date. The
+// recalculation here answers once Apply is pressed.
+TEST_F(DoseWhileRecalculating, AZoomIsMadeOfTheValuesTheRecalculationBrings)
+{
+    openWithRecalculationOut();
+    LogIntervalArray recalculated = pass.recalc.PrevLogIntervals.copy();
+    for (LogInterval &r : recalculated)
+        r.DoseA = r.DoseA * 2 + 1;
+    bool answered = false;
+    QObject::connect(w->cmdApplyZoom, &QPushButton::pressed, w, [&] {
+        if (!std::exchange(answered, true))
+            QTimer::singleShot(0, pass.worker, [worker = pass.worker, recalculated] {
+                worker->emitRecalcResults(recalculated, CumulativeResults());
+            });
+    });
+    // The zoomed copy's own recalculation gives its records back as they are.
+    std::size_t copiesAnswered = 1;
+    QTimer copies;
+    QObject::connect(&copies, &QTimer::timeout, [&] {
+        const auto calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+        for (; copiesAnswered < calls.size(); ++copiesAnswered)
+            if (calls[copiesAnswered].worker)
+                calls[copiesAnswered].worker->emitRecalcResults(calls[copiesAnswered].recalc.PrevLogIntervals.copy(),
+                                                                CumulativeResults());
+    });
+    copies.start(20);
+
+    clickTab(*w, eTabFullLog);
+    zoom(*main, *w, 1, 4);
+    ASSERT_TRUE(answered);
+    const std::shared_ptr<clsLog> copy = w->mObjDisplayLog();
+    ASSERT_TRUE(copy->IsZoomed);
+    ASSERT_EQ(copy->LogIntervals.Count(), 4);
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(copy->LogIntervals.RecordIfPresent(i)->DoseA, recalculated[std::size_t(i)].DoseA)
+            << "the copy holds the interval's dose of before the recalculation";
+    }
+    EXPECT_TRUE(log->FullyCalculated);
+}
+
+// A Tavera log takes a new exposure time from its Display Options or Tools >
+// Settings at once, whatever the window shows (here a zoomed copy of it) and
+// however the log was opened (here without a recalculation, its values as its
+// file holds them): every value reckoned over the exposure time is of the new
+// one. The log: 20 minutes, worked out for an exposure time of 6 hours; the
+// new time "1:30" is one and a half minutes.
+TEST_F(DoseJourney, ATaveraLogsNewExposureTimeReachesItsValuesWhileAZoomIsShown)
+{
+    const auto canteen = surveyLog(clsLog::modeBroadband(), QStringLiteral("Canteen"), 20, 80);
+    const float leq = canteen->LeqCumA(0).CalcValue();
+    const float measured = 20.0f / 60.0f;
+    const float doseMT = DoseFromLeq(leq, 85, 3, measured);
+    canteen->objLogOptions.ExposureTime = 6;
+    canteen->DoseMTCumA().setValue(doseMT);
+    canteen->DoseETCumA().setValue(doseMT * 18);
+    canteen->LepdMTCumA().setValue(LepdFromLeq(leq, measured));
+    canteen->LepdETCumA().setValue(LepdFromLeq(leq, 6));
+    canteen->FullyCalculated = true;
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/canteen.xml")),
+                                       {surveyDataSet(QStringLiteral("Canteen check"), QStringLiteral("Tavera S"),
+                                                      {canteen})});
+
+    const struct {
+        const char *what;
+        std::function<void(mdiMain &)> give;
+    } paths[] = {
+        {"the log's Display Options", [](mdiMain &main) { main.mnuTabC(22)->trigger(); }},
+        {"Tools > Settings", [](mdiMain &main) { main.mnuTools(0)->trigger(); }},
+    };
+    Options().RecalcOnOpen = false;
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    for (const auto &p : paths) {
+        SCOPED_TRACE(p.what);
+        script.fileNames = {path};
+        main.mnuFile(1)->trigger();
+        ASSERT_TRUE(waitLoaded(main));
+        openLog(w, logKey(*gColFiles.item(1)));
+        const std::shared_ptr<clsLog> log = w.mObjLog();
+        ASSERT_TRUE(log->IsTaveraMeter());
+        ASSERT_FALSE(log->IntervalsRecalculating);
+        // Rows 2 to 5 zoomed from the Full Log.
+        clickTab(w, eTabFullLog);
+        zoom(main, w, 1, 4);
+        ASSERT_TRUE(w.mObjDisplayLog()->IsZoomed);
+        ASSERT_TRUE(script.answers.isEmpty());
+
+        answerSettings(QStringLiteral("1:30"));
+        p.give(main);
+        ASSERT_TRUE(waitLoaded(main));
+        EXPECT_FLOAT_EQ(log->objLogOptions.ExposureTime, 0.025f);
+        // The whole log again.
+        zoom(main, w);
+        script.answers.clear();
+        ASSERT_EQ(w.mObjDisplayLog(), log);
+
+        const float doseET = doseMT * 0.025f / measured;
+        EXPECT_NEAR(log->DoseETCumA().CalcValue(), doseET, 1e-4f * doseMT);
+        EXPECT_NEAR(log->LepdETCumA().CalcValue(), LepdFromLeq(leq, 0.025f), 0.005f);
+        EXPECT_NEAR(log->TWACumA().CalcValue(), TwaFromDose(doseET, 85, 3), 0.005f);
+        clickTab(w, eTabCumulativeData);
+        EXPECT_EQ(shown(w.lblTWA), QString::number(double(TwaFromDose(doseET, 85, 3)), 'f', 1));
+
+        clickNode(w, FileNodeKey(gColFiles.item(1)->FileId));
+        script.answers = {AnswerNo};
+        main.mnuFile(3)->trigger();
+        ASSERT_TRUE(gColFiles.isEmpty());
+    }
 }

@@ -4,8 +4,11 @@
 #include "JourneyTesting.h"
 
 #include "NodeDrag.h"
+#include "frmExpTime.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QToolBar>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QLineEdit>
@@ -38,6 +41,20 @@ protected:
         QTest::keyClicks(editor, text);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
+
+    // The toolbar's clock: the exposure time typed into its dialog, OK.
+    static void changeExposureTime(mdiMain &main, const QString &hours)
+    {
+        dlgtest::whenShown<frmExpTime>([hours](frmExpTime &d) {
+            dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), hours);
+            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
+        });
+        QTest::mouseClick(main.tbToolBar()->widgetForAction(main.ToolbarButton(QStringLiteral("TIME"))),
+                          Qt::LeftButton);
+    }
+
+    // A number a cell shows (the C locale's point).
+    static double number(const frmExplorer &w, int row, int col) { return cell(w, row, col).toDouble(); }
 
     // A node's drag let go over the grid, as the pointer of a real drag delivers it.
     static bool dropOnGrid(frmExplorer &w, const QString &nodeKey)
@@ -145,5 +162,85 @@ TEST_F(ExposureJourney, ALogDraggedOntoTheGridJoinsTheRowsAndTheTotalsFollowTheE
     for (const QString &row : rows)
         expected += QString(row).replace(QLatin1Char('|'), QLatin1Char('\t')) + QStringLiteral("\t\r\n");
     EXPECT_EQ(QString::fromUtf8(copied->data(QStringLiteral("text/plain"))), expected);
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+// A new exposure time given from another tab moves the calculator's row made
+// from the log (the log's own row, which carries its LEP,d and dose over the
+// exposure time) and leaves a row typed by hand as it was; with the calculator
+// on show, the selected row takes it. Saved with its rows and opened again, the
+// log's row goes on following the log.
+TEST_F(ExposureJourney, ANewExposureTimeMovesTheLogsOwnRowAndLeavesTypedRowsAlone)
+{
+    const QString path = writeDataFile(
+        home.filePath(QStringLiteral("Documents/day shift.xml")),
+        {surveyDataSet(QStringLiteral("Day shift"), QStringLiteral("TK216L"),
+                       {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 90, 86)})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1), 1));
+    clickTab(w, eTabExpCalc);
+    ASSERT_EQ(w.grdDose->Rows(), 3) << "one row of the whole log and the totals";
+    ASSERT_EQ(cell(w, 1, ExpTime), QStringLiteral("08:00:00"));
+
+    // A row typed by hand after the log's own: two hours at 90 dB (12.5 % × 2 ×
+    // 2^(5/3) = 79.4 % at criterion 85, 3 dB), left selected.
+    clickCell(w, 2, No);
+    script.inputs = {QStringLiteral("1")};
+    main.EnableMenusAndButtons(MenuCode::TabPopup);
+    main.mnuTabC(1)->trigger();
+    ASSERT_EQ(w.grdDose->Rows(), 4);
+    typeInto(w, 2, Leq, QStringLiteral("90"));
+    typeInto(w, 2, ExpTime, QStringLiteral("02:00:00"));
+    const QString typedRow = gridRows(w.grdDose).at(2);
+    EXPECT_EQ(cell(w, 2, Dose), QStringLiteral("79.4"));
+    clickCell(w, 2, No);
+    ASSERT_EQ(w.grdDose->RowSel(), 2);
+
+    // The log's row carries the log's values over whatever time it is given; the
+    // totals are those of both rows.
+    const auto expectLogsRow = [&](const char *hours, const char *total) {
+        SCOPED_TRACE(hours);
+        const clsLog &log = *w.mObjLog();
+        EXPECT_EQ(cell(w, 1, ExpTime), QLatin1String(hours));
+        EXPECT_NEAR(number(w, 1, Lepd), double(log.LepdETCumA().CalcValue()), 0.051);
+        EXPECT_NEAR(number(w, 1, Dose), double(log.DoseETCumA().CalcValue()), 0.051);
+        EXPECT_EQ(cell(w, 3, ExpTime), QLatin1String(total));
+        EXPECT_NEAR(number(w, 3, Dose), number(w, 1, Dose) + number(w, 2, Dose), 0.11);
+    };
+
+    // From the Cumulative (Data) tab, the toolbar's clock: nine hours.
+    clickTab(w, eTabCumulativeData);
+    changeExposureTime(main, QStringLiteral("09:00:00"));
+    EXPECT_FLOAT_EQ(w.mObjLog()->objLogOptions.ExposureTime, 9.0f);
+    clickTab(w, eTabExpCalc);
+    EXPECT_EQ(gridRows(w.grdDose).at(2), typedRow) << "the row typed by hand changed";
+    expectLogsRow("09:00:00", "11:00:00");
+
+    // With the calculator on show, the row selected takes the new time, as the
+    // user chose it; the log's row stays.
+    clickCell(w, 2, No);
+    changeExposureTime(main, QStringLiteral("04:00:00"));
+    EXPECT_EQ(cell(w, 2, ExpTime), QStringLiteral("04:00:00"));
+    EXPECT_EQ(cell(w, 2, Dose), QStringLiteral("158.7"));
+    EXPECT_EQ(cell(w, 1, ExpTime), QStringLiteral("09:00:00"));
+    EXPECT_EQ(cell(w, 3, ExpTime), QStringLiteral("13:00:00"));
+
+    // Saved with its rows, closed and opened again: the log's row is still its own.
+    QTest::mouseClick(w.chkSave, Qt::LeftButton);
+    ASSERT_TRUE(w.mObjLog()->SaveDoseCalc);
+    main.mnuFile(6)->trigger();
+    ASSERT_FALSE(gColFiles.item(1)->IsChanged());
+    const std::shared_ptr<clsFile> again = closeAndOpenAgain(main, w, gColFiles.item(1));
+    ASSERT_NE(again, nullptr);
+    openLog(w, logKey(*again, 1));
+    clickTab(w, eTabCumulativeData);
+    changeExposureTime(main, QStringLiteral("10:00:00"));
+    clickTab(w, eTabExpCalc);
+    ASSERT_EQ(w.grdDose->Rows(), 4);
+    EXPECT_EQ(cell(w, 2, ExpTime), QStringLiteral("04:00:00"));
+    EXPECT_EQ(cell(w, 2, Leq), QStringLiteral("90.0"));
+    expectLogsRow("10:00:00", "14:00:00");
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }

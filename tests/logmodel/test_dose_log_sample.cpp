@@ -64,6 +64,7 @@ void expectSameSample(const clsDoseLogSample &actual, const clsDoseLogSample &ex
     EXPECT_FLOAT_EQ(actual.DoseLeq, expected.DoseLeq);
     EXPECT_EQ(actual.Duration.hh_mm_ss(), expected.Duration.hh_mm_ss());
     EXPECT_EQ(actual.IsIncluded, expected.IsIncluded);
+    EXPECT_EQ(actual.OfLog, expected.OfLog);
 }
 
 // Dates and numbers depend on the locale: every test starts in a British locale
@@ -285,6 +286,7 @@ TEST_F(DoseLogTest, ElementIsTheSameUnderEveryLocale)
 {
     const SamplePtr s = fullSample();
     s->DoseLeq = 84.5f;
+    s->OfLog = true;
     s->Leq.setValue(85.5f);
     s->Note = QStringLiteral("a<b & c");
     const std::vector<std::pair<const char *, const char *>> expected = {
@@ -310,8 +312,10 @@ TEST_F(DoseLogTest, ElementIsTheSameUnderEveryLocale)
             EXPECT_EQ(children[i].second, expected[i].second);
         }
 
-        // The level of the dose is an attribute: older readers pass over it.
+        // The level of the dose, and that the row is its log's own, are
+        // attributes: older readers pass over them.
         EXPECT_STREQ(root.attribute("dose-leq").value(), "84.5");
+        EXPECT_STREQ(root.attribute("of-log").value(), "-1");
 
         clsDoseLogSample read;
         read.GetData(root);
@@ -357,6 +361,7 @@ TEST_F(DoseLogTest, ElementReading)
         ASSERT_TRUE(doc->ok());
         const SamplePtr s = fullSample();
         s->DoseLeq = 84.5f;
+        s->OfLog = true;
         s->SampleDate.Day = 1;
         s->SampleDate.Month = 2;
         s->SampleDate.Year = 2003;
@@ -375,6 +380,7 @@ TEST_F(DoseLogTest, ElementReading)
         EXPECT_EQ(s->Note, QString());
         EXPECT_FALSE(s->IsIncluded);
         EXPECT_EQ(s->DoseLeq, 0.0f) << "a row of a file without it keeps its one level";
+        EXPECT_FALSE(s->OfLog) << "a row of a file without the mark is the user's";
     }
 }
 
@@ -492,6 +498,7 @@ TEST_F(DoseLogTest, CopyTakesEveryFieldAndStaysIndependent)
 {
     const SamplePtr original = fullSample();
     original->DoseLeq = 84.5f;
+    original->OfLog = true;
     original->Leq.setCalcValue(83.0f);   // the value in use may differ from the value read
     original->Leq.FormatString = QStringLiteral("##0.00");
 

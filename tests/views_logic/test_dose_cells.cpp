@@ -138,6 +138,24 @@ TEST_F(DoseCellsTest, CellTextGoesIntoItsSampleField)
     EXPECT_EQ(s.Leq.Value(), 92.5f);
 }
 
+// The log's own row stays its log's while only its note, date, time or mark
+// is typed; a level, duration or rule typed makes it the user's row.
+TEST_F(DoseCellsTest, TypingTheLevelDurationOrRuleMakesTheLogsRowTheUsers)
+{
+    const struct {
+        int col;
+        const char *text;
+        bool stillOfLog;
+    } cells[] = {{Cri, "85", false}, {Ex, "5", false}, {Leq, "92.5", false}, {ExpTime, "02:00:00", false},
+                 {Date, "05/03/2024", true}, {Time, "09:15:30", true}, {Note, "Press", true}, {Inc, "N", true}};
+    for (const auto &c : cells) {
+        clsDoseLogSample s;
+        s.OfLog = true;
+        SetDoseSampleFromRow(s, c.col, QString::fromUtf8(c.text));
+        EXPECT_EQ(s.OfLog, c.stillOfLog) << "column " << c.col;
+    }
+}
+
 TEST_F(DoseCellsTest, ColumnsThatChangeTheTotals)
 {
     for (int c = 0; c <= 11; ++c)

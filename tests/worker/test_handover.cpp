@@ -1054,6 +1054,86 @@ TEST_F(Handover, StaleResultsAreNotTakenAndIncompleteLoadsAreNotRecalculated)
     }
 }
 
+// A recalculation is taken as what it was asked to be, whatever is asked of the
+// log while it runs: a new exposure time given meanwhile (as the exposure-time
+// dialogs give it, mode 0) leaves a full pass a full pass, which marks the log
+// fully calculated and refreshes what it can show, and a pass made again for
+// records that changed meanwhile goes out in its own mode; the new time is then
+// applied to the values the pass brings. By hand, 20 minutes at the Leq of 90 dB
+// the pass gives, criterion 85, 3 dB, a new exposure time of 2 hours:
+// Dose %(MT) 100 × (1/3) / 8 × 2^(5/3) = 13.23 %, Dose %(ET) 13.23 × 2 × 3 =
+// 79.37 %, LEP,d(ET) 90 + 10 lg(2/8) = 83.98 dB, TWA 3 / ln 2 × ln 0.7937 + 85
+// = 84.00 dB; a Brevan meter's own dose over its exposure time gives way to the
+// new time as it does without a pass running.
+TEST_F(Handover, ARecalculationKeepsItsModeWhenANewExposureTimeComesMeanwhile)
+{
+    struct Case {
+        const char *what;
+        qint32 mode;
+        const char *model;
+        bool recordsChanged;
+        bool forced;   // the pass replaces the values the log holds
+    };
+    const Case cases[] = {
+        {"full pass", 4, "TK216L", false, true},
+        {"full pass of a Brevan meter", 4, "TK116", false, true},
+        {"full pass made again for records changed meanwhile", 4, "TK216L", true, true},
+        {"pass of the values as they are", 2, "TK216L", false, false},
+    };
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeIntervalWorker::reset();
+        std::unique_ptr<clsLog> log = sourceLog(20, clsLogShared::modeBroadband(), false);
+        log->InsName = QLatin1String(c.model);
+        log->setFreqWeightA(QStringLiteral("A"));
+        log->StartDate.setDate(QStringLiteral("04/03/2024"));
+        log->StartTime.setTime(QStringLiteral("08:00:00"));
+        log->EndDate.setDate(QStringLiteral("04/03/2024"));
+        log->EndTime.setTime(QStringLiteral("08:20:00"));
+        log->objLogOptions.ExposureTime = 8;
+        // What the file gave: no peak yet, so none to show, and the meter's dose.
+        log->LeqCumA(0).setValue(c.forced ? 80.0f : 90.0f);
+        log->DoseMTCumA().setValue(c.forced ? 1.3f : 13.228f);
+        log->DoseETCumA().setValue(50.0f);
+        log->objLogOptions.setPlottable(1, 1, clsLogOptions::ePeak, false);
+        QSignalSpy changed(log.get(), &clsLog::LogValuesChanged);
+
+        log->RecalcValues(c.mode);
+        log->objLogOptions.ExposureTime = 2;
+        log->RecalcValues(0);
+        if (c.recordsChanged)
+            log->LogIntervals.Record(5).PeakA = 77;
+
+        CumulativeResults answer;
+        answer.LeqCumA = {90.0f};
+        answer.PeakCumA = 110.0f;
+        std::vector<FakeIntervalWorker::Call> calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+        ASSERT_EQ(calls.size(), 1u);
+        calls[0].worker->emitRecalcResults(calls[0].recalc.PrevLogIntervals.copy(), answer);
+        if (c.recordsChanged) {
+            calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+            ASSERT_EQ(calls.size(), 2u) << "the recalculation was not made again";
+            EXPECT_EQ(calls[1].recalc.iCalcMode, c.mode);
+            EXPECT_EQ(calls[1].recalc.bForce, c.forced);
+            EXPECT_EQ(calls[1].recalc.PrevLogIntervals.copy().at(4).PeakA, 77);
+            calls[1].worker->emitRecalcResults(calls[1].recalc.PrevLogIntervals.copy(), answer);
+        }
+        EXPECT_FALSE(log->IntervalsRecalculating);
+
+        EXPECT_EQ(log->FullyCalculated, c.mode == 4);
+        EXPECT_EQ(log->objLogOptions.Plottable(1, 1, clsLogOptions::ePeak), c.mode == 4)
+            << "what the log can show is refreshed by a full pass only";
+        EXPECT_FLOAT_EQ(log->objLogOptions.ExposureTime, 2.0f);
+        EXPECT_NEAR(log->LeqCumA(0).CalcValue(), 90.0f, 1e-4f);
+        EXPECT_NEAR(log->DoseMTCumA().CalcValue(), 13.228f, 0.005f);
+        EXPECT_NEAR(log->DoseETCumA().CalcValue(), 79.37f, 0.02f);
+        EXPECT_NEAR(log->LepdETCumA().CalcValue(), 83.98f, 0.005f);
+        EXPECT_NEAR(log->TWACumA().CalcValue(), 84.0f, 0.005f);
+        EXPECT_EQ(changed.count(), 2) << "the new time, then the pass with it";
+    }
+}
+
 // Once every range is in, the log lets go of the parsed document its intervals
 // were read from (with the last log of the document, the document goes, freed
 // on the release thread rather than the main thread).
