@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QProcess>
 #include <QSettings>
 #include <QTabBar>
 #include <QTableView>
@@ -442,6 +443,20 @@ protected:
         EXPECT_TRUE(waitLoaded(main));
         return gColFiles.isEmpty() ? nullptr : gColFiles.item(1);
     }
+
+#ifdef SAMPLE_TOOL
+    // Runs the sample tool (corvexpro-sample); answers the path of the file it wrote.
+    QString writeSample()
+    {
+        const QString path = home.filePath(QStringLiteral("Documents/sample.xml"));
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(QStringLiteral(SAMPLE_TOOL), {path});
+        EXPECT_TRUE(tool.waitForFinished(120000)) << "the sample tool did not end";
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAll().toStdString();
+        return path;
+    }
+#endif
 
     // The items of a menu of the menu bar as a user reads them.
     static QStringList menuItems(const QMenu *menu)

@@ -7,7 +7,6 @@
 #include "ChartControl.h"
 
 #include <QLabel>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -19,18 +18,6 @@ namespace {
 
 class SampleJourney : public JourneyTest {
 protected:
-    // Runs the sample tool; answers the path of the file it wrote.
-    QString writeSample()
-    {
-        const QString path = home.filePath(QStringLiteral("Documents/sample.xml"));
-        QProcess tool;
-        tool.setProcessChannelMode(QProcess::MergedChannels);
-        tool.start(QStringLiteral(SAMPLE_TOOL), {path});
-        EXPECT_TRUE(tool.waitForFinished(120000)) << "the sample tool did not end";
-        EXPECT_EQ(tool.exitCode(), 0) << tool.readAll().toStdString();
-        return path;
-    }
-
     // The captions of the interval chart's bars, the padding's empty ones left out.
     static QStringList barCaptions(frmExplorer &w)
     {
