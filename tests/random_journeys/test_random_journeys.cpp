@@ -1361,7 +1361,7 @@ QString RandomJourney::checkValuesAgree(mdiMain &main)
             if (!twa && label->isVisible())
                 twa = shownNumber(label->text());
         });
-        const QString weighting = log.FreqWeightA();
+        const QString weighting = log.ExposureFreqWeightA();
         const int channel = weighting == QLatin1String("A") || weighting == QLatin1String("C") ? 1 : 2;
         const std::optional<ShownNumber> dose = find({channel, DoseET});
         if (twa && dose && dose->value > 2 * dose->step) {
