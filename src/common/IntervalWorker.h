@@ -141,6 +141,10 @@ struct CumulativeResults {
     // single-number values are (ExchangeLevelsWorkedOut).
     float ExchangeLeqA = 0, ExchangeLeqB = 0;
     bool ExchangeLevelsWorkedOut = false;
+    // Channel A's overall Leq, Lmin and Lmax as measured, from the values the
+    // records keep aside while their bands are converted (bBandsConverted), as
+    // the overall values are worked out; 0 otherwise.
+    float MeasuredLeqCumA = 0, MeasuredLminCumA = 0, MeasuredLmaxCumA = 0;
 };
 
 // The arguments of a recalculation job.
@@ -167,6 +171,22 @@ struct RecalcRequest {
     bool bForce = false;
     qint16 iCumulativeFrqs = -1;
     bool bKeepBrevanMachineValues = false;
+    // Whether channel A's bands are in another weighting than the one they were
+    // measured in, each record keeping its overall values as measured aside
+    // (LogInterval::MeasuredA): the pass that follows a conversion (mode 3) then
+    // works every overall value out of the bands. Otherwise the overall values
+    // are the measured ones, and that pass leaves them as they are.
+    bool bBandsConverted = false;
+    // Whether the conversion changed the weighting channel A's dose and
+    // exposure are reckoned in (to or from A, for a log measured in another):
+    // the pass that follows it (mode 3) then works them out again, and changes
+    // nothing else but the overall values.
+    bool bExposureWeightingChanged = false;
+    // Whether channel A's dose, LEP,d, LE and Pa²h come from the overall Leq as
+    // measured, where a record keeps one: a dose and an exposure are
+    // A-weighted, and stay those of the level measured while the bands are
+    // shown in C or Z.
+    bool bExposureFromMeasured = false;
 };
 
 class IntervalWorker : public QObject {

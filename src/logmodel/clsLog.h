@@ -246,6 +246,13 @@ public:
     // Whether channel A's bands have been converted from the weighting they were
     // measured in to another.
     bool IsFreqWeightAConverted() const { return mMeasuredFreqWeightA.has_value(); }
+    // The weighting channel A's dose, LEP,d, TWA, LE and Pa²h are reckoned in,
+    // and the level they are worked out from. A noise dose and an exposure are
+    // A-weighted: they follow the bands only into A, and stay those of the level
+    // measured (kept aside, see AdjustFreqWeight) while the bands are shown in
+    // C or Z. Otherwise the weighting and overall Leq of channel A.
+    QString ExposureFreqWeightA() const;
+    float ExposureLeqA() const;
 
     // Instrument families.
     bool IsTaveraMeter() const;
@@ -324,8 +331,11 @@ public:
     void CopyDoseLogSamples(bool blnReset);
 
     // Recalculation. Modes: 0 exposure-time values only; 1 interval doses (with
-    // intervals only); 2 cumulative values from the values as they are; 3 every
-    // value in full; 4 the missing values (file open, download, edits). A log with
+    // intervals only); 2 cumulative values from the values as they are; 3 what a
+    // conversion of the bands' weighting changes (the overall values, sums of
+    // the converted bands while they are converted; the intervals' doses and
+    // exposures worked out again from their levels measured); 4 the missing
+    // values (file open, download, edits). A log with
     // intervals hands them to a background worker and finishes when it answers.
     // Asked while the intervals are loading (the store still holds zeros where
     // ranges are to come), a recalculation other than mode 0 waits, busy, until
@@ -357,7 +367,12 @@ public:
     // Sets the plottable flags of the display options from what the log holds.
     void SetPlottableValues();
 
-    // Re-expresses channel A's band levels in another frequency weighting.
+    // Re-expresses channel A's band levels in another frequency weighting. The
+    // overall values (Leq, Lmin, Lmax, Ln) of the log and, with
+    // bAdjustIntervals, of every interval, are kept aside as measured when the
+    // bands leave the weighting they were measured in, and put back when they
+    // return to it: meanwhile the recalculation that follows a conversion
+    // (mode 3) shows the sums of the converted bands in their place.
     void AdjustFreqWeight(const QString &NewValue, bool bAdjustIntervals);
 
     // What the hearing-protector comparison needs of the log.
@@ -458,6 +473,9 @@ private:
     float CalcSEL(bool bChannelA) const;
     qint16 CumulativeFrqsToRecalc() const;
     void startBackgroundRecalc();
+    // The single-number values of channel A (and of channel B when asked) from
+    // its levels, as the end of a recalculation works them out.
+    void workOutSingleValues(bool channelB);
     // The measured time with the cut intervals left out, or nothing when it cannot
     // be worked out (a start or end that is no time of day, a length beyond 32 bits).
     std::optional<float> measuredTime(const char *unit) const;
@@ -562,5 +580,16 @@ private:
     // The weighting channel A was measured in while its bands are converted to
     // another (written as "mfw" then); none while they are in it.
     std::optional<QString> mMeasuredFreqWeightA;
+    // Channel A's overall Leq, Lmin and Lmax as measured, kept while the bands
+    // are converted (written as "mleq", "mlmin" and "mlmax" then); 0 otherwise.
+    // A recalculation that works the overall values out again from the
+    // intervals works these out from the intervals' measured ones.
+    clsValue mMeasuredLeqA, mMeasuredLminA, mMeasuredLmaxA;
+    // A conversion changed the weighting channel A's dose and exposure are
+    // reckoned in (to or from A, for a log measured in another): the pass that
+    // follows it (mode 3) works them out again.
+    bool mExposureWeightingChanged = false;
+    // Whether the exposure values of channel A come from the level measured.
+    bool exposureFromMeasured() const;
     DoseLogTotals mDoseTotals;
 };

@@ -84,6 +84,9 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(zero, &L::SELCumB);
     visit(zero, &L::DoseHourB);
     visit(zero, &L::Pa2hCumB);
+    visit(zero, &L::mMeasuredLeqA);
+    visit(zero, &L::mMeasuredLminA);
+    visit(zero, &L::mMeasuredLmaxA);
 
     visit(whole, &L::MeasurementTimeFromInstrument);
     visit(whole, &L::mObjLAvgCumA);

@@ -7,6 +7,7 @@
 #include "basStrings.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,12 +74,33 @@ void clsLog::AdjustFreqWeight(const QString &NewValue, bool bAdjustIntervals)
         return;
     // What is made of no bands (the peak, the overall Ln values) stays in the
     // weighting it was measured in, which the log remembers until its bands are
-    // back in it.
-    if (!mMeasuredFreqWeightA)
+    // back in it. So do the overall values measured: a recalculation puts the
+    // sums of the converted bands in their place, and they come back with the
+    // bands.
+    const bool leaving = !mMeasuredFreqWeightA;
+    const bool returning = !leaving && *mMeasuredFreqWeightA == target;
+    const QString exposureWeighting = ExposureFreqWeightA();
+    if (leaving) {
         mMeasuredFreqWeightA = old;
-    else if (*mMeasuredFreqWeightA == target)
+        mMeasuredLeqA.Copy(LeqCumA(0));
+        mMeasuredLminA.Copy(LminCumA(0));
+        mMeasuredLmaxA.Copy(LmaxCumA(0));
+    } else if (returning) {
+        // A log converted by a version that kept no level measured worked its
+        // dose and exposure out from the converted level: they are worked out
+        // again in the weighting measured.
+        if (mMeasuredLeqA.CalcValue() == 0)
+            mExposureWeightingChanged = true;
         mMeasuredFreqWeightA.reset();
+        LeqCumA(0).Copy(mMeasuredLeqA);
+        LminCumA(0).Copy(mMeasuredLminA);
+        LmaxCumA(0).Copy(mMeasuredLmaxA);
+        for (clsValue *kept : {&mMeasuredLeqA, &mMeasuredLminA, &mMeasuredLmaxA})
+            kept->setValue(0);
+    }
     mFreqWeightA = target;
+    if (ExposureFreqWeightA() != exposureWeighting)
+        mExposureWeightingChanged = true;
 
     // Each band comes out of the old weighting, then goes into the new one.
     std::vector<std::array<float, 2>> deltas(std::size_t(last) + 1);
@@ -88,6 +110,10 @@ void clsLog::AdjustFreqWeight(const QString &NewValue, bool bAdjustIntervals)
     }
     if (bAdjustIntervals) {
         for (qint32 k = 1; k <= LogIntervals.Count(); ++k) {
+            // The measured values as the record holds them, not through the
+            // interval object's 32-bit values.
+            if (leaving && !std::as_const(LogIntervals).Record(k).NotLoaded)
+                LogIntervals.Record(k).KeepMeasuredOverallA();
             clsLogInterval item = LogIntervals.Item(k);
             for (int i = 1; i <= last; ++i)
                 for (const float delta : deltas[std::size_t(i)]) {
@@ -98,6 +124,8 @@ void clsLog::AdjustFreqWeight(const QString &NewValue, bool bAdjustIntervals)
                         shiftIfPresent(item.LnA(n, i), delta);
                 }
             LogIntervals.Commit(item, k);
+            if (returning)
+                LogIntervals.Record(k).RestoreMeasuredOverallA();
         }
     }
     for (int i = 1; i <= last; ++i)
@@ -110,4 +138,23 @@ void clsLog::AdjustFreqWeight(const QString &NewValue, bool bAdjustIntervals)
                 if (mLnNumberA[std::size_t(n - 1)] != 0)
                     shiftIfPresent(LnCumA(n, i), delta);
         }
+}
+
+bool clsLog::exposureFromMeasured() const
+{
+    return mMeasuredFreqWeightA && mFreqWeightA != QLatin1String("A");
+}
+
+QString clsLog::ExposureFreqWeightA() const
+{
+    return exposureFromMeasured() ? *mMeasuredFreqWeightA : mFreqWeightA;
+}
+
+float clsLog::ExposureLeqA() const
+{
+    // A log converted before the level measured was kept (a file of an older
+    // version) has none but its overall one.
+    if (exposureFromMeasured() && mMeasuredLeqA.CalcValue() != 0)
+        return mMeasuredLeqA.CalcValue();
+    return LeqCumA(0).CalcValue();
 }

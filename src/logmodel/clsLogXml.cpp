@@ -99,10 +99,15 @@ void clsLog::writeChannelA(clsStringBuffer &buffer, bool compact)
     buffer.append(SetTagString(QStringLiteral("fw"), mFreqWeightA));
     // Bands converted to another weighting: what is made of no bands (the peak)
     // stays in the one it was measured in, which the element then names (empty
-    // for none the program knows).
-    if (mMeasuredFreqWeightA)
+    // for none the program knows), and the overall values measured, which the
+    // sums of the converted bands stand in for, are kept beside them.
+    if (mMeasuredFreqWeightA) {
         buffer.append(QStringLiteral("<mfw>") + XmlElementText(XmlEscape(*mMeasuredFreqWeightA))
                       + QStringLiteral("</mfw>"));
+        buffer.append(SetTagSingle(QStringLiteral("mleq"), mMeasuredLeqA.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("mlmin"), mMeasuredLminA.CalcValue()));
+        buffer.append(SetTagSingle(QStringLiteral("mlmax"), mMeasuredLmaxA.CalcValue()));
+    }
     if (compact) {
         // Only the overall levels, their containers always present.
         buffer.append(QStringLiteral("<leq>") + SetTagSingle(QStringLiteral("f"), LeqCumA(0).CalcValue())
@@ -370,10 +375,16 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         // Only files whose bands were converted name the weighting measured in;
         // without the element the log is in it.
         mMeasuredFreqWeightA.reset();
+        for (clsValue *kept : {&mMeasuredLeqA, &mMeasuredLminA, &mMeasuredLmaxA})
+            kept->setValue(0);
         if (ca.child("mfw")) {
             const QString measured = NormaliseFreqWeight(r.text(ca, "mfw"));
-            if (measured != mFreqWeightA)
+            if (measured != mFreqWeightA) {
                 mMeasuredFreqWeightA = measured;
+                mMeasuredLeqA.setValue(r.level(ca, "mleq"));
+                mMeasuredLminA.setValue(r.level(ca, "mlmin"));
+                mMeasuredLmaxA.setValue(r.level(ca, "mlmax"));
+            }
         }
         if (const pugi::xml_node lavg = r.block(ca, "lavg"))
             mObjLAvgCumA.setValue(r.level(ca, "lavg"));

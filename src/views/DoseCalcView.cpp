@@ -251,9 +251,11 @@ void DoseCalcView::AddLogAsDoseSample(const clsLog &objLog)
     // energy Leq, so that its LEP,d is the log's, and beside it the level whose
     // dose over the exposure time is the log's Dose %(ET) (under an exchange rate
     // other than 3 dB the sum of its intervals' doses, not that of their energy
-    // average), so that the row carries the log's dose.
+    // average), so that the row carries the log's dose. A log whose bands are
+    // shown in C or Z gives the level its dose and LEP,d are of: the A-weighted
+    // level it was measured in.
     sample->Leq.Copy(objLog.LeqCumA(0));
-    sample->Leq.setValue(objLog.LeqCumA(0).CalcValue());
+    sample->Leq.setValue(objLog.ExposureLeqA());
     const float hours = objLog.objLogOptions.ExposureTime;
     const float dose = objLog.DoseETCumA().CalcValue();
     float doseLevel = objLog.DoseLevel(true);

@@ -255,11 +255,14 @@ namespace {
 constexpr std::array<std::string_view, 4> kIntervalNames{"date", "time", "ca", "cb"};
 enum { kDate, kTime, kCa, kCb };
 
-constexpr std::array<std::string_view, 24> kChannelANames{
+// The last thirteen: the overall values as measured, which a record holds only
+// while its log's bands are in another weighting (in MeasuredOverall's order).
+constexpr std::array<std::string_view, 37> kChannelANames{
     "leq", "lmin", "lmax", "peak", "lmintm", "lmaxtm", "peaktm", "dose", "lex", "le", "ltm3", "ltm5",
-    "pa2h", "ol", "ln1", "ln2", "ln3", "ln4", "ln5", "ln6", "ln7", "ln8", "ln9", "ln10"};
+    "pa2h", "ol", "ln1", "ln2", "ln3", "ln4", "ln5", "ln6", "ln7", "ln8", "ln9", "ln10",
+    "mleq", "mlmin", "mlmax", "mln1", "mln2", "mln3", "mln4", "mln5", "mln6", "mln7", "mln8", "mln9", "mln10"};
 enum { kALeq, kALmin, kALmax, kAPeak, kALminTm, kALmaxTm, kAPeakTm, kADose, kALex, kALe, kALtm3, kALtm5,
-       kAPa2h, kAOl, kALn1 };
+       kAPa2h, kAOl, kALn1, kAMeasured = kALn1 + 10 };
 
 constexpr std::array<std::string_view, 9> kChannelBNames{"leq", "lmin", "lmax", "peak", "dose",
                                                          "lex", "le",   "pa2h", "ol"};
@@ -323,6 +326,9 @@ LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogSha
                 r.mObjLnAv.set(b, n, v);
             }, false);
         }
+        for (int i = 0; i < MeasuredOverall::Count; ++i)
+            if (const pugi::xml_node measured = ca.field(std::size_t(kAMeasured + i)))
+                r.MeasuredA.set(i, double(elementNumber(measured, decimal)));
     }
     if (const pugi::xml_node cbNode = interval.any(kCb)) {
         const Children cb(cbNode, kChannelBNames);

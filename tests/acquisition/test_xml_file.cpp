@@ -719,8 +719,8 @@ TEST_F(XmlFileTest, LongLogOpensRecalculatesWithACutSavesAndReopens)
     constexpr int kIntervals = 40000;
     QString source;
     {
-        // Full octave: a full recalculation rebuilds each interval's overall
-        // values from its bands.
+        // Full octave: a full recalculation keeps each interval's overall
+        // values measured (60 to 70 dB, maxima 10 dB over).
         auto log = makeLog(1, QStringLiteral("Long"), kIntervals, 1);
         // A loud stretch that the cut will leave out.
         for (qint32 i = 35000; i <= 36000; ++i) {
@@ -743,22 +743,22 @@ TEST_F(XmlFileTest, LongLogOpensRecalculatesWithACutSavesAndReopens)
     ASSERT_EQ(log.LogIntervals.Count(), kIntervals);
 
     // Recalculated in full with the loud stretch cut out. Left in, it would give
-    // an Leq near 94 dB and an Lmax near 120 dB.
+    // an Leq near 84 dB and an Lmax of 110 dB.
     log.LogIntervals.CutIntervals = {QStringLiteral("35000~36000")};
     log.LogIntervals.IntervalsToBeIncluded = false;
     {
         QSignalSpy spy(&log, &clsLog::LogValuesChanged);
-        log.RecalcValues(3);
+        log.RecalcValues(4);
         if (log.IntervalsRecalculating) {
             ASSERT_TRUE(spy.wait(kWaitMs));
         }
         ASSERT_FALSE(log.IntervalsRecalculating);
     }
     const std::vector<float> values = cumulativeValues(log);
-    EXPECT_GT(values[0], 75.0f);
-    EXPECT_LT(values[0], 88.0f) << "the cut stretch is left out of the Leq";
-    EXPECT_GT(values[2], 85.0f);
-    EXPECT_LT(values[2], 105.0f) << "and of the Lmax";
+    EXPECT_GT(values[0], 60.0f);
+    EXPECT_LT(values[0], 75.0f) << "the cut stretch is left out of the Leq";
+    EXPECT_GT(values[2], 75.0f);
+    EXPECT_LT(values[2], 100.0f) << "and of the Lmax";
     EXPECT_TRUE(log.LogIntervals.IsExcluded(35500));
     EXPECT_FALSE(log.LogIntervals.IsExcluded(34999));
     EXPECT_TRUE(f->IsChanged());

@@ -3,9 +3,12 @@
 // weighting, and what is made of no bands (the peak, the overall Ln values)
 // cannot follow. The peak keeps the name of the weighting it was measured in
 // wherever it is named, through a save and a reopen; the protector list shows
-// the log's A-weighted level worked out from its bands.
+// the log's A-weighted level worked out from its bands. The overall values the
+// meter measured come back with the weighting they were measured in, and the
+// dose and daily exposure stay A-weighted meanwhile.
 
 #include "JourneyTesting.h"
+#include "ShownValues.h"
 
 #include "ChartControl.h"
 #include "PdfText.h"
@@ -18,6 +21,7 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <QTreeWidget>
+#include <pugixml.hpp>
 #include <qcustomplot.h>
 
 using namespace journey;
@@ -194,6 +198,63 @@ protected:
         return w.lblLn(0)->text();
     }
 
+    // What the log on show shows of its dose and daily exposure, place by place.
+    static QStringList exposureShown(frmExplorer &w)
+    {
+        clickTab(w, eTabCumulativeData);
+        QStringList shown;
+        for (const auto &[place, values] : labelPlaces(w, *w.mObjDisplayLog(), true))
+            for (const auto &[key, text] : values)
+                if (key.quantity == LepdET || key.quantity == LepdMT || key.quantity == DoseET
+                    || key.quantity == DoseMT)
+                    shown << QString::fromStdString(place + ": " + keyName(key)) + QStringLiteral(" ") + text;
+        shown << QStringLiteral("TWA ") + w.lblTWA(0)->text();
+        return shown;
+    }
+
+    // Everything the log on show shows of its values: every place's cumulative
+    // values, its TWA and Ln values, and the intervals table.
+    static QStringList everythingShown(frmExplorer &w)
+    {
+        clickTab(w, eTabCumulativeData);
+        QStringList shown;
+        for (const auto &[place, values] : labelPlaces(w, *w.mObjDisplayLog(), true))
+            for (const auto &[key, text] : values)
+                shown << QString::fromStdString(place + ": " + keyName(key)) + QStringLiteral(" ") + text;
+        shown << QStringLiteral("TWA ") + w.lblTWA(0)->text();
+        for (int n = 0; n < 10; ++n)
+            shown << w.lblLn(n)->text();
+        clickTab(w, eTabIntervalsTable);
+        shown << tableRows(w.grdTable->model());
+        return shown;
+    }
+
+    // The overall values a data file holds for a log: the log's own and each
+    // interval's Leq, Lmin, Lmax and Ln values ("ca/leq/f"), as texts.
+    static QStringList overallValuesInFile(const QString &path, const QString &logName)
+    {
+        pugi::xml_document document;
+        EXPECT_TRUE(document.load_file(QFile::encodeName(path).constData()));
+        const pugi::xml_node log =
+            document.find_node([&logName](pugi::xml_node n) {
+                return std::string_view(n.name()) == "log" && QString::fromUtf8(n.attribute("name").value()) == logName;
+            });
+        EXPECT_TRUE(log) << logName.toStdString();
+        QStringList values;
+        const auto add = [&values](const QString &where, pugi::xml_node ca) {
+            for (const char *name : {"leq", "lmin", "lmax", "ln1", "ln2", "ln3", "ln4", "ln5", "ln6", "ln7", "ln8",
+                                     "ln9", "ln10"})
+                if (const pugi::xml_node f = ca.child(name).child("f"))
+                    values << where + QLatin1Char(' ') + QLatin1String(name) + QLatin1Char(' ')
+                                  + QString::fromUtf8(f.child_value());
+        };
+        add(QStringLiteral("log"), log.child("ca"));
+        int n = 0;
+        for (const pugi::xml_node intvl : log.child("intvls").children("intvl"))
+            add(QStringLiteral("interval %1").arg(++n), intvl.child("ca"));
+        return values;
+    }
+
     ScriptedPrinterChooser chooser;
     int prints = 0;
 };
@@ -251,4 +312,59 @@ TEST_F(ConvertedLogJourney, ThePeakKeepsItsWeightingAndTheProtectorListItsALevel
     EXPECT_EQ(lnLabel(w), QStringLiteral("(L10) 83.0"));
     clickTab(w, eTabCumulativeData);
     EXPECT_EQ(w.lblLeq(0)->text(), QStringLiteral("81.0"));
+}
+
+// The sample's Pump room, measured A-weighted in thirds: its overall Lmin and
+// Lmax are the meter's, unlike the energy sums of its bands' minima and maxima
+// (those do not come at one moment). Converted to Z it shows its bands' sums,
+// while its dose and daily exposure stay those of its A-weighted level, as they
+// do once saved so and opened again, with a recalculation on open and without.
+// Converted to C and then back to A it shows all it showed before, and a save
+// writes the overall values its file held.
+TEST_F(ConvertedLogJourney, TheMeasuredValuesComeBackWithTheWeightingTheyWereMeasuredIn)
+{
+    const QString path = writeSample();
+    const QStringList measured = overallValuesInFile(path, QStringLiteral("Pump room"));
+    ASSERT_GT(measured.size(), 120 * 3);
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    auto file = gColFiles.item(1);
+    const QString pumpRoom = logKey(*file, 1, 2);
+    openLog(w, pumpRoom);
+    ASSERT_EQ(w.mObjLog()->Name, QStringLiteral("Pump room"));
+    const QStringList before = everythingShown(w);
+    const QStringList exposure = exposureShown(w);
+    const QString amax = w.lblLmax(0)->text();
+    ASSERT_FALSE(amax.isEmpty());
+
+    convert(main, w, QStringLiteral("Z"));
+    EXPECT_EQ(exposureShown(w), exposure) << "a dose and a daily exposure are A-weighted";
+    EXPECT_NE(w.lblLmax(0)->text(), amax) << "the bands' sum in Z shows";
+
+    // Saved in Z, opened again without a recalculation and converted to C;
+    // saved in C, opened again with one and converted to Z: the dose and daily
+    // exposure stay A-weighted all along.
+    QString saved = QStringLiteral("Z");
+    for (const char *to : {"C", "Z"}) {
+        main.mnuFile(6)->trigger();
+        Options().RecalcOnOpen = !Options().RecalcOnOpen;
+        SCOPED_TRACE(Options().RecalcOnOpen ? "recalculated on open" : "not recalculated on open");
+        file = closeAndOpenAgain(main, w, file);
+        ASSERT_NE(file, nullptr);
+        openLog(w, pumpRoom);
+        ASSERT_EQ(w.mObjLog()->FreqWeightA(), saved);
+        EXPECT_EQ(exposureShown(w), exposure);
+        convert(main, w, QString::fromLatin1(to));
+        EXPECT_EQ(exposureShown(w), exposure);
+        saved = QString::fromLatin1(to);
+    }
+    Options().RecalcOnOpen = true;
+
+    // Back in A: all it showed before, and its file holds the values measured.
+    convert(main, w, QStringLiteral("A"));
+    EXPECT_EQ(everythingShown(w), before);
+    main.mnuFile(6)->trigger();
+    EXPECT_EQ(overallValuesInFile(path, QStringLiteral("Pump room")), measured);
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }

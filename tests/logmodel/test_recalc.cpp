@@ -311,7 +311,7 @@ TEST_F(FormulaTest, NoMeasuredTime)
     log.DoseMTCumA().setValue(33);
     log.SELCumA().setValue(44);
     log.Pa2hCumA().setValue(5);
-    log.RecalcValues(3);
+    log.RecalcValues(4);
     EXPECT_EQ(log.DoseHourA().CalcValue(), 7.0f);     // kept: no time to divide by
     EXPECT_EQ(log.LepdMTCumA().CalcValue(), 66.0f);   // kept
     EXPECT_EQ(log.DoseMTCumA().CalcValue(), 0.0f);    // computed over 0 h
@@ -333,7 +333,7 @@ TEST_F(FormulaTest, MeasuredTimeThatCannotBeWorkedOut)
     log.DoseMTCumA().setValue(33);
     log.SELCumA().setValue(44);
     log.Pa2hCumA().setValue(5);
-    ASSERT_NO_THROW(log.RecalcValues(3));
+    ASSERT_NO_THROW(log.RecalcValues(4));
     EXPECT_EQ(log.DoseHourA().CalcValue(), 7.0f);
     EXPECT_EQ(log.LepdMTCumA().CalcValue(), 66.0f);
     EXPECT_EQ(log.DoseMTCumA().CalcValue(), 33.0f);
@@ -796,17 +796,32 @@ TEST_F(RecalcModes, OverallValuesAreEnergySumsOfTheBands)
         l.LmaxCumA(1).setValue(90);
         l.LmaxCumA(2).setValue(80);
     };
+    const auto allAt60 = [](clsLog &l) {
+        for (int b = 1; b <= 33; ++b) {
+            l.LeqCumA(b).setValue(60);
+            l.LminCumA(b).setValue(60);
+            l.LmaxCumA(b).setValue(60);
+        }
+    };
     const Case cases[] = {
-        // 33 bands of 60 dB: 60 + 10·log10(33), for Lmin and Lmax as for Leq.
-        {"third octave, all 60 dB, forced", 2, 3,
-         [](clsLog &l) {
-             for (int b = 1; b <= 33; ++b) {
-                 l.LeqCumA(b).setValue(60);
-                 l.LminCumA(b).setValue(60);
-                 l.LmaxCumA(b).setValue(60);
-             }
+        // Bands just converted to Z: their sums stand in for the values measured
+        // in A. 33 bands of 60 dB: 60 + 10·log10(33), for Lmin and Lmax as for Leq.
+        {"third octave converted to Z, all 60 dB", 2, 3,
+         [allAt60](clsLog &l) {
+             l.AdjustFreqWeight(QStringLiteral("Z"), true);
+             allAt60(l);
          },
          99, 75.185f, 75.185f, 75.185f},
+        {"third octave converted to Z, all 60 dB, forced", 2, 4,
+         [allAt60](clsLog &l) {
+             l.AdjustFreqWeight(QStringLiteral("Z"), true);
+             allAt60(l);
+         },
+         99, 75.185f, 75.185f, 75.185f},
+        // In the weighting measured in, the values measured stay: a maximum (or
+        // minimum) of the whole is no energy sum of the bands' maxima.
+        {"third octave, all 60 dB, forced", 2, 4, allAt60, 99, 99, 99, 99},
+        {"third octave, all 60 dB, after a conversion", 2, 3, allAt60, 99, 99, 99, 99},
         // Lmin is not the lowest band, Lmax not the highest; empty bands count for nothing.
         {"full octave, two bands", 1, 4, twoBands, 0, 80.414f, 60.414f, 90.414f},
         // Forced, but without a band value the overall value stays.
@@ -875,7 +890,8 @@ TEST_F(RecalcModes, OtherModesLeaveTheForceFlag)
     const Case cases[] = {
         {{}, 7, false},       // a new log is not forced
         {{4}, 7, true},
-        {{3}, -1, true},
+        {{4}, -1, true},
+        {{3}, -1, false},     // the pass after a conversion of the bands forces nothing
         {{2}, 7, false},
         {{4, 2}, 5, false},
         {{0}, 7, true},       // mode 0 forces too
@@ -999,14 +1015,14 @@ TEST_F(RecalcBackground, PassesTheLogToTheWorker)
          60, 85, 5, 4, true, true, false, 11},
         {"Brevan, broadband, unforced", 0, "TK116", false, false, {}, false, 10, 90, 3, 2, false, false, true, 0},
         {"zoomed Brevan, third octave", 2, "TK257L", true, false,
-         {QStringLiteral("1~1"), QStringLiteral("3~4")}, false, 1, 80, 4, 3, false, true, false, 33},
+         {QStringLiteral("1~1"), QStringLiteral("3~4")}, false, 1, 80, 4, 4, false, true, false, 33},
         {"hand-held, mode 7", 0, "Tavera E", false, true, {}, false, 30, 90, 3, 7, false, false, false, 0},
         // Texts that are no range are passed over, as the tables pass them over.
         // A Brevan log with ranges left out is no longer the one its instrument
         // measured: its own values are not kept.
         {"ranges read as the tables read them", 0, "TK216", false, false,
          {QStringLiteral(" 2 ~ 3 "), QStringLiteral("abc"), QStringLiteral("1.5~2"), QStringLiteral("4~")}, true, 60,
-         90, 3, 3, false, true, false, 0, QStringList{QStringLiteral("2~3")}},
+         90, 3, 4, false, true, false, 0, QStringList{QStringLiteral("2~3")}},
     };
     for (const Case &c : cases) {
         FakeIntervalWorker::reset();
@@ -1055,9 +1071,12 @@ TEST_F(RecalcBackground, ForceFlagPerMode)
         bool force;
     };
     const Case cases[] = {
-        {{}, 1, false},  {{}, 2, false},  {{}, 3, true},   {{}, 4, true},  {{4}, 1, false}, {{3}, 2, false},
+        {{}, 1, false},  {{}, 2, false},  {{}, 4, true},   {{4}, 1, false}, {{3}, 2, false},
+        // The pass after a conversion forces what a conversion changed, and only
+        // the dose and exposure (see TheConversionPassTellsTheWorkerWhatChanged).
+        {{}, 3, false},
         // Any other mode keeps what the last mode left.
-        {{}, 7, false},  {{4}, 7, true},  {{3}, -1, true}, {{2}, 9, false}, {{4, 2}, 5, false},
+        {{}, 7, false},  {{4}, 7, true},  {{4}, -1, true}, {{3}, -1, false}, {{2}, 9, false}, {{4, 2}, 5, false},
     };
     for (const Case &c : cases) {
         useFakeWorker();
@@ -1072,6 +1091,61 @@ TEST_F(RecalcBackground, ForceFlagPerMode)
         ASSERT_EQ(calls.size(), 1u) << "mode " << c.mode;
         EXPECT_EQ(calls[0].recalc.bForce, c.force) << "mode " << c.mode << " after " << c.before.size() << " passes";
         EXPECT_EQ(calls[0].recalc.iCalcMode, c.mode);
+    }
+}
+
+// The pass that follows a conversion of the bands (mode 3) tells the worker
+// whether the bands are in another weighting than measured (their sums then
+// stand in for the overall values), whether the dose and exposure come from the
+// level measured (the bands shown in C or Z), and whether the conversion changed
+// the weighting those are reckoned in (from or to A, for a log measured in C or
+// Z): only then is anything but the overall values worked out again.
+TEST_F(RecalcBackground, TheConversionPassTellsTheWorkerWhatChanged)
+{
+    struct Case {
+        const char *measured;
+        std::vector<const char *> conversions;
+        // expected
+        bool bandsConverted, exposureFromMeasured, exposureChanged;
+        qint16 cumulativeFrqs;
+    };
+    const Case cases[] = {
+        {"A", {"Z"}, true, true, false, 0},
+        {"A", {"Z", "C"}, true, true, false, 0},
+        {"A", {"C", "A"}, false, false, false, -1},
+        {"C", {"A"}, true, false, true, 0},
+        {"C", {"A", "C"}, false, false, true, 0},
+        {"C", {"Z"}, true, true, false, 0},
+        {"Z", {"C", "A"}, true, false, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.measured << " converted " << c.conversions.size() << " times");
+        useFakeWorker();
+        clsLog log;
+        prepare(log, 1, 70);
+        log.setFreqWeightA(QString::fromLatin1(c.measured));
+        fillChannelA(log);
+        addIntervals(log, 2);
+        for (const char *to : c.conversions) {
+            FakeIntervalWorker::reset();
+            log.AdjustFreqWeight(QString::fromLatin1(to), true);
+            log.RecalcValues(3);
+            const auto calls = recalcCalls();
+            ASSERT_EQ(calls.size(), 1u);
+            calls[0].worker->emitRecalcResults(calls[0].recalc.PrevLogIntervals.copy(), CumulativeResults());
+        }
+        const auto calls = recalcCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        const RecalcRequest &r = calls[0].recalc;
+        EXPECT_EQ(r.iCalcMode, 3);
+        EXPECT_EQ(r.bBandsConverted, c.bandsConverted);
+        EXPECT_EQ(r.bExposureFromMeasured, c.exposureFromMeasured);
+        EXPECT_EQ(r.bExposureWeightingChanged, c.exposureChanged);
+        EXPECT_EQ(r.bForce, c.exposureChanged);
+        EXPECT_EQ(r.iCumulativeFrqs, c.cumulativeFrqs);
+        // Every record keeps its overall values as measured while the bands are converted.
+        for (const LogInterval &record : r.PrevLogIntervals.copy())
+            EXPECT_EQ(record.MeasuredA.held(), c.bandsConverted);
     }
 }
 
@@ -1108,7 +1182,7 @@ TEST_F(RecalcBackground, CumulativeBandsToRebuild)
          11},
         {"third octave, one Lmin missing", 2, 2, false, [](clsLog &l) { l.LminCumA(33).setValue(0); }, 33},
         {"third octave, complete", 2, 2, false, nothing, -1},
-        {"broadband, forced", 0, 3, false, nothing, 0},
+        {"broadband, forced", 0, 4, false, nothing, 0},
         {"broadband, complete", 0, 2, false, nothing, -1},
     };
     for (const Case &c : cases) {

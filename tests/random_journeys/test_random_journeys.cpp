@@ -22,7 +22,10 @@
 //     Dose %(MT) spread over the exposure time, its LEP,d(ET) its LEP,d(MT)
 //     over the exposure time, and its TWA the average of its Dose %(ET) under
 //     its criterion and exchange rate; the exposure calculator's row that Reset
-//     makes of the log shows the log's Leq, LEP,d(ET) and Dose %(ET).
+//     makes of the log shows the log's Leq, LEP,d(ET) and Dose %(ET);
+//   - a log whose bands are back in the weighting they were measured in shows
+//     what it showed before they left it (unless its criterion, exchange rate,
+//     exposure time or ranges left out changed meanwhile).
 // The steps change the exposure time (its dialog, the settings and the log's
 // display options), the criterion and exchange rate (the summary's lists), and
 // reset the exposure calculator, besides everything else.
@@ -268,6 +271,28 @@ protected:
     QString checkOneTextPerValue(mdiMain &main);
     QString checkValuesAgree(mdiMain &main);
     static QString checkRowOfLog(const frmExplorer &w, const clsLog &log);
+    // What a log shows of its values (its cumulative values and each interval's
+    // overall values and exposure), and what else than a conversion changes them.
+    using ShownNumbers = std::vector<std::pair<QString, double>>;
+    static ShownNumbers shownNumbersOf(const clsLog &log);
+    static QString valueRuleOf(const clsLog &log);
+    // The opened log of the active window as a step began: whether its bands
+    // were converted, and what it showed when they were not.
+    struct OpenedLog {
+        std::weak_ptr<clsLog> log;
+        bool converted = false;
+        ShownNumbers shown;
+    };
+    static OpenedLog openedLogOf(mdiMain &main);
+    QString checkMeasuredValuesBack(const OpenedLog &before);
+    // Logs whose bands a step converted away from the weighting measured in,
+    // with what they showed before and under which rule.
+    struct BeforeConversion {
+        std::weak_ptr<clsLog> log;
+        QString rule;
+        ShownNumbers shown;
+    };
+    std::vector<BeforeConversion> beforeConversion;
 
     std::mt19937 rng;
     QString folder;          // the data files' folder
@@ -572,8 +597,15 @@ void RandomJourney::prepareMenuCommand(qint32 code, int item, QString &name, boo
     if ((code == M::TreePopup || code == M::TabPopup) && item == 6)
         answer({AnswerOk, AnswerCancel});   // delete the node?
     if (code == M::TabPopup && item == 20) {
-        // Convert the frequency weighting: a letter the box takes.
-        const QString letter = pickOf(QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("Z")});
+        // Convert the frequency weighting: a letter the box takes. A log whose
+        // bands are converted goes back to the weighting they were measured in
+        // more often, so that what it gives back is checked.
+        QStringList letters{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("Z")};
+        if (mdiMain *main = LoadedMainWindow(); main && main->ActiveExplorer())
+            if (const std::shared_ptr<clsLog> log = main->ActiveExplorer()->mObjLog();
+                log && log->IsFreqWeightAConverted() && letters.contains(log->PeakFreqWeightA()))
+                letters.append(log->PeakFreqWeightA());
+        const QString letter = pickOf(letters);
         script.inputs = {letter};
         name += QStringLiteral(" (\"%1\")").arg(letter);
     }
@@ -1249,7 +1281,7 @@ QString RandomJourney::checkRowOfLog(const frmExplorer &w, const clsLog &log)
         int col;
         const char *what;
         float value;
-    } cells[] = {{6, "Leq", log.LeqCumA(0).CalcValue()},
+    } cells[] = {{6, "Leq", log.ExposureLeqA()},
                  {8, "LEP,d", log.LepdETCumA().CalcValue()},
                  {9, "Dose %", log.DoseETCumA().CalcValue()}};
     for (const auto &c : cells) {
@@ -1343,7 +1375,7 @@ QString RandomJourney::checkValuesAgree(mdiMain &main)
             if (!twa && label->isVisible())
                 twa = shownNumber(label->text());
         });
-        const QString weighting = log.FreqWeightA();
+        const QString weighting = log.ExposureFreqWeightA();
         const int channel = weighting == QLatin1String("A") || weighting == QLatin1String("C") ? 1 : 2;
         const std::optional<ShownNumber> dose = find({channel, DoseET});
         if (twa && dose && dose->value > 2 * dose->step) {
@@ -1360,6 +1392,111 @@ QString RandomJourney::checkValuesAgree(mdiMain &main)
     return QString();
 }
 
+RandomJourney::ShownNumbers RandomJourney::shownNumbersOf(const clsLog &log)
+{
+    ShownNumbers shown{{QStringLiteral("Leq"), log.LeqCumA(0).CalcValue()},
+                       {QStringLiteral("Lmin"), log.LminCumA(0).CalcValue()},
+                       {QStringLiteral("Lmax"), log.LmaxCumA(0).CalcValue()},
+                       {QStringLiteral("Peak"), log.PeakCumA().CalcValue()},
+                       {QStringLiteral("LE"), log.SELCumA().CalcValue()},
+                       {QStringLiteral("LEP,d(ET)"), log.LepdETCumA().CalcValue()},
+                       {QStringLiteral("LEP,d(MT)"), log.LepdMTCumA().CalcValue()},
+                       {QStringLiteral("Dose %(ET)"), log.DoseETCumA().CalcValue()},
+                       {QStringLiteral("Dose %(MT)"), log.DoseMTCumA().CalcValue()},
+                       {QStringLiteral("Pa2h"), log.Pa2hCumA().CalcValue()},
+                       {QStringLiteral("TWA"), log.TWACumA().CalcValue()}};
+    for (qint16 n = 1; n <= 10; ++n)
+        if (log.LnNumberA(n) != 0)
+            shown.emplace_back(QStringLiteral("Ln %1").arg(n), log.ShownLnCumA(n, 0).CalcValue());
+    for (qint32 i = 1; i <= log.LogIntervals.Count(); ++i) {
+        const LogInterval &r = log.LogIntervals.Record(i);
+        const QString at = QStringLiteral("interval %1 ").arg(i);
+        shown.emplace_back(at + QStringLiteral("Leq"), r.mObjLeqA[0]);
+        shown.emplace_back(at + QStringLiteral("Lmin"), r.mObjLminA[0]);
+        shown.emplace_back(at + QStringLiteral("Lmax"), r.mObjLmaxA[0]);
+        for (int n = 1; n <= 10; ++n)
+            shown.emplace_back(at + QStringLiteral("Ln %1").arg(n), r.mObjLnA(0, n));
+        shown.emplace_back(at + QStringLiteral("dose"), r.DoseA);
+        shown.emplace_back(at + QStringLiteral("LEP,d"), r.LepdA);
+    }
+    return shown;
+}
+
+QString RandomJourney::valueRuleOf(const clsLog &log)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(log.Criterion)
+        .arg(log.Exchange)
+        .arg(double(log.objLogOptions.ExposureTime))
+        .arg(log.LogIntervals.CutIntervals.join(QLatin1Char(' ')))
+        .arg(log.LogIntervals.IntervalsToBeIncluded);
+}
+
+RandomJourney::OpenedLog RandomJourney::openedLogOf(mdiMain &main)
+{
+    OpenedLog opened;
+    frmExplorer *w = main.ActiveExplorer();
+    const std::shared_ptr<clsLog> log = w ? w->mObjLog() : nullptr;
+    if (!log)
+        return opened;
+    opened.log = log;
+    opened.converted = log->IsFreqWeightAConverted();
+    // A log busy with its intervals cannot be converted (and shows values to come).
+    if (!opened.converted && !log->IntervalsRecalculating && !log->IntervalsLoading && !log->IntervalsToLoad)
+        opened.shown = shownNumbersOf(*log);
+    return opened;
+}
+
+// The bands of a log converted away from the weighting they were measured in
+// come back to it with everything the log showed: its overall values measured,
+// its dose and exposure. Each number as a tenth is shown; one worked out again
+// from the same values may differ from the first in its last binary digits,
+// and round the other way only by that.
+QString RandomJourney::checkMeasuredValuesBack(const OpenedLog &before)
+{
+    std::erase_if(beforeConversion, [](const BeforeConversion &b) { return b.log.expired(); });
+    const std::shared_ptr<clsLog> log = before.log.lock();
+    if (!log)
+        return QString();
+    if (!before.converted && log->IsFreqWeightAConverted() && !before.shown.empty()) {
+        beforeConversion.push_back({log, valueRuleOf(*log), before.shown});
+        return QString();
+    }
+    if (!before.converted || log->IsFreqWeightAConverted())
+        return QString();
+    const auto it = std::find_if(beforeConversion.begin(), beforeConversion.end(),
+                                 [&log](const BeforeConversion &b) { return b.log.lock() == log; });
+    if (it == beforeConversion.end())
+        return QString();
+    const BeforeConversion remembered = *it;
+    beforeConversion.erase(it);
+    if (remembered.rule != valueRuleOf(*log))
+        return QString();
+    if (!QTest::qWaitFor([&log] { return !log->IntervalsRecalculating; }, kWaitMs))
+        return QStringLiteral("\"%1\" is still being recalculated after its weighting came back").arg(log->Name);
+    const ShownNumbers now = shownNumbersOf(*log);
+    if (verbose)
+        std::cerr << "      \"" << log->Name.toStdString() << "\" back in its weighting: " << now.size()
+                  << " values compared" << std::endl;
+    if (now.size() != remembered.shown.size())
+        return QStringLiteral("\"%1\" shows %2 values back in its weighting, %3 before it left it")
+            .arg(log->Name)
+            .arg(now.size())
+            .arg(remembered.shown.size());
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const auto &[what, value] = now[i];
+        const double was = remembered.shown[i].second;
+        if (QString::number(value, 'f', 1) != QString::number(was, 'f', 1)
+            && std::fabs(value - was) > 1e-4 * std::max(1.0, std::fabs(was)))
+            return QStringLiteral("\"%1\" shows %2 %3 back in the weighting it was measured in, %4 before it "
+                                  "left it")
+                .arg(log->Name, what)
+                .arg(value, 0, 'f', 4)
+                .arg(was, 0, 'f', 4);
+    }
+    return QString();
+}
+
 QString RandomJourney::run(quint32 seed, int steps, bool withValueSteps)
 {
     rng.seed(seed);
@@ -1368,6 +1505,7 @@ QString RandomJourney::run(quint32 seed, int steps, bool withValueSteps)
     saveNames = 0;
     unchangedData.reset();
     tracked.clear();
+    beforeConversion.clear();
     folder = home.filePath(QStringLiteral("Documents/data"));
     printFolder = home.filePath(QStringLiteral("prints"));
     QDir().mkpath(folder);
@@ -1435,6 +1573,7 @@ QString RandomJourney::run(quint32 seed, int steps, bool withValueSteps)
         script.fileDialogs.clear();
         std::shared_ptr<clsFile> selected =
             main.ActiveExplorer() ? FileOfNodeKey(SelectedNodeKey(main.ActiveExplorer())) : nullptr;
+        const OpenedLog opened = openedLogOf(main);
         action.act();
         if (!stepFailure.isEmpty())
             failure = stepFailure;
@@ -1486,6 +1625,8 @@ QString RandomJourney::run(quint32 seed, int steps, bool withValueSteps)
             failure = checkDataUnchanged(*unchangedData, unchangedSince, step);
             unchangedData.reset();
         }
+        if (failure.isEmpty())
+            failure = checkMeasuredValuesBack(opened);
         if (failure.isEmpty())
             failure = checkRemovedObjectsFreed(main);
         if (failure.isEmpty())

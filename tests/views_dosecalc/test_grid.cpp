@@ -411,9 +411,11 @@ TEST_F(DoseGridTest, ARowMadeFromALogTakesTheLeqItHasNow)
 
 // One hour at 100 dB, then one at 70 dB, in one-minute intervals: criterion
 // 90, a working day of 2 hours, recalculated by the real worker as on opening.
-std::shared_ptr<clsLog> loudThenQuiet(qint16 exchange)
+// An octave log has all of it in its 125 Hz band.
+std::shared_ptr<clsLog> loudThenQuiet(qint16 exchange, qint16 mode = 0)
 {
-    auto log = newLog(0, QStringLiteral("bb"), 120);
+    auto log = newLog(mode, QStringLiteral("bb"), 120);
+    const int band = mode == 0 ? 0 : log->e(QStringLiteral("125"));
     log->Interval = 60;
     log->Criterion = 90;
     log->Exchange = exchange;
@@ -426,6 +428,8 @@ std::shared_ptr<clsLog> loudThenQuiet(qint16 exchange)
         const double level = n <= 60 ? 100 : 70;
         r.mObjLeqA.set(0, level);
         r.mObjLeqAv.set(0, level);
+        r.mObjLeqA.set(band, level);
+        r.mObjLeqAv.set(band, level);
         r.mLngInterval = 60;
         r.SampleDate = day;
         r.SampleTime = 8 * 3600 + 60 * (n - 1);
@@ -497,6 +501,30 @@ TEST_F(DoseGridTest, ARowMadeFromALogCarriesItsDoseUnderEveryExchangeRate)
         type(QStringLiteral("3"));
         press(Qt::Key_Return);
         EXPECT_EQ(row(w, 1, Leq, Dose), QStringList({"97.0", "02:00:00", "91.0", "125.8"}));
+        windows.clear();
+        host.windows.clear();
+    }
+}
+
+// A log whose bands are shown in Z or C makes the row of its A-weighted level,
+// the one its dose and LEP,d are of, not of the converted bands' sum (the
+// 125 Hz third is 16.1 dB more unweighted, 0.2 dB more C-weighted).
+TEST_F(DoseGridTest, ARowMadeFromAConvertedLogIsOfItsAWeightedLevel)
+{
+    for (const char *weighting : {"Z", "C"}) {
+        SCOPED_TRACE(weighting);
+        gColFiles.clear();
+        auto log = loudThenQuiet(3, clsLogShared::modeThirdOctave());
+        frmExplorer &w = openCalc(log);
+        log->AdjustFreqWeight(QString::fromLatin1(weighting), true);
+        log->RecalcValues(3);
+        WaitForRecalculation(*log, 20000);
+        ASSERT_GT(log->LeqCumA(0).CalcValue(), 97.1f) << "the converted bands' sum shows";
+        shell.answers = {AnswerYes};
+        QTest::mouseClick(w.cmdReset(0), Qt::LeftButton);
+        ASSERT_EQ(sampleRows(w), 1);
+        EXPECT_EQ(row(w, 1, Leq, Dose), QStringList({"97.0", "02:00:00", "91.0", "125.8"}));
+        EXPECT_EQ(cell(w, 1, Lepd), FormatPattern(log->LepdETCumA().CalcValue(), QStringLiteral("##0.0")));
         windows.clear();
         host.windows.clear();
     }

@@ -492,7 +492,7 @@ TEST_F(Handover, RecalculationTakeOver)
 {
     struct Case {
         const char *name;
-        qint32 calcMode;   // 2: not forced, 3: forced
+        qint32 calcMode;   // 2: not forced, 4: forced
         bool channelB;
         float leq, lmin, lmax, peak, leqB;   // expected afterwards
     };
@@ -500,8 +500,8 @@ TEST_F(Handover, RecalculationTakeOver)
     // Lmax 0, Peak 120, Leq B 80.
     const Case cases[] = {
         {"not forced", 2, true, 50, 40, 95, 120, 80},
-        {"forced", 3, true, 70, 40, 95, 120, 80},
-        {"without channel B", 3, false, 70, 40, 95, 120, 0},
+        {"forced", 4, true, 70, 40, 95, 120, 80},
+        {"without channel B", 4, false, 70, 40, 95, 120, 0},
     };
     SetIntervalWorkerFactory(FakeIntervalWorker::factory());
     for (const Case &c : cases) {
@@ -739,14 +739,16 @@ TEST_F(Handover, RealWorkerRecalculatesLongLogWithCutRange)
 TEST_F(Handover, RealWorkerFullPassKeepsBroadbandLevels)
 {
     InstallIntervalWorker();
+    std::unique_ptr<clsLog> log = sourceLog(30, clsLogShared::modeBroadband(), true);
+    for (qint32 n = 1; n <= log->LogIntervals.Count(); ++n)
+        log->LogIntervals.Record(n).mObjLmaxA.set(0, 95);
+    const LogIntervalArray before = log->LogIntervals.GetData();
     std::vector<float> cumulative[2];
+    // The full pass, then the pass that follows a conversion of the bands (which
+    // a broadband log has none of): neither changes a level measured.
     const qint32 modes[] = {4, 3};
     for (int m = 0; m < 2; ++m) {
         SCOPED_TRACE(modes[m]);
-        std::unique_ptr<clsLog> log = sourceLog(30, clsLogShared::modeBroadband(), true);
-        for (qint32 n = 1; n <= log->LogIntervals.Count(); ++n)
-            log->LogIntervals.Record(n).mObjLmaxA.set(0, 95);
-        const LogIntervalArray before = log->LogIntervals.GetData();
         QSignalSpy changed(log.get(), &clsLog::LogValuesChanged);
         log->RecalcValues(modes[m]);
         ASSERT_TRUE(waitForChange(changed));

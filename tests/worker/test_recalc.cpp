@@ -150,6 +150,34 @@ TEST(RecalcRecord, ByCalculationMode)
     struct Case {
         qint16 mode;
         std::function<void(LogInterval &expected, const RecalcRequest &job)> expect;
+        // The pass that follows a conversion (mode 3): whether the bands are in
+        // another weighting than measured, and whether the conversion changed
+        // the weighting channel A's dose and exposure are reckoned in.
+        bool bandsConverted = false;
+        bool exposureChanged = false;
+    };
+    // Every overall value from its bands (none at all where no band has a value).
+    const auto fromBands = [&in](LogInterval &e) {
+        e.mObjLeqA.set(0, energySum(bandsOf(in.mObjLeqA)));
+        e.mObjLminA.set(0, energySum(bandsOf(in.mObjLminA)));
+        e.mObjLmaxA.set(0, 0);
+        e.mObjLnA.set(0, 1, energySum(lnBandsOf(in.mObjLnA, 1)));
+        e.mObjLnA.set(0, 2, energySum(lnBandsOf(in.mObjLnA, 2)));
+        for (int k = 3; k <= 10; ++k)
+            e.mObjLnA.set(0, k, 0);
+    };
+    // Only the missing overall values; the others stay.
+    const auto missingOnly = [&in](LogInterval &e) {
+        e.mObjLminA.set(0, energySum(bandsOf(in.mObjLminA)));
+        e.mObjLnA.set(0, 1, energySum(lnBandsOf(in.mObjLnA, 1)));
+    };
+    // Channel A's dose and exposure from its level.
+    const auto exposureA = [](LogInterval &e, const RecalcRequest &job) {
+        const Derived d{job};
+        e.DoseA = d.dose(e.mObjLeqA[0]);
+        e.SELA = d.sel(e.mObjLeqA[0]);
+        e.LepdA = d.lepd(e.mObjLeqA[0]);
+        e.Pa2hA = d.pa2h(e.mObjLeqA[0]);
     };
     const Case cases[] = {
         {0, [](LogInterval &, const RecalcRequest &) {}},
@@ -157,29 +185,37 @@ TEST(RecalcRecord, ByCalculationMode)
         {5, [](LogInterval &, const RecalcRequest &) {}},
         {-1, [](LogInterval &, const RecalcRequest &) {}},
         {1, [](LogInterval &e, const RecalcRequest &job) { e.DoseA = Derived{job}.dose(e.mObjLeqA[0]); }},
-        // Every overall value from its bands (none at all where no band has a value).
+        // After a conversion the overall values are the converted bands' sums,
+        // and nothing else changes; in the weighting measured in, only those
+        // missing are filled. The dose and exposure are worked out again only
+        // when the conversion changed the weighting they are reckoned in (from
+        // or to A, for a log measured in C or Z).
+        {3, [fromBands](LogInterval &e, const RecalcRequest &) { fromBands(e); }, true},
         {3,
-         [&in](LogInterval &e, const RecalcRequest &job) {
-             e.mObjLeqA.set(0, energySum(bandsOf(in.mObjLeqA)));
-             e.mObjLminA.set(0, energySum(bandsOf(in.mObjLminA)));
-             e.mObjLmaxA.set(0, 0);
-             e.mObjLnA.set(0, 1, energySum(lnBandsOf(in.mObjLnA, 1)));
-             e.mObjLnA.set(0, 2, energySum(lnBandsOf(in.mObjLnA, 2)));
-             for (int k = 3; k <= 10; ++k)
-                 e.mObjLnA.set(0, k, 0);
-             derive(e, job);
-         }},
-        // Only the missing overall values; the others stay.
+         [fromBands, exposureA](LogInterval &e, const RecalcRequest &job) {
+             fromBands(e);
+             exposureA(e, job);
+         },
+         true, true},
+        {3, [missingOnly](LogInterval &e, const RecalcRequest &) { missingOnly(e); }},
+        {3,
+         [missingOnly, exposureA](LogInterval &e, const RecalcRequest &job) {
+             missingOnly(e);
+             exposureA(e, job);
+         },
+         false, true},
         {4,
-         [&in](LogInterval &e, const RecalcRequest &job) {
-             e.mObjLminA.set(0, energySum(bandsOf(in.mObjLminA)));
-             e.mObjLnA.set(0, 1, energySum(lnBandsOf(in.mObjLnA, 1)));
+         [missingOnly](LogInterval &e, const RecalcRequest &job) {
+             missingOnly(e);
              derive(e, job);
          }},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.mode);
-        const RecalcRequest job = octaveRequest(c.mode);
+        SCOPED_TRACE(::testing::Message() << c.mode << (c.bandsConverted ? ", bands converted" : "")
+                                          << (c.exposureChanged ? ", exposure weighting changed" : ""));
+        RecalcRequest job = octaveRequest(c.mode);
+        job.bBandsConverted = c.bandsConverted;
+        job.bExposureWeightingChanged = c.exposureChanged;
         LogInterval expected = in;
         c.expect(expected, job);
         LogInterval r = in;
@@ -211,8 +247,9 @@ TEST(RecalcRecord, KeepAndDoseMeterRules)
         {"mode 4, nothing kept", 4, false, false, 5, true, true, true, true, false},
         {"mode 4, instrument values kept", 4, true, false, 5, false, false, false, false, false},
         {"mode 4, kept, but the record has no dose A", 4, true, false, 0, true, false, false, false, false},
+        // A conversion that changed the weighting of the dose: channel B is not converted.
         {"mode 3, kept: dose A always anew", 3, true, false, 5, true, false, false, false, false},
-        {"mode 3, nothing kept", 3, false, false, 5, true, true, true, true, false},
+        {"mode 3, nothing kept", 3, false, false, 5, true, true, false, false, false},
         {"mode 4, dose meter: levels from the doses", 4, false, true, 5, false, true, false, true, true},
         {"mode 4, dose meter without a dose", 4, false, true, 0, false, true, false, true, true},
     };
@@ -221,6 +258,9 @@ TEST(RecalcRecord, KeepAndDoseMeterRules)
         RecalcRequest job = octaveRequest(c.mode);
         job.bKeepBrevanMachineValues = c.keep;
         job.bIsDoseMeter = c.doseMeter;
+        // The pass that follows a conversion of the bands into A, from C or Z.
+        job.bBandsConverted = c.mode == 3;
+        job.bExposureWeightingChanged = c.mode == 3;
         LogInterval in = octaveRecord();
         in.DoseA = c.doseBefore;
         LogInterval r = in;
@@ -239,11 +279,11 @@ TEST(RecalcRecord, KeepAndDoseMeterRules)
         EXPECT_EQ(r.Pa2hA, c.pa2hA ? d.pa2h(r.mObjLeqA[0]) : in.Pa2hA) << "Pa2h A";
         EXPECT_EQ(r.DoseB, c.doseB ? d.dose(r.LeqB) : in.DoseB) << "dose B";
         EXPECT_EQ(r.Pa2hB, c.pa2hB ? d.pa2h(r.LeqB) : in.Pa2hB) << "Pa2h B";
-        // SEL and LEP,d always follow the level.
+        // SEL and LEP,d always follow the level (channel B's but after a conversion).
         EXPECT_EQ(r.SELA, d.sel(r.mObjLeqA[0]));
         EXPECT_EQ(r.LepdA, d.lepd(r.mObjLeqA[0]));
-        EXPECT_EQ(r.SELB, d.sel(r.LeqB));
-        EXPECT_EQ(r.LepdB, d.lepd(r.LeqB));
+        EXPECT_EQ(r.SELB, c.mode == 3 ? in.SELB : d.sel(r.LeqB));
+        EXPECT_EQ(r.LepdB, c.mode == 3 ? in.LepdB : d.lepd(r.LeqB));
     }
 }
 
@@ -340,7 +380,10 @@ TEST(RecalcRecord, BroadbandOverallValuesStayInEveryFullPass)
         in.SELA = 1;
         in.LepdA = 2;
         in.Pa2hA = 0;
-        const RecalcRequest job = plainRequest({}, c.mode);
+        RecalcRequest job = plainRequest({}, c.mode);
+        // Mode 3 as it follows a conversion that changed the weighting of the
+        // dose, the one that works the dose out in it.
+        job.bExposureWeightingChanged = c.mode == 3;
         LogInterval r = in;
         clsThread::RecalcInterval(r, job, sharedOfMode(0));
 
