@@ -40,12 +40,12 @@ void clsDoseLogSample::Copy(const clsDoseLogSample &objPrevDoseLogSample)
     IsIncluded = objPrevDoseLogSample.IsIncluded;
 }
 
-QString clsDoseLogSample::SetTagData() const
+QString clsDoseLogSample::SetTagData(bool ofLogUnmarked) const
 {
     clsStringBuffer buffer;
+    const QString mark = OfLog == ofLogUnmarked ? QString() : OfLog ? QStringLiteral("-1") : QStringLiteral("0");
     buffer.append(QStringLiteral("<dl-intvl") + SetAttrSingle(QStringLiteral("dose-leq"), DoseLeq)
-                  + SetAttrString(QStringLiteral("of-log"), OfLog ? QStringLiteral("-1") : QString())
-                  + QStringLiteral(">"));
+                  + SetAttrString(QStringLiteral("of-log"), mark) + QStringLiteral(">"));
     buffer.append(SetTagInteger(QStringLiteral("cri"), Criterion));
     buffer.append(SetTagInteger(QStringLiteral("ex"), Exchange));
     // Written with "/" whatever the locale, so the file reads back anywhere.
@@ -79,7 +79,7 @@ void clsDoseLogSample::GetTagData(QString &strData)
     IsIncluded = included;
 }
 
-void clsDoseLogSample::GetData(pugi::xml_node objDoseLogSampleNode)
+bool clsDoseLogSample::GetData(pugi::xml_node objDoseLogSampleNode)
 {
     // A field given twice would be kept half.
     for (const char *name : {"cri", "ex", "date", "time", "note", "leq", "duration", "is-included"})
@@ -94,6 +94,7 @@ void clsDoseLogSample::GetData(pugi::xml_node objDoseLogSampleNode)
     IsIncluded = GetTagBoolean(objDoseLogSampleNode, QStringLiteral("is-included"));
     DoseLeq = GetAttrSingle(objDoseLogSampleNode, QString(), QStringLiteral("dose-leq"));
     OfLog = GetTagBoolean(objDoseLogSampleNode, QStringLiteral("@of-log"));
+    return bool(objDoseLogSampleNode.attribute("of-log"));
 }
 
 clsValue clsDoseLogSample::getLex() const

@@ -48,9 +48,12 @@ public:
     // time, note, leq, duration and is-included in that order. A child holding 0,
     // an empty text or False is left out, and so is a time of 00:00:00; a duration
     // of 00:00:00 is written. The date is "dd/mm/yyyy" with "/" whatever the locale.
-    // A DoseLeq is the element's attribute "dose-leq" (files without it read 0),
-    // and OfLog its attribute "of-log" of -1 (files without it read False).
-    QString SetTagData() const;
+    // A DoseLeq is the element's attribute "dose-leq" (files without it read 0).
+    // OfLog is the attribute "of-log" (-1 or 0) only where it differs from
+    // ofLogUnmarked, what the log's reader takes a row without it for, so the
+    // rows of files whose calculator is as the log made it are written as they
+    // always were.
+    QString SetTagData(bool ofLogUnmarked = false) const;
 
     // Reads a DOSELOGSAMPLE block of the old tag-text format; each tag read is cut
     // out of strData. A DOSEINC that is missing or empty reads False; any other
@@ -58,8 +61,10 @@ public:
     void GetTagData(QString &strData);
 
     // Reads a dl-intvl element. An absent child gives 0, an empty text or False;
-    // an absent date or time leaves it as it was.
-    void GetData(pugi::xml_node objDoseLogSampleNode);
+    // an absent date or time leaves it as it was. Answers whether the element
+    // marks the row as the log's own or not ("of-log"); without the mark OfLog
+    // reads False and the log's reader decides.
+    bool GetData(pugi::xml_node objDoseLogSampleNode);
 
     // The row's daily exposure LEP,d: Leq + 10·log10(T / 8 h); 0 when the Leq or
     // the duration is 0.

@@ -9,6 +9,7 @@
 #include "basNumbers.h"
 #include "basShownText.h"
 #include "basStrings.h"
+#include "basTimeText.h"
 #include "basXML.h"
 
 #include <cmath>
@@ -43,6 +44,36 @@ QString number(const QString &name, float value)
 QString instrumentFirmware(float version)
 {
     return SetAttrSingleExact(QStringLiteral("instrument-firmware"), version);
+}
+
+// A level as a reader gets it back from the file: written with seven digits,
+// none for 0 or a value that is no number.
+float levelAsRead(float value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return 0;
+    double read = 0;
+    if (!ParseFileNumber(NumberText(double(value), 7), &read))
+        return 0;
+    return float(read);
+}
+
+// Whether an exposure-calculator row without the "of-log" mark is taken for
+// the row made from its log: the log's criterion, exchange rate and level,
+// and its exposure time as the duration, all as the file holds them. The
+// writer marks a row only where this would misread it, so the calculator's
+// rows are written as they always were unless they need the mark, and a file
+// written before rows had one reads its unchanged log row as the log's own.
+bool readAsOwnRow(const clsDoseLogSample &row, float rowLeq, qint16 criterion, qint16 exchange, float leq,
+                  float hours)
+{
+    if (row.Criterion != criterion || row.Exchange != exchange || rowLeq != leq || leq == 0)
+        return false;
+    try {
+        return row.Duration.hh_mm_ss() == FormatHHMMSS(hours);
+    } catch (const AppError &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -260,8 +291,13 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer, con
     }
     if (SaveDoseCalc && !DoseLogIntervals.isEmpty()) {
         buffer.append(QStringLiteral("<dl-intvls>"));
-        for (const auto &entry : DoseLogIntervals)
-            buffer.append(entry.item->SetTagData());
+        const float leq = levelAsRead(LeqCumA(0).CalcValue());
+        const float hours = levelAsRead(objLogOptions.ExposureTime);
+        for (const auto &entry : DoseLogIntervals) {
+            const clsDoseLogSample &row = *entry.item;
+            buffer.append(row.SetTagData(
+                readAsOwnRow(row, levelAsRead(row.Leq.Value()), Criterion, Exchange, leq, hours)));
+        }
         buffer.append(QStringLiteral("</dl-intvls>"));
     }
     buffer.append(objLogOptions.SetTagData());
@@ -464,7 +500,9 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         for (pugi::xml_node item : list.children("dl-intvl")) {
             SaveDoseCalc = true;
             auto sample = std::make_shared<clsDoseLogSample>();
-            sample->GetData(item);
+            if (!sample->GetData(item))
+                sample->OfLog = readAsOwnRow(*sample, sample->Leq.Value(), Criterion, Exchange,
+                                             LeqCumA(0).CalcValue(), objLogOptions.ExposureTime);
             DoseLogIntervals.add(sample);
         }
     }

@@ -1752,3 +1752,58 @@ TEST_F(LogReader, BrevanChannelBExposureValuesKeepOnlyTheValueRead)
 }
 
 } // namespace
+
+// An exposure-calculator row is marked as the log's own or the user's only where
+// the file would otherwise misread it: a row as the log made it (its criterion,
+// exchange rate, level and exposure time) is written as such rows always were,
+// so a file whose calculator the user did not touch is saved as before, and a
+// file of an older version reads its log row as the log's own.
+TEST_F(LogReader, ACalculatorRowIsMarkedOnlyWhereItsValuesWouldMisreadIt)
+{
+    struct Case {
+        const char *what;
+        qint16 criterion, exchange;
+        float leq;
+        const char *duration;
+        bool ofLog;
+        const char *mark;   // the "of-log" attribute written; none for ""
+    } cases[] = {
+        {"the log's row as made", 85, 3, 85.3f, "08:00:00", true, ""},
+        {"a row typed with the log's values", 85, 3, 85.3f, "08:00:00", false, "0"},
+        {"the log's row after the log's level changed", 85, 3, 84.0f, "08:00:00", true, "-1"},
+        {"the log's row given another exchange rate", 85, 5, 85.3f, "08:00:00", true, "-1"},
+        {"a row typed with other values", 85, 3, 90.0f, "02:00:00", false, ""},
+        {"a row typed with the log's level for another time", 85, 3, 85.3f, "02:00:00", false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto written = newLog(0);
+        written->Name = QStringLiteral("Log 1");
+        written->Criterion = 85;
+        written->Exchange = 3;
+        written->objLogOptions.ExposureTime = 8;
+        written->LeqCumA(0).setValue(85.3f);
+        written->SaveDoseCalc = true;
+        auto row = std::make_shared<clsDoseLogSample>();
+        row->Criterion = c.criterion;
+        row->Exchange = c.exchange;
+        row->Leq.setValue(c.leq);
+        row->Duration = makeTime(c.duration);
+        row->OfLog = c.ofLog;
+        written->DoseLogIntervals.add(row);
+
+        const QString text = written->SetTagData(true);
+        const QString mark = QString::fromLatin1(c.mark);
+        EXPECT_EQ(text.contains(QStringLiteral("of-log")), !mark.isEmpty()) << text.toStdString();
+        if (!mark.isEmpty()) {
+            EXPECT_TRUE(text.contains(QStringLiteral("<dl-intvl of-log=\"") + mark + QStringLiteral("\">")))
+                << text.toStdString();
+        }
+
+        clsLog read;
+        XmlDocumentPtr doc;
+        readInto(read, text, &doc);
+        ASSERT_EQ(read.DoseLogIntervals.count(), 1);
+        EXPECT_EQ(read.DoseLogIntervals.item(1)->OfLog, c.ofLog);
+    }
+}

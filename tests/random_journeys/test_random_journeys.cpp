@@ -933,7 +933,7 @@ void RandomJourney::addValueActions(frmExplorer &w, QList<Action> &list)
         const QString criterion = pickOf(QStringList{QStringLiteral("75"), QStringLiteral("80"), QStringLiteral("85"),
                                                      QStringLiteral("90")});
         const QString exchange = pickOf(QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
-        const qint16 answer = chance(80) ? AnswerYes : pickOf(QList<qint16>{AnswerNo, AnswerCancel});
+        const qint16 answer = chance(80) ? qint16(AnswerYes) : pickOf(QList<qint16>{AnswerNo, AnswerCancel});
         list.append({QStringLiteral("summary: criterion %1, exchange rate %2, Apply (answer %3)")
                          .arg(criterion, exchange)
                          .arg(answer),
