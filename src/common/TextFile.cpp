@@ -11,6 +11,10 @@ namespace {
 // where it lies.
 constexpr qint64 kStretch = qint64(4) << 20;
 
+// The room taken before the first read: a file up to this size is read into one
+// block of its own size.
+constexpr qint64 kFirstRoom = qint64(64) << 20;
+
 // The code unit at a byte offset.
 quint32 unitAt(const char *data, qint64 at, const TextForm &form)
 {
@@ -45,9 +49,12 @@ TextRead ReadTextFile(QFile &file, const TextForm &form, QByteArray &bytes, qint
         *nulAt = -1;
     const qint64 unit = std::max(form.unitBytes, 1);
     const qint64 expected = std::max<qint64>(file.size() - file.pos(), 0);
-    bytes = QByteArray(qsizetype(expected), Qt::Uninitialized);
-    if (expected > 0)
-        AdviseHugePages(bytes.data(), std::size_t(bytes.size()));
+    // The room is taken a first block at a time and then doubled, up to the size
+    // the file had when it was opened, rather than whole at once: a file of
+    // gigabytes that turns to zeros early is refused having taken little more
+    // than it read (a sanitizer's shadow of a block is touched as it is taken).
+    // Large blocks grow in place, their pages moved rather than copied.
+    bytes = QByteArray();
     qint64 got = 0;
     qint64 checked = 0;   // a multiple of the unit: the units before it hold no NUL
     while (true) {
@@ -56,7 +63,13 @@ TextRead ReadTextFile(QFile &file, const TextForm &form, QByteArray &bytes, qint
             return TextRead::Stopped;
         }
         qint64 part = 0;
-        if (got < bytes.size()) {
+        if (got < expected) {
+            if (got == bytes.size()) {
+                const qint64 room = std::min(expected, std::max(kFirstRoom, 2 * got));
+                bytes.resize(qsizetype(room));
+                if (room - got >= qint64(kLargeBlockBytes))
+                    AdviseHugePages(bytes.data() + got, std::size_t(room - got));
+            }
             part = file.read(bytes.data() + got, std::min<qint64>(kStretch, bytes.size() - got));
         } else {
             // Past the size the file had when it was opened: it may have grown meanwhile.

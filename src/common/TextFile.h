@@ -27,9 +27,9 @@ enum class TextRead {
     Stopped,   // the caller asked to stop
 };
 
-// Reads the open file from where it stands into `bytes`, in room of the file's
-// size taken at once (a text that stays in memory should not carry the slack of
-// a growing buffer; untouched room costs no memory), a stretch at a time. A NUL
+// Reads the open file from where it stands into `bytes`, a stretch at a time,
+// in room that grows to the file's size and no further (a text that stays in
+// memory should not carry the slack of a growing buffer). A NUL
 // character is a code unit of zero bytes at a unit's start, counted from the
 // file's start. On Nul, *nulAt is its byte offset. `stop`, when given, is asked
 // before each stretch.
