@@ -127,13 +127,11 @@ float hmlMethod(const clsHP &hp, const clsLog &log, qint32 code)
 
 float snrMethod(const clsHP &hp, const clsLog &log, qint32 code)
 {
-    float level;
-    if (log.FreqWeightA() == QLatin1String("C"))
-        level = float(double(log.LeqCumA(0).CalcValue()) - double(hp.SNR));
-    else if (log.IsChannelBOn && log.FreqWeightB() == QLatin1String("C"))
-        level = float(double(log.LeqCumB.CalcValue()) - double(hp.SNR));
-    else
+    // The C-weighted level measured: channel A's as measured, whatever weighting
+    // its bands are shown in, else channel B's.
+    if (!log.IsSNRCalculateable())
         return -1;
+    float level = float(double(log.LeqFreqWC()) - double(hp.SNR));
     if (code == 2)
         level += 4;
     return level;

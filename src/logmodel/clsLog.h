@@ -242,10 +242,16 @@ public:
     // a conversion of the bands to another weighting (AdjustFreqWeight) cannot
     // convert it, and it keeps the weighting, and the name, it was measured in
     // (empty, a plain "Peak", for a log measured in none the program knows).
-    QString PeakFreqWeightA() const { return mMeasuredFreqWeightA.value_or(mFreqWeightA); }
+    QString PeakFreqWeightA() const { return MeasuredFreqWeightA(); }
     // Whether channel A's bands have been converted from the weighting they were
     // measured in to another.
     bool IsFreqWeightAConverted() const { return mMeasuredFreqWeightA.has_value(); }
+    // The weighting channel A was measured in, and its overall Leq as measured,
+    // whatever weighting its bands are shown in. A log converted by a version
+    // that kept no level measured gives the energy sum of its bands taken back
+    // into the weighting measured, the level converting them back shows.
+    QString MeasuredFreqWeightA() const { return mMeasuredFreqWeightA.value_or(mFreqWeightA); }
+    float MeasuredLeqA() const;
     // The weighting channel A's dose, LEP,d, TWA, LE and Pa²h are reckoned in,
     // and the level they are worked out from. A noise dose and an exposure are
     // A-weighted: they follow the bands only into A, and stay those of the level
@@ -375,7 +381,14 @@ public:
     // (mode 3) shows the sums of the converted bands in their place.
     void AdjustFreqWeight(const QString &NewValue, bool bAdjustIntervals);
 
-    // What the hearing-protector comparison needs of the log.
+    // What the hearing-protector comparison needs of the log. A protector is
+    // compared with what was measured, never with a weighting the bands are
+    // only shown in: HML and SNR take channel A's weighting and overall Leq as
+    // measured (MeasuredFreqWeightA, MeasuredLeqA); NRR works from a channel's
+    // dose, so it takes channel A in the weighting its dose is reckoned in, with
+    // the level that dose comes from (ExposureFreqWeightA, ExposureLeqA), which
+    // is the weighting measured unless the bands of a log measured in C or Z are
+    // converted to A. Channel B is never converted.
     bool IsHMLCalculateable() const;
     bool IsSNRCalculateable() const;
     bool IsNRRCalculateable() const;

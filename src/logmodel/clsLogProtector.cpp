@@ -13,19 +13,20 @@ bool isAorC(const QString &w)
 
 bool clsLog::IsHMLCalculateable() const
 {
+    const QString a = MeasuredFreqWeightA();
     return IsChannelBOn
-        && ((mFreqWeightA == QLatin1String("A") && mFreqWeightB == QLatin1String("C"))
-            || (mFreqWeightA == QLatin1String("C") && mFreqWeightB == QLatin1String("A")));
+        && ((a == QLatin1String("A") && mFreqWeightB == QLatin1String("C"))
+            || (a == QLatin1String("C") && mFreqWeightB == QLatin1String("A")));
 }
 
 bool clsLog::IsSNRCalculateable() const
 {
-    return mFreqWeightA == QLatin1String("C") || (IsChannelBOn && mFreqWeightB == QLatin1String("C"));
+    return MeasuredFreqWeightA() == QLatin1String("C") || (IsChannelBOn && mFreqWeightB == QLatin1String("C"));
 }
 
 bool clsLog::IsNRRCalculateable() const
 {
-    return isAorC(mFreqWeightA) || (IsChannelBOn && isAorC(mFreqWeightB));
+    return isAorC(ExposureFreqWeightA()) || (IsChannelBOn && isAorC(mFreqWeightB));
 }
 
 QString clsLog::HPDCalcMethodToUse(const clsOptions &objOptions, const clsHP &objHP) const
@@ -67,15 +68,15 @@ float clsLog::HMLCMinusA() const
 {
     if (!IsHMLCalculateable())
         return 0;
-    const double a = double(LeqCumA(0).CalcValue());
+    const double a = double(MeasuredLeqA());
     const double b = double(LeqCumB.CalcValue());
-    return float(mFreqWeightA == QLatin1String("A") ? b - a : a - b);
+    return float(MeasuredFreqWeightA() == QLatin1String("A") ? b - a : a - b);
 }
 
 float clsLog::LeqFreqWA() const
 {
-    if (mFreqWeightA == QLatin1String("A"))
-        return LeqCumA(0).CalcValue();
+    if (MeasuredFreqWeightA() == QLatin1String("A"))
+        return MeasuredLeqA();
     if (IsChannelBOn && mFreqWeightB == QLatin1String("A"))
         return LeqCumB.CalcValue();
     return 0;
@@ -83,26 +84,27 @@ float clsLog::LeqFreqWA() const
 
 float clsLog::LeqFreqWC() const
 {
-    if (mFreqWeightA == QLatin1String("C"))
-        return LeqCumA(0).CalcValue();
+    if (MeasuredFreqWeightA() == QLatin1String("C"))
+        return MeasuredLeqA();
     if (IsChannelBOn && mFreqWeightB == QLatin1String("C"))
         return LeqCumB.CalcValue();
     return 0;
 }
 
+// The NRR channel is channel A whenever its dose is reckoned in A or C.
 QString clsLog::FreqW_NRR() const
 {
-    if (isAorC(mFreqWeightA))
-        return mFreqWeightA;
+    const QString a = ExposureFreqWeightA();
+    if (isAorC(a))
+        return a;
     if (IsChannelBOn && isAorC(mFreqWeightB))
         return mFreqWeightB;
     return QString();
 }
 
-// The NRR channel is channel A whenever it is weighted A or C.
 float clsLog::DoseET_NRR() const
 {
-    if (isAorC(mFreqWeightA))
+    if (isAorC(ExposureFreqWeightA()))
         return mDoseETCumA.CalcValue();
     if (IsChannelBOn && isAorC(mFreqWeightB))
         return DoseETCumB.CalcValue();
@@ -111,7 +113,7 @@ float clsLog::DoseET_NRR() const
 
 float clsLog::DoseMT_NRR() const
 {
-    if (isAorC(mFreqWeightA))
+    if (isAorC(ExposureFreqWeightA()))
         return mDoseMTCumA.CalcValue();
     if (IsChannelBOn && isAorC(mFreqWeightB))
         return DoseMTCumB.CalcValue();
@@ -120,8 +122,8 @@ float clsLog::DoseMT_NRR() const
 
 float clsLog::Leq_NRR() const
 {
-    if (isAorC(mFreqWeightA))
-        return LeqCumA(0).CalcValue();
+    if (isAorC(ExposureFreqWeightA()))
+        return ExposureLeqA();
     if (IsChannelBOn && isAorC(mFreqWeightB))
         return LeqCumB.CalcValue();
     return 0;

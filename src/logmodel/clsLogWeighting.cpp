@@ -4,9 +4,11 @@
 
 #include "ShellServices.h"
 #include "basSoftwareByFirm.h"
+#include "basShared.h"
 #include "basStrings.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -157,4 +159,29 @@ float clsLog::ExposureLeqA() const
     if (exposureFromMeasured() && mMeasuredLeqA.CalcValue() != 0)
         return mMeasuredLeqA.CalcValue();
     return LeqCumA(0).CalcValue();
+}
+
+float clsLog::MeasuredLeqA() const
+{
+    if (!mMeasuredFreqWeightA)
+        return LeqCumA(0).CalcValue();
+    if (mMeasuredLeqA.CalcValue() != 0)
+        return mMeasuredLeqA.CalcValue();
+    // Kept by no version before: the bands taken back into the weighting
+    // measured, each with the two shifts a conversion back makes, and summed.
+    // A band of 0 was not measured and adds nothing.
+    const QString shown = mFreqWeightA;
+    const QString measured = *mMeasuredFreqWeightA;
+    const int last = objLogShared ? objLogShared->LastBand() : 0;
+    double energy = 0;
+    for (int i = 1; i <= last; ++i) {
+        const QString label = eStr(qint16(i));
+        float v = LeqCumA(i).CalcValue();
+        for (const float delta : {FreqWeightToZ(shown, label), -FreqWeightToZ(measured, label)})
+            if (v != 0)
+                v += delta;
+        if (v != 0)
+            energy += std::pow(10.0, double(v) / 10.0);
+    }
+    return energy > 0 ? float(10.0 * Log10(energy)) : LeqCumA(0).CalcValue();
 }

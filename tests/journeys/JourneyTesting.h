@@ -28,6 +28,7 @@
 #include "frmExplorer.h"
 #include "mdiMain.h"
 #include "ExplorerTree.h"
+#include "ChartControl.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <QDate>
@@ -56,6 +58,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QMimeData>
+
+#include <qcustomplot.h>
 
 #include <cmath>
 #include <functional>
@@ -459,6 +463,34 @@ protected:
         return path;
     }
 #endif
+
+    // Popup > Convert Frequency Weighting on the Noise Rating tab's chart, the
+    // weighting typed into the box it asks with; waits for the recalculation
+    // that follows.
+    void convertWeighting(mdiMain &main, frmExplorer &w, const QString &weighting)
+    {
+        clickTab(w, eTabNoiseRating);
+        script.inputs = {weighting};
+        bool chosen = false;
+        QTimer::singleShot(0, [&chosen] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *a : menu->actions())
+                if (a->isVisible() && a->isEnabled()
+                    && a->text().remove(QLatin1Char('&')) == QLatin1String("Convert Frequency Weighting")) {
+                    chosen = true;
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                    return;
+                }
+            menu->close();
+        });
+        QCustomPlot *plot = w.chaTab(eTabNoiseRating)->plot();
+        QTest::mouseClick(plot, Qt::RightButton, {}, plot->rect().center());
+        ASSERT_TRUE(chosen) << "the popup offers the conversion";
+        ASSERT_TRUE(waitLoaded(main));
+        ASSERT_EQ(w.mObjLog()->FreqWeightA(), weighting);
+    }
 
     // The items of a menu of the menu bar as a user reads them.
     static QStringList menuItems(const QMenu *menu)

@@ -19,10 +19,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSaveFile>
-#include <QTimer>
 #include <QTreeWidget>
 #include <pugixml.hpp>
-#include <qcustomplot.h>
 
 using namespace journey;
 
@@ -100,32 +98,6 @@ protected:
         db.write(foamPlugLine().toLatin1());
         ASSERT_TRUE(db.commit());
         ResetBranding();
-    }
-
-    // Popup > Convert Frequency Weighting on the Noise Rating tab's chart, the
-    // weighting typed into the box it asks with.
-    void convert(mdiMain &main, frmExplorer &w, const QString &weighting)
-    {
-        clickTab(w, eTabNoiseRating);
-        script.inputs = {weighting};
-        bool chosen = false;
-        QTimer::singleShot(0, [&chosen] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            for (QAction *a : menu->actions())
-                if (a->isVisible() && a->isEnabled() && a->text().remove(QLatin1Char('&')) == QLatin1String("Convert Frequency Weighting")) {
-                    chosen = true;
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-                    return;
-                }
-            menu->close();
-        });
-        QCustomPlot *plot = w.chaTab(eTabNoiseRating)->plot();
-        QTest::mouseClick(plot, Qt::RightButton, {}, plot->rect().center());
-        ASSERT_TRUE(chosen) << "the popup offers the conversion";
-        ASSERT_TRUE(waitLoaded(main));
-        ASSERT_EQ(w.mObjLog()->FreqWeightA(), weighting);
     }
 
     // The protector list of the comparison tab's dialog: the foam plug's LAeq and
@@ -277,7 +249,7 @@ TEST_F(ConvertedLogJourney, ThePeakKeepsItsWeightingAndTheProtectorListItsALevel
     EXPECT_EQ(lnLabel(w), QStringLiteral("(L10) 83.0"));
     EXPECT_EQ(protectorLine(w), (QStringList{"LAeq 81.0 dB", "APL 53.5 dB"}));
 
-    convert(main, w, QStringLiteral("Z"));
+    convertWeighting(main, w, QStringLiteral("Z"));
     clickTab(w, eTabCumulativeData);
     EXPECT_EQ(w.lblLeq(0)->text(), QStringLiteral("84.5"));
     EXPECT_EQ(w.lblPeak(0)->text(), QStringLiteral("100.4"));
@@ -305,9 +277,9 @@ TEST_F(ConvertedLogJourney, ThePeakKeepsItsWeightingAndTheProtectorListItsALevel
     EXPECT_EQ(protectorLine(w), (QStringList{"LAeq 81.0 dB", "APL 53.5 dB"}));
 
     // To C, then back to A, the weighting it was measured in: the L10 shows again.
-    convert(main, w, QStringLiteral("C"));
+    convertWeighting(main, w, QStringLiteral("C"));
     EXPECT_EQ(peakNames(main, w), apeak);
-    convert(main, w, QStringLiteral("A"));
+    convertWeighting(main, w, QStringLiteral("A"));
     EXPECT_EQ(peakNames(main, w), apeak);
     EXPECT_EQ(lnLabel(w), QStringLiteral("(L10) 83.0"));
     clickTab(w, eTabCumulativeData);
@@ -338,7 +310,7 @@ TEST_F(ConvertedLogJourney, TheMeasuredValuesComeBackWithTheWeightingTheyWereMea
     const QString amax = w.lblLmax(0)->text();
     ASSERT_FALSE(amax.isEmpty());
 
-    convert(main, w, QStringLiteral("Z"));
+    convertWeighting(main, w, QStringLiteral("Z"));
     EXPECT_EQ(exposureShown(w), exposure) << "a dose and a daily exposure are A-weighted";
     EXPECT_NE(w.lblLmax(0)->text(), amax) << "the bands' sum in Z shows";
 
@@ -355,14 +327,14 @@ TEST_F(ConvertedLogJourney, TheMeasuredValuesComeBackWithTheWeightingTheyWereMea
         openLog(w, pumpRoom);
         ASSERT_EQ(w.mObjLog()->FreqWeightA(), saved);
         EXPECT_EQ(exposureShown(w), exposure);
-        convert(main, w, QString::fromLatin1(to));
+        convertWeighting(main, w, QString::fromLatin1(to));
         EXPECT_EQ(exposureShown(w), exposure);
         saved = QString::fromLatin1(to);
     }
     Options().RecalcOnOpen = true;
 
     // Back in A: all it showed before, and its file holds the values measured.
-    convert(main, w, QStringLiteral("A"));
+    convertWeighting(main, w, QStringLiteral("A"));
     EXPECT_EQ(everythingShown(w), before);
     main.mnuFile(6)->trigger();
     EXPECT_EQ(overallValuesInFile(path, QStringLiteral("Pump room")), measured);

@@ -8,6 +8,7 @@
 #include "basHPD.h"
 #include "frmHPD.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QTreeWidget>
 
 #include <array>
+#include <cmath>
 #include <optional>
 
 using namespace journey;
@@ -108,6 +110,88 @@ protected:
         return log;
     }
 
+    // An hour's shift measured in octave bands on two channels: channel A in
+    // `weighting` ("A" or "C") around 92 dB, channel B broadband in the other,
+    // 3 dB above channel A in C, 3 dB below it in A, interval by interval.
+    static std::shared_ptr<clsLog> bandedPairLog(const QString &name, const QString &weighting)
+    {
+        auto log = surveyLog(clsLog::modeFullOctave(), name, 60, 92.0);
+        const bool inA = weighting == QLatin1String("A");
+        log->setFreqWeightA(weighting);
+        log->IsChannelBOn = true;
+        log->setFreqWeightB(inA ? QStringLiteral("C") : QStringLiteral("A"));
+        log->setTimeWeightB(QStringLiteral("Fast"));
+        const double shift = inA ? 3.0 : -3.0;
+        double energy = 0;
+        for (int i = 1; i <= log->LogIntervals.Count(); ++i) {
+            LogInterval &r = log->LogIntervals.Record(i);
+            r.LeqB = r.LeqBv = r.mObjLeqA[0] + shift;
+            r.LminB = r.LminBv = r.mObjLminA[0] + shift;
+            r.LmaxB = r.LmaxBv = r.mObjLmaxA[0] + shift;
+            energy += std::pow(10.0, r.LeqB / 10.0);
+        }
+        log->LeqCumB.setValue(float(std::round(100.0 * std::log10(energy / log->LogIntervals.Count())) / 10.0));
+        return log;
+    }
+
+    // What the user is shown of a protector compared with the opened log: its
+    // line in the dialog's list (LAeq and the protected level), or that the
+    // list does not offer it; once it is chosen, the tab's results frame, the
+    // chart's method line and footnote, and the numbers Edit > Copy Values puts
+    // on the clipboard.
+    QStringList comparisonShown(mdiMain &main, frmExplorer &w, const QString &name)
+    {
+        QStringList shown;
+        bool offered = false;
+        dlgtest::whenShown<frmHPD>([&](frmHPD &d) {
+            auto *correction = dlgtest::control<QComboBox>(d, QStringLiteral("cboCorrectionFactor"));
+            correction->setCurrentIndex(correction->findText(QStringLiteral("None")));
+            auto *list = dlgtest::control<QTreeWidget>(d, QStringLiteral("lvwHPD"));
+            const auto found = list->findItems(name, Qt::MatchExactly, 0);
+            if (found.isEmpty()) {
+                shown << QStringLiteral("not offered");
+                dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdCancel")));
+                return;
+            }
+            offered = true;
+            for (int column : {5, 6})
+                shown << list->headerItem()->text(column) + QLatin1Char(' ') + found[0]->text(column);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
+        });
+        // The tab asks for a protector the first time; then its button does.
+        if (!w.mObjHP) {
+            clickTab(w, eTabCompareHPD);
+        } else {
+            if (w.tabLog->Tab() != eTabCompareHPD)
+                clickTab(w, eTabCompareHPD);
+            QTest::mouseClick(w.cmdHPD, Qt::LeftButton);
+        }
+        if (!offered)
+            return shown;
+        EXPECT_EQ(w.tabLog->Tab(), eTabCompareHPD);
+        const auto [captions, values] = shownPairs(w);
+        for (qsizetype i = 0; i < captions.size(); ++i)
+            shown << captions[i] + QLatin1Char(' ') + values[i];
+        const ChartControl &chart = *w.chaTab(eTabCompareHPD);
+        shown << chart.Axis(0).Title << chart.FootnoteText();
+        // The copied numbers print as many digits as a float holds: to the
+        // hundredth, bands moved into another weighting and back read as before.
+        QGuiApplication::clipboard()->clear();
+        main.mnuEdit(2)->trigger();
+        const QString copied = QGuiApplication::clipboard()->text();
+        static const QRegularExpression number(QStringLiteral("\\d+\\.\\d+"));
+        QString rounded;
+        qsizetype from = 0;
+        for (const QRegularExpressionMatch &m : number.globalMatch(copied)) {
+            rounded += copied.mid(from, m.capturedStart() - from)
+                + QString::number(m.captured().toDouble(), 'f', 2);
+            from = m.capturedEnd();
+        }
+        shown << rounded + copied.mid(from);
+        return shown;
+    }
+
     // Chooses a protector by name in the protector dialog, with no correction.
     static void choose(const QString &name, const std::function<void()> &opens)
     {
@@ -198,3 +282,92 @@ INSTANTIATE_TEST_SUITE_P(
                {"NRR", "Press shop", "Flanged plug N29", {"FrqW", "NRR", "Dose", "TWA8"}, {"C", "29.0", "303.1", "98.0"},
                 "Using NRR Method  Dose(MT)=303.1   :   PAR=83.5 dB"}}}),
     [](const ::testing::TestParamInfo<Rules> &info) { return std::string(info.param.name); });
+
+// The protector is compared with the levels as measured, whatever weighting the
+// bands are shown in: a log's bands converted with Convert Frequency Weighting
+// give each method the choice and the figures of the log never converted. A
+// log measured in C whose bands are shown in A has its dose and TWA reckoned
+// from the A-weighted level of its bands, as the exposure values are; the NRR
+// method, which works from that TWA, then takes it as an A-weighted one (the
+// NRR less 7 dB), while HML and SNR keep the levels measured.
+using ConvertedLogProtectorJourney = ProtectorJourney;
+
+TEST_P(ConvertedLogProtectorJourney, EachMethodComparesTheLevelsAsMeasured)
+{
+    const qint16 rules = GetParam().mode;
+    const bool us = rules != clsOptions::eHPDModeEUHSE;
+    const QString path = writeDataFile(
+        home.filePath(QStringLiteral("Documents/converted.xml")),
+        {surveyDataSet(QStringLiteral("Plant"), QStringLiteral("TK216L"),
+                       {bandedPairLog(QStringLiteral("Press shop A"), QStringLiteral("A")),
+                        bandedPairLog(QStringLiteral("Press shop C"), QStringLiteral("C"))})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    const auto file = gColFiles.item(1);
+
+    struct Protector {
+        QString name;
+        QString method;   // as the never-converted log's comparison names it
+    };
+    const std::vector<Protector> protectors =
+        us ? std::vector<Protector>{{QStringLiteral("Foam plug 33"), QStringLiteral("Octave")},
+                                    {QStringLiteral("Flanged plug N29"), QStringLiteral("NRR")}}
+           : std::vector<Protector>{{QStringLiteral("Foam plug 33"), QStringLiteral("Octave")},
+                                    {QStringLiteral("Muff H30"), QStringLiteral("HML")},
+                                    {QStringLiteral("Band plug S29"), QStringLiteral("SNR")}};
+    struct Log {
+        int position;
+        QString measured;
+        QStringList shown;   // the weightings the bands are converted to in turn
+    };
+    const Log logs[] = {{1, QStringLiteral("A"), {QStringLiteral("C"), QStringLiteral("Z"), QStringLiteral("A")}},
+                        {2, QStringLiteral("C"), {QStringLiteral("Z"), QStringLiteral("A"), QStringLiteral("C")}}};
+    for (const Log &log : logs) {
+        SCOPED_TRACE("measured in " + log.measured.toStdString());
+        // Away from the comparison tab first: a log opened on it asks for its
+        // protector at once.
+        if (w.tabLog->Tab() == eTabCompareHPD)
+            clickTab(w, eTabCumulativeData);
+        openLog(w, logKey(*file, log.position));
+        std::map<QString, QStringList> measured;
+        for (const Protector &p : protectors) {
+            measured[p.name] = comparisonShown(main, w, p.name);
+            ASSERT_GE(measured[p.name].size(), 4) << p.name.toStdString() << " is offered";
+            const QString method = p.method == QLatin1String("Octave")
+                ? QStringLiteral("Octave band centre frequency")
+                : QStringLiteral("Using ") + p.method + QStringLiteral(" Method");
+            EXPECT_TRUE(measured[p.name].join(QLatin1Char('\n')).contains(method)) << p.name.toStdString();
+        }
+        for (const QString &shown : log.shown) {
+            SCOPED_TRACE("shown in " + shown.toStdString());
+            convertWeighting(main, w, shown);
+            for (const Protector &p : protectors) {
+                SCOPED_TRACE(p.name.toStdString());
+                const QStringList now = comparisonShown(main, w, p.name);
+                if (p.method == QLatin1String("NRR") && log.measured != QLatin1String("A")
+                    && shown == QLatin1String("A")) {
+                    // The dose and TWA of the A-weighted level of the bands: the
+                    // rating comes off that TWA less 7 dB, halved for a plug.
+                    ASSERT_GE(now.size(), 6);
+                    EXPECT_EQ(now[2], QStringLiteral("FrqW A"));
+                    const float twa8 = now[5].simplified().section(QLatin1Char(' '), 1, 1).toFloat();
+                    const float par = now[1].simplified().section(QLatin1Char(' '), 1, 1).toFloat();
+                    EXPECT_NEAR(par, twa8 - (29.0f - 7.0f) * 0.5f, 0.051f) << now.join(QLatin1String(" | ")).toStdString();
+                    continue;
+                }
+                EXPECT_EQ(now, measured[p.name]);
+            }
+        }
+    }
+    // Each log's octave comparison of bands not A-weighted tells the user once
+    // that they are converted for it; nothing else asks.
+    for (const QString &prompt : prompts())
+        EXPECT_EQ(prompt, QStringLiteral("This log is not A weighted.  It will be converted for this analysis."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ConvertedLogProtectorJourney,
+                         ::testing::Values(Rules{"HSE", clsOptions::eHPDModeEUHSE, {}},
+                                           Rules{"OSHA", clsOptions::eHPDModeUSOSHA, {}},
+                                           Rules{"NIOSH", clsOptions::eHPDModeUSNIOSH, {}}),
+                         [](const ::testing::TestParamInfo<Rules> &info) { return std::string(info.param.name); });
