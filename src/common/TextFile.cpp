@@ -66,7 +66,13 @@ TextRead ReadTextFile(QFile &file, const TextForm &form, QByteArray &bytes, qint
         if (got < expected) {
             if (got == bytes.size()) {
                 const qint64 room = std::min(expected, std::max(kFirstRoom, 2 * got));
-                bytes.resize(qsizetype(room));
+                // Exactly the room asked for: resize alone would round it up.
+                if (bytes.isEmpty()) {
+                    bytes = QByteArray(qsizetype(room), Qt::Uninitialized);
+                } else {
+                    bytes.reserve(qsizetype(room));
+                    bytes.resize(qsizetype(room));
+                }
                 if (room - got >= qint64(kLargeBlockBytes))
                     AdviseHugePages(bytes.data() + got, std::size_t(room - got));
             }

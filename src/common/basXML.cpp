@@ -583,7 +583,7 @@ bool XmlDocument::readFile(const QString &path)
         fail(pugi::status_io_error, QStringLiteral("Cannot read %1: %2").arg(path, why));
         return false;
     }
-    // Read whole, into room of the file's size, and checked for a NUL character
+    // Read whole, into room that grows to the file's size, and checked for a NUL character
     // as it comes: no XML text holds one, and a file that turns to zeros (cut
     // short by a crash and padded by the file system) is refused where they
     // begin, before the rest is read. A stretch at a time, so that a load asked
