@@ -291,6 +291,7 @@ protected:
         std::weak_ptr<clsLog> log;
         QString rule;
         ShownNumbers shown;
+        bool fullyCalculated = false;
     };
     std::vector<BeforeConversion> beforeConversion;
 
@@ -1459,7 +1460,7 @@ QString RandomJourney::checkMeasuredValuesBack(const OpenedLog &before)
     if (!log)
         return QString();
     if (!before.converted && log->IsFreqWeightAConverted() && !before.shown.empty()) {
-        beforeConversion.push_back({log, valueRuleOf(*log), before.shown});
+        beforeConversion.push_back({log, valueRuleOf(*log), before.shown, log->FullyCalculated});
         return QString();
     }
     if (!before.converted || log->IsFreqWeightAConverted())
@@ -1483,8 +1484,17 @@ QString RandomJourney::checkMeasuredValuesBack(const OpenedLog &before)
             .arg(log->Name)
             .arg(now.size())
             .arg(remembered.shown.size());
+    // A full recalculation made meanwhile (Force Recalc, ranges left out and
+    // cleared) of a log the file held as measured works out again what it
+    // derives from the levels (the peak as the highest of the intervals', the
+    // doses, the exposures), as it would in the weighting measured: then only
+    // the levels measured are the same as before.
+    const bool recalculated = !remembered.fullyCalculated && log->FullyCalculated;
+    static const QRegularExpression measuredLevel(QStringLiteral("^(interval \\d+ )?(Leq|Lmin|Lmax|Ln \\d+)$"));
     for (std::size_t i = 0; i < now.size(); ++i) {
         const auto &[what, value] = now[i];
+        if (recalculated && !measuredLevel.match(what).hasMatch())
+            continue;
         const double was = remembered.shown[i].second;
         if (QString::number(value, 'f', 1) != QString::number(was, 'f', 1)
             && std::fabs(value - was) > 1e-4 * std::max(1.0, std::fabs(was)))
