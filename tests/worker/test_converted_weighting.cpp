@@ -7,15 +7,9 @@
 // overall values and every interval's are the ones measured, exactly as those
 // of a twin never converted that went the same way.
 
-#include "WorkerTesting.h"
-
-#include "FakeShell.h"
-#include "basCaptions.h"
-#include "basSoftwareByFirm.h"
-#include "clsLog.h"
+#include "LogRecalcTesting.h"
 
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -104,28 +98,9 @@ QStringList overallValuesIn(const QString &logElement)
     return values;
 }
 
-class ConvertedWeighting : public ::testing::Test {
+class ConvertedWeighting : public LogRecalcTest {
 protected:
-    void SetUp() override
-    {
-        InitFirm(QStringLiteral("Halwick"), QStringLiteral("CorvexPro"));
-        LoadCaptionGlobals();
-        InstallIntervalWorker();
-    }
-    void TearDown() override
-    {
-        drainWorker();
-        SetIntervalWorkerFactory(nullptr);
-        ResetBranding();
-    }
 
-    static void recalculate(clsLog &log, qint32 mode)
-    {
-        QSignalSpy changed(&log, &clsLog::LogValuesChanged);
-        log.RecalcValues(mode);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() >= 1 && !log.IntervalsRecalculating; }, kTimeoutMs));
-        drainWorker();
-    }
     // Edit > Convert Frequency Weighting, as the main window does it.
     static void convert(clsLog &log, const char *weighting)
     {

@@ -3,15 +3,11 @@
 // doses of the intervals that count, for both channels, a range left out, a
 // zoomed copy, a new exposure time and a log read back from its file.
 
-#include "WorkerTesting.h"
+#include "LogRecalcTesting.h"
 
-#include "FakeShell.h"
-#include "basCaptions.h"
 #include "basProtectedLevel.h"
-#include "basSoftwareByFirm.h"
 #include "clsHP.h"
 #include "clsOptions.h"
-#include "clsLog.h"
 
 #include <QSignalSpy>
 #include <cmath>
@@ -55,27 +51,8 @@ struct Figures {
     float doseMT, doseET, twa, doseHour, twa8;
 };
 
-class DoseByExchange : public ::testing::Test {
+class DoseByExchange : public LogRecalcTest {
 protected:
-    void SetUp() override
-    {
-        InitFirm(QStringLiteral("Halwick"), QStringLiteral("CorvexPro"));
-        LoadCaptionGlobals();
-        InstallIntervalWorker();
-    }
-    void TearDown() override
-    {
-        drainWorker();
-        SetIntervalWorkerFactory(nullptr);
-        ResetBranding();
-    }
-    static void recalculate(clsLog &log, qint32 mode)
-    {
-        QSignalSpy changed(&log, &clsLog::LogValuesChanged);
-        log.RecalcValues(mode);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() >= 1 && !log.IntervalsRecalculating; }, kTimeoutMs));
-        drainWorker();
-    }
     // TWA is worked out by a recalculation (a file does not carry it); the
     // 8-hour TWA on every reading. A Z-weighted channel A has neither.
     enum Twa { TwaApplies, NoTwa, TwaNotWorkedOut };
