@@ -288,11 +288,10 @@ void BM_ReadWholeText(benchmark::State &state)
     readWholeSeconds() = watch.seconds() / double(state.iterations());
 }
 
-// Opening that file until it is refused ("xReadWhole": over reading it whole
-// once). The refusal's message goes to the log, here switched off.
-void BM_RefuseLargeText(benchmark::State &state)
+// The seconds File > Open takes to refuse the file at `path`, per iteration.
+// The refusal's message goes to the log, here switched off.
+double secondsToRefuse(benchmark::State &state, const QString &path)
 {
-    const QString path = largeTextFile();
     QLoggingCategory::setFilterRules(QStringLiteral("corvex.shell.warning=false"));
     Stopwatch watch;
     for (auto _ : state) {
@@ -304,7 +303,14 @@ void BM_RefuseLargeText(benchmark::State &state)
         if (opened)
             state.SkipWithError("the file opened");
     }
-    const double seconds = watch.seconds() / double(state.iterations());
+    return watch.seconds() / double(state.iterations());
+}
+
+// Opening that file until it is refused ("xReadWhole": over reading it whole
+// once).
+void BM_RefuseLargeText(benchmark::State &state)
+{
+    const double seconds = secondsToRefuse(state, largeTextFile());
     if (readWholeSeconds() > 0)
         state.counters["xReadWhole"] = seconds / readWholeSeconds();
 }
@@ -379,19 +385,8 @@ void BM_RefuseZeroPadded(benchmark::State &state)
         state.SkipWithError("cannot write the zero-padded file");
         return;
     }
-    QLoggingCategory::setFilterRules(QStringLiteral("corvex.shell.warning=false"));
     Options().RecalcOnOpen = false;
-    Stopwatch watch;
-    for (auto _ : state) {
-        clsFile file;
-        file.FileName = path;
-        watch.start();
-        const bool opened = file.FileOpen();
-        watch.stop();
-        if (opened)
-            state.SkipWithError("the file opened");
-    }
-    const double seconds = watch.seconds() / double(state.iterations());
+    const double seconds = secondsToRefuse(state, path);
     if (openSameStartSeconds() > 0)
         state.counters["xOpenValid"] = seconds / openSameStartSeconds();
     state.counters["fileMB"] = double(kPaddedBytes) / 1e6;
