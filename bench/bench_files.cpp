@@ -95,11 +95,11 @@ std::unique_ptr<clsFile> openUntilLoaded(const QString &path)
     return file;
 }
 
-void BM_OpenUntilLoaded(benchmark::State &state, const BenchShape &shape)
+// Opens the file at `path` until every interval is loaded, timed into `watch`,
+// once per iteration; closing is not part of the open.
+void timeOpensUntilLoaded(benchmark::State &state, const QString &path, Stopwatch &watch)
 {
-    const QString path = MakeBenchFile(shape);
     Options().RecalcOnOpen = false;
-    Stopwatch watch;
     for (auto _ : state) {
         watch.start();
         std::unique_ptr<clsFile> file = openUntilLoaded(path);
@@ -107,9 +107,15 @@ void BM_OpenUntilLoaded(benchmark::State &state, const BenchShape &shape)
         if (!file)
             state.SkipWithError("open failed");
         state.PauseTiming();
-        file.reset();   // closing is not part of the open
+        file.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_OpenUntilLoaded(benchmark::State &state, const BenchShape &shape)
+{
+    Stopwatch watch;
+    timeOpensUntilLoaded(state, MakeBenchFile(shape), watch);
     ReportAgainstParse(state, shape, watch);
 }
 
@@ -359,18 +365,8 @@ double &openSameStartSeconds()
 void BM_OpenValidSameStart(benchmark::State &state)
 {
     const QString path = MakeBenchFile(kBroadband);
-    Options().RecalcOnOpen = false;
     Stopwatch watch;
-    for (auto _ : state) {
-        watch.start();
-        std::unique_ptr<clsFile> file = openUntilLoaded(path);
-        watch.stop();
-        if (!file)
-            state.SkipWithError("open failed");
-        state.PauseTiming();
-        file.reset();
-        state.ResumeTiming();
-    }
+    timeOpensUntilLoaded(state, path, watch);
     openSameStartSeconds() = watch.seconds() / double(state.iterations());
     state.counters["fileMB"] = double(QFile(path).size()) / 1e6;
 }
