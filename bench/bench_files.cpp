@@ -158,18 +158,18 @@ void BM_Save(benchmark::State &state, const BenchShape &shape)
 }
 
 // The memory of one parse or one open, measured in a fresh process.
-void BM_Memory(benchmark::State &state, const BenchShape &shape, const char *what)
+// The peak and held bytes of `what` ("parse", "open", "refuse") done to the
+// file at `path` in a child process of its own, reported as "peakMB" and
+// "heldMB"; false (the state skipped) when the child failed.
+bool measureInChild(benchmark::State &state, const QString &path, const QString &what, double &peak, double &held)
 {
-    const QString path = MakeBenchFile(shape);
-    double peak = 0, held = 0;
     for (auto _ : state) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--memory-child"), QLatin1String(what), path});
-        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory-child"), what, path});
+        if (path.isEmpty() || !child.waitForFinished(-1) || child.exitCode() != 0) {
             state.SkipWithError("the measuring process failed");
-            return;
+            return false;
         }
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
         peak = figures.value(0).toDouble();
@@ -177,6 +177,14 @@ void BM_Memory(benchmark::State &state, const BenchShape &shape, const char *wha
     }
     state.counters["peakMB"] = peak / 1e6;
     state.counters["heldMB"] = held / 1e6;
+    return true;
+}
+
+void BM_Memory(benchmark::State &state, const BenchShape &shape, const char *what)
+{
+    double peak = 0, held = 0;
+    if (!measureInChild(state, MakeBenchFile(shape), QLatin1String(what), peak, held))
+        return;
     const QString key = QLatin1String(shape.name);
     if (std::strcmp(what, "parse") == 0) {
         pugixmlPeak()[key] = peak;
@@ -392,22 +400,8 @@ void BM_RefuseZeroPadded(benchmark::State &state)
 // BM_Memory does ("peakMB" over the process before it).
 void BM_MemoryRefuseZeroPadded(benchmark::State &state)
 {
-    const QString path = zeroPaddedFile();
     double peak = 0, held = 0;
-    for (auto _ : state) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory-child"), QStringLiteral("refuse"), path});
-        if (path.isEmpty() || !child.waitForFinished(-1) || child.exitCode() != 0) {
-            state.SkipWithError("the measuring process failed");
-            return;
-        }
-        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        peak = figures.value(0).toDouble();
-        held = figures.value(1).toDouble();
-    }
-    state.counters["peakMB"] = peak / 1e6;
-    state.counters["heldMB"] = held / 1e6;
+    measureInChild(state, zeroPaddedFile(), QStringLiteral("refuse"), peak, held);
 }
 
 } // namespace
