@@ -2,17 +2,27 @@
 
 #include "clsLog.h"
 
+void GiveLogExposureTime(const ExplorerWindowLink &window, clsLog &log, float hours)
+{
+    log.objLogOptions.ExposureTime = hours;
+    clsLog *shown = window.mObjDisplayLog;
+    if (window.SetLogExposureTime) {
+        window.SetLogExposureTime(hours);
+    } else if (shown && shown != &log) {
+        shown->objLogOptions.ExposureTime = hours;
+        shown->RecalcValues(0);
+    }
+    // Every value reckoned over the exposure time (LEP,d, dose, TWA, Pa²h) of
+    // the log itself, once: the window recalculates it when it shows it.
+    if (!window.SetLogExposureTime || shown != &log)
+        log.RecalcValues(0);
+}
+
 bool ApplyTaveraExposureTime(const ExplorerWindowLink &window, float hours, clsLog *fallback)
 {
     clsLog *log = window.mObjLog ? window.mObjLog : fallback;
     if (hours == 0 || !log || !log->IsTaveraMeter())
         return false;
-    log->objLogOptions.ExposureTime = hours;
-    if (window.SetLogExposureTime)
-        window.SetLogExposureTime(hours);
-    // Every value reckoned over the exposure time (LEP,d, dose, TWA, Pa²h) of
-    // the log itself, whichever log the window shows (a zoomed copy takes the
-    // time from the window) and whatever its last recalculation kept.
-    log->RecalcValues(0);
+    GiveLogExposureTime(window, *log, hours);
     return true;
 }

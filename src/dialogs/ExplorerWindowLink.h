@@ -21,7 +21,9 @@ struct ExplorerWindowLink {
     clsLog *mObjLog = nullptr;           // its opened log, or none
     clsLog *mObjDisplayLog = nullptr;    // the log its tabs show: a zoomed copy of mObjLog while zoomed
 
-    // Gives the window's exposure-calculator row the new exposure time (hours).
+    // Gives the log the window shows the new exposure time (hours) and
+    // recalculates it; the window's exposure-calculator rows made from the log
+    // follow.
     std::function<void(float)> SetLogExposureTime;
     // Whether the window shows the protector comparison, and redrawing it.
     std::function<bool()> IsTabHPD;
@@ -34,8 +36,12 @@ struct ExplorerWindowLink {
     std::function<void()> RebuildTree;
 };
 
+// Gives `log` (the window's opened log) a new exposure time: its option, every
+// value reckoned over it, of the log and of the copy the window shows, and the
+// window's exposure-calculator rows made from the log.
+void GiveLogExposureTime(const ExplorerWindowLink &window, clsLog &log, float hours);
+
 // Gives a Tavera log (the window's opened log, else `fallback`) a new exposure
-// time at once: its options, the window's exposure-calculator row and its
-// cumulative values. Other logs keep theirs; the caller stores the option only.
-// True when a log was changed.
+// time at once, as GiveLogExposureTime does. Other logs keep theirs; the caller
+// stores the option only. True when a log was changed.
 bool ApplyTaveraExposureTime(const ExplorerWindowLink &window, float hours, clsLog *fallback = nullptr);

@@ -282,17 +282,15 @@ void frmOptions::DisplayOptionsFromLogTab(const ExplorerWindowLink &window, int 
     if (!after.DisplayDifferences(before))
         return;
     const bool newExposure = before.objLogOptions().ExposureTime != opened.objLogOptions.ExposureTime;
-    // The log itself was recalculated already when it took a Tavera exposure time.
-    if (newExposure && !outcome.taveraApplied)
-        opened.RecalcValues(0);
     // The zoomed copy shown carries options of its own: it follows the log, or
-    // it would show the old choices, and the dose and LEP,d of the old time.
+    // it would show the old choices.
     clsLog *shown = window.mObjDisplayLog;
-    if (shown && shown != &opened) {
+    if (shown && shown != &opened)
         TakeDisplayChoices(shown->objLogOptions, opened.objLogOptions);
-        if (newExposure)
-            shown->RecalcValues(0);
-    }
+    // A new exposure time reaches every value over it, the zoomed copy's too,
+    // and the log's own calculator rows (a Tavera log's has already).
+    if (newExposure && !outcome.taveraApplied)
+        GiveLogExposureTime(window, opened, opened.objLogOptions.ExposureTime);
     RefreshWindow(window, true);
 }
 

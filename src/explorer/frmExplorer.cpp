@@ -293,9 +293,9 @@ void frmExplorer::InsertRows()
     callView(mViews.InsertRows);
 }
 
-void frmExplorer::SetLogExposureTime(float sngExposureTime)
+void frmExplorer::SetLogExposureTime(float sngExposureTime, bool selectedRowOnShow)
 {
-    callView(mViews.SetLogExposureTime, sngExposureTime);
+    callView(mViews.SetLogExposureTime, sngExposureTime, selectedRowOnShow);
 }
 
 void frmExplorer::UpdateDoseTotals()

@@ -171,7 +171,10 @@ public:
     void ShowHPDComparison();
     void DeleteRows();
     void InsertRows();
-    void SetLogExposureTime(float sngExposureTime);
+    // A new exposure time for the log shown and the calculator's rows: the
+    // selected one when the calculator shows and `selectedRowOnShow` (the
+    // command), else the log's own.
+    void SetLogExposureTime(float sngExposureTime, bool selectedRowOnShow = true);
 
     // The views plugged into this window.
     const ExplorerViews &views() const { return mViews; }

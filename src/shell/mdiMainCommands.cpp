@@ -78,9 +78,11 @@ ExplorerWindowLink linkOf(frmExplorer *explorer)
         return ExplorerWindowLink();
     ExplorerWindowLink link(explorer->mObjOptions.get(), explorer->mObjLog().get(), explorer->mObjDisplayLog().get());
     const QPointer<frmExplorer> w(explorer);
+    // A time given through a dialog is the log's: its own calculator rows follow,
+    // whatever row is selected.
     link.SetLogExposureTime = [w](float hours) {
         if (w)
-            w->SetLogExposureTime(hours);
+            w->SetLogExposureTime(hours, false);
     };
     link.IsTabHPD = [w] { return w && w->IsTabHPD(); };
     link.ShowHPDComparison = [w] {
@@ -363,10 +365,11 @@ void mdiMain::ChangeExposureTime()
     if (hours == 0)
         return;   // cancelled
     log->objLogOptions.ExposureTime = hours;
+    // The command's own rule for the calculator's rows: with the calculator on
+    // show, the selected row takes the time.
     explorer->SetLogExposureTime(hours);
-    // The window gives the log it shows the new time and recalculates it; while
-    // a zoomed copy is shown the opened log is recalculated here, or it would
-    // show the new time beside the dose and LEP,d of the old one.
+    // While a zoomed copy is shown the opened log is recalculated here, or it
+    // would show the new time beside the dose and LEP,d of the old one.
     if (explorer->mObjDisplayLog() != log)
         log->RecalcValues(0);
 }

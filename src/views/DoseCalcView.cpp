@@ -628,17 +628,18 @@ void DoseCalcView::InsertRows()
     UpdateDoseTotals();
 }
 
-void DoseCalcView::SetLogExposureTime(float sngExposureTime)
+void DoseCalcView::SetLogExposureTime(float sngExposureTime, bool selectedRowOnShow)
 {
     const std::shared_ptr<clsLog> display = mHost.mObjDisplayLog();
     if (!display)
         return;
     FlexGrid *grid = mHost.grdDose;
-    // With the calculator on show the selected row takes the new time; from any
-    // other tab the log's own rows do, and rows typed by hand stay as they are.
-    // The selected row is read first: the recalculation below redraws the
-    // calculator when its tab shows.
-    const bool onShow = mHost.tabLog->Tab() == eTabExpCalc && GridShowsOpenedLog();
+    // Given as the command with the calculator on show, the selected row takes
+    // the new time; otherwise (from any other tab, or as the log's option) the
+    // log's own rows do, and rows typed by hand stay as they are. The selected
+    // row is read first: the recalculation below redraws the calculator when its
+    // tab shows.
+    const bool onShow = selectedRowOnShow && mHost.tabLog->Tab() == eTabExpCalc && GridShowsOpenedLog();
     const int row = onShow ? grid->RowSel() : -1;
     std::vector<std::shared_ptr<clsDoseLogSample>> moved;
     if (onShow) {

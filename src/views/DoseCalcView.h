@@ -70,7 +70,10 @@ public:
     // The row commands of the tab's popup menu and the exposure time.
     void DeleteRows();
     void InsertRows();
-    void SetLogExposureTime(float sngExposureTime);
+    // A new exposure time for the log shown (recalculated) and the rows it moves:
+    // with the calculator on show and `selectedRowOnShow`, the selected row;
+    // otherwise the log's own rows.
+    void SetLogExposureTime(float sngExposureTime, bool selectedRowOnShow);
 
     // The tab's buttons (0 Reset, 1 File) and the "Save to file?" box.
     void cmdReset_Click(int Index);

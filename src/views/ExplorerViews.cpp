@@ -20,7 +20,9 @@ ExplorerViews CreateExplorerViews(ExplorerViewHost &host)
     views.tabs[eTabExpCalc] = std::move(doseCalc);
     views.DeleteRows = [calc] { calc->DeleteRows(); };
     views.InsertRows = [calc] { calc->InsertRows(); };
-    views.SetLogExposureTime = [calc](float sngExposureTime) { calc->SetLogExposureTime(sngExposureTime); };
+    views.SetLogExposureTime = [calc](float sngExposureTime, bool selectedRowOnShow) {
+        calc->SetLogExposureTime(sngExposureTime, selectedRowOnShow);
+    };
     // The intervals table ends by bringing the calculator's totals up to date.
     views.UpdateDoseTotals = [calc] { calc->UpdateDoseTotals(); };
 

@@ -67,7 +67,7 @@ struct ExplorerViews {
     // Rows of the exposure calculator.
     std::function<void()> DeleteRows;
     std::function<void()> InsertRows;
-    std::function<void(float sngExposureTime)> SetLogExposureTime;
+    std::function<void(float sngExposureTime, bool selectedRowOnShow)> SetLogExposureTime;
     // Brings the exposure calculator's totals up to date (after the intervals table is filled).
     std::function<void()> UpdateDoseTotals;
     // The interval-selection wizard on the opened log; True when it changed the ranges.

@@ -505,7 +505,7 @@ TEST_F(MenuCommandsTest, CommandsOpenTheirDialogs)
     openLogs();
     frmExplorer &w = explorer(main);
     clickNode(w, QStringLiteral("L:a1"));
-    w.viewProcedures().SetLogExposureTime = [](float) {};
+    w.viewProcedures().SetLogExposureTime = [](float, bool) {};
     struct Case {
         qint32 menu;
         int item;
@@ -532,7 +532,7 @@ TEST_F(MenuCommandsTest, ChangeExposureTimeGivesTheOpenedLogItsNewTime)
     clickNode(w, QStringLiteral("L:a1"));
     const std::shared_ptr<clsLog> opened = log(QStringLiteral("L:a1"));
     QList<float> told;
-    w.viewProcedures().SetLogExposureTime = [&](float hours) { told.append(hours); };
+    w.viewProcedures().SetLogExposureTime = [&](float hours, bool) { told.append(hours); };
 
     ModalAnswer cancel;
     main.RunMenuCommand(M::View, 7);

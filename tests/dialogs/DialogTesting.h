@@ -201,7 +201,7 @@ struct TwoTaveraWindows {
     clsOptions options1, options2;
     std::unique_ptr<clsLog> log1 = makeLog(true);
     std::unique_ptr<clsLog> log2 = makeLog(true);
-    QList<float> set1, set2;   // the times each window's calculator row was given
+    QList<float> set1, set2;   // the times each window was given for the log it shows
     ExplorerWindowLink window1{&options1, log1.get(), log1.get()};
     ExplorerWindowLink window2{&options2, log2.get(), log2.get()};
     ChangeCounter changes1{*log1};
@@ -211,8 +211,17 @@ struct TwoTaveraWindows {
 
     TwoTaveraWindows()
     {
-        window1.SetLogExposureTime = [this](float h) { set1.append(h); };
-        window2.SetLogExposureTime = [this](float h) { set2.append(h); };
+        // As a window does: the log it shows takes the time and is recalculated.
+        window1.SetLogExposureTime = [this](float h) {
+            set1.append(h);
+            log1->objLogOptions.ExposureTime = h;
+            log1->RecalcValues(0);
+        };
+        window2.SetLogExposureTime = [this](float h) {
+            set2.append(h);
+            log2->objLogOptions.ExposureTime = h;
+            log2->RecalcValues(0);
+        };
     }
     TwoTaveraWindows(const TwoTaveraWindows &) = delete;
     TwoTaveraWindows &operator=(const TwoTaveraWindows &) = delete;

@@ -859,9 +859,11 @@ TEST_F(OptionsTest, LogTabDisplayOptionsRecalculateTheOpenedLogAndItsZoomedCopyO
     const QStringList taveraRefresh = QStringList{QStringLiteral("SetLogExposureTime"),
                                                   QStringLiteral("RedrawCurrentTab"), QStringLiteral("ResetTabs")}
         + refresh;
+    // The window is given the new time for the log it shows and its calculator rows.
+    const QStringList exposureRefresh = QStringList{QStringLiteral("SetLogExposureTime")} + refresh;
     const ExposureCase cases[] = {
-        {"exposure changed, zoomed copy shown", false, true, "10", 1, 1, refresh},
-        {"exposure changed, the log itself shown", false, false, "10", 1, 1, refresh},
+        {"exposure changed, zoomed copy shown", false, true, "10", 1, 1, exposureRefresh},
+        {"exposure changed, the log itself shown", false, false, "10", 1, 1, exposureRefresh},
         {"nothing changed", false, true, "", 0, 0, {}},
         {"Tavera log, zoomed copy shown", true, true, "10", 1, 1, taveraRefresh},
     };
@@ -874,7 +876,12 @@ TEST_F(OptionsTest, LogTabDisplayOptionsRecalculateTheOpenedLogAndItsZoomedCopyO
         clsLog *shown = c.zoomed ? copy.get() : opened.get();
         QStringList calls;
         ExplorerWindowLink window{&windowOptions, opened.get(), shown};
-        window.SetLogExposureTime = [&calls](float) { calls.append(QStringLiteral("SetLogExposureTime")); };
+        // As a window does: the log it shows takes the time and is recalculated.
+        window.SetLogExposureTime = [&calls, shown](float h) {
+            calls.append(QStringLiteral("SetLogExposureTime"));
+            shown->objLogOptions.ExposureTime = h;
+            shown->RecalcValues(0);
+        };
         window.ResetTabs = [&calls] { calls.append(QStringLiteral("ResetTabs")); };
         window.RebuildTree = [&calls] { calls.append(QStringLiteral("RebuildTree")); };
         window.RedrawCurrentTab = [&calls] { calls.append(QStringLiteral("RedrawCurrentTab")); };

@@ -393,7 +393,7 @@ TEST_F(TabsTest, ForwardsReachTheViewsThatAreBuiltAndOnlyThose)
     v.PrintGraph = [&] { calls << QStringLiteral("print"); };
     v.copyData = [&](bool b) { calls << QStringLiteral("copy %1").arg(b); };
     v.SetNote = [&](const QString &s) { calls << QStringLiteral("note=") + s; };
-    v.SetLogExposureTime = [&](float h) { calls << QStringLiteral("time %1").arg(h); };
+    v.SetLogExposureTime = [&](float h, bool) { calls << QStringLiteral("time %1").arg(h); };
     v.CutIntervalWizard = [&] { calls << QStringLiteral("wizard"); return true; };
     w.ToggleShowNote();
     w.ToggleShowLegend();

@@ -5,6 +5,7 @@
 
 #include "NodeDrag.h"
 #include "frmExpTime.h"
+#include "frmOptions.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -51,6 +52,20 @@ protected:
         });
         QTest::mouseClick(main.tbToolBar()->widgetForAction(main.ToolbarButton(QStringLiteral("TIME"))),
                           Qt::LeftButton);
+    }
+
+    // The tab's popup > Display Options, a new exposure time typed on its Logs
+    // page, OK.
+    static void displayOptionsExposureTime(mdiMain &main, const QString &hours)
+    {
+        dlgtest::whenShown<frmOptions>([hours](frmOptions &d) {
+            auto *tabs = dlgtest::control<QTabWidget>(d, QStringLiteral("tabSettings"));
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+            dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), hours);
+            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
+        });
+        main.EnableMenusAndButtons(MenuCode::TabPopup);
+        main.mnuTabC(22)->trigger();
     }
 
     // A number a cell shows (the C locale's point).
@@ -226,6 +241,22 @@ TEST_F(ExposureJourney, ANewExposureTimeMovesTheLogsOwnRowAndLeavesTypedRowsAlon
     EXPECT_EQ(cell(w, 2, Dose), QStringLiteral("158.7"));
     EXPECT_EQ(cell(w, 1, ExpTime), QStringLiteral("09:00:00"));
     EXPECT_EQ(cell(w, 3, ExpTime), QStringLiteral("13:00:00"));
+
+    // The log's own exposure time given through its Display Options is the
+    // log's, from whatever tab: its row follows, and the row typed and selected
+    // stays.
+    const QString fourHours = gridRows(w.grdDose).at(2);
+    for (const auto &[tab, hours, total] : {std::tuple{eTabCumulativeData, "06:00:00", "10:00:00"},
+                                            std::tuple{eTabExpCalc, "07:00:00", "11:00:00"}}) {
+        clickTab(w, tab);
+        if (tab == eTabExpCalc)
+            clickCell(w, 2, No);
+        displayOptionsExposureTime(main, QLatin1String(hours));
+        EXPECT_FLOAT_EQ(w.mObjLog()->objLogOptions.ExposureTime, QTime::fromString(QLatin1String(hours)).hour());
+        clickTab(w, eTabExpCalc);
+        EXPECT_EQ(gridRows(w.grdDose).at(2), fourHours) << "the row typed by hand changed";
+        expectLogsRow(hours, total);
+    }
 
     // Saved with its rows, closed and opened again: the log's row is still its own.
     QTest::mouseClick(w.chkSave, Qt::LeftButton);
