@@ -86,9 +86,7 @@ const Family &FamilyOf(BinaryFamily family)
 // The log model keeps these numbers in 16 bits.
 qint16 Checked16(qint32 value)
 {
-    if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
-        throw NumberFaultError(NumberFault::TooLarge);
-    return qint16(value);
+    return RoundToInt16(value);
 }
 
 void SetDateTime(const QString &text, clsDate &date, clsTime *time)

@@ -175,7 +175,7 @@ void readHeader(LineCursor &in, clsLog &log)
         seconds = qint64(n) * 3600;
     if (seconds != -1) {
         if (seconds > std::numeric_limits<qint32>::max() || seconds < std::numeric_limits<qint32>::min())
-            throw AppError(ErrOverflow);
+            throw NumberFaultError(NumberFault::TooLarge);
         log.Interval = qint32(seconds);
     }
 

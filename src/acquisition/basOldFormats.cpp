@@ -65,10 +65,7 @@ qint32 WholeNumber32(const QString &text)
 
 float LevelNumber(const QString &text)
 {
-    const double value = FileValLeading(text);
-    if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
-        throw NumberFaultError(value);
-    return float(value);
+    return SingleOf(FileValLeading(text));
 }
 
 AppError LineValueError(const AppError &error, const QString &logName, qint32 line)

@@ -336,7 +336,7 @@ qint32 HexFieldValue(const QString &text)
         else
             break;
         if (value > (std::numeric_limits<qint32>::max() - digit) / 16)
-            throw AppError(ErrOverflow);
+            throw NumberFaultError(NumberFault::TooLarge);
         value = value * 16 + digit;
     }
     return value;
@@ -348,6 +348,8 @@ float SingleOf(double value)
         throw NumberFaultError(value);
     return float(value);
 }
+
+namespace {
 
 NumberFault FaultOfNumber(double value)
 {
@@ -365,6 +367,8 @@ QString NumberFaultText(NumberFault fault)
     }
     return QStringLiteral("Number too large");
 }
+
+} // namespace
 
 AppError NumberFaultError(NumberFault fault)
 {

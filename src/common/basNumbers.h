@@ -28,9 +28,8 @@ bool IsNumeric(const QString &text);
 // number" (NaN), "Infinite number", or "Number too large" for a finite number
 // beyond the field ("1e400", or 4e38 for a level, which is a Single).
 enum class NumberFault : quint8 { NotANumber, Infinite, TooLarge };
-// The fault of a value a field cannot hold: NaN, infinite, else too large.
-NumberFault FaultOfNumber(double value);
-QString NumberFaultText(NumberFault fault);
+// Error 6 for a fault, or for a value a field cannot hold: NaN, infinite, else
+// too large.
 AppError NumberFaultError(NumberFault fault);
 AppError NumberFaultError(double value);
 

@@ -34,9 +34,7 @@ float numberField(const QStringList &f, int i, bool required = false)
     double v = 0;
     if (!ParseFileNumber(text, &v))
         throw AppError(ErrTypeMismatch);
-    if (!(std::fabs(v) <= 3.4028234663852886e38))
-        throw NumberFaultError(v);
-    return float(v);
+    return SingleOf(v);
 }
 
 std::shared_ptr<clsHP> parseLine(const QString &line, qint16 id)
