@@ -600,7 +600,14 @@ bool XmlDocument::readFile(const QString &path)
         fail(pugi::status_io_error, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
         return false;
     case TextRead::Nul: {
-        const TextPlace place = PlaceInText(bytes, nulAt, form);
+        // Text that is no UTF-8 is read as Windows-1252, where every byte is a
+        // character of its own.
+        TextForm counted = form;
+        if (form.utf8) {
+            const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+            counted.utf8 = isValidUtf8(bytes.constData() + bom, bytes.size() - bom);
+        }
+        const TextPlace place = PlaceInText(bytes, nulAt, counted);
         bytes = QByteArray();
         fail(pugi::status_bad_pcdata,
              QStringLiteral("NUL character at line %1, column %2").arg(place.line).arg(place.column));

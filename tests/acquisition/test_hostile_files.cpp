@@ -618,6 +618,10 @@ TEST_F(HostileFileTest, AFileThatTurnsToZerosIsRefusedWhereTheyBegin)
         {"an XML data file", "padded.xml", xml.left(100000), 1, 100001},
         {"an XML data file in lines", "lines.xml",
          "<?xml version=\"1.0\"?>\r\n<instruments>\r\n" + repeated("  <!-- a line -->\r\n", 400) + "  <instr", 403, 9},
+        // Read as Windows-1252, where a byte past 127 is a character of its own.
+        {"an XML data file in Windows-1252", "cp1252.xml",
+         "<?xml version=\"1.0\"?>\r\n<instruments>\r\n" + repeated("  <!-- 85\xb0\xb2 -->\r\n", 400) + "  <!-- \xb0\xb2", 403,
+         10},
         {"an XML data file in UTF-16", "wide.xml", xml16.left(2 + 2 * 50000), 1, 50001},
         {"an XML data file in UTF-32", "wider.xml", xml32.left(4 * 30000), 1, 30001},
         {"an old project file", "padded.hwp", linesAndMore(longProjectFile(), 10, 20), 11, 21},
