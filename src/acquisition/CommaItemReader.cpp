@@ -66,8 +66,9 @@ bool CommaItemReader::next(QString &item)
 
 bool CommaItemReader::restIsBlank() const
 {
+    // Older files may end with an end-of-file character.
     for (qsizetype pos = mPos; pos < mText.size(); ++pos)
-        if (!isBlank(pos) && !isLineEnd(pos))
+        if (!isBlank(pos) && !isLineEnd(pos) && mText.at(pos) != QLatin1Char('\x1a'))
             return false;
     return true;
 }

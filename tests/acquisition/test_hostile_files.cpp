@@ -534,6 +534,7 @@ TEST_F(HostileFileTest, AFileWithoutDataSetsOpensEmptyOnlyWhenItHoldsNothingElse
         {"a blank project file", "blank.hwp", "\r\n \t\r\n\x1a", true},
         {"a negative count before a table", "numbers.hw2", "-1,2,3\r\n4,5,6\r\n", false},
         {"a negative count alone", "none.hw2", "-1\r\n", true},
+        {"a negative count and the end-of-file character", "end.hw2", "-1\r\n\x1a", true},
         {"10,000 roots nested", "nested.xml",
          "<?xml version=\"1.0\"?>" + repeated("<instruments>", 10000) + repeated("</instruments>", 10000), false},
         {"a root holding another element", "settings.xml",
