@@ -18,10 +18,6 @@ bool ReadWholeFile(const QString &fileName, QByteArray &bytes, qint64 *nulAt)
     QFile file(fileName);
     if (!OpenRegularFile(file))
         return false;
-    if (!nulAt) {
-        bytes = file.readAll();
-        return file.error() == QFileDevice::NoError;
-    }
     return ReadTextFile(file, TextForm(), bytes, nulAt) != TextRead::Failed;
 }
 

@@ -9,11 +9,11 @@
 #include <QString>
 #include <QtGlobal>
 
-// Reads a whole regular file. False when it is no regular file (a FIFO is never
-// opened, so nothing waits) or cannot be opened or read. With `nulAt`, the file
-// is read as 8-bit text: the read stops at its first NUL byte, whose offset
-// *nulAt then holds (-1 when there is none), with the bytes before it read.
-bool ReadWholeFile(const QString &fileName, QByteArray &bytes, qint64 *nulAt = nullptr);
+// Reads a whole regular file as 8-bit text. False when it is no regular file (a
+// FIFO is never opened, so nothing waits) or cannot be opened or read. The read
+// stops at the first NUL byte, whose offset *nulAt then holds (-1 when there is
+// none), with the bytes before it read.
+bool ReadWholeFile(const QString &fileName, QByteArray &bytes, qint64 *nulAt);
 
 // The older formats were written by Windows programs: their text is Windows-1252.
 QString DecodeWindows1252(const QByteArray &bytes);

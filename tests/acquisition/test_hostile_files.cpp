@@ -125,7 +125,7 @@ TEST_F(HostileFileTest, EveryReaderRefusesAPipeItselfUnopened)
         const char *reader;
         std::function<bool()> read;   // true when the reader took the path as a file
     } readers[] = {
-        {"older formats", [&] { QByteArray bytes; return ReadWholeFile(fifo, bytes); }},
+        {"older formats", [&] { QByteArray bytes; qint64 nulAt = -1; return ReadWholeFile(fifo, bytes, &nulAt); }},
         {"XML", [&] { return LoadXmlDocument(fifo)->ok(); }},
         {"protector database", [&] { HPDCollection hpds; QString message; return ReadHPDDatabase(fifo, hpds, &message); }},
     };
