@@ -7,6 +7,7 @@
 #include "basRegistry.h"
 #include "basShared.h"
 #include "basShownText.h"
+#include "basTimeText.h"
 #include "basXML.h"
 #include "clsStringBuffer.h"
 
@@ -77,6 +78,17 @@ void clsDoseLogSample::GetTagData(QString &strData)
     if (!flag.isEmpty() && !ReadBooleanText(flag, &included))
         throw AppError(ErrTypeMismatch);
     IsIncluded = included;
+}
+
+bool clsDoseLogSample::ReadsAsLogsRow(float rowLeq, qint16 criterion, qint16 exchange, float leq, float hours) const
+{
+    if (Criterion != criterion || Exchange != exchange || rowLeq != leq || leq == 0)
+        return false;
+    try {
+        return Duration.hh_mm_ss() == FormatHHMMSS(hours);
+    } catch (const AppError &) {
+        return false;
+    }
 }
 
 bool clsDoseLogSample::GetData(pugi::xml_node objDoseLogSampleNode)

@@ -66,6 +66,13 @@ public:
     // reads False and the log's reader decides.
     bool GetData(pugi::xml_node objDoseLogSampleNode);
 
+    // Whether the row, read without the of-log mark, is taken for the row made
+    // from its log: it has the log's criterion, exchange rate and level
+    // (`rowLeq` and `leq` as the file holds them) and the log's exposure time
+    // (hours) as its duration. A file written before rows had the mark, in
+    // either format, reads its unchanged log row as the log's own.
+    bool ReadsAsLogsRow(float rowLeq, qint16 criterion, qint16 exchange, float leq, float hours) const;
+
     // The row's daily exposure LEP,d: Leq + 10·log10(T / 8 h); 0 when the Leq or
     // the duration is 0.
     clsValue getLex() const;

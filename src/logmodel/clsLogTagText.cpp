@@ -178,6 +178,11 @@ void clsLog::readTagText(QString &strData, QString &field)
     if (!display.isEmpty())
         objLogOptions.GetTagData(display);
 
+    // The old format marks no calculator row as the log's own: the row that is
+    // the log's, as read, follows the log's exposure time as in any file.
+    for (const auto &entry : DoseLogIntervals)
+        entry.item->OfLog = entry.item->ReadsAsLogsRow(entry.item->Leq.Value(), Criterion, Exchange,
+                                                       LeqCumA(0).CalcValue(), objLogOptions.ExposureTime);
     // The old format records no meter's own rule: the log's as read is the meter's.
     KeepMeterRule();
     ClearBrevanChannelBExposure();

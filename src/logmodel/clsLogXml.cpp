@@ -58,24 +58,6 @@ float levelAsRead(float value)
     return float(read);
 }
 
-// Whether an exposure-calculator row without the "of-log" mark is taken for
-// the row made from its log: the log's criterion, exchange rate and level,
-// and its exposure time as the duration, all as the file holds them. The
-// writer marks a row only where this would misread it, so the calculator's
-// rows are written as they always were unless they need the mark, and a file
-// written before rows had one reads its unchanged log row as the log's own.
-bool readAsOwnRow(const clsDoseLogSample &row, float rowLeq, qint16 criterion, qint16 exchange, float leq,
-                  float hours)
-{
-    if (row.Criterion != criterion || row.Exchange != exchange || rowLeq != leq || leq == 0)
-        return false;
-    try {
-        return row.Duration.hh_mm_ss() == FormatHHMMSS(hours);
-    } catch (const AppError &) {
-        return false;
-    }
-}
-
 } // namespace
 
 bool clsLog::UsesCompactLayout() const
@@ -295,8 +277,8 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer, con
         const float hours = levelAsRead(objLogOptions.ExposureTime);
         for (const auto &entry : DoseLogIntervals) {
             const clsDoseLogSample &row = *entry.item;
-            buffer.append(row.SetTagData(
-                readAsOwnRow(row, levelAsRead(row.Leq.Value()), Criterion, Exchange, leq, hours)));
+            // The writer marks a row only where the reader would take it wrongly.
+            buffer.append(row.SetTagData(row.ReadsAsLogsRow(levelAsRead(row.Leq.Value()), Criterion, Exchange, leq, hours)));
         }
         buffer.append(QStringLiteral("</dl-intvls>"));
     }
@@ -501,8 +483,8 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
             SaveDoseCalc = true;
             auto sample = std::make_shared<clsDoseLogSample>();
             if (!sample->GetData(item))
-                sample->OfLog = readAsOwnRow(*sample, sample->Leq.Value(), Criterion, Exchange,
-                                             LeqCumA(0).CalcValue(), objLogOptions.ExposureTime);
+                sample->OfLog = sample->ReadsAsLogsRow(sample->Leq.Value(), Criterion, Exchange,
+                                                       LeqCumA(0).CalcValue(), objLogOptions.ExposureTime);
             DoseLogIntervals.add(sample);
         }
     }
