@@ -270,7 +270,8 @@ void frmPrint::PrintIntervalReport(const clsLog &objLog, bool bModified)
             }
             const clsLogInterval interval = objLog.LogIntervals.Item(i);
             const QStringList cells = IntervalReportRow(objLog, interval, channel, bModified);
-            if (bModified && interval.isExcluded)
+            // A row not loaded shows no time, so no mark: it asks for no footnote.
+            if (bModified && interval.isExcluded && !interval.NotLoaded)
                 marked = true;
             for (int c = 0; c < kIntervalColumns; ++c) {
                 s.SetCurrentX(x0 + kIntervalColumnLeft[c] + w);
