@@ -177,11 +177,6 @@ struct RecalcRequest {
     // works every overall value out of the bands. Otherwise the overall values
     // are the measured ones, and that pass leaves them as they are.
     bool bBandsConverted = false;
-    // Whether the conversion changed the weighting channel A's dose and
-    // exposure are reckoned in (to or from A, for a log measured in another):
-    // the pass that follows it (mode 3) then works them out again, and changes
-    // nothing else but the overall values.
-    bool bExposureWeightingChanged = false;
     // Whether channel A's dose, LEP,d, LE and Pa²h come from the overall Leq as
     // measured, where a record keeps one: a dose and an exposure are
     // A-weighted, and stay those of the level measured while the bands are

@@ -385,7 +385,6 @@ void clsLog::startBackgroundRecalc()
     request.bKeepBrevanMachineValues = KeepBrevanMachineValues();
     request.bBandsConverted = IsFreqWeightAConverted();
     request.bExposureFromMeasured = exposureFromMeasured();
-    request.bExposureWeightingChanged = mLngCalcMode == 3 && mBlnForce;
     RecalcThread->RecalcIntervals(std::move(request));
 }
 

@@ -162,8 +162,10 @@ void clsThread::RecalcInterval(LogInterval &r, const RecalcRequest &job, const c
         }
     }
     // Nothing else changes with the bands' weighting but, when the conversion
-    // changed the weighting channel A's dose and exposure are reckoned in, those.
-    if (conversion && !job.bExposureWeightingChanged)
+    // changed the weighting channel A's dose and exposure are reckoned in (to or
+    // from A, for a log measured in another), those: the pass after such a
+    // conversion, and only that one, is forced.
+    if (conversion && !job.bForce)
         return;
 
     if (job.bIsDoseMeter) {

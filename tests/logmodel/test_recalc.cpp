@@ -1140,7 +1140,6 @@ TEST_F(RecalcBackground, TheConversionPassTellsTheWorkerWhatChanged)
         EXPECT_EQ(r.iCalcMode, 3);
         EXPECT_EQ(r.bBandsConverted, c.bandsConverted);
         EXPECT_EQ(r.bExposureFromMeasured, c.exposureFromMeasured);
-        EXPECT_EQ(r.bExposureWeightingChanged, c.exposureChanged);
         EXPECT_EQ(r.bForce, c.exposureChanged);
         EXPECT_EQ(r.iCumulativeFrqs, c.cumulativeFrqs);
         // Every record keeps its overall values as measured while the bands are converted.

@@ -215,7 +215,7 @@ TEST(RecalcRecord, ByCalculationMode)
                                           << (c.exposureChanged ? ", exposure weighting changed" : ""));
         RecalcRequest job = octaveRequest(c.mode);
         job.bBandsConverted = c.bandsConverted;
-        job.bExposureWeightingChanged = c.exposureChanged;
+        job.bForce = c.exposureChanged;   // the pass after a conversion of the exposure weighting is forced
         LogInterval expected = in;
         c.expect(expected, job);
         LogInterval r = in;
@@ -260,7 +260,7 @@ TEST(RecalcRecord, KeepAndDoseMeterRules)
         job.bIsDoseMeter = c.doseMeter;
         // The pass that follows a conversion of the bands into A, from C or Z.
         job.bBandsConverted = c.mode == 3;
-        job.bExposureWeightingChanged = c.mode == 3;
+        job.bForce = c.mode == 3;
         LogInterval in = octaveRecord();
         in.DoseA = c.doseBefore;
         LogInterval r = in;
@@ -383,7 +383,7 @@ TEST(RecalcRecord, BroadbandOverallValuesStayInEveryFullPass)
         RecalcRequest job = plainRequest({}, c.mode);
         // Mode 3 as it follows a conversion that changed the weighting of the
         // dose, the one that works the dose out in it.
-        job.bExposureWeightingChanged = c.mode == 3;
+        job.bForce = c.mode == 3;
         LogInterval r = in;
         clsThread::RecalcInterval(r, job, sharedOfMode(0));
 
