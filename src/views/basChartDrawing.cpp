@@ -74,18 +74,6 @@ void setValueAxis(ChartControl &chart, const clsLogOptions &options, int index, 
     axis.TickLength = 0;
 }
 
-// One series' value at one interval record of the chart, for the chart on screen
-// and for the frozen reading of a long chart's line alike: `flat` is the log's
-// own value a flat series draws across the intervals, read once. A cut interval
-// or one that is missing is a gap in every series, the flat ones too.
-std::optional<float> rowValue(const LogChartSeries &series, const LogInterval &record, bool cut,
-                              const std::optional<float> &flat, int bandIndex)
-{
-    if (IsFlatLogChartSeries(series))
-        return cut || record.NotLoaded ? std::nullopt : flat;
-    return LogChartRecordValue(series, record, cut, bandIndex);
-}
-
 // The rows of a log chart read from a snapshot of the log's records: what a
 // long chart's line is worked out from on a thread of its own. It reads nothing
 // of the log itself: the log's own values it draws across the intervals are
@@ -97,10 +85,8 @@ public:
         : mRecords(std::move(records)), mCut(std::move(cut)), mLayout(std::move(layout)), mBandIndex(bandIndex),
           mInterval(log ? log->Interval : 0)
     {
-        static const LogInterval none{};
         for (const LogChartSeries &series : mLayout.series)
-            mFlat.push_back(log && IsFlatLogChartSeries(series) ? LogChartValue(*log, series, none, false, mBandIndex)
-                                                                : std::nullopt);
+            mFlat.push_back(log ? LogChartFlatValue(*log, series, mBandIndex) : std::nullopt);
     }
 
     std::optional<double> Point(int row, int column) const override
@@ -109,7 +95,7 @@ public:
             return std::nullopt;
         const std::size_t c = std::size_t(column - 1);
         const std::optional<float> v =
-            rowValue(mLayout.series[c], mRecords.record(row), mCut.IsIntervalCut(row), mFlat[c], mBandIndex);
+            LogChartRowValue(mLayout.series[c], mRecords.record(row), mCut.IsIntervalCut(row), mFlat[c], mBandIndex);
         return v ? std::optional<double>(double(*v)) : std::nullopt;
     }
 
@@ -150,10 +136,8 @@ public:
     {
         // The log's own values drawn across the intervals are read once, not
         // once per interval.
-        static const LogInterval none{};
         for (const LogChartSeries &series : mLayout.series)
-            mFlat.push_back(IsFlatLogChartSeries(series) ? LogChartValue(log, series, none, false, mBandIndex)
-                                                         : std::nullopt);
+            mFlat.push_back(LogChartFlatValue(log, series, mBandIndex));
     }
 
     std::optional<double> Point(int row, int column) const override
@@ -162,7 +146,8 @@ public:
         if (!r || column < 1 || std::size_t(column) > mLayout.series.size())
             return std::nullopt;
         const std::size_t c = std::size_t(column - 1);
-        const std::optional<float> v = rowValue(mLayout.series[c], *r, mCut.IsIntervalCut(row), mFlat[c], mBandIndex);
+        const std::optional<float> v =
+            LogChartRowValue(mLayout.series[c], *r, mCut.IsIntervalCut(row), mFlat[c], mBandIndex);
         return v ? std::optional<double>(double(*v)) : std::nullopt;
     }
 

@@ -162,9 +162,20 @@ LogChartLayout LogChartColumns(const clsLog &log, const clsLogOptions &options, 
 std::optional<float> LogChartValue(const clsLog &log, const LogChartSeries &series, const LogInterval &record,
                                    bool excluded, int bandIndex)
 {
+    return LogChartRowValue(series, record, excluded, LogChartFlatValue(log, series, bandIndex), bandIndex);
+}
+
+std::optional<float> LogChartRowValue(const LogChartSeries &series, const LogInterval &record, bool excluded,
+                                      const std::optional<float> &flat, int bandIndex)
+{
     if (!IsFlatLogChartSeries(series))
         return LogChartRecordValue(series, record, excluded, bandIndex);
-    if (excluded || record.NotLoaded)
+    return excluded || record.NotLoaded ? std::nullopt : flat;
+}
+
+std::optional<float> LogChartFlatValue(const clsLog &log, const LogChartSeries &series, int bandIndex)
+{
+    if (!IsFlatLogChartSeries(series))
         return std::nullopt;
     // The log keeps its Ln values for channel A only; one it does not show (of
     // a zoomed copy, or of a log whose ranges leave intervals out) is no line.

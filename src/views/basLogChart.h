@@ -87,6 +87,14 @@ std::optional<float> LogChartValue(const clsLog &log, const LogChartSeries &seri
 // none): it reads nothing but its arguments, so any thread may call it.
 std::optional<float> LogChartRecordValue(const LogChartSeries &series, const LogInterval &record, bool excluded,
                                          int bandIndex);
+// The same where a flat series' value, the log's own (LogChartFlatValue), was
+// read once beforehand: an excluded or missing interval is a gap in it too.
+// Reads nothing but its arguments.
+std::optional<float> LogChartRowValue(const LogChartSeries &series, const LogInterval &record, bool excluded,
+                                      const std::optional<float> &flat, int bandIndex);
+// The log's own value a flat series draws across the intervals; none for any
+// other series.
+std::optional<float> LogChartFlatValue(const clsLog &log, const LogChartSeries &series, int bandIndex);
 // Whether the series draws one of the log's own values across the intervals.
 inline bool IsFlatLogChartSeries(const LogChartSeries &series)
 {
