@@ -73,6 +73,7 @@ QTreeWidgetItem *addNode(ExplorerTree *tree, QTreeWidgetItem *parent, const QStr
 struct NamedObject {
     std::shared_ptr<const void> object;
     QString name;
+    NodeObjects found;   // the node's file, data set and log
 };
 
 NamedObject NamedObjectOfNode(const QString &key)
@@ -83,11 +84,11 @@ NamedObject NamedObjectOfNode(const QString &key)
         return {};
     const QChar tag = NodeKeyTag(key);
     if (tag == NodeTag::File && found.file)
-        return {found.file, found.file->ShortenedFileName()};
+        return {found.file, found.file->ShortenedFileName(), found};
     if (tag == NodeTag::DataSet && found.dataSet)
-        return {found.dataSet, ShownName(found.dataSet->NameX)};
+        return {found.dataSet, ShownName(found.dataSet->NameX), found};
     if (IsLogNodeKey(key) && found.log)
-        return {found.log, ShownName(found.log->Name)};
+        return {found.log, ShownName(found.log->Name), found};
     return {};
 }
 
@@ -475,7 +476,7 @@ bool frmExplorer::tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const Explor
     const NamedObject now = NamedObjectOfNode(k);
     if (!now.object || now.object != opened.object.lock() || now.name != opened.text || NewString == opened.text)
         return false;
-    const NodeObjects found = FindNodeObjects(k);
+    const NodeObjects &found = now.found;
 
     if (t == NodeTag::File) {
         const QString before = found.file->FileName;
