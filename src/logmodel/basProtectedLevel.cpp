@@ -19,18 +19,8 @@ namespace {
 OctaveLevels octaveLevels(const clsLog &log, const QString &target)
 {
     OctaveLevels L{};
-    const QString weighting = log.FreqWeightA();
-    const bool convert = !target.isEmpty() && target != weighting;
-    // A level of 0 is no measurement: it stays 0, as AdjustFreqWeight leaves it.
     auto level = [&](int band) {
-        float v = log.LeqCumA(band).CalcValue();
-        if (!convert)
-            return v;
-        const QString label = log.eStr(qint16(band));
-        for (const float delta : {FreqWeightToZ(weighting, label), -FreqWeightToZ(target, label)})
-            if (v != 0)
-                v += delta;
-        return v;
+        return target.isEmpty() ? log.LeqCumA(band).CalcValue() : log.LeqCumAIn(band, target);
     };
     if (log.Mode() == clsLog::modeFullOctave()) {
         for (int i = 1; i <= 10; ++i)
@@ -71,10 +61,10 @@ std::optional<float> LogLevelA(const clsLog &log)
     const OctaveLevels levels = LogOctaveLevelsA(log);
     for (std::size_t i = 1; i < levels.size(); ++i)
         if (levels[i] != 0)
-            energy += std::pow(10.0, double(levels[i]) / 10.0);
+            energy += LevelToEnergy(double(levels[i]));
     if (!(energy > 0))
         return std::nullopt;
-    return float(10.0 * Log10(energy));
+    return float(EnergyToLevel(energy));
 }
 
 float SumOfThirds(float lower, float centre, float upper)

@@ -252,6 +252,11 @@ public:
     // into the weighting measured, the level converting them back shows.
     QString MeasuredFreqWeightA() const { return mMeasuredFreqWeightA.value_or(mFreqWeightA); }
     float MeasuredLeqA() const;
+    // Channel A's Leq in a band (1 to LastBand) re-expressed in `weighting`,
+    // with the two shifts AdjustFreqWeight would make, in its order and
+    // precision: out of the weighting shown, then into `weighting`. The log
+    // itself never changes.
+    float LeqCumAIn(int band, const QString &weighting) const;
     // The weighting channel A's dose, LEP,d, TWA, LE and Pa²h are reckoned in,
     // and the level they are worked out from. A noise dose and an exposure are
     // A-weighted: they follow the bands only into A, and stay those of the level

@@ -3,6 +3,7 @@
 #include "clsLog.h"
 
 #include "ShellServices.h"
+#include "basAcoustics.h"
 #include "basSoftwareByFirm.h"
 #include "basShared.h"
 #include "basStrings.h"
@@ -168,20 +169,24 @@ float clsLog::MeasuredLeqA() const
     if (mMeasuredLeqA.CalcValue() != 0)
         return mMeasuredLeqA.CalcValue();
     // Kept by no version before: the bands taken back into the weighting
-    // measured, each with the two shifts a conversion back makes, and summed.
-    // A band of 0 was not measured and adds nothing.
-    const QString shown = mFreqWeightA;
-    const QString measured = *mMeasuredFreqWeightA;
+    // measured and summed. A band of 0 was not measured and adds nothing.
     const int last = objLogShared ? objLogShared->LastBand() : 0;
     double energy = 0;
-    for (int i = 1; i <= last; ++i) {
-        const QString label = eStr(qint16(i));
-        float v = LeqCumA(i).CalcValue();
-        for (const float delta : {FreqWeightToZ(shown, label), -FreqWeightToZ(measured, label)})
-            if (v != 0)
-                v += delta;
+    for (int i = 1; i <= last; ++i)
+        if (const float v = LeqCumAIn(i, *mMeasuredFreqWeightA); v != 0)
+            energy += LevelToEnergy(double(v));
+    return energy > 0 ? float(EnergyToLevel(energy)) : LeqCumA(0).CalcValue();
+}
+
+float clsLog::LeqCumAIn(int band, const QString &weighting) const
+{
+    float v = LeqCumA(band).CalcValue();
+    if (weighting == mFreqWeightA)
+        return v;
+    // A level of 0 is no measurement: it stays 0, as AdjustFreqWeight leaves it.
+    const QString label = eStr(qint16(band));
+    for (const float delta : {FreqWeightToZ(mFreqWeightA, label), -FreqWeightToZ(weighting, label)})
         if (v != 0)
-            energy += std::pow(10.0, double(v) / 10.0);
-    }
-    return energy > 0 ? float(10.0 * Log10(energy)) : LeqCumA(0).CalcValue();
+            v += delta;
+    return v;
 }
