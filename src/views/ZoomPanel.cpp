@@ -152,6 +152,21 @@ void ZoomPanel::cmdApplyZoom_Click()
     }
 }
 
+bool ZoomPanel::waitForRecalculation(clsLog &log, const std::shared_ptr<clsLog> &opened)
+{
+    // Meanwhile the user may open another log, cut intervals or close the
+    // window: the zoom then has nothing left to show.
+    QPointer<ZoomPanel> self(this);
+    const std::shared_ptr<clsLog> displayed = mHost.mObjDisplayLog();
+    const auto overtaken = [&] { return !self || mHost.mObjLog() != opened || mHost.mObjDisplayLog() != displayed; };
+    mBlnWaiting = true;
+    WaitForRecalculation(log, kRecalcWaitMs, overtaken);
+    if (!self)
+        return false;
+    mBlnWaiting = false;
+    return !overtaken();
+}
+
 void ZoomPanel::ApplyZoom(bool bHidePanel, bool bAsk)
 {
     if (mBlnWaiting)
@@ -180,19 +195,8 @@ void ZoomPanel::ApplyZoom(bool bHidePanel, bool bAsk)
             // A copy made while the log is recalculated would keep its values of
             // before (a criterion or ranges just applied), and nothing brings a
             // copy up to date: it is made once the log's recalculation is in.
-            if (opened->IntervalsRecalculating) {
-                QPointer<ZoomPanel> self(this);
-                const std::shared_ptr<clsLog> displayed = mHost.mObjDisplayLog();
-                mBlnWaiting = true;
-                WaitForRecalculation(*opened, kRecalcWaitMs, [&] {
-                    return !self || mHost.mObjLog() != opened || mHost.mObjDisplayLog() != displayed;
-                });
-                if (!self)
-                    return;
-                mBlnWaiting = false;
-                if (mHost.mObjLog() != opened || mHost.mObjDisplayLog() != displayed)
-                    return;
-            }
+            if (opened->IntervalsRecalculating && !waitForRecalculation(*opened, opened))
+                return;
             try {
                 auto copy = std::make_shared<clsLog>();
                 copy->Copy(*opened, first, last);
@@ -204,19 +208,7 @@ void ZoomPanel::ApplyZoom(bool bHidePanel, bool bAsk)
                                          : bHidePanel || Options().RecalcOnOpen;
                 if (recalc) {
                     copy->RecalcValues(2);
-                    // Meanwhile the user may open another log, cut intervals or
-                    // close the window: the zoom then has nothing left to show.
-                    QPointer<ZoomPanel> self(this);
-                    const std::shared_ptr<clsLog> displayed = mHost.mObjDisplayLog();
-                    const auto overtaken = [&] {
-                        return !self || mHost.mObjLog() != opened || mHost.mObjDisplayLog() != displayed;
-                    };
-                    mBlnWaiting = true;
-                    WaitForRecalculation(*copy, kRecalcWaitMs, overtaken);
-                    if (!self)
-                        return;
-                    mBlnWaiting = false;
-                    if (overtaken())
+                    if (!waitForRecalculation(*copy, opened))
                         return;
                     copy->SetPlottableValues();
                 }

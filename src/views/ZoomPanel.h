@@ -37,6 +37,10 @@ public:
     bool Waiting() const { return mBlnWaiting; }
 
 private:
+    // Waits, the panel marked waiting, for `log`'s recalculation to come in;
+    // false when the zoom of `opened` has nothing left to show (the panel went,
+    // or another log or zoom took the window meanwhile).
+    bool waitForRecalculation(clsLog &log, const std::shared_ptr<clsLog> &opened);
     // Fills the interval list from the displayed log, keeping the chosen line
     // where the log still has it.
     void RefillIntervalList(const std::shared_ptr<clsLog> &log);
