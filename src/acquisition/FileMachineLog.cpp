@@ -330,7 +330,9 @@ bool clsFile::MayBeMachineLogFile(const FileHead &head)
     // The first item names the logger; it runs to the first comma that ends a
     // line (CR, LF or both), or, in a text without one, to the first comma. A
     // first line that runs on past the head is no logger's name.
-    const QByteArray &bytes = head.bytes;
+    QByteArrayView bytes = head.bytes;
+    if (StartsWithUtf8Mark(bytes))
+        bytes = bytes.sliced(3);
     qsizetype end = -1;
     for (qsizetype comma = bytes.indexOf(','); comma >= 0 && comma + 1 < bytes.size();
          comma = bytes.indexOf(',', comma + 1)) {
@@ -346,7 +348,7 @@ bool clsFile::MayBeMachineLogFile(const FileHead &head)
         if (end < 0)
             return false;
     }
-    return IsMarletModel(DecodeWindows1252(bytes.left(end)));
+    return IsMarletModel(DecodeOldFormatText(bytes.first(end)));
 }
 
 clsFile::ReaderResult clsFile::OpenMachineLogFile()
@@ -356,7 +358,7 @@ clsFile::ReaderResult clsFile::OpenMachineLogFile()
         QByteArray bytes;
         if (!readFileBytes(r, bytes))
             return false;
-        text = DecodeWindows1252(bytes);
+        text = DecodeOldFormatText(bytes);
         return true;
     });
     if (!read.ok)

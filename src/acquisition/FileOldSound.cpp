@@ -383,7 +383,7 @@ bool clsFile::MayBeOldSoundFile(const FileHead &head)
     // The line that decides the layout is among the first few of the header.
     clsInsData dataSet;
     clsLog log;
-    return scanHeader(DecodeWindows1252(WholeLinesOf(head)), dataSet, log) != LayoutNone;
+    return scanHeader(DecodeOldFormatText(WholeLinesOf(head)), dataSet, log) != LayoutNone;
 }
 
 clsFile::ReaderResult clsFile::OpenOldSoundFile()
@@ -392,7 +392,7 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
         QByteArray bytes;
         if (!readFileBytes(r, bytes))
             return false;
-        const QString text = DecodeWindows1252(bytes);
+        const QString text = DecodeOldFormatText(bytes);
         bytes.clear();
 
         auto dataSet = std::make_shared<clsInsData>();

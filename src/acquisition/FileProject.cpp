@@ -7,14 +7,15 @@
 #include "basOldFormats.h"
 #include "basShared.h"
 
+#include <algorithm>
+
 namespace {
 
 // An XML data file under a project file's extension: the XML reader's, not this one's.
 bool startsAsXmlDataFile(const QString &text)
 {
     const QString start = text.left(256).trimmed();
-    return start.startsWith(QStringLiteral("<?xml")) || start.startsWith(QStringLiteral("<instruments"))
-        || start.startsWith(QStringLiteral("\u00ef\u00bb\u00bf<"));
+    return start.startsWith(QStringLiteral("<?xml")) || start.startsWith(QStringLiteral("<instruments"));
 }
 
 // Whether old-format text holds nothing but blanks (and the end-of-file
@@ -34,13 +35,15 @@ const QLatin1String kDataSetEnd("</INSDATA>");
 
 bool clsFile::MayBeProjectFileOld(const FileHead &head)
 {
-    // One character a byte.
-    if (startsAsXmlDataFile(DecodeWindows1252(head.bytes.left(256))))
+    QByteArrayView bytes = head.bytes;
+    if (StartsWithUtf8Mark(bytes))
+        bytes = bytes.sliced(3);
+    if (startsAsXmlDataFile(DecodeWindows1252(bytes.first(std::min<qsizetype>(bytes.size(), 256)).toByteArray())))
         return false;
     // Text before the first data set is passed over, but it is a line or two,
     // never the length of the head. A file without any data set is a project
     // file only when it holds nothing else either: it opens empty.
-    return head.bytes.contains("<INSDATA>") || (head.whole && onlyBlanks(head.bytes));
+    return bytes.contains("<INSDATA>") || (head.whole && onlyBlanks(bytes));
 }
 
 clsFile::ReaderResult clsFile::OpenProjectFileOld()
@@ -52,7 +55,9 @@ clsFile::ReaderResult clsFile::OpenProjectFileOld()
         // Old files may end with an end-of-file character; everything else is content.
         if (bytes.endsWith('\x1a'))
             bytes.chop(1);
-        QString text = DecodeWindows1252(bytes);
+        QString text = DecodeOldFormatText(bytes);
+        if (StartsWithUtf8Mark(bytes))
+            bytes.remove(0, 3);
         // An XML data file under this extension is not a project file: leave it to the
         // XML reader rather than open it empty (and invite saving over it).
         if (startsAsXmlDataFile(text))

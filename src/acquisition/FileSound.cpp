@@ -326,7 +326,7 @@ bool clsFile::MayBeSoundFile(const FileHead &head)
 {
     // The file starts with the number of its data sets; the first data set with
     // its name and its instrument's model, one the format knows.
-    CommaItemReader in(DecodeWindows1252(WholeLinesOf(head)));
+    CommaItemReader in(DecodeOldFormatText(WholeLinesOf(head)));
     QString count;
     if (!in.next(count))
         return false;
@@ -357,7 +357,7 @@ clsFile::ReaderResult clsFile::OpenSoundFile()
         QByteArray bytes;
         if (!readFileBytes(r, bytes))
             return false;
-        SoundFileReader reader(DecodeWindows1252(bytes));
+        SoundFileReader reader(DecodeOldFormatText(bytes));
         bytes.clear();
         reader.read(r.dataSets);
         return true;

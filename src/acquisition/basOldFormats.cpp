@@ -27,6 +27,23 @@ QString DecodeWindows1252(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
+bool StartsWithUtf8Mark(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF");
+}
+
+QString DecodeOldFormatText(QByteArrayView bytes)
+{
+    if (!StartsWithUtf8Mark(bytes))
+        return QStringDecoder("windows-1252").decode(bytes);
+    bytes = bytes.sliced(3);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QStringDecoder("windows-1252").decode(bytes);
+}
+
 QString MidText(const QString &text, qsizetype start, qsizetype length)
 {
     if (start < 1)

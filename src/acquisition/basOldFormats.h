@@ -6,6 +6,7 @@
 #include "AppError.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -17,6 +18,14 @@ bool ReadWholeFile(const QString &fileName, QByteArray &bytes, qint64 *nulAt);
 
 // The older formats were written by Windows programs: their text is Windows-1252.
 QString DecodeWindows1252(const QByteArray &bytes);
+
+// The text of a file of an older format. A UTF-8 byte order mark in front (put
+// there by an editor the file passed through) is no character of the file: it is
+// taken off, and the text after it is read as the UTF-8 it declares when it is
+// that, else as Windows-1252 like any other file of these formats.
+QString DecodeOldFormatText(QByteArrayView bytes);
+// Whether bytes begin with a UTF-8 byte order mark.
+bool StartsWithUtf8Mark(QByteArrayView bytes);
 
 // Characters from the 1-based position `start`, `length` of them (-1: to the end).
 // A range beyond the text gives the part that exists, or the empty text.

@@ -113,7 +113,10 @@ bool clsFile::readFileBytes(ReaderResult &r, QByteArray &bytes) const
         return true;
     // The older formats are 8-bit text, none of which holds a NUL: the read
     // stopped at it, and the rest of the file is never read.
-    const TextPlace place = PlaceInText(bytes, nulAt, TextForm());
+    // A byte order mark in front is no character of the first line.
+    TextForm form;
+    form.utf8 = StartsWithUtf8Mark(bytes);
+    const TextPlace place = PlaceInText(bytes, nulAt, form);
     bytes = QByteArray();
     r.error = NulReachedText(place.line, place.column);
     r.damaged = true;

@@ -295,6 +295,41 @@ TEST_F(HostileFileTest, ANumberNoFieldCanHoldIsRefusedByEveryReader)
     }
 }
 
+// A byte order mark an editor put in front of a file named the logger's data set
+// "\u00ef\u00bb\u00bfMARLET ML1" (and a save wrote it so), and made a sound file
+// "not compatible". Every reader takes it off: the file reads as the same file
+// without it, and a text it marks as UTF-8 is read as such.
+TEST_F(HostileFileTest, AByteOrderMarkInFrontIsTakenOffByEveryReader)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("plain")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("marked")));
+    const auto opened = [this](const QString &name, const QByteArray &bytes) {
+        shell.messages.clear();
+        bool ok = false;
+        auto file = open(writeFile(name, bytes), &ok);
+        EXPECT_TRUE(ok) << name.toStdString() << ": "
+                        << (shell.messages.isEmpty() ? std::string() : shell.messages.at(0).prompt.toStdString());
+        return ok ? file->BuildXmlText(true) : QString();
+    };
+    for (const ReaderFixture &r : readerFixtures()) {
+        SCOPED_TRACE(r.reader);
+        QByteArray bytes = r.text;
+        bytes.replace('@', "125.5");
+        const QString name = QLatin1String(r.fileName);
+        const QString plain = opened(QStringLiteral("plain/") + name, bytes);
+        const QString marked = opened(QStringLiteral("marked/") + name, "\xEF\xBB\xBF" + bytes);
+        ASSERT_FALSE(plain.isEmpty());
+        EXPECT_TRUE(sameBytes(marked.toUtf8(), plain.toUtf8()));
+    }
+
+    // The mark declares UTF-8: the text after it is read so.
+    QByteArray utf8 = commaFile().replace("Press shop", "Caf\xC3\xA9 \xE2\x82\xAC").replace('@', "125.5");
+    bool ok = false;
+    auto file = open(writeFile(QStringLiteral("utf8.csv"), "\xEF\xBB\xBF" + utf8), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(file->InstrumentDatas.item(1)->Locations.item(1)->Name, QStringLiteral("Caf\u00e9 \u20ac"));
+}
+
 // The message of a refused value names its log in a bounded length, however long
 // the name the file gives it.
 TEST_F(HostileFileTest, TheMessageNamesALongLogInABoundedLength)
