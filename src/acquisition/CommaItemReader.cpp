@@ -77,7 +77,7 @@ QString CommaItemReader::item()
 {
     QString value;
     if (!next(value))
-        throw AppError(ErrInputPastEnd, QStringLiteral("Input past end of file"));
+        throw InputPastEndError();
     return value;
 }
 
@@ -85,7 +85,7 @@ QString CommaItemReader::line()
 {
     const qsizetype n = mText.size();
     if (mPos >= n)
-        throw AppError(ErrInputPastEnd, QStringLiteral("Input past end of file"));
+        throw InputPastEndError();
     const qsizetype start = mPos;
     mLastStart = start;
     while (mPos < n && !isLineEnd(mPos))

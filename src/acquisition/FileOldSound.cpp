@@ -5,6 +5,13 @@
 // is read again as a sequence of comma-separated items and the fields are picked
 // by their item number. The header lines count too, so the numbers below are
 // those of whole files as the instruments' software wrote them.
+//
+// Since a field is found by its place alone, each item read is checked to be the
+// one the format puts there: a header value stands after its label and is of its
+// kind, an interval row begins with a time of day. A line added or lost moves
+// every later field and is refused where the first of them no longer fits, naming
+// its line; so is a file that ends inside its header or inside a row. Blank lines
+// and the end-of-file character of older files are no items, so they move nothing.
 
 #include "clsFile.h"
 
@@ -40,6 +47,19 @@ RowShape rowShape(Layout layout)
     case LayoutOldNimbet: return {38, 5};
     default: return {0, 0};
     }
+}
+
+// The items of a layout's header: every one of them is in a file that is whole.
+qint32 headerItems(Layout layout)
+{
+    return layout == LayoutOctave ? 17 : rowShape(layout).first - 1;
+}
+
+// Whether the last of `items` items leaves an interval row unfinished.
+bool rowCutShort(Layout layout, qint32 items)
+{
+    const RowShape shape = rowShape(layout);
+    return shape.width > 0 && items >= shape.first && (items - shape.first + 1) % shape.width != 0;
 }
 
 // The lines of the text, whatever line ends it uses.
@@ -114,16 +134,65 @@ void storeInstrument(clsInsData &dataSet, const QString &item)
     dataSet.setInsName(dataSet.NameX);
 }
 
-// "... hh:mm ... dd/mm/yyyy" at fixed positions. A time or date that is none is
-// refused (a save would leave it out); a date of zeros is one never set.
+// A header item whose value follows a label, as the format writes them:
+// "Leq=85.3", "Exch Rate: 3", "Criterion:85", "Dose 45.5%". The characters before
+// the value's position (1-based) must be such a label: a letter among them, and a
+// ":", "=" or blank between them and the value. Any other line at that place is
+// not the one the format puts there (a line added or lost before it moves every
+// later one), and raises error 13. The item is handed back.
+const QString &labelled(const QString &item, qsizetype valueStart)
+{
+    const qsizetype labelLength = valueStart - 1;
+    if (labelLength < 1 || item.size() < labelLength)
+        throw AppError(ErrTypeMismatch);
+    bool letter = false;
+    for (qsizetype i = 0; i < labelLength && !letter; ++i)
+        letter = item.at(i).isLetter();
+    const auto separates = [](QChar c) {
+        return c == QLatin1Char(':') || c == QLatin1Char('=') || c == QLatin1Char(' ') || c == QLatin1Char('\t');
+    };
+    const bool separated = separates(item.at(labelLength - 1)) || (item.size() > labelLength && separates(item.at(labelLength)));
+    if (!letter || !separated)
+        throw AppError(ErrTypeMismatch);
+    return item;
+}
+
+// The 1-based position of the item's first colon; 0 when it has none.
+qsizetype colonPosition(const QString &item)
+{
+    return item.indexOf(QLatin1Char(':')) + 1;
+}
+
+// The same for a label that ends at the item's first colon, the value `offset`
+// characters after it ("Criterion: 87", "Time: 10:20:30"): an item without a
+// colon is no such line. Answers the colon's position.
+qsizetype labelledAtColon(const QString &item, qsizetype offset)
+{
+    const qsizetype colon = colonPosition(item);
+    if (colon == 0)
+        throw AppError(ErrTypeMismatch);
+    labelled(item, colon + offset);
+    return colon;
+}
+
+// A time of day from two fields: hours 0 to 23, minutes 0 to 59.
+void storeClock(const QString &hours, const QString &minutes, clsTime &time)
+{
+    time.Hours = FieldWhole32(hours);
+    time.Mins = FieldWhole32(minutes);
+    time.CheckTimeOfDay();
+}
+
+// "... hh:mm ... dd/mm/yyyy" at fixed positions after a label. A time or date
+// that is none is refused (a save would leave it out); a date of zeros is one
+// never set.
 void storeDateTime(const QString &item, clsDate &date, clsTime &time)
 {
-    time.Hours = WholeNumber32(MidText(item, 8, 2));
-    time.Mins = WholeNumber32(MidText(item, 11, 2));
-    time.CheckFileTime();
-    date.Day = WholeNumber16(MidText(item, 17, 2));
-    date.Month = WholeNumber16(MidText(item, 20, 2));
-    date.Year = WholeNumber16(MidText(item, 23, 4));
+    labelled(item, 8);
+    storeClock(MidText(item, 8, 2), MidText(item, 11, 2), time);
+    date.Day = FieldWhole16(MidText(item, 17, 2));
+    date.Month = FieldWhole16(MidText(item, 20, 2));
+    date.Year = FieldWhole16(MidText(item, 23, 4));
     date.CheckFileDate();
 }
 
@@ -131,13 +200,14 @@ void storeDateTime(const QString &item, clsDate &date, clsTime &time)
 void storePercentFrom(const QString &item, qsizetype start, clsValue &value)
 {
     QString number;
-    if (TextUpTo(item, start, QLatin1Char('%'), number))
-        value.setValue(LevelNumber(number));
+    if (TextUpTo(labelled(item, start), start, QLatin1Char('%'), number))
+        value.setValue(FieldLevel(number));
 }
 
-qsizetype colonPosition(const QString &item)
+// A level after its label, from its position to the end of the item.
+void storeLevelFrom(const QString &item, qsizetype start, clsValue &value)
 {
-    return item.indexOf(QLatin1Char(':')) + 1;
+    value.setValue(FieldLevel(MidText(labelled(item, start), start)));
 }
 
 // Header items shared by the broadband layouts of the newer instruments.
@@ -145,15 +215,22 @@ bool readBroadbandHeaderItem(clsInsData &dataSet, clsLog &log, const QString &it
 {
     switch (number) {
     case 3: storeInstrument(dataSet, item); return true;
-    case 5: log.Exchange = WholeNumber16(MidText(item, 12, 1)); return true;
-    case 7: log.Criterion = WholeNumber16(MidText(item, 11, 2)); return true;
+    case 5: log.Exchange = FieldWhole16(MidText(labelled(item, 12), 12, 1)); return true;
+    case 7: log.Criterion = FieldWhole16(MidText(labelled(item, 11), 11, 2)); return true;
     case 11: log.Name = item; return true;
     case 17: storeDateTime(item, log.StartDate, log.StartTime); return true;
     case 19: storeDateTime(item, log.EndDate, log.EndTime); return true;
-    case 23: log.setFreqWeightA(MidText(item, 21, 1).trimmed()); return true;
-    case 25: log.setTimeWeightA(MidText(item, 16).trimmed()); return true;
-    case 29: log.LeqCumA(0).setValue(LevelNumber(MidText(item, 5))); return true;
-    case 31: log.SELCumA().setValue(LevelNumber(MidText(item, 5))); return true;
+    case 23: {
+        // The weighting is a letter.
+        const QString weighting = MidText(labelled(item, 21), 21, 1);
+        if (weighting.isEmpty() || !weighting.at(0).isLetter())
+            throw AppError(ErrTypeMismatch);
+        log.setFreqWeightA(weighting);
+        return true;
+    }
+    case 25: log.setTimeWeightA(MidText(labelled(item, 16), 16).trimmed()); return true;
+    case 29: storeLevelFrom(item, 5, log.LeqCumA(0)); return true;
+    case 31: storeLevelFrom(item, 5, log.SELCumA()); return true;
     default: return false;
     }
 }
@@ -162,8 +239,8 @@ bool readWorkHeaderItem(clsLog &log, const QString &item, qint32 number)
 {
     switch (number) {
     case 33: storePercentFrom(item, 6, log.DoseETCumA()); return true;
-    case 37: log.LmaxCumA(0).setValue(LevelNumber(MidText(item, 6))); return true;
-    case 40: log.PeakCumA().setValue(LevelNumber(MidText(item, 6))); return true;
+    case 37: storeLevelFrom(item, 6, log.LmaxCumA(0)); return true;
+    case 40: storeLevelFrom(item, 6, log.PeakCumA()); return true;
     default: return false;
     }
 }
@@ -171,10 +248,10 @@ bool readWorkHeaderItem(clsLog &log, const QString &item, qint32 number)
 bool readEnvironmentHeaderItem(clsLog &log, const QString &item, qint32 number)
 {
     switch (number) {
-    case 33: log.LnCumA(1, 0).setValue(LevelNumber(MidText(item, 5))); return true;
-    case 37: log.LnCumA(2, 0).setValue(LevelNumber(MidText(item, 5))); return true;
-    case 39: log.LmaxCumA(0).setValue(LevelNumber(MidText(item, 7))); return true;
-    case 43: log.LminCumA(0).setValue(LevelNumber(MidText(item, 7))); return true;
+    case 33: storeLevelFrom(item, 5, log.LnCumA(1, 0)); return true;
+    case 37: storeLevelFrom(item, 5, log.LnCumA(2, 0)); return true;
+    case 39: storeLevelFrom(item, 7, log.LmaxCumA(0)); return true;
+    case 43: storeLevelFrom(item, 7, log.LminCumA(0)); return true;
     default: return false;
     }
 }
@@ -183,52 +260,54 @@ void readOctaveItem(clsLog &log, const QString &item, qint32 number)
 {
     if (number < 1 || number > 17)
         return;
-    const qsizetype colon = colonPosition(item);
     switch (number) {
     case 1: log.IsChannelBOn = false; return;
     case 3: log.Name = item.trimmed(); return;
-    case 4:
-        log.StartTime.Hours = WholeNumber32(MidText(item, colon + 2, 2));
-        log.StartTime.Mins = WholeNumber32(MidText(item, colon + 5, 2));
-        log.StartTime.Secs = WholeNumber32(MidText(item, colon + 8, 2));
-        log.StartTime.CheckFileTime();
+    case 4: {
+        const qsizetype colon = labelledAtColon(item, 2);
+        log.StartTime.Secs = FieldWhole32(MidText(item, colon + 8, 2));
+        storeClock(MidText(item, colon + 2, 2), MidText(item, colon + 5, 2), log.StartTime);
         log.EndTime.Copy(log.StartTime);
         return;
-    case 5:
-        log.StartDate.Day = WholeNumber16(MidText(item, colon + 2, 2));
-        log.StartDate.Month = WholeNumber16(MidText(item, colon + 5, 2));
-        log.StartDate.Year = WholeNumber16(MidText(item, colon + 8, 2));
+    }
+    case 5: {
+        const qsizetype colon = labelledAtColon(item, 2);
+        log.StartDate.Day = FieldWhole16(MidText(item, colon + 2, 2));
+        log.StartDate.Month = FieldWhole16(MidText(item, colon + 5, 2));
+        log.StartDate.Year = FieldWhole16(MidText(item, colon + 8, 2));
         log.StartDate.CheckFileDate();
         log.EndDate.Copy(log.StartDate, 0);
         return;
-    case 6: log.setFreqWeightA(MidText(item, colon + 1).trimmed()); return;
-    case 7: log.setTimeWeightA(MidText(item, colon + 1).trimmed()); return;
-    default:
-        if (number >= 8)
-            log.LeqCumA(QString::fromLatin1(kStoredOctaveBands[number - 8])).setValue(LevelNumber(MidText(item, colon + 2)));
+    }
+    case 6: log.setFreqWeightA(MidText(item, labelledAtColon(item, 1) + 1).trimmed()); return;
+    case 7: log.setTimeWeightA(MidText(item, labelledAtColon(item, 1) + 1).trimmed()); return;
+    case 2: return;
+    default: {
+        const qsizetype colon = labelledAtColon(item, 2);
+        log.LeqCumA(QString::fromLatin1(kStoredOctaveBands[number - 8])).setValue(FieldLevel(MidText(item, colon + 2)));
         return;
+    }
     }
 }
 
 bool readOldNimbetHeaderItem(clsInsData &dataSet, clsLog &log, const QString &item, qint32 number)
 {
-    const qsizetype colon = colonPosition(item);
     switch (number) {
     case 1: storeInstrument(dataSet, item); return true;
-    case 6: log.Criterion = WholeNumber16(MidText(item, colon + 2)); return true;
-    case 8: log.Exchange = WholeNumber16(MidText(item, colon + 2)); return true;
-    case 11: log.LepdETCumA().setValue(LevelNumber(MidText(item, colon + 1))); return true;
+    case 6: log.Criterion = FieldWhole16(MidText(item, labelledAtColon(item, 2) + 2)); return true;
+    case 8: log.Exchange = FieldWhole16(MidText(item, labelledAtColon(item, 2) + 2)); return true;
+    case 11: log.LepdETCumA().setValue(FieldLevel(MidText(item, labelledAtColon(item, 1) + 1))); return true;
     case 13: {
         // The dose must stand between character 5 and a "%": anything else is
         // not a file of this meter.
         const qsizetype percent = item.indexOf(QLatin1Char('%')) + 1;
         if (percent < 5)
             throw AppError(ErrInvalidCall);
-        log.DoseETCumA().setValue(LevelNumber(MidText(item, 5, percent - 5)));
+        log.DoseETCumA().setValue(FieldLevel(MidText(labelled(item, 5), 5, percent - 5)));
         return true;
     }
-    case 14: log.Pa2hCumA().setValue(LevelNumber(MidText(item, colon + 2))); return true;
-    case 15: log.LepdETCumA().setValue(LevelNumber(MidText(item, 6))); return true;
+    case 14: log.Pa2hCumA().setValue(FieldLevel(MidText(item, labelledAtColon(item, 2) + 2))); return true;
+    case 15: storeLevelFrom(item, 6, log.LepdETCumA()); return true;
     case 16:
         if (item == QLatin1String("Time and date not set")) {
             log.StartDate.Day = 0;
@@ -241,9 +320,9 @@ bool readOldNimbetHeaderItem(clsInsData &dataSet, clsLog &log, const QString &it
         }
         return true;
     case 17: log.Note = item; return true;
-    case 18: log.LeqCumA(0).setValue(LevelNumber(MidText(item, 5))); return true;
+    case 18: storeLevelFrom(item, 5, log.LeqCumA(0)); return true;
     case 19: storePercentFrom(item, 20, log.DoseMTCumA()); return true;
-    case 20: log.LepdMTCumA().setValue(LevelNumber(MidText(item, 20))); return true;
+    case 20: storeLevelFrom(item, 20, log.LepdMTCumA()); return true;
     case 21: storePercentFrom(item, 20, log.DoseHourA()); return true;
     case 23: log.IsLoggingOverLoaded = LevelNumber(item) > 0 || item == QLatin1String("Y"); return true;
     case 25: log.Name = item; return true;
@@ -251,18 +330,25 @@ bool readOldNimbetHeaderItem(clsInsData &dataSet, clsLog &log, const QString &it
     }
 }
 
-// "hh?mm": hours from the first two characters, minutes from the last two.
+// An interval's clock, "hh?mm": hours from the first two characters, minutes
+// from the last two, one character between them (hours may have one digit). Any
+// other item here is not the row's time: a row with an item more or less moves
+// every later one.
 void storeClock(const QString &item, clsTime &time)
 {
-    time.Hours = WholeNumber32(MidText(item, 1, 2));
-    time.Mins = WholeNumber32(item.right(2));
-    time.CheckFileTime();
+    const QString clock = item.trimmed();
+    const auto digit = [&clock](qsizetype i) { return clock.at(i) >= QLatin1Char('0') && clock.at(i) <= QLatin1Char('9'); };
+    const qsizetype n = clock.size();
+    const bool shaped = (n == 4 || n == 5) && digit(0) && (n == 4 || digit(1)) && !digit(n - 3) && digit(n - 2) && digit(n - 1);
+    if (!shaped)
+        throw AppError(ErrTypeMismatch);
+    storeClock(MidText(clock, 1, 2), clock.right(2), time);
 }
 
 // A value of an interval row, stored into the row's interval.
 void storeRowValue(clsLogInterval &interval, Layout layout, qint32 position, const QString &item)
 {
-    const auto level = [&item] { return LevelNumber(item); };
+    const auto level = [&item] { return FieldLevel(item); };
     switch (layout) {
     case LayoutWork:
         switch (position) {
@@ -421,6 +507,10 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
                 throw LineValueError(e, log->Name, items.lineOfLast());
             }
         }
+        // A file that ends inside its header or inside an interval row is cut
+        // short: what it lacks would read as nothing measured.
+        if (number < headerItems(layout) || rowCutShort(layout, number))
+            throw LineValueError(InputPastEndError(), log->Name, items.lineOfLast());
         // The log's model tests (dose meters, families) go by the log's own name.
         log->InsName = dataSet->InsName();
         r.dataSets.push_back(dataSet);

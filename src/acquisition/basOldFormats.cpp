@@ -34,14 +34,18 @@ bool StartsWithUtf8Mark(QByteArrayView bytes)
 
 QString DecodeOldFormatText(QByteArrayView bytes)
 {
-    if (!StartsWithUtf8Mark(bytes))
-        return QStringDecoder("windows-1252").decode(bytes);
-    bytes = bytes.sliced(3);
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QStringDecoder("windows-1252").decode(bytes);
+    QString text;
+    if (StartsWithUtf8Mark(bytes)) {
+        bytes = bytes.sliced(3);
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError())
+            text = QStringDecoder("windows-1252").decode(bytes);
+    } else {
+        text = QStringDecoder("windows-1252").decode(bytes);
+    }
+    text.remove(QLatin1Char('\x1a'));
+    return text;
 }
 
 QString MidText(const QString &text, qsizetype start, qsizetype length)
@@ -81,12 +85,60 @@ float LevelNumber(const QString &text)
     return SingleOf(FileValLeading(text));
 }
 
+bool BeginsWithNumber(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        ++i;
+    if (i < text.size() && text.at(i) == QLatin1Char('.'))
+        ++i;
+    return i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
+}
+
+namespace {
+
+void requireNumberOrBlank(const QString &text)
+{
+    if (!BeginsWithNumber(text) && !text.trimmed().isEmpty())
+        throw AppError(ErrTypeMismatch);
+}
+
+} // namespace
+
+qint16 FieldWhole16(const QString &text)
+{
+    const qint16 value = WholeNumber16(text);
+    requireNumberOrBlank(text);
+    return value;
+}
+
+qint32 FieldWhole32(const QString &text)
+{
+    const qint32 value = WholeNumber32(text);
+    requireNumberOrBlank(text);
+    return value;
+}
+
+float FieldLevel(const QString &text)
+{
+    const float value = LevelNumber(text);
+    requireNumberOrBlank(text);
+    return value;
+}
+
 AppError LineValueError(const AppError &error, const QString &logName, qint32 line)
 {
     const QString field = ReplaceIfPresent(LoadResStringEx(19070), QStringLiteral("^"), QString::number(line));
     if (logName.isEmpty())
         return AppError(error.number(), error.description() + QStringLiteral(" (") + field + QLatin1Char(')'));
     return clsLog::FieldError(error, logName, field);
+}
+
+AppError InputPastEndError()
+{
+    return AppError(ErrInputPastEnd, QStringLiteral("Input past end of file"));
 }
 
 QString OutOfMemoryText()

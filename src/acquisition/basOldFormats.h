@@ -22,7 +22,10 @@ QString DecodeWindows1252(const QByteArray &bytes);
 // The text of a file of an older format. A UTF-8 byte order mark in front (put
 // there by an editor the file passed through) is no character of the file: it is
 // taken off, and the text after it is read as the UTF-8 it declares when it is
-// that, else as Windows-1252 like any other file of these formats.
+// that, else as Windows-1252 like any other file of these formats. Nor is the
+// end-of-file character (0x1A) that older programs put at a file's end, and
+// that a copy may leave stray between the CR and LF of a line end: it is taken
+// out wherever it stands, so that it moves no line and no field.
 QString DecodeOldFormatText(QByteArrayView bytes);
 // Whether bytes begin with a UTF-8 byte order mark.
 bool StartsWithUtf8Mark(QByteArrayView bytes);
@@ -41,6 +44,16 @@ qint32 WholeNumber32(const QString &text);
 // A measured level: the leading number as a 32-bit float; error 6 beyond the
 // range of a float, and for infinity or NaN.
 float LevelNumber(const QString &text);
+
+// Whether a text begins with a number, blanks before it aside.
+bool BeginsWithNumber(const QString &text);
+// The same numbers for a field the format puts a number in: a text there that is
+// neither blank nor a number is some other line, come there because the lines
+// are not where the format puts them, and raises error 13 (after error 6 for a
+// number no field can hold).
+qint16 FieldWhole16(const QString &text);
+qint32 FieldWhole32(const QString &text);
+float FieldLevel(const QString &text);
 
 // The ten octave bands, 31.5 Hz to 16 kHz, that older files and the hand-held
 // meters give an octave log.
@@ -63,3 +76,5 @@ QString OutOfMemoryText();
 
 // Error raised when a reader needs more of the file than there is.
 constexpr qint64 ErrInputPastEnd = 62;
+// That error: "62: Input past end of file".
+AppError InputPastEndError();

@@ -193,3 +193,9 @@ void clsTime::CheckFileTime() const
     if (!IsFileTime())
         throw AppError(ErrTypeMismatch);
 }
+
+void clsTime::CheckTimeOfDay() const
+{
+    if (!IsTimeOfDay())
+        throw AppError(ErrTypeMismatch);
+}

@@ -67,6 +67,11 @@ public:
     bool IsFileTime() const { return Hours >= 0 && Mins >= 0 && Mins < 60 && Secs >= 0 && Secs < 60; }
     // Raises error 13 unless IsFileTime: for readers that set the fields one by one.
     void CheckFileTime() const;
+    // Whether the fields hold a time of day, a clock's reading: IsFileTime with
+    // hours 0 to 23 (a duration may have more).
+    bool IsTimeOfDay() const { return IsFileTime() && Hours <= 23; }
+    // Raises error 13 unless IsTimeOfDay: for readers of fields that are clock times.
+    void CheckTimeOfDay() const;
 
 private:
     // setTime's reading: false when the text is no "h:m" or "h:m:s" of numbers.

@@ -66,7 +66,8 @@ QByteArray commaFile(const QString &start)
         {3, QStringLiteral(" TK123 B 98765 ")}, {5, QStringLiteral("Exch Rate: 3")}, {7, QStringLiteral("Criterion:85")},
         {9, QStringLiteral("Mode:  IND")}, {11, QStringLiteral("Press shop")}, {17, start},
         {19, QStringLiteral("End:   08:35    01/03/2024")}, {23, QStringLiteral("Frequency Weighting:A")},
-        {25, QStringLiteral("Time Weighting:Fast")}, {29, QStringLiteral("Leq=85.3")},
+        {25, QStringLiteral("Time Weighting:Fast")}, {29, QStringLiteral("Leq=85.3")}, {31, QStringLiteral("SEL=120.1")},
+        {33, QStringLiteral("Dose=45.5%")}, {37, QStringLiteral("Lmax=101.2")}, {40, QStringLiteral("Peak=130.4")},
     };
     for (const auto &[n, text] : header)
         items[n - 1] = text;
@@ -149,7 +150,9 @@ std::vector<TimeField> timeFields()
         {"old project file, end date", "edt.hwp", hwp("ENDDATE"), "Press line", "ENDDATE", dates, "01/03/2024", "<edt>01&#47;03&#47;2024</edt>"},
         {"old comma-separated file, start time", "start.csv",
          [](const QString &v) { return commaFile(QStringLiteral("Start: ") + v + QStringLiteral("    01/03/2024")); },
-         "Press shop", "line 17", {QStringLiteral("08:75"), QStringLiteral("-1:30")}, "08:30", "<stm>08:30:00</stm>"},
+         "Press shop", "line 17",
+         {QStringLiteral("08:75"), QStringLiteral("-1:30"), QStringLiteral("24:00"), QStringLiteral("66:31")},
+         "08:30", "<stm>08:30:00</stm>"},
         {"old comma-separated file, start date", "date.csv",
          [](const QString &v) { return commaFile(QStringLiteral("Start: 08:30    ") + v); }, "Press shop", "line 17",
          {QStringLiteral("31/02/2024"), QStringLiteral("01/13/2024")}, "01/03/2024", "<sdt>01&#47;03&#47;2024</sdt>"},

@@ -5,9 +5,11 @@
 #include "AcquisitionTesting.h"
 
 #include "CommaItemReader.h"
+#include "basOldFormats.h"
 
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 using namespace acqtest;
@@ -116,6 +118,50 @@ QStringList workRows(int n)
     return rows;
 }
 
+// An environmental header, every item its layout reads in place.
+const std::vector<std::pair<int, QString>> kEnvHeader = {
+    {3, "TK221 54321"},
+    {5, "Exch Rate: 3"},
+    {7, "Criterion:85"},
+    {9, "Mode:  ENV"},
+    {11, "Park"},
+    {17, "Start: 22:58    31/12/2023"},
+    {19, "End:   00:02    01/01/2024"},
+    {23, "Frequency Weighting:A"},
+    {25, "Time Weighting:Fast"},
+    {29, "Leq=55.5"},
+    {31, "SEL=100.2"},
+    {33, "L10=60.5"},
+    {37, "L90=45.2"},
+    {39, "Lmax: 88.8"},
+    {43, "Lmin: 40.4"},
+};
+
+// A header with some items put in the place of others.
+std::vector<std::pair<int, QString>> withItems(std::vector<std::pair<int, QString>> header,
+                                               const std::vector<std::pair<int, QString>> &items)
+{
+    for (const auto &item : items) {
+        const auto same = [&item](const std::pair<int, QString> &h) { return h.first == item.first; };
+        header.erase(std::remove_if(header.begin(), header.end(), same), header.end());
+        header.push_back(item);
+    }
+    return header;
+}
+
+// A full-octave file: the instrument line, the name, the time and date, the
+// weightings and the ten bands.
+QStringList octaveLines()
+{
+    QStringList lines = {QStringLiteral("Instrument: TK123 octave analyser"), QStringLiteral("-"),
+                         QStringLiteral("  Boiler room  "), QStringLiteral("Time: 10:20:30"),
+                         QStringLiteral("Date: 05/06/24"), QStringLiteral("Frequency weighting: C"),
+                         QStringLiteral("Time weighting: Slow")};
+    for (int i = 0; i < 10; ++i)
+        lines << QStringLiteral("%1Hz: %2").arg(QLatin1String(kStoredOctaveBands[i])).arg(60 + i);
+    return lines;
+}
+
 class OldSoundFileTest : public AcquisitionTest {
 protected:
     void SetUp() override
@@ -193,33 +239,14 @@ TEST_F(OldSoundFileTest, NoiseAtWorkHeaderAndIntervals)
     }
 }
 
-TEST_F(OldSoundFileTest, ARowCutShortKeepsWhatItHas)
-{
-    QStringList rows = workRows(5);
-    rows.last() = QStringLiteral("08:34,84");   // the file ends inside the fifth row
-    rows << QStringLiteral("");
-    const auto dataSet = read(oldSoundFile(kWorkHeader, 51, rows));
-    ASSERT_TRUE(dataSet);
-    const clsLog &log = *dataSet->Locations.item(1);
-    ASSERT_EQ(log.LogIntervals.Count(), 5);
-    const clsLogInterval last = log.LogIntervals.Item(5);
-    EXPECT_FLOAT_EQ(last.LeqA(0).Value(), 84.0f);
-    EXPECT_FLOAT_EQ(last.DoseA.Value(), 0.0f);
-}
-
 TEST_F(OldSoundFileTest, EnvironmentalHeaderAndIntervals)
 {
-    const std::vector<std::pair<int, QString>> header = {
-        {3, "TK221 54321"},    {9, "Mode:  ENV"},     {11, "Park"},           {29, "Leq=55.5"},
-        {33, "L10=60.5"},      {37, "L90=45.2"},      {39, "Lmax: 88.8"},     {43, "Lmin: 40.4"},
-        {17, "Start: 22:58    31/12/2023"},
-    };
     // Rows: time, Leq, Lmax, -, Lmin, -, L10, -, L90; the log passes midnight.
     const QStringList rows = {QStringLiteral("22:58,50,70,1,40,2,55,3,44"),
                               QStringLiteral("22:59,51,71,1,41,2,56,3,45"),
                               QStringLiteral("23:00,52,72,1,42,2,57,3,46"),
                               QStringLiteral("00:01,53,73,1,43,2,58,3,47")};
-    const auto dataSet = read(oldSoundFile(header, 55, rows), ".hwf");
+    const auto dataSet = read(oldSoundFile(kEnvHeader, 55, rows), ".hwf");
     ASSERT_TRUE(dataSet);
     EXPECT_EQ(dataSet->NameX, QStringLiteral("TK221"));
     EXPECT_EQ(dataSet->InsSerial, QStringLiteral("54321"));
@@ -247,13 +274,8 @@ TEST_F(OldSoundFileTest, EnvironmentalHeaderAndIntervals)
 
 TEST_F(OldSoundFileTest, FullOctaveHeaderOnly)
 {
-    QStringList lines = {QStringLiteral("Instrument: TK123 octave analyser"), QStringLiteral("-"),
-                         QStringLiteral("  Boiler room  "), QStringLiteral("Time: 10:20:30"),
-                         QStringLiteral("Date: 05/06/24"), QStringLiteral("Frequency weighting: C"),
-                         QStringLiteral("Time weighting: Slow")};
+    QStringList lines = octaveLines();
     const char *bands[] = {"31.5", "63", "125", "250", "500", "1k", "2k", "4k", "8k", "16k"};
-    for (int i = 0; i < 10; ++i)
-        lines << QStringLiteral("%1Hz: %2").arg(QLatin1String(bands[i])).arg(60 + i);
     lines << QStringLiteral("16Hz: 99") << QStringLiteral("08:00,1,2,3,4,5,6");   // after item 17: nothing
     const auto dataSet = read((lines.join(QStringLiteral("\n")) + QStringLiteral("\n")).toLatin1());
     ASSERT_TRUE(dataSet);
@@ -341,23 +363,45 @@ TEST_F(OldSoundFileTest, OldNimbetWithoutClockSetting)
     EXPECT_EQ(log.StartTime.hh_mm(), QStringLiteral("00:00"));
 }
 
+// The lines of a whole file of each layout, with no interval rows.
+enum class Body { Work, Environment, Octave, Nimbet };
+
+QStringList bodyLines(Body body)
+{
+    const auto lines = [](const QByteArray &bytes) {
+        return QString::fromLatin1(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    };
+    switch (body) {
+    case Body::Work: return lines(oldSoundFile(kWorkHeader, 51));
+    case Body::Environment: return lines(oldSoundFile(kEnvHeader, 55));
+    case Body::Octave: return octaveLines();
+    case Body::Nimbet:
+        return lines(oldSoundFile(nimbetHeader(QStringLiteral("Dose 45.5%"), QStringLiteral("Start: 08:30    01/03/2024")), 37));
+    }
+    return {};
+}
+
 struct LayoutCase {
     const char *what;
-    QStringList lines;
+    QStringList lines;   // put in place of the first lines of a whole file of the layout
+    Body body;
     qint16 mode;
     const char *location;
     bool lnOn;
     const char *insName;
 };
 
+// The instrument item of layouts 1 and 2 names the instrument again once the
+// scan has decided.
 const LayoutCase kLayoutCases[] = {
-    {"the instrument line decides first", {"Instrument: TK154 Mode:  IND"}, 1, "", false, "TK154"},
-    {"another model's name, then the mode", {"TK123 meter", "Mode:  IND"}, 0, "IND", false, "TK123"},
-    {"the mode word in any capitals", {"Mode:  ind"}, 0, "IND", false, ""},
-    {"environmental", {"Mode:  ENV"}, 0, "ENV", true, ""},
-    {"another mode word: octave", {"Mode:  XYZ"}, 1, "", false, ""},
-    {"an old hand-held meter", {"TK156 12345"}, 0, "", false, "TK156"},
-    {"the first deciding line ends the scan", {"Mode:  ENV", "Instrument: TK154"}, 0, "ENV", true, ""},
+    {"the instrument line decides first", {"Instrument: TK154 Mode:  IND"}, Body::Octave, 1, "", false, "TK154"},
+    {"another model's name, then the mode", {"TK123 meter", "Mode:  IND"}, Body::Work, 0, "IND", false, "TK123 B"},
+    {"the mode word in any capitals", {"Mode:  ind"}, Body::Work, 0, "IND", false, "TK123 B"},
+    {"environmental", {"Mode:  ENV"}, Body::Environment, 0, "ENV", true, "TK221"},
+    {"another mode word: octave", {"Mode:  XYZ"}, Body::Octave, 1, "", false, ""},
+    {"an old hand-held meter", {"TK156 12345"}, Body::Nimbet, 0, "", false, "TK156"},
+    {"the first deciding line ends the scan", {"Mode:  ENV", "Instrument: TK154"}, Body::Environment, 0, "ENV", true,
+     "TK221"},
 };
 
 TEST_F(OldSoundFileTest, TheFirstDecidingLineChoosesTheLayout)
@@ -365,7 +409,10 @@ TEST_F(OldSoundFileTest, TheFirstDecidingLineChoosesTheLayout)
     for (const LayoutCase &c : kLayoutCases) {
         SCOPED_TRACE(c.what);
         shell.messages.clear();
-        const auto dataSet = read((c.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+        QStringList lines = bodyLines(c.body);
+        for (qsizetype i = 0; i < c.lines.size(); ++i)
+            lines[i] = c.lines[i];
+        const auto dataSet = read((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
         ASSERT_TRUE(dataSet) << (shell.messages.isEmpty() ? "" : shell.messages.at(0).prompt.toStdString());
         const clsLog &log = logAt(*dataSet, 1);
         EXPECT_EQ(log.Mode(), c.mode);
@@ -376,6 +423,128 @@ TEST_F(OldSoundFileTest, TheFirstDecidingLineChoosesTheLayout)
             EXPECT_EQ(log.LnNumberA(2), 90);
         }
         EXPECT_EQ(dataSet->InsName(), QString::fromLatin1(c.insName));
+    }
+}
+
+// A file of lines, each ended by CR LF.
+QByteArray crlfLines(const QStringList &lines)
+{
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+}
+
+// The noise-at-work file of six intervals the cases below change: header item n
+// on line n, the rows on lines 52 to 57.
+QStringList workFileLines()
+{
+    return QString::fromLatin1(oldSoundFile(kWorkHeader, 51, workRows(6))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+QStringList inserted(QStringList lines, qsizetype afterLine, const QString &line)
+{
+    lines.insert(afterLine, line);
+    return lines;
+}
+
+QStringList replaced(QStringList lines, qsizetype lineNumber, const QString &line)
+{
+    lines[lineNumber - 1] = line;
+    return lines;
+}
+
+struct MisplacedCase {
+    const char *what;
+    QByteArray bytes;
+    const char *message;
+};
+
+// The reader picks the fields by their place: a line added before a field moved
+// every later one, and a file of six intervals opened without a word as seven,
+// with an overall Leq of 7.33 dB and interval times of 66:01. Each line the
+// format reads at a place is checked for its label and its kind of value, an
+// interval's time is a time of day, and a file that ends inside its header or a
+// row is cut short: each is refused, naming the line.
+TEST_F(OldSoundFileTest, ALineNotWhereTheFormatPutsItIsRefusedWithItsLine)
+{
+    const QStringList work = workFileLines();
+    const QStringList env = QString::fromLatin1(oldSoundFile(kEnvHeader, 55, {QStringLiteral("22:58,50,70,1,40,2,55,3,44")}))
+                                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList nimbet = bodyLines(Body::Nimbet) << QStringLiteral("08:30,08:31,1.5,80.5,120");
+    const QByteArray whole = crlfLines(work);
+    const MisplacedCase cases[] = {
+        {"a line more after the exchange rate", crlfLines(inserted(work, 5, QStringLiteral("-"))),
+         "13: Type mismatch (line 7)"},
+        {"a line more after the SEL", crlfLines(inserted(work, 31, QStringLiteral("-"))),
+         "13: Type mismatch (log \"Press shop\", field \"line 33\")"},
+        {"a note after the SEL", crlfLines(inserted(work, 31, QStringLiteral("checked by JS"))),
+         "13: Type mismatch (log \"Press shop\", field \"line 33\")"},
+        {"a line more before the rows", crlfLines(inserted(work, 51, QStringLiteral("-"))),
+         "13: Type mismatch (log \"Press shop\", field \"line 52\")"},
+        {"a note between two rows", crlfLines(inserted(work, 54, QStringLiteral("checked by JS"))),
+         "13: Type mismatch (log \"Press shop\", field \"line 55\")"},
+        {"a row with an item more", crlfLines(replaced(work, 53, work[52] + QStringLiteral(",1"))),
+         "13: Type mismatch (log \"Press shop\", field \"line 53\")"},
+        {"a row with an item less", crlfLines(replaced(work, 53, QStringLiteral("08:31,81,2.5,96,77.7,129"))),
+         "13: Type mismatch (log \"Press shop\", field \"line 54\")"},
+        {"an interval at hour 66", crlfLines(replaced(work, 53, QString(work[52]).replace(0, 5, QStringLiteral("66:31")))),
+         "13: Type mismatch (log \"Press shop\", field \"line 53\")"},
+        {"an interval at hour 24", crlfLines(replaced(work, 53, QString(work[52]).replace(0, 5, QStringLiteral("24:00")))),
+         "13: Type mismatch (log \"Press shop\", field \"line 53\")"},
+        {"a start at hour 24", crlfLines(replaced(work, 17, QStringLiteral("Start: 24:30    01/03/2024"))),
+         "13: Type mismatch (log \"Press shop\", field \"line 17\")"},
+        {"cut inside the header", whole.left(whole.size() / 2), nullptr},
+        {"cut after a header line", crlfLines(work.mid(0, 20)), "62: Input past end of file (log \"Press shop\", field \"line 20\")"},
+        {"cut inside a row", crlfLines(replaced(work.mid(0, 57), 57, QStringLiteral("08:35,85,6.5"))),
+         "62: Input past end of file (log \"Press shop\", field \"line 57\")"},
+        {"environmental: a line more after the L10", crlfLines(inserted(env, 33, QStringLiteral("-"))),
+         "13: Type mismatch (log \"Park\", field \"line 37\")"},
+        {"environmental: cut inside a row", crlfLines(replaced(env, 56, QStringLiteral("22:58,50,70"))),
+         "62: Input past end of file (log \"Park\", field \"line 56\")"},
+        {"octave: a line more after the time", crlfLines(inserted(octaveLines(), 4, QStringLiteral("-"))),
+         "13: Type mismatch (log \"Boiler room\", field \"line 5\")"},
+        {"octave: cut inside the bands", crlfLines(octaveLines().mid(0, 12)),
+         "62: Input past end of file (log \"Boiler room\", field \"line 12\")"},
+        {"hand-held meter: a line more after the exchange rate", crlfLines(inserted(nimbet, 8, QStringLiteral("-"))),
+         "13: Type mismatch (line 11)"},
+        {"hand-held meter: a peak at hour 66", crlfLines(replaced(nimbet, 38, QStringLiteral("08:30,66:31,1.5,80.5,120"))),
+         "13: Type mismatch (log \"Nimbet log\", field \"line 38\")"},
+    };
+    for (const MisplacedCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        EXPECT_FALSE(read(c.bytes));
+        if (c.message)
+            EXPECT_EQ(failure(), QString::fromLatin1(c.message));
+        else
+            EXPECT_TRUE(failure().startsWith(QStringLiteral("62: Input past end of file"))) << failure().toStdString();
+        EXPECT_TRUE(mFile->InstrumentDatas.isEmpty());
+    }
+}
+
+// What the format lets vary reads as the file it varies: a blank line, the
+// end-of-file character of older files at the end or stray between the CR and LF
+// of a line end, either line end alone.
+TEST_F(OldSoundFileTest, AVariantTheFormatAllowsReadsAsTheFileItVaries)
+{
+    const QStringList work = workFileLines();
+    const QByteArray whole = crlfLines(work);
+    const auto dataSet = read(whole);
+    ASSERT_TRUE(dataSet) << failure().toStdString();
+    ASSERT_EQ(dataSet->Locations.item(1)->LogIntervals.Count(), 6);
+    const QString expected = mFile->BuildXmlText(true);
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"a blank line after the SEL", crlfLines(inserted(work, 31, QString()))},
+        {"0x1A between the CR and LF after the SEL", QByteArray(whole).replace("SEL=120.1\r\n", "SEL=120.1\r\x1a\n")},
+        {"0x1A at the end", whole + "\x1a"},
+        {"LF line ends", QByteArray(whole).replace("\r\n", "\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        ASSERT_TRUE(read(c.bytes)) << failure().toStdString();
+        EXPECT_TRUE(sameBytes(mFile->BuildXmlText(true).toUtf8(), expected.toUtf8()));
     }
 }
 
@@ -431,8 +600,7 @@ TEST_F(OldSoundFileTest, DamagedFilesAreRefusedWithAReason)
 // saved as opens again.
 TEST_F(OldSoundFileTest, ALengthThatCannotBeWorkedOutOpensAndSaves)
 {
-    const auto dataSet = read(oldSoundFile(
-        {{3, "TK221 54321"}, {9, "Mode:  ENV"}, {33, "L10=60.5"}, {17, "Start: 22:58    31/12/2023"}}, 55, {}));
+    const auto dataSet = read(oldSoundFile(withItems(kEnvHeader, {{19, "End:   00:00    00/00/0000"}}), 55, {}));
     ASSERT_TRUE(dataSet) << failure().toStdString();
     clsLog &log = *dataSet->Locations.item(1);
     ASSERT_NE(log.LnNumberA(1), 0);
@@ -450,13 +618,11 @@ TEST_F(OldSoundFileTest, ALengthThatCannotBeWorkedOutOpensAndSaves)
 TEST_F(OldSoundFileTest, DamagedCopiesAreSurvived)
 {
     const QStringList envRows = {QStringLiteral("22:58,50,70,1,40,2,55,3,44"), QStringLiteral("00:01,53,73,1,43,2,58,3,47")};
-    const std::vector<std::pair<int, QString>> envHeader = {
-        {3, "TK221 54321"}, {9, "Mode:  ENV"}, {29, "Leq=55.5"}, {33, "L10=60.5"}, {17, "Start: 22:58    31/12/2023"}};
     expectDamageSurvived(QStringLiteral("work.csv"), oldSoundFile(kWorkHeader, 51, workRows(5)));
-    expectDamageSurvived(QStringLiteral("env.hwf"), oldSoundFile(envHeader, 55, envRows));
+    expectDamageSurvived(QStringLiteral("env.hwf"), oldSoundFile(kEnvHeader, 55, envRows));
     expectDamageSurvived(QStringLiteral("nimbet.hwo"),
-                         oldSoundFile(nimbetHeader(QStringLiteral("Dose 45.5%"), QStringLiteral("-")), 37,
-                                      {QStringLiteral("08:30,08:31,1.5,80.5,120")}));
+                         oldSoundFile(nimbetHeader(QStringLiteral("Dose 45.5%"), QStringLiteral("Start: 08:30    01/03/2024")),
+                                      37, {QStringLiteral("08:30,08:31,1.5,80.5,120")}));
 }
 
 TEST_F(OldSoundFileTest, AMissingFileCannotBeOpened)
