@@ -61,6 +61,14 @@ float number(const QString &text)
     return v;
 }
 
+// A box's value: the protector's own while the box shows it as it was filled
+// (a box shows one decimal: storing what it shows would round every value the
+// user did not touch), else the number in it.
+float keptOrEntered(float stored, const QString &text)
+{
+    return enteredText(text) == storedText(stored) ? stored : number(text);
+}
+
 } // namespace
 
 bool ReadEntryNumber(const QString &text, float *value)
@@ -213,21 +221,21 @@ void StoreEntries(const HPDEntries &entries, const HPDValidation &validation, cl
     for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
         const std::size_t i = std::size_t(k - 1);
         if (validation.StandardSet) {
-            protector.setMean(k, number(entries.Mean[i]));
-            protector.setSD(k, number(entries.SD[i]));
+            protector.setMean(k, keptOrEntered(protector.Mean(k), entries.Mean[i]));
+            protector.setSD(k, keptOrEntered(protector.SD(k), entries.SD[i]));
         }
         if (validation.USSet) {
-            protector.setMeanUS(k, number(entries.MeanUS[i]));
-            protector.setSDUS(k, number(entries.SDUS[i]));
+            protector.setMeanUS(k, keptOrEntered(protector.MeanUS(k), entries.MeanUS[i]));
+            protector.setSDUS(k, keptOrEntered(protector.SDUS(k), entries.SDUS[i]));
         }
     }
     if (validation.HML) {
-        protector.High = number(entries.HML[0]);
-        protector.Medium = number(entries.HML[1]);
-        protector.Low = number(entries.HML[2]);
+        protector.High = keptOrEntered(protector.High, entries.HML[0]);
+        protector.Medium = keptOrEntered(protector.Medium, entries.HML[1]);
+        protector.Low = keptOrEntered(protector.Low, entries.HML[2]);
     }
     if (validation.SNR)
-        protector.SNR = number(entries.SNR);
+        protector.SNR = keptOrEntered(protector.SNR, entries.SNR);
     if (validation.NRR)
-        protector.NRR = number(entries.NRR);
+        protector.NRR = keptOrEntered(protector.NRR, entries.NRR);
 }

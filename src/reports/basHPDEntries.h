@@ -54,5 +54,6 @@ QString DescribeChanges(const HPDEntries &entries, bool isNew, const clsHP *stor
 
 // Stores the entries into a protector: the name trimmed (line breaks become
 // blanks), the type, and each group the validation found storable; the others
-// keep their values.
+// keep their values. A box that shows the protector's value as it was (the box
+// rounds to one decimal) keeps that value exactly.
 void StoreEntries(const HPDEntries &entries, const HPDValidation &validation, clsHP &protector);
