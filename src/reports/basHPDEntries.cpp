@@ -1,5 +1,6 @@
 #include "basHPDEntries.h"
 
+#include "AppError.h"
 #include "basNumbers.h"
 #include "basStrings.h"
 
@@ -67,6 +68,16 @@ float number(const QString &text)
 float keptOrEntered(float stored, const QString &text)
 {
     return enteredText(text) == storedText(stored) ? stored : number(text);
+}
+
+// A type as a change line shows it; a type that is neither (a damaged file) shows empty.
+QString typeText(const clsHP &protector)
+{
+    try {
+        return protector.GetTipeStr();
+    } catch (const AppError &) {
+        return QString();
+    }
 }
 
 } // namespace
@@ -177,6 +188,8 @@ QString DescribeChanges(const HPDEntries &entries, bool isNew, const clsHP *stor
     const QString name = storedName(entries.Name);
     if (name != stored->Name)
         out += changeLine(LoadResStringEx(4808), stored->Name, name);
+    if (entries.Type != typeText(*stored))
+        out += changeLine(LoadResStringEx(4837), typeText(*stored), entries.Type);
 
     struct Set {
         QString label;
@@ -210,6 +223,14 @@ QString DescribeChanges(const HPDEntries &entries, bool isNew, const clsHP *stor
         const QString newText = enteredText(entries.HML[i]);
         if (oldText != newText)
             out += changeLine(LoadResStringEx(4827), oldText, newText);
+    }
+    const std::pair<int, std::pair<float, QString>> singles[] = {{4838, {stored->SNR, entries.SNR}},
+                                                                 {4839, {stored->NRR, entries.NRR}}};
+    for (const auto &[what, value] : singles) {
+        const QString oldText = storedText(value.first);
+        const QString newText = enteredText(value.second);
+        if (oldText != newText)
+            out += changeLine(LoadResStringEx(what), oldText, newText);
     }
     return out;
 }

@@ -1004,4 +1004,69 @@ TEST_F(KeptValuesTest, OkAndRenameLeaveEveryValueAsTheFileHoldsIt)
     }
 }
 
+// Every field the details edit asks "Lose Changes?" before Cancel, Escape or the
+// close box throws its change away; the protector stays as it was.
+TEST_F(KeptValuesTest, EveryChangedFieldAsksBeforeItIsLost)
+{
+    auto plug = addProtector(QStringLiteral("Plug"), 0, kQuietMeans, 3);
+    plug->SNR = 28;
+    plug->High = 30;
+    plug->Medium = 25;
+    plug->Low = 20;
+    const QString line = HPDDatabaseLine(*plug);
+    struct Field {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Field fields[] = {
+        {"SNR", [&] { enter(box(QStringLiteral("txtSNR")), QStringLiteral("31")); }},
+        {"NRR", [&] { enter(box(QStringLiteral("txtNRR")), QStringLiteral("24")); }},
+        {"type", [&] { chooseType(QStringLiteral("Earmuff")); }},
+        {"name", [&] { enter(box(QStringLiteral("txtName")), QStringLiteral("Plug 2")); }},
+        {"a mean", [&] { enter(mean(2), QStringLiteral("30")); }},
+        {"an HML value", [&] { enter(box(QStringLiteral("txtHML_1")), QStringLiteral("21")); }},
+        {"a US deviation",
+         [&] {
+             QTest::mouseClick(control<QCheckBox>(*dlg, QStringLiteral("chkUS")), Qt::LeftButton);
+             enter(box(QStringLiteral("txtOctSDUS_3")), QStringLiteral("2"));
+         }},
+    };
+    struct Way {
+        const char *name;
+        std::function<void()> leave;
+        bool closes;
+    };
+    const Way ways[] = {
+        {"Cancel", [&] { click("cmdCancel"); }, false},
+        {"Escape", [&] { QTest::keyClick(dlg.get(), Qt::Key_Escape); }, false},
+        {"close box", [&] { dlg->close(); }, true},
+    };
+    for (const Field &field : fields) {
+        for (const Way &way : ways) {
+            SCOPED_TRACE(std::string(field.name) + ", " + way.name);
+            shell.messages.clear();
+            maintenance([&] {
+                doubleClickItem(QStringLiteral("Plug"));
+                field.change();
+                shell.answers = {AnswerCancel};
+                way.leave();
+                ASSERT_EQ(shell.messages.size(), 1);
+                expectMessage(0, QStringLiteral("Lose Changes?"), MsgOkCancel | MsgInformation,
+                              QStringLiteral("Hearing Protector Database"));
+                EXPECT_EQ(dlg->EditState(), HPDEdit);
+                EXPECT_TRUE(dlg->isVisible());
+                shell.answers = {AnswerOk};
+                way.leave();
+                EXPECT_EQ(dlg->isVisible(), !way.closes);
+                if (dlg->isVisible()) {
+                    EXPECT_EQ(dlg->EditState(), HPDBrowse);
+                    click("cmdCancel");
+                }
+            });
+            EXPECT_EQ(HPDDatabaseLine(*gColHPDs.item(1)), line);
+            EXPECT_EQ(userFile(), QByteArray("<none>"));
+        }
+    }
+}
+
 } // namespace
