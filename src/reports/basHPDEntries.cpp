@@ -1,5 +1,6 @@
 #include "basHPDEntries.h"
 
+#include "AppError.h"
 #include "basNumbers.h"
 #include "basStrings.h"
 
@@ -59,6 +60,24 @@ float number(const QString &text)
     float v = 0;
     ReadEntryNumber(text, &v);
     return v;
+}
+
+// A box's value: the protector's own while the box shows it as it was filled
+// (a box shows one decimal: storing what it shows would round every value the
+// user did not touch), else the number in it.
+float keptOrEntered(float stored, const QString &text)
+{
+    return enteredText(text) == storedText(stored) ? stored : number(text);
+}
+
+// A type as a change line shows it; a type that is neither (a damaged file) shows empty.
+QString typeText(const clsHP &protector)
+{
+    try {
+        return protector.GetTipeStr();
+    } catch (const AppError &) {
+        return QString();
+    }
 }
 
 } // namespace
@@ -169,6 +188,8 @@ QString DescribeChanges(const HPDEntries &entries, bool isNew, const clsHP *stor
     const QString name = storedName(entries.Name);
     if (name != stored->Name)
         out += changeLine(LoadResStringEx(4808), stored->Name, name);
+    if (entries.Type != typeText(*stored))
+        out += changeLine(LoadResStringEx(4837), typeText(*stored), entries.Type);
 
     struct Set {
         QString label;
@@ -203,6 +224,14 @@ QString DescribeChanges(const HPDEntries &entries, bool isNew, const clsHP *stor
         if (oldText != newText)
             out += changeLine(LoadResStringEx(4827), oldText, newText);
     }
+    const std::pair<int, std::pair<float, QString>> singles[] = {{4838, {stored->SNR, entries.SNR}},
+                                                                 {4839, {stored->NRR, entries.NRR}}};
+    for (const auto &[what, value] : singles) {
+        const QString oldText = storedText(value.first);
+        const QString newText = enteredText(value.second);
+        if (oldText != newText)
+            out += changeLine(LoadResStringEx(what), oldText, newText);
+    }
     return out;
 }
 
@@ -213,21 +242,21 @@ void StoreEntries(const HPDEntries &entries, const HPDValidation &validation, cl
     for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
         const std::size_t i = std::size_t(k - 1);
         if (validation.StandardSet) {
-            protector.setMean(k, number(entries.Mean[i]));
-            protector.setSD(k, number(entries.SD[i]));
+            protector.setMean(k, keptOrEntered(protector.Mean(k), entries.Mean[i]));
+            protector.setSD(k, keptOrEntered(protector.SD(k), entries.SD[i]));
         }
         if (validation.USSet) {
-            protector.setMeanUS(k, number(entries.MeanUS[i]));
-            protector.setSDUS(k, number(entries.SDUS[i]));
+            protector.setMeanUS(k, keptOrEntered(protector.MeanUS(k), entries.MeanUS[i]));
+            protector.setSDUS(k, keptOrEntered(protector.SDUS(k), entries.SDUS[i]));
         }
     }
     if (validation.HML) {
-        protector.High = number(entries.HML[0]);
-        protector.Medium = number(entries.HML[1]);
-        protector.Low = number(entries.HML[2]);
+        protector.High = keptOrEntered(protector.High, entries.HML[0]);
+        protector.Medium = keptOrEntered(protector.Medium, entries.HML[1]);
+        protector.Low = keptOrEntered(protector.Low, entries.HML[2]);
     }
     if (validation.SNR)
-        protector.SNR = number(entries.SNR);
+        protector.SNR = keptOrEntered(protector.SNR, entries.SNR);
     if (validation.NRR)
-        protector.NRR = number(entries.NRR);
+        protector.NRR = keptOrEntered(protector.NRR, entries.NRR);
 }

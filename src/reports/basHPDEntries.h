@@ -47,12 +47,15 @@ QString ValidationMessage(qint32 code);
 
 // The changes the entries would make, one line each ended by CR LF; empty when
 // there are none. A new protector (isNew) has "Entries have been made" as soon
-// as its name, its standard set or its HML boxes hold any text. For a stored
-// protector (nullptr: none, no changes) the name, both octave sets and the HML
-// values are compared; a zero and an empty box count as equal.
+// as its name, its standard set or its HML boxes hold any text (the dialog fills
+// them with zeros, so a new entry always asks). For a stored protector
+// (nullptr: none, no changes) every field the dialog edits is compared: the name,
+// the type, both octave sets, the HML values, the SNR and the NRR; a zero and an
+// empty box count as equal, and a number as the box shows it (one decimal).
 QString DescribeChanges(const HPDEntries &entries, bool isNew, const clsHP *stored);
 
 // Stores the entries into a protector: the name trimmed (line breaks become
 // blanks), the type, and each group the validation found storable; the others
-// keep their values.
+// keep their values. A box that shows the protector's value as it was (the box
+// rounds to one decimal) keeps that value exactly.
 void StoreEntries(const HPDEntries &entries, const HPDValidation &validation, clsHP &protector);

@@ -685,9 +685,13 @@ void frmHPD::cmdOK_Click()
         protector->HPDId = qint16(largest + 1);
     } else {
         const QString changes = DescribeChanges();
-        if (!changes.isEmpty()
-            && ShowMessage(LoadResStringEx(4813) + QStringLiteral(" \r\n") + changes, MsgYesNo | MsgQuestion, QString())
-                == AnswerNo)
+        if (changes.isEmpty()) {
+            // Nothing edited: the protector stays exactly as it was read.
+            SetEditState(HPDBrowse);
+            return;
+        }
+        if (ShowMessage(LoadResStringEx(4813) + QStringLiteral(" \r\n") + changes, MsgYesNo | MsgQuestion, QString())
+            == AnswerNo)
             return;
         if (!gColHPDs.contains(mStrEditedKey))
             return;

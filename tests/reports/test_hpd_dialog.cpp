@@ -36,9 +36,9 @@ const QString kFoamPlugLine = QStringLiteral(
     ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n");
 
 template <typename T>
-T *control(QWidget &dlg, const QString &name)
+T *control(QWidget &dialog, const QString &name)
 {
-    T *w = dlg.findChild<T *>(name);
+    T *w = dialog.findChild<T *>(name);
     EXPECT_NE(w, nullptr) << qPrintable(name);
     return w;
 }
@@ -81,35 +81,35 @@ protected:
     {
         QTimer::singleShot(0, [&] {
             // Keys and focus reach the dialog once it is the active window.
-            dlg.activateWindow();
-            if (QApplication::activeModalWidget() != &dlg)
+            dlg->activateWindow();
+            if (QApplication::activeModalWidget() != dlg.get())
                 ADD_FAILURE() << "the dialog is not shown modally";
-            else if (!QTest::qWaitForWindowActive(&dlg))
+            else if (!QTest::qWaitForWindowActive(dlg.get()))
                 ADD_FAILURE() << "the dialog did not become active";
             else
                 user();
-            if (dlg.isVisible()) {
+            if (dlg->isVisible()) {
                 ADD_FAILURE() << "the dialog is still open";
-                dlg.done(QDialog::Rejected);
+                dlg->done(QDialog::Rejected);
             }
         });
         show();
     }
     void maintenance(const std::function<void()> &user)
     {
-        whileShown([&] { dlg.ShowMaintenanceScreen(500, 1500, *options); }, user);
+        whileShown([&] { dlg->ShowMaintenanceScreen(500, 1500, *options); }, user);
     }
     void comparison(const clsLog &log, const std::function<void()> &user)
     {
-        whileShown([&] { dlg.ShowHPDComparisonScreen(500, 1500, *options, log); }, user);
+        whileShown([&] { dlg->ShowHPDComparisonScreen(500, 1500, *options, log); }, user);
     }
 
-    QTreeWidget *list() { return control<QTreeWidget>(dlg, QStringLiteral("lvwHPD")); }
-    QPushButton *button(const char *name) { return control<QPushButton>(dlg, QString::fromLatin1(name)); }
-    QLineEdit *box(const QString &name) { return control<QLineEdit>(dlg, name); }
+    QTreeWidget *list() { return control<QTreeWidget>(*dlg, QStringLiteral("lvwHPD")); }
+    QPushButton *button(const char *name) { return control<QPushButton>(*dlg, QString::fromLatin1(name)); }
+    QLineEdit *box(const QString &name) { return control<QLineEdit>(*dlg, name); }
     QLineEdit *mean(int i) { return box(QStringLiteral("txtOctMean_%1").arg(i)); }
     QLineEdit *sd(int i) { return box(QStringLiteral("txtOctSD_%1").arg(i)); }
-    QComboBox *combo(const char *name) { return control<QComboBox>(dlg, QString::fromLatin1(name)); }
+    QComboBox *combo(const char *name) { return control<QComboBox>(*dlg, QString::fromLatin1(name)); }
 
     QStringList column(int c)
     {
@@ -160,8 +160,15 @@ protected:
         QTest::mouseClick(edit, Qt::LeftButton);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+        type(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    // Key presses carrying the text's characters, any of them (keyClicks sends
+    // Latin-1 only).
+    static void type(QWidget *widget, const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     // Picks a type with the arrow keys, from the top of the list.
     void chooseType(const QString &type)
@@ -191,7 +198,7 @@ protected:
     }
 
     std::unique_ptr<clsOptions> options;
-    frmHPD dlg;
+    std::unique_ptr<frmHPD> dlg = std::make_unique<frmHPD>();
 };
 
 // ---------------------------------------------------------------------------
@@ -208,7 +215,7 @@ TEST_F(DialogTest, MaintenanceListColumnsAndSorting)
         SCOPED_TRACE(us ? "US rules" : "UK rules");
         options->HPDCalc = us ? clsOptions::eHPDModeUSNIOSH : clsOptions::eHPDModeEUHSE;
         maintenance([&] {
-            EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Hearing Protector Database"));
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Hearing Protector Database"));
             EXPECT_EQ(headings(), (QStringList{"Name", "Type", "63Hz", "125Hz", "250Hz", "500Hz", "1kHz", "2kHz",
                                                "4kHz", "8kHz"}));
             for (int c = 0; c < 10; ++c)
@@ -222,7 +229,7 @@ TEST_F(DialogTest, MaintenanceListColumnsAndSorting)
                 EXPECT_EQ(itemNamed(QStringLiteral("beta"))->text(9), QStringLiteral("38.6,3.1"));
             }
             // The US set lies over the standard set; the options choose which shows.
-            EXPECT_EQ(control<QCheckBox>(dlg, QStringLiteral("chkUS"))->isChecked(), us);
+            EXPECT_EQ(control<QCheckBox>(*dlg, QStringLiteral("chkUS"))->isChecked(), us);
             EXPECT_EQ(box(QStringLiteral("txtOctMeanUS_0"))->isVisible(), us);
             EXPECT_EQ(mean(0)->isVisible(), !us);
 
@@ -232,8 +239,8 @@ TEST_F(DialogTest, MaintenanceListColumnsAndSorting)
             EXPECT_TRUE(button("cmdNew")->isEnabled());
             EXPECT_FALSE(button("cmdOK")->isEnabled());
             EXPECT_FALSE(button("cmdDelete")->isVisible());
-            EXPECT_FALSE(control<QGroupBox>(dlg, QStringLiteral("fraDetail"))->isEnabled());
-            EXPECT_FALSE(control<QWidget>(dlg, QStringLiteral("fraCorrection"))->isVisible());
+            EXPECT_FALSE(control<QGroupBox>(*dlg, QStringLiteral("fraDetail"))->isEnabled());
+            EXPECT_FALSE(control<QWidget>(*dlg, QStringLiteral("fraCorrection"))->isVisible());
 
             clickItem(QStringLiteral("beta"));
             EXPECT_TRUE(button("cmdSelect")->isEnabled());
@@ -264,14 +271,14 @@ TEST_F(DialogTest, ComparisonListLevelsAndChoice)
         EXPECT_EQ(column(0), (QStringList{"Muff", "Plug"}));
         EXPECT_EQ(column(2), (QStringList{"Yes", "Yes"}));
         EXPECT_EQ(column(3), (QStringList{"No", "No"}));
-        EXPECT_FALSE(control<QGroupBox>(dlg, QStringLiteral("fraDetail"))->isVisible());
+        EXPECT_FALSE(control<QGroupBox>(*dlg, QStringLiteral("fraDetail"))->isVisible());
         EXPECT_FALSE(button("cmdNew")->isVisible());
         EXPECT_FALSE(button("cmdOK")->isEnabled());
 
         // Nothing stored: two standard deviations.
         QComboBox *cbo = combo("cboCorrectionFactor");
         EXPECT_EQ(cbo->currentText(), QStringLiteral("2 std devs"));
-        EXPECT_EQ(dlg.gIntCorrectionFactor, 1);
+        EXPECT_EQ(dlg->gIntCorrectionFactor, 1);
         QTreeWidgetItem *plugItem = itemNamed(QStringLiteral("Plug"));
         EXPECT_EQ(plugItem->text(6), QStringLiteral("68.6 dB"));
         EXPECT_EQ(plugItem->text(8), QStringLiteral("000000068.6"));
@@ -299,8 +306,8 @@ TEST_F(DialogTest, ComparisonListLevelsAndChoice)
         EXPECT_TRUE(button("cmdOK")->isEnabled());
         click("cmdOK");
     });
-    EXPECT_EQ(dlg.gObjHP, plug);
-    EXPECT_EQ(dlg.gIntCorrectionFactor, 0);
+    EXPECT_EQ(dlg->gObjHP, plug);
+    EXPECT_EQ(dlg->gIntCorrectionFactor, 0);
     EXPECT_EQ(ReadCorrectionSetting(), 0);
     EXPECT_EQ(muff->Name, QStringLiteral("Muff"));
 
@@ -309,11 +316,11 @@ TEST_F(DialogTest, ComparisonListLevelsAndChoice)
         EXPECT_EQ(combo("cboCorrectionFactor")->currentText(), QStringLiteral("None"));
         doubleClickItem(QStringLiteral("Muff"));
     });
-    EXPECT_EQ(dlg.gObjHP, muff);
+    EXPECT_EQ(dlg->gObjHP, muff);
     comparison(log, [&] { click("cmdCancel"); });
-    EXPECT_EQ(dlg.gObjHP, nullptr);
-    comparison(log, [&] { dlg.close(); });
-    EXPECT_EQ(dlg.gObjHP, nullptr);
+    EXPECT_EQ(dlg->gObjHP, nullptr);
+    comparison(log, [&] { dlg->close(); });
+    EXPECT_EQ(dlg->gObjHP, nullptr);
     EXPECT_EQ(userFile(), QByteArray("<none>"));
 }
 
@@ -330,10 +337,10 @@ TEST_F(DialogTest, ComparisonWithoutAnyProtector)
         EXPECT_EQ(headings().at(6), QStringLiteral("PAR"));
         EXPECT_FALSE(button("cmdOK")->isEnabled());
         click("cmdOK");   // nothing to choose: nothing happens
-        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_TRUE(dlg->isVisible());
         click("cmdCancel");
     });
-    EXPECT_EQ(dlg.gObjHP, nullptr);
+    EXPECT_EQ(dlg->gObjHP, nullptr);
 }
 
 // An empty database is no bare list: the list says so and where protectors come
@@ -345,7 +352,7 @@ TEST_F(DialogTest, AnEmptyDatabaseSaysSoInTheList)
         "Database, or fetch the database with Tools > Download latest HPD.");
     // The note as it shows, "" when hidden; it fits the list's empty area.
     const auto shownNote = [&] {
-        auto *label = control<QLabel>(dlg, QStringLiteral("lblEmptyDatabase"));
+        auto *label = control<QLabel>(*dlg, QStringLiteral("lblEmptyDatabase"));
         if (!label || !label->isVisible())
             return QString();
         EXPECT_TRUE(list()->viewport()->rect().contains(label->geometry()));
@@ -472,15 +479,15 @@ TEST_F(DialogTest, UncomputableLevelBlocksTheChoice)
         ASSERT_EQ(shell.messages.size(), 1);
         expectMessage(0, QStringLiteral("APL could not be calculated using this correction factor, so cannot be selected"),
                       MsgExclamation);
-        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_TRUE(dlg->isVisible());
 
         QComboBox *cbo = combo("cboCorrectionFactor");
         cbo->setCurrentIndex(cbo->findText(QStringLiteral("4dB")));
         EXPECT_EQ(item->text(6), QStringLiteral("74.6 dB"));   // 70.625 + 4
         click("cmdOK");
     });
-    EXPECT_EQ(dlg.gObjHP, hml);
-    EXPECT_EQ(dlg.gIntCorrectionFactor, 2);
+    EXPECT_EQ(dlg->gObjHP, hml);
+    EXPECT_EQ(dlg->gIntCorrectionFactor, 2);
 }
 
 TEST_F(DialogTest, CorrectionFactorOffersAndRemembers)
@@ -530,10 +537,10 @@ TEST_F(DialogTest, CorrectionFactorOffersAndRemembers)
                 texts << cbo->itemText(i);
             EXPECT_EQ(texts, c.texts);
             EXPECT_EQ(cbo->currentText(), QLatin1String(c.current));
-            EXPECT_EQ(dlg.gIntCorrectionFactor, c.code);
+            EXPECT_EQ(dlg->gIntCorrectionFactor, c.code);
             EXPECT_EQ(cbo->isEnabled(), c.enabled);
-            EXPECT_EQ(control<QLabel>(dlg, QStringLiteral("lblCorrectionFactor"))->isEnabled(), c.enabled);
-            EXPECT_EQ(control<QLabel>(dlg, QStringLiteral("lblCorrectionFactor"))->text(),
+            EXPECT_EQ(control<QLabel>(*dlg, QStringLiteral("lblCorrectionFactor"))->isEnabled(), c.enabled);
+            EXPECT_EQ(control<QLabel>(*dlg, QStringLiteral("lblCorrectionFactor"))->text(),
                       QStringLiteral("Correction Factor"));
             click("cmdCancel");
         });
@@ -559,11 +566,11 @@ TEST_F(DialogTest, NewProtectorIsWrittenToTheFile)
         const char *sds[] = {"3.1", "3.3", "2.9", "3.5", "3.2", "3.6", "4.1", "4.4"};
         maintenance([&] {
             click("cmdNew");
-            EXPECT_EQ(dlg.EditState(), HPDNew);
+            EXPECT_EQ(dlg->EditState(), HPDNew);
             EXPECT_EQ(mean(3)->text(), typed("0.0"));
             EXPECT_TRUE(button("cmdOK")->isEnabled());
-            EXPECT_FALSE(control<QGroupBox>(dlg, QStringLiteral("fraSelect"))->isEnabled());
-            EXPECT_EQ(dlg.DescribeChanges(), QStringLiteral("Entries have been made"));
+            EXPECT_FALSE(control<QGroupBox>(*dlg, QStringLiteral("fraSelect"))->isEnabled());
+            EXPECT_EQ(dlg->DescribeChanges(), QStringLiteral("Entries have been made"));
 
             QTest::keyClicks(box(QStringLiteral("txtName")), QStringLiteral("Foam, Plug X"));
             chooseType(QStringLiteral("Earplug"));
@@ -578,7 +585,7 @@ TEST_F(DialogTest, NewProtectorIsWrittenToTheFile)
             enter(box(QStringLiteral("txtSNR")), QStringLiteral("29"));
             click("cmdOK");
             EXPECT_TRUE(shell.messages.isEmpty());
-            EXPECT_EQ(dlg.EditState(), HPDBrowse);
+            EXPECT_EQ(dlg->EditState(), HPDBrowse);
             EXPECT_EQ(column(0), QStringList{"Foam, Plug X"});
             EXPECT_EQ(itemNamed(QStringLiteral("Foam, Plug X"))->text(2), typed("20.1") + QLatin1Char(',') + typed("3.1"));
             EXPECT_EQ(userFile(), QByteArray("<none>"));   // written when the dialog closes
@@ -668,20 +675,20 @@ TEST_F(DialogTest, InvalidEntriesAreNotStored)
             click("cmdOK");
             ASSERT_EQ(shell.messages.size(), 1);
             expectMessage(0, QLatin1String(c.message), MsgInformation);
-            EXPECT_EQ(dlg.EditState(), HPDNew);
+            EXPECT_EQ(dlg->EditState(), HPDNew);
             EXPECT_EQ(gColHPDs.count(), 1);
             shell.answers = {AnswerOk};
             click("cmdCancel");   // "Lose Changes?"
-            EXPECT_EQ(dlg.EditState(), HPDBrowse);
+            EXPECT_EQ(dlg->EditState(), HPDBrowse);
         }
         // The SNR and NRR boxes cannot be left holding text by typing; checked as they stand.
         click("cmdNew");
         box(QStringLiteral("txtName"))->setText(QStringLiteral("New"));
         chooseType(QStringLiteral("Earmuff"));
         box(QStringLiteral("txtSNR"))->setText(QStringLiteral("abc"));
-        EXPECT_EQ(dlg.ValidateEntries(HPDNew), 600);
+        EXPECT_EQ(dlg->ValidateEntries(HPDNew), 600);
         box(QStringLiteral("txtNRR"))->setText(QStringLiteral("abc"));
-        EXPECT_EQ(dlg.ValidateEntries(HPDNew), 601);
+        EXPECT_EQ(dlg->ValidateEntries(HPDNew), 601);
         shell.answers = {AnswerOk};
         click("cmdCancel");
         click("cmdCancel");
@@ -700,29 +707,29 @@ TEST_F(DialogTest, EditingAskedBeforeReplacing)
         EXPECT_EQ(column(0), (QStringList{"Other", "Plug"}));
         clickItem(QStringLiteral("Plug"));
         click("cmdSelect");
-        EXPECT_EQ(dlg.EditState(), HPDEdit);
+        EXPECT_EQ(dlg->EditState(), HPDEdit);
         EXPECT_TRUE(list()->selectedItems().isEmpty());
         EXPECT_TRUE(button("cmdDelete")->isVisible());
         EXPECT_EQ(box(QStringLiteral("txtName"))->text(), QStringLiteral("Plug"));
         EXPECT_EQ(combo("cboType")->currentText(), QStringLiteral("Earplug"));
         EXPECT_EQ(mean(0)->text(), QStringLiteral("20.1"));
         EXPECT_EQ(box(QStringLiteral("txtHML_0"))->text(), QStringLiteral("0.0"));
-        EXPECT_TRUE(dlg.DescribeChanges().isEmpty());
+        EXPECT_TRUE(dlg->DescribeChanges().isEmpty());
 
         enter(mean(0), QStringLiteral("21"));
         enter(box(QStringLiteral("txtName")), QStringLiteral("Other"));   // a name in use may be taken by an edit
         const QString changes = QStringLiteral("Name: Plug with Other\r\n63Hz Mean Attenuation(EU): 20.1 with 21.0\r\n");
-        EXPECT_EQ(dlg.DescribeChanges(), changes);
+        EXPECT_EQ(dlg->DescribeChanges(), changes);
         shell.answers = {AnswerNo};
         click("cmdOK");
         ASSERT_EQ(shell.messages.size(), 1);
         expectMessage(0, QStringLiteral("Replace: \r\n") + changes, MsgYesNo | MsgQuestion);
-        EXPECT_EQ(dlg.EditState(), HPDEdit);
+        EXPECT_EQ(dlg->EditState(), HPDEdit);
         EXPECT_FLOAT_EQ(plug->Mean(1), 20.1f);
 
         shell.answers = {AnswerYes};
         click("cmdOK");
-        EXPECT_EQ(dlg.EditState(), HPDBrowse);
+        EXPECT_EQ(dlg->EditState(), HPDBrowse);
         EXPECT_FLOAT_EQ(plug->Mean(1), 21);
         EXPECT_EQ(plug->Name, QStringLiteral("Other"));
         EXPECT_EQ(column(0), (QStringList{"Other", "Other"}));
@@ -747,7 +754,7 @@ TEST_F(DialogTest, CancelAndCloseWhileEditing)
         click("cmdSelect");
         click("cmdCancel");
         EXPECT_TRUE(shell.messages.isEmpty());
-        EXPECT_EQ(dlg.EditState(), HPDBrowse);
+        EXPECT_EQ(dlg->EditState(), HPDBrowse);
 
         // A new entry always has changes: Cancel of the question keeps it.
         click("cmdNew");
@@ -756,21 +763,21 @@ TEST_F(DialogTest, CancelAndCloseWhileEditing)
         ASSERT_EQ(shell.messages.size(), 1);
         expectMessage(0, QStringLiteral("Lose Changes?"), MsgOkCancel | MsgInformation,
                       QStringLiteral("Hearing Protector Database"));
-        EXPECT_EQ(dlg.EditState(), HPDNew);
+        EXPECT_EQ(dlg->EditState(), HPDNew);
 
         // The close box asks the same; only OK closes. Escape acts as Cancel.
         shell.answers = {AnswerCancel};
-        dlg.close();
-        EXPECT_TRUE(dlg.isVisible());
+        dlg->close();
+        EXPECT_TRUE(dlg->isVisible());
         EXPECT_EQ(shell.messages.size(), 2);
         shell.answers = {AnswerOk};
-        QTest::keyClick(&dlg, Qt::Key_Escape);
-        EXPECT_EQ(dlg.EditState(), HPDBrowse);
-        EXPECT_TRUE(dlg.isVisible());
+        QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        EXPECT_EQ(dlg->EditState(), HPDBrowse);
+        EXPECT_TRUE(dlg->isVisible());
         click("cmdNew");
         shell.answers = {AnswerOk};
-        dlg.close();
-        EXPECT_FALSE(dlg.isVisible());
+        dlg->close();
+        EXPECT_FALSE(dlg->isVisible());
     });
     EXPECT_EQ(userFile(), QByteArray("<none>"));
 }
@@ -787,13 +794,13 @@ TEST_F(DialogTest, DeletingWritesTheRest)
         ASSERT_EQ(shell.messages.size(), 1);
         expectMessage(0, QStringLiteral("Are you sure?"), MsgYesNo | MsgQuestion, QStringLiteral("Delete"));
         EXPECT_EQ(gColHPDs.count(), 2);
-        EXPECT_EQ(dlg.EditState(), HPDEdit);
+        EXPECT_EQ(dlg->EditState(), HPDEdit);
 
         shell.answers = {AnswerYes};
         click("cmdDelete");
         EXPECT_EQ(gColHPDs.count(), 1);
         EXPECT_EQ(column(0), QStringList{"Second"});
-        EXPECT_EQ(dlg.EditState(), HPDBrowse);
+        EXPECT_EQ(dlg->EditState(), HPDBrowse);
         click("cmdCancel");
     });
     EXPECT_TRUE(userFile().startsWith("Second,1,0,0,"));
@@ -871,9 +878,9 @@ TEST_F(DialogTest, FailedWriteKeepsTheChanges)
     ASSERT_TRUE(QDir(UserHPDDatabasePath()).removeRecursively());
     maintenance([&] { click("cmdCancel"); });   // nothing new, but the earlier change is still due
     EXPECT_EQ(userFile(), QByteArray());
-    EXPECT_TRUE(dlg.DatabaseChanged());
+    EXPECT_TRUE(dlg->DatabaseChanged());
     maintenance([&] { click("cmdCancel"); });
-    EXPECT_FALSE(dlg.DatabaseChanged());
+    EXPECT_FALSE(dlg->DatabaseChanged());
 }
 
 // A database that did not load is kept beside the one the dialog writes.
@@ -899,6 +906,167 @@ TEST_F(DialogTest, UnreadDatabaseIsKeptAsBackup)
     EXPECT_EQ(bak.readAll(), damaged);
     EXPECT_TRUE(userFile().startsWith("New,1,0,0,"));
     bak.remove();
+}
+
+// ---------------------------------------------------------------------------
+// What the user did not change is kept as the file holds it
+
+namespace {
+
+// A protector's line from its fields after the name: type, the 16 standard octave
+// values, HML flag and values, SNR flag and value, the 16 US values, NRR flag and
+// value.
+QByteArray protectorLine(const char *name, const char *type, const char *octaves, const char *hml, const char *snr,
+                         const char *us, const char *nrr)
+{
+    return QByteArray(name) + ',' + type + ',' + octaves + ',' + hml + ',' + snr + ',' + us + ',' + nrr;
+}
+
+const char *const kNoOctaves = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+
+// A database whose values have two decimals, as makers publish them: every
+// group of values, in each kind of protector.
+const QByteArray kTwoDecimalLines[] = {
+    protectorLine("Plug A", "0", "20.15,3.25,22.45,3.35,25.05,2.95,28.75,3.55,30.25,3.25,33.95,3.65,40.35,4.15,38.65,4.45",
+                  "1,30.25,25.35,22.45", "1,29.35", kNoOctaves, "0,0"),
+    protectorLine("Muff B", "1", kNoOctaves, "0,0,0,0", "0,0",
+                  "12.35,2.15,18.45,2.25,26.55,2.35,33.65,2.45,38.75,2.55,40.85,2.65,42.95,2.75,41.05,2.85", "1,24.65"),
+    protectorLine("Band C", "0", "10.05,1.15,14.25,1.35,19.45,1.55,24.65,1.75,29.85,1.95,31.05,2.15,36.25,2.35,35.45,2.55",
+                  "1,28.15,20.05,15.95", "1,25.45",
+                  "11.05,1.05,15.25,1.25,20.45,1.45,25.65,1.65,30.85,1.85,32.05,2.05,37.25,2.25,36.45,2.45", "1,22.35"),
+};
+
+QByteArray linesText(std::initializer_list<QByteArray> lines)
+{
+    QByteArray text;
+    for (const QByteArray &line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+} // namespace
+
+class KeptValuesTest : public DialogTest {
+protected:
+    // The user's copy of the database, read as at start-up.
+    void installDatabase(const QByteArray &bytes)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(UserHPDDatabasePath()).absolutePath()));
+        QFile f(UserHPDDatabasePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        ASSERT_TRUE(LoadHPDDatabase(true));
+    }
+    QByteArray twoDecimalDatabase() const
+    {
+        return linesText({kTwoDecimalLines[0], kTwoDecimalLines[1], kTwoDecimalLines[2]});
+    }
+};
+
+// Opening a protector and pressing OK, or renaming it, leaves every value as the
+// file holds it, under either decimal separator (the boxes show one decimal).
+TEST_F(KeptValuesTest, OkAndRenameLeaveEveryValueAsTheFileHoldsIt)
+{
+    for (const char *sep : {".", ","}) {
+        SCOPED_TRACE(sep);
+        gStrDecimalSep = QString::fromLatin1(sep);
+        for (const QByteArray &line : kTwoDecimalLines) {
+            const QString name = QString::fromLatin1(line.left(line.indexOf(',')));
+            SCOPED_TRACE(qPrintable(name));
+            ASSERT_NO_FATAL_FAILURE(installDatabase(twoDecimalDatabase()));
+            shell.messages.clear();
+            maintenance([&] {
+                doubleClickItem(name);
+                ASSERT_EQ(dlg->EditState(), HPDEdit);
+                click("cmdOK");
+                EXPECT_EQ(dlg->EditState(), HPDBrowse);
+                click("cmdCancel");
+            });
+            EXPECT_TRUE(shell.messages.isEmpty());
+            EXPECT_EQ(userFile(), twoDecimalDatabase()) << "OK without a change";
+
+            const QString renamed = name + QStringLiteral(" renamed");
+            shell.answers = {AnswerYes};
+            maintenance([&] {
+                doubleClickItem(name);
+                enter(box(QStringLiteral("txtName")), renamed);
+                click("cmdOK");
+                click("cmdCancel");
+            });
+            ASSERT_EQ(shell.messages.size(), 1);
+            expectMessage(0, QStringLiteral("Replace: \r\nName: %1 with %2\r\n").arg(name, renamed),
+                          MsgYesNo | MsgQuestion);
+            QByteArray expected = twoDecimalDatabase();
+            expected.replace(name.toLatin1() + ',', renamed.toLatin1() + ',');
+            EXPECT_EQ(userFile(), expected) << "renamed";
+        }
+    }
+}
+
+// Every field the details edit asks "Lose Changes?" before Cancel, Escape or the
+// close box throws its change away; the protector stays as it was.
+TEST_F(KeptValuesTest, EveryChangedFieldAsksBeforeItIsLost)
+{
+    auto plug = addProtector(QStringLiteral("Plug"), 0, kQuietMeans, 3);
+    plug->SNR = 28;
+    plug->High = 30;
+    plug->Medium = 25;
+    plug->Low = 20;
+    const QString line = HPDDatabaseLine(*plug);
+    struct Field {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Field fields[] = {
+        {"SNR", [&] { enter(box(QStringLiteral("txtSNR")), QStringLiteral("31")); }},
+        {"NRR", [&] { enter(box(QStringLiteral("txtNRR")), QStringLiteral("24")); }},
+        {"type", [&] { chooseType(QStringLiteral("Earmuff")); }},
+        {"name", [&] { enter(box(QStringLiteral("txtName")), QStringLiteral("Plug 2")); }},
+        {"a mean", [&] { enter(mean(2), QStringLiteral("30")); }},
+        {"an HML value", [&] { enter(box(QStringLiteral("txtHML_1")), QStringLiteral("21")); }},
+        {"a US deviation",
+         [&] {
+             QTest::mouseClick(control<QCheckBox>(*dlg, QStringLiteral("chkUS")), Qt::LeftButton);
+             enter(box(QStringLiteral("txtOctSDUS_3")), QStringLiteral("2"));
+         }},
+    };
+    struct Way {
+        const char *name;
+        std::function<void()> leave;
+        bool closes;
+    };
+    const Way ways[] = {
+        {"Cancel", [&] { click("cmdCancel"); }, false},
+        {"Escape", [&] { QTest::keyClick(dlg.get(), Qt::Key_Escape); }, false},
+        {"close box", [&] { dlg->close(); }, true},
+    };
+    for (const Field &field : fields) {
+        for (const Way &way : ways) {
+            SCOPED_TRACE(std::string(field.name) + ", " + way.name);
+            shell.messages.clear();
+            maintenance([&] {
+                doubleClickItem(QStringLiteral("Plug"));
+                field.change();
+                shell.answers = {AnswerCancel};
+                way.leave();
+                ASSERT_EQ(shell.messages.size(), 1);
+                expectMessage(0, QStringLiteral("Lose Changes?"), MsgOkCancel | MsgInformation,
+                              QStringLiteral("Hearing Protector Database"));
+                EXPECT_EQ(dlg->EditState(), HPDEdit);
+                EXPECT_TRUE(dlg->isVisible());
+                shell.answers = {AnswerOk};
+                way.leave();
+                EXPECT_EQ(dlg->isVisible(), !way.closes);
+                if (dlg->isVisible()) {
+                    EXPECT_EQ(dlg->EditState(), HPDBrowse);
+                    click("cmdCancel");
+                }
+            });
+            EXPECT_EQ(HPDDatabaseLine(*gColHPDs.item(1)), line);
+            EXPECT_EQ(userFile(), QByteArray("<none>"));
+        }
+    }
 }
 
 } // namespace
