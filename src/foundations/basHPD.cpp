@@ -77,6 +77,80 @@ std::shared_ptr<clsHP> parseLine(const QString &line, qint16 id)
     return hp;
 }
 
+const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+enum class HPDEncoding { Windows1252, Utf8 };
+
+// A database file as read: its protectors, each one's line as the file holds it
+// (its bytes, without the line end), and the encoding it is in.
+struct DatabaseText {
+    HPDCollection protectors;
+    QList<QByteArray> lines;
+    HPDEncoding encoding = HPDEncoding::Windows1252;
+};
+
+// The encoding of the database this copy last read or wrote: the one a name
+// must fit and a new file is written in.
+HPDEncoding gDatabaseEncoding = HPDEncoding::Windows1252;
+
+bool readDatabase(const QString &path, DatabaseText &out, QString *message)
+{
+    QFile file(path);
+    QString why;
+    if (!OpenRegularFile(file, &why)) {
+        if (KindOfFile(path) == FileKind::Missing && !file.exists())
+            *message = ReplaceIfPresent(LoadResStringEx(8801), QStringLiteral("^"), QFileInfo(path).fileName());
+        else
+            *message = QStringLiteral("Error - ") + why;
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *message = QStringLiteral("Error - ") + file.errorString();
+        return false;
+    }
+    // The mark says the text is UTF-8; it is no part of the first name.
+    DatabaseText text;
+    if (bytes.startsWith(kUtf8Mark)) {
+        bytes.remove(0, kUtf8Mark.size());
+        text.encoding = HPDEncoding::Utf8;
+    }
+
+    // Line by line: a line that is not the text its encoding says is named.
+    const QList<QByteArray> lines = bytes.split('\n');
+    qint32 lineNumber = 0;
+    try {
+        for (QByteArray raw : lines) {
+            ++lineNumber;
+            if (raw.endsWith('\r'))
+                raw.chop(1);
+            QString line;
+            if (text.encoding == HPDEncoding::Utf8) {
+                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                line = decoder.decode(raw);
+                if (decoder.hasError())
+                    throw AppError(ErrInvalidCall, LoadResStringEx(8802));
+            } else {
+                // The database is a Windows text file: decode it as such.
+                QStringDecoder decoder("windows-1252");
+                line = decoder.decode(raw);
+            }
+            if (line.trimmed().isEmpty())
+                continue;   // blank lines (a trailing one above all) separate nothing
+            if (text.protectors.count() >= 32767)
+                throw AppError(ErrOverflow);
+            const qint16 id = qint16(text.protectors.count() + 1);
+            text.protectors.add(parseLine(line, id), QStringLiteral("~") + QString::number(id));
+            text.lines.append(raw);
+        }
+    } catch (const AppError &e) {
+        *message = QStringLiteral("Error - ") + e.description() + QStringLiteral(" (line %1)").arg(lineNumber);
+        return false;
+    }
+    out = std::move(text);
+    return true;
+}
+
 } // namespace
 
 QString HPDDatabaseFileName()
@@ -94,52 +168,18 @@ QString HPDDatabasePath()
 
 bool ReadHPDDatabase(const QString &path, HPDCollection &result, QString *message)
 {
-    QFile file(path);
-    QString why;
-    if (!OpenRegularFile(file, &why)) {
-        if (KindOfFile(path) == FileKind::Missing && !file.exists())
-            *message = ReplaceIfPresent(LoadResStringEx(8801), QStringLiteral("^"), QFileInfo(path).fileName());
-        else
-            *message = QStringLiteral("Error - ") + why;
+    DatabaseText text;
+    if (!readDatabase(path, text, message))
         return false;
-    }
-    // The database is a Windows text file: decode it as such.
-    QStringDecoder decoder("windows-1252");
-    const QString text = decoder.decode(file.readAll());
-    if (file.error() != QFileDevice::NoError) {
-        *message = QStringLiteral("Error - ") + file.errorString();
-        return false;
-    }
-
-    result.clear();
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    qint32 lineNumber = 0;
-    try {
-        for (QString line : lines) {
-            ++lineNumber;
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            if (line.trimmed().isEmpty())
-                continue;   // blank lines (a trailing one above all) separate nothing
-            if (result.count() >= 32767)
-                throw AppError(ErrOverflow);
-            const qint16 id = qint16(result.count() + 1);
-            result.add(parseLine(line, id), QStringLiteral("~") + QString::number(id));
-        }
-    } catch (const AppError &e) {
-        *message = QStringLiteral("Error - ") + e.description()
-            + QStringLiteral(" (line %1)").arg(lineNumber);
-        result.clear();
-        return false;
-    }
+    result = std::move(text.protectors);
     return true;
 }
 
 bool LoadHPDDatabaseFrom(const QString &path, bool bShowErrors)
 {
-    HPDCollection loaded;
+    DatabaseText loaded;
     QString message;
-    const bool read = ReadHPDDatabase(path, loaded, &message);
+    const bool read = readDatabase(path, loaded, &message);
     gStrUnreadDatabase = !read && QFileInfo::exists(path) ? QFileInfo(path).absoluteFilePath() : QString();
     if (!read) {
         // The user's copy or the one installed with the program: the message
@@ -150,7 +190,8 @@ bool LoadHPDDatabaseFrom(const QString &path, bool bShowErrors)
                         MsgExclamation, gStrAppTitle);
         return false;
     }
-    gColHPDs = std::move(loaded);
+    gColHPDs = std::move(loaded.protectors);
+    gDatabaseEncoding = loaded.encoding;
     return true;
 }
 
@@ -262,16 +303,51 @@ QString HPDDatabaseLine(const clsHP &objHP)
     return f.join(QLatin1Char(','));
 }
 
+namespace {
+
+// A protector's line in the file's encoding. The Windows code page lacks most
+// characters: one it lacks is written "?" (the encoder marks it with the
+// substitute control character).
+QByteArray encodedLine(const clsHP &protector, HPDEncoding encoding)
+{
+    const QString line = HPDDatabaseLine(protector);
+    if (encoding == HPDEncoding::Utf8)
+        return line.toUtf8();
+    QStringEncoder encoder("windows-1252");
+    return QByteArray(encoder.encode(line)).replace('\x1a', '?');
+}
+
+// The file's text: the mark of its encoding (UTF-8 only), then each line ended by CR LF.
+QByteArray fileText(const QList<QByteArray> &lines, HPDEncoding encoding)
+{
+    QByteArray bytes;
+    if (encoding == HPDEncoding::Utf8)
+        bytes += kUtf8Mark;
+    for (const QByteArray &line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+// The encoding of the database file at `path`: UTF-8 when it begins with the
+// mark, the Windows code page otherwise; `fallback` when there is no file to look at.
+HPDEncoding encodingAt(const QString &path, HPDEncoding fallback)
+{
+    QFile file(path);
+    QString why;
+    if (!QFileInfo::exists(path) || !OpenRegularFile(file, &why))
+        return fallback;
+    return file.read(kUtf8Mark.size()) == kUtf8Mark ? HPDEncoding::Utf8 : HPDEncoding::Windows1252;
+}
+
+} // namespace
+
 void WriteHPDDatabase(const HPDCollection &database, const QString &path)
 {
-    QString text;
+    const HPDEncoding encoding = encodingAt(path, gDatabaseEncoding);
+    QList<QByteArray> lines;
     for (const auto &entry : database)
-        text += HPDDatabaseLine(*entry.item) + QStringLiteral("\r\n");
-    // The loader reads the Windows code page; a character it lacks is written
-    // "?" (the encoder marks it with the substitute control character).
-    QStringEncoder encoder("windows-1252");
-    QByteArray bytes = encoder.encode(text);
-    bytes.replace('\x1a', '?');
+        lines.append(encodedLine(*entry.item, encoding));
+    const QByteArray bytes = fileText(lines, encoding);
 
     const QFileInfo target(path);
     makeFolderFor(target);

@@ -1,6 +1,10 @@
 #pragma once
 // The hearing-protector database: the file hpd_hml_db.txt, one protector a line,
 // held in memory as gColHPDs under the keys "~1", "~2", ... in file order.
+//
+// The file is text in the Windows code page, as the database is shipped and
+// downloaded; a file that begins with the UTF-8 byte-order mark is UTF-8. It is
+// written back in the encoding it was read in.
 
 #include "KeyedCollection.h"
 #include "clsHP.h"
@@ -19,8 +23,8 @@ QString HPDDatabasePath();
 
 // Replaces gColHPDs by the database file. A file that cannot be read, or a line
 // that cannot, leaves gColHPDs as it was and (with bShowErrors) shows why: the
-// file's full path on the first line, the reason after an empty line.
-// Answers whether the file was read.
+// file's full path on the first line, the reason after an empty line. A
+// byte-order mark is not part of the first name. Answers whether the file was read.
 bool LoadHPDDatabase(bool bShowErrors);
 bool LoadHPDDatabaseFrom(const QString &path, bool bShowErrors);
 
@@ -44,7 +48,8 @@ QString SingleLineName(const QString &name);
 QString HPDDatabaseLine(const clsHP &objHP);
 
 // Writes the database to its file: one line per protector in collection order,
-// each ended by CR LF, in the code page the loader reads. The file is replaced
+// each ended by CR LF, in the encoding of the file it replaces (a new file: that
+// of the database this copy read). The file is replaced
 // only when the whole text was written; a failure raises error 61 (a disk
 // without room) or 75 with the reason, naming the file, and leaves the old file
 // as it was. Once the new file is in place it is written: a folder that could

@@ -390,6 +390,35 @@ TEST_F(HPDDatabaseTest, WrittenFileReadsBack)
     }
 }
 
+// A database in UTF-8 says so with a byte-order mark: the mark is no part of the
+// first name, every name reads as written, and the file is written back in
+// UTF-8 with its mark. A line that is not UTF-8 is named.
+TEST_F(HPDDatabaseTest, AUtf8DatabaseIsReadAndWrittenAsUtf8)
+{
+    Line first, second;
+    first.name = QStringLiteral("Geh\u00f6rschutz \u8033\u585e");
+    second.name = QStringLiteral("\u0141ukasz plug");
+    const QByteArray text = "\xEF\xBB\xBF" + first.text().toUtf8() + "\r\n" + second.text().toUtf8() + "\r\n";
+    const QString path = write(QString(), text.constData());
+    ASSERT_TRUE(LoadHPDDatabaseFrom(path, true));
+    EXPECT_EQ(names(), (QStringList{first.name, second.name}));
+
+    WriteHPDDatabase(gColHPDs, path);
+    QByteArray expected = "\xEF\xBB\xBF";
+    for (const auto &e : gColHPDs)
+        expected += HPDDatabaseLine(*e.item).toUtf8() + "\r\n";
+    EXPECT_EQ(fileBytes(path), expected);
+    ASSERT_TRUE(LoadHPDDatabaseFrom(path, true));
+    EXPECT_EQ(names(), (QStringList{first.name, second.name}));
+
+    QByteArray broken = text;
+    broken.replace("\xC3\xB6", "\xF6");   // a Windows "ö" in the first name
+    EXPECT_FALSE(LoadHPDDatabaseFrom(write(QString(), broken.constData()), true));
+    ASSERT_FALSE(shell.messages.isEmpty());
+    EXPECT_TRUE(shell.messages.last().prompt.endsWith(QStringLiteral("Error - Corrupt file error (line 1)")))
+        << qPrintable(shell.messages.last().prompt);
+}
+
 TEST_F(HPDDatabaseTest, EmptyDatabaseWritesAnEmptyFile)
 {
     const QString path = write(Line().text() + "\r\n");
