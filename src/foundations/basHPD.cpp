@@ -305,16 +305,42 @@ QString HPDDatabaseLine(const clsHP &objHP)
 
 namespace {
 
-// A protector's line in the file's encoding. The Windows code page lacks most
-// characters: one it lacks is written "?" (the encoder marks it with the
-// substitute control character).
+// The characters of a text that the encoding cannot hold, each once, in order.
+QString charactersNotHeld(const QString &text, HPDEncoding encoding)
+{
+    QString missing;
+    if (encoding == HPDEncoding::Utf8)
+        return missing;
+    for (const char32_t c : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        QStringEncoder encoder("windows-1252");
+        const QByteArray bytes = encoder.encode(character);
+        QStringDecoder decoder("windows-1252");
+        const QString back = decoder.decode(bytes);
+        if ((encoder.hasError() || back != character) && !missing.contains(character))
+            missing += character;
+    }
+    return missing;
+}
+
+QString notStoredMessage(const QString &name, const QString &missing)
+{
+    return ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19302), QStringLiteral("^"), name), QStringLiteral("*"),
+                            missing);
+}
+
+// A protector's line in the file's encoding. A character the encoding lacks is
+// never written as something else: the line is refused, naming the protector.
 QByteArray encodedLine(const clsHP &protector, HPDEncoding encoding)
 {
     const QString line = HPDDatabaseLine(protector);
     if (encoding == HPDEncoding::Utf8)
         return line.toUtf8();
+    const QString missing = charactersNotHeld(line, encoding);
+    if (!missing.isEmpty())
+        throw AppError(ErrInvalidCall, notStoredMessage(SingleLineName(protector.Name), missing));
     QStringEncoder encoder("windows-1252");
-    return QByteArray(encoder.encode(line)).replace('\x1a', '?');
+    return encoder.encode(line);
 }
 
 // The file's text: the mark of its encoding (UTF-8 only), then each line ended by CR LF.
@@ -340,6 +366,17 @@ HPDEncoding encodingAt(const QString &path, HPDEncoding fallback)
 }
 
 } // namespace
+
+QString HPDCharactersNotStored(const QString &name)
+{
+    return charactersNotHeld(SingleLineName(name), gDatabaseEncoding);
+}
+
+QString HPDNameNotStoredMessage(const QString &name)
+{
+    const QString missing = HPDCharactersNotStored(name);
+    return missing.isEmpty() ? QString() : notStoredMessage(SingleLineName(name), missing);
+}
 
 void WriteHPDDatabase(const HPDCollection &database, const QString &path)
 {

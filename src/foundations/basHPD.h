@@ -4,7 +4,8 @@
 //
 // The file is text in the Windows code page, as the database is shipped and
 // downloaded; a file that begins with the UTF-8 byte-order mark is UTF-8. It is
-// written back in the encoding it was read in.
+// written back in the encoding it was read in, so a name with a character the
+// file cannot hold is refused before it is stored (HPDCharactersNotStored).
 
 #include "KeyedCollection.h"
 #include "clsHP.h"
@@ -41,6 +42,13 @@ QString UserHPDDatabasePath();
 // A protector name as one line: each line break (CR LF, CR or LF) a blank.
 QString SingleLineName(const QString &name);
 
+// The characters of a name (each once, in order) that the database file cannot
+// hold in the encoding this copy read it in; empty when it can hold them all.
+QString HPDCharactersNotStored(const QString &name);
+// What the user is told of such a name: the name and the characters; empty when
+// the file can hold it.
+QString HPDNameNotStoredMessage(const QString &name);
+
 // One protector as its database line, without the line end: name, type, the
 // standard octave set, the HML flag and values, the SNR flag and value, the US
 // octave set, the NRR flag and value; numbers as NumberText with 7 digits. A
@@ -49,7 +57,8 @@ QString HPDDatabaseLine(const clsHP &objHP);
 
 // Writes the database to its file: one line per protector in collection order,
 // each ended by CR LF, in the encoding of the file it replaces (a new file: that
-// of the database this copy read). The file is replaced
+// of the database this copy read). A name the encoding cannot hold raises error
+// 5 naming the protector, and nothing is written. The file is replaced
 // only when the whole text was written; a failure raises error 61 (a disk
 // without room) or 75 with the reason, naming the file, and leaves the old file
 // as it was. Once the new file is in place it is written: a folder that could

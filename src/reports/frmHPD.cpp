@@ -666,7 +666,7 @@ void frmHPD::cmdOK_Click()
     const qint32 state = mStrEditedKey.isEmpty() ? HPDNew : HPDEdit;
     const qint32 code = ValidateEntries(state);
     if (code != 0) {
-        const QString message = ValidationMessage(code);
+        const QString message = ValidationMessage(code, entries());
         if (!message.isEmpty())
             ShowMessage(message, MsgInformation, QString());
         return;

@@ -371,7 +371,7 @@ TEST_F(HPDDatabaseTest, WrittenFileReadsBack)
         foam->HPDId = 4;
         db.add(foam, QStringLiteral("~4"));
         auto accent = std::make_shared<clsHP>();
-        accent->Name = QStringLiteral("Bouchon \u00e9 \u4e2d");   // the last has no Windows code
+        accent->Name = QStringLiteral("Bouchon \u00e9 \u20ac");
         accent->HPDId = 9;
         db.add(accent, QStringLiteral("~9"));
         const QString path = dir.filePath(QStringLiteral("written.txt"));
@@ -379,15 +379,35 @@ TEST_F(HPDDatabaseTest, WrittenFileReadsBack)
         WriteHPDDatabase(db, path);
 
         QByteArray expected = kFoamPlugLine.toLatin1() + "\r\n";
-        expected += "Bouchon \xE9 ?" + HPDDatabaseLine(clsHP()).toLatin1() + "\r\n";
+        expected += "Bouchon \xE9 \x80" + HPDDatabaseLine(clsHP()).toLatin1() + "\r\n";
         EXPECT_EQ(fileBytes(path), expected);
         ASSERT_TRUE(LoadHPDDatabaseFrom(path, true));
         ASSERT_EQ(gColHPDs.count(), 2);
         const clsHP &back = *gColHPDs.item(1);
         EXPECT_EQ(back.Name, QStringLiteral("Foam, Plug X"));
         EXPECT_EQ(HPDDatabaseLine(back), kFoamPlugLine);
-        EXPECT_EQ(gColHPDs.item(2)->Name, QStringLiteral("Bouchon \u00e9 ?"));
+        EXPECT_EQ(gColHPDs.item(2)->Name, QStringLiteral("Bouchon \u00e9 \u20ac"));
     }
+}
+
+// A character the file's code page lacks is never written as another: the
+// write is refused, naming the protector, and the file stays as it was.
+TEST_F(HPDDatabaseTest, ANameTheCodePageLacksIsNotWrittenAsAnother)
+{
+    const QString path = write(Line().text() + "\r\n");
+    HPDCollection db;
+    auto foreign = std::make_shared<clsHP>();
+    foreign->Name = QStringLiteral("Bouchon \u00e9 \u4e2d");
+    db.add(foreign, QStringLiteral("~1"));
+    try {
+        WriteHPDDatabase(db, path);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), ErrInvalidCall);
+        EXPECT_EQ(e.description(), QStringLiteral("The name \"Bouchon \u00e9 \u4e2d\" holds characters that the hearing "
+                                                  "protector database file cannot store: \u4e2d. Enter the name without them."));
+    }
+    EXPECT_EQ(fileBytes(path), (Line().text() + "\r\n").toLatin1());
 }
 
 // A database in UTF-8 says so with a byte-order mark: the mark is no part of the
@@ -402,6 +422,7 @@ TEST_F(HPDDatabaseTest, AUtf8DatabaseIsReadAndWrittenAsUtf8)
     const QString path = write(QString(), text.constData());
     ASSERT_TRUE(LoadHPDDatabaseFrom(path, true));
     EXPECT_EQ(names(), (QStringList{first.name, second.name}));
+    EXPECT_TRUE(HPDCharactersNotStored(QStringLiteral("\u03a9-Muff")).isEmpty());
 
     WriteHPDDatabase(gColHPDs, path);
     QByteArray expected = "\xEF\xBB\xBF";
@@ -417,6 +438,10 @@ TEST_F(HPDDatabaseTest, AUtf8DatabaseIsReadAndWrittenAsUtf8)
     ASSERT_FALSE(shell.messages.isEmpty());
     EXPECT_TRUE(shell.messages.last().prompt.endsWith(QStringLiteral("Error - Corrupt file error (line 1)")))
         << qPrintable(shell.messages.last().prompt);
+
+    // Back to a Windows database: the code page's rule again.
+    ASSERT_TRUE(LoadHPDDatabaseFrom(write(Line().text()), true));
+    EXPECT_EQ(HPDCharactersNotStored(QStringLiteral("\u03a9-Muff \u00e9 \u0141")), QStringLiteral("\u03a9\u0141"));
 }
 
 TEST_F(HPDDatabaseTest, EmptyDatabaseWritesAnEmptyFile)

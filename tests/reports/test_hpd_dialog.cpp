@@ -1004,6 +1004,79 @@ TEST_F(KeptValuesTest, OkAndRenameLeaveEveryValueAsTheFileHoldsIt)
     }
 }
 
+// A name is refused, naming the characters, when the database file cannot hold
+// them; one it can hold is written as the file's encoding writes it. The
+// Windows code page of the shipped database, and UTF-8 in a file marked so.
+TEST_F(KeptValuesTest, ANameTheFileCannotHoldIsRefusedWhenItIsEntered)
+{
+    struct Case {
+        QString name;
+        QString refused;          // the characters named; empty: stored
+        QByteArray windowsBytes;  // the name in the Windows code page
+    };
+    const Case cases[] = {
+        {QStringLiteral("\u03a9-Muff 3000"), QStringLiteral("\u03a9"), {}},
+        {QStringLiteral("\u0141ukasz plug"), QStringLiteral("\u0141"), {}},
+        {QStringLiteral("\u8033\u585e"), QStringLiteral("\u8033\u585e"), {}},
+        {QStringLiteral("\u03a9 and \u0141 and \u03a9"), QStringLiteral("\u03a9\u0141"), {}},
+        {QStringLiteral("Geh\u00f6rschutz"), {}, "Geh\xF6rschutz"},
+        {QStringLiteral("Bouchon \u00e9"), {}, "Bouchon \xE9"},
+        {QStringLiteral("\u20ac Plug \u0152"), {}, "\x80 Plug \x8C"},
+    };
+    const QByteArray kept = kTwoDecimalLines[0] + "\r\n";
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "UTF-8 database" : "Windows database");
+        const QByteArray database = (utf8 ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + kept;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(qPrintable(c.name));
+            ASSERT_NO_FATAL_FAILURE(installDatabase(database));
+            shell.messages.clear();
+            const bool refused = !utf8 && !c.refused.isEmpty();
+            maintenance([&] {
+                click("cmdNew");
+                type(box(QStringLiteral("txtName")), c.name);
+                EXPECT_EQ(box(QStringLiteral("txtName"))->text(), c.name);
+                chooseType(QStringLiteral("Earplug"));
+                click("cmdOK");
+                if (refused) {
+                    EXPECT_EQ(dlg->EditState(), HPDNew);
+                    shell.answers = {AnswerOk};
+                    click("cmdCancel");   // "Lose Changes?"
+                }
+                // A stored protector renamed is held to the same rule.
+                doubleClickItem(QStringLiteral("Plug A"));
+                enter(box(QStringLiteral("txtName")), c.name + QStringLiteral(" 2"));
+                shell.answers = {AnswerYes};
+                click("cmdOK");
+                if (refused) {
+                    EXPECT_EQ(dlg->EditState(), HPDEdit);
+                    shell.answers = {AnswerOk};
+                    click("cmdCancel");
+                }
+                click("cmdCancel");
+            });
+            if (refused) {
+                const QString message = QStringLiteral("The name \"%1\" holds characters that the hearing protector "
+                                                       "database file cannot store: %2. Enter the name without them.");
+                ASSERT_EQ(shell.messages.size(), 4);
+                expectMessage(0, message.arg(c.name, c.refused), MsgInformation);
+                expectMessage(2, message.arg(c.name + QStringLiteral(" 2"), c.refused), MsgInformation);
+                EXPECT_EQ(userFile(), database) << "nothing was stored";
+                continue;
+            }
+            const QByteArray name = utf8 ? c.name.toUtf8() : c.windowsBytes;
+            QByteArray expected = database;
+            expected.replace("Plug A,", name + " 2,");
+            expected += name + ",0" + HPDDatabaseLine(clsHP()).toLatin1().mid(2) + "\r\n";
+            EXPECT_EQ(userFile(), expected);
+            ASSERT_TRUE(LoadHPDDatabase(true));
+            ASSERT_EQ(gColHPDs.count(), 2);
+            EXPECT_EQ(gColHPDs.item(1)->Name, c.name + QStringLiteral(" 2"));
+            EXPECT_EQ(gColHPDs.item(2)->Name, c.name);
+        }
+    }
+}
+
 // Every field the details edit asks "Lose Changes?" before Cancel, Escape or the
 // close box throws its change away; the protector stays as it was.
 TEST_F(KeptValuesTest, EveryChangedFieldAsksBeforeItIsLost)
