@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QSet>
+
+#include <vector>
 
 HPDCollection gColHPDs;
 
@@ -151,6 +154,27 @@ bool readDatabase(const QString &path, DatabaseText &out, QString *message)
     return true;
 }
 
+// What this copy's changes are reckoned from: each protector of gColHPDs as this
+// copy last read or wrote the file, with its line there (its bytes), its name
+// then, and its line as this program writes it, which tells whether it has been
+// edited since.
+struct BaseEntry {
+    std::shared_ptr<clsHP> protector;
+    QByteArray fileLine;
+    QString name;
+    QString writtenLine;
+};
+std::vector<BaseEntry> gBase;
+
+void takeAsBase(const HPDCollection &protectors, const QList<QByteArray> &lines)
+{
+    gBase.clear();
+    gBase.reserve(std::size_t(protectors.count()));
+    qsizetype i = 0;
+    for (const auto &entry : protectors)
+        gBase.push_back({entry.item, lines.at(i++), entry.item->Name, HPDDatabaseLine(*entry.item)});
+}
+
 } // namespace
 
 QString HPDDatabaseFileName()
@@ -192,6 +216,7 @@ bool LoadHPDDatabaseFrom(const QString &path, bool bShowErrors)
     }
     gColHPDs = std::move(loaded.protectors);
     gDatabaseEncoding = loaded.encoding;
+    takeAsBase(gColHPDs, loaded.lines);
     return true;
 }
 
@@ -378,6 +403,24 @@ QString HPDNameNotStoredMessage(const QString &name)
     return missing.isEmpty() ? QString() : notStoredMessage(SingleLineName(name), missing);
 }
 
+bool HPDDatabaseHasChanges()
+{
+    if (std::size_t(gColHPDs.count()) != gBase.size())
+        return true;
+    QSet<const clsHP *> inMemory;
+    for (const auto &entry : gColHPDs)
+        inMemory.insert(entry.item.get());
+    for (const BaseEntry &b : gBase)
+        if (!inMemory.contains(b.protector.get()) || HPDDatabaseLine(*b.protector) != b.writtenLine)
+            return true;
+    return false;
+}
+
+void SaveHPDDatabaseChanges()
+{
+    WriteHPDDatabase(gColHPDs, UserHPDDatabasePath());
+}
+
 void WriteHPDDatabase(const HPDCollection &database, const QString &path)
 {
     const HPDEncoding encoding = encodingAt(path, gDatabaseEncoding);
@@ -395,6 +438,11 @@ void WriteHPDDatabase(const HPDCollection &database, const QString &path)
     writeDatabase(path, bytes);
     if (keepUnread)
         gStrUnreadDatabase.clear();
+    // Memory written whole: the file holds what memory holds.
+    if (&database == &gColHPDs) {
+        gDatabaseEncoding = encoding;
+        takeAsBase(gColHPDs, lines);
+    }
 }
 
 void ReplaceHPDDatabaseFile(const QByteArray &bytes, const QString &path)

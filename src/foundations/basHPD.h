@@ -22,8 +22,9 @@ QString HPDDatabaseFileName();   // "hpd_hml_db.txt"
 // copy shipped with the program.
 QString HPDDatabasePath();
 
-// Replaces gColHPDs by the database file. A file that cannot be read, or a line
-// that cannot, leaves gColHPDs as it was and (with bShowErrors) shows why: the
+// Replaces gColHPDs by the database file, which becomes what this copy's changes
+// are reckoned from. A file that cannot be read, or a line that cannot, leaves
+// gColHPDs as it was and (with bShowErrors) shows why: the
 // file's full path on the first line, the reason after an empty line. A
 // byte-order mark is not part of the first name. Answers whether the file was read.
 bool LoadHPDDatabase(bool bShowErrors);
@@ -49,6 +50,16 @@ QString HPDCharactersNotStored(const QString &name);
 // the file can hold it.
 QString HPDNameNotStoredMessage(const QString &name);
 
+// Whether gColHPDs holds protectors added, edited or deleted since this copy
+// last read or wrote the database file: changes the file still lacks.
+bool HPDDatabaseHasChanges();
+
+// Writes this copy's protectors to the user's copy of the database, which they
+// are then what changes are reckoned from. A failure raises as WriteHPDDatabase
+// does and leaves memory and the file as they were, so the changes are still due
+// at the next save.
+void SaveHPDDatabaseChanges();
+
 // One protector as its database line, without the line end: name, type, the
 // standard octave set, the HML flag and values, the SNR flag and value, the US
 // octave set, the NRR flag and value; numbers as NumberText with 7 digits. A
@@ -64,6 +75,7 @@ QString HPDDatabaseLine(const clsHP &objHP);
 // as it was. Once the new file is in place it is written: a folder that could
 // not be flushed after is told to the user, not raised. An old file that could
 // not be read when it was loaded is first kept beside it as "hpd_hml_db.txt.bak".
+// gColHPDs itself, written, is what this copy's changes are reckoned from.
 void WriteHPDDatabase(const HPDCollection &database, const QString &path = UserHPDDatabasePath());
 
 // Replaces the database file by text already in its format (a downloaded copy):

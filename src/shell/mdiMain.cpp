@@ -8,6 +8,7 @@
 #include "SerialLink.h"
 #include "Twips.h"
 #include "WindowBounds.h"
+#include "basHPD.h"
 #include "basDownloadHPD.h"
 #include "basHelp.h"
 #include "basDialogs.h"
@@ -513,6 +514,14 @@ void mdiMain::Unload()
         FlushSettings(*settings);
     } catch (const AppError &e) {
         ShowMessage(e.text(), MsgExclamation);
+    }
+    // Protectors the dialog could not write when it closed: the last chance.
+    if (HPDDatabaseHasChanges()) {
+        try {
+            SaveHPDDatabaseChanges();
+        } catch (const AppError &e) {
+            ShowMessage(e.text(), MsgExclamation);
+        }
     }
     mTimer.stop();
     for (const auto &f : gColFiles)

@@ -64,8 +64,19 @@ protected:
             hp->setSD(qint16(i + 1), sd);
         }
         gColHPDs.add(hp, QStringLiteral("~%1").arg(hp->HPDId));
+        mustShip = true;
         return hp;
     }
+    // The protectors added, as the test has set them up by the next showing, are
+    // the database shipped with the program: what a showing's changes are
+    // reckoned from, and what the user's copy is made of at its first save.
+    void shipAddedProtectors()
+    {
+        if (mustShip)
+            WriteHPDDatabase(gColHPDs, shippedDatabase());
+        mustShip = false;
+    }
+    QString shippedDatabase() const { return QDir(programFolder.path()).filePath(HPDDatabaseFileName()); }
 
     static void octaveLog(clsLog &log, const std::vector<float> &levels = kQuietLevels)
     {
@@ -97,10 +108,14 @@ protected:
     }
     void maintenance(const std::function<void()> &user)
     {
+        shipAddedProtectors();
+        dlg = std::make_unique<frmHPD>();
         whileShown([&] { dlg->ShowMaintenanceScreen(500, 1500, *options); }, user);
     }
     void comparison(const clsLog &log, const std::function<void()> &user)
     {
+        shipAddedProtectors();
+        dlg = std::make_unique<frmHPD>();
         whileShown([&] { dlg->ShowHPDComparisonScreen(500, 1500, *options, log); }, user);
     }
 
@@ -198,7 +213,10 @@ protected:
     }
 
     std::unique_ptr<clsOptions> options;
+    // A new dialog for each showing, as the View menu and the comparison tab make
+    // one; what a showing hands back stays readable until the next.
     std::unique_ptr<frmHPD> dlg = std::make_unique<frmHPD>();
+    bool mustShip = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -829,14 +847,13 @@ TEST_F(DialogTest, DownloadThroughTheInstalledHook)
 
     std::vector<bool> calls;
     bool succeed = false;
+    // As the download does: the file replaced, then read.
+    const QByteArray downloaded = "Downloaded" + HPDDatabaseLine(clsHP()).toLatin1() + "\r\n";
     SetDownloadHPDHook([&](bool fromModal) {
         calls.push_back(fromModal);
         if (succeed) {
-            gColHPDs.clear();
-            auto hp = std::make_shared<clsHP>();
-            hp->HPDId = 1;
-            hp->Name = QStringLiteral("Downloaded");
-            gColHPDs.add(hp, QStringLiteral("~1"));
+            ReplaceHPDDatabaseFile(downloaded);
+            LoadHPDDatabase(true);
         }
         return succeed;
     });
@@ -854,16 +871,21 @@ TEST_F(DialogTest, DownloadThroughTheInstalledHook)
         click("cmdCancel");
     });
     EXPECT_EQ(calls, (std::vector<bool>{true, true}));
-    EXPECT_EQ(userFile(), QByteArray("<none>"));   // the download keeps its own file
+    EXPECT_EQ(userFile(), downloaded);   // the dialog's close leaves the download as it came
 }
 
 // A file that cannot be written loses nothing: the message names the error, the
-// protectors stay in memory and the next closing writes them.
-TEST_F(DialogTest, FailedWriteKeepsTheChanges)
+// protectors stay in memory, and the next showing's close writes them, though
+// that showing changes nothing (each showing is a new dialog).
+TEST_F(DialogTest, AProtectorWhoseSaveFailedIsWrittenAtTheNextShowing)
 {
     addProtector(QStringLiteral("Plug"));
     ASSERT_TRUE(QDir().mkpath(UserHPDDatabasePath()));   // a folder where the file goes
     maintenance([&] {
+        click("cmdNew");
+        QTest::keyClicks(box(QStringLiteral("txtName")), QStringLiteral("Typed one"));
+        chooseType(QStringLiteral("Earmuff"));
+        click("cmdOK");
         doubleClickItem(QStringLiteral("Plug"));
         shell.answers = {AnswerYes};
         click("cmdDelete");
@@ -872,15 +894,25 @@ TEST_F(DialogTest, FailedWriteKeepsTheChanges)
     ASSERT_EQ(shell.messages.size(), 2);
     EXPECT_TRUE(shell.messages[1].prompt.startsWith(QStringLiteral("75: "))) << qPrintable(shell.messages[1].prompt);
     EXPECT_EQ(shell.messages[1].style, MsgExclamation);
-    EXPECT_EQ(gColHPDs.count(), 0);
     EXPECT_TRUE(QFileInfo(UserHPDDatabasePath()).isDir());
+    EXPECT_TRUE(HPDDatabaseHasChanges());
 
     ASSERT_TRUE(QDir(UserHPDDatabasePath()).removeRecursively());
-    maintenance([&] { click("cmdCancel"); });   // nothing new, but the earlier change is still due
-    EXPECT_EQ(userFile(), QByteArray());
-    EXPECT_TRUE(dlg->DatabaseChanged());
-    maintenance([&] { click("cmdCancel"); });
-    EXPECT_FALSE(dlg->DatabaseChanged());
+    shell.messages.clear();
+    maintenance([&] {
+        EXPECT_EQ(column(0), QStringList{"Typed one"});
+        click("cmdCancel");
+    });
+    EXPECT_TRUE(shell.messages.isEmpty());
+    EXPECT_TRUE(userFile().startsWith("Typed one,1,0,0,"));
+    EXPECT_FALSE(HPDDatabaseHasChanges());
+
+    gColHPDs.clear();
+    ASSERT_TRUE(LoadHPDDatabase(true));
+    maintenance([&] {
+        EXPECT_EQ(column(0), QStringList{"Typed one"});
+        click("cmdCancel");
+    });
 }
 
 // A database that did not load is kept beside the one the dialog writes.
