@@ -14,8 +14,10 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QHash>
 #include <QSet>
 
+#include <functional>
 #include <vector>
 
 HPDCollection gColHPDs;
@@ -418,7 +420,104 @@ bool HPDDatabaseHasChanges()
 
 void SaveHPDDatabaseChanges()
 {
-    WriteHPDDatabase(gColHPDs, UserHPDDatabasePath());
+    const QString path = UserHPDDatabasePath();
+    // What the file holds now: another copy of the program may have written it
+    // since this copy read it.
+    const QString current = HPDDatabasePath();
+    const bool exists = QFileInfo::exists(current);
+    DatabaseText now;
+    QString why;
+    const bool read = exists && readDatabase(current, now, &why);
+    const HPDEncoding encoding = read ? now.encoding : gDatabaseEncoding;
+
+    QSet<const clsHP *> inMemory;
+    for (const auto &entry : gColHPDs)
+        inMemory.insert(entry.item.get());
+    QHash<const clsHP *, const BaseEntry *> inBase;
+    for (const BaseEntry &b : gBase)
+        inBase.insert(b.protector.get(), &b);
+    const auto edited = [](const BaseEntry &b) { return HPDDatabaseLine(*b.protector) != b.writtenLine; };
+
+    // The lines written, each with the protector memory holds for it.
+    struct Out {
+        std::shared_ptr<clsHP> protector;
+        QByteArray line;
+        bool removed = false;
+    };
+    std::vector<Out> out;
+    std::vector<bool> placed(gBase.size(), false);
+    if (read) {
+        const qsizetype count = now.lines.size();
+        for (qsizetype i = 0; i < count; ++i)
+            out.push_back({now.protectors.item(qint32(i + 1)), now.lines.at(i)});
+        std::vector<bool> taken(std::size_t(count), false);
+        std::vector<qsizetype> at(gBase.size(), -1);
+        const auto claim = [&](std::size_t j, const std::function<bool(qsizetype)> &matches) {
+            for (qsizetype i = 0; i < count && at[j] < 0; ++i)
+                if (!taken[std::size_t(i)] && matches(i)) {
+                    taken[std::size_t(i)] = true;
+                    at[j] = i;
+                }
+        };
+        // A protector's line as this copy read it; one the other copy changed
+        // since is found by its name, when this copy edited or deleted it.
+        for (std::size_t j = 0; j < gBase.size(); ++j)
+            claim(j, [&](qsizetype i) { return now.lines.at(i) == gBase[j].fileLine; });
+        for (std::size_t j = 0; j < gBase.size(); ++j)
+            if (at[j] < 0 && (!inMemory.contains(gBase[j].protector.get()) || edited(gBase[j])))
+                claim(j, [&](qsizetype i) { return now.protectors.item(qint32(i + 1))->Name == gBase[j].name; });
+        for (std::size_t j = 0; j < gBase.size(); ++j) {
+            const BaseEntry &b = gBase[j];
+            if (at[j] < 0)
+                continue;   // the other copy deleted it: an edit of it is added below
+            Out &o = out[std::size_t(at[j])];
+            if (!inMemory.contains(b.protector.get())) {
+                o.removed = true;
+                continue;
+            }
+            placed[j] = true;
+            o.protector = b.protector;
+            if (edited(b))
+                o.line = encodedLine(*b.protector, encoding);
+        }
+    } else {
+        // No file to merge into, or one that cannot be read: this copy's protectors whole.
+        if (exists && QFileInfo(current).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+            backUp(path);
+    }
+    // What this copy added, and what it edited that the file no longer holds.
+    for (const auto &entry : gColHPDs) {
+        const BaseEntry *b = inBase.value(entry.item.get());
+        if (b && read && placed[std::size_t(b - gBase.data())])
+            continue;
+        if (b && read && !edited(*b))
+            continue;   // the other copy deleted or changed it, and this copy did not edit it
+        const bool unchanged = b && !edited(*b);
+        out.push_back({entry.item, unchanged ? b->fileLine : encodedLine(*entry.item, encoding)});
+    }
+
+    QList<QByteArray> lines;
+    for (const Out &o : out)
+        if (!o.removed)
+            lines.append(o.line);
+    const QFileInfo target(path);
+    makeFolderFor(target);
+    writeDatabase(path, fileText(lines, encoding));
+    if (gStrUnreadDatabase == target.absoluteFilePath())
+        gStrUnreadDatabase.clear();
+
+    // Memory now holds what the file holds, each protector under its new key.
+    HPDCollection written;
+    for (const Out &o : out) {
+        if (o.removed)
+            continue;
+        const qint16 id = qint16(written.count() + 1);
+        o.protector->HPDId = id;
+        written.add(o.protector, QStringLiteral("~") + QString::number(id));
+    }
+    gColHPDs = std::move(written);
+    gDatabaseEncoding = encoding;
+    takeAsBase(gColHPDs, lines);
 }
 
 void WriteHPDDatabase(const HPDCollection &database, const QString &path)

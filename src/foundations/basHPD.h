@@ -6,6 +6,11 @@
 // downloaded; a file that begins with the UTF-8 byte-order mark is UTF-8. It is
 // written back in the encoding it was read in, so a name with a character the
 // file cannot hold is refused before it is stored (HPDCharactersNotStored).
+//
+// Two copies of the program may share the file: a save writes what this copy
+// added, edited and deleted since it last read or wrote the file onto what the
+// file holds at the time of the save (SaveHPDDatabaseChanges), so one copy's save
+// never undoes the other's.
 
 #include "KeyedCollection.h"
 #include "clsHP.h"
@@ -24,9 +29,9 @@ QString HPDDatabasePath();
 
 // Replaces gColHPDs by the database file, which becomes what this copy's changes
 // are reckoned from. A file that cannot be read, or a line that cannot, leaves
-// gColHPDs as it was and (with bShowErrors) shows why: the
-// file's full path on the first line, the reason after an empty line. A
-// byte-order mark is not part of the first name. Answers whether the file was read.
+// gColHPDs as it was and (with bShowErrors) shows why: the file's full path on
+// the first line, the reason after an empty line. A byte-order mark is not part
+// of the first name. Answers whether the file was read.
 bool LoadHPDDatabase(bool bShowErrors);
 bool LoadHPDDatabaseFrom(const QString &path, bool bShowErrors);
 
@@ -54,10 +59,16 @@ QString HPDNameNotStoredMessage(const QString &name);
 // last read or wrote the database file: changes the file still lacks.
 bool HPDDatabaseHasChanges();
 
-// Writes this copy's protectors to the user's copy of the database, which they
-// are then what changes are reckoned from. A failure raises as WriteHPDDatabase
-// does and leaves memory and the file as they were, so the changes are still due
-// at the next save.
+// Writes this copy's changes to the user's copy of the database: the file as it
+// is now (the user's copy, else the shipped one) is read again, and the
+// protectors this copy added are added to it, those it edited replace theirs and
+// those it deleted go. A protector is found by its line as this copy read it,
+// else by its name; an edited one no longer there is added. Lines this copy did
+// not change are written as the file holds them. A file that cannot be read is
+// kept as "hpd_hml_db.txt.bak" and this copy's protectors written whole. gColHPDs
+// then holds what was written, the other copy's changes too. A failure raises as
+// WriteHPDDatabase does and leaves memory and the file as they were, so the
+// changes are still due at the next save.
 void SaveHPDDatabaseChanges();
 
 // One protector as its database line, without the line end: name, type, the

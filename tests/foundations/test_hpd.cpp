@@ -512,3 +512,89 @@ TEST_F(HPDDatabaseTest, FailedWriteRaisesAndLeavesTheTarget)
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_TRUE(QDir(path).isEmpty());
 }
+
+// Two copies of the program share the database. A save writes this copy's
+// changes onto what the file holds at that moment: the other copy's added, edited
+// and deleted protectors stay, each protector found by its line as this copy read
+// it, or else by its name; lines this copy did not change stay as the file holds
+// them.
+TEST_F(HPDDatabaseTest, ASaveWritesThisCopysChangesOntoTheFileAsItIsNow)
+{
+    const auto line = [](const char *name, const char *mean) {
+        Line l;
+        l.name = QString::fromLatin1(name);
+        l.mean1 = QString::fromLatin1(mean);
+        return l.text();
+    };
+    const auto edit = [](const char *name, float mean) {
+        return [=] {
+            for (const auto &e : gColHPDs)
+                if (e.item->Name == QLatin1String(name))
+                    e.item->setMean(1, mean);
+        };
+    };
+    const auto remove = [](const char *name) {
+        return [=] {
+            for (const auto &e : gColHPDs)
+                if (e.item->Name == QLatin1String(name)) {
+                    gColHPDs.remove(e.key);
+                    return;
+                }
+        };
+    };
+    struct Case {
+        const char *name;
+        QStringList otherCopy;   // the file as the other copy left it; empty: not a database
+        std::function<void()> thisCopy;
+        QStringList expected;   // name and first mean of each protector, in file order
+    };
+    const QStringList read = {line("X", "1"), line("Y", "1"), line("Z", "1")};
+    const Case cases[] = {
+        {"the other added, this edited", {read[0], read[1], read[2], line("W", "1")}, edit("Y", 2),
+         {"X 1", "Y 2", "Z 1", "W 1"}},
+        {"the other edited, this deleted another", {line("X", "4"), read[1], read[2]}, remove("Z"), {"X 4", "Y 1"}},
+        {"this edited one the other deleted", {read[0], read[2]}, edit("Y", 3), {"X 1", "Z 1", "Y 3"}},
+        {"both edited the same one", {read[0], line("Y", "5"), read[2]}, edit("Y", 3), {"X 1", "Y 3", "Z 1"}},
+        {"this deleted one the other edited", {read[0], line("Y", "5"), read[2]}, remove("Y"), {"X 1", "Z 1"}},
+        {"the other's file does not read", {}, edit("Y", 3), {"X 1", "Y 3", "Z 1"}},
+    };
+    const QString user = UserHPDDatabasePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(user).absolutePath()));
+    SetProgramDataFolder(dir.filePath(QStringLiteral("program")));
+    const auto writeUser = [&](const QByteArray &bytes) {
+        QFile f(user);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(user + QStringLiteral(".bak"));
+        writeUser((read.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+        ASSERT_TRUE(LoadHPDDatabase(true));
+        const QByteArray other = c.otherCopy.isEmpty() ? QByteArray("damaged,0\r\n")
+                                                       : (c.otherCopy.join(QStringLiteral("\r\n")) + "\r\n").toLatin1();
+        writeUser(other);
+        c.thisCopy();
+        ASSERT_TRUE(HPDDatabaseHasChanges());
+
+        SaveHPDDatabaseChanges();
+
+        EXPECT_FALSE(HPDDatabaseHasChanges());
+        QStringList inMemory;
+        for (const auto &e : gColHPDs)
+            inMemory << e.item->Name + QLatin1Char(' ') + QString::number(double(e.item->Mean(1)));
+        EXPECT_EQ(inMemory, c.expected);
+        ASSERT_TRUE(LoadHPDDatabase(true));
+        QStringList inFile;
+        for (const auto &e : gColHPDs)
+            inFile << e.item->Name + QLatin1Char(' ') + QString::number(double(e.item->Mean(1)));
+        EXPECT_EQ(inFile, c.expected);
+        const QByteArray written = fileBytes(user);
+        for (const QString &kept : c.otherCopy)
+            if (c.expected.contains(kept.section(QLatin1Char(','), 0, 0) + QLatin1Char(' ') + kept.section(QLatin1Char(','), 2, 2)))
+                EXPECT_TRUE(written.contains(kept.toLatin1() + "\r\n")) << "kept as the file held it: " << qPrintable(kept);
+        EXPECT_EQ(QFileInfo::exists(user + QStringLiteral(".bak")), c.otherCopy.isEmpty());
+    }
+    QFile::remove(user);
+    QFile::remove(user + QStringLiteral(".bak"));
+}

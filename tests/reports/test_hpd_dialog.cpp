@@ -1174,4 +1174,46 @@ TEST_F(KeptValuesTest, EveryChangedFieldAsksBeforeItIsLost)
     }
 }
 
+// Two copies of the program share the database: what the other copy saved
+// meanwhile (a protector added, one edited, one deleted) stays, and this copy's
+// own changes are written onto it.
+TEST_F(KeptValuesTest, TwoCopiesKeepEachOthersChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(installDatabase(twoDecimalDatabase()));
+    // The other copy's save: Plug A edited, Muff B deleted, a protector added.
+    QByteArray plugEdited = kTwoDecimalLines[0];
+    plugEdited.replace(",1,29.35,", ",1,31.15,");
+    const QByteArray fromB = protectorLine("From B", "1", kNoOctaves, "1,33.15,30.05,25.95", "1,32.25", kNoOctaves, "0,0");
+    const QByteArray otherCopy = linesText({plugEdited, kTwoDecimalLines[2], fromB});
+    {
+        QFile f(UserHPDDatabasePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(otherCopy);
+    }
+
+    // This copy, which read the file before: one protector added, one edited.
+    shell.answers = {AnswerYes};
+    maintenance([&] {
+        click("cmdNew");
+        QTest::keyClicks(box(QStringLiteral("txtName")), QStringLiteral("From A"));
+        chooseType(QStringLiteral("Earmuff"));
+        click("cmdOK");
+        doubleClickItem(QStringLiteral("Band C"));
+        enter(box(QStringLiteral("txtNRR")), QStringLiteral("30"));
+        click("cmdOK");
+        click("cmdCancel");
+    });
+    QByteArray bandEdited = kTwoDecimalLines[2];
+    bandEdited.replace(",1,22.35", ",1,30");
+    const QByteArray fromA = "From A,1" + HPDDatabaseLine(clsHP()).toLatin1().mid(2);
+    EXPECT_EQ(userFile(), linesText({plugEdited, bandEdited, fromB, fromA}));
+
+    // This copy shows the other's changes from then on.
+    maintenance([&] {
+        EXPECT_EQ(column(0), (QStringList{"Band C", "From A", "From B", "Plug A"}));
+        click("cmdCancel");
+    });
+    EXPECT_EQ(userFile(), linesText({plugEdited, bandEdited, fromB, fromA})) << "nothing more was due";
+}
+
 } // namespace
