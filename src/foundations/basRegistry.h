@@ -2,9 +2,19 @@
 // The per-user settings store: an INI file under the application's settings name
 // (gStrRegAppName), with sections as groups and every value kept as text.
 
+#include <QList>
 #include <QSettings>
 #include <QString>
+#include <QVariant>
 #include <memory>
+
+// One setting as an options object stores it: its key (in section
+// "Preferences"), its value (which tells whether it changed) and its text.
+struct StoredSetting {
+    QString key;
+    QVariant value;
+    QString text;
+};
 
 // The settings of this program, as QSettings (INI format, user scope).
 std::unique_ptr<QSettings> OpenSettings();

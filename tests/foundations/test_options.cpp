@@ -1134,3 +1134,38 @@ TEST_F(OptionsTest, StoreThatCannotBeWrittenIsAnError)
     }
     QFile::remove(folder);
 }
+
+// ---------------------------------------------------------------------------
+// Two copies of the program
+
+// Two copies share the settings: a save writes only what its copy changed since
+// it read them (or last saved), onto what the store holds then; a copy of the
+// options (a window's) carries what its source read.
+TEST_F(OptionsTest, TwoCopiesKeepEachOthersSettings)
+{
+    store({{"Company", "Original Co"}, {"LineWidth", "20"}, {"blnPrintIntervals", "True"}});
+    clsOptions a, b;
+    a.GetFromRegistry();
+    b.GetFromRegistry();
+
+    b.CompanyName = QStringLiteral("New Co from B");
+    b.objLogOptions().ChartLineWidth = 40;
+    b.SaveToRegistry();
+
+    clsOptions window;   // a window of copy A, made before B saved
+    window.Copy(a);
+    window.SaveToRegistry();   // OK without a change
+    a.SaveToRegistry();
+    EXPECT_EQ(stored(QStringLiteral("Company")), QStringLiteral("New Co from B"));
+    EXPECT_EQ(stored(QStringLiteral("LineWidth")), QStringLiteral("40"));
+
+    a.blnPrintIntervals = false;
+    a.objLogOptions().ExposureTime = 7.5f;
+    a.SaveToRegistry();
+    b.SaveToRegistry();   // B again, with nothing new
+    EXPECT_EQ(stored(QStringLiteral("Company")), QStringLiteral("New Co from B"));
+    EXPECT_EQ(stored(QStringLiteral("LineWidth")), QStringLiteral("40"));
+    EXPECT_EQ(stored(QStringLiteral("blnPrintIntervals")), QStringLiteral("False"));
+    EXPECT_EQ(stored(QStringLiteral("ShiftLength")), QStringLiteral("7.5"));
+
+}
