@@ -15,6 +15,7 @@
 #include "Twips.h"
 #include "WindowBounds.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QAbstractItemView>
@@ -112,6 +113,29 @@ TEST_F(ShellTest, StartUpOpensTheNamedFilesAndShowsTheMainWindow)
     EXPECT_EQ(main->StatusPanel("Status")->text(), "Brightwater Acoustics");
     EXPECT_TRUE(waitUntil([&] { return !main->tmrTimer().isActive(); }));
     EXPECT_EQ(main->StatusPanel("Status")->text(), "");
+}
+
+// A settings file that does not read as this program writes it is told at the
+// start, once the program can show its boxes, naming the file and its copy.
+TEST_F(ShellTest, ADamagedSettingsFileIsToldAtTheStart)
+{
+    const QString path = OpenSettings()->fileName();
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Preferences]\nCompany=Startup M\xFCller\nnot a setting\n");
+    }
+    Main({});
+    mdiMain *main = LoadedMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->StatusPanel("Status")->text(), QStringLiteral("Startup M\u00fcller"));
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(script.messages[0].prompt.startsWith(QStringLiteral("The settings file %1 could not be read as it is: ")
+                                                         .arg(path)))
+        << qPrintable(script.messages[0].prompt);
+    EXPECT_TRUE(script.messages[0].prompt.contains(path + QStringLiteral(".bak"))) << qPrintable(script.messages[0].prompt);
+    QFile::remove(path + QStringLiteral(".bak"));
 }
 
 TEST_F(ShellTest, StartUpWithoutFilesShowsTheCompanyInTheStatusPanel)
