@@ -47,11 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const clsFont *font : {&lo.ChartNoteFont, &lo.ChartLegendFont, &lo.ChartAxisTitleFont, &lo.ChartTitleFont})
         fuzz::Check(font->Size >= 1 && font->Size <= 144, QStringLiteral("font size %1 read").arg(double(font->Size)));
 
-    first.SaveToRegistry();
+    // Every setting written, not only those changed since reading.
+    const auto saveAll = [](const clsOptions &options) {
+        const auto settings = OpenSettings();
+        options.SaveToRegistry(*settings);
+        FlushSettings(*settings);
+    };
+    saveAll(first);
     const QByteArray saved = fileBytes(path);
     clsOptions second;
     second.GetFromRegistry();
-    second.SaveToRegistry();
+    saveAll(second);
     const QByteArray again = fileBytes(path);
     if (again != saved)
         fuzz::Fail(QStringLiteral("settings read back differently:\n--- saved\n%1\n--- saved after reading\n%2")

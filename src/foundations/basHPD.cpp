@@ -14,6 +14,11 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QHash>
+#include <QSet>
+
+#include <functional>
+#include <vector>
 
 HPDCollection gColHPDs;
 
@@ -77,6 +82,101 @@ std::shared_ptr<clsHP> parseLine(const QString &line, qint16 id)
     return hp;
 }
 
+const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+enum class HPDEncoding { Windows1252, Utf8 };
+
+// A database file as read: its protectors, each one's line as the file holds it
+// (its bytes, without the line end), and the encoding it is in.
+struct DatabaseText {
+    HPDCollection protectors;
+    QList<QByteArray> lines;
+    HPDEncoding encoding = HPDEncoding::Windows1252;
+};
+
+// The encoding of the database this copy last read or wrote: the one a name
+// must fit and a new file is written in.
+HPDEncoding gDatabaseEncoding = HPDEncoding::Windows1252;
+
+bool readDatabase(const QString &path, DatabaseText &out, QString *message)
+{
+    QFile file(path);
+    QString why;
+    if (!OpenRegularFile(file, &why)) {
+        if (KindOfFile(path) == FileKind::Missing && !file.exists())
+            *message = ReplaceIfPresent(LoadResStringEx(8801), QStringLiteral("^"), QFileInfo(path).fileName());
+        else
+            *message = QStringLiteral("Error - ") + why;
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *message = QStringLiteral("Error - ") + file.errorString();
+        return false;
+    }
+    // The mark says the text is UTF-8; it is no part of the first name.
+    DatabaseText text;
+    if (bytes.startsWith(kUtf8Mark)) {
+        bytes.remove(0, kUtf8Mark.size());
+        text.encoding = HPDEncoding::Utf8;
+    }
+
+    // Line by line: a line that is not the text its encoding says is named.
+    const QList<QByteArray> lines = bytes.split('\n');
+    qint32 lineNumber = 0;
+    try {
+        for (QByteArray raw : lines) {
+            ++lineNumber;
+            if (raw.endsWith('\r'))
+                raw.chop(1);
+            QString line;
+            if (text.encoding == HPDEncoding::Utf8) {
+                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                line = decoder.decode(raw);
+                if (decoder.hasError())
+                    throw AppError(ErrInvalidCall, LoadResStringEx(8802));
+            } else {
+                // The database is a Windows text file: decode it as such.
+                QStringDecoder decoder("windows-1252");
+                line = decoder.decode(raw);
+            }
+            if (line.trimmed().isEmpty())
+                continue;   // blank lines (a trailing one above all) separate nothing
+            if (text.protectors.count() >= 32767)
+                throw AppError(ErrOverflow);
+            const qint16 id = qint16(text.protectors.count() + 1);
+            text.protectors.add(parseLine(line, id), QStringLiteral("~") + QString::number(id));
+            text.lines.append(raw);
+        }
+    } catch (const AppError &e) {
+        *message = QStringLiteral("Error - ") + e.description() + QStringLiteral(" (line %1)").arg(lineNumber);
+        return false;
+    }
+    out = std::move(text);
+    return true;
+}
+
+// What this copy's changes are reckoned from: each protector of gColHPDs as this
+// copy last read or wrote the file, with its line there (its bytes), its name
+// then, and its line as this program writes it, which tells whether it has been
+// edited since.
+struct BaseEntry {
+    std::shared_ptr<clsHP> protector;
+    QByteArray fileLine;
+    QString name;
+    QString writtenLine;
+};
+std::vector<BaseEntry> gBase;
+
+void takeAsBase(const HPDCollection &protectors, const QList<QByteArray> &lines)
+{
+    gBase.clear();
+    gBase.reserve(std::size_t(protectors.count()));
+    qsizetype i = 0;
+    for (const auto &entry : protectors)
+        gBase.push_back({entry.item, lines.at(i++), entry.item->Name, HPDDatabaseLine(*entry.item)});
+}
+
 } // namespace
 
 QString HPDDatabaseFileName()
@@ -94,52 +194,18 @@ QString HPDDatabasePath()
 
 bool ReadHPDDatabase(const QString &path, HPDCollection &result, QString *message)
 {
-    QFile file(path);
-    QString why;
-    if (!OpenRegularFile(file, &why)) {
-        if (KindOfFile(path) == FileKind::Missing && !file.exists())
-            *message = ReplaceIfPresent(LoadResStringEx(8801), QStringLiteral("^"), QFileInfo(path).fileName());
-        else
-            *message = QStringLiteral("Error - ") + why;
+    DatabaseText text;
+    if (!readDatabase(path, text, message))
         return false;
-    }
-    // The database is a Windows text file: decode it as such.
-    QStringDecoder decoder("windows-1252");
-    const QString text = decoder.decode(file.readAll());
-    if (file.error() != QFileDevice::NoError) {
-        *message = QStringLiteral("Error - ") + file.errorString();
-        return false;
-    }
-
-    result.clear();
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    qint32 lineNumber = 0;
-    try {
-        for (QString line : lines) {
-            ++lineNumber;
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            if (line.trimmed().isEmpty())
-                continue;   // blank lines (a trailing one above all) separate nothing
-            if (result.count() >= 32767)
-                throw AppError(ErrOverflow);
-            const qint16 id = qint16(result.count() + 1);
-            result.add(parseLine(line, id), QStringLiteral("~") + QString::number(id));
-        }
-    } catch (const AppError &e) {
-        *message = QStringLiteral("Error - ") + e.description()
-            + QStringLiteral(" (line %1)").arg(lineNumber);
-        result.clear();
-        return false;
-    }
+    result = std::move(text.protectors);
     return true;
 }
 
 bool LoadHPDDatabaseFrom(const QString &path, bool bShowErrors)
 {
-    HPDCollection loaded;
+    DatabaseText loaded;
     QString message;
-    const bool read = ReadHPDDatabase(path, loaded, &message);
+    const bool read = readDatabase(path, loaded, &message);
     gStrUnreadDatabase = !read && QFileInfo::exists(path) ? QFileInfo(path).absoluteFilePath() : QString();
     if (!read) {
         // The user's copy or the one installed with the program: the message
@@ -150,7 +216,9 @@ bool LoadHPDDatabaseFrom(const QString &path, bool bShowErrors)
                         MsgExclamation, gStrAppTitle);
         return false;
     }
-    gColHPDs = std::move(loaded);
+    gColHPDs = std::move(loaded.protectors);
+    gDatabaseEncoding = loaded.encoding;
+    takeAsBase(gColHPDs, loaded.lines);
     return true;
 }
 
@@ -262,16 +330,203 @@ QString HPDDatabaseLine(const clsHP &objHP)
     return f.join(QLatin1Char(','));
 }
 
+namespace {
+
+// The characters of a text that the encoding cannot hold, each once, in order.
+QString charactersNotHeld(const QString &text, HPDEncoding encoding)
+{
+    QString missing;
+    if (encoding == HPDEncoding::Utf8)
+        return missing;
+    for (const char32_t c : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        QStringEncoder encoder("windows-1252");
+        const QByteArray bytes = encoder.encode(character);
+        QStringDecoder decoder("windows-1252");
+        const QString back = decoder.decode(bytes);
+        if ((encoder.hasError() || back != character) && !missing.contains(character))
+            missing += character;
+    }
+    return missing;
+}
+
+QString notStoredMessage(const QString &name, const QString &missing)
+{
+    return ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19302), QStringLiteral("^"), name), QStringLiteral("*"),
+                            missing);
+}
+
+// A protector's line in the file's encoding. A character the encoding lacks is
+// never written as something else: the line is refused, naming the protector.
+QByteArray encodedLine(const clsHP &protector, HPDEncoding encoding)
+{
+    const QString line = HPDDatabaseLine(protector);
+    if (encoding == HPDEncoding::Utf8)
+        return line.toUtf8();
+    const QString missing = charactersNotHeld(line, encoding);
+    if (!missing.isEmpty())
+        throw AppError(ErrInvalidCall, notStoredMessage(SingleLineName(protector.Name), missing));
+    QStringEncoder encoder("windows-1252");
+    return encoder.encode(line);
+}
+
+// The file's text: the mark of its encoding (UTF-8 only), then each line ended by CR LF.
+QByteArray fileText(const QList<QByteArray> &lines, HPDEncoding encoding)
+{
+    QByteArray bytes;
+    if (encoding == HPDEncoding::Utf8)
+        bytes += kUtf8Mark;
+    for (const QByteArray &line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+// The encoding of the database file at `path`: UTF-8 when it begins with the
+// mark, the Windows code page otherwise; `fallback` when there is no file to look at.
+HPDEncoding encodingAt(const QString &path, HPDEncoding fallback)
+{
+    QFile file(path);
+    QString why;
+    if (!QFileInfo::exists(path) || !OpenRegularFile(file, &why))
+        return fallback;
+    return file.read(kUtf8Mark.size()) == kUtf8Mark ? HPDEncoding::Utf8 : HPDEncoding::Windows1252;
+}
+
+} // namespace
+
+QString HPDCharactersNotStored(const QString &name)
+{
+    return charactersNotHeld(SingleLineName(name), gDatabaseEncoding);
+}
+
+QString HPDNameNotStoredMessage(const QString &name)
+{
+    const QString missing = HPDCharactersNotStored(name);
+    return missing.isEmpty() ? QString() : notStoredMessage(SingleLineName(name), missing);
+}
+
+bool HPDDatabaseHasChanges()
+{
+    if (std::size_t(gColHPDs.count()) != gBase.size())
+        return true;
+    QSet<const clsHP *> inMemory;
+    for (const auto &entry : gColHPDs)
+        inMemory.insert(entry.item.get());
+    for (const BaseEntry &b : gBase)
+        if (!inMemory.contains(b.protector.get()) || HPDDatabaseLine(*b.protector) != b.writtenLine)
+            return true;
+    return false;
+}
+
+void SaveHPDDatabaseChanges()
+{
+    const QString path = UserHPDDatabasePath();
+    // What the file holds now: another copy of the program may have written it
+    // since this copy read it.
+    const QString current = HPDDatabasePath();
+    const bool exists = QFileInfo::exists(current);
+    DatabaseText now;
+    QString why;
+    const bool read = exists && readDatabase(current, now, &why);
+    const HPDEncoding encoding = read ? now.encoding : gDatabaseEncoding;
+
+    QSet<const clsHP *> inMemory;
+    for (const auto &entry : gColHPDs)
+        inMemory.insert(entry.item.get());
+    QHash<const clsHP *, const BaseEntry *> inBase;
+    for (const BaseEntry &b : gBase)
+        inBase.insert(b.protector.get(), &b);
+    const auto edited = [](const BaseEntry &b) { return HPDDatabaseLine(*b.protector) != b.writtenLine; };
+
+    // The lines written, each with the protector memory holds for it.
+    struct Out {
+        std::shared_ptr<clsHP> protector;
+        QByteArray line;
+        bool removed = false;
+    };
+    std::vector<Out> out;
+    std::vector<bool> placed(gBase.size(), false);
+    if (read) {
+        const qsizetype count = now.lines.size();
+        for (qsizetype i = 0; i < count; ++i)
+            out.push_back({now.protectors.item(qint32(i + 1)), now.lines.at(i)});
+        std::vector<bool> taken(std::size_t(count), false);
+        std::vector<qsizetype> at(gBase.size(), -1);
+        const auto claim = [&](std::size_t j, const std::function<bool(qsizetype)> &matches) {
+            for (qsizetype i = 0; i < count && at[j] < 0; ++i)
+                if (!taken[std::size_t(i)] && matches(i)) {
+                    taken[std::size_t(i)] = true;
+                    at[j] = i;
+                }
+        };
+        // A protector's line as this copy read it; one the other copy changed
+        // since is found by its name, when this copy edited or deleted it.
+        for (std::size_t j = 0; j < gBase.size(); ++j)
+            claim(j, [&](qsizetype i) { return now.lines.at(i) == gBase[j].fileLine; });
+        for (std::size_t j = 0; j < gBase.size(); ++j)
+            if (at[j] < 0 && (!inMemory.contains(gBase[j].protector.get()) || edited(gBase[j])))
+                claim(j, [&](qsizetype i) { return now.protectors.item(qint32(i + 1))->Name == gBase[j].name; });
+        for (std::size_t j = 0; j < gBase.size(); ++j) {
+            const BaseEntry &b = gBase[j];
+            if (at[j] < 0)
+                continue;   // the other copy deleted it: an edit of it is added below
+            Out &o = out[std::size_t(at[j])];
+            if (!inMemory.contains(b.protector.get())) {
+                o.removed = true;
+                continue;
+            }
+            placed[j] = true;
+            o.protector = b.protector;
+            if (edited(b))
+                o.line = encodedLine(*b.protector, encoding);
+        }
+    } else {
+        // No file to merge into, or one that cannot be read: this copy's protectors whole.
+        if (exists && QFileInfo(current).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+            backUp(path);
+    }
+    // What this copy added, and what it edited that the file no longer holds.
+    for (const auto &entry : gColHPDs) {
+        const BaseEntry *b = inBase.value(entry.item.get());
+        if (b && read && placed[std::size_t(b - gBase.data())])
+            continue;
+        if (b && read && !edited(*b))
+            continue;   // the other copy deleted or changed it, and this copy did not edit it
+        const bool unchanged = b && !edited(*b);
+        out.push_back({entry.item, unchanged ? b->fileLine : encodedLine(*entry.item, encoding)});
+    }
+
+    QList<QByteArray> lines;
+    for (const Out &o : out)
+        if (!o.removed)
+            lines.append(o.line);
+    const QFileInfo target(path);
+    makeFolderFor(target);
+    writeDatabase(path, fileText(lines, encoding));
+    if (gStrUnreadDatabase == target.absoluteFilePath())
+        gStrUnreadDatabase.clear();
+
+    // Memory now holds what the file holds, each protector under its new key.
+    HPDCollection written;
+    for (const Out &o : out) {
+        if (o.removed)
+            continue;
+        const qint16 id = qint16(written.count() + 1);
+        o.protector->HPDId = id;
+        written.add(o.protector, QStringLiteral("~") + QString::number(id));
+    }
+    gColHPDs = std::move(written);
+    gDatabaseEncoding = encoding;
+    takeAsBase(gColHPDs, lines);
+}
+
 void WriteHPDDatabase(const HPDCollection &database, const QString &path)
 {
-    QString text;
+    const HPDEncoding encoding = encodingAt(path, gDatabaseEncoding);
+    QList<QByteArray> lines;
     for (const auto &entry : database)
-        text += HPDDatabaseLine(*entry.item) + QStringLiteral("\r\n");
-    // The loader reads the Windows code page; a character it lacks is written
-    // "?" (the encoder marks it with the substitute control character).
-    QStringEncoder encoder("windows-1252");
-    QByteArray bytes = encoder.encode(text);
-    bytes.replace('\x1a', '?');
+        lines.append(encodedLine(*entry.item, encoding));
+    const QByteArray bytes = fileText(lines, encoding);
 
     const QFileInfo target(path);
     makeFolderFor(target);
@@ -282,6 +537,11 @@ void WriteHPDDatabase(const HPDCollection &database, const QString &path)
     writeDatabase(path, bytes);
     if (keepUnread)
         gStrUnreadDatabase.clear();
+    // Memory written whole: the file holds what memory holds.
+    if (&database == &gColHPDs) {
+        gDatabaseEncoding = encoding;
+        takeAsBase(gColHPDs, lines);
+    }
 }
 
 void ReplaceHPDDatabaseFile(const QByteArray &bytes, const QString &path)

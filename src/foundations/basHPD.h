@@ -1,6 +1,16 @@
 #pragma once
 // The hearing-protector database: the file hpd_hml_db.txt, one protector a line,
 // held in memory as gColHPDs under the keys "~1", "~2", ... in file order.
+//
+// The file is text in the Windows code page, as the database is shipped and
+// downloaded; a file that begins with the UTF-8 byte-order mark is UTF-8. It is
+// written back in the encoding it was read in, so a name with a character the
+// file cannot hold is refused before it is stored (HPDCharactersNotStored).
+//
+// Two copies of the program may share the file: a save writes what this copy
+// added, edited and deleted since it last read or wrote the file onto what the
+// file holds at the time of the save (SaveHPDDatabaseChanges), so one copy's save
+// never undoes the other's.
 
 #include "KeyedCollection.h"
 #include "clsHP.h"
@@ -17,10 +27,11 @@ QString HPDDatabaseFileName();   // "hpd_hml_db.txt"
 // copy shipped with the program.
 QString HPDDatabasePath();
 
-// Replaces gColHPDs by the database file. A file that cannot be read, or a line
-// that cannot, leaves gColHPDs as it was and (with bShowErrors) shows why: the
-// file's full path on the first line, the reason after an empty line.
-// Answers whether the file was read.
+// Replaces gColHPDs by the database file, which becomes what this copy's changes
+// are reckoned from. A file that cannot be read, or a line that cannot, leaves
+// gColHPDs as it was and (with bShowErrors) shows why: the file's full path on
+// the first line, the reason after an empty line. A byte-order mark is not part
+// of the first name. Answers whether the file was read.
 bool LoadHPDDatabase(bool bShowErrors);
 bool LoadHPDDatabaseFrom(const QString &path, bool bShowErrors);
 
@@ -37,6 +48,29 @@ QString UserHPDDatabasePath();
 // A protector name as one line: each line break (CR LF, CR or LF) a blank.
 QString SingleLineName(const QString &name);
 
+// The characters of a name (each once, in order) that the database file cannot
+// hold in the encoding this copy read it in; empty when it can hold them all.
+QString HPDCharactersNotStored(const QString &name);
+// What the user is told of such a name: the name and the characters; empty when
+// the file can hold it.
+QString HPDNameNotStoredMessage(const QString &name);
+
+// Whether gColHPDs holds protectors added, edited or deleted since this copy
+// last read or wrote the database file: changes the file still lacks.
+bool HPDDatabaseHasChanges();
+
+// Writes this copy's changes to the user's copy of the database: the file as it
+// is now (the user's copy, else the shipped one) is read again, and the
+// protectors this copy added are added to it, those it edited replace theirs and
+// those it deleted go. A protector is found by its line as this copy read it,
+// else by its name; an edited one no longer there is added. Lines this copy did
+// not change are written as the file holds them. A file that cannot be read is
+// kept as "hpd_hml_db.txt.bak" and this copy's protectors written whole. gColHPDs
+// then holds what was written, the other copy's changes too. A failure raises as
+// WriteHPDDatabase does and leaves memory and the file as they were, so the
+// changes are still due at the next save.
+void SaveHPDDatabaseChanges();
+
 // One protector as its database line, without the line end: name, type, the
 // standard octave set, the HML flag and values, the SNR flag and value, the US
 // octave set, the NRR flag and value; numbers as NumberText with 7 digits. A
@@ -44,12 +78,15 @@ QString SingleLineName(const QString &name);
 QString HPDDatabaseLine(const clsHP &objHP);
 
 // Writes the database to its file: one line per protector in collection order,
-// each ended by CR LF, in the code page the loader reads. The file is replaced
+// each ended by CR LF, in the encoding of the file it replaces (a new file: that
+// of the database this copy read). A name the encoding cannot hold raises error
+// 5 naming the protector, and nothing is written. The file is replaced
 // only when the whole text was written; a failure raises error 61 (a disk
 // without room) or 75 with the reason, naming the file, and leaves the old file
 // as it was. Once the new file is in place it is written: a folder that could
 // not be flushed after is told to the user, not raised. An old file that could
 // not be read when it was loaded is first kept beside it as "hpd_hml_db.txt.bak".
+// gColHPDs itself, written, is what this copy's changes are reckoned from.
 void WriteHPDDatabase(const HPDCollection &database, const QString &path = UserHPDDatabasePath());
 
 // Replaces the database file by text already in its format (a downloaded copy):

@@ -6,7 +6,10 @@
 #include "basNumbers.h"
 #include "basShared.h"
 #include "basSoftwareByFirm.h"
+#include "basStrings.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,6 +17,9 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QSet>
+#include <QStringDecoder>
 #include <QThread>
 #include <QVariant>
 #include <algorithm>
@@ -70,11 +76,65 @@ QString unescapeValue(QString text)
     return out;
 }
 
+// A settings file that could not be read as it was written (text that is not
+// UTF-8, lines that are neither a section nor a setting) is named to the user and
+// kept beside it before anything writes over it. The store reads it while it
+// holds its own lock, on the way to a write perhaps: the copy is made at once,
+// and the message waits until the program can show it.
+QMutex gDamageMutex;
+QStringList gDamageNotices;           // what the user is still to be told
+QSet<QByteArray> gDamageHandled;      // each damaged text (file and content) once
+QSet<QString> gHeldFiles;             // damaged files of which no copy could be kept
+
+QByteArray damageId(const QString &fileName, const QByteArray &bytes)
+{
+    return fileName.toUtf8() + '\n' + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+void noteDamagedSettings(const QString &fileName, const QByteArray &bytes, const QStringList &problems)
+{
+    const QMutexLocker lock(&gDamageMutex);
+    const QByteArray id = damageId(fileName, bytes);
+    if (fileName.isEmpty() || gDamageHandled.contains(id))
+        return;
+    gDamageHandled.insert(id);
+    const QString copyName = fileName + QStringLiteral(".bak");
+    QString notice = ReplaceIfPresent(LoadResStringEx(19401), QStringLiteral("^"), QDir::toNativeSeparators(fileName));
+    notice = ReplaceIfPresent(notice, QStringLiteral("*"), problems.join(QStringLiteral("; ")));
+    DurableFile copy(copyName);
+    if (copy.open() && copy.write(bytes) && copy.commit()) {
+        gHeldFiles.remove(fileName);
+        notice += QStringLiteral("\r\n\r\n")
+            + ReplaceIfPresent(LoadResStringEx(19402), QStringLiteral("^"), QDir::toNativeSeparators(copyName));
+    } else {
+        // Without a copy the file is not written over: what it holds stays for the user.
+        gHeldFiles.insert(fileName);
+        notice += QStringLiteral("\r\n\r\n")
+            + ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19403), QStringLiteral("^"),
+                                                QDir::toNativeSeparators(copyName)),
+                               QStringLiteral("*"), copy.saveError().text());
+    }
+    gDamageNotices.append(notice);
+}
+
 bool readTextIni(QIODevice &device, QSettings::SettingsMap &map)
 {
+    const QByteArray bytes = device.readAll();
+    QStringList problems;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        // Not UTF-8: an older version or an editor wrote it in the Windows code
+        // page, whose characters are kept rather than made replacement marks.
+        QStringDecoder windows("windows-1252");
+        text = windows.decode(bytes);
+        problems.append(LoadResStringEx(19404));
+    }
     QString section;
-    const QString text = QString::fromUtf8(device.readAll());
+    QStringList unreadable;
+    qsizetype lineNumber = 0;
     for (QString line : text.split(QLatin1Char('\n'))) {
+        ++lineNumber;
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
@@ -83,12 +143,32 @@ bool readTextIni(QIODevice &device, QSettings::SettingsMap &map)
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0)
+        if (eq <= 0) {
+            unreadable.append(QString::number(lineNumber));
             continue;
+        }
         const QString key = line.left(eq).trimmed();
         map.insert(section.isEmpty() ? key : section + QLatin1Char('/') + key, unescapeValue(line.mid(eq + 1)));
     }
+    if (!unreadable.isEmpty())
+        problems.append(ReplaceIfPresent(LoadResStringEx(19405), QStringLiteral("^"), unreadable.join(QStringLiteral(", "))));
+
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    const QString fileName = file ? QFileInfo(file->fileName()).absoluteFilePath() : QString();
+    if (!problems.isEmpty()) {
+        noteDamagedSettings(fileName, bytes, problems);
+    } else {
+        const QMutexLocker lock(&gDamageMutex);
+        gHeldFiles.remove(fileName);
+    }
+    // What could be read is used: a damaged file loses no more than it must.
     return true;
+}
+
+bool heldFile(const QString &fileName)
+{
+    const QMutexLocker lock(&gDamageMutex);
+    return gHeldFiles.contains(QFileInfo(fileName).absoluteFilePath());
 }
 
 // Why this thread's last write of the settings failed (errno; 0: it did not, or
@@ -97,6 +177,11 @@ thread_local int tSettingsWriteErrno = 0;
 
 bool writeTextIni(QIODevice &device, const QSettings::SettingsMap &map)
 {
+    // A damaged file of which no copy could be kept is not written over.
+    if (auto *target = qobject_cast<QFileDevice *>(&device); target && heldFile(target->fileName())) {
+        tSettingsWriteErrno = 0;
+        return false;
+    }
     // Keys come sorted, so each section's keys are together.
     QString section;
     bool first = true;
@@ -138,7 +223,24 @@ QSettings::Format textIniFormat()
 
 std::unique_ptr<QSettings> OpenSettings()
 {
-    return std::make_unique<QSettings>(textIniFormat(), QSettings::UserScope, gStrRegAppName, gStrRegAppName);
+    auto settings = std::make_unique<QSettings>(textIniFormat(), QSettings::UserScope, gStrRegAppName, gStrRegAppName);
+    ShowSettingsFileNotices();
+    return settings;
+}
+
+void ShowSettingsFileNotices()
+{
+    // Once the program can show its boxes, and only on its own thread.
+    if (!GetShellServices() || !QCoreApplication::instance()
+        || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    QStringList notices;
+    {
+        const QMutexLocker lock(&gDamageMutex);
+        notices.swap(gDamageNotices);
+    }
+    for (const QString &notice : notices)
+        ShowMessage(notice, MsgExclamation, gStrAppTitle);
 }
 
 QString GetSetting(QSettings &settings, const QString &section, const QString &key, const QString &defaultValue)
@@ -198,6 +300,11 @@ void FlushSettings(QSettings &settings)
     const int failedWrite = tSettingsWriteErrno;
     if (settings.status() != QSettings::NoError && failedWrite != 0)
         throw FileWriteError(QFileDevice::WriteError, failedWrite, qt_error_string(failedWrite), settings.fileName());
+    if (settings.status() != QSettings::NoError && heldFile(settings.fileName())) {
+        ShowSettingsFileNotices();
+        throw AppError(ErrPathFileAccess, ReplaceIfPresent(LoadResStringEx(19406), QStringLiteral("^"),
+                                                           QDir::toNativeSeparators(settings.fileName())));
+    }
     if (settings.status() != QSettings::NoError) {
         // Refused before anything was written (its lock or its temporary file
         // could not be made, or the file is read-only): say which stands in the way.
@@ -207,6 +314,8 @@ void FlushSettings(QSettings &settings)
             throw AppError(ErrPathFileAccess, why + QStringLiteral(": ") + path);
         throw AppError(ErrPathFileAccess, QStringLiteral("The settings could not be written to ") + path);
     }
+    // A damaged file found by the re-reading a write does is told now.
+    ShowSettingsFileNotices();
     // Nothing written yet (no setting ever changed) leaves no folder to flush.
     // Written, the settings are saved: a folder that cannot be flushed is told.
     if (QFileInfo::exists(settings.fileName()) && !SyncFolderOf(settings.fileName())) {

@@ -2,12 +2,34 @@
 // The per-user settings store: an INI file under the application's settings name
 // (gStrRegAppName), with sections as groups and every value kept as text.
 
+#include <QList>
 #include <QSettings>
 #include <QString>
+#include <QVariant>
 #include <memory>
 
+// One setting as an options object stores it: its key (in section
+// "Preferences"), its value (which tells whether it changed) and its text.
+struct StoredSetting {
+    QString key;
+    QVariant value;
+    QString text;
+};
+
 // The settings of this program, as QSettings (INI format, user scope).
+//
+// A settings file that cannot be read as it is (its text is not UTF-8, or lines
+// are neither a "[section]" nor a "key=value") is read as far as it can be (text
+// that is not UTF-8 in the Windows code page), and before anything is written
+// over it a copy of it is kept beside it as "<file>.bak". The user is told, naming
+// the file, what could not be read and the copy, at the first chance the program
+// has to show a box (ShowSettingsFileNotices). A file of which no copy could be
+// kept is not written over: a save raises error 75 saying so.
 std::unique_ptr<QSettings> OpenSettings();
+// Shows what the user is still to be told of damaged settings files, once the
+// program can show its boxes (on its own thread, with shell services installed);
+// OpenSettings and FlushSettings call it, and start-up once its window is made.
+void ShowSettingsFileNotices();
 
 // Reads a text value; an absent key answers the default.
 QString GetSetting(QSettings &settings, const QString &section, const QString &key, const QString &defaultValue);

@@ -196,21 +196,31 @@ void clsLogOptions::GetFromRegistry()
     GetFromRegistry(*OpenSettings());
 }
 
-void clsLogOptions::SaveToRegistry(QSettings &settings) const
+QList<StoredSetting> clsLogOptions::StoredSettings() const
 {
-    SaveSetting(settings, kSection, QStringLiteral("ShiftLength"), LocaleFloatText(ExposureTime));
-    SaveSetting(settings, kSection, QStringLiteral("ChartStyle"), QString::number(ChartStyle));
-    SaveSetting(settings, kSection, QStringLiteral("LineWidth"), QString::number(ChartLineWidth));
+    QList<StoredSetting> out;
+    out.append({QStringLiteral("ShiftLength"), ExposureTime, LocaleFloatText(ExposureTime)});
+    out.append({QStringLiteral("ChartStyle"), ChartStyle, QString::number(ChartStyle)});
+    out.append({QStringLiteral("LineWidth"), ChartLineWidth, QString::number(ChartLineWidth)});
     for (qint16 chn = 1; chn <= 2; ++chn)
         for (qint16 chart = 1; chart <= 2; ++chart)
-            for (qint16 key = 1; key <= ParameterCount(); ++key)
-                SaveSetting(settings, kSection, RegistryKey(chn, chart, key), BooleanText(IsPlotted(chn, chart, key)));
+            for (qint16 key = 1; key <= ParameterCount(); ++key) {
+                const bool plotted = IsPlotted(chn, chart, key);
+                out.append({RegistryKey(chn, chart, key), plotted, BooleanText(plotted)});
+            }
     for (const FontKey &f : kFontKeys) {
         const clsFont &font = this->*(f.font);
         const QString stem = QLatin1String(f.stem);
-        SaveSetting(settings, kSection, stem + QStringLiteral("Name"), font.Name);
-        SaveSetting(settings, kSection, stem + QStringLiteral("Size"), LocaleFloatText(font.Size));
+        out.append({stem + QStringLiteral("Name"), font.Name, font.Name});
+        out.append({stem + QStringLiteral("Size"), font.Size, LocaleFloatText(font.Size)});
     }
+    return out;
+}
+
+void clsLogOptions::SaveToRegistry(QSettings &settings) const
+{
+    for (const StoredSetting &setting : StoredSettings())
+        SaveSetting(settings, kSection, setting.key, setting.text);
 }
 
 void clsLogOptions::SaveToRegistry() const

@@ -7,6 +7,7 @@
 // parameter 1 (eLeq) to 26 (eTWA).
 
 #include "LogCaptionSource.h"
+#include "basRegistry.h"
 #include "clsFont.h"
 
 #include <QSettings>
@@ -77,6 +78,8 @@ public:
     void GetFromRegistry();
     void SaveToRegistry(QSettings &settings) const;
     void SaveToRegistry() const;
+    // Each setting SaveToRegistry writes, in the order it writes them.
+    QList<StoredSetting> StoredSettings() const;
 
     // The caption of a parameter for legends, headers and option lists: the log's
     // own wording when a log is given, a band (strFrq, or "¬" for none) for the

@@ -66,6 +66,25 @@ void clsOptions::Copy(const clsOptions &objOptions)
 {
     forEachSetting([this, &objOptions](const char *, auto member) { this->*member = objOptions.*member; });
     objLogOptions().Copy(objOptions.objLogOptions(), true);
+    mStoredValues = objOptions.mStoredValues;
+}
+
+void clsOptions::rememberStoredValues()
+{
+    mStoredValues.clear();
+    for (const StoredSetting &setting : StoredSettings())
+        mStoredValues.insert(setting.key, setting.value);
+}
+
+QList<StoredSetting> clsOptions::StoredSettings() const
+{
+    QList<StoredSetting> out;
+    forEachSetting([this, &out](const char *key, auto member) {
+        const auto &value = this->*member;
+        out.append({QLatin1String(key), QVariant::fromValue(value), toText(value)});
+    });
+    out.append(objLogOptions().StoredSettings());
+    return out;
 }
 
 void clsOptions::GetFromRegistry(QSettings &settings)
@@ -76,6 +95,7 @@ void clsOptions::GetFromRegistry(QSettings &settings)
                     [](const QString &text, auto *value) { return fromText(text, value); });
     });
     objLogOptions().GetFromRegistry(settings);
+    rememberStoredValues();
 }
 
 void clsOptions::GetFromRegistry()
@@ -85,17 +105,21 @@ void clsOptions::GetFromRegistry()
 
 void clsOptions::SaveToRegistry(QSettings &settings) const
 {
-    forEachSetting([this, &settings](const char *key, auto member) {
-        SaveSetting(settings, kSection, QLatin1String(key), toText(this->*member));
-    });
-    objLogOptions().SaveToRegistry(settings);
+    for (const StoredSetting &setting : StoredSettings())
+        SaveSetting(settings, kSection, setting.key, setting.text);
 }
 
-void clsOptions::SaveToRegistry() const
+void clsOptions::SaveToRegistry()
 {
     auto settings = OpenSettings();
-    SaveToRegistry(*settings);
+    const bool everything = mStoredValues.isEmpty();
+    for (const StoredSetting &setting : StoredSettings()) {
+        const auto stored = mStoredValues.constFind(setting.key);
+        if (everything || stored == mStoredValues.constEnd() || *stored != setting.value)
+            SaveSetting(*settings, kSection, setting.key, setting.text);
+    }
     FlushSettings(*settings);
+    rememberStoredValues();
 }
 
 bool clsOptions::DisplayDifferences(const clsOptions &objOptions) const

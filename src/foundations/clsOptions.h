@@ -7,7 +7,9 @@
 
 #include "clsLogOptions.h"
 
+#include <QHash>
 #include <QSettings>
+#include <QVariant>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -54,21 +56,36 @@ public:
     void setPrintIntervals(bool bNewValue) { blnPrintIntervals = bNewValue; }
     bool IsUSHPDMode() const { return HPDCalc == eHPDModeUSOSHA || HPDCalc == eHPDModeUSNIOSH; }
 
-    // Takes every setting and the display options, chart settings included.
+    // Takes every setting and the display options, chart settings included, and
+    // what the source last read from or wrote to the settings.
     void Copy(const clsOptions &objOptions);
     // Reads every key of section "Preferences"; an absent key, or one whose text
-    // does not read as the field's type, leaves the field as it was.
+    // does not read as the field's type, leaves the field as it was. The values
+    // then are what this object's changes are reckoned from.
     void GetFromRegistry();
     void GetFromRegistry(QSettings &settings);
-    void SaveToRegistry() const;
+    // Saves the settings whose values differ from those last read or written
+    // (every one when this object, or the one it copied, never read them): another
+    // copy of the program may have changed others meanwhile, and a save writes
+    // only what this copy changed onto what the store holds now. The values
+    // written are then what changes are reckoned from; a failed save keeps its
+    // changes due for the next.
+    void SaveToRegistry();
+    // Writes every setting into a store (which is not flushed).
     void SaveToRegistry(QSettings &settings) const;
+    // Each setting SaveToRegistry considers: the options' own, then the display options'.
+    QList<StoredSetting> StoredSettings() const;
     // Whether a window showing logs with these options must redraw for objOptions:
     // tree display, panel, protector display, chart fonts and style, line width,
     // exposure time and the plotted flags.
     bool DisplayDifferences(const clsOptions &objOptions) const;
 
 private:
+    void rememberStoredValues();
+
     clsLogOptions mLogOptions;
+    // Each setting's value as this object last read or wrote it; empty: never.
+    QHash<QString, QVariant> mStoredValues;
 };
 
 // The program's options: created and read by start-up, or created with defaults

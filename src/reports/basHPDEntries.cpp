@@ -114,6 +114,10 @@ HPDValidation ValidateEntries(const HPDEntries &entries, qint32 state, const HPD
         v.Code = 1;
         return v;
     }
+    if (!HPDCharactersNotStored(name).isEmpty()) {
+        v.Code = 4;
+        return v;
+    }
     if (state == HPDNew) {
         for (const auto &entry : database)
             if (entry.item->Name == name) {
@@ -150,10 +154,12 @@ HPDValidation ValidateEntries(const HPDEntries &entries, qint32 state, const HPD
     return v;
 }
 
-QString ValidationMessage(qint32 code)
+QString ValidationMessage(qint32 code, const HPDEntries &entries)
 {
     if (code == 1)
         return LoadResStringEx(4814);
+    if (code == 4)
+        return HPDNameNotStoredMessage(storedName(entries.Name));
     if (code == 2)
         return LoadResStringEx(4815);
     if (code == 3)

@@ -36,14 +36,16 @@ struct HPDValidation {
 // Edit states of the dialog.
 constexpr qint32 HPDBrowse = 0, HPDNew = 1, HPDEdit = 2;
 
-// The first rule the entries break: 1 no name; 2 (a new protector only) a name
-// already in the database; 3 no type; 100 + i, 300 + i, 200 + i, 400 + i band i
+// The first rule the entries break: 1 no name; 4 a name with a character the
+// database file cannot hold; 2 (a new protector only) a name already in the
+// database; 3 no type; 100 + i, 300 + i, 200 + i, 400 + i band i
 // of the standard means, standard deviations, US means or US deviations is a
 // number where the first is not, or the reverse; 500 + i the same for the HML
 // values; 601 a text in the NRR box that is no number, else 600 for the SNR box.
 HPDValidation ValidateEntries(const HPDEntries &entries, qint32 state, const HPDCollection &database);
-// What a code tells the user; empty for 0 and for codes without a message.
-QString ValidationMessage(qint32 code);
+// What a code tells the user (for 4, of the name entered); empty for 0 and for
+// codes without a message.
+QString ValidationMessage(qint32 code, const HPDEntries &entries = {});
 
 // The changes the entries would make, one line each ended by CR LF; empty when
 // there are none. A new protector (isNew) has "Entries have been made" as soon

@@ -201,7 +201,7 @@ void frmHPD::SetupHPDScreen(qint32 left, qint32 top)
         ui->chkUS->setChecked(mObjOptions->IsUSHPDMode());
     }
 
-    mBlnDatabaseChanged = mBlnWriteFailed;
+    mBlnDatabaseChanged = false;
     LoadFormStrings(this);
 
     mIntSortColumn = 0;
@@ -666,7 +666,7 @@ void frmHPD::cmdOK_Click()
     const qint32 state = mStrEditedKey.isEmpty() ? HPDNew : HPDEdit;
     const qint32 code = ValidateEntries(state);
     if (code != 0) {
-        const QString message = ValidationMessage(code);
+        const QString message = ValidationMessage(code, entries());
         if (!message.isEmpty())
             ShowMessage(message, MsgInformation, QString());
         return;
@@ -751,8 +751,6 @@ void frmHPD::cmdDownload_Click()
 {
     if (!DownloadHPD(true))
         return;
-    // Memory now holds the downloaded file: nothing of an earlier failed write is pending.
-    mBlnWriteFailed = false;
     FillHPDList();
     ShowMessage(LoadResStringEx(8803), MsgInformation, QString());
 }
@@ -785,14 +783,13 @@ void frmHPD::closeDialog(int result)
             ShowMessage(e.text(), MsgExclamation, QString());
         }
     }
-    if (mBlnDatabaseChanged) {
-        // The file is replaced whole or not at all; on failure the protectors stay
-        // in memory and the next closing of the dialog writes them again.
+    // What this showing changed, and whatever an earlier save could not write.
+    // The file is replaced whole or not at all; on failure the protectors stay in
+    // memory, still due, and the next save writes them.
+    if (HPDDatabaseHasChanges()) {
         try {
-            WriteHPDDatabase(gColHPDs);
-            mBlnWriteFailed = false;
+            SaveHPDDatabaseChanges();
         } catch (const AppError &e) {
-            mBlnWriteFailed = true;
             ShowMessage(e.text(), MsgExclamation, QString());
         }
     }

@@ -2,8 +2,9 @@
 // The hearing-protector database dialog. Always shown modally, in one of two
 // modes:
 // - maintenance (ShowMaintenanceScreen): browse the protectors, add, edit and
-//   delete them, or replace the database by a download; a changed database is
-//   written to its file as the dialog closes;
+//   delete them, or replace the database by a download; as the dialog closes,
+//   the changes the file lacks (this showing's, or an earlier one's whose save
+//   failed) are written;
 // - comparison (ShowHPDComparisonScreen): choose one protector and a correction
 //   factor for a log; the list offers only the protectors some rating method can
 //   compare with the log, with the log's A-weighted level and the protected
@@ -113,10 +114,7 @@ private:
     Mode mMode = Maintenance;
     const clsOptions *mObjOptions = nullptr;   // set for one showing
     const clsLog *mObjLog = nullptr;           // comparison mode, one showing
-    bool mBlnDatabaseChanged = false;
-    // The last write of the database failed: memory holds changes the file lacks,
-    // so the next showing still writes them.
-    bool mBlnWriteFailed = false;
+    bool mBlnDatabaseChanged = false;   // this showing added, edited or deleted a protector
     QString mStrEditedKey;
     qint32 mIntEditState = HPDBrowse;
     int mIntSortColumn = 0;   // 0-based; may be a hidden copy column

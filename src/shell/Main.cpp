@@ -89,6 +89,8 @@ void Main(const QStringList &arguments)
     // The main window is made (hidden) before the protector database is read, so
     // that what the reading has to say is shown in the program's own boxes.
     mdiMain &main = MainWindow();
+    // A damaged settings file found while the settings were read is told now.
+    ShowSettingsFileNotices();
     LoadHPDDatabase(true);
 
     QStringList paths = arguments;

@@ -3,6 +3,7 @@
 #include "basRegistry.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QString kSection = QStringLiteral("Settings");
@@ -29,12 +30,14 @@ TwipsBounds ReadMainWindowBounds(QSettings &settings)
     return b;
 }
 
-void SaveMainWindowBounds(QSettings &settings, const TwipsBounds &b)
+void SaveMainWindowBounds(QSettings &settings, const TwipsBounds &b, const TwipsBounds &read)
 {
-    SaveSetting(settings, kSection, QStringLiteral("MainLeft"), LocaleFloatText(b.left));
-    SaveSetting(settings, kSection, QStringLiteral("MainTop"), LocaleFloatText(b.top));
-    SaveSetting(settings, kSection, QStringLiteral("MainWidth"), LocaleFloatText(b.width));
-    SaveSetting(settings, kSection, QStringLiteral("MainHeight"), LocaleFloatText(b.height));
+    const std::pair<const char *, float TwipsBounds::*> bounds[] = {
+        {"MainLeft", &TwipsBounds::left}, {"MainTop", &TwipsBounds::top},
+        {"MainWidth", &TwipsBounds::width}, {"MainHeight", &TwipsBounds::height}};
+    for (const auto &[key, bound] : bounds)
+        if (b.*bound != read.*bound)
+            SaveSetting(settings, kSection, QLatin1String(key), LocaleFloatText(b.*bound));
 }
 
 QRect PlaceOnScreens(const QRect &wanted, const QList<QRect> &available)

@@ -16,7 +16,9 @@ struct TwipsBounds {
 // The stored bounds of the main window. A value that is missing or is not a
 // number keeps its default.
 TwipsBounds ReadMainWindowBounds(QSettings &settings);
-void SaveMainWindowBounds(QSettings &settings, const TwipsBounds &bounds);
+// Stores the bounds that differ from `read`, those this copy of the program read
+// at its start: another copy's stored bounds stay where this one kept its own.
+void SaveMainWindowBounds(QSettings &settings, const TwipsBounds &bounds, const TwipsBounds &read);
 
 // The rectangle moved (and, when larger, shrunk) so that it lies wholly on one of
 // the available screen areas: the one it overlaps most, or the first when it

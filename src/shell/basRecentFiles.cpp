@@ -5,10 +5,17 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 QList<RecentFile> gColRecentFiles;
 
 namespace {
 const QString kSection = QStringLiteral("Preferences");
+
+// The list as this copy read it, and the names this copy's entries had before
+// their files were saved under other names.
+QStringList gRecentFilesRead;
+QStringList gRecentFilesRenamedFrom;
 
 QString lastFileKey(int n)
 {
@@ -23,22 +30,59 @@ QString canonical(const QString &path)
 }
 } // namespace
 
-void ReadRecentFiles(QSettings &settings)
+namespace {
+
+QStringList storedList(QSettings &settings)
 {
-    gColRecentFiles.clear();
+    QStringList names;
     for (int n = 1; n <= kRecentFilesShown; ++n) {
         const QString name = GetSetting(settings, kSection, lastFileKey(n), QString());
         if (name.isEmpty())
             break;
-        gColRecentFiles.append(RecentFile{name, {}});
+        names.append(name);
     }
+    return names;
+}
+
+bool namesSameFile(const QString &a, const QString &b)
+{
+    return a == b || SameFilePath(a, b);
+}
+
+} // namespace
+
+void ReadRecentFiles(QSettings &settings)
+{
+    gColRecentFiles.clear();
+    gRecentFilesRenamedFrom.clear();
+    gRecentFilesRead = storedList(settings);
+    for (const QString &name : std::as_const(gRecentFilesRead))
+        gColRecentFiles.append(RecentFile{name, {}});
 }
 
 void SaveRecentFiles(QSettings &settings)
 {
+    QStringList merged, renamedFrom = gRecentFilesRenamedFrom;
+    for (const RecentFile &entry : std::as_const(gColRecentFiles)) {
+        const QString path = entry.Path();
+        if (!entry.PutPath.isEmpty() || !gRecentFilesRead.contains(path))
+            merged.append(path);
+        if (!entry.PutPath.isEmpty() && entry.PutPath != path)
+            renamedFrom.append(entry.PutPath);
+    }
+    const QStringList stored = storedList(settings);
+    for (const QString &name : stored) {
+        const auto same = [&name](const QString &other) { return namesSameFile(name, other); };
+        if (std::none_of(merged.cbegin(), merged.cend(), same)
+            && std::none_of(renamedFrom.cbegin(), renamedFrom.cend(), same))
+            merged.append(name);
+    }
+    while (merged.size() > kRecentFilesShown)
+        merged.removeLast();
+    if (merged == stored)
+        return;
     for (int n = 1; n <= kRecentFilesShown; ++n)
-        SaveSetting(settings, kSection, lastFileKey(n),
-                    n <= gColRecentFiles.size() ? gColRecentFiles.at(n - 1).Path() : QString());
+        SaveSetting(settings, kSection, lastFileKey(n), n <= merged.size() ? merged.at(n - 1) : QString());
 }
 
 QString RecentFile::Path() const
@@ -58,11 +102,13 @@ void PutFirstInRecentFiles(const std::shared_ptr<clsFile> &file)
     for (qsizetype i = 0; i < gColRecentFiles.size(); ++i) {
         const RecentFile &entry = gColRecentFiles.at(i);
         if (entry.OpenFile.lock() == file || SameFilePath(entry.Path(), file->FileName)) {
+            if (!entry.PutPath.isEmpty() && !namesSameFile(entry.PutPath, file->FileName))
+                gRecentFilesRenamedFrom.append(entry.PutPath);
             gColRecentFiles.removeAt(i);
             break;
         }
     }
-    gColRecentFiles.prepend(RecentFile{file->FileName, file});
+    gColRecentFiles.prepend(RecentFile{file->FileName, file, file->FileName});
     while (gColRecentFiles.size() > kRecentFilesShown)
         gColRecentFiles.removeLast();
 }

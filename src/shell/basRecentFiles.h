@@ -15,6 +15,9 @@ struct RecentFile {
     // While the file the entry was made for is open, that file (which the entry
     // does not keep), so that a rename of the open file shows in the list.
     std::weak_ptr<const clsFile> OpenFile;
+    // This copy of the program put the entry first (it opened or saved the
+    // file), under this path.
+    QString PutPath;
 
     // The path as it is now: the open file's own while it is open.
     QString Path() const;
@@ -29,7 +32,12 @@ inline constexpr int kRecentFilesShown = 4;
 // Replaces the list by "LastFile1" to "LastFile4" of "Preferences"; the first
 // empty entry ends the list.
 void ReadRecentFiles(QSettings &settings);
-// Stores the list; entries beyond it are stored as empty texts.
+// Stores what this copy of the program changed in the list onto the list the
+// settings hold now (another copy may have stored its own since): the entries
+// this copy put first or that were not in the list it read come first, in its
+// order, then the stored entries that name other files (not the old name of a
+// file this copy renamed), four at most. Nothing is written when that is the
+// list stored; otherwise entries beyond it are stored as empty texts.
 void SaveRecentFiles(QSettings &settings);
 // Puts a file first: an entry naming the same file goes, and the list keeps four.
 void PutFirstInRecentFiles(const std::shared_ptr<clsFile> &file);

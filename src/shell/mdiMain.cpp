@@ -8,6 +8,7 @@
 #include "SerialLink.h"
 #include "Twips.h"
 #include "WindowBounds.h"
+#include "basHPD.h"
 #include "basDownloadHPD.h"
 #include "basHelp.h"
 #include "basDialogs.h"
@@ -212,6 +213,7 @@ mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), mArea(new QMdiArea(this
     mBlnLoading = true;
     const std::unique_ptr<QSettings> settings = OpenSettings();
     const TwipsBounds b = ReadMainWindowBounds(*settings);
+    mReadBounds = b;
     const QRect wanted(TwipsToPixels(b.left, this), TwipsToPixels(b.top, this), TwipsToPixels(b.width, this),
                        TwipsToPixels(b.height, this));
     const QRect placed = PlaceOnScreens(wanted, availableScreenAreas());
@@ -226,6 +228,7 @@ mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), mArea(new QMdiArea(this
     // bars, whatever was stored.
     mnuView(0)->trigger();
     mnuView(1)->trigger();
+    mBlnToolbarAtStart = !mToolBar->isHidden();
     UpdateRecentFileMenu();
     EnableMenusAndButtons(-1);
 }
@@ -502,17 +505,38 @@ void mdiMain::Unload()
         if (window != this && window->isVisible())
             window->close();
 
+    // What this copy changed: another copy of the program may have stored its
+    // own bounds, toolbar and recent files since this one started.
     const std::unique_ptr<QSettings> settings = OpenSettings();
-    // A minimised window keeps the bounds stored before.
-    if (!isMinimized())
-        SaveMainWindowBounds(*settings, {float(PixelsToTwips(x(), this)), float(PixelsToTwips(y(), this)),
-                                         float(PixelsToTwips(width(), this)), float(PixelsToTwips(height(), this))});
-    SaveSetting(*settings, kPreferences, QStringLiteral("Toolbar"), BooleanText(!mToolBar->isHidden()));
+    // A minimised window keeps the bounds stored before; a bound the window still
+    // has as it was read stays as stored (the twips read may not be whole pixels).
+    if (!isMinimized()) {
+        TwipsBounds now = mReadBounds;
+        const auto take = [this](float &bound, int pixels) {
+            if (TwipsToPixels(bound, this) != pixels)
+                bound = float(PixelsToTwips(pixels, this));
+        };
+        take(now.left, x());
+        take(now.top, y());
+        take(now.width, width());
+        take(now.height, height());
+        SaveMainWindowBounds(*settings, now, mReadBounds);
+    }
+    if (mToolBar->isHidden() == mBlnToolbarAtStart)
+        SaveSetting(*settings, kPreferences, QStringLiteral("Toolbar"), BooleanText(!mToolBar->isHidden()));
     SaveRecentFiles(*settings);
     try {
         FlushSettings(*settings);
     } catch (const AppError &e) {
         ShowMessage(e.text(), MsgExclamation);
+    }
+    // Protectors the dialog could not write when it closed: the last chance.
+    if (HPDDatabaseHasChanges()) {
+        try {
+            SaveHPDDatabaseChanges();
+        } catch (const AppError &e) {
+            ShowMessage(e.text(), MsgExclamation);
+        }
     }
     mTimer.stop();
     for (const auto &f : gColFiles)

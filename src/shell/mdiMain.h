@@ -14,6 +14,7 @@
 #include "CommandRules.h"
 #include "ExplorerHost.h"
 #include "SessionEnd.h"
+#include "WindowBounds.h"
 #include "ShellServices.h"
 #include "clsClipFiles.h"
 #include "clsFile.h"
@@ -261,6 +262,8 @@ private:
     QTimer mClock;
     QPointer<frmExplorer> mDefaultExplorer;
     bool mBlnLoading = false;
+    TwipsBounds mReadBounds;            // the window's bounds as read at its start
+    bool mBlnToolbarAtStart = true;     // the toolbar shown once the window was loaded
     int mFileCommandDepth = 0;
     // Opens under way that let a request to quit through (see openFileObject),
     // and whether one came: the program ends once the open has returned.

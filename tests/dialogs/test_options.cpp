@@ -396,6 +396,54 @@ TEST_F(OptionsTest, StoredValuesOutsideTheChoicesShowTheFirstChoice)
     frmOptions::ShowFromToolsMenu(1000, 700);
 }
 
+// Two copies of the program: what the other copy saved meanwhile stays when this
+// copy's Settings dialog is confirmed, unchanged or with a change of its own.
+TEST_F(OptionsTest, TwoCopiesOfTheProgramKeepEachOthersSettings)
+{
+    const auto storedValue = [](const QString &key) {
+        auto settings = OpenSettings();
+        return GetSetting(*settings, QStringLiteral("Preferences"), key, QStringLiteral("<none>"));
+    };
+    {
+        auto settings = OpenSettings();
+        SaveSetting(*settings, QStringLiteral("Preferences"), QStringLiteral("Company"), QStringLiteral("Original Co"));
+        FlushSettings(*settings);
+    }
+    // This copy reads its settings at its start, and its Explorer window copies them.
+    Options().GetFromRegistry();
+    clsOptions windowOptions;
+    windowOptions.Copy(Options());
+    const ExplorerWindowLink window{&windowOptions};
+
+    // The other copy changes the company name and the exposure time, and saves.
+    clsOptions other;
+    other.GetFromRegistry();
+    other.CompanyName = QStringLiteral("New Co from B");
+    other.objLogOptions().ExposureTime = 7.5f;
+    other.SaveToRegistry();
+
+    whenShown<frmOptions>([&](frmOptions &dlg) {
+        EXPECT_EQ(control<QLineEdit>(dlg, QStringLiteral("txtCompany"))->text(), QStringLiteral("Original Co"));
+        click(button(dlg, QStringLiteral("cmdOK")));
+    });
+    EXPECT_TRUE(frmOptions::ShowFromToolsMenu(1000, 700, window));
+    EXPECT_EQ(storedValue(QStringLiteral("Company")), QStringLiteral("New Co from B"));
+    EXPECT_EQ(storedValue(QStringLiteral("ShiftLength")), QStringLiteral("7.5"));
+
+    whenShown<frmOptions>([&](frmOptions &dlg) {
+        click(button(dlg, QStringLiteral("chkPrintIntervals")));
+        click(button(dlg, QStringLiteral("cmdOK")));
+    });
+    EXPECT_TRUE(frmOptions::ShowFromToolsMenu(1000, 700, window));
+    EXPECT_EQ(storedValue(QStringLiteral("Company")), QStringLiteral("New Co from B"));
+    EXPECT_EQ(storedValue(QStringLiteral("ShiftLength")), QStringLiteral("7.5"));
+    EXPECT_EQ(storedValue(QStringLiteral("blnPrintIntervals")), QStringLiteral("False"));
+
+    // The other copy saves again, unchanged: this copy's change stays.
+    other.SaveToRegistry();
+    EXPECT_EQ(storedValue(QStringLiteral("blnPrintIntervals")), QStringLiteral("False"));
+}
+
 TEST_F(OptionsTest, TheDataFolderComesFromTheFolderPicker)
 {
     QTemporaryDir dir;

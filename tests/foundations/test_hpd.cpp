@@ -371,7 +371,7 @@ TEST_F(HPDDatabaseTest, WrittenFileReadsBack)
         foam->HPDId = 4;
         db.add(foam, QStringLiteral("~4"));
         auto accent = std::make_shared<clsHP>();
-        accent->Name = QStringLiteral("Bouchon \u00e9 \u4e2d");   // the last has no Windows code
+        accent->Name = QStringLiteral("Bouchon \u00e9 \u20ac");
         accent->HPDId = 9;
         db.add(accent, QStringLiteral("~9"));
         const QString path = dir.filePath(QStringLiteral("written.txt"));
@@ -379,15 +379,69 @@ TEST_F(HPDDatabaseTest, WrittenFileReadsBack)
         WriteHPDDatabase(db, path);
 
         QByteArray expected = kFoamPlugLine.toLatin1() + "\r\n";
-        expected += "Bouchon \xE9 ?" + HPDDatabaseLine(clsHP()).toLatin1() + "\r\n";
+        expected += "Bouchon \xE9 \x80" + HPDDatabaseLine(clsHP()).toLatin1() + "\r\n";
         EXPECT_EQ(fileBytes(path), expected);
         ASSERT_TRUE(LoadHPDDatabaseFrom(path, true));
         ASSERT_EQ(gColHPDs.count(), 2);
         const clsHP &back = *gColHPDs.item(1);
         EXPECT_EQ(back.Name, QStringLiteral("Foam, Plug X"));
         EXPECT_EQ(HPDDatabaseLine(back), kFoamPlugLine);
-        EXPECT_EQ(gColHPDs.item(2)->Name, QStringLiteral("Bouchon \u00e9 ?"));
+        EXPECT_EQ(gColHPDs.item(2)->Name, QStringLiteral("Bouchon \u00e9 \u20ac"));
     }
+}
+
+// A character the file's code page lacks is never written as another: the
+// write is refused, naming the protector, and the file stays as it was.
+TEST_F(HPDDatabaseTest, ANameTheCodePageLacksIsNotWrittenAsAnother)
+{
+    const QString path = write(Line().text() + "\r\n");
+    HPDCollection db;
+    auto foreign = std::make_shared<clsHP>();
+    foreign->Name = QStringLiteral("Bouchon \u00e9 \u4e2d");
+    db.add(foreign, QStringLiteral("~1"));
+    try {
+        WriteHPDDatabase(db, path);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), ErrInvalidCall);
+        EXPECT_EQ(e.description(), QStringLiteral("The name \"Bouchon \u00e9 \u4e2d\" holds characters that the hearing "
+                                                  "protector database file cannot store: \u4e2d. Enter the name without them."));
+    }
+    EXPECT_EQ(fileBytes(path), (Line().text() + "\r\n").toLatin1());
+}
+
+// A database in UTF-8 says so with a byte-order mark: the mark is no part of the
+// first name, every name reads as written, and the file is written back in
+// UTF-8 with its mark. A line that is not UTF-8 is named.
+TEST_F(HPDDatabaseTest, AUtf8DatabaseIsReadAndWrittenAsUtf8)
+{
+    Line first, second;
+    first.name = QStringLiteral("Geh\u00f6rschutz \u8033\u585e");
+    second.name = QStringLiteral("\u0141ukasz plug");
+    const QByteArray text = "\xEF\xBB\xBF" + first.text().toUtf8() + "\r\n" + second.text().toUtf8() + "\r\n";
+    const QString path = write(QString(), text.constData());
+    ASSERT_TRUE(LoadHPDDatabaseFrom(path, true));
+    EXPECT_EQ(names(), (QStringList{first.name, second.name}));
+    EXPECT_TRUE(HPDCharactersNotStored(QStringLiteral("\u03a9-Muff")).isEmpty());
+
+    WriteHPDDatabase(gColHPDs, path);
+    QByteArray expected = "\xEF\xBB\xBF";
+    for (const auto &e : gColHPDs)
+        expected += HPDDatabaseLine(*e.item).toUtf8() + "\r\n";
+    EXPECT_EQ(fileBytes(path), expected);
+    ASSERT_TRUE(LoadHPDDatabaseFrom(path, true));
+    EXPECT_EQ(names(), (QStringList{first.name, second.name}));
+
+    QByteArray broken = text;
+    broken.replace("\xC3\xB6", "\xF6");   // a Windows "ö" in the first name
+    EXPECT_FALSE(LoadHPDDatabaseFrom(write(QString(), broken.constData()), true));
+    ASSERT_FALSE(shell.messages.isEmpty());
+    EXPECT_TRUE(shell.messages.last().prompt.endsWith(QStringLiteral("Error - Corrupt file error (line 1)")))
+        << qPrintable(shell.messages.last().prompt);
+
+    // Back to a Windows database: the code page's rule again.
+    ASSERT_TRUE(LoadHPDDatabaseFrom(write(Line().text()), true));
+    EXPECT_EQ(HPDCharactersNotStored(QStringLiteral("\u03a9-Muff \u00e9 \u0141")), QStringLiteral("\u03a9\u0141"));
 }
 
 TEST_F(HPDDatabaseTest, EmptyDatabaseWritesAnEmptyFile)
@@ -457,4 +511,90 @@ TEST_F(HPDDatabaseTest, FailedWriteRaisesAndLeavesTheTarget)
     }
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_TRUE(QDir(path).isEmpty());
+}
+
+// Two copies of the program share the database. A save writes this copy's
+// changes onto what the file holds at that moment: the other copy's added, edited
+// and deleted protectors stay, each protector found by its line as this copy read
+// it, or else by its name; lines this copy did not change stay as the file holds
+// them.
+TEST_F(HPDDatabaseTest, ASaveWritesThisCopysChangesOntoTheFileAsItIsNow)
+{
+    const auto line = [](const char *name, const char *mean) {
+        Line l;
+        l.name = QString::fromLatin1(name);
+        l.mean1 = QString::fromLatin1(mean);
+        return l.text();
+    };
+    const auto edit = [](const char *name, float mean) {
+        return [=] {
+            for (const auto &e : gColHPDs)
+                if (e.item->Name == QLatin1String(name))
+                    e.item->setMean(1, mean);
+        };
+    };
+    const auto remove = [](const char *name) {
+        return [=] {
+            for (const auto &e : gColHPDs)
+                if (e.item->Name == QLatin1String(name)) {
+                    gColHPDs.remove(e.key);
+                    return;
+                }
+        };
+    };
+    struct Case {
+        const char *name;
+        QStringList otherCopy;   // the file as the other copy left it; empty: not a database
+        std::function<void()> thisCopy;
+        QStringList expected;   // name and first mean of each protector, in file order
+    };
+    const QStringList read = {line("X", "1"), line("Y", "1"), line("Z", "1")};
+    const Case cases[] = {
+        {"the other added, this edited", {read[0], read[1], read[2], line("W", "1")}, edit("Y", 2),
+         {"X 1", "Y 2", "Z 1", "W 1"}},
+        {"the other edited, this deleted another", {line("X", "4"), read[1], read[2]}, remove("Z"), {"X 4", "Y 1"}},
+        {"this edited one the other deleted", {read[0], read[2]}, edit("Y", 3), {"X 1", "Z 1", "Y 3"}},
+        {"both edited the same one", {read[0], line("Y", "5"), read[2]}, edit("Y", 3), {"X 1", "Y 3", "Z 1"}},
+        {"this deleted one the other edited", {read[0], line("Y", "5"), read[2]}, remove("Y"), {"X 1", "Z 1"}},
+        {"the other's file does not read", {}, edit("Y", 3), {"X 1", "Y 3", "Z 1"}},
+    };
+    const QString user = UserHPDDatabasePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(user).absolutePath()));
+    SetProgramDataFolder(dir.filePath(QStringLiteral("program")));
+    const auto writeUser = [&](const QByteArray &bytes) {
+        QFile f(user);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(user + QStringLiteral(".bak"));
+        writeUser((read.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+        ASSERT_TRUE(LoadHPDDatabase(true));
+        const QByteArray other = c.otherCopy.isEmpty() ? QByteArray("damaged,0\r\n")
+                                                       : (c.otherCopy.join(QStringLiteral("\r\n")) + "\r\n").toLatin1();
+        writeUser(other);
+        c.thisCopy();
+        ASSERT_TRUE(HPDDatabaseHasChanges());
+
+        SaveHPDDatabaseChanges();
+
+        EXPECT_FALSE(HPDDatabaseHasChanges());
+        QStringList inMemory;
+        for (const auto &e : gColHPDs)
+            inMemory << e.item->Name + QLatin1Char(' ') + QString::number(double(e.item->Mean(1)));
+        EXPECT_EQ(inMemory, c.expected);
+        ASSERT_TRUE(LoadHPDDatabase(true));
+        QStringList inFile;
+        for (const auto &e : gColHPDs)
+            inFile << e.item->Name + QLatin1Char(' ') + QString::number(double(e.item->Mean(1)));
+        EXPECT_EQ(inFile, c.expected);
+        const QByteArray written = fileBytes(user);
+        for (const QString &kept : c.otherCopy)
+            if (c.expected.contains(kept.section(QLatin1Char(','), 0, 0) + QLatin1Char(' ') + kept.section(QLatin1Char(','), 2, 2)))
+                EXPECT_TRUE(written.contains(kept.toLatin1() + "\r\n")) << "kept as the file held it: " << qPrintable(kept);
+        EXPECT_EQ(QFileInfo::exists(user + QStringLiteral(".bak")), c.otherCopy.isEmpty());
+    }
+    QFile::remove(user);
+    QFile::remove(user + QStringLiteral(".bak"));
 }

@@ -3,6 +3,7 @@
 // comparison, and storage in the per-user settings (section "Preferences").
 
 #include "AppError.h"
+#include "FakeShell.h"
 #include "FuzzSeeds.h"
 #include "basRegistry.h"
 #include "basShared.h"
@@ -1133,4 +1134,144 @@ TEST_F(OptionsTest, StoreThatCannotBeWrittenIsAnError)
         EXPECT_EQ(e.number(), ErrPathFileAccess);
     }
     QFile::remove(folder);
+}
+
+// ---------------------------------------------------------------------------
+// Two copies of the program, and a damaged settings file
+
+// Two copies share the settings: a save writes only what its copy changed since
+// it read them (or last saved), onto what the store holds then; a copy of the
+// options (a window's) carries what its source read.
+TEST_F(OptionsTest, TwoCopiesKeepEachOthersSettings)
+{
+    store({{"Company", "Original Co"}, {"LineWidth", "20"}, {"blnPrintIntervals", "True"}});
+    clsOptions a, b;
+    a.GetFromRegistry();
+    b.GetFromRegistry();
+
+    b.CompanyName = QStringLiteral("New Co from B");
+    b.objLogOptions().ChartLineWidth = 40;
+    b.SaveToRegistry();
+
+    clsOptions window;   // a window of copy A, made before B saved
+    window.Copy(a);
+    window.SaveToRegistry();   // OK without a change
+    a.SaveToRegistry();
+    EXPECT_EQ(stored(QStringLiteral("Company")), QStringLiteral("New Co from B"));
+    EXPECT_EQ(stored(QStringLiteral("LineWidth")), QStringLiteral("40"));
+
+    a.blnPrintIntervals = false;
+    a.objLogOptions().ExposureTime = 7.5f;
+    a.SaveToRegistry();
+    b.SaveToRegistry();   // B again, with nothing new
+    EXPECT_EQ(stored(QStringLiteral("Company")), QStringLiteral("New Co from B"));
+    EXPECT_EQ(stored(QStringLiteral("LineWidth")), QStringLiteral("40"));
+    EXPECT_EQ(stored(QStringLiteral("blnPrintIntervals")), QStringLiteral("False"));
+    EXPECT_EQ(stored(QStringLiteral("ShiftLength")), QStringLiteral("7.5"));
+
+}
+
+namespace {
+
+// A test of damaged files starts with nothing left to tell from earlier tests.
+void tellEarlierNotices()
+{
+    FakeShell earlier;
+    ShowSettingsFileNotices();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+} // namespace
+
+// A settings file that is not as this program writes it (text that is not UTF-8,
+// lines that are neither a section nor a setting) is named to the user, kept
+// beside it as it was, and read as far as it can be, a Windows "ü" as "ü".
+TEST_F(OptionsTest, ADamagedSettingsFileIsToldAndKeptBeforeItIsWrittenOver)
+{
+    struct Case {
+        const char *name;
+        QByteArray text;
+        const char *problems;
+        const char *company;
+    } const cases[] = {
+        {"Windows text", "[Preferences]\nCompany=M\xFCller GmbH\nSerialPort=4\n",
+         "its text is not UTF-8 (it was read in the Windows code page)", "M\xC3\xBCller GmbH"},
+        {"lines that do not read", "[Preferences]\nCompany=Line Ltd\nhalf a line\n=no key\nSerialPort=4\n",
+         "these lines are neither a [section] nor a setting and were left out: 3, 4", "Line Ltd"},
+        {"both", "[Preferences]\r\nCompany=Both \xE9 Co\r\n[broken\r\nSerialPort=4\r\n",
+         "its text is not UTF-8 (it was read in the Windows code page); these lines are neither a [section] nor a "
+         "setting and were left out: 3",
+         "Both \xC3\xA9 Co"},
+    };
+    const QString file = settingsFile(gStrRegAppName);
+    const QString copy = file + QStringLiteral(".bak");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tellEarlierNotices();
+        clearStore();
+        QFile::remove(copy);
+        ASSERT_NO_FATAL_FAILURE(writeSettingsFile(c.text));
+        FakeShell shell;
+
+        clsOptions o;
+        o.GetFromRegistry();
+        EXPECT_EQ(o.CompanyName, QString::fromUtf8(c.company));
+        EXPECT_EQ(o.SerialPortNumber, 4);
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].prompt,
+                  QStringLiteral("The settings file %1 could not be read as it is: %2. The settings it holds that could be "
+                                 "read are used.\r\n\r\nThe file as it was is kept as %3; the next time settings are "
+                                 "saved, the file is written without what could not be read.")
+                      .arg(file, QLatin1String(c.problems), copy));
+        EXPECT_EQ(shell.messages[0].style, MsgExclamation);
+        EXPECT_EQ(fileBytes(copy), c.text);
+
+        // Read again, nothing more is told; a save writes what was read, as UTF-8.
+        clsOptions again;
+        again.GetFromRegistry();
+        o.blnPrintIntervals = false;
+        o.SaveToRegistry();
+        EXPECT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(stored(QStringLiteral("Company")), QString::fromUtf8(c.company));
+        EXPECT_TRUE(fileBytes(file).contains(QByteArray("Company=") + c.company + '\n'));
+        EXPECT_EQ(fileBytes(copy), c.text);
+    }
+    QFile::remove(copy);
+}
+
+// Without a copy beside it, a damaged file is not written over: the user is told,
+// and a save says that it did not write.
+TEST_F(OptionsTest, ADamagedSettingsFileThatCannotBeKeptIsNotWrittenOver)
+{
+    tellEarlierNotices();
+    const QString file = settingsFile(gStrRegAppName);
+    const QString copy = file + QStringLiteral(".bak");
+    QFile::remove(copy);
+    ASSERT_TRUE(QDir().mkpath(copy + QStringLiteral("/taken")));   // a folder where the copy would go
+    const QByteArray text = "[Preferences]\nCompany=Nowhere \xFC Ltd\n";
+    ASSERT_NO_FATAL_FAILURE(writeSettingsFile(text));
+    FakeShell shell;
+
+    clsOptions o;
+    o.GetFromRegistry();
+    ASSERT_EQ(shell.messages.size(), 1);
+    EXPECT_TRUE(shell.messages[0].prompt.contains(QStringLiteral("No copy of it could be kept as %1").arg(copy)))
+        << qPrintable(shell.messages[0].prompt);
+    o.CompanyName = QStringLiteral("Changed");
+    try {
+        o.SaveToRegistry();
+        ADD_FAILURE() << "no error";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), ErrPathFileAccess);
+        EXPECT_EQ(e.description(), QStringLiteral("The settings file %1 could not be read as it is and no copy of it "
+                                                  "could be kept, so it is not written over.")
+                                       .arg(file));
+    }
+    EXPECT_EQ(fileBytes(file), text);
+    QDir(copy).removeRecursively();
 }

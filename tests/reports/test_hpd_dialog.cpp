@@ -64,8 +64,19 @@ protected:
             hp->setSD(qint16(i + 1), sd);
         }
         gColHPDs.add(hp, QStringLiteral("~%1").arg(hp->HPDId));
+        mustShip = true;
         return hp;
     }
+    // The protectors added, as the test has set them up by the next showing, are
+    // the database shipped with the program: what a showing's changes are
+    // reckoned from, and what the user's copy is made of at its first save.
+    void shipAddedProtectors()
+    {
+        if (mustShip)
+            WriteHPDDatabase(gColHPDs, shippedDatabase());
+        mustShip = false;
+    }
+    QString shippedDatabase() const { return QDir(programFolder.path()).filePath(HPDDatabaseFileName()); }
 
     static void octaveLog(clsLog &log, const std::vector<float> &levels = kQuietLevels)
     {
@@ -97,10 +108,14 @@ protected:
     }
     void maintenance(const std::function<void()> &user)
     {
+        shipAddedProtectors();
+        dlg = std::make_unique<frmHPD>();
         whileShown([&] { dlg->ShowMaintenanceScreen(500, 1500, *options); }, user);
     }
     void comparison(const clsLog &log, const std::function<void()> &user)
     {
+        shipAddedProtectors();
+        dlg = std::make_unique<frmHPD>();
         whileShown([&] { dlg->ShowHPDComparisonScreen(500, 1500, *options, log); }, user);
     }
 
@@ -198,7 +213,10 @@ protected:
     }
 
     std::unique_ptr<clsOptions> options;
+    // A new dialog for each showing, as the View menu and the comparison tab make
+    // one; what a showing hands back stays readable until the next.
     std::unique_ptr<frmHPD> dlg = std::make_unique<frmHPD>();
+    bool mustShip = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -829,14 +847,13 @@ TEST_F(DialogTest, DownloadThroughTheInstalledHook)
 
     std::vector<bool> calls;
     bool succeed = false;
+    // As the download does: the file replaced, then read.
+    const QByteArray downloaded = "Downloaded" + HPDDatabaseLine(clsHP()).toLatin1() + "\r\n";
     SetDownloadHPDHook([&](bool fromModal) {
         calls.push_back(fromModal);
         if (succeed) {
-            gColHPDs.clear();
-            auto hp = std::make_shared<clsHP>();
-            hp->HPDId = 1;
-            hp->Name = QStringLiteral("Downloaded");
-            gColHPDs.add(hp, QStringLiteral("~1"));
+            ReplaceHPDDatabaseFile(downloaded);
+            LoadHPDDatabase(true);
         }
         return succeed;
     });
@@ -854,16 +871,21 @@ TEST_F(DialogTest, DownloadThroughTheInstalledHook)
         click("cmdCancel");
     });
     EXPECT_EQ(calls, (std::vector<bool>{true, true}));
-    EXPECT_EQ(userFile(), QByteArray("<none>"));   // the download keeps its own file
+    EXPECT_EQ(userFile(), downloaded);   // the dialog's close leaves the download as it came
 }
 
 // A file that cannot be written loses nothing: the message names the error, the
-// protectors stay in memory and the next closing writes them.
-TEST_F(DialogTest, FailedWriteKeepsTheChanges)
+// protectors stay in memory, and the next showing's close writes them, though
+// that showing changes nothing (each showing is a new dialog).
+TEST_F(DialogTest, AProtectorWhoseSaveFailedIsWrittenAtTheNextShowing)
 {
     addProtector(QStringLiteral("Plug"));
     ASSERT_TRUE(QDir().mkpath(UserHPDDatabasePath()));   // a folder where the file goes
     maintenance([&] {
+        click("cmdNew");
+        QTest::keyClicks(box(QStringLiteral("txtName")), QStringLiteral("Typed one"));
+        chooseType(QStringLiteral("Earmuff"));
+        click("cmdOK");
         doubleClickItem(QStringLiteral("Plug"));
         shell.answers = {AnswerYes};
         click("cmdDelete");
@@ -872,15 +894,25 @@ TEST_F(DialogTest, FailedWriteKeepsTheChanges)
     ASSERT_EQ(shell.messages.size(), 2);
     EXPECT_TRUE(shell.messages[1].prompt.startsWith(QStringLiteral("75: "))) << qPrintable(shell.messages[1].prompt);
     EXPECT_EQ(shell.messages[1].style, MsgExclamation);
-    EXPECT_EQ(gColHPDs.count(), 0);
     EXPECT_TRUE(QFileInfo(UserHPDDatabasePath()).isDir());
+    EXPECT_TRUE(HPDDatabaseHasChanges());
 
     ASSERT_TRUE(QDir(UserHPDDatabasePath()).removeRecursively());
-    maintenance([&] { click("cmdCancel"); });   // nothing new, but the earlier change is still due
-    EXPECT_EQ(userFile(), QByteArray());
-    EXPECT_TRUE(dlg->DatabaseChanged());
-    maintenance([&] { click("cmdCancel"); });
-    EXPECT_FALSE(dlg->DatabaseChanged());
+    shell.messages.clear();
+    maintenance([&] {
+        EXPECT_EQ(column(0), QStringList{"Typed one"});
+        click("cmdCancel");
+    });
+    EXPECT_TRUE(shell.messages.isEmpty());
+    EXPECT_TRUE(userFile().startsWith("Typed one,1,0,0,"));
+    EXPECT_FALSE(HPDDatabaseHasChanges());
+
+    gColHPDs.clear();
+    ASSERT_TRUE(LoadHPDDatabase(true));
+    maintenance([&] {
+        EXPECT_EQ(column(0), QStringList{"Typed one"});
+        click("cmdCancel");
+    });
 }
 
 // A database that did not load is kept beside the one the dialog writes.
@@ -1004,6 +1036,79 @@ TEST_F(KeptValuesTest, OkAndRenameLeaveEveryValueAsTheFileHoldsIt)
     }
 }
 
+// A name is refused, naming the characters, when the database file cannot hold
+// them; one it can hold is written as the file's encoding writes it. The
+// Windows code page of the shipped database, and UTF-8 in a file marked so.
+TEST_F(KeptValuesTest, ANameTheFileCannotHoldIsRefusedWhenItIsEntered)
+{
+    struct Case {
+        QString name;
+        QString refused;          // the characters named; empty: stored
+        QByteArray windowsBytes;  // the name in the Windows code page
+    };
+    const Case cases[] = {
+        {QStringLiteral("\u03a9-Muff 3000"), QStringLiteral("\u03a9"), {}},
+        {QStringLiteral("\u0141ukasz plug"), QStringLiteral("\u0141"), {}},
+        {QStringLiteral("\u8033\u585e"), QStringLiteral("\u8033\u585e"), {}},
+        {QStringLiteral("\u03a9 and \u0141 and \u03a9"), QStringLiteral("\u03a9\u0141"), {}},
+        {QStringLiteral("Geh\u00f6rschutz"), {}, "Geh\xF6rschutz"},
+        {QStringLiteral("Bouchon \u00e9"), {}, "Bouchon \xE9"},
+        {QStringLiteral("\u20ac Plug \u0152"), {}, "\x80 Plug \x8C"},
+    };
+    const QByteArray kept = kTwoDecimalLines[0] + "\r\n";
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "UTF-8 database" : "Windows database");
+        const QByteArray database = (utf8 ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + kept;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(qPrintable(c.name));
+            ASSERT_NO_FATAL_FAILURE(installDatabase(database));
+            shell.messages.clear();
+            const bool refused = !utf8 && !c.refused.isEmpty();
+            maintenance([&] {
+                click("cmdNew");
+                type(box(QStringLiteral("txtName")), c.name);
+                EXPECT_EQ(box(QStringLiteral("txtName"))->text(), c.name);
+                chooseType(QStringLiteral("Earplug"));
+                click("cmdOK");
+                if (refused) {
+                    EXPECT_EQ(dlg->EditState(), HPDNew);
+                    shell.answers = {AnswerOk};
+                    click("cmdCancel");   // "Lose Changes?"
+                }
+                // A stored protector renamed is held to the same rule.
+                doubleClickItem(QStringLiteral("Plug A"));
+                enter(box(QStringLiteral("txtName")), c.name + QStringLiteral(" 2"));
+                shell.answers = {AnswerYes};
+                click("cmdOK");
+                if (refused) {
+                    EXPECT_EQ(dlg->EditState(), HPDEdit);
+                    shell.answers = {AnswerOk};
+                    click("cmdCancel");
+                }
+                click("cmdCancel");
+            });
+            if (refused) {
+                const QString message = QStringLiteral("The name \"%1\" holds characters that the hearing protector "
+                                                       "database file cannot store: %2. Enter the name without them.");
+                ASSERT_EQ(shell.messages.size(), 4);
+                expectMessage(0, message.arg(c.name, c.refused), MsgInformation);
+                expectMessage(2, message.arg(c.name + QStringLiteral(" 2"), c.refused), MsgInformation);
+                EXPECT_EQ(userFile(), database) << "nothing was stored";
+                continue;
+            }
+            const QByteArray name = utf8 ? c.name.toUtf8() : c.windowsBytes;
+            QByteArray expected = database;
+            expected.replace("Plug A,", name + " 2,");
+            expected += name + ",0" + HPDDatabaseLine(clsHP()).toLatin1().mid(2) + "\r\n";
+            EXPECT_EQ(userFile(), expected);
+            ASSERT_TRUE(LoadHPDDatabase(true));
+            ASSERT_EQ(gColHPDs.count(), 2);
+            EXPECT_EQ(gColHPDs.item(1)->Name, c.name + QStringLiteral(" 2"));
+            EXPECT_EQ(gColHPDs.item(2)->Name, c.name);
+        }
+    }
+}
+
 // Every field the details edit asks "Lose Changes?" before Cancel, Escape or the
 // close box throws its change away; the protector stays as it was.
 TEST_F(KeptValuesTest, EveryChangedFieldAsksBeforeItIsLost)
@@ -1067,6 +1172,48 @@ TEST_F(KeptValuesTest, EveryChangedFieldAsksBeforeItIsLost)
             EXPECT_EQ(userFile(), QByteArray("<none>"));
         }
     }
+}
+
+// Two copies of the program share the database: what the other copy saved
+// meanwhile (a protector added, one edited, one deleted) stays, and this copy's
+// own changes are written onto it.
+TEST_F(KeptValuesTest, TwoCopiesKeepEachOthersChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(installDatabase(twoDecimalDatabase()));
+    // The other copy's save: Plug A edited, Muff B deleted, a protector added.
+    QByteArray plugEdited = kTwoDecimalLines[0];
+    plugEdited.replace(",1,29.35,", ",1,31.15,");
+    const QByteArray fromB = protectorLine("From B", "1", kNoOctaves, "1,33.15,30.05,25.95", "1,32.25", kNoOctaves, "0,0");
+    const QByteArray otherCopy = linesText({plugEdited, kTwoDecimalLines[2], fromB});
+    {
+        QFile f(UserHPDDatabasePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(otherCopy);
+    }
+
+    // This copy, which read the file before: one protector added, one edited.
+    shell.answers = {AnswerYes};
+    maintenance([&] {
+        click("cmdNew");
+        QTest::keyClicks(box(QStringLiteral("txtName")), QStringLiteral("From A"));
+        chooseType(QStringLiteral("Earmuff"));
+        click("cmdOK");
+        doubleClickItem(QStringLiteral("Band C"));
+        enter(box(QStringLiteral("txtNRR")), QStringLiteral("30"));
+        click("cmdOK");
+        click("cmdCancel");
+    });
+    QByteArray bandEdited = kTwoDecimalLines[2];
+    bandEdited.replace(",1,22.35", ",1,30");
+    const QByteArray fromA = "From A,1" + HPDDatabaseLine(clsHP()).toLatin1().mid(2);
+    EXPECT_EQ(userFile(), linesText({plugEdited, bandEdited, fromB, fromA}));
+
+    // This copy shows the other's changes from then on.
+    maintenance([&] {
+        EXPECT_EQ(column(0), (QStringList{"Band C", "From A", "From B", "Plug A"}));
+        click("cmdCancel");
+    });
+    EXPECT_EQ(userFile(), linesText({plugEdited, bandEdited, fromB, fromA})) << "nothing more was due";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "Twips.h"
 #include "WindowBounds.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QAbstractItemView>
@@ -112,6 +113,29 @@ TEST_F(ShellTest, StartUpOpensTheNamedFilesAndShowsTheMainWindow)
     EXPECT_EQ(main->StatusPanel("Status")->text(), "Brightwater Acoustics");
     EXPECT_TRUE(waitUntil([&] { return !main->tmrTimer().isActive(); }));
     EXPECT_EQ(main->StatusPanel("Status")->text(), "");
+}
+
+// A settings file that does not read as this program writes it is told at the
+// start, once the program can show its boxes, naming the file and its copy.
+TEST_F(ShellTest, ADamagedSettingsFileIsToldAtTheStart)
+{
+    const QString path = OpenSettings()->fileName();
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Preferences]\nCompany=Startup M\xFCller\nnot a setting\n");
+    }
+    Main({});
+    mdiMain *main = LoadedMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->StatusPanel("Status")->text(), QStringLiteral("Startup M\u00fcller"));
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(script.messages[0].prompt.startsWith(QStringLiteral("The settings file %1 could not be read as it is: ")
+                                                         .arg(path)))
+        << qPrintable(script.messages[0].prompt);
+    EXPECT_TRUE(script.messages[0].prompt.contains(path + QStringLiteral(".bak"))) << qPrintable(script.messages[0].prompt);
+    QFile::remove(path + QStringLiteral(".bak"));
 }
 
 TEST_F(ShellTest, StartUpWithoutFilesShowsTheCompanyInTheStatusPanel)
@@ -299,11 +323,53 @@ TEST_F(ShellTest, ClosingStoresBoundsToolbarAndRecentFiles)
     EXPECT_EQ(stored("Settings", "MainTop"), "1350");
     EXPECT_EQ(stored("Settings", "MainWidth"), "6750");
     EXPECT_EQ(stored("Settings", "MainHeight"), "4950");
-    EXPECT_EQ(stored("Preferences", "Toolbar"), "True");
+    EXPECT_EQ(stored("Preferences", "Toolbar"), "<none>") << "shown as at the start: not this copy's change";
     EXPECT_EQ(stored("Preferences", "LastFile1"), "/data/a.xml");
     EXPECT_EQ(stored("Preferences", "LastFile2"), "/data/b.xml");
     EXPECT_EQ(stored("Preferences", "LastFile3"), "") << "entries beyond the list are emptied";
     EXPECT_EQ(stored("Preferences", "LastFile4"), "");
+}
+
+// Two copies of the program: at its end a copy stores what it changed (the file
+// it opened, a bound it moved) onto what the other copy stored meanwhile, and
+// leaves alone what it did not change.
+TEST_F(ShellTest, ClosingStoresWhatThisCopyChangedOntoWhatTheOtherStored)
+{
+    store(QStringLiteral("Preferences"), QStringLiteral("LastFile1"), QStringLiteral("/data/x.xml"));
+    store(QStringLiteral("Preferences"), QStringLiteral("LastFile2"), QStringLiteral("/data/y.xml"));
+    store(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("1500"));
+    store(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("9000"));
+    store(QStringLiteral("Settings"), QStringLiteral("MainHeight"), QStringLiteral("7500"));
+    Main({});
+    mdiMain *main = LoadedMainWindow();
+    ASSERT_NE(main, nullptr);
+    main->showNormal();
+    ASSERT_TRUE(waitUntil([&] { return !main->isMaximized(); }));
+    const QPoint placed = main->pos();
+    main->move(placed.x(), placed.y() + 40);   // only the top moves
+    const QString opened = writeDataFile(QStringLiteral("opened by this copy.xml"));
+    script.fileNames = {opened};
+    main->mnuFile(1)->trigger();
+    ASSERT_EQ(recentNames(), (QStringList{opened, "/data/x.xml", "/data/y.xml"}));
+
+    // The other copy's end: another file first, its own bounds and toolbar.
+    store(QStringLiteral("Preferences"), QStringLiteral("LastFile1"), QStringLiteral("/data/other.xml"));
+    store(QStringLiteral("Preferences"), QStringLiteral("LastFile2"), QStringLiteral("/data/x.xml"));
+    store(QStringLiteral("Preferences"), QStringLiteral("LastFile3"), QStringLiteral("/data/y.xml"));
+    store(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("777"));
+    store(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("8000"));
+    store(QStringLiteral("Preferences"), QStringLiteral("Toolbar"), QStringLiteral("False"));
+
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(stored("Preferences", "LastFile1"), opened);
+    EXPECT_EQ(stored("Preferences", "LastFile2"), "/data/other.xml");
+    EXPECT_EQ(stored("Preferences", "LastFile3"), "/data/x.xml");
+    EXPECT_EQ(stored("Preferences", "LastFile4"), "/data/y.xml");
+    EXPECT_EQ(stored("Settings", "MainLeft"), "777");
+    EXPECT_EQ(stored("Settings", "MainWidth"), "8000");
+    EXPECT_EQ(stored("Settings", "MainHeight"), "7500");
+    EXPECT_EQ(stored("Settings", "MainTop"), QString::number(PixelsToTwips(placed.y() + 40, main)));
+    EXPECT_EQ(stored("Preferences", "Toolbar"), "False");
 }
 
 TEST_F(ShellTest, AMinimisedWindowKeepsTheBoundsStoredBefore)

@@ -153,6 +153,24 @@ TEST_F(DownloadTest, WithoutAUserCopyTheDownloadBecomesOneAndTheShippedCopyStays
     EXPECT_FALSE(QFileInfo::exists(UserHPDDatabasePath() + QStringLiteral(".bak")));
 }
 
+// A database in UTF-8 marked with a byte-order mark: the mark is no part of the
+// first name, and every name reads as it was written.
+TEST_F(DownloadTest, AUtf8DatabaseWithAByteOrderMarkKeepsItsNames)
+{
+    installOldDatabase();
+    const QByteArray body = "\xEF\xBB\xBF" + protectorLine("Geh\xC3\xB6rschutz") + protectorLine("\xC5\x81ukasz plug")
+        + database(10);
+    server.answer.body = body;
+    shell.answers = {AnswerOk};
+
+    EXPECT_TRUE(DownloadHPDDatabase(false));
+
+    ASSERT_EQ(gColHPDs.count(), 12);
+    EXPECT_EQ(names().mid(0, 3), (QStringList{QStringLiteral("Geh\u00f6rschutz"), QStringLiteral("\u0141ukasz plug"),
+                                              QStringLiteral("Plug 1")}));
+    EXPECT_EQ(readFile(UserHPDDatabasePath()), QByteArray(body).replace("\n", "\r\n"));
+}
+
 TEST_F(DownloadTest, DownloadsOfFewerThan1001BytesAreRefused)
 {
     struct Case {
