@@ -89,11 +89,33 @@ qint16 Checked16(qint32 value)
     return RoundToInt16(value);
 }
 
-void SetDateTime(const QString &text, clsDate &date, clsTime *time)
+// A date and time as the instrument keeps them ("hh:mm:ss dd/mm/yyyy"), for the
+// field of the caption given. A slot it never filled is all zeros. Anything
+// else must be a time of day and a date: a time that is none would be left out
+// of a save and come back as midnight. Error 13, naming the field and what was
+// sent, refuses the log when it is taken in.
+void SetDateTime(const QString &text, clsDate &date, clsTime *time, qint32 captionId)
 {
+    const auto refuse = [&text, captionId] {
+        throw AppError(ErrTypeMismatch,
+                       ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19073), QStringLiteral("*"), LoadResStringEx(captionId)),
+                                        QStringLiteral("^"), text));
+    };
+    // Each field is two digits: a byte of 100 or more makes the text longer.
+    if (text.size() != 19)
+        refuse();
+    clsTime sent;
+    sent.setTime(text.left(8));
+    clsDate day;
+    day.Day = qint16(text.mid(9, 2).toInt());
+    day.Month = qint16(text.mid(12, 2).toInt());
+    day.Year = qint16(text.mid(15, 4).toInt());
+    const bool dateUnset = day.Day == 0 && day.Month == 0 && (day.Year == 0 || day.Year == 2000);
+    if ((time && !sent.IsTimeOfDay()) || (!dateUnset && !day.IsDate()))
+        refuse();
     date.setDate(text.right(10));
     if (time)
-        time->setTime(text.left(8));
+        time->Copy(sent);
 }
 
 // Codes the other codes leave the field as a new log has it.
@@ -235,7 +257,7 @@ void ReadCumulative(clsLog &log, const Family &family, const BinaryRecord &r, qi
     const CumulativeFields &f = family.cumulative;
     if (AnyByteSet(r, f.overFrom, f.overCount))
         log.IsLoggingOverLoaded = true;
-    SetDateTime(r.dateTimeAt(f.end), log.EndDate, &log.EndTime);
+    SetDateTime(r.dateTimeAt(f.end), log.EndDate, &log.EndTime, 4536);
     if (f.measured != None)
         log.MeasurementTimeFromInstrument = r.longAt(f.measured);
     SetLevel(log.LeqCumA(0), r, f.leqA);
@@ -310,9 +332,9 @@ void ApplyBinaryLogEntry(clsLog &log, BinaryFamily family, const QByteArray &ent
     const EntryFields &x = f.entry;
     const BinaryRecord e(entry);
 
-    SetDateTime(e.dateTimeAt(x.start), log.StartDate, &log.StartTime);
-    SetDateTime(e.dateTimeAt(x.calib), log.CalibDate, &log.CalibTime);
-    SetDateTime(e.dateTimeAt(x.factory), log.FactoryCalibDate, nullptr);
+    SetDateTime(e.dateTimeAt(x.start), log.StartDate, &log.StartTime, 4535);
+    SetDateTime(e.dateTimeAt(x.calib), log.CalibDate, &log.CalibTime, 4538);
+    SetDateTime(e.dateTimeAt(x.factory), log.FactoryCalibDate, nullptr, 4540);
     log.Criterion = Checked16(e.longAt(x.criterion));
     log.Exchange = Checked16(e.longAt(x.exchange));
     log.setMode(clsLog::modeBroadband());

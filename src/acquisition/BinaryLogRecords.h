@@ -37,10 +37,12 @@ QString BinaryLogName(BinaryFamily family, const QByteArray &entry);
 // Fills the header of a new log (whose InsName is already set) from its list
 // entry: dates, criterion, exchange rate, broadband mode, channel B, weightings,
 // threshold, range, region, location and logging interval. A criterion,
-// exchange rate or third Ln percentile beyond 16 bits raises error 6.
+// exchange rate or third Ln percentile beyond 16 bits raises error 6; a start or
+// calibration time that is no time of day, or a date that is none, error 13.
 void ApplyBinaryLogEntry(clsLog &log, BinaryFamily family, const QByteArray &entry);
 
 // Adds the interval records of `data` (the memory block after the header) to the
 // log, dated from the start on by the logging interval, and stores the values of
-// the cumulative record that follows them; bytes beyond the data read as 0.
+// the cumulative record that follows them; bytes beyond the data read as 0. An
+// end time that is no time of day, or an end date that is none, raises error 13.
 void ApplyBinaryLogMemory(clsLog &log, BinaryFamily family, const QByteArray &entry, const QByteArray &data);

@@ -114,16 +114,28 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
             std::shared_ptr<clsLog> log = newLog();
             log->SaveDoseCalc = true;
             log->Name = lines[k];
-            ApplyBinaryLogEntry(*log, family, entry);
+            const QString which = QString::number(k + 1) + QStringLiteral(" (") + lines[k] + QLatin1Char(')');
+            // A value the log cannot hold spoils only its own log, as a corrupt
+            // entry does: the others are kept, and the user learns which one was
+            // left out and why.
+            const auto leftOut = [&notes, &which](const AppError &e) {
+                if (e.number() != ErrOverflow && e.number() != ErrTypeMismatch)
+                    throw e;
+                notes.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19022), QStringLiteral("^"), which),
+                                              QStringLiteral("*"), e.text()));
+            };
+            try {
+                ApplyBinaryLogEntry(*log, family, entry);
+            } catch (const AppError &e) {
+                leftOut(e);
+                continue;
+            }
 
             ShowDownloadProgress(ReplaceIfPresent(LoadResStringEx(19021), QStringLiteral("*"), lines[k]));
             const qint32 size = BinaryLogSize(entry);
             QByteArray memory;
             status = ReadLogMemory(qint32(k), layout.headerSize, size, memory, &problem);
             if (status == BinaryStatus::Rejected) {
-                // A corrupt entry spoils only its own log: the others are kept, and
-                // the user learns which one was left out and why.
-                const QString which = QString::number(k + 1) + QStringLiteral(" (") + lines[k] + QLatin1Char(')');
                 notes.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19022), QStringLiteral("^"), which),
                                               QStringLiteral("*"), LogSizeProblem(layout.headerSize, size)));
                 continue;
@@ -134,13 +146,7 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
             try {
                 ApplyBinaryLogMemory(*log, family, entry, memory);
             } catch (const AppError &e) {
-                // A value no level can hold spoils only its own log, as a corrupt
-                // entry does.
-                if (e.number() != ErrOverflow)
-                    throw;
-                const QString which = QString::number(k + 1) + QStringLiteral(" (") + lines[k] + QLatin1Char(')');
-                notes.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19022), QStringLiteral("^"), which),
-                                              QStringLiteral("*"), e.text()));
+                leftOut(e);
                 continue;
             }
             log->RecalcValues(4);

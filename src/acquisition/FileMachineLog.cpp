@@ -2,6 +2,12 @@
 // value per line, each line ended by a comma. A header, any number of interval
 // blocks of a fixed number of lines, and optionally a "stoplog" block with the
 // cumulative values; nothing after that is read.
+//
+// Every line is found by its place, so the text is checked as it is read: each
+// block begins with a time of day (a line added or lost in the block before
+// brings some other line there), the header's and the stoplog's numbers are
+// numbers, and a text that ends inside its header, a block or the stoplog block
+// is cut short. Each is refused, naming the line.
 
 #include "clsFile.h"
 
@@ -55,6 +61,7 @@ public:
             mPos = mLastSeparator + mSeparatorLength;
         const auto [p, length] = lineEnd(mPos);
         if (p < 0) {
+            mRestFrom = mPos;
             mPos = mText.size();
             mAtEnd = true;
             return QString();
@@ -64,11 +71,47 @@ public:
         return mText.mid(mPos, p - mPos);
     }
 
-    double number() { return FileValLeading(next()); }
-    float level() { return LevelNumber(next()); }
-    qint16 whole16() { return WholeNumber16(next()); }
+    // The next line of a part the text holds whole (the header, the stoplog
+    // block): a text that ends before it is cut short, error 62.
+    QString required()
+    {
+        QString line = next();
+        if (mAtEnd) {
+            setFailedLine(endLine());
+            throw InputPastEndError();
+        }
+        return line;
+    }
+    // Lines the format puts a number in: a text there that is no number is some
+    // other line, come there because one was added or lost before it.
+    double number()
+    {
+        const QString line = required();
+        const double value = FileValLeading(line);
+        CheckNumberOrBlank(line);
+        return value;
+    }
+    float level() { return FieldLevel(required()); }
+    qint16 whole16() { return FieldWhole16(required()); }
 
     bool atEnd() const { return mAtEnd; }
+    // Once at the end: whether what followed the last line end is blanks only,
+    // not a line the text lost its end with.
+    bool restIsBlank() const
+    {
+        for (qsizetype i = mRestFrom; i < mText.size(); ++i)
+            if (!mText.at(i).isSpace())
+                return false;
+        return true;
+    }
+    // The line on which the text ends (its last line that holds anything).
+    qint32 endLine()
+    {
+        qsizetype end = mText.size();
+        while (end > 0 && mText.at(end - 1).isSpace())
+            --end;
+        return lineAt(end);
+    }
     qsizetype position() const { return mPos; }
     // The 1-based line of the text at a position (the text's line ends are LF).
     qint32 lineAt(qsizetype position)
@@ -101,6 +144,7 @@ private:
     qsizetype mSeparatorLength = 0;
     qsizetype mNoSeparatorFrom = std::numeric_limits<qsizetype>::max();
     bool mAtEnd = false;
+    qsizetype mRestFrom = 0;
     qsizetype mCountedTo = 0;
     qsizetype mCountedLines = 0;
     qint32 mFailedLine = 0;
@@ -128,6 +172,16 @@ qint32 linesPerBlock(const clsLog &log)
     return lines;
 }
 
+// A time of day: hours 0 to 23. An empty line is no time written.
+void readClock(const QString &line, clsTime &time)
+{
+    clsTime read;
+    read.Copy(time);
+    read.setFileTime(line);
+    read.CheckTimeOfDay();
+    time.Copy(read);
+}
+
 void readBandList(LineCursor &in, clsLog &log, clsValue &(clsLog::*store)(const BandKey &))
 {
     (log.*store)(0).setValue(in.level());
@@ -137,13 +191,13 @@ void readBandList(LineCursor &in, clsLog &log, clsValue &(clsLog::*store)(const 
 
 void readHeader(LineCursor &in, clsLog &log)
 {
-    log.FactoryCalibDate.setFileDate(in.next());
-    log.CalibDate.setFileDate(in.next());
-    log.CalibTime.setFileTime(in.next());
+    log.FactoryCalibDate.setFileDate(in.required());
+    log.CalibDate.setFileDate(in.required());
+    readClock(in.required(), log.CalibTime);
     log.Criterion = in.whole16();
     log.Exchange = in.whole16();
 
-    const QString mode = in.next();
+    const QString mode = in.required();
     if (mode == QLatin1String("SLM"))
         log.setMode(clsLog::modeBroadband());
     else if (mode == QLatin1String("FULL"))
@@ -153,19 +207,19 @@ void readHeader(LineCursor &in, clsLog &log)
     else
         throw AppError(ErrInvalidMode);
 
-    log.setTimeWeightA(in.next().trimmed());
-    log.setFreqWeightA(in.next().trimmed());
-    log.IsChannelBOn = in.next() == QLatin1String("ON");
+    log.setTimeWeightA(in.required().trimmed());
+    log.setFreqWeightA(in.required().trimmed());
+    log.IsChannelBOn = in.required() == QLatin1String("ON");
     if (log.IsChannelBOn) {
-        log.setTimeWeightB(in.next().trimmed());
-        log.setFreqWeightB(in.next().trimmed());
+        log.setTimeWeightB(in.required().trimmed());
+        log.setFreqWeightB(in.required().trimmed());
     }
 
     // The logging interval: tens, units and the unit. Ten hours and more do not
     // fit in 16 bits, so the arithmetic is 32-bit.
     qint32 n = RoundToInt32(in.number() * 10.0);
     n = RoundToInt32(double(n) + in.number());
-    const QString unit = in.next();
+    const QString unit = in.required();
     qint64 seconds = -1;
     if (unit == QLatin1String("0"))
         seconds = n;
@@ -179,20 +233,20 @@ void readHeader(LineCursor &in, clsLog &log)
         log.Interval = qint32(seconds);
     }
 
-    log.IsLnNumbersOn = in.next() == QLatin1String("ON");
+    log.IsLnNumbersOn = in.required() == QLatin1String("ON");
     if (log.IsLnNumbersOn) {
         for (qint16 slot = 1; slot <= 7; ++slot)
             log.setLnNumberA(slot, in.whole16());
     }
-    log.StartDate.setFileDate(in.next());
-    log.StartTime.setFileTime(in.next());
+    log.StartDate.setFileDate(in.required());
+    readClock(in.required(), log.StartTime);
 }
 
 void readStopLog(LineCursor &in, clsLog &log)
 {
-    log.IsLoggingOverLoaded = in.next() == QLatin1String("1");
-    log.EndDate.setFileDate(in.next());
-    log.EndTime.setFileTime(in.next());
+    log.IsLoggingOverLoaded = in.required() == QLatin1String("1");
+    log.EndDate.setFileDate(in.required());
+    readClock(in.required(), log.EndTime);
     readBandList(in, log, &clsLog::LeqCumA);
     readBandList(in, log, &clsLog::LminCumA);
     readBandList(in, log, &clsLog::LmaxCumA);
@@ -221,15 +275,22 @@ void readStopLog(LineCursor &in, clsLog &log)
     }
 }
 
-// Interval blocks until the text ends or the stoplog block has been read. A block
-// that the end of the text cuts short is not added.
+// Interval blocks until the text ends or the stoplog block has been read. A text
+// that ends inside a block is cut short: error 62, on the line it ends on.
 void readBlocks(const QString &text, LineCursor &in, clsLog &log)
 {
     const qint32 lines = linesPerBlock(log);
+    const auto cutShort = [&in] {
+        in.setFailedLine(in.endLine());
+        throw InputPastEndError();
+    };
     while (!in.atEnd()) {
         QString line = in.next();
-        if (in.atEnd())
+        if (in.atEnd()) {
+            if (!in.restIsBlank())
+                cutShort();
             break;
+        }
         qsizetype start = in.position();
         // Empty lines before a block are passed over.
         qsizetype skipped = 0;
@@ -250,7 +311,7 @@ void readBlocks(const QString &text, LineCursor &in, clsLog &log)
         for (qint32 i = 2; i <= lines && end >= 0; ++i)
             std::tie(end, length) = in.lineEnd(end + length);
         if (end < 0)
-            break;
+            cutShort();
         clsLogInterval interval;
         interval.Initialize(log.objLogShared);
         qint32 failedField = 0;
@@ -291,7 +352,6 @@ clsFile::ReaderResult clsFile::readMachineLog(const QString &strDataStream)
         dataSet->setInsName(dataSet->NameX);
         if (!dataSet->IsMarlet())
             throw AppError(ErrInvalidMode);
-        dataSet->InsSerial = in.next();
         dataSet->InsType = 0;
 
         auto log = dataSet->newLog();
@@ -304,12 +364,14 @@ clsFile::ReaderResult clsFile::readMachineLog(const QString &strDataStream)
             log->Name = FileName;
 
         try {
+            dataSet->InsSerial = in.required();
             readHeader(in, *log);
             readBlocks(text, in, *log);
         } catch (const AppError &e) {
-            // A value no field can hold, or a time or date that is none: which one
-            // of which log, in a text that may run to many thousands of lines.
-            if (!IsValueError(e))
+            // A value no field can hold, a time or date that is none, a line that
+            // is not the one the format puts there, or a text cut short: where, in
+            // which log, in a text that may run to many thousands of lines.
+            if (!IsValueError(e) && e.number() != ErrInputPastEnd)
                 throw;
             throw LineValueError(e, log->Name, in.failedLine());
         }

@@ -23,18 +23,27 @@ public:
     void read(DataSets &dataSets);
 
 private:
-    qint16 whole16() { return WholeNumber16(mIn.item()); }
-    qint32 whole32() { return WholeNumber32(mIn.item()); }
-    qint32 count() { return WholeNumber32(mIn.item()); }
-    float level() { return LevelNumber(mIn.item()); }
+    // A field the format puts a number in holds one: anything else there is some
+    // other field, come there because a line was added or lost before it.
+    qint16 whole16() { return FieldWhole16(mIn.item()); }
+    qint32 whole32() { return FieldWhole32(mIn.item()); }
+    qint32 count() { return FieldWhole32(mIn.item()); }
+    float level() { return FieldLevel(mIn.item()); }
+    double number()
+    {
+        const QString item = mIn.item();
+        const double value = FileValLeading(item);
+        CheckNumberOrBlank(item);
+        return value;
+    }
     bool flag() { return mIn.item() == QLatin1String("Y"); }
     void skipItems(int n)
     {
         for (int i = 0; i < n; ++i)
             mIn.item();
     }
-    // A date or time the file holds, refused when it is none (a save would
-    // leave it out); a date of zeros is one the meter never set.
+    // A date or time of day the file holds, refused when it is none (a save
+    // would leave it out); a date of zeros is one the meter never set.
     void readDate(clsDate &date)
     {
         date.Day = whole16();
@@ -47,7 +56,7 @@ private:
         time.Hours = whole32();
         time.Mins = whole32();
         time.Secs = whole32();
-        time.CheckFileTime();
+        time.CheckTimeOfDay();
     }
     // A plot flag of channel A, for both charts as the file records it; whether the
     // place can be shown is settled when the log's plottable flags are set.
@@ -88,11 +97,19 @@ void SoundFileReader::read(DataSets &dataSets)
         for (qint32 i = 1; i <= dataSetCount; ++i)
             readDataSet(dataSets);
     } catch (const AppError &e) {
-        // A value no field can hold, or a time or date that is none: which one
-        // of which log.
-        if (!IsValueError(e) || !mReading)
+        // A value no field can hold, a time or date that is none, a field that is
+        // not the one the format puts there, or the end of a file cut short:
+        // where, in which log.
+        if (!IsValueError(e) && e.number() != ErrInputPastEnd)
             throw;
-        throw LineValueError(e, mReading->Name, mIn.lineOfLast());
+        throw LineValueError(e, mReading ? mReading->Name : QString(), mIn.lineOfLast());
+    }
+    // The counts account for every record: what follows the last one means that
+    // a count or a record is not what the file holds.
+    if (dataSetCount > 0 && !mIn.restIsBlank()) {
+        QString item;
+        mIn.next(item);
+        throw LineValueError(AppError(ErrTypeMismatch), QString(), mIn.lineOfLast());
     }
 }
 
@@ -206,7 +223,7 @@ void SoundFileReader::readGradwellInterval(clsLog &log, bool environment)
     interval.Initialize(log.objLogShared);
     interval.SampleTime.Hours = whole32();
     interval.SampleTime.Mins = whole32();
-    interval.SampleTime.CheckFileTime();
+    interval.SampleTime.CheckTimeOfDay();
     if (environment) {
         readTime(interval.LminTimeA);
         readTime(interval.LmaxTimeA);
@@ -245,9 +262,9 @@ void SoundFileReader::readOldNimbetBody(clsLog &log)
     log.LmaxCumA(0).setValue(level());
     log.LeqCumA(0).setValue(level());
     log.Pa2hCumA().setValue(level());
-    log.IsLoggingOverLoaded = FileValLeading(mIn.item()) > 0;
+    log.IsLoggingOverLoaded = number() > 0;
     // The file gives the logging interval in minutes.
-    log.Interval = RoundToInt32(FileValLeading(mIn.item()) * 60.0);
+    log.Interval = RoundToInt32(number() * 60.0);
 
     // The exchange rate and the note may each be missing: a positive number is an
     // exchange rate (or, after one, the interval count); anything else is the note.

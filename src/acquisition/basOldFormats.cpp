@@ -97,34 +97,30 @@ bool BeginsWithNumber(const QString &text)
     return i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
 }
 
-namespace {
-
-void requireNumberOrBlank(const QString &text)
+void CheckNumberOrBlank(const QString &text)
 {
     if (!BeginsWithNumber(text) && !text.trimmed().isEmpty())
         throw AppError(ErrTypeMismatch);
 }
 
-} // namespace
-
 qint16 FieldWhole16(const QString &text)
 {
     const qint16 value = WholeNumber16(text);
-    requireNumberOrBlank(text);
+    CheckNumberOrBlank(text);
     return value;
 }
 
 qint32 FieldWhole32(const QString &text)
 {
     const qint32 value = WholeNumber32(text);
-    requireNumberOrBlank(text);
+    CheckNumberOrBlank(text);
     return value;
 }
 
 float FieldLevel(const QString &text)
 {
     const float value = LevelNumber(text);
-    requireNumberOrBlank(text);
+    CheckNumberOrBlank(text);
     return value;
 }
 

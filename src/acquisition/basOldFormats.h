@@ -47,6 +47,8 @@ float LevelNumber(const QString &text);
 
 // Whether a text begins with a number, blanks before it aside.
 bool BeginsWithNumber(const QString &text);
+// Raises error 13 for a text that is neither blank nor begins with a number.
+void CheckNumberOrBlank(const QString &text);
 // The same numbers for a field the format puts a number in: a text there that is
 // neither blank nor a number is some other line, come there because the lines
 // are not where the format puts them, and raises error 13 (after error 6 for a

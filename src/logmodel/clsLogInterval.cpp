@@ -194,7 +194,10 @@ void clsLogInterval::readFields(Reader &f, bool IsChannelBOn)
 {
     const qint16 last = shared().LastBand();
 
+    // The interval's clock: a time of day. A line added or lost in the block
+    // before brings some other line here.
     SampleTime.setFileTime(f.next());
+    SampleTime.CheckTimeOfDay();
     for (std::vector<clsValue> *values : {&mLeqA, &mLminA, &mLmaxA}) {
         const float overall = f.number();
         band(*values, 0).setValue(overall);

@@ -107,8 +107,8 @@ public:
     // Reads one interval record of machine-log text: fields each ended by a comma
     // (normally followed by strEndChars). Answers the number of fields stepped over
     // when bGetReads is set, else 0. Missing fields read as empty and 0. A value
-    // no level can hold raises error 6, with the 1-based number of the field it
-    // stood in put into failedField.
+    // no level can hold raises error 6, and a time that is no time of day error
+    // 13, with the 1-based number of the field it stood in put into failedField.
     qint16 read(const QString &strDataStream, const QString &strEndChars, bool IsChannelBOn, bool bGetReads,
                 qint32 *failedField = nullptr);
 

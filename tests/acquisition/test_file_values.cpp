@@ -116,6 +116,8 @@ std::vector<TimeField> timeFields()
 {
     const QStringList times = {QStringLiteral("99:99:99"), QStringLiteral("12:60:00"), QStringLiteral("08:30:60"),
                                QStringLiteral("-1:00:00"), QStringLiteral("noon")};
+    // A clock's time: no hour of 24 or more either (a duration may have them).
+    const QStringList clockTimes = times + QStringList{QStringLiteral("24:00:00"), QStringLiteral("66:31:00")};
     const QStringList dates = {QStringLiteral("31/02/2024"), QStringLiteral("99/99/9999"), QStringLiteral("today"),
                                QStringLiteral("00/00/0000")};
     const auto xml = [](const char *before, const char *after) {
@@ -158,7 +160,9 @@ std::vector<TimeField> timeFields()
          {QStringLiteral("31/02/2024"), QStringLiteral("01/13/2024")}, "01/03/2024", "<sdt>01&#47;03&#47;2024</sdt>"},
         {"sound file, start time", "start.hw2",
          [](const QString &v) { return soundFile(QStringLiteral("01,03,2024,") + v + QStringLiteral(",01,03,2024,08,02,00,80,3")); },
-         "Work log", "line 5", {QStringLiteral("08,99,05"), QStringLiteral("08,00,60"), QStringLiteral("-1,00,00")},
+         "Work log", "line 5",
+         {QStringLiteral("08,99,05"), QStringLiteral("08,00,60"), QStringLiteral("-1,00,00"), QStringLiteral("24,00,00"),
+          QStringLiteral("66,31,00"), QStringLiteral("08,x,05")},
          "08,00,05", "<stm>08:00:05</stm>"},
         {"sound file, end date", "end.hw2",
          [](const QString &v) { return soundFile(QStringLiteral("01,03,2024,08,00,05,") + v + QStringLiteral(",08,02,00,80,3")); },
@@ -168,10 +172,10 @@ std::vector<TimeField> timeFields()
          QString(), "line 4", dates, "15/02/2024", "<cdt>15&#47;02&#47;2024</cdt>"},
         {"machine-log text, calibration time", "ctm.log",
          [](const QString &v) { return machineLog(QStringLiteral("15/02/2024"), v, QStringLiteral("08:00:00")); },
-         QString(), "line 5", times, "09:30:00", "<ctm>09:30:00</ctm>"},
+         QString(), "line 5", clockTimes, "09:30:00", "<ctm>09:30:00</ctm>"},
         {"machine-log text, an interval's time", "interval.log",
          [](const QString &v) { return machineLog(QStringLiteral("15/02/2024"), QStringLiteral("09:30:00"), v); },
-         QString(), "line 18", times, "08:00:00", "<time>08:00:00</time>"},
+         QString(), "line 18", clockTimes, "08:00:00", "<time>08:00:00</time>"},
     };
 }
 

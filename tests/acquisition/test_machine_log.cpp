@@ -375,8 +375,6 @@ TEST_F(MachineLogTest, BlocksAndTheEndOfTheText)
 {
     const BlockCase cases[] = {
         {"blocks without a stoplog", 2, 0, false, false, false, {}, 2, 0.0f},
-        {"the last block cut short", 2, 5, false, false, false, {}, 2, 0.0f},
-        {"the first block cut short", 0, 11, false, false, false, {}, 0, 0.0f},
         {"the final line end missing", 2, 0, false, false, true, {}, 2, 0.0f},
         {"empty lines before blocks and the stoplog", 3, 0, true, true, false, {}, 3, 99.0f},
         {"lines after the stoplog", 1, 0, true, false, false, {"08:10:00", "1", "2", "3"}, 1, 99.0f},
@@ -464,6 +462,61 @@ TEST_F(MachineLogTest, TextThatIsNotAMachineLog)
     }
     // Any capitals of the family word will do.
     EXPECT_TRUE(readText(with([](MachineLogText &s) { s.name = QStringLiteral("marlet ml1"); s.blocks = 0; })));
+}
+
+// The lines of a text up to a line, each with its end.
+QString firstLines(const MachineLogText &logText, int lines)
+{
+    const QString text = logText.text();
+    qsizetype at = 0;
+    for (int i = 0; i < lines; ++i)
+        at = text.indexOf(logText.eol, at) + logText.eol.size();
+    return text.left(at);
+}
+
+// A text cut short opened as a shorter log: the first half of one of three
+// blocks gave one interval, a block cut short was left out without a word, and
+// a time of day of hour 66 was taken. Each is refused, naming the line; the
+// header holds lines 1 to 17, the blocks 12 lines each from line 18 on.
+TEST_F(MachineLogTest, ATextCutShortOrALineOutOfPlaceIsRefusedWithItsLine)
+{
+    const auto with = [](auto change) {
+        MachineLogText logText;
+        change(logText);
+        return logText;
+    };
+    const MachineLogText whole;
+    const MachineLogText twoBlocks = with([](MachineLogText &t) { t.blocks = 2; t.stoplog = false; });
+    const FailureCase cases[] = {
+        {"the first half of a text", whole.text().left(whole.text().size() / 2), nullptr},
+        {"cut inside the header", firstLines(whole, 10), "62: Input past end of file (line 10)"},
+        {"the first block cut short", with([](MachineLogText &t) { t.blocks = 0; t.partialBlockLines = 11; t.stoplog = false; }).text(),
+         "62: Input past end of file (line 28)"},
+        {"the last block cut short", with([](MachineLogText &t) { t.blocks = 2; t.partialBlockLines = 5; t.stoplog = false; }).text(),
+         "62: Input past end of file (line 46)"},
+        {"cut inside the stoplog block", firstLines(with([](MachineLogText &t) { t.blocks = 1; }), 33),
+         "62: Input past end of file (line 33)"},
+        {"a last line that lost its comma", twoBlocks.text() + QStringLiteral("08:0"), "62: Input past end of file (line 42)"},
+        {"an interval at hour 24", twoBlocks.text().replace(QStringLiteral("08:01:00,"), QStringLiteral("24:01:00,")),
+         "13: Type mismatch (line 30)"},
+        {"an interval at hour 66", twoBlocks.text().replace(QStringLiteral("08:01:00,"), QStringLiteral("66:31:00,")),
+         "13: Type mismatch (line 30)"},
+        {"a start at hour 24", twoBlocks.text().replace(QStringLiteral("08:00:00,\r\n08:00:00,"), QStringLiteral("24:00:00,\r\n08:00:00,")),
+         "13: Type mismatch (line 17)"},
+        {"a line more in a block", twoBlocks.text().replace(QStringLiteral("\r\n70.0,"), QStringLiteral("\r\n70.0,\r\n70.0,")),
+         "13: Type mismatch (line 30)"},
+        {"a number line that is no number", with([](MachineLogText &t) { t.criterion = QStringLiteral("Fast"); }).text(),
+         "13: Type mismatch (line 6)"},
+    };
+    for (const FailureCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString message;
+        EXPECT_FALSE(readText(c.text, &message));
+        if (c.message)
+            EXPECT_EQ(message, QString::fromLatin1(c.message));
+        else
+            EXPECT_TRUE(message.startsWith(QStringLiteral("62: Input past end of file"))) << message.toStdString();
+    }
 }
 
 TEST_F(MachineLogTest, DamagedCopiesAreSurvived)

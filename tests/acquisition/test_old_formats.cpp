@@ -990,13 +990,28 @@ TEST_F(SoundFileTest, DamagedFilesAreRefusedWithAReason)
     truncated += gradwellLog(QStringLiteral("Env log"), QStringLiteral("ENV"), kEnvIntervals).mid(0, 12);
     QStringList hugeCount = {QStringLiteral("1"), QStringLiteral("Site,TK123,1,0,a,b,c,d,e,1"),
                              QStringLiteral("Log"), QStringLiteral("70000")};
+    // Lines 3 to 15 hold the log: its name, number, times, weightings, location,
+    // levels (line 9), dates, note, counts, flags and its two intervals.
+    const QStringList whole = QStringList{QStringLiteral("1"), QStringLiteral("Site,TK123,1,0,a,b,c,d,e,1")}
+        + gradwellLog(QStringLiteral("Env log"), QStringLiteral("ENV"), kEnvIntervals);
+    QStringList lineMore = whole;
+    lineMore.insert(9, QStringLiteral("-"));
+    QStringList hour66 = whole;
+    hour66[14].replace(0, 5, QStringLiteral("66,31"));
+    QStringList hour24 = whole;
+    hour24[4].replace(QStringLiteral("08,02,00,80,3"), QStringLiteral("24,02,00,80,3"));
     const SoundFailureCase cases[] = {
         {"no data sets", {"0"}, "File not compatible with CorvexPro"},
         {"not a number", {"Hello,world"}, "File not compatible with CorvexPro"},
         {"an instrument the format does not know", {"1", "Site,Tavera SE,1,0,a,b,c,d,e,0"},
          "File not compatible with CorvexPro"},
         {"a location in other capitals", lowerCaseLocation, "File not compatible with CorvexPro"},
-        {"the file ends inside a record", truncated, "62: Input past end of file"},
+        {"the file ends inside a record", truncated, "62: Input past end of file (log \"Env log\", field \"line 14\")"},
+        {"a line more inside a log", lineMore, "13: Type mismatch (log \"Env log\", field \"line 10\")"},
+        {"an interval at hour 66", hour66, "13: Type mismatch (log \"Env log\", field \"line 15\")"},
+        {"an end at hour 24", hour24, "13: Type mismatch (log \"Env log\", field \"line 5\")"},
+        {"more after the last data set", whole + QStringList{QStringLiteral("Other,TK123,2,0,a,b,c,d,e,0")},
+         "13: Type mismatch (line 16)"},
         {"a log number beyond 16 bits", hugeCount, "6: Number too large (log \"Log\", field \"line 4\")"},
     };
     for (const SoundFailureCase &c : cases) {

@@ -393,6 +393,46 @@ TEST_P(BinaryDownloadTest, ALevelNoSingleCanHoldLeavesItsLogOutNamed)
     EXPECT_FALSE(prompt.contains(QStringLiteral("Log 2"))) << prompt.toStdString();
 }
 
+// A start or end the meter sends out of range (minutes of 232, an hour of 45)
+// was held as sent, written as nothing and read back as midnight. The log is
+// left out when it is taken in, named with the field and what was sent.
+TEST_P(BinaryDownloadTest, ADateOrTimeOutOfRangeLeavesItsLogOutNamed)
+{
+    BinaryLogContent badStart = logs.contents[0];
+    badStart.start.hour = 45;
+    BinaryLogContent badEnd = logs.contents[2];
+    badEnd.cumulative.end = badEnd.start;
+    badEnd.cumulative.end.minute = 232;
+    BinaryLogContent badCalibration = logs.contents[1];
+    badCalibration.calib.second = 60;
+    BinaryLogContent badDate = logs.contents[1];
+    badDate.start.day = 31;
+    badDate.start.month = 2;
+    meter.addLog(badStart);
+    meter.addLog(logs.contents[1]);
+    meter.addLog(badEnd);
+    meter.addLog(badCalibration);
+    meter.addLog(badDate);
+
+    EXPECT_TRUE(download()) << messages().join(" | ").toStdString();
+    ASSERT_EQ(data->Locations.count(), 1);
+    ExpectRecords(*data->Locations.item(1), profile(), logs.contents[1], logs.stamps[1]);
+    ASSERT_EQ(shell.messages.size(), 1);
+    const QString prompt = shell.messages[0].prompt;
+    const auto leftOut = [](int n, const DeviceTime &start, const char *field, const QString &sent) {
+        return QStringLiteral("Log %1 (%2) was not downloaded: 13: its %3 \"%4\" is no date and time of day")
+            .arg(n)
+            .arg(LineOf(start), QLatin1String(field), sent);
+    };
+    EXPECT_TRUE(prompt.contains(leftOut(1, badStart.start, "Start Time/Date", LineOf(badStart.start)))) << prompt.toStdString();
+    QString end = LineOf(badEnd.cumulative.end);
+    EXPECT_TRUE(prompt.contains(leftOut(3, badEnd.start, "End Time/Date", end))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(leftOut(4, badCalibration.start, "Last User Cal", LineOf(badCalibration.calib))))
+        << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(leftOut(5, badDate.start, "Start Time/Date", LineOf(badDate.start)))) << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains(QStringLiteral("Log 2"))) << prompt.toStdString();
+}
+
 TEST_P(BinaryDownloadTest, AnImpossibleLogCountIsRefusedAtOnce)
 {
     meter.addLog(logs.contents[0]);
