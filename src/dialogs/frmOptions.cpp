@@ -16,6 +16,7 @@
 #include "ui_frmOptions.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QFontDialog>
 #include <QSizePolicy>
 
@@ -55,6 +56,15 @@ QString FileDialogFilter(const QString &tableFilter)
         filters.append(text.endsWith(QLatin1Char(')')) ? text : text + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     }
     return filters.join(QStringLiteral(";;"));
+}
+
+// A stored text in a box whose typing is limited: the box takes it whole, so an OK
+// that leaves the box alone stores it as it was rather than cut to the limit.
+void ShowWhole(QLineEdit *box, const QString &text)
+{
+    if (text.size() > box->maxLength())
+        box->setMaxLength(int(text.size()));
+    box->setText(text);
 }
 
 // A hidden tab must not make the dialog as large as its content.
@@ -301,8 +311,8 @@ void frmOptions::PopulateForm()
 {
     const clsOptions &o = *mObjEditOptions;
     ui->txtCompany->setText(o.CompanyName);
-    ui->txtLogo->setText(o.CompanyLogoFile);
-    ui->txtDataDir->setText(o.DefaultDataDirectory);
+    ShowWhole(ui->txtLogo, o.CompanyLogoFile);
+    ShowWhole(ui->txtDataDir, o.DefaultDataDirectory);
     ui->chkPreventSaving->setChecked(o.PreventEmptySaving);
     ui->chkCalc->setChecked(o.RecalcOnOpen);
 
@@ -331,6 +341,14 @@ void frmOptions::PopulateForm()
     selectOption(optTVFiles, o.FilesOnTreeView);
     selectOption(optCumPanels, o.DefaultCumulativePanel);
     ui->chkHPD->setChecked(o.PersistSelectedHP);
+    // A stored choice the controls cannot show (a port not plugged in now, a rule
+    // or method set by hand) shows as another; the choices as shown tell, at OK,
+    // which the user made.
+    mShown.port = ui->cboSerial->currentIndex();
+    mShown.rule = firstChecked(optHPD, 0);
+    mShown.method = ui->cboCalcMethod->currentText();
+    mShown.treeFiles = firstChecked(optTVFiles, 0);
+    mShown.panel = firstChecked(optCumPanels, 0);
 
     if (mIntShowMode == TreeView)
         return;
@@ -361,6 +379,7 @@ void frmOptions::PopulateForm()
     ui->txtExposureTime->setText(ExposureTimeText(lo.ExposureTime));
     mStrShownExposureTime = ui->txtExposureTime->text();
     selectOption(optChartLines, lo.ChartStyle);
+    mShown.chartStyle = firstChecked(optChartLines, 0);
     ui->sliderWidth->setValue(lo.ChartLineWidth);
 
     if (mIntShowMode == ToolsMenu)
@@ -516,7 +535,7 @@ void frmOptions::cmdBrowseFile_Click(int)
     const QString file = QFileDialog::getOpenFileName(this, LoadResStringEx(5031), ProgramDataFolder(),
                                                       FileDialogFilter(LoadResStringEx(6542)));
     if (!file.isEmpty())
-        ui->txtLogo->setText(file);
+        ShowWhole(ui->txtLogo, file);
 }
 
 void frmOptions::cmdBrowseDir_Click()
@@ -525,7 +544,7 @@ void frmOptions::cmdBrowseDir_Click()
     CentreDialog(&picker);
     picker.exec();
     if (!picker.DataDir.isEmpty())
-        ui->txtDataDir->setText(picker.DataDir);
+        ShowWhole(ui->txtDataDir, picker.DataDir);
 }
 
 void frmOptions::cmdCancel_Click()
@@ -575,23 +594,26 @@ void frmOptions::ReadFormValues()
         o.DefaultDataDirectory = ui->txtDataDir->text();
         o.PreventEmptySaving = ui->chkPreventSaving->isChecked();
         o.RecalcOnOpen = ui->chkCalc->isChecked();
-        if (const int rule = firstChecked(optHPD, 0); rule >= 0)
+        // A choice left as shown keeps the stored one, which it may only stand for.
+        const int rule = firstChecked(optHPD, 0);
+        if (rule >= 0 && rule != mShown.rule)
             o.HPDCalc = qint16(rule);
-        o.HPDCalcMethod = ui->cboCalcMethod->currentText();
-        const int port = ui->cboSerial->currentData().toInt();
-        o.SerialPortNumber = qint16(port >= 1 && port <= 255 ? port : 1);
+        if (rule != mShown.rule || ui->cboCalcMethod->currentText() != mShown.method)
+            o.HPDCalcMethod = ui->cboCalcMethod->currentText();
+        if (ui->cboSerial->currentIndex() != mShown.port) {
+            const int port = ui->cboSerial->currentData().toInt();
+            o.SerialPortNumber = qint16(port >= 1 && port <= 255 ? port : 1);
+        }
         o.setPrintIntervals(ui->chkPrintIntervals->isChecked());
     }
     if (mIntShowMode == ToolsMenu || mIntShowMode == TreeView) {
-        o.FilesOnTreeView = clsOptions::eDisplayFilesAsNodes;
-        if (const int i = firstChecked(optTVFiles, 0); i >= 0)
-            o.FilesOnTreeView = qint16(i);
+        if (const int i = firstChecked(optTVFiles, 0); i != mShown.treeFiles)
+            o.FilesOnTreeView = i >= 0 ? qint16(i) : clsOptions::eDisplayFilesAsNodes;
         o.PersistSelectedHP = ui->chkHPD->isChecked();
     }
     if (mIntShowMode == ToolsMenu) {
-        o.DefaultCumulativePanel = clsOptions::ePanelHidden;
-        if (const int i = firstChecked(optCumPanels, 0); i >= 0)
-            o.DefaultCumulativePanel = qint16(i);
+        if (const int i = firstChecked(optCumPanels, 0); i != mShown.panel)
+            o.DefaultCumulativePanel = i >= 0 ? qint16(i) : clsOptions::ePanelHidden;
     }
     if ((mIntShowMode == ToolsMenu || mIntShowMode == LogTab) && mNewLogOptions && mObjEditLogOptions) {
         HandleVarDisplay(0, 0, false);
@@ -604,9 +626,8 @@ void frmOptions::ReadFormValues()
         // back unchanged it would move a time such as 7.123 h on every OK.
         lo.ExposureTime = ui->txtExposureTime->text() != mStrShownExposureTime ? ExposureHoursOf(ui->txtExposureTime)
                                                                                : storedTime;
-        lo.ChartStyle = clsLogOptions::eChartAs2D;
-        if (const int i = firstChecked(optChartLines, 0); i >= 0)
-            lo.ChartStyle = qint16(i);
+        if (const int i = firstChecked(optChartLines, 0); i != mShown.chartStyle)
+            lo.ChartStyle = i >= 0 ? qint16(i) : clsLogOptions::eChartAs2D;
         lo.ChartLineWidth = qint16(ui->sliderWidth->value());
     }
 }

@@ -153,4 +153,9 @@ private:
     bool mBlnAccepted = false;
     bool mBlnTaveraApplied = false;   // OK gave the opened Tavera log its new exposure time
     QString mStrShownExposureTime;    // the exposure time as the Logs tab was filled with it
+    // The choices as the form was filled with them (indexes, -1 for none).
+    struct ShownChoices {
+        int port = -1, rule = -1, treeFiles = -1, panel = -1, chartStyle = -1;
+        QString method;
+    } mShown;
 };

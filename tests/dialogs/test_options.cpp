@@ -195,7 +195,7 @@ TEST_F(OptionsTest, PortListHoldsThePortsThatCanBeOpenedByTheirNumbers)
     } cases[] = {
         {5, "COM 5 (/dev/ttyUSB1)", 5},
         {3, "COM 3 (/dev/ttyUSB0)", 3},
-        {7, "AUTO", 1},   // configured but not there: AUTO, and OK stores port 1
+        {7, "AUTO", 7},   // configured but not there now: AUTO, and OK without a choice keeps it
         {1, "AUTO", 1},   // there but cannot be opened
     };
     for (const auto &c : cases) {
@@ -394,6 +394,66 @@ TEST_F(OptionsTest, StoredValuesOutsideTheChoicesShowTheFirstChoice)
         click(button(dlg, QStringLiteral("cmdCancel")));
     });
     frmOptions::ShowFromToolsMenu(1000, 700);
+}
+
+// A stored choice the controls cannot show (a port not plugged in now, a method,
+// display or style set by hand, a path longer than the box takes when typed) is
+// kept by an OK that leaves its control alone: only what the user chose changes.
+TEST_F(OptionsTest, AnOkKeepsStoredChoicesTheControlsCannotShow)
+{
+    SetSerialPortTable({{3, QStringLiteral("/dev/ttyUSB0")}});
+    frmOptions::SetComPortCheck([](int) { return true; });
+    const QString longFolder = QStringLiteral("/srv/") + QString(120, QLatin1Char('d')) + QLatin1Char('/');
+    const QString longLogo = QStringLiteral("/srv/") + QString(140, QLatin1Char('l')) + QStringLiteral(".png");
+    clsOptions &o = Options();
+    o.SerialPortNumber = 7;
+    o.HPDCalcMethod = QStringLiteral("hml");
+    o.FilesOnTreeView = 9;
+    o.DefaultCumulativePanel = -4;
+    o.objLogOptions().ChartStyle = 5;
+    o.DefaultDataDirectory = longFolder;
+    o.CompanyLogoFile = longLogo;
+    whenShown<frmOptions>([&](frmOptions &dlg) {
+        EXPECT_EQ(control<QComboBox>(dlg, QStringLiteral("cboSerial"))->currentText(), QStringLiteral("AUTO"));
+        EXPECT_EQ(control<QComboBox>(dlg, QStringLiteral("cboCalcMethod"))->currentText(), QStringLiteral("Auto"));
+        EXPECT_EQ(control<QLineEdit>(dlg, QStringLiteral("txtDataDir"))->text(), longFolder);
+        EXPECT_EQ(control<QLineEdit>(dlg, QStringLiteral("txtLogo"))->text(), longLogo);
+        typeInto(control<QLineEdit>(dlg, QStringLiteral("txtCompany")), QStringLiteral("Only this"));
+        click(button(dlg, QStringLiteral("cmdOK")));
+    });
+    EXPECT_TRUE(frmOptions::ShowFromToolsMenu(1000, 700));
+
+    clsOptions stored;
+    stored.GetFromRegistry();
+    for (const clsOptions *after : {&Options(), &stored}) {
+        SCOPED_TRACE(after == &stored ? "read back from the settings" : "program");
+        EXPECT_EQ(after->CompanyName, QStringLiteral("Only this"));
+        EXPECT_EQ(after->SerialPortNumber, 7);
+        EXPECT_EQ(after->HPDCalcMethod, QStringLiteral("hml"));
+        EXPECT_EQ(after->FilesOnTreeView, 9);
+        EXPECT_EQ(after->DefaultCumulativePanel, -4);
+        EXPECT_EQ(after->objLogOptions().ChartStyle, 5);
+        EXPECT_EQ(after->DefaultDataDirectory, longFolder);
+        EXPECT_EQ(after->CompanyLogoFile, longLogo);
+    }
+
+    // Chosen, they change.
+    whenShown<frmOptions>([&](frmOptions &dlg) {
+        control<QComboBox>(dlg, QStringLiteral("cboSerial"))->setCurrentIndex(1);
+        control<QComboBox>(dlg, QStringLiteral("cboCalcMethod"))->setCurrentText(QStringLiteral("SNR"));
+        showTab(dlg, 1);
+        click(button(dlg, QStringLiteral("optTVFiles_1")));
+        click(button(dlg, QStringLiteral("optCumPanels_2")));
+        showTab(dlg, 2);
+        click(button(dlg, QStringLiteral("optChartLines_1")));
+        click(button(dlg, QStringLiteral("cmdOK")));
+    });
+    EXPECT_TRUE(frmOptions::ShowFromToolsMenu(1000, 700));
+    EXPECT_EQ(o.SerialPortNumber, 3);
+    EXPECT_EQ(o.HPDCalcMethod, QStringLiteral("SNR"));
+    EXPECT_EQ(o.FilesOnTreeView, clsOptions::eDisplayFilesBesideLogNames);
+    EXPECT_EQ(o.DefaultCumulativePanel, clsOptions::ePanelAdvanced);
+    EXPECT_EQ(o.objLogOptions().ChartStyle, clsLogOptions::eChartAs3D);
 }
 
 // Two copies of the program: what the other copy saved meanwhile stays when this
