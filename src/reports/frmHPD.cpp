@@ -449,6 +449,7 @@ void frmHPD::FillCorrectionFactorCombo()
             cbo->setCurrentIndex(cbo->findText(CorrectionTextFromCode(hse ? 2 : 0), Qt::MatchExactly | Qt::MatchCaseSensitive));
             gIntCorrectionFactor = currentCorrectionCode();
         }
+        mIntShownCorrection = gIntCorrectionFactor;
     }
     // The selection made above counts as a choice: the levels follow it.
     RefreshProtectionColumn();
@@ -776,7 +777,10 @@ void frmHPD::closeEvent(QCloseEvent *event)
 
 void frmHPD::closeDialog(int result)
 {
-    if (mMode == Comparison) {
+    // Only a factor chosen in this showing is stored: the one shown may stand in
+    // for a stored factor this log cannot use, or another copy of the program
+    // may have stored one since.
+    if (mMode == Comparison && currentCorrectionCode() != mIntShownCorrection) {
         try {
             SaveCorrectionSetting(currentCorrectionCode());
         } catch (const AppError &e) {

@@ -117,6 +117,7 @@ private:
     bool mBlnDatabaseChanged = false;   // this showing added, edited or deleted a protector
     QString mStrEditedKey;
     qint32 mIntEditState = HPDBrowse;
+    qint32 mIntShownCorrection = -1;   // the correction factor as the list was filled
     int mIntSortColumn = 0;   // 0-based; may be a hidden copy column
     Qt::SortOrder mSortOrder = Qt::AscendingOrder;
     std::vector<int> mColumnWidths;   // designed widths in pixels; 0 for a hidden column

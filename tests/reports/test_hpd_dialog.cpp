@@ -562,9 +562,66 @@ TEST_F(DialogTest, CorrectionFactorOffersAndRemembers)
                       QStringLiteral("Correction Factor"));
             click("cmdCancel");
         });
-        // Every closing of a comparison keeps the factor shown.
-        EXPECT_EQ(OpenSettings()->value(QStringLiteral("Preferences/Correction")).toString(), QString::number(c.code));
+        // A closing without a choice leaves the stored factor as it was, one this
+        // log cannot use too.
+        const QVariant after = OpenSettings()->value(QStringLiteral("Preferences/Correction"));
+        EXPECT_EQ(after.isValid() ? after.toString() : QString(), c.stored ? QString::fromLatin1(c.stored) : QString());
     }
+}
+
+// The factor is stored when the user chooses one, and only then: a showing of
+// this copy that leaves the list alone does not undo what another copy (or
+// another showing) stored meanwhile.
+TEST_F(DialogTest, OnlyAChosenCorrectionFactorIsStored)
+{
+    addProtector(QStringLiteral("Plug"), 0, kQuietMeans, 3);
+    clsLog octave;
+    octaveLog(octave);
+    clsLog broadband;
+    broadband.setMode(clsLog::modeBroadband());
+    options->HPDCalc = clsOptions::eHPDModeEUHSE;
+    const auto stored = [] { return OpenSettings()->value(QStringLiteral("Preferences/Correction")).toString(); };
+    const auto storeElsewhere = [](const char *code) {
+        auto settings = OpenSettings();
+        settings->setValue(QStringLiteral("Preferences/Correction"), QString::fromLatin1(code));
+        settings->sync();
+    };
+
+    comparison(octave, [&] {
+        QComboBox *cbo = combo("cboCorrectionFactor");
+        cbo->setCurrentIndex(cbo->findText(QStringLiteral("1 std dev")));
+        click("cmdCancel");
+    });
+    EXPECT_EQ(stored(), QStringLiteral("3"));
+
+    // "1 std dev" is no choice for a broadband log: it shows 4 dB and keeps the
+    // stored factor for the next octave log.
+    comparison(broadband, [&] {
+        EXPECT_EQ(combo("cboCorrectionFactor")->currentText(), QStringLiteral("4dB"));
+        click("cmdCancel");
+    });
+    EXPECT_EQ(stored(), QStringLiteral("3"));
+    comparison(octave, [&] {
+        EXPECT_EQ(combo("cboCorrectionFactor")->currentText(), QStringLiteral("1 std dev"));
+        click("cmdCancel");
+    });
+
+    // Another copy stores "None" while this one shows "1 std dev".
+    comparison(octave, [&] {
+        storeElsewhere("0");
+        clickItem(QStringLiteral("Plug"));
+        click("cmdOK");
+    });
+    EXPECT_EQ(stored(), QStringLiteral("0"));
+
+    // A choice made in this copy is stored over the other's.
+    comparison(octave, [&] {
+        storeElsewhere("2");
+        QComboBox *cbo = combo("cboCorrectionFactor");
+        cbo->setCurrentIndex(cbo->findText(QStringLiteral("2 std devs")));
+        dlg->close();
+    });
+    EXPECT_EQ(stored(), QStringLiteral("1"));
 }
 
 // ---------------------------------------------------------------------------
