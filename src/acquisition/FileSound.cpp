@@ -134,6 +134,9 @@ void SoundFileReader::readDataSet(DataSets &dataSets)
             readGradwellBody(*log);
         else if (dataSet->IsOldNimbet())
             readOldNimbetBody(*log);
+        // The chart flags the file stores are held as a data file's are once
+        // its log has loaded: a value the log lacks is not plotted.
+        log->SetPlottableValues();
         dataSet->Locations.add(log);
         mReading.reset();
     }
@@ -143,6 +146,7 @@ void SoundFileReader::readDataSet(DataSets &dataSets)
             auto log = newLog(*dataSet, clsLog::modeFullOctave());
             mReading = log;
             readOctaveLog(*log);
+            log->SetPlottableValues();
             dataSet->Octaves.add(log);
             mReading.reset();
         }

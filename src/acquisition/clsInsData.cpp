@@ -5,11 +5,16 @@
 #include "basNumbers.h"
 #include "basShared.h"
 #include "basStrings.h"
+#include "basXML.h"
 #include "clsOptions.h"
 
-void clsInsData::setInsName(const QString &name)
+void clsInsData::setInsName(const QString &text)
 {
-    // Blanks only, as the name came from the instrument or the file.
+    // What a data file can hold of the name is held, so that what is held is
+    // what a save writes: characters XML cannot hold are dropped first, then
+    // blanks at either end (only blanks, as the name came from the instrument or
+    // the file).
+    const QString name = WithoutCharactersXmlForbids(text);
     qsizetype first = 0, last = name.size();
     while (first < last && name.at(first) == QLatin1Char(' '))
         ++first;

@@ -35,7 +35,8 @@ public:
     bool IsTaveraSE = false;
 
     QString InsName() const { return mStrInsName; }
-    // Stored without leading and trailing blanks.
+    // Stored as a data file holds it: without the characters XML cannot hold,
+    // then without leading and trailing blanks.
     void setInsName(const QString &name);
 
     bool IsTaveraMeter() const;

@@ -715,6 +715,16 @@ XmlDocumentPtr LoadXmlDocumentFromText(const QString &text)
 // ---------------------------------------------------------------------------
 // Escaping
 
+QString WithoutCharactersXmlForbids(const QString &text)
+{
+    const auto forbidden = [](QChar c) { return isForbiddenInXml(c.unicode()); };
+    if (std::none_of(text.begin(), text.end(), forbidden))
+        return text;
+    QString held = text;
+    held.removeIf(forbidden);
+    return held;
+}
+
 QString XmlEscape(const QString &text)
 {
     // Most texts need nothing; hand those back without a copy.

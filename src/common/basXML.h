@@ -151,6 +151,10 @@ XmlDocumentPtr LoadXmlDocumentFromText(const QString &text);
 // any of these is handed back as it is.
 QString XmlEscape(const QString &text);
 
+// A text without the characters XML 1.0 does not allow at all (those XmlEscape
+// drops): what a data file can hold of it.
+QString WithoutCharactersXmlForbids(const QString &text);
+
 // An escaped text as element content: one made only of blanks has its first
 // written as "&#32;", since a parser drops element text of blanks alone; any
 // other is handed back as it is.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -60,6 +61,23 @@ bool SyncFolderOf(const QString &path)
         || errno == ENOSYS;
 }
 
+namespace {
+
+// The mode of the file at `name` (0 when there is none): a save gives it to the
+// file that takes its place.
+mode_t modeOf(const QByteArray &name)
+{
+    struct stat status {};
+    return ::stat(name.constData(), &status) == 0 && S_ISREG(status.st_mode) ? status.st_mode : 0;
+}
+
+bool madeReadOnly(mode_t mode)
+{
+    return mode != 0 && (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+} // namespace
+
 DurableFile::DurableFile(const QString &path) : mFile(path) {}
 
 bool DurableFile::fail(QFileDevice::FileError error, int systemError, const QString &reason)
@@ -72,6 +90,13 @@ bool DurableFile::fail(QFileDevice::FileError error, int systemError, const QStr
 
 bool DurableFile::open()
 {
+    const mode_t mode = modeOf(QFile::encodeName(QFileInfo(mFile.fileName()).absoluteFilePath()));
+    if (madeReadOnly(mode)) {
+        // Refused whoever runs the program, for the reason it would be told an
+        // ordinary user (a read-only file system or folder comes first).
+        const QString why = NotWritableReason(mFile.fileName());
+        return fail(QFileDevice::WriteError, EACCES, why.isEmpty() ? LoadResStringEx(19094) : why);
+    }
     errno = 0;
     if (!mFile.open(QIODevice::WriteOnly)) {
         const int saved = errno;
@@ -80,6 +105,14 @@ bool DurableFile::open()
         // file system stands in the way.
         const QString why = NotWritableReason(mFile.fileName());
         return fail(mFile.error(), saved, why.isEmpty() ? mFile.errorString() : why);
+    }
+    // The saved file keeps the mode of the one it replaces (the temporary file
+    // was made with the process's own, and root's writes pass over a read-only
+    // mode); a new file has the process's.
+    if (mode != 0 && ::fchmod(mFile.handle(), mode & 07777) != 0) {
+        const int saved = errno;
+        mFile.cancelWriting();
+        return fail(QFileDevice::PermissionsError, saved, qt_error_string(saved));
     }
     return true;
 }
@@ -156,9 +189,14 @@ QString NotWritableReason(const QString &path)
         return LoadResStringEx(19096);
     if (refused(folder, W_OK | X_OK))
         return LoadResStringEx(19095);
-    if (info.exists() && refused(file, W_OK))
+    if (info.exists() && (refused(file, W_OK) || madeReadOnly(modeOf(file))))
         return LoadResStringEx(19094);
     return QString();
+}
+
+bool MadeReadOnly(const QString &path)
+{
+    return madeReadOnly(modeOf(QFile::encodeName(QFileInfo(path).absoluteFilePath())));
 }
 
 QString FolderNotFlushedText(const QString &fileName, int savedErrno)

@@ -68,10 +68,15 @@ AppError FileWriteError(QFileDevice::FileError error, int savedErrno, const QStr
 // Why a file cannot be saved at its path as the file system stands now, for the
 // user: the file system is read-only, the folder takes no new file (a save makes
 // its temporary file there), or the file itself is read-only (a save does not
-// replace a file its owner has made read-only). Looked at in that order, with
-// this process's own rights; empty when none of them holds (the folder missing,
+// replace a file its owner has made read-only, MadeReadOnly, whoever runs the
+// program). Looked at in that order, with this process's own rights; empty when none of them holds (the folder missing,
 // say, which the system's own reason tells).
 QString NotWritableReason(const QString &path);
+
+// Whether the file at `path` is one its owner made read-only: no write bit for
+// its owner, its group or others. A save refuses it whoever runs the program
+// (root's rights pass over the mode); false when there is no such file.
+bool MadeReadOnly(const QString &path);
 
 // The notice of a file saved whose folder could not be flushed after (savedErrno:
 // errno of the folder's flush): the file and the system's reason.

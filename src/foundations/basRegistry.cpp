@@ -182,6 +182,12 @@ bool writeTextIni(QIODevice &device, const QSettings::SettingsMap &map)
         tSettingsWriteErrno = 0;
         return false;
     }
+    // A settings file its owner made read-only is not replaced, whoever runs the
+    // program: FlushSettings says why.
+    if (auto *target = qobject_cast<QFileDevice *>(&device); target && MadeReadOnly(target->fileName())) {
+        tSettingsWriteErrno = 0;
+        return false;
+    }
     // Keys come sorted, so each section's keys are together.
     QString section;
     bool first = true;

@@ -68,6 +68,8 @@ void clsDoseLogSample::GetTagData(QString &strData)
     Exchange = RoundToInt16(GetTagNumber(QStringLiteral("DOSEEXCHANGE"), strData));
     SampleDate.setFileDate(GetTagValue(QStringLiteral("DOSESAMPLEDATE"), strData));
     SampleTime.setFileTime(GetTagValue(QStringLiteral("DOSESAMPLETIME"), strData));
+    // When the row began: a time of day (its duration may be longer than a day).
+    SampleTime.CheckTimeOfDay();
     Note = GetTagValue(QStringLiteral("DOSENOTE"), strData);
     Leq.setValue(toSingle(GetTagNumber(QStringLiteral("DOSELEQ"), strData)));
     Duration.setFileTime(GetTagValue(QStringLiteral("DOSEDURN"), strData));

@@ -18,6 +18,12 @@ public:
 
     QString text(const QString &key) { return GetTagValue(at(key), mText); }
     QString block(const QString &key) { return GetTagValue(at(key), mText, false, true); }
+    // A clock's reading: a time of day, hours 0 to 23 (a duration may have more).
+    void clock(const QString &key, clsTime &time)
+    {
+        time.setFileTime(text(key));
+        time.CheckTimeOfDay();
+    }
 
     double number(const QString &key) { return GetTagNumber(at(key), mText); }
     qint16 integer(const QString &key) { return RoundToInt16(number(key)); }
@@ -85,11 +91,11 @@ void clsLog::readTagText(QString &strData, QString &field)
     Note = r.text(QStringLiteral("LOGNOTE"));
     FactoryCalibDate.setFileDate(r.text(QStringLiteral("FACTORYDATE")));
     CalibDate.setFileDate(r.text(QStringLiteral("CALIBDATE")));
-    CalibTime.setFileTime(r.text(QStringLiteral("CALIBTIME")));
+    r.clock(QStringLiteral("CALIBTIME"), CalibTime);
     StartDate.setFileDate(r.text(QStringLiteral("STARTDATE")));
-    StartTime.setFileTime(r.text(QStringLiteral("STARTTIME")));
+    r.clock(QStringLiteral("STARTTIME"), StartTime);
     EndDate.setFileDate(r.text(QStringLiteral("ENDDATE")));
-    EndTime.setFileTime(r.text(QStringLiteral("ENDTIME")));
+    r.clock(QStringLiteral("ENDTIME"), EndTime);
     IsChannelBOn = r.flag(QStringLiteral("ISCHANNELBON"));
     IsLnNumbersOn = r.flag(QStringLiteral("ISLNNUMBERSON"));
     IsLoggingOverLoaded = r.flag(QStringLiteral("ISLOGOVERLOADED"));
@@ -106,11 +112,11 @@ void clsLog::readTagText(QString &strData, QString &field)
     }
     mPeakCumA.setValue(r.level(QStringLiteral("PEAKCUMA")));
     LminCumDateA.setFileDate(r.text(QStringLiteral("LMINCUMDATEA")));
-    LminCumTimeA.setFileTime(r.text(QStringLiteral("LMINCUMTIMEA")));
+    r.clock(QStringLiteral("LMINCUMTIMEA"), LminCumTimeA);
     LmaxCumDateA.setFileDate(r.text(QStringLiteral("LMAXCUMDATEA")));
-    LmaxCumTimeA.setFileTime(r.text(QStringLiteral("LMAXCUMTIMEA")));
+    r.clock(QStringLiteral("LMAXCUMTIMEA"), LmaxCumTimeA);
     PeakCumDateA.setFileDate(r.text(QStringLiteral("PEAKCUMDATEA")));
-    PeakCumTimeA.setFileTime(r.text(QStringLiteral("PEAKCUMTIMEA")));
+    r.clock(QStringLiteral("PEAKCUMTIMEA"), PeakCumTimeA);
     mDoseMTCumA.setValue(r.level(QStringLiteral("DOSECUMA")));
     mLepdETCumA.setValue(r.level(QStringLiteral("LEXCUMA")));
     mSELCumA.setValue(r.level(QStringLiteral("LECUMA")));

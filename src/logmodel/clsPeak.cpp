@@ -25,6 +25,8 @@ QString clsPeak::SetTagData() const
 void clsPeak::GetTagData(QString &strData)
 {
     PeakTime.setFileTime(GetTagValue(QStringLiteral("PEAKTIME"), strData));
+    // When the peak came: a time of day.
+    PeakTime.CheckTimeOfDay();
     // The numeric form comes back with the locale's decimal separator, which
     // ParseNumber accepts; it is always a number ("0" for none).
     SampleDuration = SingleOf(GetTagNumber(QStringLiteral("DURATION"), strData));

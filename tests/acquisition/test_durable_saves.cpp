@@ -1001,3 +1001,44 @@ TEST_F(DurableSaveTest, ASaveThatCannotWriteSaysWhetherTheFileTheFolderOrTheFile
         }
     }
 }
+
+// A save keeps the mode of the file it replaces, and refuses a file its owner
+// made read-only (no write bit at all) whoever runs the program: run as root, a
+// save replaced a 0444 file and left it 0644, and a 0600 file came out 0644.
+TEST_F(DurableSaveTest, ASaveKeepsTheFileModeAndRefusesAFileMadeReadOnlyWhoeverRunsIt)
+{
+    const struct {
+        mode_t mode;
+        bool refused;
+    } cases[] = {
+        {0444, true},
+        {0400, true},
+        {0600, false},
+        {0640, false},
+        {0664, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("mode %1").arg(c.mode, 4, 8, QLatin1Char('0')).toStdString());
+        for (const Writer &w : writers()) {
+            SCOPED_TRACE(w.what);
+            const QByteArray fileName = QFile::encodeName(w.target);
+            w.write(1, Size::Small);
+            const auto restore = qScopeGuard([&] { ::chmod(fileName.constData(), 0644); });
+            ASSERT_EQ(::chmod(fileName.constData(), c.mode), 0);
+            const OldFileKept kept(w);
+            const std::optional<AppError> error = failureOf(w, 2, Size::Small);
+            struct stat status {};
+            ASSERT_EQ(::stat(fileName.constData(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, c.mode);
+            if (c.refused) {
+                ASSERT_TRUE(error) << "a read-only file was saved over";
+                EXPECT_EQ(error->text(), QStringLiteral("75: ") + kFileReadOnly + QStringLiteral(": ") + native(w.target));
+                kept.check();
+            } else {
+                EXPECT_FALSE(error) << error->text().toStdString();
+                QString why;
+                EXPECT_EQ(w.reopen(&why), std::optional<int>(2)) << why.toStdString();
+            }
+        }
+    }
+}

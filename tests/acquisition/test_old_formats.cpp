@@ -775,14 +775,19 @@ TEST_F(SoundFileTest, GradwellDataSetWithBothLocationsAndAnOctaveLog)
     EXPECT_FLOAT_EQ(w1.LminA(0).Value(), 0.0f);
 
     // Plot flags, channel A, both charts: only "Y" is yes; the overload flag never is.
+    // On the cumulative chart a value the log lacks is not plotted, as a data
+    // file's flags are decided once its log has loaded.
     const qint16 keys[] = {clsLogOptions::eLeq,   clsLogOptions::eLmax, clsLogOptions::eLmin,     clsLogOptions::ePeak,
                            clsLogOptions::eDoseET, clsLogOptions::eLn1, clsLogOptions::eOverload, clsLogOptions::eLn2};
     const bool envFlags[] = {true, false, true, false, true, false, false, true};
     const bool workFlags[] = {false, true, false, true, false, true, false, false};
     for (int i = 0; i < 8; ++i) {
         for (qint16 chart : {1, 2}) {
-            EXPECT_EQ(env.objLogOptions.StoredPlotted(1, chart, keys[i]), envFlags[i]) << "flag " << i;
-            EXPECT_EQ(work.objLogOptions.StoredPlotted(1, chart, keys[i]), workFlags[i]) << "flag " << i;
+            for (const auto &[log, flags] : {std::pair{&env, envFlags}, std::pair{&work, workFlags}}) {
+                const bool shown = chart == 2 || log->objLogOptions.Plottable(1, chart, keys[i]);
+                EXPECT_EQ(log->objLogOptions.StoredPlotted(1, chart, keys[i]), flags[i] && shown)
+                    << log->Name.toStdString() << ", flag " << i;
+            }
         }
     }
 
@@ -1022,6 +1027,54 @@ TEST_F(SoundFileTest, DamagedFilesAreRefusedWithAReason)
         EXPECT_FALSE(ok);
         EXPECT_EQ(failure(), QString::fromLatin1(c.message));
         EXPECT_TRUE(f->InstrumentDatas.isEmpty());
+    }
+}
+
+// Each log's display choices as a data file holds them.
+QList<QByteArray> displayChoices(const QByteArray &xml)
+{
+    QList<QByteArray> found;
+    for (qsizetype at = xml.indexOf("<disp"); at >= 0; at = xml.indexOf("<disp", at + 1))
+        found << xml.mid(at, xml.indexOf("</disp>", at) - at);
+    return found;
+}
+
+// The chart flags a sound file stores were kept as read when the file was saved
+// (28 flags set), while the data file saved from it cleared, on opening, those
+// of the cumulative values the log lacks (16 set): a file saved, reopened and
+// saved again changed its bytes. Both paths decide the flags alike.
+TEST_F(SoundFileTest, ChartFlagsAreDecidedAsTheSavedFileDecidesThem)
+{
+    QStringList gradwell = {QStringLiteral("1"), QStringLiteral("Site,TK123 B,12345,7,a,b,c,d,e,2")};
+    gradwell += gradwellLog(QStringLiteral("Env log"), QStringLiteral("ENV"), kEnvIntervals,
+                            QStringLiteral("Y,Y,Y,Y,Y,Y,Y,Y"));
+    gradwell += gradwellLog(QStringLiteral("Work log"), QStringLiteral("IND"), kIndIntervals,
+                            QStringLiteral("Y,Y,Y,Y,Y,Y,Y,Y"));
+    gradwell << QStringLiteral("1");
+    gradwell += octaveLog();
+    QStringList nimbet = {QStringLiteral("1"), QStringLiteral("Dosimeter,TK154,54321,4,a,b,c,d,e,1")};
+    nimbet += nimbetLog(QStringLiteral("3,Left ear"), 2, 2);
+    nimbet[5].replace(QStringLiteral("Y,N"), QStringLiteral("Y,Y"));
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *ext;
+    } cases[] = {
+        {"Gradwell logs", lines(gradwell), ".hw2"},
+        {"an old hand-held meter's log", lines(nimbet), ".hw4"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        bool ok = false;
+        auto f = readAll(c.bytes, &ok, c.ext);
+        ASSERT_TRUE(ok) << failure().toStdString();
+        const QByteArray first = f->BuildXmlText(true).toUtf8();
+        bool reopened = false;
+        auto again = open(writeFile(QStringLiteral("flags-%1.xml").arg(++n), first), &reopened);
+        ASSERT_TRUE(reopened);
+        loadIntervals(*again);
+        EXPECT_EQ(displayChoices(again->BuildXmlText(true).toUtf8()), displayChoices(first));
     }
 }
 

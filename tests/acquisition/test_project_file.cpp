@@ -289,4 +289,40 @@ TEST_F(ProjectFileTest, NamesWithTabsAndLineBreaksAreSavedAsTheyWereRead)
     EXPECT_EQ(texts(*f), asRead);
 }
 
+// An instrument name with control characters before a blank ("\x03\x03 TK 123 ")
+// was held with them, written without them as " TK 123" and read back trimmed as
+// "TK 123": a file saved again from the saved one differed. What is held is
+// what a save writes, and a second save writes the same.
+TEST_F(ProjectFileTest, AnInstrumentNameIsHeldAsASaveWritesIt)
+{
+    const struct {
+        const char *insName;
+        const char *held;
+    } cases[] = {
+        {"\x03\x03 TK 123 ", "TK 123"},
+        {" TK\x01 123\x1f", "TK 123"},
+        {"\x02 \x02", ""},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(n);
+        bool ok = false;
+        read(QByteArray("<INSDATA><NAME>Site</><INSNAME>") + c.insName + "</><INSSERIAL>S9</><INSTYPE>3</>" + log("l1")
+                 + "</INSDATA>\r\n",
+             &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(mLast->InstrumentDatas.item(1)->InsName(), QString::fromLatin1(c.held));
+        mLast->FileName = path(QStringLiteral("name-%1.xml").arg(++n));
+        mLast->FileSave();
+        const QByteArray first = readFile(mLast->FileName);
+        bool reopened = false;
+        auto again = open(mLast->FileName, &reopened);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(again->InstrumentDatas.item(1)->InsName(), QString::fromLatin1(c.held));
+        again->FileName = path(QStringLiteral("name-%1-again.xml").arg(n));
+        again->FileSave();
+        EXPECT_TRUE(sameBytes(readFile(again->FileName), first));
+    }
+}
+
 } // namespace
