@@ -29,15 +29,20 @@
 // The steps change the exposure time (its dialog, the settings and the log's
 // display options), the criterion and exchange rate (the summary's lists), and
 // reset the exposure calculator, besides everything else.
+// The journeys open a file of every kind the program reads (see
+// JourneyFixtures.h).
 // A failing seed prints the seed and the numbered steps that led there.
 //
 // ctest runs a few fixed seeds; CORVEX_RANDOM_SEEDS ("1-50" or "4,9,12") and
 // CORVEX_RANDOM_STEPS choose others (scripts/random-journeys);
 // CORVEX_RANDOM_VALUE_STEPS=0 leaves the steps of new criteria, exchange rates
-// and exposure times in the settings out, as seeds found before them walked.
+// and exposure times in the settings out, as seeds found before them walked;
+// CORVEX_RANDOM_EVERY_KIND=0 (and VALUE_STEPS=0) starts with the two survey
+// files only, as seeds found before the others walked.
 
 #include "../journeys/JourneyTesting.h"
 #include "../journeys/ShownValues.h"
+#include "JourneyFixtures.h"
 
 #include "BackgroundRelease.h"
 
@@ -90,6 +95,9 @@ struct SeedRun {
     // the settings and reset the exposure calculator: off, a seed found before
     // they were drawn walks as it did then.
     bool valueSteps = true;
+    // Whether the journey opens a file of every kind: off, a seed found before
+    // walks as it did then.
+    bool everyKind = true;
 };
 
 void PrintTo(const SeedRun &run, std::ostream *os)
@@ -99,13 +107,18 @@ void PrintTo(const SeedRun &run, std::ostream *os)
 
 constexpr int kDefaultSteps = 300;
 
+// The files of the data folder a step opens or drops: data files and the older
+// formats the fixtures hold.
+const QStringList kDataFiles = {QStringLiteral("*.xml"), QStringLiteral("*.hw2"), QStringLiteral("*.csv"),
+                                QStringLiteral("*.log")};
+
 // The seeds ctest runs and the steps of each: a few at the default length, and
 // seeds that once found a fault, as far as the step that found it (20021 and
 // 20013: a recalculation forced just before a close that saves; 22: the whole
 // copy of a log with a range left out, whose values were of the time kept and
 // its measured time of all its intervals).
-constexpr SeedRun kFixedSeeds[] = {{1, kDefaultSteps}, {2, kDefaultSteps}, {3, kDefaultSteps},
-                                   {20021, 29, false}, {20013, 375, false}, {22, 27}};
+constexpr SeedRun kFixedSeeds[] = {{1, kDefaultSteps},       {2, kDefaultSteps},       {3, kDefaultSteps},
+                                   {20021, 29, false, false}, {20013, 375, false, false}, {22, 27, true, false}};
 
 QList<SeedRun> seedsToRun()
 {
@@ -114,15 +127,17 @@ QList<SeedRun> seedsToRun()
     QList<SeedRun> runs;
     if (text.isEmpty()) {
         for (const SeedRun &run : kFixedSeeds)
-            runs.append({run.seed, steps > 0 ? steps : run.steps, run.valueSteps});
+            runs.append({run.seed, steps > 0 ? steps : run.steps, run.valueSteps, run.everyKind});
         return runs;
     }
+    const bool valueSteps = qEnvironmentVariable("CORVEX_RANDOM_VALUE_STEPS") != "0";
+    const bool everyKind = valueSteps && qEnvironmentVariable("CORVEX_RANDOM_EVERY_KIND") != "0";
     for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList range = part.split(QLatin1Char('-'));
         const quint32 from = range.at(0).trimmed().toUInt();
         const quint32 to = range.size() > 1 ? range.at(1).trimmed().toUInt() : from;
         for (quint32 s = from; s <= to; ++s)
-            runs.append({s, steps > 0 ? steps : kDefaultSteps, qEnvironmentVariable("CORVEX_RANDOM_VALUE_STEPS") != "0"});
+            runs.append({s, steps > 0 ? steps : kDefaultSteps, valueSteps, everyKind});
     }
     return runs;
 }
@@ -191,7 +206,7 @@ protected:
     }
 
     // Runs one seed; answers "" or the failure with the steps that led to it.
-    QString run(quint32 seed, int steps, bool withValueSteps);
+    QString run(const SeedRun &seed);
 
     // --- randomness
     int pick(int n) { return n <= 1 ? 0 : int(rng() % quint32(n)); }
@@ -588,7 +603,7 @@ void RandomJourney::prepareMenuCommand(qint32 code, int item, QString &name, boo
         saves = true;
     }
     if (code == M::File && item == 1) {
-        const QStringList existing = QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+        const QStringList existing = QDir(folder).entryList(kDataFiles, QDir::Files, QDir::Name);
         if (!existing.isEmpty()) {
             const QString file = pickOf(existing);
             script.fileNames = {QDir(folder).filePath(file)};
@@ -901,7 +916,7 @@ void RandomJourney::addDragActions(mdiMain &main, frmExplorer &from, QList<Actio
                          if (!ontoWindow)
                              return;
                          QList<QUrl> urls;
-                         for (const QFileInfo &file : QDir(dataFolder).entryInfoList({QStringLiteral("*.xml")}, QDir::Files))
+                         for (const QFileInfo &file : QDir(dataFolder).entryInfoList(kDataFiles, QDir::Files))
                              urls.append(QUrl::fromLocalFile(file.absoluteFilePath()));
                          if (urls.isEmpty())
                              return;
@@ -1507,10 +1522,12 @@ QString RandomJourney::checkMeasuredValuesBack(const OpenedLog &before)
     return QString();
 }
 
-QString RandomJourney::run(quint32 seed, int steps, bool withValueSteps)
+QString RandomJourney::run(const SeedRun &run)
 {
+    const quint32 seed = run.seed;
+    const int steps = run.steps;
     rng.seed(seed);
-    valueSteps = withValueSteps;
+    valueSteps = run.valueSteps;
     journal.clear();
     saveNames = 0;
     unchangedData.reset();
@@ -1521,26 +1538,18 @@ QString RandomJourney::run(quint32 seed, int steps, bool withValueSteps)
     QDir().mkpath(folder);
     QDir().mkpath(printFolder);
 
-    // Two files: a survey with a broadband and an octave log, and a short
-    // workshop check with a broadband log and a third-octave log, beside a
-    // canteen check with a meter of another family.
-    const QString first = writeDataFile(
-        QDir(folder).filePath(QStringLiteral("press shop.xml")),
-        {surveyDataSet(QStringLiteral("Day shift"), QStringLiteral("TK216L"),
-                       {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 40, 86),
-                        surveyLog(clsLog::modeFullOctave(), QStringLiteral("Press octave"), 30, 84)})});
-    // A meter whose logs take a new exposure time at once, on a shift of six hours.
-    const std::shared_ptr<clsLog> canteen = surveyLog(clsLog::modeBroadband(), QStringLiteral("Canteen"), 20, 74);
-    canteen->objLogOptions.ExposureTime = 6.0f;
-    const QString second = writeDataFile(
-        QDir(folder).filePath(QStringLiteral("workshop.xml")),
-        {surveyDataSet(QStringLiteral("Night shift"), QStringLiteral("TK216L"),
-                       {surveyLog(clsLog::modeBroadband(), QStringLiteral("Workshop"), 25, 80),
-                        surveyLog(clsLog::modeThirdOctave(), QStringLiteral("Workshop third"), 12, 79)}),
-         surveyDataSet(QStringLiteral("Canteen check"), QStringLiteral("Tavera S"), {canteen})});
+    // The files, all named on the command line.
+    QStringList files;
+    for (const FixtureFile &fixture : run.everyKind ? EveryKindOfFixture() : SurveyFixtures()) {
+        const QString path = QDir(folder).filePath(fixture.name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(fixture.bytes) != fixture.bytes.size())
+            return QStringLiteral("seed %1: the fixture \"%2\" could not be written").arg(seed).arg(path);
+        files.append(path);
+    }
     ResetEventHandlerErrors();
     startWatching();
-    mdiMain &main = start({first, second});
+    mdiMain &main = start(files);
     if (!waitLoaded(main))
         return QStringLiteral("seed %1: the files did not load").arg(seed);
 
@@ -1659,7 +1668,7 @@ class RandomJourneys : public RandomJourney, public ::testing::WithParamInterfac
 
 TEST_P(RandomJourneys, EveryStepKeepsTheProgramAnsweringAndItsFilesTrue)
 {
-    const QString failure = run(GetParam().seed, GetParam().steps, GetParam().valueSteps);
+    const QString failure = run(GetParam());
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
 }
 
