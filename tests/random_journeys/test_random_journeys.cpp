@@ -346,6 +346,7 @@ protected:
     struct ShownFile {
         QString fileName;
         std::vector<std::pair<QString, std::optional<LogFigures>>> logs;
+        std::vector<const clsLog *> keys;   // the logs' histories
     };
     static std::vector<std::shared_ptr<clsLog>> logsOf(const clsFile &file);
     static ShownFile shownFileOf(const clsFile &file);
@@ -353,6 +354,10 @@ protected:
     // opens a file (recalculation on open on), against what the program showed.
     QString checkSavedFilesReopened(const QStringList &saved, const std::map<const clsFile *, ShownFile> &closed);
     QStringList savedPaths;   // the files on disk the step wrote
+    // The histories of the logs each file on disk was last saved with: a log
+    // of the file opened again goes on with its history, so that a choice
+    // given, saved, and given back after the file is opened again is compared.
+    std::map<QString, std::vector<std::optional<LogHistory>>> savedHistories;
     // How often the journey compared a log under choices given back, and a
     // saved file opened again (CORVEX_RANDOM_VERBOSE prints them).
     int givenBackCompared = 0;
@@ -1616,9 +1621,11 @@ bool logSettled(const clsLog &log)
 
 RandomJourney::ShownFile RandomJourney::shownFileOf(const clsFile &file)
 {
-    ShownFile shown{file.FileName, {}};
-    for (const std::shared_ptr<clsLog> &log : logsOf(file))
+    ShownFile shown{file.FileName, {}, {}};
+    for (const std::shared_ptr<clsLog> &log : logsOf(file)) {
         shown.logs.emplace_back(log->Name, logSettled(*log) ? std::optional<LogFigures>(FiguresOf(*log)) : std::nullopt);
+        shown.keys.push_back(log.get());
+    }
     return shown;
 }
 
@@ -1633,10 +1640,18 @@ QString RandomJourney::checkChoicesGivenBack(int step)
     if (!main || !settled(*main))
         return QString();
     for (const auto &f : gColFiles) {
-        for (const std::shared_ptr<clsLog> &log : logsOf(*f.item)) {
+        const std::vector<std::shared_ptr<clsLog>> logs = logsOf(*f.item);
+        const auto saved = savedHistories.find(f.item->FileName);
+        for (std::size_t i = 0; i < logs.size(); ++i) {
+            const std::shared_ptr<clsLog> &log = logs[i];
             if (!logSettled(*log))
                 continue;
             LogHistory &h = *historyOf(log);
+            // A log of a file opened again goes on with the history it was saved with.
+            if (!h.last && saved != savedHistories.end() && saved->second.size() == logs.size() && saved->second[i]) {
+                h = *saved->second[i];
+                h.log = log;
+            }
             const Choices now = choicesOf(*log);
             if (h.last) {
                 if (h.last->criterion != now.criterion)
@@ -1771,6 +1786,12 @@ QString RandomJourney::checkSavedFilesReopened(const QStringList &saved,
             }
             if (difference.isEmpty()) {
                 same = true;
+                std::vector<std::optional<LogHistory>> kept;
+                for (const clsLog *key : shown.keys) {
+                    const auto h = histories.find(key);
+                    kept.push_back(h != histories.end() ? std::optional<LogHistory>(h->second) : std::nullopt);
+                }
+                savedHistories[path] = std::move(kept);
                 break;
             }
             if (firstDifference.isEmpty())
@@ -1799,6 +1820,7 @@ QString RandomJourney::run(const SeedRun &run)
     unchangedData.reset();
     tracked.clear();
     histories.clear();
+    savedHistories.clear();
     givenBackCompared = reopenedCompared = 0;
     folder = home.filePath(QStringLiteral("Documents/data"));
     printFolder = home.filePath(QStringLiteral("prints"));
