@@ -354,10 +354,26 @@ protected:
     // opens a file (recalculation on open on), against what the program showed.
     QString checkSavedFilesReopened(const QStringList &saved, const std::map<const clsFile *, ShownFile> &closed);
     QStringList savedPaths;   // the files on disk the step wrote
-    // The histories of the logs each file on disk was last saved with: a log
-    // of the file opened again goes on with its history, so that a choice
-    // given, saved, and given back after the file is opened again is compared.
-    std::map<QString, std::vector<std::optional<LogHistory>>> savedHistories;
+    // The histories of the logs each file on disk was last saved with, and the
+    // step that saved it: a log of the file opened again goes on with its
+    // history, so that a choice given, saved, and given back after the file is
+    // opened again is compared.
+    struct SavedHistories {
+        int step = 0;
+        std::vector<std::optional<LogHistory>> logs;
+    };
+    std::map<QString, SavedHistories> savedHistories;
+    // Each open file as the journey first saw it: the step and its logs. Only a
+    // file opened after the save, its logs still those it was read with, takes
+    // the histories saved by position: a log pasted, dropped or deleted since
+    // moves the others.
+    struct OpenedFile {
+        std::weak_ptr<clsFile> file;
+        int step = 0;
+        std::vector<const clsLog *> logs;
+    };
+    std::map<const clsFile *, OpenedFile> openedFiles;
+    void noteOpenedFiles(int step);
     // How often the journey compared a log under choices given back, and a
     // saved file opened again (CORVEX_RANDOM_VERBOSE prints them).
     int givenBackCompared = 0;
@@ -1617,7 +1633,25 @@ bool logSettled(const clsLog &log)
     return !log.IntervalsToLoad && !log.IntervalsLoading && !log.IntervalsRecalculating && !log.IntervalsIncomplete;
 }
 
+std::vector<const clsLog *> keysOf(const std::vector<std::shared_ptr<clsLog>> &logs)
+{
+    std::vector<const clsLog *> keys;
+    for (const auto &log : logs)
+        keys.push_back(log.get());
+    return keys;
+}
+
 } // namespace
+
+void RandomJourney::noteOpenedFiles(int step)
+{
+    std::erase_if(openedFiles, [](const auto &entry) { return entry.second.file.expired(); });
+    for (const auto &f : gColFiles) {
+        OpenedFile &o = openedFiles[f.item.get()];
+        if (o.file.lock() != f.item)
+            o = {f.item, step, keysOf(logsOf(*f.item))};
+    }
+}
 
 RandomJourney::ShownFile RandomJourney::shownFileOf(const clsFile &file)
 {
@@ -1642,14 +1676,18 @@ QString RandomJourney::checkChoicesGivenBack(int step)
     for (const auto &f : gColFiles) {
         const std::vector<std::shared_ptr<clsLog>> logs = logsOf(*f.item);
         const auto saved = savedHistories.find(f.item->FileName);
+        const auto opened = openedFiles.find(f.item.get());
+        const bool asSaved = saved != savedHistories.end() && opened != openedFiles.end()
+            && opened->second.file.lock() == f.item && opened->second.step > saved->second.step
+            && opened->second.logs == keysOf(logs) && saved->second.logs.size() == logs.size();
         for (std::size_t i = 0; i < logs.size(); ++i) {
             const std::shared_ptr<clsLog> &log = logs[i];
             if (!logSettled(*log))
                 continue;
             LogHistory &h = *historyOf(log);
             // A log of a file opened again goes on with the history it was saved with.
-            if (!h.last && saved != savedHistories.end() && saved->second.size() == logs.size() && saved->second[i]) {
-                h = *saved->second[i];
+            if (!h.last && asSaved && saved->second.logs[i]) {
+                h = *saved->second.logs[i];
                 h.log = log;
             }
             const Choices now = choicesOf(*log);
@@ -1791,7 +1829,7 @@ QString RandomJourney::checkSavedFilesReopened(const QStringList &saved,
                     const auto h = histories.find(key);
                     kept.push_back(h != histories.end() ? std::optional<LogHistory>(h->second) : std::nullopt);
                 }
-                savedHistories[path] = std::move(kept);
+                savedHistories[path] = {int(journal.size()), std::move(kept)};
                 break;
             }
             if (firstDifference.isEmpty())
@@ -1821,6 +1859,7 @@ QString RandomJourney::run(const SeedRun &run)
     tracked.clear();
     histories.clear();
     savedHistories.clear();
+    openedFiles.clear();
     givenBackCompared = reopenedCompared = 0;
     folder = home.filePath(QStringLiteral("Documents/data"));
     printFolder = home.filePath(QStringLiteral("prints"));
@@ -1940,6 +1979,7 @@ QString RandomJourney::run(const SeedRun &run)
             failure = checkDataUnchanged(*unchangedData, unchangedSince, step);
             unchangedData.reset();
         }
+        noteOpenedFiles(step);
         if (failure.isEmpty())
             failure = checkChoicesGivenBack(step);
         if (failure.isEmpty())
