@@ -277,12 +277,12 @@ std::vector<FixtureFile> buildEveryKind()
 
 } // namespace
 
-std::vector<FixtureFile> SurveyFixtures()
+std::vector<FixtureFile> SurveyFixtures(const QString &meter)
 {
     // A survey with a broadband and an octave log.
     FixtureFile first = savedFile(
         QStringLiteral("press shop.xml"),
-        {surveyDataSet(QStringLiteral("Day shift"), QStringLiteral("TK216L"),
+        {surveyDataSet(QStringLiteral("Day shift"), meter,
                        {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 40, 86),
                         surveyLog(clsLog::modeFullOctave(), QStringLiteral("Press octave"), 30, 84)})});
     // A short workshop check with a broadband log and a third-octave log,
@@ -292,7 +292,7 @@ std::vector<FixtureFile> SurveyFixtures()
     canteen->objLogOptions.ExposureTime = 6.0f;
     FixtureFile second = savedFile(
         QStringLiteral("workshop.xml"),
-        {surveyDataSet(QStringLiteral("Night shift"), QStringLiteral("TK216L"),
+        {surveyDataSet(QStringLiteral("Night shift"), meter,
                        {surveyLog(clsLog::modeBroadband(), QStringLiteral("Workshop"), 25, 80),
                         surveyLog(clsLog::modeThirdOctave(), QStringLiteral("Workshop third"), 12, 79)}),
          surveyDataSet(QStringLiteral("Canteen check"), QStringLiteral("Tavera S"), {canteen})});

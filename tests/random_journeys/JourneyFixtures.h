@@ -27,8 +27,9 @@ struct FixtureFile {
     QByteArray bytes;
 };
 
-// The two survey files.
-std::vector<FixtureFile> SurveyFixtures();
+// The two survey files, their dose meter's data sets of this model (a Brevan
+// meter's, unless told).
+std::vector<FixtureFile> SurveyFixtures(const QString &meter = QStringLiteral("TK216L"));
 
 // The survey files and the files of every other kind, in the order a journey
 // names them on the program's command line. The downloads talk to simulated
