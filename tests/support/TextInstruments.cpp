@@ -109,7 +109,7 @@ QByteArray MachineLogText::text() const
             t += Line(Num(v));
     }
     if (stoplog) {
-        t += Line("stoplog") + Line("0") + Line("01/03/2024") + Line(ClockText(start + intervals * intervalSeconds));
+        t += Line("stoplog") + Line("0") + Line("01/03/2024") + Line(ClockText(start + intervals * intervalSeconds + stopLate));
         for (double v : {leqCum, leqCum - 20, leqCum + 20, leqCum + 40, 12.0, 12.0, 80.0, 80.0, 100.0, 88.0, 89.0})
             t += Line(Num(v));
     }

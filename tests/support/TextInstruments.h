@@ -67,6 +67,9 @@ struct MachineLogText {
     int intervals = 3;
     int intervalSeconds = 60;
     bool stoplog = true;
+    // Seconds after the last interval's end at which the run was stopped (a
+    // run stopped within an interval, or a header whose end is later still).
+    int stopLate = 0;
     double leqCum = 71.5;
 
     QByteArray text() const;
