@@ -123,6 +123,9 @@ const QMimeData *clipboardData()
 
 void mdiMain::mnuFile_Click(int index)
 {
+    // A name typed into a tree and not yet confirmed is the file's before any
+    // file command: the node selected, and the name a save proposes, follow it.
+    EndLabelEdits();
     switch (index) {
     case 0:
         DownloadData(nullptr);
