@@ -364,17 +364,13 @@ void mdiMain::ChangeExposureTime()
         return;
     const std::shared_ptr<clsLog> log = explorer->mObjLog();
     const float measured = log->getTime(QStringLiteral("h"), false, true);
-    const float hours = frmExpTime::getExpTime(log->objLogOptions.ExposureTime, measured, linkOf(explorer), this);
+    const float hours = frmExpTime::getExpTime(log->objLogOptions.ExposureTime, measured, this);
     if (hours == 0)
         return;   // cancelled
-    log->objLogOptions.ExposureTime = hours;
-    // The command's own rule for the calculator's rows: with the calculator on
-    // show, the selected row takes the time.
-    explorer->SetLogExposureTime(hours);
-    // While a zoomed copy is shown the opened log is recalculated here, or it
-    // would show the new time beside the dose and LEP,d of the old one.
-    if (explorer->mObjDisplayLog() != log)
-        log->RecalcValues(0);
+    // The log takes the time, whatever its meter, and is worked out once; the
+    // command's own rule for the calculator's rows: with the calculator on show,
+    // the selected row takes the time too.
+    explorer->SetLogExposureTime(hours, true);
 }
 
 // ---------------------------------------------------------------------------
