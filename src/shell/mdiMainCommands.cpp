@@ -367,9 +367,10 @@ void mdiMain::ChangeExposureTime()
     const float hours = frmExpTime::getExpTime(log->objLogOptions.ExposureTime, measured, this);
     if (hours == 0)
         return;   // cancelled
-    // The log takes the time, whatever its meter, and is worked out once; the
-    // command's own rule for the calculator's rows: with the calculator on show,
-    // the selected row takes the time too.
+    // The log takes the time, whatever its meter, and the window works it out
+    // once; the command's own rule for the calculator's rows: with the
+    // calculator on show, the selected row takes the time too.
+    log->objLogOptions.ExposureTime = hours;
     explorer->SetLogExposureTime(hours, true);
 }
 
