@@ -289,5 +289,4 @@ void SummaryEdits::cmdApplyChanges_Click()
 void SummaryEdits::cmdRevertChanges_Click()
 {
     ShowCriterionAndExchRate(false);
-    mHost.txtUserCal->setText(Tag());
 }

@@ -77,5 +77,5 @@ QString LogModelName(const clsLog &log, const clsInsData &dataSet)
 
 float LogFirmwareVersion(const clsLog &log, const clsInsData &dataSet)
 {
-    return log.InsName.isEmpty() ? dataSet.FirmwareVersion : log.FirmwareVersion;
+    return log.FirmwareVersion != 0 ? log.FirmwareVersion : dataSet.FirmwareVersion;
 }
