@@ -11,9 +11,23 @@ namespace {
 // where it lies.
 constexpr qint64 kStretch = qint64(4) << 20;
 
-// The room taken before the first read: a file up to this size is read into one
-// block of its own size.
+// The room taken before the first read where the room grows (below): a file up
+// to this size is read into one block of its own size.
 constexpr qint64 kFirstRoom = qint64(64) << 20;
+
+// AddressSanitizer touches the shadow of a block as the block is taken, so there
+// the whole room at once would cost its size before a byte is read.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRoomTouchedWhenTaken = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kRoomTouchedWhenTaken = true;
+#else
+constexpr bool kRoomTouchedWhenTaken = false;
+#endif
+#else
+constexpr bool kRoomTouchedWhenTaken = false;
+#endif
 
 // The code unit at a byte offset.
 quint32 unitAt(const char *data, qint64 at, const TextForm &form)
@@ -49,11 +63,13 @@ TextRead ReadTextFile(QFile &file, const TextForm &form, QByteArray &bytes, qint
         *nulAt = -1;
     const qint64 unit = std::max(form.unitBytes, 1);
     const qint64 expected = std::max<qint64>(file.size() - file.pos(), 0);
-    // The room is taken a first block at a time and then doubled, up to the size
-    // the file had when it was opened, rather than whole at once: a file of
-    // gigabytes that turns to zeros early is refused having taken little more
-    // than it read (a sanitizer's shadow of a block is touched as it is taken).
-    // Large blocks grow in place, their pages moved rather than copied.
+    // The room is one block of the size the file had when it was opened, taken
+    // before the first read: its pages take memory only as the reads fill them,
+    // so a file of gigabytes that turns to zeros early is refused having taken
+    // little more than it read, and a file read whole holds its size and no
+    // copy. Under AddressSanitizer, which touches a block's shadow as it is
+    // taken, the room is taken a first block at a time and then doubled, each
+    // step a copy.
     bytes = QByteArray();
     qint64 got = 0;
     qint64 checked = 0;   // a multiple of the unit: the units before it hold no NUL
@@ -65,7 +81,8 @@ TextRead ReadTextFile(QFile &file, const TextForm &form, QByteArray &bytes, qint
         qint64 part = 0;
         if (got < expected) {
             if (got == bytes.size()) {
-                const qint64 room = std::min(expected, std::max(kFirstRoom, 2 * got));
+                const qint64 room =
+                    kRoomTouchedWhenTaken ? std::min(expected, std::max(kFirstRoom, 2 * got)) : expected;
                 // Exactly the room asked for: resize alone would round it up.
                 if (bytes.isEmpty()) {
                     bytes = QByteArray(qsizetype(room), Qt::Uninitialized);

@@ -28,8 +28,8 @@ enum class TextRead {
 };
 
 // Reads the open file from where it stands into `bytes`, a stretch at a time,
-// in room that grows to the file's size and no further (a text that stays in
-// memory should not carry the slack of a growing buffer). A NUL
+// in room of the file's size and no more (a text that stays in memory should not
+// carry the slack of a growing buffer), whose memory is taken as it is filled. A NUL
 // character is a code unit of zero bytes at a unit's start, counted from the
 // file's start. On Nul, *nulAt is its byte offset. `stop`, when given, is asked
 // before each stretch.

@@ -4,18 +4,19 @@
 
 void GiveLogExposureTime(const ExplorerWindowLink &window, clsLog &log, float hours)
 {
-    log.objLogOptions.ExposureTime = hours;
-    clsLog *shown = window.mObjDisplayLog;
-    if (window.SetLogExposureTime) {
+    // The window gives its opened log and the copy it shows the time, each
+    // recalculated once, and moves the log's own calculator rows.
+    if (window.SetLogExposureTime && window.mObjLog == &log) {
         window.SetLogExposureTime(hours);
-    } else if (shown && shown != &log) {
+        return;
+    }
+    // Every value reckoned over the exposure time (LEP,d, dose, TWA, Pa²h), once.
+    log.objLogOptions.ExposureTime = hours;
+    log.RecalcValues(0);
+    if (clsLog *shown = window.mObjDisplayLog; shown && shown != &log && window.mObjLog == &log) {
         shown->objLogOptions.ExposureTime = hours;
         shown->RecalcValues(0);
     }
-    // Every value reckoned over the exposure time (LEP,d, dose, TWA, Pa²h) of
-    // the log itself, once: the window recalculates it when it shows it.
-    if (!window.SetLogExposureTime || shown != &log)
-        log.RecalcValues(0);
 }
 
 bool ApplyTaveraExposureTime(const ExplorerWindowLink &window, float hours, clsLog *fallback)

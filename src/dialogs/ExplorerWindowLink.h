@@ -21,9 +21,9 @@ struct ExplorerWindowLink {
     clsLog *mObjLog = nullptr;           // its opened log, or none
     clsLog *mObjDisplayLog = nullptr;    // the log its tabs show: a zoomed copy of mObjLog while zoomed
 
-    // Gives the log the window shows the new exposure time (hours) and
-    // recalculates it; the window's exposure-calculator rows made from the log
-    // follow.
+    // Gives the window's opened log and the zoomed copy it shows the new
+    // exposure time (hours), each recalculated once; the window's
+    // exposure-calculator rows made from the log follow.
     std::function<void(float)> SetLogExposureTime;
     // Whether the window shows the protector comparison, and redrawing it.
     std::function<bool()> IsTabHPD;

@@ -19,13 +19,11 @@ frmExpTime::frmExpTime(QWidget *parent)
 
 frmExpTime::~frmExpTime() = default;
 
-float frmExpTime::getExpTime(float sngDefaultShiftLength, float sngMeasurementTime,
-                             const ExplorerWindowLink &window, QWidget *parent)
+float frmExpTime::getExpTime(float sngDefaultShiftLength, float sngMeasurementTime, QWidget *parent)
 {
     frmExpTime dlg(parent);
     dlg.mSngExposureTime = 0;
     dlg.mSngMeasurementTime = sngMeasurementTime;
-    dlg.mWindow = window;
     dlg.ui->txtExposureTime->setText(ExposureTimeText(sngDefaultShiftLength));
     dlg.mStrShownTime = dlg.ui->txtExposureTime->text();
     LoadFormStrings(&dlg);
@@ -58,7 +56,5 @@ void frmExpTime::cmdOK_Click()
         return;
     }
     mSngExposureTime = hours;
-    // A Tavera log takes the time at once: the log of the window the dialog came from.
-    ApplyTaveraExposureTime(mWindow, mSngExposureTime);
     accept();
 }

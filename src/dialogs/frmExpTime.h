@@ -1,10 +1,8 @@
 #pragma once
 // The exposure-time dialog: asks for the length of the working day over which a
 // log's dose and LEP,d are reckoned, as "hh:mm:ss", and answers it in hours. The
-// log's measured length is the lower bound. A Tavera log of the window the
-// dialog was opened from takes an accepted new value at once.
-
-#include "ExplorerWindowLink.h"
+// log's measured length is the lower bound. The caller gives the time to the log
+// (every meter alike), once.
 
 #include <QDialog>
 #include <QString>
@@ -22,8 +20,7 @@ public:
     // accepted time in hours (above 0, at most 24), or 0 when cancelled, closed,
     // or confirmed with the proposed time as it was shown (no change).
     // sngMeasurementTime: the least time accepted in hours, 0 for none.
-    static float getExpTime(float sngDefaultShiftLength, float sngMeasurementTime,
-                            const ExplorerWindowLink &window = {}, QWidget *parent = nullptr);
+    static float getExpTime(float sngDefaultShiftLength, float sngMeasurementTime, QWidget *parent = nullptr);
 
     explicit frmExpTime(QWidget *parent = nullptr);
     ~frmExpTime() override;
@@ -39,5 +36,4 @@ private:
     float mSngExposureTime = 0;
     float mSngMeasurementTime = 0;
     QString mStrShownTime;   // the proposed time as the box showed it
-    ExplorerWindowLink mWindow;
 };

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItemIterator>
 
@@ -139,6 +140,19 @@ void ExplorerTree::StartLabelEdit()
 {
     if (QTreeWidgetItem *item = currentItem())
         editItem(item, 0);
+}
+
+void ExplorerTree::EndLabelEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    const QPointer<QWidget> editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    // The rename may have rebuilt the tree, closing the editor already.
+    if (editor && state() == QAbstractItemView::EditingState)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void ExplorerTree::keyPressEvent(QKeyEvent *event)

@@ -36,6 +36,9 @@ public:
 
     // Starts editing the selected node's label, when the window allows it.
     void StartLabelEdit();
+    // Ends an edit of a label that is open, as Enter would: the text typed is
+    // handed to afterLabelEdit. Nothing happens when no edit is open.
+    void EndLabelEdit();
 
     // What an edit of a label was opened on: the text it started with and the
     // object its node named then (none when the window names none). The edit

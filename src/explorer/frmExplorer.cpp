@@ -191,6 +191,12 @@ void frmExplorer::SetDisplayLog(const std::shared_ptr<clsLog> &log)
     if (log)
         mDisplayLogConnection = connect(log.get(), &clsLog::LogValuesChanged, this,
                                         [this] { mObjDisplayLog_LogValuesChanged(); });
+    // A zoomed copy hears what its log is given meanwhile (in another window, or
+    // by a dialog).
+    disconnect(mOpenedLogConnection);
+    if (log && mObjLog() && log != mObjLog())
+        mOpenedLogConnection = connect(mObjLog().get(), &clsLog::LogValuesChanged, this,
+                                       [this] { mObjLog_LogValuesChanged(); });
 }
 
 QString frmExplorer::DisplayedLogKey() const

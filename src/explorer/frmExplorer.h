@@ -230,6 +230,8 @@ private:
     bool IsIntervalRangeAvailable() const;
     bool IsTabShowing(int t) const;
     void mObjDisplayLog_LogValuesChanged();
+    // The opened log's values changed while the window shows a zoomed copy of it.
+    void mObjLog_LogValuesChanged();
     // The part of opening a log that needs its intervals.
     void FinishOpeningLog();
     void chkChannelB_Click();
@@ -302,6 +304,7 @@ private:
     QString mStrShownLogName;         // the opened log's name as its charts show it
     ExplorerViews mViews;
     QMetaObject::Connection mDisplayLogConnection;
+    QMetaObject::Connection mOpenedLogConnection;   // the opened log's, while a zoomed copy is shown
 
     bool mBlnWasMinimised = false;   // restoring refreshes the commands once
     bool mBlnUnloadByCode = false;

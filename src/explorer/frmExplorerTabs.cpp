@@ -242,6 +242,28 @@ void frmExplorer::mObjDisplayLog_LogValuesChanged()
     tabLog_Click(qint16(tabLog->Tab()));
 }
 
+void frmExplorer::mObjLog_LogValuesChanged()
+{
+    const std::shared_ptr<clsLog> opened = mObjLog();
+    const std::shared_ptr<clsLog> shown = mObjDisplayLog();
+    if (!opened || !shown || shown == opened)
+        return;
+    // The zoomed copy takes what the user gives the log: its rule, calibration
+    // date and exposure time, worked out again where they change its values.
+    const bool rule = shown->Criterion != opened->Criterion || shown->Exchange != opened->Exchange;
+    const bool exposure = shown->objLogOptions.ExposureTime != opened->objLogOptions.ExposureTime;
+    shown->Criterion = opened->Criterion;
+    shown->Exchange = opened->Exchange;
+    shown->CalibDate.Copy(opened->CalibDate, 0);
+    shown->objLogOptions.ExposureTime = opened->objLogOptions.ExposureTime;
+    if (rule)
+        shown->RecalcValues(2);
+    else if (exposure)
+        shown->RecalcValues(0);
+    else
+        shown->AmendedDisplayValues();
+}
+
 void frmExplorer::cboDisplayBy_Click()
 {
     if (!mBlnFromCode) {

@@ -91,6 +91,41 @@ public:
 
 using DoseLogSamples = KeyedCollection<std::shared_ptr<clsDoseLogSample>>;
 
+// Which of a log's rows, read without the of-log mark, is the log's own: the
+// first that reads as its row (ReadsAsLogsRow), and no other. A row inserted as
+// a copy of the log's row, with only a note typed, has the same values and is
+// the user's. The readers of both formats ask it row by row, in order, for the
+// rows without the mark; the writer asks it for every row and leaves the mark
+// off where the reader would take the row rightly.
+class UnmarkedLogsRow {
+public:
+    UnmarkedLogsRow(qint16 criterion, qint16 exchange, float leq, float hours)
+        : mCriterion(criterion), mExchange(exchange), mLeq(leq), mHours(hours)
+    {
+    }
+
+    // Whether `row`, its level `rowLeq` as the file holds it, would read as the
+    // log's own if it had no mark.
+    bool Reads(const clsDoseLogSample &row, float rowLeq) const
+    {
+        return !mTaken && row.ReadsAsLogsRow(rowLeq, mCriterion, mExchange, mLeq, mHours);
+    }
+    // A row read without the mark: whether it is the log's own (the first that reads so).
+    bool Take(const clsDoseLogSample &row, float rowLeq)
+    {
+        const bool own = Reads(row, rowLeq);
+        mTaken = mTaken || own;
+        return own;
+    }
+
+private:
+    qint16 mCriterion;
+    qint16 mExchange;
+    float mLeq;
+    float mHours;
+    bool mTaken = false;
+};
+
 // The totals over the included rows of a calculator.
 struct DoseLogTotals {
     // Energy mean of the rows' Leq, each weighted by its duration.

@@ -537,6 +537,12 @@ private:
     std::vector<IntervalWorkerPtr> mLoadThreads;   // one per load range
     quint64 mLoadJob = 0;                          // the load's number: only its answers are taken
     qint32 mIntLoadThreadsDone = 0;
+    // The workers the load waits for: one per range, and the two a range is read
+    // again in around a record that could not be read.
+    qint32 mIntLoadThreadsExpected = 0;
+    LocaleSeparators mLoadSeparators;   // the load's, for a range read again in parts
+    // Starts a worker on the elements' records iFr to iTo, answering as worker k.
+    void StartLoadWorker(std::size_t k, qint32 iFr, qint32 iTo);
     void startPendingRecalculation();
     // The intervals cannot be held: no load of them is tried again.
     void giveUpIntervals();

@@ -62,11 +62,12 @@ void clsLog::CreateLoadThreads(LoadRefusedHandler onRefused)
     EnableMenusAndButtons(-1);
     mIntLoadThreadsDone = 0;
     mLoadThreads.clear();
-    const quint64 load = ++mLoadJob;
+    ++mLoadJob;
     mOnLoadRefused = std::move(onRefused);
     // The workers read dates and numbers with the separators in force here.
-    const LocaleSeparators separators = CurrentSeparators();
-    mLoadThreads.resize(std::size_t(std::min<qsizetype>(mColLoadRanges.size(), 15)));
+    mLoadSeparators = CurrentSeparators();
+    mIntLoadThreadsExpected = qint32(std::min<qsizetype>(mColLoadRanges.size(), 15));
+    mLoadThreads.resize(std::size_t(mIntLoadThreadsExpected));
     // Nothing would ever clear the busy flag: stop and say why. The workers
     // already started answer no one; what the log held stays to be loaded, but
     // for ranges already stored.
@@ -87,54 +88,13 @@ void clsLog::CreateLoadThreads(LoadRefusedHandler onRefused)
         const qsizetype dash = range.indexOf(QLatin1Char('-'));
         const qint32 iFr = range.left(dash).toInt();
         const qint32 iTo = range.mid(dash + 1).toInt();
-        IntervalWorkerPtr worker;
         try {
-            worker = CreateIntervalWorker();
+            StartLoadWorker(std::size_t(k), iFr, iTo);
         } catch (const AppError &e) {
             abandon(e, k > 0);
             throw;
         }
-        IntervalWorker *w = worker.get();
-        // Only a worker of the current load counts (a load started again after a
-        // failure must not count the answers of the abandoned one), told by the
-        // load's number and its range, never by the worker's address: one made
-        // later may take the place of one let go with its answer on the way.
-        const auto current = [this, k, load] {
-            return load == mLoadJob && std::size_t(k) < mLoadThreads.size() && mLoadThreads[std::size_t(k)];
-        };
-        connect(w, &IntervalWorker::ThreadLoadResults, this,
-                [this, k, current](const IntervalRecords &records, qint32 from, qint32 to) {
-                    if (!current())
-                        return;
-                    mLoadThreads[std::size_t(k)].reset();
-                    StoreLoadedIntervals(records, from, to);
-                });
-        connect(w, &IntervalWorker::ThreadRecordError, this,
-                [this, k, current, iFr, iTo](qint32 number, const QString &description, qint32 record,
-                                             const QString &field) {
-                    if (!current())
-                        return;
-                    mLoadThreads[std::size_t(k)].reset();
-                    RecordNotRead(RecordFailure{number, description, record, field}, iFr, iTo);
-                });
-        connect(w, &IntervalWorker::ThreadError, this,
-                [this, k, current](qint32 number, const QString &description, qint16 line) {
-                    if (!current())
-                        return;
-                    mLoadThreads[std::size_t(k)].reset();
-                    if (number == ErrOutOfMemory) {
-                        refuseIntervals(AppError(ErrOutOfMemory));
-                        return;
-                    }
-                    ShowThreadError(number, description, line);
-                });
-        mLoadThreads[std::size_t(k)] = std::move(worker);
-        if (k == 0 && iFr == 0) {
-            w->LoadIntervalsOld(mStrFirstInterval, mStrMoreIntervals, Mode(), IsChannelBOn, separators);
-        } else {
-            w->LoadIntervals(mObjIntervalNodes, Mode(), IsChannelBOn, iFr, iTo, separators);
-            fromElements = true;
-        }
+        fromElements = fromElements || iFr != 0;
     }
     // The store is made ready while the workers read: no result can arrive before
     // this returns to the event loop. Its records take no memory until their
@@ -150,6 +110,51 @@ void clsLog::CreateLoadThreads(LoadRefusedHandler onRefused)
             throw e;
         }
     }
+}
+
+void clsLog::StartLoadWorker(std::size_t k, qint32 iFr, qint32 iTo)
+{
+    IntervalWorkerPtr worker = CreateIntervalWorker();
+    IntervalWorker *w = worker.get();
+    // Only a worker of the current load counts (a load started again after a
+    // failure must not count the answers of the abandoned one), told by the
+    // load's number and its place, never by the worker's address: one made
+    // later may take the place of one let go with its answer on the way.
+    const quint64 load = mLoadJob;
+    const auto current = [this, k, load] { return load == mLoadJob && k < mLoadThreads.size() && mLoadThreads[k]; };
+    connect(w, &IntervalWorker::ThreadLoadResults, this,
+            [this, k, current](const IntervalRecords &records, qint32 from, qint32 to) {
+                if (!current())
+                    return;
+                mLoadThreads[k].reset();
+                StoreLoadedIntervals(records, from, to);
+            });
+    connect(w, &IntervalWorker::ThreadRecordError, this,
+            [this, k, current, iFr, iTo](qint32 number, const QString &description, qint32 record,
+                                         const QString &field) {
+                if (!current())
+                    return;
+                mLoadThreads[k].reset();
+                RecordNotRead(RecordFailure{number, description, record, field}, iFr, iTo);
+            });
+    connect(w, &IntervalWorker::ThreadError, this,
+            [this, k, current](qint32 number, const QString &description, qint16 line) {
+                if (!current())
+                    return;
+                mLoadThreads[k].reset();
+                if (number == ErrOutOfMemory) {
+                    refuseIntervals(AppError(ErrOutOfMemory));
+                    return;
+                }
+                ShowThreadError(number, description, line);
+            });
+    if (k >= mLoadThreads.size())
+        mLoadThreads.resize(k + 1);
+    mLoadThreads[k] = std::move(worker);
+    if (iFr == 0)
+        w->LoadIntervalsOld(mStrFirstInterval, mStrMoreIntervals, Mode(), IsChannelBOn, mLoadSeparators);
+    else
+        w->LoadIntervals(mObjIntervalNodes, Mode(), IsChannelBOn, iFr, iTo, mLoadSeparators);
 }
 
 void clsLog::giveUpIntervals()
@@ -213,20 +218,54 @@ void clsLog::StoreLoadedIntervals(const IntervalRecords &records, qint32 iFr, qi
     }
 }
 
+namespace {
+
+// How many records of one load that cannot be read each have the rest of their
+// range read again around them; past it (a file of mostly unreadable records),
+// a range with one more is left out whole.
+constexpr std::size_t kMostRecordsReadAround = 64;
+
+} // namespace
+
 void clsLog::RecordNotRead(const RecordFailure &failure, qint32 iFr, qint32 iTo)
 {
-    if (!mRecordFailure) {
+    // The message names the first record that could not be read.
+    if (!mRecordFailure || failure.record < mRecordFailure->record) {
         mRecordFailure = failure;
         // The event carries the number in 32 bits: the model's own numbers are wider.
         if (failure.number == qint32(ErrRepeated))
             mRecordFailure->number = ErrRepeated;
     }
-    // An old-format log's intervals are one range: none of them came in.
-    mFailedLoadRanges.emplace_back(iFr == 0 ? 1 : iFr, iFr == 0 ? 0 : iTo);
     // The status bar names the record on one line; the message at the end of the
     // load says what shows as missing too.
-    const AppError error = LoadFailureError();
-    ShowThreadError(qint32(failure.number), error.description().section(QLatin1Char('\r'), 0, 0), 0);
+    SetStatusPanel(QStringLiteral("Error"),
+                   ThreadErrorText(qint32(failure.number),
+                                   LoadFailureError().description().section(QLatin1Char('\r'), 0, 0), 0));
+    // The range stays not loaded where it could not be read: the log must not
+    // pass for complete.
+    IntervalsIncomplete = true;
+    const qint32 bad = failure.record;
+    if (iFr == 0 || bad < iFr || bad > iTo || mFailedLoadRanges.size() >= kMostRecordsReadAround) {
+        // An old-format log's intervals are one block of text: none of them came
+        // in. Likewise a range whose record to blame is not one of its own.
+        mFailedLoadRanges.emplace_back(iFr == 0 ? 1 : iFr, iFr == 0 ? 0 : iTo);
+        LoadThreadFinished();
+        return;
+    }
+    // Only that record is missing: the others of its range are read again, in
+    // the parts before and after it.
+    mFailedLoadRanges.emplace_back(bad, bad);
+    for (const auto &[from, to] : {std::pair{iFr, bad - 1}, std::pair{bad + 1, iTo}}) {
+        if (to < from)
+            continue;
+        try {
+            StartLoadWorker(mLoadThreads.size(), from, to);
+            ++mIntLoadThreadsExpected;
+        } catch (const AppError &) {
+            mFailedLoadRanges.emplace_back(from, to);
+        }
+    }
+    LoadThreadFinished();
 }
 
 AppError clsLog::LoadFailureError() const
@@ -240,9 +279,20 @@ AppError clsLog::LoadFailureError() const
     where = ReplaceIfPresent(where, QStringLiteral("#"), QString::number(f.record));
     where = ReplaceIfPresent(where, QStringLiteral("*"), f.field);
     const QString what = f.number == ErrRepeated ? LoadResStringEx(19121) : f.description;
-    // Which intervals show as missing for it.
+    // Which intervals show as missing for it, in order, those next to each
+    // other as one range.
+    std::vector<std::pair<qint32, qint32>> failed = mFailedLoadRanges;
+    std::sort(failed.begin(), failed.end());
+    std::vector<std::pair<qint32, qint32>> joined;
+    for (const auto &range : failed) {
+        if (!joined.empty() && range.second >= range.first && joined.back().second >= joined.back().first
+            && range.first <= joined.back().second + 1)
+            joined.back().second = std::max(joined.back().second, range.second);
+        else
+            joined.push_back(range);
+    }
     QStringList ranges;
-    for (const auto &[from, to] : mFailedLoadRanges) {
+    for (const auto &[from, to] : joined) {
         if (to < from)
             ranges.append(LoadResStringEx(19124));
         else if (from == to)
@@ -268,7 +318,7 @@ void clsLog::ShowThreadError(qint32 iErrNo, const QString &sDescription, qint16 
 void clsLog::LoadThreadFinished()
 {
     ++mIntLoadThreadsDone;
-    if (mIntLoadThreadsDone < qint32(std::min<qsizetype>(mColLoadRanges.size(), 15)))
+    if (mIntLoadThreadsDone < mIntLoadThreadsExpected)
         return;
     SetPlottableValues();
     IntervalsToLoad = false;

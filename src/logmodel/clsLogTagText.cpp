@@ -186,9 +186,9 @@ void clsLog::readTagText(QString &strData, QString &field)
 
     // The old format marks no calculator row as the log's own: the row that is
     // the log's, as read, follows the log's exposure time as in any file.
+    UnmarkedLogsRow unmarked(Criterion, Exchange, LeqCumA(0).CalcValue(), objLogOptions.ExposureTime);
     for (const auto &entry : DoseLogIntervals)
-        entry.item->OfLog = entry.item->ReadsAsLogsRow(entry.item->Leq.Value(), Criterion, Exchange,
-                                                       LeqCumA(0).CalcValue(), objLogOptions.ExposureTime);
+        entry.item->OfLog = unmarked.Take(*entry.item, entry.item->Leq.Value());
     // The old format records no meter's own rule: the log's as read is the meter's.
     KeepMeterRule();
     ClearBrevanChannelBExposure();

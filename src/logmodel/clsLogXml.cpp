@@ -273,12 +273,16 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer, con
     }
     if (SaveDoseCalc && !DoseLogIntervals.isEmpty()) {
         buffer.append(QStringLiteral("<dl-intvls>"));
-        const float leq = levelAsRead(LeqCumA(0).CalcValue());
-        const float hours = levelAsRead(objLogOptions.ExposureTime);
+        UnmarkedLogsRow unmarked(Criterion, Exchange, levelAsRead(LeqCumA(0).CalcValue()),
+                                 levelAsRead(objLogOptions.ExposureTime));
         for (const auto &entry : DoseLogIntervals) {
             const clsDoseLogSample &row = *entry.item;
             // The writer marks a row only where the reader would take it wrongly.
-            buffer.append(row.SetTagData(row.ReadsAsLogsRow(levelAsRead(row.Leq.Value()), Criterion, Exchange, leq, hours)));
+            const float rowLeq = levelAsRead(row.Leq.Value());
+            const bool reads = unmarked.Reads(row, rowLeq);
+            if (row.OfLog == reads)
+                unmarked.Take(row, rowLeq);
+            buffer.append(row.SetTagData(reads));
         }
         buffer.append(QStringLiteral("</dl-intvls>"));
     }
@@ -478,13 +482,13 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
     // two blocks of intervals has the intervals of both (and a save writes them
     // as one).
     r.reading(QStringLiteral("dl-intvls"));
+    UnmarkedLogsRow unmarked(Criterion, Exchange, LeqCumA(0).CalcValue(), objLogOptions.ExposureTime);
     for (pugi::xml_node list = node.child("dl-intvls"); list; list = list.next_sibling("dl-intvls")) {
         for (pugi::xml_node item : list.children("dl-intvl")) {
             SaveDoseCalc = true;
             auto sample = std::make_shared<clsDoseLogSample>();
             if (!sample->GetData(item))
-                sample->OfLog = sample->ReadsAsLogsRow(sample->Leq.Value(), Criterion, Exchange,
-                                                       LeqCumA(0).CalcValue(), objLogOptions.ExposureTime);
+                sample->OfLog = unmarked.Take(*sample, sample->Leq.Value());
             DoseLogIntervals.add(sample);
         }
     }

@@ -128,7 +128,7 @@ QList<ReportDetail> ReportDetails(const clsLog &log, const clsInsData &insData)
     auto line = [](qint32 id, const QString &value) { return ReportDetail{LoadResStringEx(id), value}; };
     return {
         line(7100, ShownName(log.Name)),
-        line(4531, ShownName(insData.InsName())),
+        line(4531, ShownName(LogModelName(log, insData))),
         line(7101, ShownName(insData.InsSerial)),
         line(7102, ReportLongDate(log.FactoryCalibDate)),
         line(5045, ReportLongDate(log.CalibDate)),

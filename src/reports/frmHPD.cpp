@@ -284,11 +284,44 @@ void frmHPD::FillHPDList()
 
 void frmHPD::ShowEmptyDatabaseNote()
 {
+    QString note;
     if (gColHPDs.isEmpty())
-        lblEmptyDatabase->setText(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19301), QStringLiteral("^"),
-                                                                    menuPath(1003, 1093)),
-                                                   QStringLiteral("*"), menuPath(1004, 1123)));
-    lblEmptyDatabase->setVisible(gColHPDs.isEmpty());
+        note = ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19301), QStringLiteral("^"), menuPath(1003, 1093)),
+                                QStringLiteral("*"), menuPath(1004, 1123));
+    else if (mMode == Comparison && mObjLog && mObjOptions && ui->lvwHPD->topLevelItemCount() == 0)
+        note = NoComparisonNote();
+    lblEmptyDatabase->setText(note);
+    lblEmptyDatabase->setVisible(!note.isEmpty());
+}
+
+QString frmHPD::NoComparisonNote() const
+{
+    // Why the method chosen in the settings compares no protector with the log:
+    // the log has not measured what the method needs, or no protector has the
+    // method's values.
+    const QString settings = menuPath(1004, 1121);
+    const clsLog &log = *mObjLog;
+    const QString method = mObjOptions->HPDCalcMethod;
+    const bool eu = mObjOptions->HPDCalc == clsOptions::eHPDModeEUHSE;
+    const bool us = mObjOptions->IsUSHPDMode();
+    struct Rule {
+        bool chosen;
+        bool logHasIt;
+        qint32 needs;   // the text saying what the log lacks
+    } const rules[] = {
+        {eu && method == QLatin1String("HML"), log.IsHMLCalculateable(), 19310},
+        {eu && method == QLatin1String("SNR"), log.IsSNRCalculateable(), 19311},
+        {us && method == QLatin1String("NRR"), log.IsNRRCalculateable(), 19312},
+    };
+    for (const Rule &rule : rules) {
+        if (!rule.chosen)
+            continue;
+        if (!rule.logHasIt)
+            return ReplaceIfPresent(LoadResStringEx(rule.needs), QStringLiteral("^"), settings);
+        return ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19313), QStringLiteral("^"), method),
+                                QStringLiteral("*"), settings);
+    }
+    return ReplaceIfPresent(LoadResStringEx(19314), QStringLiteral("^"), settings);
 }
 
 void frmHPD::AddHPDListItem(const clsHP &protector)

@@ -70,7 +70,10 @@ private:
     void SetupHPDScreen(qint32 left, qint32 top);
     void FillHPDList();
     // An empty database: the list says so and how to fill it.
+    // The note over an empty list: the database is empty, or (comparing) why
+    // no protector in it can be compared with the log.
     void ShowEmptyDatabaseNote();
+    QString NoComparisonNote() const;
     void AddHPDListItem(const clsHP &protector);
     void SetItemProtection(const clsHP &protector, QTreeWidgetItem *item, qint32 code);
     void RefreshProtectionColumn();

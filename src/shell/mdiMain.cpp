@@ -402,6 +402,13 @@ QList<frmExplorer *> mdiMain::ExplorerWindows() const
     return windows;
 }
 
+void mdiMain::EndLabelEdits()
+{
+    for (frmExplorer *explorer : ExplorerWindows())
+        if (explorer->tvwTreeView)
+            explorer->tvwTreeView->EndLabelEdit();
+}
+
 frmExplorer *mdiMain::ActiveExplorer() const
 {
     // The current child stays current while a dialog or another program has the

@@ -115,6 +115,9 @@ public:
     // The current child window when it is an Explorer window and not minimised.
     frmExplorer *ActiveExplorer() const;
     QList<frmExplorer *> ExplorerWindows() const;
+    // Ends every edit of a tree's label still open, as Enter would, so that a
+    // file renamed by it has its new name before a command reads the name.
+    void EndLabelEdits();
 
     // The node key of the node copied or cut in a tree for a paste ("" when none).
     QString mStrCopiedNodeKey;

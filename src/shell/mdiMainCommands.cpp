@@ -123,6 +123,9 @@ const QMimeData *clipboardData()
 
 void mdiMain::mnuFile_Click(int index)
 {
+    // A name typed into a tree and not yet confirmed is the file's before any
+    // file command: the node selected, and the name a save proposes, follow it.
+    EndLabelEdits();
     switch (index) {
     case 0:
         DownloadData(nullptr);
@@ -361,17 +364,14 @@ void mdiMain::ChangeExposureTime()
         return;
     const std::shared_ptr<clsLog> log = explorer->mObjLog();
     const float measured = log->getTime(QStringLiteral("h"), false, true);
-    const float hours = frmExpTime::getExpTime(log->objLogOptions.ExposureTime, measured, linkOf(explorer), this);
+    const float hours = frmExpTime::getExpTime(log->objLogOptions.ExposureTime, measured, this);
     if (hours == 0)
         return;   // cancelled
+    // The log takes the time, whatever its meter, and the window works it out
+    // once; the command's own rule for the calculator's rows: with the
+    // calculator on show, the selected row takes the time too.
     log->objLogOptions.ExposureTime = hours;
-    // The command's own rule for the calculator's rows: with the calculator on
-    // show, the selected row takes the time.
-    explorer->SetLogExposureTime(hours);
-    // While a zoomed copy is shown the opened log is recalculated here, or it
-    // would show the new time beside the dose and LEP,d of the old one.
-    if (explorer->mObjDisplayLog() != log)
-        log->RecalcValues(0);
+    explorer->SetLogExposureTime(hours, true);
 }
 
 // ---------------------------------------------------------------------------

@@ -442,6 +442,7 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
     // A save lets events run while it waits for a recalculation and writes the
     // file: no open, download or close starts inside it, nor does the program quit.
     const FileCommandScope running(this);
+    EndLabelEdits();
     if (Options().PreventEmptySaving) {
         for (const auto &d : objFile->InstrumentDatas) {
             if (d.item->LogCount() == 0) {

@@ -74,7 +74,7 @@ void CumulativeDataView::ShowCumulativeData()
     const ExplorerViewHost &h = mHost;
 
     const NodeObjects objects = FindNodeObjects(mHost.DisplayedLogKey());
-    const QString insName = objects.dataSet ? objects.dataSet->InsName() : log.InsName;
+    const QString insName = objects.dataSet ? LogModelName(log, *objects.dataSet) : log.InsName;
     const bool tavera = IsTaveraModel(insName);
     const bool channelB = log.IsChannelBOn;
 
@@ -218,9 +218,11 @@ void CumulativeDataView::ShowCumulativeData()
 
 void CumulativeDataView::ShowInstrumentCaption(const clsInsData &objInsData)
 {
-    mHost.lblInsName->setText(
-        InstrumentCaption(ShownName(objInsData.InsName()), ShownName(objInsData.InsSerial),
-                          objInsData.FirmwareVersion));
+    // The model is the displayed log's own (a zoomed copy has its log's).
+    const std::shared_ptr<clsLog> log = mHost.mObjDisplayLog();
+    mHost.lblInsName->setText(InstrumentCaption(
+        ShownName(log ? LogModelName(*log, objInsData) : objInsData.InsName()), ShownName(objInsData.InsSerial),
+        log ? LogFirmwareVersion(*log, objInsData) : objInsData.FirmwareVersion));
     mHost.lblInsName->setToolTip(ShownName(objInsData.NameX));
 }
 

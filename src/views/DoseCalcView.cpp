@@ -218,6 +218,8 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
         log->CopyDoseLogSamples(false);
     if (mode == RestoreFromFile)
         log->CopyDoseLogSamples(true);
+    // The log's own rows show it as it is now, whichever command changed it.
+    FollowOpenedLog();
 
     qint16 i = 0;
     for (const auto &entry : log->DoseLogIntervals) {
@@ -236,43 +238,71 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
     mBlnFillingDoseGrid = false;
 }
 
-void DoseCalcView::AddLogAsDoseSample(const clsLog &objLog)
+namespace {
+
+// A row made from a log takes the log's values as they are now (a range left
+// out, a new criterion recalculated), not those the file or the instrument
+// gave: its energy Leq, so that its LEP,d is the log's, and beside it the level
+// whose dose over the exposure time is the log's Dose %(ET) (under an exchange
+// rate other than 3 dB the sum of its intervals' doses, not that of their
+// energy average), so that the row carries the log's dose. A log whose bands
+// are shown in C or Z gives the level its dose and LEP,d are of: the A-weighted
+// level it was measured in. The row's note and mark of inclusion stay.
+void TakeLogsValues(clsDoseLogSample &sample, const clsLog &objLog)
 {
-    const std::shared_ptr<clsLog> &log = mHost.mObjLog();
-    if (!log)
-        return;
-    auto sample = std::make_shared<clsDoseLogSample>();
-    sample->Criterion = objLog.Criterion;
-    sample->Exchange = objLog.Exchange;
-    sample->SampleDate.Copy(objLog.StartDate, 0);
-    sample->SampleTime.Copy(objLog.StartTime);
-    // The row works with the log's values as they are now (a range left out, a
-    // new criterion recalculated), not those the file or the instrument gave: its
-    // energy Leq, so that its LEP,d is the log's, and beside it the level whose
-    // dose over the exposure time is the log's Dose %(ET) (under an exchange rate
-    // other than 3 dB the sum of its intervals' doses, not that of their energy
-    // average), so that the row carries the log's dose. A log whose bands are
-    // shown in C or Z gives the level its dose and LEP,d are of: the A-weighted
-    // level it was measured in.
-    sample->Leq.Copy(objLog.LeqCumA(0));
-    sample->Leq.setValue(objLog.ExposureLeqA());
+    sample.Criterion = objLog.Criterion;
+    sample.Exchange = objLog.Exchange;
+    sample.SampleDate.Copy(objLog.StartDate, 0);
+    sample.SampleTime.Copy(objLog.StartTime);
+    sample.Leq.Copy(objLog.LeqCumA(0));
+    sample.Leq.setValue(objLog.ExposureLeqA());
     const float hours = objLog.objLogOptions.ExposureTime;
     const float dose = objLog.DoseETCumA().CalcValue();
     float doseLevel = objLog.DoseLevel(true);
     if (dose > 0 && hours > 0)
         doseLevel = LeqFromDose(double(dose), objLog.Criterion, objLog.Exchange, double(hours));
     // The same level to well within the dose's digits: the row keeps one.
-    if (doseLevel != 0 && std::fabs(doseLevel - sample->Leq.Value()) > 0.0005f)
-        sample->DoseLeq = doseLevel;
+    sample.DoseLeq = 0;
+    if (doseLevel != 0 && std::fabs(doseLevel - sample.Leq.Value()) > 0.0005f)
+        sample.DoseLeq = doseLevel;
     try {
-        sample->Duration.setTime(FormatHHMMSS(objLog.objLogOptions.ExposureTime));
+        sample.Duration.setTime(FormatHHMMSS(objLog.objLogOptions.ExposureTime));
     } catch (const AppError &) {
-        // An exposure time that is no number of hours leaves the row without one.
+        // An exposure time that is no number of hours leaves the row's as it was.
     }
+}
+
+} // namespace
+
+void DoseCalcView::AddLogAsDoseSample(const clsLog &objLog)
+{
+    const std::shared_ptr<clsLog> &log = mHost.mObjLog();
+    if (!log)
+        return;
+    auto sample = std::make_shared<clsDoseLogSample>();
+    TakeLogsValues(*sample, objLog);
     sample->IsIncluded = true;
-    // The row of the calculator's own log follows that log's exposure time.
+    // The row of the calculator's own log follows that log.
     sample->OfLog = &objLog == log.get();
     log->DoseLogIntervals.add(sample);
+}
+
+void DoseCalcView::FollowOpenedLog()
+{
+    const std::shared_ptr<clsLog> &log = mHost.mObjLog();
+    if (!log)
+        return;
+    for (const auto &entry : log->DoseLogIntervals) {
+        if (!entry.item || !entry.item->OfLog)
+            continue;
+        // A row that shows the log already keeps its values to the last digit,
+        // so that a file is not changed by showing its calculator.
+        clsDoseLogSample now;
+        now.Copy(*entry.item);
+        TakeLogsValues(now, *log);
+        if (now.getLine(-1) != entry.item->getLine(-1))
+            entry.item->Copy(now);
+    }
 }
 
 void DoseCalcView::SizeGridColumns()
@@ -630,57 +660,51 @@ void DoseCalcView::InsertRows()
 
 void DoseCalcView::SetLogExposureTime(float sngExposureTime, bool selectedRowOnShow)
 {
+    const std::shared_ptr<clsLog> log = mHost.mObjLog();
     const std::shared_ptr<clsLog> display = mHost.mObjDisplayLog();
-    if (!display)
+    if (!log || !display)
         return;
     FlexGrid *grid = mHost.grdDose;
     // Given as the command with the calculator on show, the selected row takes
-    // the new time; otherwise (from any other tab, or as the log's option) the
-    // log's own rows do, and rows typed by hand stay as they are. The selected
-    // row is read first: the recalculation below redraws the calculator when its
-    // tab shows.
+    // the new time too: the user picked it. Rows typed by hand change no other
+    // way. The selected row is read first: the recalculation below redraws the
+    // calculator when its tab shows.
     const bool onShow = selectedRowOnShow && mHost.tabLog->Tab() == eTabExpCalc && GridShowsOpenedLog();
     const int row = onShow ? grid->RowSel() : -1;
-    std::vector<std::shared_ptr<clsDoseLogSample>> moved;
-    if (onShow) {
-        if (const auto sample = row >= 1 ? SampleOfRow(row) : nullptr)
-            moved.push_back(sample);
-    } else if (const std::shared_ptr<clsLog> &log = mHost.mObjLog()) {
-        for (const auto &entry : log->DoseLogIntervals)
-            if (entry.item && entry.item->OfLog)
-                moved.push_back(entry.item);
+    const std::shared_ptr<clsDoseLogSample> picked = row >= 1 ? SampleOfRow(row) : nullptr;
+    if (picked) {
+        try {
+            picked->Duration.setTime(FormatHHMMSS(sngExposureTime));
+        } catch (const AppError &) {
+            // No time of day: the row keeps its duration.
+        }
     }
 
+    // The log takes the time, and the zoomed copy shown, each worked out once:
+    // the log first, so that the redraw the copy's pass brings shows its row new.
+    log->objLogOptions.ExposureTime = sngExposureTime;
     display->objLogOptions.ExposureTime = sngExposureTime;
-    display->RecalcValues(0);
+    log->RecalcValues(0);
+    FollowOpenedLog();
+    if (display != log)
+        display->RecalcValues(0);
 
-    QString hours;
-    try {
-        hours = FormatHHMMSS(sngExposureTime);
-    } catch (const AppError &) {
+    // A grid holding the log's rows shows them new whether or not its tab is on
+    // show (a redraw has shown them already), and the row picked stays selected.
+    if (!GridShowsOpenedLog())
         return;
+    for (int r = 1; r <= grid->Rows() - 2; ++r) {
+        const auto sample = SampleOfRow(r);
+        if (sample && (sample->OfLog || sample == picked)) {
+            const QStringList cells = sample->getLine(qint16(r)).split(QLatin1Char('\t'));
+            for (int c = 0; c < std::min(int(cells.size()), grid->Cols()); ++c)
+                grid->SetTextMatrix(r, c, cells[c]);
+        }
     }
-    if (moved.empty())
-        return;
-    for (const auto &sample : moved)
-        sample->Duration.setTime(hours);
-    // The redraw (if any) rebuilt the rows in the same order: the row shows the
-    // same sample again.
-    if (onShow && GridShowsOpenedLog() && row < grid->Rows() - 1) {
+    if (onShow && row < grid->Rows() - 1) {
         mBlnFillingDoseGrid = true;
         grid->SetRow(row);
         mBlnFillingDoseGrid = false;
-    }
-    // A grid holding the log's rows shows their new time whether or not its tab
-    // is on show.
-    if (GridShowsOpenedLog()) {
-        for (int r = 1; r <= grid->Rows() - 2; ++r) {
-            const auto sample = SampleOfRow(r);
-            if (sample && std::find(moved.begin(), moved.end(), sample) != moved.end()) {
-                grid->SetTextMatrix(r, colExpTime, hours);
-                WriteRowResults(r, *sample);
-            }
-        }
     }
     UpdateDoseTotals();
 }

@@ -70,9 +70,10 @@ public:
     // The row commands of the tab's popup menu and the exposure time.
     void DeleteRows();
     void InsertRows();
-    // A new exposure time for the log shown (recalculated) and the rows it moves:
-    // with the calculator on show and `selectedRowOnShow`, the selected row;
-    // otherwise the log's own rows.
+    // A new exposure time for the opened log and the zoomed copy shown, each
+    // recalculated once. The log's own rows show it as it now is; a row typed by
+    // hand takes the time only with the calculator on show, selected, and
+    // `selectedRowOnShow` (the command given, not the log's option).
     void SetLogExposureTime(float sngExposureTime, bool selectedRowOnShow);
 
     // The tab's buttons (0 Reset, 1 File) and the "Save to file?" box.
@@ -92,6 +93,8 @@ private:
     void grdDose_DragDrop(QDropEvent *event);
     bool EditorKeyDown(QWidget *editor, int key);
 
+    // The opened log's own rows take its values as they are now.
+    void FollowOpenedLog();
     // The sample a grid row shows (by the number in its first cell), or none.
     std::shared_ptr<clsDoseLogSample> SampleOfRow(int row) const;
     // Writes a row's LEP,d and Dose % from its sample.

@@ -168,7 +168,10 @@ std::optional<Filled> byParameter(Graph &g)
         g.chart.SetRowCount(r);
         g.chart.SetRow(r);
         g.chart.SetRowLabel(band == 0 ? QStringLiteral("AP") : g.log.eStr(qint16(band)) + QStringLiteral(" Hz"));
-        g.chart.SetData(r, 1, double(value->CalcValue()), false);
+        // A whole-log Ln the log shows blank (a range left out) is no bar.
+        const bool blank = !g.interval && isLn(k)
+            && value->CalcValue() != g.log.LnCumA(qint16(k - P::eLn1 + 1), band).CalcValue();
+        g.chart.SetData(r, 1, blank ? 0.0 : double(value->CalcValue()), blank);
     }
     return filled;
 }

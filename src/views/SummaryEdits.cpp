@@ -100,24 +100,61 @@ void SummaryEdits::EnableButtons(bool on)
     mHost.cmdRevertChanges->setEnabled(on);
 }
 
-void SummaryEdits::ShowCriterionAndExchRate()
+bool SummaryEdits::SameLogShown()
 {
+    // The opened log, whether the window shows it whole or a zoomed copy of it.
+    const std::shared_ptr<clsLog> opened = mHost.mObjLog();
+    const bool same = opened && mShownLog.lock() == opened;
+    mShownLog = opened;
+    return same;
+}
+
+bool SummaryEdits::CriterionEdited() const
+{
+    return mHost.cboCriterion->currentText() != mShownCriterion;
+}
+
+bool SummaryEdits::ExchangeEdited() const
+{
+    return mHost.cboExchRate->currentText() != mShownExchange;
+}
+
+bool SummaryEdits::CalibrationEdited() const
+{
+    return mHost.txtUserCal->text() != Tag();
+}
+
+void SummaryEdits::ShowCriterionAndExchRate(bool keepEdits)
+{
+    // What the user chose and has not applied stays while the same log is shown
+    // again (another window applied something to it): only the rest follows it.
+    const bool keep = SameLogShown() && keepEdits;
+    const bool criterionEdited = keep && CriterionEdited();
+    const bool exchangeEdited = keep && ExchangeEdited();
+    mKeepCalibration = keep && CalibrationEdited();
     const std::shared_ptr<clsLog> log = mHost.mObjDisplayLog();
     if (log) {
         const QString criterion = QString::number(log->Criterion);
         const QString exchange = QString::number(log->Exchange);
         mHost.lblCriterion.forEach([&](QLabel *l) { l->setText(criterion); });
         mHost.lblExchRate.forEach([&](QLabel *l) { l->setText(exchange); });
-        ChooseValue(mHost.cboCriterion, criterion);
-        ChooseValue(mHost.cboExchRate, exchange);
+        if (!criterionEdited)
+            ChooseValue(mHost.cboCriterion, criterion);
+        if (!exchangeEdited)
+            ChooseValue(mHost.cboExchRate, exchange);
+        mShownCriterion = criterion;
+        mShownExchange = exchange;
     }
-    EnableButtons(false);
+    EnableButtons(log && (CriterionEdited() || ExchangeEdited() || mKeepCalibration));
 }
 
 void SummaryEdits::ShowUserCalibration(const QString &dateText)
 {
-    mHost.txtUserCal->setText(dateText);
+    // A date typed and not applied stays (see ShowCriterionAndExchRate).
+    if (!mKeepCalibration)
+        mHost.txtUserCal->setText(dateText);
     mHost.txtUserCal->setProperty(TagProperty, dateText);
+    mKeepCalibration = false;
 }
 
 void SummaryEdits::cboCriterion_Click()
@@ -162,11 +199,14 @@ void SummaryEdits::StoreCalibration(clsLog &log, const QString &calibration)
         log.CalibDate.setDate(calibration);
 }
 
-void SummaryEdits::Store(clsLog &log, const QString &calibration, qint16 criterion, qint16 exchange)
+void SummaryEdits::Store(clsLog &log, const Edits &edits)
 {
-    StoreCalibration(log, calibration);
-    log.Criterion = criterion;
-    log.Exchange = exchange;
+    if (edits.calibration)
+        StoreCalibration(log, *edits.calibration);
+    if (edits.criterion)
+        log.Criterion = *edits.criterion;
+    if (edits.exchange)
+        log.Exchange = *edits.exchange;
 }
 
 bool SummaryEdits::Recalculate(clsLog &log)
@@ -203,36 +243,50 @@ void SummaryEdits::cmdApplyChanges_Click()
         return;
     }
 
-    const qint16 criterion = qint16(criterionText.toShort());
-    const qint16 exchange = qint16(exchangeText.toShort());
-    const bool changed = criterionText != QString::number(displayed->Criterion)
-        || exchangeText != QString::number(displayed->Exchange);
+    // Only what the user changed in this panel goes to the log: what it shows
+    // besides may be older than the log (another window applied something since).
+    Edits edits;
+    if (CriterionEdited())
+        edits.criterion = qint16(criterionText.toShort());
+    if (ExchangeEdited())
+        edits.exchange = qint16(exchangeText.toShort());
+    if (*calibration != Tag())
+        edits.calibration = *calibration;
+    const bool changed = (edits.criterion && *edits.criterion != displayed->Criterion)
+        || (edits.exchange && *edits.exchange != displayed->Exchange);
     if (changed && displayed == opened) {
         if (ShowMessage(LoadResStringEx(4901), MsgYesNo + MsgQuestion, QString()) != AnswerYes)
             return;
-        Store(*opened, *calibration, criterion, exchange);
+        Store(*opened, edits);
         Recalculate(*opened);
     } else if (changed) {
         const qint16 answer = ShowMessage(LoadResStringEx(4905), MsgYesNoCancel + MsgQuestion + 256, QString());
         if (answer == AnswerCancel)
             return;
-        Store(*displayed, *calibration, criterion, exchange);
+        Store(*displayed, edits);
         if (answer == AnswerYes)
-            Store(*opened, *calibration, criterion, exchange);
+            Store(*opened, edits);
         Recalculate(*displayed);
         if (answer == AnswerYes)
             Recalculate(*opened);
     } else {
-        StoreCalibration(*displayed, *calibration);
-        StoreCalibration(*opened, *calibration);
+        Edits calibrationOnly;
+        calibrationOnly.calibration = edits.calibration;
+        Store(*displayed, calibrationOnly);
+        Store(*opened, calibrationOnly);
     }
 
+    // Applied: the panel shows the log's values from here on.
+    mShownLog.reset();
     EnableButtons(false);
     displayed->AmendedDisplayValues();
+    // A copy's change is heard by the log only through its own signal.
+    if (displayed != opened && !changed && edits.calibration)
+        opened->AmendedDisplayValues();
     mHost.ExplorerWindow()->setFocus();
 }
 
 void SummaryEdits::cmdRevertChanges_Click()
 {
-    ShowCriterionAndExchRate();
+    ShowCriterionAndExchRate(false);
 }

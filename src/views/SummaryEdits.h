@@ -14,6 +14,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QtGlobal>
+
+#include <memory>
+#include <optional>
 
 class ExplorerViewHost;
 class clsLog;
@@ -24,9 +28,13 @@ public:
     explicit SummaryEdits(ExplorerViewHost &host);
 
     // Writes the displayed log's criterion and exchange rate into their labels
-    // and lists and disables Apply and Revert.
-    void ShowCriterionAndExchRate();
-    // The calibration date text of a fill: into the text box and its Tag.
+    // and lists. With `keepEdits`, while the same log is shown again, a value the
+    // user chose and has not applied stays in its list (and a date typed in its
+    // box, see ShowUserCalibration); Apply and Revert are enabled while any does.
+    void ShowCriterionAndExchRate(bool keepEdits = true);
+    // The calibration date text of a fill: into its Tag, and into the text box
+    // unless a date typed there and not applied stays. Called after
+    // ShowCriterionAndExchRate.
     void ShowUserCalibration(const QString &dateText);
 
     // The handlers (the lists' choices are the user's own).
@@ -46,10 +54,27 @@ protected:
 private:
     void EnableButtons(bool on);
     QString Tag() const;
-    // Stores the calibration date, criterion and exchange rate into a log.
-    static void Store(clsLog &log, const QString &calibration, qint16 criterion, qint16 exchange);
+    // What the user changed in the panel; a field left unset was not changed.
+    struct Edits {
+        std::optional<QString> calibration;
+        std::optional<qint16> criterion;
+        std::optional<qint16> exchange;
+    };
+    // Stores the fields the user changed into a log.
+    static void Store(clsLog &log, const Edits &edits);
     static void StoreCalibration(clsLog &log, const QString &calibration);
     bool Recalculate(clsLog &log);
+    // Whether the panel was last filled for the opened log it is filled for now
+    // (the log whole or zoomed); notes that log.
+    bool SameLogShown();
+    // A value differs from what the panel was last filled with: the user's.
+    bool CriterionEdited() const;
+    bool ExchangeEdited() const;
+    bool CalibrationEdited() const;
 
     ExplorerViewHost &mHost;
+    std::weak_ptr<clsLog> mShownLog;   // the opened log the panel was last filled for
+    QString mShownCriterion;           // the criterion and exchange rate it was filled with
+    QString mShownExchange;
+    bool mKeepCalibration = false;     // the fill keeps the date typed in the box
 };

@@ -21,10 +21,11 @@ clsValue overloadValue(bool overloaded)
 ParameterValue held(clsValue &v) { return ParameterValue(&v); }
 
 // A value of the whole log as the log shows it (clsLog::ShownLnCumA and the
-// like): its own object while it shows it, else the blank value shown instead.
+// like): its own object while it shows it, else none: a value the log shows
+// blank is a gap in a chart and an empty cell in a copy, never a 0.
 ParameterValue wholeLog(clsValue &value, const clsValue &shown)
 {
-    return shown.CalcValue() == value.CalcValue() ? held(value) : ParameterValue(shown);
+    return shown.CalcValue() == value.CalcValue() ? held(value) : ParameterValue();
 }
 
 ParameterValue cumulativeA(clsLog &log, qint16 parameter, int band)

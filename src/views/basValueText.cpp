@@ -3,6 +3,7 @@
 #include "basNumbers.h"
 #include "basPlotRules.h"
 #include "basStrings.h"
+#include "clsInsData.h"
 #include "clsLog.h"
 
 std::optional<QString> PlottableValueText(const clsLogOptions &options, qint16 channel, qint16 parameter,
@@ -67,4 +68,14 @@ QString InstrumentCaption(const QString &insName, const QString &insSerial, floa
         caption += QStringLiteral(", ") + LoadResStringEx(4711) + QLatin1Char(' ')
             + FormatPattern(double(firmwareVersion), QStringLiteral("0.00"));
     return caption;
+}
+
+QString LogModelName(const clsLog &log, const clsInsData &dataSet)
+{
+    return log.InsName.isEmpty() ? dataSet.InsName() : log.InsName;
+}
+
+float LogFirmwareVersion(const clsLog &log, const clsInsData &dataSet)
+{
+    return log.FirmwareVersion != 0 ? log.FirmwareVersion : dataSet.FirmwareVersion;
 }

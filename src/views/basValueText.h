@@ -11,6 +11,7 @@
 #include <QtGlobal>
 #include <optional>
 
+class clsInsData;
 class clsLog;
 
 // The value's text (in its own format, the value in use) when `parameter` is
@@ -45,3 +46,10 @@ QString LocationModeText(const QString &locationType);
 // "Instrument: Model TK257, Serial 12345, Firmware 1.06"; an instrument that
 // reported no firmware version (0) gets no firmware part.
 QString InstrumentCaption(const QString &insName, const QString &insSerial, float firmwareVersion);
+
+// The model a log was measured with and its firmware, as the panel, the print
+// and the reports name them: the log's own, which it keeps when pasted into a
+// data set of the same serial but another model; its data set's where the log
+// names none.
+QString LogModelName(const clsLog &log, const clsInsData &dataSet);
+float LogFirmwareVersion(const clsLog &log, const clsInsData &dataSet);

@@ -314,12 +314,13 @@ TEST_F(FileValuesTest, WhatIsHeldOnceGivenTwiceIsRefused)
 // Intervals that cannot be loaded
 
 // An interval level of NaN, infinity or 1e400 was loaded as zeros without a word:
-// the range it stood in read as intervals of 0 dB at 00:00:00. The range is not
-// loaded: its intervals read as not loaded (shown as missing), the other ranges
-// load, and the log's caller is told once, naming the log, the interval and the
-// field, and which intervals show as missing; the file cannot be saved, and the
-// log's values are not worked out again from what is missing.
-TEST_F(FileValuesTest, AnIntervalThatCannotBeReadLeavesItsRangeMissingAndIsTold)
+// the range it stood in read as intervals of 0 dB at 00:00:00. The interval is
+// not loaded: it reads as not loaded (shown as missing), the other intervals of
+// its range and the other ranges load, and the log's caller is told once,
+// naming the log, the interval and the field, and which intervals show as
+// missing; the file cannot be saved, and the log's values are not worked out
+// again from what is missing.
+TEST_F(FileValuesTest, AnIntervalThatCannotBeReadIsMissingAloneAndIsTold)
 {
     struct Case {
         const char *what;
@@ -359,16 +360,15 @@ TEST_F(FileValuesTest, AnIntervalThatCannotBeReadLeavesItsRangeMissingAndIsTold)
         ASSERT_TRUE(loaded.wait(kWaitMs));
         ASSERT_FALSE(log.IntervalsLoading);
         EXPECT_EQ(told, QStringList(c.error + QStringLiteral("\r\n\r\nThese intervals of the log could not be loaded and "
-                                                             "show as missing: 101 to 200. The file cannot be saved "
+                                                             "show as missing: 150. The file cannot be saved "
                                                              "while they are missing.")));
         EXPECT_TRUE(log.IntervalsIncomplete);
         ASSERT_EQ(log.LogIntervals.Count(), 250);
-        for (const qint32 i : {1, 100, 201, 250}) {
+        for (const qint32 i : {1, 100, 101, 149, 151, 200, 201, 250}) {
             EXPECT_FALSE(log.LogIntervals.Record(i).NotLoaded) << i;
             EXPECT_EQ(log.LogIntervals.Record(i).SampleTime, 8 * 3600 + (i - 1) * 60) << i;
         }
-        for (const qint32 i : {101, 150, 200})
-            EXPECT_TRUE(log.LogIntervals.Record(i).NotLoaded) << i;
+        EXPECT_TRUE(log.LogIntervals.Record(150).NotLoaded);
 
         // No save: it would write the missing intervals as zeros.
         file->FileName = path(QStringLiteral("interval-saved-%1.xml").arg(n));
@@ -387,13 +387,14 @@ TEST_F(FileValuesTest, AnIntervalThatCannotBeReadLeavesItsRangeMissingAndIsTold)
         // A zoomed copy of intervals that did load is whole; one across the missing
         // ones is not, and keeps them missing.
         clsLog loadedPart;
-        loadedPart.Copy(log, 1, 100);
+        loadedPart.Copy(log, 1, 149);
         EXPECT_FALSE(loadedPart.IntervalsIncomplete);
         clsLog across;
-        across.Copy(log, 90, 110);
+        across.Copy(log, 140, 160);
         EXPECT_TRUE(across.IntervalsIncomplete);
-        EXPECT_TRUE(across.LogIntervals.Record(12).NotLoaded);
-        EXPECT_FALSE(across.LogIntervals.Record(11).NotLoaded);
+        EXPECT_TRUE(across.LogIntervals.Record(11).NotLoaded);
+        EXPECT_FALSE(across.LogIntervals.Record(10).NotLoaded);
+        EXPECT_FALSE(across.LogIntervals.Record(12).NotLoaded);
     }
 }
 

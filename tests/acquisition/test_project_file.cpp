@@ -199,21 +199,26 @@ TEST_F(ProjectFileTest, ExposureRowsWithoutTheirIncludedFlag)
 // An old project file marks no calculator row as the log's own: the row with the
 // log's criterion, exchange rate, level and exposure time is taken for it (and
 // follows a new exposure time), as in an XML file written before the mark; a
-// row of another duration is the user's.
+// row of another duration is the user's, and so is a later row with the log's
+// values (one inserted as a copy of the log's row, with a note typed): at most
+// one row is the log's own.
 TEST_F(ProjectFileTest, TheCalculatorRowAsTheLogMadeItIsTheLogsOwn)
 {
     const char *fields = "<CRITERION>85</><EXCHANGE>3</><SHIFTLENGTH>8</><LEQCUMA>90.5</>"
                          "<DOSELOGSAMPLE><DOSECRITERION>85</><DOSEEXCHANGE>3</><DOSELEQ>90.5</>"
                          "<DOSEDURN>08:00:00</><DOSEINC>True</></DOSELOGSAMPLE>"
                          "<DOSELOGSAMPLE><DOSECRITERION>85</><DOSEEXCHANGE>3</><DOSELEQ>90.5</>"
-                         "<DOSEDURN>02:00:00</><DOSEINC>True</></DOSELOGSAMPLE>";
+                         "<DOSEDURN>02:00:00</><DOSEINC>True</></DOSELOGSAMPLE>"
+                         "<DOSELOGSAMPLE><DOSECRITERION>85</><DOSEEXCHANGE>3</><DOSENOTE>lunch</><DOSELEQ>90.5</>"
+                         "<DOSEDURN>08:00:00</><DOSEINC>True</></DOSELOGSAMPLE>";
     bool ok = false;
     read(dataSet("A", log("rows", 0, fields)), &ok);
     ASSERT_TRUE(ok) << (shell.messages.isEmpty() ? std::string() : shell.messages.back().prompt.toStdString());
     const clsLog &l = *mLast->InstrumentDatas.item(1)->Locations.item(1);
-    ASSERT_EQ(l.DoseLogIntervals.count(), 2);
+    ASSERT_EQ(l.DoseLogIntervals.count(), 3);
     EXPECT_TRUE(l.DoseLogIntervals.item(1)->OfLog);
     EXPECT_FALSE(l.DoseLogIntervals.item(2)->OfLog);
+    EXPECT_FALSE(l.DoseLogIntervals.item(3)->OfLog) << "a second row with the log's values";
 }
 
 QByteArray sample(int minute, const char *leq)

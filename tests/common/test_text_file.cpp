@@ -10,6 +10,44 @@
 
 namespace {
 
+// AddressSanitizer touches a block's shadow as it is taken: there the room
+// grows as the file is read, each step a copy.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The peak resident size of the process (VmHWM), in bytes; 0 when unknown.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// The present resident size of the process (VmRSS), in bytes; 0 when unknown.
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
 TEST(TextFile, ALongFileIsReadWholeAndItsFirstNulFoundWhereverItLies)
 {
     QTemporaryDir dir;
@@ -56,6 +94,40 @@ TEST(TextFile, ALongFileIsReadWholeAndItsFirstNulFoundWhereverItLies)
         ASSERT_EQ(read.size(), expectedSize);
         EXPECT_TRUE(read == QByteArrayView(bytes).first(qsizetype(expectedSize))) << "the bytes before it, as they are";
     }
+}
+
+// A file read whole takes its own size at the peak, and one reading stretch
+// more at most: reading a 1.5 GB file peaked at 2.1 GB while its room grew by
+// copies, the old block and the new one held at once.
+TEST(TextFile, AFileReadWholeTakesItsSizeAtThePeak)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the room grows by copies under AddressSanitizer";
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (!refs.open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "the peak resident size cannot be started afresh here";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("large.txt"));
+    constexpr qint64 kSize = qint64(192) << 20;   // three times the room a growing read starts with
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        const QByteArray line = QByteArray("<intvl><leq><f>81.5</f></leq></intvl>\r\n").repeated(1 << 14);
+        for (qint64 written = 0; written < kSize; written += line.size())
+            ASSERT_EQ(out.write(line.left(qsizetype(std::min<qint64>(line.size(), kSize - written)))),
+                      std::min<qint64>(line.size(), kSize - written));
+    }
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray read;
+    ASSERT_EQ(refs.write("5"), 1);
+    refs.close();
+    const qint64 before = residentBytes();
+    ASSERT_EQ(ReadTextFile(in, TextForm{}, read, nullptr), TextRead::Whole);
+    const qint64 peak = peakResidentBytes() - before;
+    ASSERT_EQ(read.size(), kSize);
+    EXPECT_LT(peak, kSize + (qint64(8) << 20)) << "bytes held at the peak of reading " << kSize;
 }
 
 } // namespace

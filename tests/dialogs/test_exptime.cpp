@@ -1,5 +1,5 @@
 // The exposure-time dialog: the proposed time, the checks of an entry against the
-// day and the log's length, and a Tavera log taking the time at once.
+// day and the log's length, and the answer it gives (no log takes it here).
 
 #include "DialogTesting.h"
 
@@ -94,67 +94,35 @@ TEST_F(ExpTimeTest, TextThatIsNoTimeIsEmptiedOnLeavingTheBox)
     frmExpTime::getExpTime(8, 0);
 }
 
-TEST_F(ExpTimeTest, ATaveraLogOfTheInvokingWindowTakesTheAcceptedTime)
-{
-    TwoTaveraWindows windows;
-    whenShown<frmExpTime>([&](frmExpTime &dlg) {
-        typeInto(timeBox(dlg), QStringLiteral("08:30:00"), false);
-        clickButton(dlg, "cmdOK");
-    });
-    const float measured = windows.log2->getTime(QStringLiteral("h"), false, true);
-    ASSERT_FLOAT_EQ(measured, 8.5f);
-    EXPECT_FLOAT_EQ(frmExpTime::getExpTime(windows.log2->objLogOptions.ExposureTime, measured, windows.window2),
-                    8.5f);
-    windows.expectOnlySecondTook(8.5f);
-}
-
-// OK on the time proposed, left as it was or typed again, is no change: the
-// dialog answers 0 as for Cancel (the caller then gives no calculator row the
-// time), and a Tavera log is left as it was.
-TEST_F(ExpTimeTest, OkOnTheProposedTimeChangesNothing)
-{
-    for (const char *typed : {"", "6", "06:00:00"}) {
-        SCOPED_TRACE(typed);
-        TwoTaveraWindows windows;
-        clsLog &log = *windows.log2;
-        log.objLogOptions.ExposureTime = 6;
-        log.RecalcValues(0);
-        const float dose = log.DoseETCumA().CalcValue();
-        ChangeCounter changes(log);
-        whenShown<frmExpTime>([&](frmExpTime &dlg) {
-            if (*typed)
-                typeInto(timeBox(dlg), QString::fromLatin1(typed), false);
-            clickButton(dlg, "cmdOK");
-        });
-        EXPECT_FLOAT_EQ(frmExpTime::getExpTime(log.objLogOptions.ExposureTime, 0, windows.window2), 0.0f);
-        EXPECT_FLOAT_EQ(log.objLogOptions.ExposureTime, 6.0f);
-        EXPECT_FLOAT_EQ(log.DoseETCumA().CalcValue(), dose);
-        EXPECT_TRUE(windows.set2.isEmpty());
-        EXPECT_EQ(changes.count, 0);
-    }
-}
-
-TEST_F(ExpTimeTest, OtherLogsAndCancelLeaveTheLogAsItWas)
+// The dialog answers the time and gives it to no log: the command that opened
+// it gives it to the log, every meter alike, once. OK on the time proposed, left
+// as it was or typed again, is no change: the dialog answers 0 as for Cancel.
+TEST_F(ExpTimeTest, TheDialogAnswersTheTimeAndChangesNoLog)
 {
     const struct {
         const char *what;
         bool tavera;
+        const char *typed;   // "" leaves the time proposed
         bool cancel;
-    } cases[] = {{"another family", false, false}, {"Tavera, cancelled", true, true}};
+        float answer;
+    } cases[] = {
+        {"a Tavera log", true, "10", false, 10.0f},
+        {"another family", false, "10", false, 10.0f},
+        {"Tavera, cancelled", true, "10", true, 0.0f},
+        {"Tavera, the time proposed", true, "", false, 0.0f},
+        {"Tavera, the time proposed typed again", true, "08:00:00", false, 0.0f},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         auto log = makeLog(c.tavera);
-        int calls = 0;
-        ExplorerWindowLink window(nullptr, log.get(), log.get());
-        window.SetLogExposureTime = [&calls](float) { ++calls; };
         ChangeCounter changes(*log);
         whenShown<frmExpTime>([&](frmExpTime &dlg) {
-            typeInto(timeBox(dlg), QStringLiteral("10"), false);
+            if (*c.typed)
+                typeInto(timeBox(dlg), QString::fromLatin1(c.typed), false);
             clickButton(dlg, c.cancel ? "cmdCancel" : "cmdOK");
         });
-        EXPECT_FLOAT_EQ(frmExpTime::getExpTime(8, 8.5f, window), c.cancel ? 0.0f : 10.0f);
+        EXPECT_FLOAT_EQ(frmExpTime::getExpTime(log->objLogOptions.ExposureTime, 0), c.answer);
         EXPECT_FLOAT_EQ(log->objLogOptions.ExposureTime, 8.0f);
-        EXPECT_EQ(calls, 0);
         EXPECT_EQ(changes.count, 0);
     }
 }

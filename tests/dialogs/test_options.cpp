@@ -984,11 +984,16 @@ TEST_F(OptionsTest, LogTabDisplayOptionsRecalculateTheOpenedLogAndItsZoomedCopyO
         clsLog *shown = c.zoomed ? copy.get() : opened.get();
         QStringList calls;
         ExplorerWindowLink window{&windowOptions, opened.get(), shown};
-        // As a window does: the log it shows takes the time and is recalculated.
-        window.SetLogExposureTime = [&calls, shown](float h) {
+        // As a window does: the opened log and the copy it shows take the time,
+        // each recalculated once.
+        window.SetLogExposureTime = [&calls, log = opened.get(), shown](float h) {
             calls.append(QStringLiteral("SetLogExposureTime"));
-            shown->objLogOptions.ExposureTime = h;
-            shown->RecalcValues(0);
+            if (shown != log) {
+                shown->objLogOptions.ExposureTime = h;
+                shown->RecalcValues(0);
+            }
+            log->objLogOptions.ExposureTime = h;
+            log->RecalcValues(0);
         };
         window.ResetTabs = [&calls] { calls.append(QStringLiteral("ResetTabs")); };
         window.RebuildTree = [&calls] { calls.append(QStringLiteral("RebuildTree")); };

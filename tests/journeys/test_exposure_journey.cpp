@@ -4,10 +4,12 @@
 #include "JourneyTesting.h"
 
 #include "NodeDrag.h"
+#include "clsDoseLogSample.h"
 #include "frmExpTime.h"
 #include "frmOptions.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QToolBar>
 #include <QGuiApplication>
@@ -183,7 +185,7 @@ TEST_F(ExposureJourney, ALogDraggedOntoTheGridJoinsTheRowsAndTheTotalsFollowTheE
 // A new exposure time given from another tab moves the calculator's row made
 // from the log (the log's own row, which carries its LEP,d and dose over the
 // exposure time) and leaves a row typed by hand as it was; with the calculator
-// on show, the selected row takes it. Saved with its rows and opened again, the
+// on show, the selected row takes it too. Saved with its rows and opened again, the
 // log's row goes on following the log.
 TEST_F(ExposureJourney, ANewExposureTimeMovesTheLogsOwnRowAndLeavesTypedRowsAlone)
 {
@@ -234,13 +236,13 @@ TEST_F(ExposureJourney, ANewExposureTimeMovesTheLogsOwnRowAndLeavesTypedRowsAlon
     expectLogsRow("09:00:00", "11:00:00");
 
     // With the calculator on show, the row selected takes the new time, as the
-    // user chose it; the log's row stays.
+    // user chose it; the log takes it too, and its row follows it.
     clickCell(w, 2, No);
     changeExposureTime(main, QStringLiteral("04:00:00"));
+    EXPECT_FLOAT_EQ(w.mObjLog()->objLogOptions.ExposureTime, 4.0f);
     EXPECT_EQ(cell(w, 2, ExpTime), QStringLiteral("04:00:00"));
     EXPECT_EQ(cell(w, 2, Dose), QStringLiteral("158.7"));
-    EXPECT_EQ(cell(w, 1, ExpTime), QStringLiteral("09:00:00"));
-    EXPECT_EQ(cell(w, 3, ExpTime), QStringLiteral("13:00:00"));
+    expectLogsRow("04:00:00", "08:00:00");
 
     // The log's own exposure time given through its Display Options is the
     // log's, from whatever tab: its row follows, and the row typed and selected
@@ -273,5 +275,295 @@ TEST_F(ExposureJourney, ANewExposureTimeMovesTheLogsOwnRowAndLeavesTypedRowsAlon
     EXPECT_EQ(cell(w, 2, ExpTime), QStringLiteral("04:00:00"));
     EXPECT_EQ(cell(w, 2, Leq), QStringLiteral("90.0"));
     expectLogsRow("10:00:00", "14:00:00");
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+// A calculator saved before rows were marked as the log's own: the log's row,
+// and after it a row inserted as a copy of it with only a note typed, the same
+// values. The first is the log's own and follows a new exposure time; the copy
+// is the user's and stays, and so it is saved and read back.
+TEST_F(ExposureJourney, InAFileWithoutMarksOnlyTheFirstRowOfTheLogsValuesIsItsOwn)
+{
+    auto press = surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 90, 86);
+    press->SaveDoseCalc = true;
+    for (const char *note : {"", "afternoon"}) {
+        auto row = std::make_shared<clsDoseLogSample>();
+        row->Criterion = press->Criterion;
+        row->Exchange = press->Exchange;
+        row->Leq.setValue(press->LeqCumA(0).CalcValue());
+        row->Duration.setTime(QStringLiteral("08:00:00"));
+        row->OfLog = true;
+        row->Note = QLatin1String(note);
+        row->IsIncluded = true;
+        press->DoseLogIntervals.add(row);
+    }
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/unmarked.xml")),
+                                       {surveyDataSet(QStringLiteral("Day shift"), QStringLiteral("TK216L"), {press})});
+    // As a file of an older version holds them: no row marked.
+    QByteArray bytes = readBytes(path);
+    bytes.replace(" of-log=\"-1\"", "").replace(" of-log=\"0\"", "");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    ASSERT_FALSE(bytes.contains("of-log"));
+    ASSERT_EQ(bytes.count("<dl-intvl>"), 2);
+
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1), 1));
+    clickTab(w, eTabCumulativeData);
+    changeExposureTime(main, QStringLiteral("10:00:00"));
+    clickTab(w, eTabExpCalc);
+    ASSERT_EQ(w.grdDose->Rows(), 4);
+    EXPECT_EQ(cell(w, 1, ExpTime), QStringLiteral("10:00:00")) << "the log's row";
+    EXPECT_EQ(cell(w, 2, ExpTime), QStringLiteral("08:00:00")) << "the copy with a note";
+    EXPECT_EQ(cell(w, 2, Note), QStringLiteral("afternoon"));
+
+    // Saved and opened again: the copy is still the user's.
+    main.mnuFile(6)->trigger();
+    const std::shared_ptr<clsFile> again = closeAndOpenAgain(main, w, gColFiles.item(1));
+    ASSERT_NE(again, nullptr);
+    openLog(w, logKey(*again, 1));
+    clickTab(w, eTabCumulativeData);
+    changeExposureTime(main, QStringLiteral("11:00:00"));
+    clickTab(w, eTabExpCalc);
+    EXPECT_EQ(cell(w, 1, ExpTime), QStringLiteral("11:00:00")) << "the log's row";
+    EXPECT_EQ(cell(w, 2, ExpTime), QStringLiteral("08:00:00")) << "the copy with a note";
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+namespace {
+
+// The ways a user gives a log a new exposure time.
+enum class Way { Toolbar, ViewMenu, TabPopup, CellPopup, DisplayOptions, Settings };
+
+const char *wayName(Way way)
+{
+    switch (way) {
+    case Way::Toolbar: return "the toolbar's clock";
+    case Way::ViewMenu: return "View > Change Exposure Time";
+    case Way::TabPopup: return "the tab's popup";
+    case Way::CellPopup: return "the popup of the calculator's cell";
+    case Way::DisplayOptions: return "the tab's Display Options";
+    case Way::Settings: return "Tools > Settings";
+    }
+    return "";
+}
+
+class WhicheverWay : public ExposureJourney {
+protected:
+    // The exposure-time dialog answered with `hours` once it shows.
+    static void answerExposureTime(const QString &hours)
+    {
+        dlgtest::whenShown<frmExpTime>([hours](frmExpTime &d) {
+            dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), hours);
+            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
+        });
+    }
+
+    // A popup answered from its own event loop with the item of this caption.
+    static void choosePopupItem(const QString &caption, bool *chosen)
+    {
+        QTimer::singleShot(0, [caption, chosen] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *a : menu->actions())
+                if (a->isVisible() && a->isEnabled() && a->text().remove(QLatin1Char('&')) == caption) {
+                    *chosen = true;
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                    return;
+                }
+            menu->close();
+        });
+    }
+
+    // The new time given one way, from the tab on show.
+    static void give(mdiMain &main, frmExplorer &w, Way way, const QString &hours)
+    {
+        switch (way) {
+        case Way::Toolbar:
+            changeExposureTime(main, hours);
+            break;
+        case Way::ViewMenu:
+            answerExposureTime(hours);
+            main.EnableMenusAndButtons(MenuCode::View);
+            main.mnuView(7)->trigger();
+            break;
+        case Way::TabPopup:
+            answerExposureTime(hours);
+            main.EnableMenusAndButtons(MenuCode::TabPopup);
+            main.mnuTabC(15)->trigger();
+            break;
+        case Way::CellPopup: {
+            // The right button on the selected row of the calculator.
+            answerExposureTime(hours);
+            bool chosen = false;
+            choosePopupItem(QStringLiteral("Change Exposure Time..."), &chosen);
+            FlexGrid *g = w.grdDose;
+            const QModelIndex at = g->model()->index(g->RowSel() - g->FixedRows(), No);
+            QTest::mousePress(g->viewport(), Qt::RightButton, {}, g->visualRect(at).center());
+            QTest::mouseRelease(g->viewport(), Qt::RightButton, {}, g->visualRect(at).center());
+            EXPECT_TRUE(chosen) << "the calculator's popup offers the command";
+            break;
+        }
+        case Way::DisplayOptions:
+            displayOptionsExposureTime(main, hours);
+            break;
+        case Way::Settings:
+            dlgtest::whenShown<frmOptions>([hours](frmOptions &d) {
+                auto *tabs = dlgtest::control<QTabWidget>(d, QStringLiteral("tabSettings"));
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+                dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), hours);
+                dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
+            });
+            main.EnableMenusAndButtons(MenuCode::Tools);
+            main.mnuTools(0)->trigger();
+            break;
+        }
+    }
+};
+
+} // namespace
+
+// A new exposure time ends the same whichever way it is given, from whichever
+// tab, for every meter family: the log takes it (Tools > Settings gives it only
+// to a Tavera log, whose display options are the program's defaults) and is
+// worked out once; the calculator's row made from the log shows the log as it
+// now is; a row typed by hand takes the time only when the user picked it, that
+// is, selected it with the calculator on show and gave the command (not the
+// log's Display Options, which are the log's own). A criterion applied in the
+// Cumulative tab reaches the log's row the same way.
+TEST_F(WhicheverWay, ANewExposureTimeEndsTheSameWhicheverWayItIsGiven)
+{
+    const struct Family {
+        const char *model;
+        qint16 mode;
+    } families[] = {
+        {"TK221", clsLog::modeBroadband()},  {"TK221", clsLog::modeFullOctave()}, {"TK216L", clsLog::modeBroadband()},
+        {"Tavera SE", clsLog::modeBroadband()}, {"TK111", clsLog::modeBroadband()},
+        {"TK154", clsLog::modeBroadband()},
+    };
+    const Way ways[] = {Way::Toolbar, Way::ViewMenu, Way::TabPopup, Way::CellPopup, Way::DisplayOptions, Way::Settings};
+    const int tabs[] = {eTabCumulativeData, eTabFullLog, eTabExpCalc};
+    QStringList paths;
+    for (const Family &f : families)
+        paths << writeDataFile(
+            home.filePath(QStringLiteral("Documents/%1-%2.xml").arg(QLatin1String(f.model)).arg(f.mode)),
+            {surveyDataSet(QStringLiteral("Day shift"), QLatin1String(f.model),
+                           {surveyLog(f.mode, QStringLiteral("Press shop"), 60, 88)})});
+    mdiMain &main = start(paths);
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    ASSERT_EQ(gColFiles.count(), qint32(std::size(families)));
+    const auto hoursText = [](int hours) { return QStringLiteral("%1:00:00").arg(hours, 2, 10, QLatin1Char('0')); };
+
+    int hour = 2;
+    for (int k = 1; k <= gColFiles.count(); ++k) {
+        const Family &f = families[k - 1];
+        SCOPED_TRACE(::testing::Message() << f.model << " mode " << f.mode);
+        // The popups and dialogs of the last family may leave no window active.
+        QApplication::setActiveWindow(&main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main))
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none") << " "
+            << (QApplication::activePopupWidget() ? "popup" : "") << " "
+            << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "");
+        if (w.tabLog->isVisible())
+            clickTab(w, eTabCumulativeData);
+        openLog(w, logKey(*gColFiles.item(k), 1));
+        const std::shared_ptr<clsLog> log = w.mObjLog();
+        ASSERT_NE(log, nullptr);
+        const bool tavera = log->IsTaveraMeter();
+        const bool calculator = w.tabLog->TabVisible(eTabExpCalc);
+        EXPECT_EQ(calculator, !log->IsOldDoseMeter());
+
+        // The log's own row, and a row typed by hand after it: two hours at 90 dB.
+        int typedHours = 2;
+        if (calculator) {
+            clickTab(w, eTabExpCalc);
+            ASSERT_EQ(w.grdDose->Rows(), 3);
+            clickCell(w, 2, No);
+            script.inputs = {QStringLiteral("1")};
+            main.EnableMenusAndButtons(MenuCode::TabPopup);
+            main.mnuTabC(1)->trigger();
+            ASSERT_EQ(w.grdDose->Rows(), 4);
+            typeInto(w, 2, Leq, QStringLiteral("90"));
+            typeInto(w, 2, ExpTime, hoursText(typedHours));
+        }
+        // The calculator as it shows the log's row, the typed one and the totals.
+        const auto expectRows = [&] {
+            clickTab(w, eTabExpCalc);
+            ASSERT_EQ(w.grdDose->Rows(), 4);
+            const int logHours = qRound(log->objLogOptions.ExposureTime);
+            EXPECT_EQ(cell(w, 1, Cri), QString::number(log->Criterion)) << "the log's row";
+            EXPECT_EQ(cell(w, 1, ExpTime), hoursText(logHours)) << "the log's row";
+            // Each within the rounding of its last digit shown.
+            const auto near = [&](int col, float value) {
+                const QString text = cell(w, 1, col);
+                const double step = text.contains(QLatin1Char('.')) ? 0.051 : 0.51;
+                EXPECT_NEAR(text.toDouble(), double(value), step) << "the log's row, column " << col;
+            };
+            near(Lepd, log->LepdETCumA().CalcValue());
+            near(Dose, log->DoseETCumA().CalcValue());
+            EXPECT_EQ(cell(w, 2, ExpTime), hoursText(typedHours)) << "the typed row";
+            EXPECT_EQ(cell(w, 2, Leq), QStringLiteral("90.0")) << "the typed row";
+            EXPECT_EQ(cell(w, 3, ExpTime), hoursText(logHours + typedHours)) << "the totals";
+        };
+
+        for (const Way way : ways) {
+            for (const int tab : tabs) {
+                if ((tab == eTabExpCalc && !calculator) || (way == Way::CellPopup && tab != eTabExpCalc))
+                    continue;
+                SCOPED_TRACE(::testing::Message() << wayName(way) << " from tab " << tab);
+                // The typed row selected; then the tab the command is given from.
+                if (calculator) {
+                    clickTab(w, eTabExpCalc);
+                    clickCell(w, 2, No);
+                    ASSERT_EQ(w.grdDose->RowSel(), 2);
+                }
+                clickTab(w, tab);
+                // A time the dialog does not show already (the log's, or the defaults' in Settings).
+                do
+                    hour = hour % 22 + 2;
+                while (hour == qRound(log->objLogOptions.ExposureTime)
+                       || hour == qRound(Options().objLogOptions().ExposureTime));
+                const float before = log->objLogOptions.ExposureTime;
+                int passes = 0;
+                const QMetaObject::Connection counting =
+                    QObject::connect(log.get(), &clsLog::LogValuesChanged, [&passes] { ++passes; });
+                give(main, w, way, hoursText(hour));
+                ASSERT_TRUE(waitLoaded(main));
+                QObject::disconnect(counting);
+
+                const bool logTakes = way != Way::Settings || tavera;
+                EXPECT_FLOAT_EQ(log->objLogOptions.ExposureTime, logTakes ? float(hour) : before);
+                EXPECT_EQ(passes, logTakes ? 1 : 0) << "the log's recalculations";
+                if (tab == eTabExpCalc && way != Way::DisplayOptions && way != Way::Settings)
+                    typedHours = hour;
+                if (calculator)
+                    expectRows();
+            }
+        }
+
+        // A new criterion applied in the Cumulative tab: the log's row follows.
+        if (calculator) {
+            clickTab(w, eTabCumulativeData);
+            QComboBox *criterion = w.cboCriterion;
+            criterion->setFocus();
+            while (criterion->currentText() != QStringLiteral("90") && criterion->currentIndex() < criterion->count() - 1)
+                QTest::keyClick(criterion, Qt::Key_Down);
+            ASSERT_EQ(criterion->currentText(), QStringLiteral("90"));
+            script.answers = {AnswerYes};
+            QTest::mouseClick(w.cmdApplyChanges, Qt::LeftButton);
+            ASSERT_TRUE(waitLoaded(main));
+            ASSERT_EQ(log->Criterion, 90);
+            expectRows();
+            ASSERT_EQ(prompts(), QStringList{QStringLiteral("Proceed with calculation?")});
+            script.messages.clear();
+        }
+    }
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }

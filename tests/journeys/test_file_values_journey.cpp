@@ -64,9 +64,10 @@ qsizetype nthInterval(const QByteArray &bytes, int n)
 // bar said "6: GetData: Overflow" (no file, log or field) and the whole range of
 // that interval read as 100 intervals of 0 dB at 00:00:00. The user is told at
 // once, once, naming the file, the log, the interval and the field and what is
-// missing; those intervals show as missing (empty rows, no points, empty lines);
-// the rest of the log shows as it is, and a save says why it cannot be made.
-TEST_F(FileValuesJourney, AnIntervalLevelThatIsNoNumberIsToldAndItsRangeShownMissing)
+// missing; that interval alone shows as missing (an empty row, no points, an
+// empty line), the others of its range with their values and times; the rest
+// of the log shows as it is, and a save says why it cannot be made.
+TEST_F(FileValuesJourney, AnIntervalLevelThatIsNoNumberIsToldAndShownMissingAlone)
 {
     mdiMain &main = start();
     frmExplorer &w = explorer(main);
@@ -90,7 +91,7 @@ TEST_F(FileValuesJourney, AnIntervalLevelThatIsNoNumberIsToldAndItsRangeShownMis
         EXPECT_EQ(script.messages[0].prompt,
                   QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\n6: ") + QLatin1String(c.what)
                       + QStringLiteral(" (log \"Pump room\", interval 150, field \"ca/leq/f\")\r\n\r\n"
-                                       "These intervals of the log could not be loaded and show as missing: 101 to 200. "
+                                       "These intervals of the log could not be loaded and show as missing: 150. "
                                        "The file cannot be saved while they are missing."));
         EXPECT_EQ(script.messages[0].style & 0xF0, MsgCritical & 0xF0);
 
@@ -102,9 +103,11 @@ TEST_F(FileValuesJourney, AnIntervalLevelThatIsNoNumberIsToldAndItsRangeShownMis
         ASSERT_GE(rows.size(), 251);
         // Row r + 1 is interval r; a missing interval has no time and no value.
         EXPECT_TRUE(rows[100].startsWith(QStringLiteral("04/03/24 09:39:00|"))) << rows[100].toStdString();
-        EXPECT_TRUE(rows[201].startsWith(QStringLiteral("04/03/24 11:20:00|"))) << rows[201].toStdString();
-        for (const int r : {101, 150, 200})
-            EXPECT_EQ(QString(rows[r]).remove(QLatin1Char('|')), QString()) << r;
+        EXPECT_TRUE(rows[101].startsWith(QStringLiteral("04/03/24 09:40:00|"))) << rows[101].toStdString();
+        EXPECT_TRUE(rows[149].startsWith(QStringLiteral("04/03/24 10:28:00|"))) << rows[149].toStdString();
+        EXPECT_TRUE(rows[151].startsWith(QStringLiteral("04/03/24 10:30:00|"))) << rows[151].toStdString();
+        EXPECT_TRUE(rows[200].startsWith(QStringLiteral("04/03/24 11:19:00|"))) << rows[200].toStdString();
+        EXPECT_EQ(QString(rows[150]).remove(QLatin1Char('|')), QString()) << "interval 150";
         for (const QString &row : rows)
             EXPECT_FALSE(row.contains(QStringLiteral("00:00:00"))) << row.toStdString();
 
@@ -114,15 +117,17 @@ TEST_F(FileValuesJourney, AnIntervalLevelThatIsNoNumberIsToldAndItsRangeShownMis
         ASSERT_EQ(chart->RowCount(), 250);
         ASSERT_GE(chart->ColumnCount(), 1);
         for (int c = 1; c <= chart->ColumnCount(); ++c) {
-            EXPECT_FALSE(chart->IsNull(100, c)) << c;
-            for (const int r : {101, 150, 200})
-                EXPECT_TRUE(chart->IsNull(r, c)) << r << " " << c;
+            for (const int r : {100, 101, 149, 151, 200})
+                EXPECT_FALSE(chart->IsNull(r, c)) << r << " " << c;
+            EXPECT_TRUE(chart->IsNull(150, c)) << c;
         }
         EXPECT_EQ(chart->RowLabelAt(150), QString());
         const QStringList lines = listLines(w.lstInterval);
         ASSERT_EQ(lines.size(), 250);
         EXPECT_EQ(lines[99], QStringLiteral("09:39:00 (04/03)"));
+        EXPECT_EQ(lines[148], QStringLiteral("10:28:00 (04/03)"));
         EXPECT_EQ(lines[149], QString());
+        EXPECT_EQ(lines[150], QStringLiteral("10:30:00 (04/03)"));
 
         // File > Save says why it cannot save, and the file stays as it was.
         const QByteArray before = readBytes(path);
@@ -223,7 +228,7 @@ struct ShownLog {
 
 // The sample's Press line with its first interval's LAeq not a number, infinite
 // or too large opened with the message "6: Overflow", and then its Intervals
-// (Table) showed only Time and Dose %(ET) for all 480 intervals, the 380 that
+// (Table) showed only Time and Dose %(ET) for all 480 intervals, the ones that
 // loaded too, and its Full Log chart no level of either channel: which columns
 // and series a log shows was worked out from its first intervals, all missing.
 // The L10 line (the log's own value, drawn across the intervals) went on across
@@ -298,7 +303,7 @@ TEST_F(FileValuesJourney, AFirstIntervalThatCannotBeReadHidesNothingThatLoaded)
         EXPECT_EQ(script.messages[0].prompt,
                   QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\n6: ") + QLatin1String(c.what)
                       + QStringLiteral(" (log \"Press line\", interval 1, field \"ca/leq/f\")\r\n\r\n"
-                                       "These intervals of the log could not be loaded and show as missing: 1 to 100. "
+                                       "These intervals of the log could not be loaded and show as missing: 1. "
                                        "The file cannot be saved while they are missing."));
 
         // The same columns and series as the intact log; the intervals that
@@ -308,7 +313,7 @@ TEST_F(FileValuesJourney, AFirstIntervalThatCannotBeReadHidesNothingThatLoaded)
         EXPECT_EQ(broken.tableB[0], intact.tableB[0]);
         EXPECT_EQ(broken.series, intact.series);
         for (const int r : rows) {
-            const bool missing = r <= 100;
+            const bool missing = r == 1;
             for (const auto &[table, whole] : {std::pair{&broken.tableA, &intact.tableA},
                                                std::pair{&broken.tableB, &intact.tableB}}) {
                 if (missing)
@@ -326,23 +331,23 @@ TEST_F(FileValuesJourney, AFirstIntervalThatCannotBeReadHidesNothingThatLoaded)
         }
     }
 
-    // A zoom from interval 50 to 150 shows the levels of the intervals that
-    // loaded too, the missing ones as gaps.
+    // A zoom from interval 1 to 50 shows the levels of the intervals that
+    // loaded too, the missing one as a gap.
     openWithTheMenu(main, QDir(documents()).filePath(QStringLiteral("press-1.xml")));
     ASSERT_TRUE(waitLoaded(main));
     openLog(w, logKey(*gColFiles.item(1)));
     clickTab(w, eTabFullLog);
-    zoom(main, w, 49, 149);
+    zoom(main, w, 0, 49);
     ChartControl *chart = w.chaTab(eTabFullLog);
-    ASSERT_EQ(chart->RowCount(), 101);
+    ASSERT_EQ(chart->RowCount(), 50);
     QStringList series;
     for (int c = 1; c <= chart->ColumnCount(); ++c) {
         series.append(chart->ColumnLabelAt(c));
-        EXPECT_TRUE(chart->IsNull(51, c)) << "interval 100, " << chart->ColumnLabelAt(c).toStdString();
+        EXPECT_TRUE(chart->IsNull(1, c)) << "interval 1, " << chart->ColumnLabelAt(c).toStdString();
     }
     EXPECT_TRUE(series.contains(QStringLiteral("LAeq (CHA)"))) << series.join(", ").toStdString();
     EXPECT_TRUE(series.contains(QStringLiteral("LCeq (CHB)"))) << series.join(", ").toStdString();
-    EXPECT_FALSE(chart->IsNull(52, int(series.indexOf(QStringLiteral("LAeq (CHA)"))) + 1));
+    EXPECT_FALSE(chart->IsNull(2, int(series.indexOf(QStringLiteral("LAeq (CHA)"))) + 1));
     clickTab(w, eTabIntervalsTable);
     const QStringList zoomed = tableWithHeadings(w.grdTable->model());
     EXPECT_EQ(zoomed[0], intact.tableA[0]);

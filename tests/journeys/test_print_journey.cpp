@@ -137,3 +137,76 @@ TEST_F(PrintJourney, TheDefaultReportAndTheCurrentViewOfALogWithARangeLeftOut)
     EXPECT_EQ(chooser.presets.size(), 3);
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }
+
+// A log pasted into a data set of its serial but of another model keeps its
+// model: the Cumulative (Data) tab lays it out and captions it as that model's
+// (a TK216L shows no TWA, a Tavera meter does), and its printed report names
+// that model, whichever way it is pasted.
+TEST_F(PrintJourney, ALogPastedIntoADataSetOfAnotherModelKeepsItsOwn)
+{
+    // The Tavera meter's dose, from which its TWA is worked out.
+    auto canteen = surveyLog(clsLog::modeBroadband(), QStringLiteral("Canteen"), 40, 72);
+    canteen->DoseMTCumA().setValue(2.5f);
+    canteen->DoseETCumA().setValue(30.0f);
+    const QString hand = writeDataFile(home.filePath(QStringLiteral("Documents/hand-held.xml")),
+                                       {surveyDataSet(QStringLiteral("Hand-held"), QStringLiteral("Tavera SE"), {canteen})});
+    const QString logger = writeDataFile(home.filePath(QStringLiteral("Documents/logger.xml")),
+                                         {surveyDataSet(QStringLiteral("Logger"), QStringLiteral("TK216L"),
+                                                        {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 40, 86)})});
+    mdiMain &main = start({hand, logger});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    ASSERT_EQ(gColFiles.count(), 2);
+    ASSERT_EQ(gColFiles.item(1)->InstrumentDatas.item(1)->InsSerial, gColFiles.item(2)->InstrumentDatas.item(1)->InsSerial);
+
+    struct Case {
+        const char *what;
+        int from, onto;        // files (from 1), each of one data set
+        const char *log;
+        const char *model;     // the pasted log's own
+        bool twa;              // its model shows a TWA
+    } cases[] = {
+        {"a Tavera log into the TK216L data set", 1, 2, "Canteen", "Tavera SE", true},
+        {"a TK216L log into the Tavera data set", 2, 1, "Press shop", "TK216L", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto source = gColFiles.item(c.from);
+        const auto target = gColFiles.item(c.onto);
+        const auto onto = target->InstrumentDatas.item(1);
+        const auto from = source->InstrumentDatas.item(1);
+        std::shared_ptr<clsLog> copied;
+        for (const auto &entry : from->Locations)
+            if (entry.item->Name == QLatin1String(c.log))
+                copied = entry.item;
+        ASSERT_NE(copied, nullptr);
+        clickNode(w, LogNodeKey(NodeTag::Broadband, copied->LogId, from->InsDataId, source->FileId));
+        // The log opened by the click takes the keyboard: back to the tree to copy it.
+        w.tvwTreeView->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w.tvwTreeView);
+        main.mnuEdit(1)->trigger();
+        clickNode(w, DataSetNodeKey(onto->InsDataId, target->FileId));
+        main.mnuEdit(3)->trigger();
+        ASSERT_TRUE(waitLoaded(main));
+        std::shared_ptr<clsLog> pasted;
+        for (const auto &entry : onto->Locations)
+            if (entry.item->Name == QLatin1String(c.log))
+                pasted = entry.item;
+        ASSERT_NE(pasted, nullptr) << "the log is pasted into the data set";
+        openLog(w, LogNodeKey(NodeTag::Broadband, pasted->LogId, onto->InsDataId, target->FileId));
+        ASSERT_EQ(w.mObjLog(), pasted);
+        ASSERT_EQ(pasted->InsName, QLatin1String(c.model));
+
+        clickTab(w, eTabCumulativeData);
+        EXPECT_TRUE(w.lblInsName->text().contains(QStringLiteral("Model ") + QLatin1String(c.model)))
+            << qPrintable(w.lblInsName->text());
+        EXPECT_EQ(!w.lblTWA(0)->text().isEmpty(), c.twa) << qPrintable(w.lblTWA(0)->text());
+
+        const PdfText report = print(main, 0, QStringLiteral("%1.pdf").arg(c.from));
+        ASSERT_TRUE(report.ok);
+        const QStringList lines = allLines(report);
+        EXPECT_TRUE(lines.contains(QStringLiteral("Instrument ") + QLatin1String(c.model)))
+            << lines.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}

@@ -196,4 +196,70 @@ TEST_F(RenameJourney, ARenameStartedOnADeletedNodeNeverOpensOnAnother)
     EXPECT_EQ(w.SelectedNode(), w.tvwTreeView->FindNode(other));
 }
 
+// File > Save As while a new name for the file is typed in a tree and not yet
+// confirmed, with one Explorer window and with two: the edit ends first, as
+// Enter would end it, so the file takes the name typed, the dialog proposes it,
+// and the program, every tree and the disk agree; a later rename renames that
+// file.
+TEST_F(RenameJourney, SaveAsWhileARenameIsTypedGoesByTheNameTyped)
+{
+    for (const int windows : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << windows << " windows");
+        const QDir documents(home.filePath(QStringLiteral("Documents/%1").arg(windows)));
+        ASSERT_TRUE(documents.mkpath(QStringLiteral(".")));
+        const QString path = writeDataFile(
+            documents.filePath(QStringLiteral("c.xml")),
+            {surveyDataSet(QStringLiteral("North yard"), QStringLiteral("TK216L"),
+                           {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 40)})});
+        mdiMain &main = windows == 1 ? start({path}) : *LoadedMainWindow();
+        if (windows == 2) {
+            script.fileNames = {path};
+            main.mnuFile(1)->trigger();
+        }
+        ASSERT_TRUE(waitLoaded(main));
+        const auto file = gColFiles.item(gColFiles.count());
+        const QString key = FileNodeKey(file->FileId);
+        if (windows == 2)
+            main.mnuWindow(0)->trigger();
+        ASSERT_EQ(main.ExplorerWindows().size(), windows);
+        frmExplorer &w = explorer(main);
+        clickNode(w, key);
+        QTest::keyClick(w.tvwTreeView, Qt::Key_F2);
+        QLineEdit *editor = labelEditor(w);
+        ASSERT_NE(editor, nullptr) << "the rename began";
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("d.xml"));
+
+        const QString renamed = documents.filePath(QStringLiteral("d.xml"));
+        script.fileNames = {renamed};
+        script.fileDialogs.clear();
+        main.mnuFile(7)->trigger();
+        ASSERT_EQ(script.fileDialogs.size(), 1);
+        EXPECT_EQ(script.fileDialogs.at(0).fileName, renamed) << "the dialog proposes the name typed";
+        EXPECT_EQ(labelEditor(w), nullptr) << "the edit has ended";
+        EXPECT_EQ(file->FileName, renamed);
+        EXPECT_FALSE(file->IsChanged());
+        EXPECT_EQ(documents.entryList(QDir::Files), QStringList{QStringLiteral("d.xml")});
+        // Every tree, once rebuilt for the new name.
+        const auto treesShow = [&main, &key](const QString &name) {
+            for (frmExplorer *window : main.ExplorerWindows()) {
+                QTreeWidgetItem *node = window->tvwTreeView->FindNode(key);
+                if (!node || !node->text(0).startsWith(name))
+                    return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(waitUntil([&] { return treesShow(QStringLiteral("d.xml")); }, 5000));
+
+        // A later rename renames the file the program holds.
+        frmExplorer &last = explorer(main);
+        clickNode(last, key);
+        QTest::keyClick(last.tvwTreeView, Qt::Key_F2);
+        typeLabel(last, QStringLiteral("e.xml"));
+        EXPECT_EQ(file->FileName, documents.filePath(QStringLiteral("e.xml")));
+        EXPECT_EQ(documents.entryList(QDir::Files), QStringList{QStringLiteral("e.xml")});
+        EXPECT_TRUE(prompts().isEmpty()) << qPrintable(prompts().join(QStringLiteral(" | ")));
+    }
+}
+
 } // namespace

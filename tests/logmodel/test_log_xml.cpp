@@ -2,6 +2,8 @@
 // element, the log element in both layouts, and the log reader with its interval
 // load ranges.
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -1805,5 +1807,59 @@ TEST_F(LogReader, ACalculatorRowIsMarkedOnlyWhereItsValuesWouldMisreadIt)
         readInto(read, text, &doc);
         ASSERT_EQ(read.DoseLogIntervals.count(), 1);
         EXPECT_EQ(read.DoseLogIntervals.item(1)->OfLog, c.ofLog);
+    }
+}
+
+// Without the mark at most one row is the log's own: the first with the log's
+// values. A row after it with the same values (inserted as a copy of the log's
+// row, a note typed) is the user's, and the writer marks rows by the same
+// reading, so every order of rows reads back as it was written.
+TEST_F(LogReader, AtMostOneRowWithoutTheMarkIsTheLogsOwn)
+{
+    struct Case {
+        const char *what;
+        std::vector<bool> ofLog;     // each row's mark in memory (all rows have the log's values)
+        const char *marks;           // the "of-log" attributes written, "." for none
+    } cases[] = {
+        {"the log's row, then a copy of it", {true, false}, ".."},
+        {"a copy of the log's row before it", {false, true}, "0."},
+        {"the log's row twice", {true, true}, ".-1"},
+        {"no row the log's", {false, false}, "00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto written = newLog(0);
+        written->Name = QStringLiteral("Log 1");
+        written->Criterion = 85;
+        written->Exchange = 3;
+        written->objLogOptions.ExposureTime = 8;
+        written->LeqCumA(0).setValue(85.3f);
+        written->SaveDoseCalc = true;
+        for (std::size_t i = 0; i < c.ofLog.size(); ++i) {
+            auto row = std::make_shared<clsDoseLogSample>();
+            row->Criterion = 85;
+            row->Exchange = 3;
+            row->Leq.setValue(85.3f);
+            row->Duration = makeTime("08:00:00");
+            row->Note = i == 0 ? QString() : QStringLiteral("afternoon");
+            row->OfLog = c.ofLog[i];
+            written->DoseLogIntervals.add(row);
+        }
+        const QString text = written->SetTagData(true);
+        QString marks;
+        static const QRegularExpression row(QStringLiteral("<dl-intvl[ >]"));
+        for (qsizetype at = text.indexOf(row); at >= 0; at = text.indexOf(row, at + 1)) {
+            const QString tag = text.mid(at, text.indexOf(QLatin1Char('>'), at) - at);
+            const qsizetype mark = tag.indexOf(QStringLiteral("of-log=\""));
+            marks += mark < 0 ? QStringLiteral(".") : tag.mid(mark + 8, tag.indexOf(QLatin1Char('"'), mark + 8) - mark - 8);
+        }
+        EXPECT_EQ(marks, QLatin1String(c.marks)) << text.toStdString();
+
+        clsLog read;
+        XmlDocumentPtr doc;
+        readInto(read, text, &doc);
+        ASSERT_EQ(read.DoseLogIntervals.count(), qint32(c.ofLog.size()));
+        for (std::size_t i = 0; i < c.ofLog.size(); ++i)
+            EXPECT_EQ(read.DoseLogIntervals.item(qint32(i + 1))->OfLog, c.ofLog[i]) << "row " << i + 1;
     }
 }

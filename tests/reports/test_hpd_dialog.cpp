@@ -407,13 +407,74 @@ TEST_F(DialogTest, AnEmptyDatabaseSaysSoInTheList)
     });
 
     // Protectors that the log cannot be compared with leave the list empty, but
-    // the database is not: no note.
+    // the database is not: the note says why instead.
     addProtector(QStringLiteral("SNR only")).get()->SNR = 25;
     comparison(log, [&] {
         EXPECT_EQ(list()->topLevelItemCount(), 0);
-        EXPECT_EQ(shownNote(), "");
+        EXPECT_EQ(shownNote(),
+                  "No protector in the database can be compared with this log: an octave log needs a protector's "
+                  "octave bands, and any other log a method that its levels allow (chosen in Tools > Settings) and "
+                  "a protector with that method's values.");
         click("cmdCancel");
     });
+}
+
+// A list left empty by the method chosen in the settings says why, whichever
+// method it is: the log has not measured the levels the method needs (HML for
+// a log measured in C on its one channel), or no protector has the method's
+// values. A list with a protector in it says nothing.
+TEST_F(DialogTest, AnEmptyListSaysWhyTheMethodCannotCompare)
+{
+    auto hml = addProtector(QStringLiteral("Muff H30"));
+    hml->High = 30;
+    hml->Medium = 25;
+    hml->Low = 20;
+    const QString settings = QStringLiteral("Tools > Settings");
+    struct Case {
+        const char *what;
+        qint16 rule;
+        const char *method;
+        const char *weightingA;   // channel A's; channel B is on when weightingB is given
+        const char *weightingB;
+        QString note;             // "" for a list with the protector
+    } cases[] = {
+        {"HML, a log in C on its one channel", clsOptions::eHPDModeEUHSE, "HML", "C", nullptr,
+         QStringLiteral("The HML method needs a log measured A-weighted on one channel and C-weighted on the other: "
+                        "this log has no such pair of channels. Choose another method in ")
+             + settings + QLatin1Char('.')},
+        {"HML, a log in A and C", clsOptions::eHPDModeEUHSE, "HML", "A", "C", QString()},
+        {"SNR, a log in A on its one channel", clsOptions::eHPDModeEUHSE, "SNR", "A", nullptr,
+         QStringLiteral("The SNR method needs a log's C-weighted level: this log has none. Choose another method in ")
+             + settings + QLatin1Char('.')},
+        {"SNR, a log in C: no protector has an SNR", clsOptions::eHPDModeEUHSE, "SNR", "C", nullptr,
+         QStringLiteral("No protector in the database has the SNR values the method chosen in ") + settings
+             + QStringLiteral(" needs.")},
+        {"NRR, a log in Z", clsOptions::eHPDModeUSOSHA, "NRR", "Z", nullptr,
+         QStringLiteral("The NRR method needs a log's A- or C-weighted level: this log has neither. Choose another "
+                        "method in ")
+             + settings + QLatin1Char('.')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clsLog log;
+        log.setMode(clsLog::modeBroadband());
+        log.setFreqWeightA(QLatin1String(c.weightingA));
+        log.LeqCumA(0).setValue(95);
+        if (c.weightingB) {
+            log.IsChannelBOn = true;
+            log.setFreqWeightB(QLatin1String(c.weightingB));
+            log.LeqCumB.setValue(98);
+        }
+        options->HPDCalc = c.rule;
+        options->HPDCalcMethod = QLatin1String(c.method);
+        comparison(log, [&] {
+            auto *label = control<QLabel>(*dlg, QStringLiteral("lblEmptyDatabase"));
+            const QString shown = label && label->isVisible() ? label->text() : QString();
+            EXPECT_EQ(shown, c.note);
+            EXPECT_EQ(list()->topLevelItemCount(), c.note.isEmpty() ? 1 : 0);
+            click("cmdCancel");
+        });
+    }
 }
 
 // A type the program does not know (from a damaged file) leaves its cell empty

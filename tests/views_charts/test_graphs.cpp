@@ -207,6 +207,37 @@ TEST_F(GraphsTest, DisplayByComboListsBandsOrPlottedLevelParameters)
     EXPECT_EQ(w.cboDisplayBy->currentIndex(), 0);
 }
 
+// Displayed by parameter, a whole-log Ln the log shows blank (a range left
+// out) is no bar in any band: nothing a copy could take for 0 dB.
+TEST_F(GraphsTest, ByParameterABlankLnIsNoBar)
+{
+    auto log = minuteLog(QStringLiteral("Plant"), 3, clsLog::modeFullOctave());
+    log->setLnNumberA(2, 90);
+    for (int b = 0; b <= log->LastBand(); ++b)
+        log->LnCumA(2, b).setValue(70.0f + float(b));
+    plotOnly(log->objLogOptions, 1, 1, {P::eLeq, P::eLn2});
+    frmExplorer &w = openLog(log);
+    clickTab(w, eTabCumulativeGraph);
+    clickButton(w.optDisplayBy(1));
+    ASSERT_EQ(comboTexts(w.cboDisplayBy), QStringList({"Default", "LAeq", "L90"}));
+    chooseDisplayBy(w, QStringLiteral("L90"));
+    ChartControl *chart = w.chaTab(eTabCumulativeGraph);
+    ASSERT_EQ(chart->RowCount(), log->LastBand() + 1);
+    EXPECT_FALSE(chart->IsNull(1, 1));
+    EXPECT_EQ(chart->Value(1, 1), 70.0);
+
+    log->LogIntervals.CutIntervals << QStringLiteral("3~3");
+    log->AmendedDisplayValues();
+    clickTab(w, eTabCumulativeData);
+    clickTab(w, eTabCumulativeGraph);
+    clickButton(w.optDisplayBy(1));
+    ASSERT_EQ(comboTexts(w.cboDisplayBy), QStringList({"Default", "LAeq", "L90"}));
+    chooseDisplayBy(w, QStringLiteral("L90"));
+    ASSERT_EQ(chart->RowCount(), log->LastBand() + 1);
+    for (int r = 1; r <= chart->RowCount(); ++r)
+        EXPECT_TRUE(chart->IsNull(r, 1)) << chart->RowLabelAt(r).toStdString() << " drawn as " << chart->Value(r, 1);
+}
+
 // What a Tavera meter measures depends on its variant and location: the rules
 // decide the bars, and the log keeps its own flags.
 TEST_F(GraphsTest, TaveraRulesDecideTheBars)

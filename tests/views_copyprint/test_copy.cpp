@@ -118,6 +118,47 @@ TEST_F(CopyTest, GraphValuesAreEachBarsCaptionAndValue)
         << qPrintable(clipboardText());
 }
 
+// The whole log's Ln values show blank while a range leaves intervals out (no
+// Ln of part of a log can be worked out): the Cumulative (Graph) draws no bar for
+// them and its Copy Values leaves them empty, as the Data tab does, never 0;
+// the level worked out for the intervals kept is drawn and copied as it is.
+TEST_F(CopyTest, ABlankLnIsNoBarAndNoNumberInTheCumulativeGraph)
+{
+    auto l = minuteLog();
+    addLevels(*l, {{85.3f, 97.25f}, {84.0f, 96.5f}, {83.0f, 95.0f}});
+    l->LeqCumA(0).setValue(84.2f);
+    for (const auto &[slot, n, value] : {std::tuple{1, 1, 91.5f}, std::tuple{2, 5, 88.5f}, std::tuple{3, 10, 86.0f}}) {
+        l->setLnNumberA(qint16(slot), qint16(n));
+        l->LnCumA(qint16(slot), 0).setValue(value);
+    }
+    PlotNothing(l->objLogOptions);
+    for (qint16 k : {P::eLeq, P::eLn1, P::eLn2, P::eLn3})
+        l->objLogOptions.setIsPlotted(1, 1, k, true);
+    frmExplorer &w = openSiteA(l);
+    const auto copied = [&w] {
+        w.copyData(false);
+        QStringList rows = clipboardText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (QString &row : rows)
+            row = row.simplified();
+        return rows.mid(0, 4);
+    };
+
+    clickTab(w, eTabCumulativeGraph);
+    const ChartControl &chart = *w.chaTab(eTabCumulativeGraph);
+    EXPECT_EQ(copied(), QStringList({"LAeq 84.2", "L1 91.5", "L5 88.5", "L10 86"})) << "the whole log";
+
+    // The last interval left out.
+    l->LogIntervals.CutIntervals << QStringLiteral("3~3");
+    l->AmendedDisplayValues();
+    clickTab(w, eTabCumulativeData);
+    EXPECT_EQ(w.lblLn(0)->text(), QString()) << "the Data tab shows L1 blank";
+    clickTab(w, eTabCumulativeGraph);
+    for (int r = 2; r <= 4; ++r)
+        EXPECT_TRUE(chart.IsNull(r, 1)) << "row " << r << " drawn as " << chart.Value(r, 1);
+    EXPECT_EQ(copied(), QStringList({"LAeq 84.2", "L1", "L5", "L10"}));
+
+}
+
 // The noise-rating chart's last series is the measured spectrum; the curves before
 // it are no measurement of the log's.
 TEST_F(CopyTest, NoiseRatingValuesAreTheMeasuredSpectrum)

@@ -167,9 +167,10 @@ TEST_F(Handover, RealWorkersLoadEveryRange)
     }
 }
 
-// A range whose worker fails stays not loaded (its records read as such, not as
-// zeros), its error is shown naming the interval and field, the log is marked
-// incomplete, and the load still completes.
+// A record a worker cannot read stays not loaded (it reads as such, not as
+// zeros) and alone: the rest of its range is read again around it. Its error is
+// shown naming the interval and field, the log is marked incomplete, and the
+// load still completes, with one announcement.
 TEST_F(Handover, RealWorkerRangeFailure)
 {
     std::unique_ptr<clsLog> source = sourceLog(250, clsLogShared::modeBroadband(), false);
@@ -200,8 +201,7 @@ TEST_F(Handover, RealWorkerRangeFailure)
               QStringLiteral("  6: Number too large (log \"%1\", interval 150, field \"date\")  ").arg(log.Name));
     EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kLoadingCompleted);
     LogIntervalArray expected = source->LogIntervals.GetData();
-    for (int n = 101; n <= 200; ++n)
-        expected[std::size_t(n - 1)] = NotLoadedRecord();
+    expected[std::size_t(150 - 1)] = NotLoadedRecord();
     EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), expected));
 }
 
