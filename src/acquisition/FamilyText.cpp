@@ -479,7 +479,9 @@ QString clsInsData::DownloadMarletLogs()
         }
         const std::shared_ptr<clsInsData> replyData = file.InstrumentDatas.item(1);
         if (!identityTaken) {
-            setInsName(Printable(replyData->InsName()));
+            // The name as the logger sent it: its control characters become
+            // blanks here, where the data set's own name would have dropped them.
+            setInsName(Printable(replyData->NameX));
             InsSerial = Printable(replyData->InsSerial);
             identityTaken = true;
         }
