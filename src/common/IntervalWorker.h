@@ -162,9 +162,11 @@ struct RecalcRequest {
     qint16 iExchange = 0;
     bool bIsDoseMeter = false;
     // An old dose meter's own criterion and exchange rate, in which it counted
-    // its interval doses (0: those of the job), and whether the records still
-    // hold those doses as it counted them (their levels are then worked out
-    // from them) or doses worked from their levels in another rule.
+    // its interval doses (both 0: those of the job; an exchange rate of 0 alone
+    // is a meter's that recorded none), and whether the records' doses as read
+    // (DoseAv, DoseBv) are those it counted (their levels are then worked out
+    // from them, and under its rule they are its doses) or doses a file saved
+    // worked out from the levels in another rule.
     qint16 iMeterCriterion = 0;
     qint16 iMeterExchange = 0;
     bool bMeterDosesHeld = true;

@@ -207,16 +207,32 @@ bool clsLog::KeepBrevanMachineValues() const
 {
     if (!IsBrevanMeter() || IsZoomed || !LogIntervals.CutIntervals.isEmpty())
         return false;
-    return MeterCriterion == 0 || MeterExchange == 0 || (Criterion == MeterCriterion && Exchange == MeterExchange);
+    return mMeterValuesHeld && (!mMeterRuleKept || (Criterion == MeterCriterion && Exchange == MeterExchange));
+}
+
+bool clsLog::keepsMeterDoseET() const
+{
+    // Over the exposure time the meter reckoned it over, which is known once
+    // the log has been read or downloaded.
+    return KeepBrevanMachineValues() && mMeterRuleKept && objLogOptions.ExposureTime == mMeterExposureTime;
+}
+
+float clsLog::meterOrWorked(bool keep, const clsValue &value, float worked)
+{
+    return keep && value.Value() != 0 ? value.Value() : worked;
 }
 
 void clsLog::KeepMeterRule()
 {
-    if (MeterCriterion != 0 && MeterExchange != 0)
+    if (mMeterRuleKept)
         return;
     MeterCriterion = Criterion;
     MeterExchange = Exchange;
+    mMeterExposureTime = objLogOptions.ExposureTime;
+    mMeterRuleKept = true;
     mMeterDosesHeld = true;
+    // Values read with ranges left out are those of the time kept.
+    mMeterValuesHeld = LogIntervals.CutIntervals.isEmpty();
 }
 
 bool clsLog::lastsFiveMinutes() const

@@ -97,17 +97,21 @@ public:
     qint16 Criterion = 90;
     qint16 Exchange = 3;
     // The instrument's own criterion and exchange rate, as it recorded them (kept
-    // with the log when it is read or downloaded; 0 until then). An old dose
-    // meter counted its interval doses in them: the intervals' levels are worked
-    // out from the doses in this rule, and stay when the log is given another
-    // criterion or exchange rate, whose doses then come from the levels. A
-    // Brevan meter's own dose values hold only in them.
+    // with the log once, when it is read or downloaded; 0 until then). An old
+    // dose meter counted its interval doses in them: the intervals' levels are
+    // worked out from the doses in this rule, and stay when the log is given
+    // another criterion or exchange rate, whose doses then come from the levels.
+    // A Brevan meter's own dose values hold only in them. A meter that recorded
+    // no exchange rate keeps 0, the energy rule it counted its doses by.
     qint16 MeterCriterion = 0;
     qint16 MeterExchange = 0;
-    // Where no rule of the meter is kept yet: takes the log's criterion and
+    // Where the meter's rule is not kept yet: takes the log's criterion and
     // exchange rate as the meter's own, and its intervals' doses as the meter
-    // counted them (a log read or downloaded without a record of the meter's rule).
+    // counted them (a log read or downloaded without a record of the meter's
+    // rule). Once kept, the rule is never taken again: a rule the user gives the
+    // log later is the user's.
     void KeepMeterRule();
+    bool IsMeterRuleKept() const { return mMeterRuleKept; }
     bool IsChannelBOn = false;
     bool IsLnNumbersOn = false;
     bool IsLoggingOverLoaded = false;
@@ -274,9 +278,13 @@ public:
     bool IsBrevanMeter116X() const;
     bool IsBrevanDoseMeter() const;
     bool IsOldDoseMeter() const;
-    // The recalculation keeps the instrument's own Pa²h, dose and dose per hour:
-    // while the log is the one the instrument measured (not a zoomed copy, no
-    // range left out, the instrument's own criterion and exchange rate).
+    // A Brevan meter's own Pa²h, dose over the exposure time and dose per hour,
+    // the log's and its intervals' (their values as read, which a recalculation
+    // never writes over), are shown while the log is the one the instrument
+    // measured: not a zoomed copy, no range left out, the instrument's own
+    // criterion and exchange rate (and for the dose over the exposure time, its
+    // exposure time), and values read that are its own (not those a file saved
+    // while the log was another). Otherwise they are worked out as any log's.
     bool KeepBrevanMachineValues() const;
     // These meters carry no channel-B exposure values but the dose over the
     // measured time: whatever a file put there is cleared.
@@ -589,12 +597,24 @@ private:
 
     clsValue mPeakCumA, mDoseETCumA, mDoseMTCumA, mDoseHourA, mLepdETCumA, mLepdMTCumA;
     clsValue mSELCumA, mPa2hCumA, mLtm3CumA, mLtm5CumA;
-    // Whether the intervals hold an old dose meter's doses as it counted them
-    // (their levels are worked out from them), rather than doses worked from
-    // their levels in another criterion or exchange rate.
+    // Whether MeterCriterion and MeterExchange have been kept (KeepMeterRule),
+    // and the exposure time the log was read or downloaded with, kept with them.
+    bool mMeterRuleKept = false;
+    float mMeterExposureTime = 0;
+    // Whether the log's and its intervals' values as read are the instrument's
+    // own: not those a file saved while the log had another rule or ranges left out.
+    bool mMeterValuesHeld = true;
+    // Whether the log's dose over the exposure time is a Brevan meter's own.
+    bool keepsMeterDoseET() const;
+    // A Brevan meter's own value (as read) where the log shows its own values
+    // and the meter gave one, else the value worked out.
+    static float meterOrWorked(bool keep, const clsValue &value, float worked);
+    // Whether the intervals' doses as read (LogInterval::DoseAv) are an old dose
+    // meter's as it counted them, from which their levels are worked out: those
+    // of a log read or downloaded under the meter's own rule. A file saved under
+    // another rule holds doses worked from the levels in that rule instead, and
+    // the levels it holds are the ones to keep.
     bool mMeterDosesHeld = true;
-    // What mMeterDosesHeld becomes once the running recalculation's records are taken.
-    bool mRecalcMeterDosesHeld = true;
     // The exchange-rate average levels of the intervals that count, as the last
     // recalculation worked them out (0: the intervals hold no dose), and the
     // exchange rate they are in (0: not worked out since the log was read).

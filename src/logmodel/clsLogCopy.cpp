@@ -39,6 +39,9 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(always, &L::Exchange);
     visit(always, &L::MeterCriterion);
     visit(always, &L::MeterExchange);
+    visit(always, &L::mMeterRuleKept);
+    visit(always, &L::mMeterExposureTime);
+    visit(always, &L::mMeterValuesHeld);
     visit(always, &L::mMeterDosesHeld);
     visit(always, &L::mTimeWeightA);
     visit(always, &L::mFreqWeightA);

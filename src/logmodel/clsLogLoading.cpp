@@ -449,10 +449,8 @@ void clsLog::takeOverRecalculation(const IntervalRecords &records, const Cumulat
         // dose meters' own measure, from which their Leq is worked out. Every log's
         // LEP,d(ET) is worked out below from its Leq over its exposure time, or it
         // would read as the LEP,d(MT).
-        if (IsOldDoseMeter()) {
+        if (IsOldDoseMeter())
             takeOver(mLepdMTCumA, cumulative.LepdCumA, mBlnForce);
-            mMeterDosesHeld = mRecalcMeterDosesHeld;
-        }
         // What the intervals measured, worked out over the intervals that count
         // as the overall values are, while the bands are converted.
         if (converted) {

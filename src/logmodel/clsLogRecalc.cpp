@@ -301,7 +301,7 @@ void clsLog::WorkOutExposureTimeValues()
 {
     mBlnForce = true;
     mLepdETCumA.setCalcValue(worked(CalcLepd(true, true)));
-    mDoseETCumA.setCalcValue(worked(CalcDose(true, true)));
+    mDoseETCumA.setCalcValue(meterOrWorked(keepsMeterDoseET(), mDoseETCumA, worked(CalcDose(true, true))));
     if (IsBrevanMeter()) {
         LepdETCumB.setCalcValue(0);
         DoseETCumB.setCalcValue(0);
@@ -375,11 +375,6 @@ void clsLog::startBackgroundRecalc()
         request.iMeterCriterion = MeterCriterion;
         request.iMeterExchange = MeterExchange;
         request.bMeterDosesHeld = mMeterDosesHeld;
-        // The passes that work doses out leave the intervals with the meter's
-        // doses only under the meter's own rule.
-        const bool worksDoses = mLngCalcMode == 1 || mLngCalcMode == 3 || mLngCalcMode == 4;
-        mRecalcMeterDosesHeld = worksDoses ? Criterion == MeterCriterion && Exchange == MeterExchange
-                                           : mMeterDosesHeld;
     }
     request.bForce = mBlnForce;
     request.bKeepBrevanMachineValues = KeepBrevanMachineValues();
@@ -467,15 +462,12 @@ void clsLog::workOutSingleValues(bool channelB)
     // The dose over the measured time first: the one over the exposure time is
     // that dose spread over the exposure time.
     mDoseMTCumA.setCalcValue(worked(CalcDose(true, false)));
-    // An instrument's own value is kept where it gave one: none (0) is worked
-    // out as any log's is.
+    // A Brevan meter's own value, as it gave it, where the log is the one it
+    // measured: none (0) is worked out as any log's is.
     const bool keep = KeepBrevanMachineValues();
-    if (!keep || mPa2hCumA.CalcValue() == 0)
-        mPa2hCumA.setCalcValue(worked(CalcPa2h(true)));
-    if (!keep || mDoseETCumA.CalcValue() == 0)
-        mDoseETCumA.setCalcValue(worked(CalcDose(true, true)));
-    if (!keep || mDoseHourA.CalcValue() == 0)
-        mDoseHourA.setCalcValue(worked(CalcDoseHour(true)));
+    mPa2hCumA.setCalcValue(meterOrWorked(keep, mPa2hCumA, worked(CalcPa2h(true))));
+    mDoseETCumA.setCalcValue(meterOrWorked(keepsMeterDoseET(), mDoseETCumA, worked(CalcDose(true, true))));
+    mDoseHourA.setCalcValue(meterOrWorked(keep, mDoseHourA, worked(CalcDoseHour(true))));
     mObjTWACumA.setCalcValue(worked(CalcTWACumA()));
 
     if (channelB)

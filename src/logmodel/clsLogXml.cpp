@@ -20,13 +20,14 @@ namespace {
 
 QString date(const clsDate &d) { return d.FileText(); }
 
-// A whole number in an attribute of the log element; 0 when it is absent or no
-// number, "6: Overflow" beyond 16 bits.
-qint16 meterRule(pugi::xml_node node, const char *attribute)
+// A whole number in an attribute of the log element; nothing when it is absent
+// or no number, "6: Overflow" beyond 16 bits.
+std::optional<qint16> meterRule(pugi::xml_node node, const char *attribute)
 {
     double value = 0;
-    if (!ParseFileNumber(GetAttrString(node, QString(), QLatin1String(attribute)), &value))
-        return 0;
+    if (!node.attribute(attribute)
+        || !ParseFileNumber(GetAttrString(node, QString(), QLatin1String(attribute)), &value))
+        return std::nullopt;
     return RoundToInt16(value);
 }
 
@@ -231,7 +232,7 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer, con
     // keeps the instrument's with it: an old dose meter's interval levels were
     // worked out in them, a Brevan meter's own values hold only in them. Without
     // the record, the log's own are the instrument's.
-    if ((IsOldDoseMeter() || IsBrevanMeter()) && MeterCriterion != 0 && MeterExchange != 0
+    if ((IsOldDoseMeter() || IsBrevanMeter()) && IsMeterRuleKept()
         && (MeterCriterion != Criterion || MeterExchange != Exchange))
         attributes += SetAttrString(QStringLiteral("meter-cri"), QString::number(MeterCriterion))
                       + SetAttrString(QStringLiteral("meter-ex"), QString::number(MeterExchange));
@@ -535,17 +536,23 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         computeLoadRanges();
     }
 
-    // The meter's own rule, where the file records one; else the log's as read.
-    KeepMeterRule();
+    // The meter's own rule, where the file records one (an exchange rate of 0
+    // for a meter that recorded none); else the log's as read.
     r.reading(QStringLiteral("meter-cri"));
-    const qint16 meterCriterion = meterRule(node, "meter-cri");
+    const std::optional<qint16> meterCriterion = meterRule(node, "meter-cri");
     r.reading(QStringLiteral("meter-ex"));
-    const qint16 meterExchange = meterRule(node, "meter-ex");
-    if (meterCriterion != 0 && meterExchange != 0) {
-        MeterCriterion = meterCriterion;
-        MeterExchange = meterExchange;
-        // The intervals were saved with doses in the log's rule, their levels in the meter's.
+    const std::optional<qint16> meterExchange = meterRule(node, "meter-ex");
+    if (meterCriterion && meterExchange && *meterCriterion != 0) {
+        MeterCriterion = *meterCriterion;
+        MeterExchange = *meterExchange;
+        mMeterExposureTime = objLogOptions.ExposureTime;
+        mMeterRuleKept = true;
+        // The intervals were saved with doses in the log's rule, their levels in
+        // the meter's; and a Brevan meter's values as saved are worked-out ones.
         mMeterDosesHeld = MeterCriterion == Criterion && MeterExchange == Exchange;
+        mMeterValuesHeld = mMeterDosesHeld && LogIntervals.CutIntervals.isEmpty();
+    } else {
+        KeepMeterRule();
     }
 
     ClearBrevanChannelBExposure();

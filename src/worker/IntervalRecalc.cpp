@@ -60,9 +60,11 @@ struct Formulas {
     }
 
     // An old dose meter's own rule: the criterion and exchange rate it counted
-    // its doses in (those of the job where it is not known).
-    qint16 meterCriterion() const { return job.iMeterCriterion != 0 ? job.iMeterCriterion : job.iCriterion; }
-    qint16 meterExchange() const { return job.iMeterExchange != 0 ? job.iMeterExchange : job.iExchange; }
+    // its doses in (those of the job where none is given; an exchange rate of 0
+    // is a meter's that recorded none, which counted by the energy rule).
+    bool meterRuleGiven() const { return job.iMeterCriterion != 0 || job.iMeterExchange != 0; }
+    qint16 meterCriterion() const { return meterRuleGiven() ? job.iMeterCriterion : job.iCriterion; }
+    qint16 meterExchange() const { return meterRuleGiven() ? job.iMeterExchange : job.iExchange; }
     bool meterRuleIsTheJobs() const
     {
         return meterCriterion() == job.iCriterion && meterExchange() == job.iExchange;
@@ -82,17 +84,17 @@ struct Formulas {
     // dose only, counted in its own criterion and exchange rate: the level is the
     // one whose dose that is, and it stays the interval's level whatever rule the
     // log is given afterwards. The dose in the log's rule comes from the level,
-    // as any other log's does (under the meter's own rule, the meter's dose).
-    void doseMeterChannel(double &leq, double &dose) const
+    // as any other log's does; under the meter's own rule it is the meter's
+    // dose as read, exactly (or, where the records hold doses of another rule,
+    // the one the meter counts for the level).
+    void doseMeterChannel(double &leq, double &dose, double doseRead) const
     {
         if (job.bMeterDosesHeld)
-            leq = leqFromMeterDose(dose);
-        if (meterRuleIsTheJobs()) {
-            if (!job.bMeterDosesHeld)
-                dose = meterDose(leq);
-        } else {
+            leq = leqFromMeterDose(doseRead);
+        if (meterRuleIsTheJobs())
+            dose = job.bMeterDosesHeld ? doseRead : double(meterDose(leq));
+        else
             dose = leq == 0 ? 0.0 : double(this->dose(f32(leq)));
-        }
     }
 };
 
@@ -128,7 +130,7 @@ void clsThread::RecalcInterval(LogInterval &r, const RecalcRequest &job, const c
     if (mode == 1) {
         if (job.bIsDoseMeter) {
             double leq = r.mObjLeqA[0];
-            f.doseMeterChannel(leq, r.DoseA);
+            f.doseMeterChannel(leq, r.DoseA, r.DoseAv);
             r.mObjLeqA.set(0, leq);
         } else {
             r.DoseA = f.dose(f32(exposureLeq()));
@@ -171,37 +173,40 @@ void clsThread::RecalcInterval(LogInterval &r, const RecalcRequest &job, const c
     if (job.bIsDoseMeter) {
         // The doses and levels of both channels follow the meter's rule.
         double leq = r.mObjLeqA[0];
-        f.doseMeterChannel(leq, r.DoseA);
+        f.doseMeterChannel(leq, r.DoseA, r.DoseAv);
         r.mObjLeqA.set(0, leq);
         if (job.bChannelBOn)
-            f.doseMeterChannel(r.LeqB, r.DoseB);
+            f.doseMeterChannel(r.LeqB, r.DoseB, r.DoseBv);
     } else if (conversion) {
         r.DoseA = f.dose(f32(exposureLeq()));
-    } else if (r.DoseA == 0 || !job.bKeepBrevanMachineValues) {
-        if (exposureLeq() != 0 || r.DoseA == 0)
-            r.DoseA = f.dose(f32(exposureLeq()));
-        else
-            r.mObjLeqA.set(0, f.leqFromDose(r.DoseA));
+    } else if (job.bKeepBrevanMachineValues && r.DoseAv != 0) {
+        // The meter's own dose of the interval, as it gave it: never one worked
+        // out while the log was another (a range left out, another rule).
+        r.DoseA = r.DoseAv;
+    } else if (exposureLeq() != 0 || r.DoseA == 0) {
+        r.DoseA = f.dose(f32(exposureLeq()));
+    } else {
+        r.mObjLeqA.set(0, f.leqFromDose(r.DoseA));
     }
     r.SELA = f.sel(f32(exposureLeq()));
     r.LepdA = f.lepd(f32(exposureLeq()));
-    if (r.Pa2hA == 0 || !job.bKeepBrevanMachineValues)
-        r.Pa2hA = f.pa2h(f32(exposureLeq()));
+    r.Pa2hA = job.bKeepBrevanMachineValues && r.Pa2hAv != 0 ? r.Pa2hAv : double(f.pa2h(f32(exposureLeq())));
 
     // Channel B is not converted.
     if (conversion)
         return;
     if (job.bChannelBOn) {
-        if (!job.bIsDoseMeter && (r.DoseB == 0 || !job.bKeepBrevanMachineValues)) {
-            if (r.LeqB != 0 || r.DoseB == 0)
+        if (!job.bIsDoseMeter) {
+            if (job.bKeepBrevanMachineValues && r.DoseBv != 0)
+                r.DoseB = r.DoseBv;
+            else if (r.LeqB != 0 || r.DoseB == 0)
                 r.DoseB = f.dose(f32(r.LeqB));
             else
                 r.LeqB = f.leqFromDose(r.DoseB);
         }
         r.SELB = f.sel(f32(r.LeqB));
         r.LepdB = f.lepd(f32(r.LeqB));
-        if (r.Pa2hB == 0 || !job.bKeepBrevanMachineValues)
-            r.Pa2hB = f.pa2h(f32(r.LeqB));
+        r.Pa2hB = job.bKeepBrevanMachineValues && r.Pa2hBv != 0 ? r.Pa2hBv : double(f.pa2h(f32(r.LeqB)));
     }
 }
 

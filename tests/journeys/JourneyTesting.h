@@ -416,6 +416,21 @@ protected:
         EXPECT_TRUE(waitLoaded(main));
     }
 
+    // Leaves out or keeps every interval again with the wizard.
+    static void clearRangesWithWizard(mdiMain &main)
+    {
+        dlgtest::whenShown<frmCutIntervals>([](frmCutIntervals &wizard) {
+            using dlgtest::click;
+            using dlgtest::control;
+            if (control<QWidget>(wizard, QStringLiteral("welcomePage"))->isVisible())
+                click(control<QAbstractButton>(wizard, QStringLiteral("cmdFinish")));
+            click(control<QAbstractButton>(wizard, QStringLiteral("cmdClear")));
+            click(control<QAbstractButton>(wizard, QStringLiteral("cmdFinish")));
+        });
+        main.mnuView(6)->trigger();
+        EXPECT_TRUE(waitLoaded(main));
+    }
+
     // View > Zoom: the range from row `from` to row `to` of the zoom lists (from
     // 0), or the whole log again when `from` is negative; the recalculation's
     // question answered Yes.

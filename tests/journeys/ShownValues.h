@@ -5,6 +5,8 @@
 // compares them with values worked out afresh; the random journeys compare the
 // places that show with each other after every step.
 
+#include "JourneyTesting.h"
+
 #include "ChartControl.h"
 #include "ExplorerViews.h"
 #include "basCaptions.h"
@@ -120,6 +122,27 @@ inline std::map<std::string, Shown> labelPlaces(frmExplorer &w, const clsLog &lo
             all["Full Log note"] = note;
     }
     return all;
+}
+
+// Everything the log on show shows of its values: every place's cumulative
+// values, its TWA, dose per hour, Pa²h, Ltm, LAvg and Ln values, and the
+// intervals table.
+inline QStringList everythingShown(frmExplorer &w)
+{
+    clickTab(w, eTabCumulativeData);
+    QStringList shown;
+    for (const auto &[place, values] : labelPlaces(w, *w.mObjDisplayLog(), true))
+        for (const auto &[key, text] : values)
+            shown << QString::fromStdString(place + ": " + keyName(key)) + QStringLiteral(" ") + text;
+    shown << QStringLiteral("TWA ") + w.lblTWA(0)->text() << QStringLiteral("TWA8 ") + w.lblTWA8(0)->text()
+          << QStringLiteral("Dose/h ") + w.lblDoseHour(0)->text() << QStringLiteral("Pa2h ") + w.lblPA2hr(0)->text()
+          << QStringLiteral("Ltm3 ") + w.lblLtm3(0)->text() << QStringLiteral("Ltm5 ") + w.lblLtm5(0)->text()
+          << QStringLiteral("LAvg ") + w.lblLAvg(0)->text();
+    for (int n = 0; n < 10; ++n)
+        shown << w.lblLn(n)->text();
+    clickTab(w, eTabIntervalsTable);
+    shown << tableRows(w.grdTable->model());
+    return shown;
 }
 
 } // namespace journey

@@ -184,23 +184,6 @@ protected:
         return shown;
     }
 
-    // Everything the log on show shows of its values: every place's cumulative
-    // values, its TWA and Ln values, and the intervals table.
-    static QStringList everythingShown(frmExplorer &w)
-    {
-        clickTab(w, eTabCumulativeData);
-        QStringList shown;
-        for (const auto &[place, values] : labelPlaces(w, *w.mObjDisplayLog(), true))
-            for (const auto &[key, text] : values)
-                shown << QString::fromStdString(place + ": " + keyName(key)) + QStringLiteral(" ") + text;
-        shown << QStringLiteral("TWA ") + w.lblTWA(0)->text();
-        for (int n = 0; n < 10; ++n)
-            shown << w.lblLn(n)->text();
-        clickTab(w, eTabIntervalsTable);
-        shown << tableRows(w.grdTable->model());
-        return shown;
-    }
-
     // The overall values a data file holds for a log: the log's own and each
     // interval's Leq, Lmin, Lmax and Ln values ("ca/leq/f"), as texts.
     static QStringList overallValuesInFile(const QString &path, const QString &logName)

@@ -104,21 +104,6 @@ protected:
         return QStringLiteral("(none)");
     }
 
-    // Leaves out or keeps every interval again with the wizard.
-    static void clearRangesWithWizard(mdiMain &main)
-    {
-        dlgtest::whenShown<frmCutIntervals>([](frmCutIntervals &wizard) {
-            using dlgtest::click;
-            using dlgtest::control;
-            if (control<QWidget>(wizard, QStringLiteral("welcomePage"))->isVisible())
-                click(control<QAbstractButton>(wizard, QStringLiteral("cmdFinish")));
-            click(control<QAbstractButton>(wizard, QStringLiteral("cmdClear")));
-            click(control<QAbstractButton>(wizard, QStringLiteral("cmdFinish")));
-        });
-        main.mnuView(6)->trigger();
-        EXPECT_TRUE(waitLoaded(main));
-    }
-
     ScriptedPrinterChooser chooser;
     int prints = 0;
 };

@@ -1330,30 +1330,39 @@ TEST_F(LogReader, GenericRoundTripInEveryModeAndLocale)
 // The criterion and exchange rate an instrument measured in travel with its log
 // where the log has been given others: an old dose meter's interval levels were
 // worked out in them, a Brevan meter's own values hold only in them. A file
-// without them (every file of an older version) gives the log's own as read.
+// without them (every file of an older version) gives the log's own as read. A
+// meter that recorded no exchange rate keeps its 0 the same way.
 TEST_F(LogReader, AnInstrumentsOwnRuleTravelsWithTheLogThatHasAnother)
 {
     struct Case {
         const char *insName;
-        qint16 criterion, exchange;   // given after the instrument's 90 and 5 dB
-        const char *attributes;       // written on the log element
+        qint16 meterCriterion, meterExchange;   // the instrument's own
+        qint16 criterion, exchange;             // given after them
+        const char *attributes;                 // written on the log element
     } const cases[] = {
-        {"TK154", 90, 5, ""},
-        {"TK154", 85, 3, " meter-cri=\"90\" meter-ex=\"5\""},
-        {"TK156", 90, 4, " meter-cri=\"90\" meter-ex=\"5\""},
-        {"TK116", 80, 5, " meter-cri=\"90\" meter-ex=\"5\""},
-        {"TK120", 85, 3, ""},
+        {"TK154", 90, 5, 90, 5, ""},
+        {"TK154", 90, 5, 85, 3, " meter-cri=\"90\" meter-ex=\"5\""},
+        {"TK156", 90, 5, 90, 4, " meter-cri=\"90\" meter-ex=\"5\""},
+        {"TK156", 85, 0, 90, 3, " meter-cri=\"85\" meter-ex=\"0\""},
+        {"TK156", 85, 0, 90, 0, " meter-cri=\"85\" meter-ex=\"0\""},
+        {"TK156", 85, 0, 85, 0, ""},
+        {"TK116", 90, 5, 80, 5, " meter-cri=\"90\" meter-ex=\"5\""},
+        {"TK120", 90, 5, 85, 3, ""},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.insName << " at " << c.criterion << "/" << c.exchange);
+        SCOPED_TRACE(testing::Message() << c.insName << " of " << c.meterCriterion << "/" << c.meterExchange << " at "
+                                        << c.criterion << "/" << c.exchange);
         auto written = newLog(0);
         written->Name = QStringLiteral("Badge");
         written->InsName = QLatin1String(c.insName);
-        written->Criterion = 90;
-        written->Exchange = 5;
+        written->Criterion = c.meterCriterion;
+        written->Exchange = c.meterExchange;
         written->KeepMeterRule();
         written->Criterion = c.criterion;
         written->Exchange = c.exchange;
+        written->KeepMeterRule();
+        EXPECT_EQ(written->MeterCriterion, c.meterCriterion) << "kept once";
+        EXPECT_EQ(written->MeterExchange, c.meterExchange) << "kept once";
         const QString text = written->SetTagData(true);
         EXPECT_TRUE(text.startsWith(QStringLiteral("<log name=\"Badge\"") + QLatin1String(c.attributes) + QLatin1Char('>')))
             << text.left(80).toStdString();
@@ -1364,8 +1373,12 @@ TEST_F(LogReader, AnInstrumentsOwnRuleTravelsWithTheLogThatHasAnother)
         EXPECT_EQ(read.Criterion, c.criterion);
         EXPECT_EQ(read.Exchange, c.exchange);
         const bool kept = *c.attributes != 0;
-        EXPECT_EQ(read.MeterCriterion, kept ? 90 : c.criterion);
-        EXPECT_EQ(read.MeterExchange, kept ? 5 : c.exchange);
+        EXPECT_EQ(read.MeterCriterion, kept ? c.meterCriterion : c.criterion);
+        EXPECT_EQ(read.MeterExchange, kept ? c.meterExchange : c.exchange);
+        // A rule the log is given after it was read is never the meter's.
+        read.Criterion = 100;
+        read.KeepMeterRule();
+        EXPECT_EQ(read.MeterCriterion, kept ? c.meterCriterion : c.criterion);
     }
 }
 

@@ -518,6 +518,8 @@ TEST_F(FormulaTest, BrevanMachineValuesStay)
         for (clsValue *v : {&log.LepdETCumB, &log.LepdMTCumB, &log.DoseETCumB, &log.DoseHourB, &log.SELCumB,
                             &log.Pa2hCumB, &log.DoseMTCumB})
             v->setValue(11);
+        // Read so: the instrument's own rule and exposure time are the log's.
+        log.KeepMeterRule();
         log.RecalcValues(4);
 
         SCOPED_TRACE(std::string(c.insName) + (c.zoomed ? " zoomed" : ""));

@@ -262,7 +262,8 @@ TEST(RecalcRecord, KeepAndDoseMeterRules)
         job.bBandsConverted = c.mode == 3;
         job.bForce = c.mode == 3;
         LogInterval in = octaveRecord();
-        in.DoseA = c.doseBefore;
+        // As the meter or the file gave it.
+        in.DoseA = in.DoseAv = c.doseBefore;
         LogInterval r = in;
         clsThread::RecalcInterval(r, job, sharedOfMode(job.iMode));
 
@@ -324,7 +325,7 @@ TEST(RecalcRecord, PublishedValues)
         job.iCriterion = 85;
         job.bIsDoseMeter = c.doseMeter;
         LogInterval r = bbRecord(c.leq);
-        r.DoseA = c.doseA;
+        r.DoseA = r.DoseAv = c.doseA;
         clsThread::RecalcInterval(r, job, sharedOfMode(0));
         EXPECT_NEAR(r.mObjLeqA[0], c.expectLeq, 1e-4);
         if (!std::isnan(c.expectDose)) {
