@@ -9,6 +9,7 @@
 // the job (Cancel): a queued job never starts, a running one stops at the next
 // record, and neither raises an event.
 
+#include "BandShifts.h"
 #include "LogInterval.h"
 #include "RecordSnapshot.h"
 #include "basShared.h"
@@ -141,10 +142,6 @@ struct CumulativeResults {
     // single-number values are (ExchangeLevelsWorkedOut).
     float ExchangeLeqA = 0, ExchangeLeqB = 0;
     bool ExchangeLevelsWorkedOut = false;
-    // Channel A's overall Leq, Lmin and Lmax as measured, from the values the
-    // records keep aside while their bands are converted (bBandsConverted), as
-    // the overall values are worked out; 0 otherwise.
-    float MeasuredLeqCumA = 0, MeasuredLminCumA = 0, MeasuredLmaxCumA = 0;
 };
 
 // The arguments of a recalculation job.
@@ -173,17 +170,6 @@ struct RecalcRequest {
     bool bForce = false;
     qint16 iCumulativeFrqs = -1;
     bool bKeepBrevanMachineValues = false;
-    // Whether channel A's bands are in another weighting than the one they were
-    // measured in, each record keeping its overall values as measured aside
-    // (LogInterval::MeasuredA): the pass that follows a conversion (mode 3) then
-    // works every overall value out of the bands. Otherwise the overall values
-    // are the measured ones, and that pass leaves them as they are.
-    bool bBandsConverted = false;
-    // Whether channel A's dose, LEP,d, LE and Pa²h come from the overall Leq as
-    // measured, where a record keeps one: a dose and an exposure are
-    // A-weighted, and stay those of the level measured while the bands are
-    // shown in C or Z.
-    bool bExposureFromMeasured = false;
 };
 
 class IntervalWorker : public QObject {
@@ -195,9 +181,16 @@ public:
 
     // Loads records iFr to iTo (1-based) from the interval elements. Dates, times
     // and numbers are read with the separators given (the worker reads no global:
-    // the client hands over the ones in force on its thread).
+    // the client hands over the ones in force on its thread). `takeBack` is given
+    // for the elements of a file an earlier version wrote with channel A's bands
+    // converted to another weighting: each band is moved back by it into the
+    // weighting measured, and the overall values measured that the element kept
+    // beside them ("mleq", "mlmin", "mlmax", "mln1" to "mln10") are the record's
+    // again (an element that kept none has the energy sums of its bands moved
+    // back, where it has an overall value at all).
     virtual void LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool bChannelBOn,
-                               qint32 iFr, qint32 iTo, const LocaleSeparators &separators = LocaleSeparators()) = 0;
+                               qint32 iFr, qint32 iTo, const LocaleSeparators &separators = LocaleSeparators(),
+                               const BandShifts &takeBack = BandShifts()) = 0;
     // Loads the records of an old-format log: the first block and the text of the others.
     virtual void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
                                   bool bChannelBOn, const LocaleSeparators &separators = LocaleSeparators()) = 0;

@@ -10,7 +10,6 @@
 
 #include <QtGlobal>
 #include <array>
-#include <memory>
 #include <vector>
 
 // Values indexed from 0 that grow as they are written; the first few live in
@@ -109,47 +108,6 @@ private:
     InlineValues<Positions> mValues;   // the overall value's positions inline
 };
 
-// Channel A's overall values as measured: Leq, Lmin, Lmax and the ten Ln
-// positions. A record keeps them aside while its log's bands are shown in
-// another frequency weighting: its overall values in use are then the sums of
-// those bands, and these are put back when the bands return to the weighting
-// they were measured in (an energy sum of band minima or maxima is no minimum
-// or maximum of the whole, and an overall Ln is no sum at all). A record that
-// keeps none (every record of a log never converted) takes no memory for them.
-class MeasuredOverall {
-public:
-    static constexpr int Leq = 0, Lmin = 1, Lmax = 2;
-    static constexpr int Count = 3 + 10;
-    // The index of Ln position 1 to 10.
-    static constexpr int Ln(int position) { return 2 + position; }
-
-    MeasuredOverall() = default;
-    MeasuredOverall(const MeasuredOverall &other)
-        : mValues(other.mValues ? std::make_unique<Values>(*other.mValues) : nullptr)
-    {
-    }
-    MeasuredOverall(MeasuredOverall &&) noexcept = default;
-    MeasuredOverall &operator=(const MeasuredOverall &other)
-    {
-        if (this != &other)
-            mValues = other.mValues ? std::make_unique<Values>(*other.mValues) : nullptr;
-        return *this;
-    }
-    MeasuredOverall &operator=(MeasuredOverall &&) noexcept = default;
-
-    bool held() const { return mValues != nullptr; }
-    // A value (0 where none is held); an index outside 0 to Count - 1 raises error 9.
-    double operator[](int i) const;
-    void set(int i, double value);
-    void clear() { mValues.reset(); }
-    // Equal when every value is, one not held reading 0.
-    bool operator==(const MeasuredOverall &other) const;
-
-private:
-    using Values = std::array<double, Count>;
-    std::unique_ptr<Values> mValues;
-};
-
 struct LogInterval {
     qint32 mLngInterval = 0;   // logging interval, seconds
     qint16 mIntCriterion = 0;  // dB
@@ -188,15 +146,6 @@ struct LogInterval {
     // file that could not be loaded. It holds no values, no time and no date,
     // and is shown as missing, never as an interval of zeros at midnight.
     bool NotLoaded = false;
-
-    // Channel A's overall values as measured, while the bands are converted to
-    // another weighting (see MeasuredOverall); none otherwise.
-    MeasuredOverall MeasuredA;
-    // Keeps the overall values in use aside as the measured ones.
-    void KeepMeasuredOverallA();
-    // Puts the measured overall values back in use (0, no value, where none was
-    // kept) and holds them aside no more.
-    void RestoreMeasuredOverallA();
 
     bool operator==(const LogInterval &other) const = default;
 };

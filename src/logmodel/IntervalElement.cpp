@@ -174,15 +174,6 @@ void writeInterval(Writer &w, const LogInterval &r, const clsLogShared &shared, 
         const std::string name = "ln" + std::to_string(n);
         w.bands(name.c_str(), names, [&r, n](int b) { return r.mObjLnA(b, n); });
     }
-    // Bands shown in another weighting than measured: the overall values as
-    // measured, which their sums stand in for until the bands return.
-    if (r.MeasuredA.held()) {
-        w.level("mleq", r.MeasuredA[MeasuredOverall::Leq]);
-        w.level("mlmin", r.MeasuredA[MeasuredOverall::Lmin]);
-        w.level("mlmax", r.MeasuredA[MeasuredOverall::Lmax]);
-        for (int n = 1; n <= LnValues::Positions; ++n)
-            w.level("mln" + std::to_string(n), r.MeasuredA[MeasuredOverall::Ln(n)]);
-    }
     w.close("ca");
     if (bChannelBOn) {
         w.open("cb");

@@ -10,8 +10,7 @@
 #include <QString>
 
 // The element of one record, with the channel-B values when asked. The values
-// written are the values in use, as 32-bit levels, and the overall values
-// measured (LogInterval::MeasuredA) only for a record that keeps them.
+// written are the values in use, as 32-bit levels.
 QString IntervalElementText(const LogInterval &record, const clsLogShared &shared, bool bChannelBOn);
 // The same, appended straight to a file's text.
 void AppendIntervalElement(clsStringBuffer &buffer, const LogInterval &record, const clsLogShared &shared,

@@ -25,9 +25,9 @@ struct NoiseRatingSpectrum {
 
 // A full-octave log uses its octave bands; a third-octave log the energy sum of
 // the three thirds of each octave, as the protector comparison does. The curves
-// are levels of unweighted bands: a log in "A" or "C" is rated on its bands
-// converted to Z (LogOctaveLevelsZ, the log itself unchanged), any other as it
-// is. A broadband log gives no bands and level 0.
+// are levels of unweighted bands: a log shown in "A" or "C" is rated on its
+// bands converted to Z (LogOctaveLevelsZ, the log itself unchanged), any other
+// on its bands as shown. A broadband log gives no bands and level 0.
 NoiseRatingSpectrum BuildNoiseRatingSpectrum(const clsLog &objLog);
 
 // The curve number through a level in a band: (level - a) / b.

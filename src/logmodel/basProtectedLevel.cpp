@@ -12,16 +12,14 @@
 namespace {
 
 // The log's channel-A octave levels re-expressed in `target` ("A" or "Z"), or
-// as held when `target` is empty. Each band (each third, before the thirds are
-// summed) takes the two shifts AdjustFreqWeight would make, in its order and
-// precision: out of the log's weighting, then into the target. The log itself
-// never changes.
+// in the weighting the log is shown in when `target` is empty. Each band (each
+// third, before the thirds are summed) is moved out of the weighting measured,
+// then into the target. The log itself never changes.
 OctaveLevels octaveLevels(const clsLog &log, const QString &target)
 {
     OctaveLevels L{};
-    auto level = [&](int band) {
-        return target.isEmpty() ? log.LeqCumA(band).CalcValue() : log.LeqCumAIn(band, target);
-    };
+    const QString weighting = target.isEmpty() ? log.FreqWeightA() : target;
+    auto level = [&](int band) { return log.LeqCumAIn(band, weighting); };
     if (log.Mode() == clsLog::modeFullOctave()) {
         for (int i = 1; i <= 10; ++i)
             L[std::size_t(i)] = level(i + 1);

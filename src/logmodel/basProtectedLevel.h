@@ -20,15 +20,15 @@ class clsOptions;
 // list and the comparison chart agree.
 float APL_PAR_ENL(const clsHP &objHP, const clsLog &objLog, const clsOptions &objOptions, qint32 iCorrectionFactor);
 
-// A log's octave levels of channel A, in the weighting it holds: index 1 to 10
-// are the octaves 31.5 Hz to 16 kHz (index i has the centre 31.5 x 2^(i-1) Hz);
-// index 0 is unused. A third-octave log gives each octave as the energy sum of
-// its three thirds; a broadband log gives zeros.
+// A log's octave levels of channel A, in the weighting its bands are shown in:
+// index 1 to 10 are the octaves 31.5 Hz to 16 kHz (index i has the centre
+// 31.5 x 2^(i-1) Hz); index 0 is unused. A third-octave log gives each octave
+// as the energy sum of its three thirds; a broadband log gives zeros.
 using OctaveLevels = std::array<float, 11>;
 OctaveLevels LogOctaveLevels(const clsLog &log);
 // The same levels unweighted (Z) or A-weighted: each band (each third before
-// summing) is shifted as AdjustFreqWeight would shift it from the log's
-// weighting; a log already in that weighting gives its own levels. The log
+// summing) is moved out of the weighting measured into that one
+// (clsLog::LeqCumAIn); a log measured in it gives its own levels. The log
 // itself is not changed, so showing a comparison never alters a file's values.
 OctaveLevels LogOctaveLevelsZ(const clsLog &log);
 OctaveLevels LogOctaveLevelsA(const clsLog &log);

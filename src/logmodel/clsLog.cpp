@@ -74,8 +74,13 @@ const clsValue &clsLog::LnCumA(qint16 intNumber, const BandKey &varKey) const
 
 clsValue clsLog::ShownLnCumA(qint16 intNumber, const BandKey &varKey) const
 {
-    // A band's Ln moves with its band's weighting; the overall one does not.
-    return shownWholeLogValue(LnCumA(intNumber, varKey), bandIndex(varKey) != 0);
+    // A band's Ln is shown in its band's weighting; the overall one is none in
+    // another than measured.
+    const int b = bandIndex(varKey);
+    clsValue shown = shownWholeLogValue(LnCumA(intNumber, b), b != 0);
+    if (b != 0 && IsFreqWeightAConverted() && LnNumberA(intNumber) != 0)
+        shown.setCalcValue(ShownWeightingA().Band(b, shown.CalcValue()));
+    return shown;
 }
 
 clsValue clsLog::shownWholeLogValue(const clsValue &value, bool fromBands) const

@@ -15,6 +15,7 @@
 #include "clsHP.h"
 #include "clsLogOptions.h"
 #include "clsOptions.h"
+#include "ShownWeighting.h"
 #include "clsLogShared.h"
 #include "clsStringBuffer.h"
 #include "clsPeak.h"
@@ -37,10 +38,10 @@ using PeakSamples = KeyedCollection<std::shared_ptr<clsPeak>>;
 
 class clsLog;
 
-// What AdjustFreqWeight adds to a band level measured in a weighting ("A" or
-// "C") to make it unweighted (Z), at a band label ("12.5" to "20k"); 0 for any
-// other weighting or label. Views that need Z levels add it to copies, so the
-// log keeps its own values.
+// What a band level measured in a weighting ("A" or "C") takes to be
+// unweighted (Z), at a band label ("12.5" to "20k"); 0 for any other weighting
+// or label. A band shown in another weighting takes it out of the weighting
+// measured and, negated, into the one shown; the log keeps its own values.
 float FreqWeightToZ(const QString &weighting, const QString &band);
 
 class LogFieldReader;
@@ -232,8 +233,15 @@ public:
 
     // Weightings, stored normalised: "A", "C", "Z" (also from "LIN"/"LINEAR"), and
     // "Fast", "Slow", "Impulse", "10ms"; anything else is stored empty.
-    QString FreqWeightA() const { return mFreqWeightA; }
+    //
+    // Channel A's values are held as measured, in the weighting they were
+    // measured in (MeasuredFreqWeightA, which setFreqWeightA sets). Its bands
+    // may be shown in another (ShowFreqWeightA): FreqWeightA is the weighting
+    // shown, and the Shown... accessors give the levels in it. Showing them so
+    // changes nothing the log holds.
+    QString FreqWeightA() const { return mShownFreqWeightA.isEmpty() ? mFreqWeightA : mShownFreqWeightA; }
     void setFreqWeightA(const QString &value) { mFreqWeightA = NormaliseFreqWeight(value); }
+    QString MeasuredFreqWeightA() const { return mFreqWeightA; }
     QString TimeWeightA() const { return mTimeWeightA; }
     void setTimeWeightA(const QString &value) { mTimeWeightA = NormaliseTimeWeight(value); }
     QString FreqWeightB() const { return mFreqWeightB; }
@@ -242,32 +250,33 @@ public:
     void setTimeWeightB(const QString &value) { mTimeWeightB = NormaliseTimeWeight(value); }
     static QString NormaliseFreqWeight(const QString &value);
     static QString NormaliseTimeWeight(const QString &value);
+    // Shows channel A's bands in another frequency weighting ("A", "C", "Z", or
+    // a text NormaliseFreqWeight reads as one; anything else changes nothing):
+    // a way of showing them, which the views redraw for; nothing held changes,
+    // and the weighting measured shows them as measured again. A broadband log
+    // has no bands to show otherwise: it says so and stays as it is. Answers
+    // whether the weighting shown changed.
+    bool ShowFreqWeightA(const QString &weighting);
+    // Whether channel A's bands are shown in another weighting than measured.
+    bool IsFreqWeightAConverted() const { return !mShownFreqWeightA.isEmpty(); }
+    // How channel A's levels held are shown (for views that read many records).
+    ShownWeighting ShownWeightingA() const;
     // The weighting channel A's peak was measured in. A peak is made of no bands:
-    // a conversion of the bands to another weighting (AdjustFreqWeight) cannot
-    // convert it, and it keeps the weighting, and the name, it was measured in
+    // it is shown in the weighting, and under the name, it was measured in
     // (empty, a plain "Peak", for a log measured in none the program knows).
     QString PeakFreqWeightA() const { return MeasuredFreqWeightA(); }
-    // Whether channel A's bands have been converted from the weighting they were
-    // measured in to another.
-    bool IsFreqWeightAConverted() const { return mMeasuredFreqWeightA.has_value(); }
-    // The weighting channel A was measured in, and its overall Leq as measured,
-    // whatever weighting its bands are shown in. A log converted by a version
-    // that kept no level measured gives the energy sum of its bands taken back
-    // into the weighting measured, the level converting them back shows.
-    QString MeasuredFreqWeightA() const { return mMeasuredFreqWeightA.value_or(mFreqWeightA); }
-    float MeasuredLeqA() const;
-    // Channel A's Leq in a band (1 to LastBand) re-expressed in `weighting`,
-    // with the two shifts AdjustFreqWeight would make, in its order and
-    // precision: out of the weighting shown, then into `weighting`. The log
-    // itself never changes.
+    // Channel A's Leq in a band (1 to LastBand) held as measured, re-expressed
+    // in `weighting`: out of the weighting measured, then into `weighting`, the
+    // steps a band shown in another weighting takes.
     float LeqCumAIn(int band, const QString &weighting) const;
-    // The weighting channel A's dose, LEP,d, TWA, LE and Pa²h are reckoned in,
-    // and the level they are worked out from. A noise dose and an exposure are
-    // A-weighted: they follow the bands only into A, and stay those of the level
-    // measured (kept aside, see AdjustFreqWeight) while the bands are shown in
-    // C or Z. Otherwise the weighting and overall Leq of channel A.
-    QString ExposureFreqWeightA() const;
-    float ExposureLeqA() const;
+    // Channel A's cumulative Leq, Lmin and Lmax at a band as shown: a band in
+    // the weighting shown, the overall value the energy sum of the bands shown
+    // while that is another than measured. The levels held, measured, are
+    // LeqCumA and its siblings: a dose, a daily exposure and a protector's
+    // figures are always worked out from those.
+    clsValue ShownLeqCumA(const BandKey &varKey) const { return shownLevel(mLeqCumA, varKey); }
+    clsValue ShownLminCumA(const BandKey &varKey) const { return shownLevel(mLminCumA, varKey); }
+    clsValue ShownLmaxCumA(const BandKey &varKey) const { return shownLevel(mLmaxCumA, varKey); }
 
     // Instrument families.
     bool IsTaveraMeter() const;
@@ -305,10 +314,11 @@ public:
     // the cumulative Ln values, Ltm 3, Ltm 5 and LAvg. Every place that shows
     // them reads them here. While ranges leave intervals out they read as none
     // (0, shown blank), as in a zoomed copy, never beside the values of the time
-    // kept; so do those made of no bands (all but an Ln's band values) once the
-    // bands have been converted to another weighting. The log keeps them as they
-    // are (a save writes them): they show again once no range leaves an interval
-    // out and the bands are back in the weighting they were measured in.
+    // kept; so do those made of no bands (all but an Ln's band values) while the
+    // bands are shown in another weighting than measured, and an Ln's band
+    // values are shown in it. The log keeps them as they are (a save writes
+    // them): they show again once no range leaves an interval out and the bands
+    // are shown in the weighting they were measured in.
     clsValue ShownLnCumA(qint16 intNumber, const BandKey &varKey) const;
     clsValue ShownLtm3CumA() const { return shownWholeLogValue(mLtm3CumA, false); }
     clsValue ShownLtm5CumA() const { return shownWholeLogValue(mLtm5CumA, false); }
@@ -350,11 +360,9 @@ public:
     void CopyDoseLogSamples(bool blnReset);
 
     // Recalculation. Modes: 0 exposure-time values only; 1 interval doses (with
-    // intervals only); 2 cumulative values from the values as they are; 3 what a
-    // conversion of the bands' weighting changes (the overall values, sums of
-    // the converted bands while they are converted; the intervals' doses and
-    // exposures worked out again from their levels measured); 4 the missing
-    // values (file open, download, edits). A log with
+    // intervals only); 2 cumulative values from the values as they are; 4 the
+    // missing values (file open, download, edits). The weighting channel A is
+    // shown in is no part of any: nothing held is in it. A log with
     // intervals hands them to a background worker and finishes when it answers.
     // Asked while the intervals are loading (the store still holds zeros where
     // ranges are to come), a recalculation other than mode 0 waits, busy, until
@@ -362,8 +370,8 @@ public:
     // result worked out from records that have changed since is not taken: the
     // recalculation is made again from the records as they are.
     void RecalcValues(qint32 iCalcMode);
-    // Derives the single-number values, refreshes the plottable flags (modes 3 and
-    // 4) and announces the new values.
+    // Derives the single-number values, refreshes the plottable flags (mode 4)
+    // and announces the new values.
     void CompleteRecalcProcess();
     // An old dose meter read without a recalculation: its LEP,d over the exposure
     // time is its level's over that time (files of older versions hold the
@@ -386,22 +394,11 @@ public:
     // Sets the plottable flags of the display options from what the log holds.
     void SetPlottableValues();
 
-    // Re-expresses channel A's band levels in another frequency weighting. The
-    // overall values (Leq, Lmin, Lmax, Ln) of the log and, with
-    // bAdjustIntervals, of every interval, are kept aside as measured when the
-    // bands leave the weighting they were measured in, and put back when they
-    // return to it: meanwhile the recalculation that follows a conversion
-    // (mode 3) shows the sums of the converted bands in their place.
-    void AdjustFreqWeight(const QString &NewValue, bool bAdjustIntervals);
-
     // What the hearing-protector comparison needs of the log. A protector is
     // compared with what was measured, never with a weighting the bands are
     // only shown in: HML and SNR take channel A's weighting and overall Leq as
-    // measured (MeasuredFreqWeightA, MeasuredLeqA); NRR works from a channel's
-    // dose, so it takes channel A in the weighting its dose is reckoned in, with
-    // the level that dose comes from (ExposureFreqWeightA, ExposureLeqA), which
-    // is the weighting measured unless the bands of a log measured in C or Z are
-    // converted to A. Channel B is never converted.
+    // measured; NRR works from a channel's dose, which is the measured level's.
+    // Channel B is never shown otherwise.
     bool IsHMLCalculateable() const;
     bool IsSNRCalculateable() const;
     bool IsNRRCalculateable() const;
@@ -620,20 +617,18 @@ private:
     // exchange rate they are in (0: not worked out since the log was read).
     float mExchangeLeqA = 0, mExchangeLeqB = 0;
     qint16 mExchangeLeqRate = 0;
-    QString mFreqWeightA, mTimeWeightA, mFreqWeightB, mTimeWeightB;
-    // The weighting channel A was measured in while its bands are converted to
-    // another (written as "mfw" then); none while they are in it.
-    std::optional<QString> mMeasuredFreqWeightA;
-    // Channel A's overall Leq, Lmin and Lmax as measured, kept while the bands
-    // are converted (written as "mleq", "mlmin" and "mlmax" then); 0 otherwise.
-    // A recalculation that works the overall values out again from the
-    // intervals works these out from the intervals' measured ones.
-    clsValue mMeasuredLeqA, mMeasuredLminA, mMeasuredLmaxA;
-    // A conversion changed the weighting channel A's dose and exposure are
-    // reckoned in (to or from A, for a log measured in another): the pass that
-    // follows it (mode 3) works them out again.
-    bool mExposureWeightingChanged = false;
-    // Whether the exposure values of channel A come from the level measured.
-    bool exposureFromMeasured() const;
+    // The weightings channel A was measured in and is shown in (empty: the one
+    // measured; written as "sfw" then), and those of channel B.
+    QString mFreqWeightA, mShownFreqWeightA, mTimeWeightA, mFreqWeightB, mTimeWeightB;
+    // Channel A's bands of a file an earlier version wrote with them converted
+    // to another weighting: what takes its intervals' bands back into the
+    // weighting measured as they load (none for any other file).
+    BandShifts mBandsToTakeBack;
+    // Takes channel A's cumulative bands of such a file back into the
+    // weighting measured, and its overall values measured that the file kept
+    // (`kept`: Leq, Lmin, Lmax; none kept gives the energy sums of the bands
+    // taken back where the file has an overall value).
+    void takeBandsBack(const QString &convertedTo, const std::array<std::optional<float>, 3> &kept);
+    clsValue shownLevel(const std::vector<clsValue> &values, const BandKey &varKey) const;
     DoseLogTotals mDoseTotals;
 };

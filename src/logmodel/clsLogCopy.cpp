@@ -45,7 +45,8 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(always, &L::mMeterDosesHeld);
     visit(always, &L::mTimeWeightA);
     visit(always, &L::mFreqWeightA);
-    visit(always, &L::mMeasuredFreqWeightA);
+    visit(always, &L::mShownFreqWeightA);
+    visit(always, &L::mBandsToTakeBack);
     visit(always, &L::IsChannelBOn);
     visit(always, &L::IsLnNumbersOn);
     visit(always, &L::IsLoggingOverLoaded);
@@ -87,9 +88,6 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(zero, &L::SELCumB);
     visit(zero, &L::DoseHourB);
     visit(zero, &L::Pa2hCumB);
-    visit(zero, &L::mMeasuredLeqA);
-    visit(zero, &L::mMeasuredLminA);
-    visit(zero, &L::mMeasuredLmaxA);
 
     visit(whole, &L::MeasurementTimeFromInstrument);
     visit(whole, &L::mObjLAvgCumA);

@@ -100,7 +100,6 @@ void clsLogInterval::forEachField(Visitor &&visit)
     visit(&I::Pa2hB, &R::Pa2hB, &R::Pa2hBv);
     visit(&I::OverloadedB, &R::OverloadedB);
     visit(&I::NotLoaded, &R::NotLoaded);
-    visit(&I::MeasuredA, &R::MeasuredA);
 }
 
 void clsLogInterval::Copy(const clsLogInterval &P, bool blnNewShared)

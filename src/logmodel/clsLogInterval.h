@@ -52,9 +52,6 @@ public:
     // An interval whose record could not be loaded: no values, shown as missing
     // (LogInterval::NotLoaded).
     bool NotLoaded = false;
-    // Channel A's overall values as measured, kept while the log's bands are in
-    // another weighting (LogInterval::MeasuredA).
-    MeasuredOverall MeasuredA;
 
     // Binds the interval to the log's shared settings and makes empty band arrays
     // for the current mode. Other members keep their values.

@@ -154,7 +154,7 @@ void clsLog::StartLoadWorker(std::size_t k, qint32 iFr, qint32 iTo)
     if (iFr == 0)
         w->LoadIntervalsOld(mStrFirstInterval, mStrMoreIntervals, Mode(), IsChannelBOn, mLoadSeparators);
     else
-        w->LoadIntervals(mObjIntervalNodes, Mode(), IsChannelBOn, iFr, iTo, mLoadSeparators);
+        w->LoadIntervals(mObjIntervalNodes, Mode(), IsChannelBOn, iFr, iTo, mLoadSeparators, mBandsToTakeBack);
 }
 
 void clsLog::giveUpIntervals()
@@ -425,45 +425,24 @@ void clsLog::takeOverRecalculation(const IntervalRecords &records, const Cumulat
     LogIntervals.copyData(records.take(), from, to);
 
     const int last = objLogShared->LastBand();
-    const bool converted = IsFreqWeightAConverted();
-    if (mLngCalcMode == 3) {
-        // The pass that follows a conversion of the bands puts the sums of the
-        // converted bands in place of the overall values while the bands are
-        // converted; back in the weighting measured in, the overall values are
-        // those measured, given back as the log held them (only one missing is
-        // filled). It takes nothing else: the bands moved with the conversion,
-        // and a peak and channel B have no bands.
-        const auto at0 = [](const std::vector<float> &v) { return v.empty() ? 0.0f : v.front(); };
-        takeOver(LeqCumA(0), at0(cumulative.LeqCumA), converted);
-        takeOver(LminCumA(0), at0(cumulative.LminCumA), converted);
-        takeOver(LmaxCumA(0), at0(cumulative.LmaxCumA), converted);
-    } else {
-        for (int i = 0; i <= last; ++i) {
-            const auto at = [i](const std::vector<float> &v) { return std::size_t(i) < v.size() ? v[std::size_t(i)] : 0.0f; };
-            takeOver(LeqCumA(i), at(cumulative.LeqCumA), mBlnForce);
-            takeOver(LminCumA(i), at(cumulative.LminCumA), mBlnForce);
-            takeOver(LmaxCumA(i), at(cumulative.LmaxCumA), mBlnForce);
-        }
-        takeOver(mPeakCumA, cumulative.PeakCumA, mBlnForce);
-        // The intervals' summed LEP,d is the exposure over the time measured: the old
-        // dose meters' own measure, from which their Leq is worked out. Every log's
-        // LEP,d(ET) is worked out below from its Leq over its exposure time, or it
-        // would read as the LEP,d(MT).
-        if (IsOldDoseMeter())
-            takeOver(mLepdMTCumA, cumulative.LepdCumA, mBlnForce);
-        // What the intervals measured, worked out over the intervals that count
-        // as the overall values are, while the bands are converted.
-        if (converted) {
-            takeOver(mMeasuredLeqA, cumulative.MeasuredLeqCumA, mBlnForce);
-            takeOver(mMeasuredLminA, cumulative.MeasuredLminCumA, mBlnForce);
-            takeOver(mMeasuredLmaxA, cumulative.MeasuredLmaxCumA, mBlnForce);
-        }
-        if (IsChannelBOn) {
-            takeOver(LeqCumB, cumulative.LeqCumB, mBlnForce);
-            takeOver(LminCumB, cumulative.LminCumB, mBlnForce);
-            takeOver(LmaxCumB, cumulative.LmaxCumB, mBlnForce);
-            takeOver(PeakCumB, cumulative.PeakCumB, mBlnForce);
-        }
+    for (int i = 0; i <= last; ++i) {
+        const auto at = [i](const std::vector<float> &v) { return std::size_t(i) < v.size() ? v[std::size_t(i)] : 0.0f; };
+        takeOver(LeqCumA(i), at(cumulative.LeqCumA), mBlnForce);
+        takeOver(LminCumA(i), at(cumulative.LminCumA), mBlnForce);
+        takeOver(LmaxCumA(i), at(cumulative.LmaxCumA), mBlnForce);
+    }
+    takeOver(mPeakCumA, cumulative.PeakCumA, mBlnForce);
+    // The intervals' summed LEP,d is the exposure over the time measured: the old
+    // dose meters' own measure, from which their Leq is worked out. Every log's
+    // LEP,d(ET) is worked out below from its Leq over its exposure time, or it
+    // would read as the LEP,d(MT).
+    if (IsOldDoseMeter())
+        takeOver(mLepdMTCumA, cumulative.LepdCumA, mBlnForce);
+    if (IsChannelBOn) {
+        takeOver(LeqCumB, cumulative.LeqCumB, mBlnForce);
+        takeOver(LminCumB, cumulative.LminCumB, mBlnForce);
+        takeOver(LmaxCumB, cumulative.LmaxCumB, mBlnForce);
+        takeOver(PeakCumB, cumulative.PeakCumB, mBlnForce);
     }
     if (cumulative.ExchangeLevelsWorkedOut) {
         mExchangeLeqA = cumulative.ExchangeLeqA;

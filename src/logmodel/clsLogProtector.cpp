@@ -26,7 +26,7 @@ bool clsLog::IsSNRCalculateable() const
 
 bool clsLog::IsNRRCalculateable() const
 {
-    return isAorC(ExposureFreqWeightA()) || (IsChannelBOn && isAorC(mFreqWeightB));
+    return isAorC(MeasuredFreqWeightA()) || (IsChannelBOn && isAorC(mFreqWeightB));
 }
 
 QString clsLog::HPDCalcMethodToUse(const clsOptions &objOptions, const clsHP &objHP) const
@@ -68,7 +68,7 @@ float clsLog::HMLCMinusA() const
 {
     if (!IsHMLCalculateable())
         return 0;
-    const double a = double(MeasuredLeqA());
+    const double a = double(LeqCumA(0).CalcValue());
     const double b = double(LeqCumB.CalcValue());
     return float(MeasuredFreqWeightA() == QLatin1String("A") ? b - a : a - b);
 }
@@ -76,7 +76,7 @@ float clsLog::HMLCMinusA() const
 float clsLog::LeqFreqWA() const
 {
     if (MeasuredFreqWeightA() == QLatin1String("A"))
-        return MeasuredLeqA();
+        return LeqCumA(0).CalcValue();
     if (IsChannelBOn && mFreqWeightB == QLatin1String("A"))
         return LeqCumB.CalcValue();
     return 0;
@@ -85,16 +85,16 @@ float clsLog::LeqFreqWA() const
 float clsLog::LeqFreqWC() const
 {
     if (MeasuredFreqWeightA() == QLatin1String("C"))
-        return MeasuredLeqA();
+        return LeqCumA(0).CalcValue();
     if (IsChannelBOn && mFreqWeightB == QLatin1String("C"))
         return LeqCumB.CalcValue();
     return 0;
 }
 
-// The NRR channel is channel A whenever its dose is reckoned in A or C.
+// The NRR channel is channel A whenever it was measured in A or C.
 QString clsLog::FreqW_NRR() const
 {
-    const QString a = ExposureFreqWeightA();
+    const QString a = MeasuredFreqWeightA();
     if (isAorC(a))
         return a;
     if (IsChannelBOn && isAorC(mFreqWeightB))
@@ -104,7 +104,7 @@ QString clsLog::FreqW_NRR() const
 
 float clsLog::DoseET_NRR() const
 {
-    if (isAorC(ExposureFreqWeightA()))
+    if (isAorC(MeasuredFreqWeightA()))
         return mDoseETCumA.CalcValue();
     if (IsChannelBOn && isAorC(mFreqWeightB))
         return DoseETCumB.CalcValue();
@@ -113,7 +113,7 @@ float clsLog::DoseET_NRR() const
 
 float clsLog::DoseMT_NRR() const
 {
-    if (isAorC(ExposureFreqWeightA()))
+    if (isAorC(MeasuredFreqWeightA()))
         return mDoseMTCumA.CalcValue();
     if (IsChannelBOn && isAorC(mFreqWeightB))
         return DoseMTCumB.CalcValue();
@@ -122,8 +122,8 @@ float clsLog::DoseMT_NRR() const
 
 float clsLog::Leq_NRR() const
 {
-    if (isAorC(ExposureFreqWeightA()))
-        return ExposureLeqA();
+    if (isAorC(MeasuredFreqWeightA()))
+        return LeqCumA(0).CalcValue();
     if (IsChannelBOn && isAorC(mFreqWeightB))
         return LeqCumB.CalcValue();
     return 0;

@@ -34,7 +34,7 @@ std::optional<float> clsLog::measuredTime(const char *unit) const
 
 float clsLog::DoseLevel(bool bChannelA) const
 {
-    const float leq = bChannelA ? ExposureLeqA() : LeqCumB.CalcValue();
+    const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
     if (Exchange == 3 || (LogIntervals.Count() == 0 && !IntervalsToLoad))
         return leq;
     if (mExchangeLeqRate == Exchange) {
@@ -113,7 +113,7 @@ float clsLog::CalcLepd(bool bChannelA, bool bExposureTime) const
                                        : (bExposureTime ? LepdETCumB : LepdMTCumB);
     if (!mBlnForce && target.CalcValue() != 0)
         return std::max(target.CalcValue(), 0.0f);
-    const float leq = bChannelA ? ExposureLeqA() : LeqCumB.CalcValue();
+    const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
     const std::optional<float> hours = bExposureTime ? std::optional<float>(objLogOptions.ExposureTime)
                                                      : measuredTime("h");
     if (!hours || *hours == 0)
@@ -126,7 +126,7 @@ float clsLog::CalcPa2h(bool bChannelA) const
     const clsValue &target = bChannelA ? mPa2hCumA : Pa2hCumB;
     if (!mBlnForce && target.CalcValue() != 0)
         return target.CalcValue();
-    const float leq = bChannelA ? ExposureLeqA() : LeqCumB.CalcValue();
+    const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
     // Hand-held meters state their exposure over the exposure time.
     const std::optional<float> hours = IsTaveraMeter() ? std::optional<float>(objLogOptions.ExposureTime)
                                                        : measuredTime("h");
@@ -140,7 +140,7 @@ float clsLog::CalcSEL(bool bChannelA) const
     const clsValue &target = bChannelA ? mSELCumA : SELCumB;
     if (!mBlnForce && target.CalcValue() != 0)
         return target.CalcValue();
-    const float leq = bChannelA ? ExposureLeqA() : LeqCumB.CalcValue();
+    const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
     const std::optional<float> seconds = measuredTime("s");
     if (!seconds)
         return target.CalcValue();
@@ -149,7 +149,7 @@ float clsLog::CalcSEL(bool bChannelA) const
 
 float clsLog::CalcTWACumA() const
 {
-    const QString weighting = ExposureFreqWeightA();
+    const QString weighting = MeasuredFreqWeightA();
     if (weighting != QLatin1String("A") && weighting != QLatin1String("C"))
         return 0;
     const float dose = mDoseETCumA.CalcValue();
@@ -161,7 +161,7 @@ float clsLog::CalcTWACumA() const
 
 float clsLog::TWA8CumA() const
 {
-    const QString weighting = ExposureFreqWeightA();
+    const QString weighting = MeasuredFreqWeightA();
     if (weighting != QLatin1String("A") && weighting != QLatin1String("C"))
         return 0;
     const float dose = mDoseMTCumA.CalcValue();
@@ -190,13 +190,6 @@ bool clsLog::Warn() const
 qint16 clsLog::CumulativeFrqsToRecalc() const
 {
     const qint16 last = objLogShared->LastBand();
-    // After a conversion: the overall values, sums of the converted bands (or
-    // those missing), and the exchange-rate levels of doses worked out again.
-    if (mLngCalcMode == 3)
-        return IsFreqWeightAConverted() || mBlnForce || LeqCumA(0).CalcValue() == 0 || LminCumA(0).CalcValue() == 0
-                || LmaxCumA(0).CalcValue() == 0
-            ? 0
-            : -1;
     if (mBlnForce)
         return last;
     if (mSELCumA.CalcValue() == 0 || mLepdETCumA.CalcValue() == 0 || mDoseETCumA.CalcValue() == 0
@@ -245,17 +238,9 @@ void clsLog::RecalcValues(qint32 iCalcMode)
         emit LogValuesChanged();
         return;
     }
-    // The pass that follows a conversion of the bands (mode 3) works out again
-    // only what their weighting changes: the overall values, from the converted
-    // bands while they are converted (see takeOverRecalculation), and channel
-    // A's dose and exposure when the conversion changed the weighting they are
-    // reckoned in. Everything else the log holds stays as it is, measured or
-    // worked out: a peak and channel B are made of no bands, and a dose and an
-    // exposure are A-weighted, those of the level measured.
+    // Any other mode keeps the force the last one left.
     if (iCalcMode == 1 || iCalcMode == 2)
         mBlnForce = false;
-    else if (iCalcMode == 3)
-        mBlnForce = mExposureWeightingChanged;
     else if (iCalcMode == 4)
         mBlnForce = true;
 
@@ -267,32 +252,23 @@ void clsLog::RecalcValues(qint32 iCalcMode)
         return;
 
     // Without intervals the overall values come from the bands: an energy sum of
-    // the non-zero bands, for Lmin and Lmax as for Leq, where the log has none,
-    // and in full while the bands are in another weighting than measured (the
-    // values measured kept aside). Otherwise the values measured stay: an energy
-    // sum of the bands' maxima (or minima) is no maximum (or minimum) of the
-    // whole. A log whose intervals are still to load has them all the same: its
-    // overall values are those its intervals gave when it was saved. Only an
-    // overall Leq it does not hold is the energy sum of its bands.
+    // the non-zero bands, for Lmin and Lmax as for Leq, where the log has none.
+    // Otherwise the values measured stay: an energy sum of the bands' maxima (or
+    // minima) is no maximum (or minimum) of the whole. A log whose intervals are
+    // still to load has them all the same: its overall values are those its
+    // intervals gave when it was saved. Only an overall Leq it does not hold is
+    // the energy sum of its bands.
     const int last = objLogShared->LastBand();
     std::vector<clsValue> *stores[] = {&mLeqCumA, &mLminCumA, &mLmaxCumA};
-    const bool conversion = iCalcMode == 3;
     for (std::vector<clsValue> *store : stores) {
         if (IntervalsToLoad && store != &mLeqCumA)
             continue;
-        const bool replace = !IntervalsToLoad && IsFreqWeightAConverted() && (mBlnForce || conversion);
-        float sum = 0;
-        bool hasBand = false;
-        for (int i = 1; i <= last; ++i) {
-            const float v = band(*store, i).CalcValue();
-            if (v != 0) {
-                sum = float(double(sum) + LevelToEnergy(double(v)));
-                hasBand = true;
-            }
-        }
         clsValue &overall = band(*store, 0);
-        if ((overall.CalcValue() == 0 || replace) && hasBand)
-            overall.setCalcValue(float(EnergyToLevel(double(sum))));
+        if (overall.CalcValue() != 0)
+            continue;
+        if (const float sum = EnergySumOfBands(last, [this, store](int i) { return band(*store, i).CalcValue(); });
+            sum != 0)
+            overall.setCalcValue(sum);
     }
     CompleteRecalcProcess();
 }
@@ -378,8 +354,6 @@ void clsLog::startBackgroundRecalc()
     }
     request.bForce = mBlnForce;
     request.bKeepBrevanMachineValues = KeepBrevanMachineValues();
-    request.bBandsConverted = IsFreqWeightAConverted();
-    request.bExposureFromMeasured = exposureFromMeasured();
     RecalcThread->RecalcIntervals(std::move(request));
 }
 
@@ -425,15 +399,8 @@ void clsLog::TakeDoseMeterLepdFromLevel()
 
 void clsLog::CompleteRecalcProcess()
 {
-    // The pass after a conversion of the bands works out channel A's dose and
-    // exposure again only when the conversion changed the weighting they are
-    // reckoned in, and channel B's never.
-    const bool conversion = mLngCalcMode == 3;
-    if (conversion)
-        mExposureWeightingChanged = false;
-    if (!conversion || mBlnForce)
-        workOutSingleValues(!conversion);
-    if (mLngCalcMode == 3 || mLngCalcMode == 4)
+    workOutSingleValues(true);
+    if (mLngCalcMode == 4)
         SetPlottableValues();
     // Only a recalculation that had the intervals worked them out: one made while
     // they are still to load leaves them as the file holds them.

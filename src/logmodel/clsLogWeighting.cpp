@@ -1,4 +1,4 @@
-// Re-expressing channel A's band levels in another frequency weighting.
+// Channel A's band levels shown in another frequency weighting than measured.
 
 #include "clsLog.h"
 
@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -51,142 +50,71 @@ float FreqWeightToZ(const QString &weighting, const QString &band)
     return 0;
 }
 
-namespace {
-
-void shiftIfPresent(clsValue &v, float delta)
+bool clsLog::ShowFreqWeightA(const QString &weighting)
 {
-    if (v.CalcValue() != 0)
-        v.setCalcValue(v.CalcValue() + delta);
-}
-
-} // namespace
-
-void clsLog::AdjustFreqWeight(const QString &NewValue, bool bAdjustIntervals)
-{
-    const QString target = NormaliseFreqWeight(NewValue);
+    const QString target = NormaliseFreqWeight(weighting);
     if (target.isEmpty())
-        return;
-    const int last = objLogShared->LastBand();
-    if (last == 0) {
-        // A broadband level cannot be re-weighted: keep the weighting it was measured in.
+        return false;
+    if (objLogShared->LastBand() == 0) {
+        // A broadband level has no bands to show in another weighting.
         ShowMessage(LoadResStringEx(8601), MsgExclamation, gStrAppTitle);
-        return;
+        return false;
     }
-    const QString old = mFreqWeightA;
-    if (target == old)
-        return;
-    // What is made of no bands (the peak, the overall Ln values) stays in the
-    // weighting it was measured in, which the log remembers until its bands are
-    // back in it. So do the overall values measured: a recalculation puts the
-    // sums of the converted bands in their place, and they come back with the
-    // bands.
-    const bool leaving = !mMeasuredFreqWeightA;
-    const bool returning = !leaving && *mMeasuredFreqWeightA == target;
-    const QString exposureWeighting = ExposureFreqWeightA();
-    if (leaving) {
-        mMeasuredFreqWeightA = old;
-        mMeasuredLeqA.Copy(LeqCumA(0));
-        mMeasuredLminA.Copy(LminCumA(0));
-        mMeasuredLmaxA.Copy(LmaxCumA(0));
-    } else if (returning) {
-        // A log converted by a version that kept no level measured worked its
-        // dose and exposure out from the converted level: they are worked out
-        // again in the weighting measured.
-        if (mMeasuredLeqA.CalcValue() == 0)
-            mExposureWeightingChanged = true;
-        mMeasuredFreqWeightA.reset();
-        LeqCumA(0).Copy(mMeasuredLeqA);
-        LminCumA(0).Copy(mMeasuredLminA);
-        LmaxCumA(0).Copy(mMeasuredLmaxA);
-        for (clsValue *kept : {&mMeasuredLeqA, &mMeasuredLminA, &mMeasuredLmaxA})
-            kept->setValue(0);
-    }
-    mFreqWeightA = target;
-    if (ExposureFreqWeightA() != exposureWeighting)
-        mExposureWeightingChanged = true;
-
-    // Each band comes out of the old weighting, then goes into the new one.
-    std::vector<std::array<float, 2>> deltas(std::size_t(last) + 1);
-    for (int i = 1; i <= last; ++i) {
-        const QString label = eStr(qint16(i));
-        deltas[std::size_t(i)] = {FreqWeightToZ(old, label), -FreqWeightToZ(target, label)};
-    }
-    if (bAdjustIntervals) {
-        for (qint32 k = 1; k <= LogIntervals.Count(); ++k) {
-            // The measured values as the record holds them, not through the
-            // interval object's 32-bit values.
-            if (leaving && !std::as_const(LogIntervals).Record(k).NotLoaded)
-                LogIntervals.Record(k).KeepMeasuredOverallA();
-            clsLogInterval item = LogIntervals.Item(k);
-            for (int i = 1; i <= last; ++i)
-                for (const float delta : deltas[std::size_t(i)]) {
-                    shiftIfPresent(item.LeqA(i), delta);
-                    shiftIfPresent(item.LminA(i), delta);
-                    shiftIfPresent(item.LmaxA(i), delta);
-                    for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n)
-                        shiftIfPresent(item.LnA(n, i), delta);
-                }
-            LogIntervals.Commit(item, k);
-            if (returning)
-                LogIntervals.Record(k).RestoreMeasuredOverallA();
-        }
-    }
-    for (int i = 1; i <= last; ++i)
-        for (const float delta : deltas[std::size_t(i)]) {
-            shiftIfPresent(LeqCumA(i), delta);
-            shiftIfPresent(LminCumA(i), delta);
-            shiftIfPresent(LmaxCumA(i), delta);
-            // A cumulative Ln of 0 is no value either: shifting it would make one up.
-            for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n)
-                if (mLnNumberA[std::size_t(n - 1)] != 0)
-                    shiftIfPresent(LnCumA(n, i), delta);
-        }
+    const QString shown = target == mFreqWeightA ? QString() : target;
+    if (shown == mShownFreqWeightA)
+        return false;
+    mShownFreqWeightA = shown;
+    emit LogValuesChanged();
+    return true;
 }
 
-bool clsLog::exposureFromMeasured() const
+ShownWeighting clsLog::ShownWeightingA() const
 {
-    return mMeasuredFreqWeightA && mFreqWeightA != QLatin1String("A");
+    return ShownWeighting(mFreqWeightA, FreqWeightA(), *objLogShared);
 }
 
-QString clsLog::ExposureFreqWeightA() const
+clsValue clsLog::shownLevel(const std::vector<clsValue> &values, const BandKey &varKey) const
 {
-    return exposureFromMeasured() ? *mMeasuredFreqWeightA : mFreqWeightA;
-}
-
-float clsLog::ExposureLeqA() const
-{
-    // A log converted before the level measured was kept (a file of an older
-    // version) has none but its overall one.
-    if (exposureFromMeasured() && mMeasuredLeqA.CalcValue() != 0)
-        return mMeasuredLeqA.CalcValue();
-    return LeqCumA(0).CalcValue();
-}
-
-float clsLog::MeasuredLeqA() const
-{
-    if (!mMeasuredFreqWeightA)
-        return LeqCumA(0).CalcValue();
-    if (mMeasuredLeqA.CalcValue() != 0)
-        return mMeasuredLeqA.CalcValue();
-    // Kept by no version before: the bands taken back into the weighting
-    // measured and summed. A band of 0 was not measured and adds nothing.
-    const int last = objLogShared ? objLogShared->LastBand() : 0;
-    double energy = 0;
-    for (int i = 1; i <= last; ++i)
-        if (const float v = LeqCumAIn(i, *mMeasuredFreqWeightA); v != 0)
-            energy += LevelToEnergy(double(v));
-    return energy > 0 ? float(EnergyToLevel(energy)) : LeqCumA(0).CalcValue();
+    const int b = bandIndex(varKey);
+    clsValue shown = values[std::size_t(b)];
+    if (IsFreqWeightAConverted())
+        shown.setCalcValue(ShownWeightingA().Level(
+            b, [&values](int i) { return values[std::size_t(i)].CalcValue(); }));
+    return shown;
 }
 
 float clsLog::LeqCumAIn(int band, const QString &weighting) const
 {
-    float v = LeqCumA(band).CalcValue();
+    const float v = LeqCumA(band).CalcValue();
     if (weighting == mFreqWeightA)
         return v;
-    // A level of 0 is no measurement: it stays 0, as AdjustFreqWeight leaves it.
     const QString label = eStr(qint16(band));
-    for (const float delta : {FreqWeightToZ(mFreqWeightA, label), -FreqWeightToZ(weighting, label)})
-        if (v != 0)
-            v += delta;
-    return v;
+    return ShiftedBand(v, {FreqWeightToZ(mFreqWeightA, label), -FreqWeightToZ(weighting, label)});
+}
+
+void clsLog::takeBandsBack(const QString &convertedTo, const std::array<std::optional<float>, 3> &kept)
+{
+    const int last = objLogShared->LastBand();
+    const ShownWeighting back(convertedTo, mFreqWeightA, *objLogShared);
+    if (!back.Converts())
+        return;
+    mBandsToTakeBack = back.Shifts();
+    const bool anyKept = kept[0] || kept[1] || kept[2];
+    std::vector<clsValue> *stores[] = {&mLeqCumA, &mLminCumA, &mLmaxCumA};
+    for (int k = 0; k < 3; ++k) {
+        std::vector<clsValue> &store = *stores[k];
+        for (int b = 1; b <= last; ++b)
+            store[std::size_t(b)].setValue(back.Band(b, store[std::size_t(b)].CalcValue()));
+        clsValue &overall = store[0];
+        if (anyKept)
+            overall.setValue(kept[std::size_t(k)].value_or(0.0f));
+        else if (overall.CalcValue() != 0)
+            overall.setValue(EnergySumOfBands(last, [&store](int b) { return store[std::size_t(b)].CalcValue(); }));
+    }
+    // A band's Ln moved with its band; the overall Ln never did.
+    for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n)
+        for (int b = 1; b <= last && mLnNumberA[std::size_t(n - 1)] != 0; ++b) {
+            clsValue &v = LnCumA(n, b);
+            v.setValue(back.Band(b, v.CalcValue()));
+        }
 }

@@ -111,17 +111,11 @@ void clsLog::writeChannelA(clsStringBuffer &buffer, bool compact)
     buffer.append(QStringLiteral("<ca>"));
     buffer.append(SetTagString(QStringLiteral("tw"), mTimeWeightA));
     buffer.append(SetTagString(QStringLiteral("fw"), mFreqWeightA));
-    // Bands converted to another weighting: what is made of no bands (the peak)
-    // stays in the one it was measured in, which the element then names (empty
-    // for none the program knows), and the overall values measured, which the
-    // sums of the converted bands stand in for, are kept beside them.
-    if (mMeasuredFreqWeightA) {
-        buffer.append(QStringLiteral("<mfw>") + XmlElementText(XmlEscape(*mMeasuredFreqWeightA))
-                      + QStringLiteral("</mfw>"));
-        buffer.append(SetTagSingle(QStringLiteral("mleq"), mMeasuredLeqA.CalcValue()));
-        buffer.append(SetTagSingle(QStringLiteral("mlmin"), mMeasuredLminA.CalcValue()));
-        buffer.append(SetTagSingle(QStringLiteral("mlmax"), mMeasuredLmaxA.CalcValue()));
-    }
+    // The values are written as measured, in the weighting measured; the
+    // weighting the bands are shown in is named only while it is another, so
+    // the file of a log never shown otherwise is as it always was.
+    if (IsFreqWeightAConverted())
+        buffer.append(SetTagString(QStringLiteral("sfw"), mShownFreqWeightA));
     if (compact) {
         // Only the overall levels, their containers always present.
         buffer.append(QStringLiteral("<leq>") + SetTagSingle(QStringLiteral("f"), LeqCumA(0).CalcValue())
@@ -395,20 +389,33 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         r.within(QStringLiteral("ca"));
         setTimeWeightA(r.text(ca, "tw"));
         setFreqWeightA(r.text(ca, "fw"));
-        // Only files whose bands were converted name the weighting measured in;
-        // without the element the log is in it.
-        mMeasuredFreqWeightA.reset();
-        for (clsValue *kept : {&mMeasuredLeqA, &mMeasuredLminA, &mMeasuredLmaxA})
-            kept->setValue(0);
+        // The weighting the bands are shown in, where it is another than
+        // measured. A file of an earlier version that converted the bands in
+        // place names the weighting measured as "mfw", its bands in "fw", and
+        // may keep the overall values measured beside them: the log takes them
+        // back into the weighting measured as it reads them (below, and its
+        // intervals as they load), and is shown in the one they were saved in.
+        mShownFreqWeightA.clear();
+        mBandsToTakeBack.clear();
+        QString bandsIn;   // the weighting a file of an earlier version holds the bands in
+        std::array<std::optional<float>, 3> kept;
         if (ca.child("mfw")) {
             const QString measured = NormaliseFreqWeight(r.text(ca, "mfw"));
             if (measured != mFreqWeightA) {
-                mMeasuredFreqWeightA = measured;
-                mMeasuredLeqA.setValue(r.level(ca, "mleq"));
-                mMeasuredLminA.setValue(r.level(ca, "mlmin"));
-                mMeasuredLmaxA.setValue(r.level(ca, "mlmax"));
+                bandsIn = mFreqWeightA;
+                mFreqWeightA = measured;
+                const char *names[] = {"mleq", "mlmin", "mlmax"};
+                for (std::size_t k = 0; k < kept.size(); ++k)
+                    if (ca.child(names[k]))
+                        kept[k] = r.level(ca, names[k]);
+                // Its dose and exposure were worked out from the converted
+                // bands' level (by a version that kept no level measured, or
+                // in A): they are worked out again from what was measured.
+                if ((!kept[0] && !kept[1] && !kept[2]) || bandsIn == QLatin1String("A"))
+                    FullyCalculated = false;
             }
         }
+        const QString shown = ca.child("sfw") ? NormaliseFreqWeight(r.text(ca, "sfw")) : bandsIn;
         if (const pugi::xml_node lavg = r.block(ca, "lavg"))
             mObjLAvgCumA.setValue(r.level(ca, "lavg"));
         const std::pair<const char *, std::vector<clsValue> *> levels[] = {
@@ -458,6 +465,10 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
             IsLnNumbersOn = true;
         }
         r.within(QString());
+        if (!bandsIn.isEmpty())
+            takeBandsBack(bandsIn, kept);
+        if (shown != mFreqWeightA)
+            mShownFreqWeightA = shown;
     }
 
     if (const pugi::xml_node cb = r.block(node, "cb")) {

@@ -1,6 +1,7 @@
 #include "basReportTexts.h"
 
 #include "basCaptions.h"
+#include "basParameterValues.h"
 #include "basPlotRules.h"
 #include "basShownText.h"
 #include "basStrings.h"
@@ -62,10 +63,10 @@ QString channelAText(int row, const clsLog &log, const clsLogOptions &options)
     case 2: return log.TimeWeightA();
     case 3: return log.IsLoggingOverLoadedText();
     case 4: return log.ModeText();
-    case 5: return value(P::eLeq, log.LeqCumA(0), kDecibels);
+    case 5: return value(P::eLeq, log.ShownLeqCumA(0), kDecibels);
     case 6: return value(P::ePeak, log.PeakCumA(), kDecibels);
-    case 7: return value(P::eLmin, log.LminCumA(0), kDecibels);
-    case 8: return value(P::eLmax, log.LmaxCumA(0), kDecibels);
+    case 7: return value(P::eLmin, log.ShownLminCumA(0), kDecibels);
+    case 8: return value(P::eLmax, log.ShownLmaxCumA(0), kDecibels);
     case 9: return value(P::eLe_Sel, log.SELCumA(), kDecibels);
     case 10: return value(P::eLepdET, log.LepdETCumA(), kDecibels);
     case 11: return value(P::eDoseET, log.DoseETCumA(), kPercent, false);
@@ -213,9 +214,9 @@ QStringList FrequencyReportRow(const clsLog &log, const FrequencyBlock &block, i
     for (qint16 b = block.firstBand; b <= block.lastBand; ++b) {
         switch (row) {
         case 0: cells << log.eStr(b); break;
-        case 1: cells << log.LeqCumA(b).Format(true, false, QString()); break;
-        case 2: cells << log.LminCumA(b).Format(true, false, QString()); break;
-        default: cells << log.LmaxCumA(b).Format(true, false, QString()); break;
+        case 1: cells << log.ShownLeqCumA(b).Format(true, false, QString()); break;
+        case 2: cells << log.ShownLminCumA(b).Format(true, false, QString()); break;
+        default: cells << log.ShownLmaxCumA(b).Format(true, false, QString()); break;
         }
     }
     return cells;
@@ -262,10 +263,13 @@ QStringList IntervalReportRow(const clsLog &log, const clsLogInterval &interval,
                 value(P::ePeak, interval.PeakB),
                 value(P::eLepdET, interval.LepdB),
                 value(P::eLe_Sel, interval.SELB)};
+    // Channel A's overall levels as the log shows them (in the weighting its
+    // bands are shown in).
+    const ShownWeighting shown = log.ShownWeightingA();
     return {time,
-            value(P::eLeq, interval.LeqA(0)),
-            value(P::eLmin, interval.LminA(0)),
-            value(P::eLmax, interval.LmaxA(0)),
+            value(P::eLeq, ShownIntervalLevel(interval, shown, P::eLeq, 0)),
+            value(P::eLmin, ShownIntervalLevel(interval, shown, P::eLmin, 0)),
+            value(P::eLmax, ShownIntervalLevel(interval, shown, P::eLmax, 0)),
             value(P::ePeak, interval.PeakA),
             value(P::eLepdET, interval.LepdA),
             value(P::eLe_Sel, interval.SELA)};

@@ -159,8 +159,9 @@ const RuleRow kRules[] = {
     {M::TabPopup, 17, [](const C &c, bool) { return c.explorer && c.logSelected && idle(c); }},   // Force Recalc
     {M::TabPopup, 19, [](const C &c, bool) { return c.explorer; },   // Compare with HPD
      [](const C &c, bool) { return c.explorer && c.tabHPD; }},
-    // Converting rewrites the log's values: never while a log loads or recalculates.
-    {M::TabPopup, 20, [](const C &c, bool) { return c.explorer && idle(c); },   // Convert Frequency Weighting
+    // Showing the bands in another weighting changes nothing a log holds: also
+    // while a log loads or recalculates.
+    {M::TabPopup, 20, [](const C &c, bool) { return c.explorer; },   // Convert Frequency Weighting
      [](const C &c, bool) { return c.explorer && c.openedLogOctave; }},
     {M::TabPopup, 21, [](const C &, bool) { return true; },
      [](const C &c, bool) { return ask(c, M::TabPopup, 19, true) || ask(c, M::TabPopup, 20, true); }},

@@ -658,19 +658,12 @@ void mdiMain::ConvertFrequencyWeighting()
         if (answer == QLatin1String("A") || answer == QLatin1String("C") || answer == QLatin1String("Z"))
             break;
     }
-    // The log's values are rewritten: not while a log loads or recalculates in
-    // the background (one may have started while the question was open).
-    if (!::NoLogsBusy(gColFiles)) {
-        ShowMessage(LoadResStringEx(5065), MsgInformation);
-        return;
-    }
-    log->AdjustFreqWeight(answer, true);
-    log->RecalcValues(3);
+    // A way of showing the log: nothing it holds changes, nothing is worked out
+    // again; the zoomed copy on show is shown the same way.
+    log->ShowFreqWeightA(answer);
     const std::shared_ptr<clsLog> shown = explorer->mObjDisplayLog();
-    if (shown && shown != log) {
-        shown->AdjustFreqWeight(answer, true);
-        shown->RecalcValues(3);
-    }
+    if (shown && shown != log)
+        shown->ShowFreqWeightA(answer);
     if (!explorer->DisplayedLogKey().isEmpty()) {
         explorer->ResetTabs();
         explorer->tabLog_Click(-1);

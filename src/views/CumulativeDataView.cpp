@@ -117,11 +117,12 @@ void CumulativeDataView::ShowCumulativeData()
     int band = DisplayBandIndex(opened ? *opened : log, h.optDisplayBy(0)->isChecked(), h.cboDisplayBy->currentText());
     if (band > log.LastBand())
         band = 0;
-    // A log whose mode is not set yet has no band values at all: its levels show empty.
+    // A log whose mode is not set yet has no band values at all: its levels show
+    // empty. Channel A's levels show in the weighting its bands are shown in.
     const bool bands = log.LastBand() >= 0;
-    static const clsValue none;
-    const auto level = [bands](const clsValue &(clsLog::*value)(const BandKey &) const, const clsLog &l, int b)
-        -> const clsValue & { return bands ? (l.*value)(b) : none; };
+    const auto level = [bands](clsValue (clsLog::*value)(const BandKey &) const, const clsLog &l, int b) {
+        return bands ? (l.*value)(b) : clsValue();
+    };
     const auto valueA = [&log](qint16 parameter, const clsValue &value, bool blankZeros = true) {
         return CumulativeValueText(log, 1, parameter, value, blankZeros);
     };
@@ -130,16 +131,16 @@ void CumulativeDataView::ShowCumulativeData()
     };
     const bool brevan = log.IsBrevanMeter();
 
-    setAll(h.lblLeqA, valueA(P::eLeq, level(&clsLog::LeqCumA, log, 0)));
-    setOne(h.lblLeq, 0, valueA(P::eLeq, level(&clsLog::LeqCumA, log, band)));
+    setAll(h.lblLeqA, valueA(P::eLeq, level(&clsLog::ShownLeqCumA, log, 0)));
+    setOne(h.lblLeq, 0, valueA(P::eLeq, level(&clsLog::ShownLeqCumA, log, band)));
     setOne(h.lblLeq, 1, valueB(P::eLeq, log.LeqCumB));
     setAll(h.lblLeqB, valueB(P::eLeq, log.LeqCumB));
-    setAll(h.lblLmaxA, valueA(P::eLmax, level(&clsLog::LmaxCumA, log, 0)));
-    setOne(h.lblLmax, 0, valueA(P::eLmax, level(&clsLog::LmaxCumA, log, band)));
+    setAll(h.lblLmaxA, valueA(P::eLmax, level(&clsLog::ShownLmaxCumA, log, 0)));
+    setOne(h.lblLmax, 0, valueA(P::eLmax, level(&clsLog::ShownLmaxCumA, log, band)));
     setOne(h.lblLmax, 1, valueB(P::eLmax, log.LmaxCumB));
     setAll(h.lblLmaxB, valueB(P::eLmax, log.LmaxCumB));
-    setAll(h.lblLminA, valueA(P::eLmin, level(&clsLog::LminCumA, log, 0)));
-    setOne(h.lblLmin, 0, valueA(P::eLmin, level(&clsLog::LminCumA, log, band)));
+    setAll(h.lblLminA, valueA(P::eLmin, level(&clsLog::ShownLminCumA, log, 0)));
+    setOne(h.lblLmin, 0, valueA(P::eLmin, level(&clsLog::ShownLminCumA, log, band)));
     setOne(h.lblLmin, 1, valueB(P::eLmin, log.LminCumB));
     setAll(h.lblLminB, valueB(P::eLmin, log.LminCumB));
     const QString peakA = valueA(P::ePeak, log.PeakCumA());

@@ -245,9 +245,9 @@ namespace {
 // gave: its energy Leq, so that its LEP,d is the log's, and beside it the level
 // whose dose over the exposure time is the log's Dose %(ET) (under an exchange
 // rate other than 3 dB the sum of its intervals' doses, not that of their
-// energy average), so that the row carries the log's dose. A log whose bands
-// are shown in C or Z gives the level its dose and LEP,d are of: the A-weighted
-// level it was measured in. The row's note and mark of inclusion stay.
+// energy average), so that the row carries the log's dose. Its level is the one
+// measured, which its dose and LEP,d are of, whatever weighting the log's bands
+// are shown in. The row's note and mark of inclusion stay.
 void TakeLogsValues(clsDoseLogSample &sample, const clsLog &objLog)
 {
     sample.Criterion = objLog.Criterion;
@@ -255,7 +255,7 @@ void TakeLogsValues(clsDoseLogSample &sample, const clsLog &objLog)
     sample.SampleDate.Copy(objLog.StartDate, 0);
     sample.SampleTime.Copy(objLog.StartTime);
     sample.Leq.Copy(objLog.LeqCumA(0));
-    sample.Leq.setValue(objLog.ExposureLeqA());
+    sample.Leq.setValue(objLog.LeqCumA(0).CalcValue());
     const float hours = objLog.objLogOptions.ExposureTime;
     const float dose = objLog.DoseETCumA().CalcValue();
     float doseLevel = objLog.DoseLevel(true);

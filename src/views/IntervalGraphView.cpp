@@ -124,9 +124,9 @@ std::optional<Filled> defaultDisplay(Graph &g)
     return filled;
 }
 
-// The value of a level or Ln parameter at one band: the log's cumulative value
-// (its Ln as the log shows it) or the interval's; none beyond the bands the
-// source holds.
+// The value of a level or Ln parameter at one band, as the log shows it (in
+// the weighting its bands are shown in): the log's cumulative value or the
+// interval's; none beyond the bands the source holds.
 std::optional<clsValue> bandValue(const Graph &g, qint16 k, int band)
 {
     const qint16 n = qint16(k - P::eLn1 + 1);
@@ -134,14 +134,13 @@ std::optional<clsValue> bandValue(const Graph &g, qint16 k, int band)
         const clsLog &log = g.log;
         if (band > log.LastBand())
             return std::nullopt;
-        return k == P::eLeq ? log.LeqCumA(band) : k == P::eLmin ? log.LminCumA(band)
-             : k == P::eLmax ? log.LmaxCumA(band) : log.ShownLnCumA(n, band);
+        return k == P::eLeq ? log.ShownLeqCumA(band) : k == P::eLmin ? log.ShownLminCumA(band)
+             : k == P::eLmax ? log.ShownLmaxCumA(band) : log.ShownLnCumA(n, band);
     }
     const clsLogInterval &item = *g.interval;
     if (band > item.LastBand() || item.NotLoaded)
         return std::nullopt;
-    return k == P::eLeq ? item.LeqA(band) : k == P::eLmin ? item.LminA(band)
-         : k == P::eLmax ? item.LmaxA(band) : item.LnA(n, band);
+    return ShownIntervalLevel(item, g.log.ShownWeightingA(), k, band);
 }
 
 std::optional<Filled> byParameter(Graph &g)

@@ -65,6 +65,7 @@ IntervalTableLayout BuildIntervalTableLayout(const clsLog &displayLog, const cls
         }
     }
     layout.rows = displayLog.LogIntervals.Count();
+    layout.shown = displayLog.ShownWeightingA();
     if (peakColumns) {
         layout.headers << QStringLiteral("PKT") << QStringLiteral("PKE");
         layout.columns.push_back({IntervalTableColumn::Kind::PeakTime, 0, 0});
@@ -140,7 +141,7 @@ QString IntervalTableModel::ValueText(const LogInterval &record, const IntervalT
     if (byBand && column.parameter == 0)
         return {};
     const std::optional<clsValue> value = GetParameterValue(record, byBand ? qint16(1) : mLayout.channel,
-                                                            column.parameter, column.band);
+                                                            column.parameter, column.band, mLayout.shown);
     if (!value)
         return {};
     if (column.parameter == P::eOverload)
@@ -196,7 +197,7 @@ bool IntervalTableModel::IsRowFlagged(int row) const
         return true;
     if (!mOverloadShown)
         return false;
-    const std::optional<clsValue> overload = GetParameterValue(*record, mLayout.channel, P::eOverload, 0);
+    const std::optional<clsValue> overload = GetParameterValue(*record, mLayout.channel, P::eOverload, 0, mLayout.shown);
     return overload && overload->CalcValue() != 0;
 }
 

@@ -24,6 +24,8 @@
 
 #include "CutRanges.h"
 
+#include "ShownWeighting.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QStringList>
@@ -55,6 +57,7 @@ struct IntervalTableLayout {
     std::vector<IntervalTableColumn> columns;   // the columns after the time column
     qint16 channel = 1;                         // 1 A, 2 B
     qint32 rows = 0;                            // interval rows: intervals, or more peak samples
+    ShownWeighting shown;                       // the weighting channel A's levels are shown in
 };
 
 // The columns of the table: the time column, then a column per parameter plotted

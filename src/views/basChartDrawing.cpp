@@ -95,7 +95,8 @@ public:
             return std::nullopt;
         const std::size_t c = std::size_t(column - 1);
         const std::optional<float> v =
-            LogChartRowValue(mLayout.series[c], mRecords.record(row), mCut.IsIntervalCut(row), mFlat[c], mBandIndex);
+            LogChartRowValue(mLayout.series[c], mRecords.record(row), mCut.IsIntervalCut(row), mFlat[c], mBandIndex,
+                             mLayout.shown);
         return v ? std::optional<double>(double(*v)) : std::nullopt;
     }
 
@@ -147,7 +148,7 @@ public:
             return std::nullopt;
         const std::size_t c = std::size_t(column - 1);
         const std::optional<float> v =
-            LogChartRowValue(mLayout.series[c], *r, mCut.IsIntervalCut(row), mFlat[c], mBandIndex);
+            LogChartRowValue(mLayout.series[c], *r, mCut.IsIntervalCut(row), mFlat[c], mBandIndex, mLayout.shown);
         return v ? std::optional<double>(double(*v)) : std::nullopt;
     }
 

@@ -63,7 +63,7 @@ QString BuildGraphNote(const clsLog &objLog)
     const bool noDose = location == QLatin1String("Environmental") || IsTaveraEModel(objLog.InsName);
 
     QString note;
-    note += line(modeCell(objLog), objLog.LeqTextA() + kColon, blankIfZero(objLog.LeqCumA(0), kDecibels));
+    note += line(modeCell(objLog), objLog.LeqTextA() + kColon, blankIfZero(objLog.ShownLeqCumA(0), kDecibels));
     note += line(cell(LoadResStringEx(3509), 13, FormatPattern(objLog.Exchange, kDecibels)), gStrLE + kColon,
                  noLE ? QString() : blankIfZero(objLog.SELCumA(), kDecibels));
     note += line(cell(LoadResStringEx(4532) + kColon, 13, FormatPattern(objLog.Criterion, kDecibels)),
@@ -71,7 +71,7 @@ QString BuildGraphNote(const clsLog &objLog)
     note += line(cell(LoadResStringEx(4529) + kColon, 13, objLog.FreqWeightA()), gStrDoseMT + kColon,
                  noDose ? QString() : ValueWithUnitText(objLog.DoseMTCumA(), kPercent, false));
     note += line(cell(LoadResStringEx(4530) + kColon, 13, objLog.TimeWeightA()), objLog.LmaxTextA() + kColon,
-                 blankIfZero(objLog.LmaxCumA(0), kDecibels));
+                 blankIfZero(objLog.ShownLmaxCumA(0), kDecibels));
     note += line(cell(LoadResStringEx(4566) + kColon, 13, dateAndTime(objLog.StartDate, objLog.StartTime)),
                  objLog.PeakTextA() + kColon, blankIfZero(objLog.PeakCumA(), kDecibels));
     note += line(cell(LoadResStringEx(4567) + kColon, 13, dateAndTime(objLog.EndDate, objLog.EndTime)),

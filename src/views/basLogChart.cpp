@@ -152,6 +152,7 @@ LogChartLayout LogChartColumns(const clsLog &log, const clsLogOptions &options, 
                                const QString &bandLabel)
 {
     LogChartLayout layout;
+    layout.shown = log.ShownWeightingA();
     if (parameterCaption.isEmpty())
         parameterModeColumns(log, options, bandLabel, layout);
     else
@@ -162,14 +163,15 @@ LogChartLayout LogChartColumns(const clsLog &log, const clsLogOptions &options, 
 std::optional<float> LogChartValue(const clsLog &log, const LogChartSeries &series, const LogInterval &record,
                                    bool excluded, int bandIndex)
 {
-    return LogChartRowValue(series, record, excluded, LogChartFlatValue(log, series, bandIndex), bandIndex);
+    return LogChartRowValue(series, record, excluded, LogChartFlatValue(log, series, bandIndex), bandIndex,
+                            log.ShownWeightingA());
 }
 
 std::optional<float> LogChartRowValue(const LogChartSeries &series, const LogInterval &record, bool excluded,
-                                      const std::optional<float> &flat, int bandIndex)
+                                      const std::optional<float> &flat, int bandIndex, const ShownWeighting &shown)
 {
     if (!IsFlatLogChartSeries(series))
-        return LogChartRecordValue(series, record, excluded, bandIndex);
+        return LogChartRecordValue(series, record, excluded, bandIndex, shown);
     return excluded || record.NotLoaded ? std::nullopt : flat;
 }
 
@@ -186,16 +188,16 @@ std::optional<float> LogChartFlatValue(const clsLog &log, const LogChartSeries &
 }
 
 std::optional<float> LogChartRecordValue(const LogChartSeries &series, const LogInterval &record, bool excluded,
-                                         int bandIndex)
+                                         int bandIndex, const ShownWeighting &shown)
 {
     if (series.band >= 0) {
         if (series.parameter == 0)
             return std::nullopt;
-        const std::optional<clsValue> v = GetParameterValue(record, 1, series.parameter, series.band);
+        const std::optional<clsValue> v = GetParameterValue(record, 1, series.parameter, series.band, shown);
         return v ? std::optional<float>(v->CalcValue()) : std::nullopt;
     }
     if (excluded || series.cumulative)
         return std::nullopt;
-    const std::optional<clsValue> v = GetParameterValue(record, series.channel, series.parameter, bandIndex);
+    const std::optional<clsValue> v = GetParameterValue(record, series.channel, series.parameter, bandIndex, shown);
     return v ? std::optional<float>(v->CalcValue()) : std::nullopt;
 }

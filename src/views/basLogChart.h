@@ -5,6 +5,7 @@
 // axis, and the value of one series at one interval.
 
 #include "LogInterval.h"
+#include "ShownWeighting.h"
 #include "clsLogOptions.h"
 
 #include <QString>
@@ -63,6 +64,8 @@ struct LogChartLayout {
     bool hideSecondaryAxis() const { return unitCount == 1; }
     // Titles of value axes 1 and 2 (only the first unitCount axes are titled).
     QString axisTitle(int axis) const;
+    // The weighting the log's channel-A levels are drawn in.
+    ShownWeighting shown;
 };
 
 // The series of a log chart drawn with `options` (the log's display options,
@@ -84,14 +87,15 @@ std::optional<float> LogChartValue(const clsLog &log, const LogChartSeries &seri
                                    bool excluded, int bandIndex);
 // The same for a series that takes its value from the record alone (any but the
 // flat Ln lines of parameter mode, the log's own values, for which it answers
-// none): it reads nothing but its arguments, so any thread may call it.
+// none), channel A's levels in the weighting `shown`: it reads nothing but its
+// arguments, so any thread may call it.
 std::optional<float> LogChartRecordValue(const LogChartSeries &series, const LogInterval &record, bool excluded,
-                                         int bandIndex);
+                                         int bandIndex, const ShownWeighting &shown);
 // The same where a flat series' value, the log's own (LogChartFlatValue), was
 // read once beforehand: an excluded or missing interval is a gap in it too.
 // Reads nothing but its arguments.
 std::optional<float> LogChartRowValue(const LogChartSeries &series, const LogInterval &record, bool excluded,
-                                      const std::optional<float> &flat, int bandIndex);
+                                      const std::optional<float> &flat, int bandIndex, const ShownWeighting &shown);
 // The log's own value a flat series draws across the intervals; none for any
 // other series.
 std::optional<float> LogChartFlatValue(const clsLog &log, const LogChartSeries &series, int bandIndex);

@@ -20,20 +20,24 @@ clsValue overloadValue(bool overloaded)
 
 ParameterValue held(clsValue &v) { return ParameterValue(&v); }
 
-// A value of the whole log as the log shows it (clsLog::ShownLnCumA and the
-// like): its own object while it shows it, else none: a value the log shows
-// blank is a gap in a chart and an empty cell in a copy, never a 0.
+// A value of the log or of an interval as the log shows it
+// (clsLog::ShownLeqCumA, ShownLnCumA, ShownIntervalLevel and the like): its own
+// object while it shows it as it holds it, else the value shown instead (in
+// the weighting shown), or none where the log shows it blank: a blank value is
+// a gap in a chart and an empty cell in a copy, never a 0.
 ParameterValue wholeLog(clsValue &value, const clsValue &shown)
 {
-    return shown.CalcValue() == value.CalcValue() ? held(value) : ParameterValue();
+    if (shown.CalcValue() == value.CalcValue())
+        return held(value);
+    return shown.CalcValue() == 0 ? ParameterValue() : ParameterValue(shown);
 }
 
 ParameterValue cumulativeA(clsLog &log, qint16 parameter, int band)
 {
     switch (parameter) {
-    case P::eLeq: return held(log.LeqCumA(band));
-    case P::eLmin: return held(log.LminCumA(band));
-    case P::eLmax: return held(log.LmaxCumA(band));
+    case P::eLeq: return wholeLog(log.LeqCumA(band), log.ShownLeqCumA(band));
+    case P::eLmin: return wholeLog(log.LminCumA(band), log.ShownLminCumA(band));
+    case P::eLmax: return wholeLog(log.LmaxCumA(band), log.ShownLmaxCumA(band));
     case P::ePeak: return held(log.PeakCumA());
     case P::eLepdET: return held(log.LepdETCumA());
     case P::eLepdMT: return held(log.LepdMTCumA());
@@ -75,12 +79,12 @@ ParameterValue cumulativeB(clsLog &log, qint16 parameter)
     }
 }
 
-ParameterValue intervalA(clsLogInterval &item, qint16 parameter, int band)
+ParameterValue intervalA(clsLogInterval &item, const ShownWeighting &shown, qint16 parameter, int band)
 {
     switch (parameter) {
-    case P::eLeq: return held(item.LeqA(band));
-    case P::eLmin: return held(item.LminA(band));
-    case P::eLmax: return held(item.LmaxA(band));
+    case P::eLeq: return wholeLog(item.LeqA(band), ShownIntervalLevel(item, shown, parameter, band));
+    case P::eLmin: return wholeLog(item.LminA(band), ShownIntervalLevel(item, shown, parameter, band));
+    case P::eLmax: return wholeLog(item.LmaxA(band), ShownIntervalLevel(item, shown, parameter, band));
     case P::ePeak: return held(item.PeakA);
     case P::eLepdET: return held(item.LepdA);
     case P::eDoseET: return held(item.DoseA);
@@ -91,7 +95,8 @@ ParameterValue intervalA(clsLogInterval &item, qint16 parameter, int band)
     case P::eOverload: return ParameterValue(overloadValue(item.OverloadedA));
     default:
         if (isLn(parameter))
-            return held(item.LnA(lnPosition(parameter), band));
+            return wholeLog(item.LnA(lnPosition(parameter), band),
+                                 ShownIntervalLevel(item, shown, parameter, band));
         return {};
     }
 }
@@ -127,6 +132,28 @@ clsValue recordValue(double inUse, double asRead)
 
 } // namespace
 
+clsValue ShownIntervalLevel(const clsLogInterval &interval, const ShownWeighting &shown, qint16 parameter,
+                            int band)
+{
+    using Level = const clsValue &(clsLogInterval::*)(const BandKey &) const;
+    const auto shownOf = [&interval, &shown, band](Level value) {
+        clsValue v = (interval.*value)(band);
+        v.setCalcValue(shown.Level(band, [&interval, value](int b) { return (interval.*value)(b).CalcValue(); }));
+        return v;
+    };
+    switch (parameter) {
+    case P::eLeq: return shownOf(&clsLogInterval::LeqA);
+    case P::eLmin: return shownOf(&clsLogInterval::LminA);
+    case P::eLmax: return shownOf(&clsLogInterval::LmaxA);
+    default: {
+        const qint16 n = lnPosition(parameter);
+        clsValue v = interval.LnA(n, band);
+        v.setCalcValue(shown.Ln(band, [&interval, n](int b) { return interval.LnA(n, b).CalcValue(); }));
+        return v;
+    }
+    }
+}
+
 int ParameterBandIndex(const clsLog &log, const QString &band)
 {
     return band.isEmpty() ? 0 : log.e(band);
@@ -150,10 +177,12 @@ ParameterValue GetParameterValue(clsLog &log, clsLogInterval *interval, qint16 c
         if (index < 0 || index > last)
             return {};
     }
-    return interval ? intervalA(*interval, parameter, index) : cumulativeA(log, parameter, index);
+    return interval ? intervalA(*interval, log.ShownWeightingA(), parameter, index)
+                    : cumulativeA(log, parameter, index);
 }
 
-std::optional<clsValue> GetParameterValue(const LogInterval &r, qint16 channel, qint16 parameter, int bandIndex)
+std::optional<clsValue> GetParameterValue(const LogInterval &r, qint16 channel, qint16 parameter, int bandIndex,
+                                          const ShownWeighting &shown)
 {
     // An interval not loaded has no values: a gap, never a 0.
     if (r.NotLoaded)
@@ -177,9 +206,9 @@ std::optional<clsValue> GetParameterValue(const LogInterval &r, qint16 channel, 
     if (takesBand(parameter) && (bandIndex < 0 || bandIndex >= BandValues::MaxBands))
         return std::nullopt;
     switch (parameter) {
-    case P::eLeq: return recordValue(r.mObjLeqA[bandIndex], r.mObjLeqAv[bandIndex]);
-    case P::eLmin: return recordValue(r.mObjLminA[bandIndex], r.mObjLminAv[bandIndex]);
-    case P::eLmax: return recordValue(r.mObjLmaxA[bandIndex], r.mObjLmaxAv[bandIndex]);
+    case P::eLeq: return recordValue(shown.Leq(r, bandIndex), r.mObjLeqAv[bandIndex]);
+    case P::eLmin: return recordValue(shown.Lmin(r, bandIndex), r.mObjLminAv[bandIndex]);
+    case P::eLmax: return recordValue(shown.Lmax(r, bandIndex), r.mObjLmaxAv[bandIndex]);
     case P::ePeak: return recordValue(r.PeakA, r.PeakAv);
     case P::eLepdET: return recordValue(r.LepdA, r.LepdAv);
     case P::eDoseET: return recordValue(r.DoseA, r.DoseAv);
@@ -191,7 +220,7 @@ std::optional<clsValue> GetParameterValue(const LogInterval &r, qint16 channel, 
     default:
         if (isLn(parameter)) {
             const int n = lnPosition(parameter);
-            return recordValue(r.mObjLnA(bandIndex, n), r.mObjLnAv(bandIndex, n));
+            return recordValue(shown.Ln(r, n, bandIndex), r.mObjLnAv(bandIndex, n));
         }
         return std::nullopt;
     }

@@ -9,6 +9,7 @@
 // yet) gives no value: the caller shows a gap, never an error.
 
 #include "LogInterval.h"
+#include "ShownWeighting.h"
 #include "clsValue.h"
 
 #include <QString>
@@ -43,7 +44,8 @@ private:
 };
 
 // The value of `parameter` for `channel` (1 = A, 2 = B): the log's cumulative
-// value when `interval` is null, else the interval's. `band` is a band label of
+// value when `interval` is null, else the interval's, as the log shows it
+// (channel A's levels in the weighting its bands are shown in). `band` is a band label of
 // the log ("1k", "31.5"; empty for the overall value) and is read only for the
 // band-resolved values of channel A (Leq, Lmin, Lmax, Ln); a text that is no band
 // label of the log's mode reads the overall value, as the log's band tables do.
@@ -51,12 +53,19 @@ private:
 ParameterValue GetParameterValue(clsLog &log, clsLogInterval *interval, qint16 channel, qint16 parameter,
                                  const QString &band);
 
+// An interval's channel-A Leq, Lmin, Lmax or Ln (`parameter`) at a band (0 to
+// the interval's last band) as its log shows it: in the weighting `shown`
+// (clsLog::ShownWeightingA), the interval's own value otherwise.
+clsValue ShownIntervalLevel(const clsLogInterval &interval, const ShownWeighting &shown, qint16 parameter,
+                            int band);
+
 // The band index of a band label as GetParameterValue reads it (empty: 0).
 int ParameterBandIndex(const clsLog &log, const QString &band);
 
 // The same value read straight from a stored interval record, without building
 // an interval object: what tables and charts of many intervals call for every
-// cell. `bandIndex` comes from ParameterBandIndex, worked out once per drawing.
-// The answer is a value of its own (the value in use and the value as read).
+// cell. `bandIndex` comes from ParameterBandIndex, and `shown` from the log
+// (clsLog::ShownWeightingA), each worked out once per drawing. The answer is
+// a value of its own (the value in use as shown, and the value as read).
 std::optional<clsValue> GetParameterValue(const LogInterval &record, qint16 channel, qint16 parameter,
-                                          int bandIndex);
+                                          int bandIndex, const ShownWeighting &shown);

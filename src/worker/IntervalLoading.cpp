@@ -255,8 +255,9 @@ namespace {
 constexpr std::array<std::string_view, 4> kIntervalNames{"date", "time", "ca", "cb"};
 enum { kDate, kTime, kCa, kCb };
 
-// The last thirteen: the overall values as measured, which a record holds only
-// while its log's bands are in another weighting (in MeasuredOverall's order).
+// The last thirteen: the overall values as measured that an earlier version
+// kept beside the bands it had converted to another weighting: Leq, Lmin,
+// Lmax, then the ten Ln positions.
 constexpr std::array<std::string_view, 37> kChannelANames{
     "leq", "lmin", "lmax", "peak", "lmintm", "lmaxtm", "peaktm", "dose", "lex", "le", "ltm3", "ltm5",
     "pa2h", "ol", "ln1", "ln2", "ln3", "ln4", "ln5", "ln6", "ln7", "ln8", "ln9", "ln10",
@@ -270,8 +271,52 @@ enum { kBLeq, kBLmin, kBLmax, kBPeak, kBDose, kBLex, kBLe, kBPa2h, kBOl };
 
 } // namespace
 
+namespace {
+
+constexpr int kKeptValues = 13;
+constexpr int kKeptLn1 = 3;
+
+// A record read from an element whose bands an earlier version converted: its
+// bands moved back into the weighting measured, and its overall values those
+// the element kept as measured. An element that kept any kept all it had (one
+// it has not is none); one that kept none has the energy sums of its bands
+// moved back where it has an overall value at all.
+void takeBandsBack(LogInterval &r, int last, const BandShifts &takeBack, const std::array<double, kKeptValues> &kept,
+                   bool anyKept)
+{
+    const auto back = [last, &takeBack, anyKept](double keptValue, double overall, auto &&band, auto &&set) {
+        for (int b = 1; b <= last; ++b)
+            if (const float v = float(band(b)); v != 0)
+                set(b, double(ShiftedBand(v, takeBack[std::size_t(b)])));
+        if (anyKept)
+            set(0, keptValue);
+        else if (float(overall) != 0)
+            set(0, double(EnergySumOfBands(last, [&band](int b) { return float(band(b)); })));
+    };
+    const std::pair<BandValues *, BandValues *> levels[] = {
+        {&r.mObjLeqA, &r.mObjLeqAv}, {&r.mObjLminA, &r.mObjLminAv}, {&r.mObjLmaxA, &r.mObjLmaxAv}};
+    for (int k = 0; k < 3; ++k) {
+        BandValues &inUse = *levels[k].first, &asRead = *levels[k].second;
+        back(kept[std::size_t(k)], inUse[0], [&inUse](int b) { return inUse[b]; },
+             [&inUse, &asRead](int b, double v) {
+                 if (v != 0 || inUse[b] != 0)
+                     setBand(inUse, asRead, b, v);
+             });
+    }
+    for (int n = 1; n <= LnValues::Positions; ++n)
+        back(kept[std::size_t(kKeptLn1 + n - 1)], r.mObjLnA(0, n), [&r, n](int b) { return r.mObjLnA(b, n); },
+             [&r, n](int b, double v) {
+                 if (v != 0 || r.mObjLnA(b, n) != 0) {
+                     r.mObjLnA.set(b, n, v);
+                     r.mObjLnAv.set(b, n, v);
+                 }
+             });
+}
+
+} // namespace
+
 LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogShared &shared,
-                                           const LocaleSeparators &separators)
+                                           const LocaleSeparators &separators, const BandShifts &takeBack)
 {
     if (!intvl)
         throw AppError(ErrObjectNotSet);
@@ -326,9 +371,18 @@ LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogSha
                 r.mObjLnAv.set(b, n, v);
             }, false);
         }
-        for (int i = 0; i < MeasuredOverall::Count; ++i)
-            if (const pugi::xml_node measured = ca.field(std::size_t(kAMeasured + i)))
-                r.MeasuredA.set(i, double(elementNumber(measured, decimal)));
+        // Bands an earlier version converted go back into the weighting measured.
+        const int last = shared.LastBand();
+        if (!takeBack.empty() && last > 0 && std::size_t(last) < takeBack.size()) {
+            std::array<double, kKeptValues> kept{};
+            bool anyKept = false;
+            for (int i = 0; i < kKeptValues; ++i)
+                if (const pugi::xml_node measured = ca.field(std::size_t(kAMeasured + i))) {
+                    kept[std::size_t(i)] = double(elementNumber(measured, decimal));
+                    anyKept = true;
+                }
+            takeBandsBack(r, last, takeBack, kept, anyKept);
+        }
     }
     if (const pugi::xml_node cbNode = interval.any(kCb)) {
         const Children cb(cbNode, kChannelBNames);
@@ -479,7 +533,7 @@ bool clsThread::runLoading(Job job)
                 try {
                     records[std::size_t(i)] = ReadIntervalElement(
                         item < job.nodes.nodes.size() ? job.nodes.nodes[item] : pugi::xml_node(), shared,
-                        job.separators);
+                        job.separators, job.takeBack);
                 } catch (const RecordFieldError &e) {
                     p.errorNumber = e.number();
                     p.errorText = e.description();

@@ -120,55 +120,38 @@ void clsThread::RecalcInterval(LogInterval &r, const RecalcRequest &job, const c
 {
     const Formulas f{job};
     const qint16 mode = job.iCalcMode;
-    // The level channel A's dose, LEP,d, LE and Pa²h are worked out from: the
-    // overall Leq, or the one measured while the bands are shown in a weighting
-    // no dose or exposure is reckoned in.
-    const auto exposureLeq = [&r, &job] {
-        const double measured = r.MeasuredA[MeasuredOverall::Leq];
-        return job.bExposureFromMeasured && measured != 0 ? measured : r.mObjLeqA[0];
-    };
     if (mode == 1) {
         if (job.bIsDoseMeter) {
             double leq = r.mObjLeqA[0];
             f.doseMeterChannel(leq, r.DoseA, r.DoseAv);
             r.mObjLeqA.set(0, leq);
         } else {
-            r.DoseA = f.dose(f32(exposureLeq()));
+            r.DoseA = f.dose(f32(r.mObjLeqA[0]));
         }
         return;
     }
-    if (mode != 3 && mode != 4)
+    if (mode != 4)
         return;
 
     // Overall values from the bands: the ten Ln positions, then Leq, Lmin and Lmax.
     // A broadband record has no bands: its overall values are the measured ones
-    // and stay, in the full pass too, as they do for a log without intervals.
-    // Only those missing are filled; the values measured stay (an energy sum of
-    // band minima or maxima is no minimum or maximum of the whole, nor one of
-    // band Ln values an overall Ln). The pass that follows a conversion of the
-    // bands (mode 3) works them all out of the bands while those are in another
-    // weighting than measured, the measured values kept aside in the record.
+    // and stay, as they do for a log without intervals. Only those missing are
+    // filled; the values measured stay (an energy sum of band minima or maxima
+    // is no minimum or maximum of the whole, nor one of band Ln values an
+    // overall Ln).
     const int last = shared.LastBand();
-    const bool conversion = mode == 3;
-    const bool fromBands = conversion && job.bBandsConverted;
     if (last > 0) {
         for (int k = 1; k <= LnValues::Positions; ++k) {
-            if (f32(r.mObjLnA(0, k)) != 0 && !fromBands)
+            if (f32(r.mObjLnA(0, k)) != 0)
                 continue;
             r.mObjLnA.set(0, k, energySumOfBands(last, [&r, k](int j) { return r.mObjLnA(j, k); }));
         }
         for (BandValues *values : {&r.mObjLeqA, &r.mObjLminA, &r.mObjLmaxA}) {
-            if (f32((*values)[0]) != 0 && !fromBands)
+            if (f32((*values)[0]) != 0)
                 continue;
             values->set(0, energySumOfBands(last, [values](int j) { return (*values)[j]; }));
         }
     }
-    // Nothing else changes with the bands' weighting but, when the conversion
-    // changed the weighting channel A's dose and exposure are reckoned in (to or
-    // from A, for a log measured in another), those: the pass after such a
-    // conversion, and only that one, is forced.
-    if (conversion && !job.bForce)
-        return;
 
     if (job.bIsDoseMeter) {
         // The doses and levels of both channels follow the meter's rule.
@@ -177,24 +160,19 @@ void clsThread::RecalcInterval(LogInterval &r, const RecalcRequest &job, const c
         r.mObjLeqA.set(0, leq);
         if (job.bChannelBOn)
             f.doseMeterChannel(r.LeqB, r.DoseB, r.DoseBv);
-    } else if (conversion) {
-        r.DoseA = f.dose(f32(exposureLeq()));
     } else if (job.bKeepBrevanMachineValues && r.DoseAv != 0) {
         // The meter's own dose of the interval, as it gave it: never one worked
         // out while the log was another (a range left out, another rule).
         r.DoseA = r.DoseAv;
-    } else if (exposureLeq() != 0 || r.DoseA == 0) {
-        r.DoseA = f.dose(f32(exposureLeq()));
+    } else if (r.mObjLeqA[0] != 0 || r.DoseA == 0) {
+        r.DoseA = f.dose(f32(r.mObjLeqA[0]));
     } else {
         r.mObjLeqA.set(0, f.leqFromDose(r.DoseA));
     }
-    r.SELA = f.sel(f32(exposureLeq()));
-    r.LepdA = f.lepd(f32(exposureLeq()));
-    r.Pa2hA = job.bKeepBrevanMachineValues && r.Pa2hAv != 0 ? r.Pa2hAv : double(f.pa2h(f32(exposureLeq())));
+    r.SELA = f.sel(f32(r.mObjLeqA[0]));
+    r.LepdA = f.lepd(f32(r.mObjLeqA[0]));
+    r.Pa2hA = job.bKeepBrevanMachineValues && r.Pa2hAv != 0 ? r.Pa2hAv : double(f.pa2h(f32(r.mObjLeqA[0])));
 
-    // Channel B is not converted.
-    if (conversion)
-        return;
     if (job.bChannelBOn) {
         if (!job.bIsDoseMeter) {
             if (job.bKeepBrevanMachineValues && r.DoseBv != 0)
@@ -228,10 +206,6 @@ CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, con
 
     qint32 n = 0;
     float sumLepd = 0, sumDose = 0, maxPeak = 0, sumDoseB = 0, maxPeakB = 0;
-    // The overall values as measured, which the records keep while their bands
-    // are converted: summed as the overall values are.
-    float sumMeasuredLeq = 0, minMeasured = 0, maxMeasured = 0;
-    bool foundMeasuredMin = false;
     // The doses again, summed in double for the exchange-rate levels below (a
     // float sum of a long log's doses loses its last digits).
     double doseA = 0, doseB = 0;
@@ -258,19 +232,6 @@ CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, con
                 doseA += double(f32(r.DoseA));
                 if (f32(r.PeakA) != 0 && f32(r.PeakA) > maxPeak)
                     maxPeak = f32(r.PeakA);
-                if (job.bBandsConverted) {
-                    const float leq = f32(r.MeasuredA[MeasuredOverall::Leq]);
-                    if (leq != 0)
-                        sumMeasuredLeq = checked(float(double(sumMeasuredLeq) + LevelToEnergy(double(leq))));
-                    const float lmin = f32(r.MeasuredA[MeasuredOverall::Lmin]);
-                    if (lmin != 0 && (!foundMeasuredMin || lmin < minMeasured)) {
-                        minMeasured = lmin;
-                        foundMeasuredMin = true;
-                    }
-                    const float lmax = f32(r.MeasuredA[MeasuredOverall::Lmax]);
-                    if (lmax != 0 && lmax > maxMeasured)
-                        maxMeasured = lmax;
-                }
             }
             const float leq = f32(r.mObjLeqA[pos]);
             if (leq != 0)
@@ -323,10 +284,6 @@ CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, con
             out.ExchangeLeqB =
                 dosesB > 0 ? LeqFromDose(doseB / double(dosesB), job.iCriterion, job.iExchange, hours) : 0.0f;
             out.ExchangeLevelsWorkedOut = true;
-            if (sumMeasuredLeq != 0 && n != 0)
-                out.MeasuredLeqCumA = float(EnergyToLevel(double(sumMeasuredLeq) / double(n)));
-            out.MeasuredLminCumA = minMeasured;
-            out.MeasuredLmaxCumA = maxMeasured;
         }
         if (job.bChannelBOn && pos == 0) {
             if (sumLeqB != 0 && countB != 0)
@@ -353,7 +310,7 @@ bool clsThread::runRecalculating(Job job)
     LogIntervalArray records = std::move(*copied);
     job.recalc.PrevLogIntervals = RecordSnapshot();
     ClearUpperVectorState();
-    if (request.iCalcMode == 1 || request.iCalcMode == 3 || request.iCalcMode == 4) {
+    if (request.iCalcMode == 1 || request.iCalcMode == 4) {
         for (LogInterval &r : records) {
             if (stopRequested())
                 throw JobCancelled();

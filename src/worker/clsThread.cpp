@@ -42,7 +42,7 @@ bool clsThread::stopRequested() const
 }
 
 void clsThread::LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool /*bChannelBOn*/, qint32 iFr,
-                              qint32 iTo, const LocaleSeparators &separators)
+                              qint32 iTo, const LocaleSeparators &separators, const BandShifts &takeBack)
 {
     Job job;
     job.kind = JobKind::Load;
@@ -55,6 +55,7 @@ void clsThread::LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 i
     job.iFr = iFr;
     job.iTo = iTo;
     job.separators = separators;
+    job.takeBack = takeBack;
     accept(std::move(job));
 }
 

@@ -46,7 +46,8 @@ public:
     // A record's channel-B fields are read whenever they are present, so the
     // channel-B switch changes nothing here.
     void LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool bChannelBOn, qint32 iFr,
-                       qint32 iTo, const LocaleSeparators &separators = LocaleSeparators()) override;
+                       qint32 iTo, const LocaleSeparators &separators = LocaleSeparators(),
+                       const BandShifts &takeBack = BandShifts()) override;
     void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
                           bool bChannelBOn, const LocaleSeparators &separators = LocaleSeparators()) override;
     void RecalcIntervals(RecalcRequest request) override;
@@ -59,9 +60,12 @@ public:
     // old-format block into a record, one record recalculated, the cumulative values.
     // A date, time or number is read with the separators given (a job's own, never
     // the main thread's globals). A record that cannot be read raises
-    // RecordFieldError naming the field (a field given twice: ErrRepeated).
+    // RecordFieldError naming the field (a field given twice: ErrRepeated). An
+    // element of a file whose bands were converted is taken back as
+    // LoadIntervals says.
     static LogInterval ReadIntervalElement(pugi::xml_node intvl, const clsLogShared &shared,
-                                           const LocaleSeparators &separators = LocaleSeparators());
+                                           const LocaleSeparators &separators = LocaleSeparators(),
+                                           const BandShifts &takeBack = BandShifts());
     static LogInterval ReadIntervalBlock(QString &block, const clsLogShared &shared,
                                          const LocaleSeparators &separators = LocaleSeparators());
     static void RecalcInterval(LogInterval &record, const RecalcRequest &job, const clsLogShared &shared);
@@ -82,6 +86,7 @@ private:
         qint32 iFr = 0, iTo = 0;
         QString firstInterval, moreIntervals;
         LocaleSeparators separators;
+        BandShifts takeBack;
         RecalcRequest recalc;
     };
 

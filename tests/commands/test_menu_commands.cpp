@@ -427,15 +427,18 @@ TEST_F(MenuCommandsTest, ConvertFrequencyWeightingAsksUntilTheAnswerIsAWeighting
     EXPECT_EQ(script.inputBoxes.size(), 3);
     EXPECT_EQ(octave->FreqWeightA(), "C");
 
-    // Not while a log is busy, and not for a broadband log.
+    // Also while a log is busy: showing the bands otherwise changes nothing it
+    // holds and asks for no pass. Never for a broadband log.
     octave->IntervalsRecalculating = true;
     {
         PopupAnswer popup(QString{});
         main.TabControlPopUpMenu();
-        EXPECT_TRUE(popup.shown.contains(QStringLiteral("-Convert Frequency Weighting"))) << popup.shown.join(',').toStdString();
+        EXPECT_TRUE(popup.shown.contains(QStringLiteral("Convert Frequency Weighting"))) << popup.shown.join(',').toStdString();
     }
+    script.inputs = {QStringLiteral("Z")};
     main.RunMenuCommand(M::TabPopup, 20);
-    EXPECT_EQ(script.inputBoxes.size(), 3);
+    EXPECT_EQ(script.inputBoxes.size(), 4);
+    EXPECT_EQ(octave->FreqWeightA(), "Z");
     octave->IntervalsRecalculating = false;
     clickNode(w, QStringLiteral("L:a1"));
     PopupAnswer broadband(QString{});

@@ -67,10 +67,8 @@ const StateCase kCases[] = {
      },
      {{M::File, 0, false}, {M::File, 1, false}, {M::File, 2, false}, {M::File, 6, false}, {M::File, 7, false},
       {M::File, 9, false}, {M::View, 3, false}, {M::TreePopup, 4, false}, {M::TabPopup, 17, false},
-      // Converting rewrites the log's values.
-      {M::TabPopup, 20, false},
-      // What does not touch a log stays.
-      {M::File, 3, true}, {M::File, 4, true}, {M::Edit, 1, true}, {M::TreePopup, 6, true}}},
+      // What does not touch a log stays: showing its bands in another weighting too.
+      {M::File, 3, true}, {M::File, 4, true}, {M::Edit, 1, true}, {M::TreePopup, 6, true}, {M::TabPopup, 20, true}}},
 
     // Download and Open wait for the logs only: a running command refuses them
     // itself, and a state left over from it must not keep them off.

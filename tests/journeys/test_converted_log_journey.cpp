@@ -1,10 +1,10 @@
-// A third-octave log converted to another frequency weighting, as a user does
-// it from the Noise Rating tab's popup menu: its bands move into the new
+// A third-octave log shown in another frequency weighting, as a user converts
+// it from the Noise Rating tab's popup menu: its bands show in the new
 // weighting, and what is made of no bands (the peak, the overall Ln values)
 // cannot follow. The peak keeps the name of the weighting it was measured in
 // wherever it is named, through a save and a reopen; the protector list shows
 // the log's A-weighted level worked out from its bands. The overall values the
-// meter measured come back with the weighting they were measured in, and the
+// meter measured show again with the weighting they were measured in, and the
 // dose and daily exposure stay A-weighted meanwhile.
 
 #include "JourneyTesting.h"
@@ -250,7 +250,8 @@ TEST_F(ConvertedLogJourney, ThePeakKeepsItsWeightingAndTheProtectorListItsALevel
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(saved.readAll());
-    EXPECT_TRUE(text.contains(QLatin1String("<fw>Z</fw><mfw>A</mfw>"))) << "the weighting measured in is kept";
+    EXPECT_TRUE(text.contains(QLatin1String("<fw>A</fw><sfw>Z</sfw>")))
+        << "the weighting measured in is kept, and the one shown named";
     const auto file = closeAndOpenAgain(main, w, gColFiles.item(1));
     ASSERT_NE(file, nullptr);
     openLog(w, logKey(*file));
@@ -271,10 +272,10 @@ TEST_F(ConvertedLogJourney, ThePeakKeepsItsWeightingAndTheProtectorListItsALevel
 
 // The sample's Pump room, measured A-weighted in thirds: its overall Lmin and
 // Lmax are the meter's, unlike the energy sums of its bands' minima and maxima
-// (those do not come at one moment). Converted to Z it shows its bands' sums,
+// (those do not come at one moment). Shown in Z it shows its bands' sums,
 // while its dose and daily exposure stay those of its A-weighted level, as they
 // do once saved so and opened again, with a recalculation on open and without.
-// Converted to C and then back to A it shows all it showed before, and a save
+// Shown in C and then back in A it shows all it showed before, and a save
 // writes the overall values its file held.
 TEST_F(ConvertedLogJourney, TheMeasuredValuesComeBackWithTheWeightingTheyWereMeasuredIn)
 {

@@ -285,11 +285,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The protector is compared with the levels as measured, whatever weighting the
 // bands are shown in: a log's bands converted with Convert Frequency Weighting
-// give each method the choice and the figures of the log never converted. A
-// log measured in C whose bands are shown in A has its dose and TWA reckoned
-// from the A-weighted level of its bands, as the exposure values are; the NRR
-// method, which works from that TWA, then takes it as an A-weighted one (the
-// NRR less 7 dB), while HML and SNR keep the levels measured.
+// give each method the choice and the figures of the log never converted:
+// HML and SNR the levels measured, NRR the dose and TWA of the level measured
+// (a log measured in C shown in A keeps its C-weighted dose).
 using ConvertedLogProtectorJourney = ProtectorJourney;
 
 TEST_P(ConvertedLogProtectorJourney, EachMethodComparesTheLevelsAsMeasured)
@@ -345,17 +343,8 @@ TEST_P(ConvertedLogProtectorJourney, EachMethodComparesTheLevelsAsMeasured)
             for (const Protector &p : protectors) {
                 SCOPED_TRACE(p.name.toStdString());
                 const QStringList now = comparisonShown(main, w, p.name);
-                if (p.method == QLatin1String("NRR") && log.measured != QLatin1String("A")
-                    && shown == QLatin1String("A")) {
-                    // The dose and TWA of the A-weighted level of the bands: the
-                    // rating comes off that TWA less 7 dB, halved for a plug.
-                    ASSERT_GE(now.size(), 6);
-                    EXPECT_EQ(now[2], QStringLiteral("FrqW A"));
-                    const float twa8 = now[5].simplified().section(QLatin1Char(' '), 1, 1).toFloat();
-                    const float par = now[1].simplified().section(QLatin1Char(' '), 1, 1).toFloat();
-                    EXPECT_NEAR(par, twa8 - (29.0f - 7.0f) * 0.5f, 0.051f) << now.join(QLatin1String(" | ")).toStdString();
-                    continue;
-                }
+                // Every method, NRR's dose too, works from what was measured:
+                // the weighting shown changes none of its figures.
                 EXPECT_EQ(now, measured[p.name]);
             }
         }

@@ -216,8 +216,8 @@ TEST_F(ComparisonTest, UsRulesCompareTheUsSet)
 // ---------------------------------------------------------------------------
 // Octave levels
 
-// A log's A-weighted and unweighted levels are exactly those AdjustFreqWeight
-// would give, while the log keeps its weighting and values.
+// A log's A-weighted and unweighted levels are exactly those it shows its bands
+// in when shown in A or Z, while the log keeps its weighting and values.
 TEST_F(ComparisonTest, ConvertedLevelsLeaveTheLogAlone)
 {
     for (qint16 mode : {clsLog::modeFullOctave(), clsLog::modeThirdOctave()}) {
@@ -248,7 +248,7 @@ TEST_F(ComparisonTest, ConvertedLevelsLeaveTheLogAlone)
                 copy.setFreqWeightA(QString::fromLatin1(weighting));
                 for (int i = 1; i <= log.LastBand(); ++i)
                     copy.LeqCumA(i).setValue(log.LeqCumA(i).CalcValue());
-                copy.AdjustFreqWeight(QString::fromLatin1(target), false);
+                copy.ShowFreqWeightA(QString::fromLatin1(target));
                 const OctaveLevels expected = LogOctaveLevels(copy);
                 for (std::size_t i = 1; i <= 10; ++i)
                     EXPECT_EQ(levels[i], expected[i]) << target << " octave " << i;
@@ -464,9 +464,9 @@ TEST_F(ComparisonTest, NoiseRatingSumsThirds)
     EXPECT_EQ(none.Level, 0);
 }
 
-// The curves are levels of unweighted octave bands: a log in A or C is rated on
-// its bands converted to Z (as AdjustFreqWeight would convert them), on the
-// side; a Z log, or one of no known weighting, as it is.
+// The curves are levels of unweighted octave bands: a log shown in A or C is
+// rated on its bands converted to Z, on the side; one shown in Z, or in no
+// known weighting, on its bands as shown.
 TEST_F(ComparisonTest, NoiseRatingIsOnUnweightedBands)
 {
     struct Case {
@@ -475,6 +475,7 @@ TEST_F(ComparisonTest, NoiseRatingIsOnUnweightedBands)
         qint32 level;
         float first;                 // the level drawn at 31.5 Hz
         const char *convertedFrom;
+        const char *shown = "";      // the weighting the bands are shown in, when another
     };
     const std::vector<float> quiet = {40, 52, 60, 64, 66, 65, 62, 58, 50};
     const std::vector<float> rumble = {100, 52, 60, 64, 66, 65, 62, 58, 50};
@@ -486,21 +487,27 @@ TEST_F(ComparisonTest, NoiseRatingIsOnUnweightedBands)
         // 31.5 Hz: 103 dB unweighted rates (103 - 55.4) / 0.681 = 69.9.
         {"C", rumble, 70, 103, "C"},
         {"Z", rumble, 66, 100, ""},
+        // Shown in another weighting: rated on the same unweighted bands.
+        {"A", quiet, 67, 79.4f, "", "Z"},
+        {"Z", quiet, 65, 40, "A", "A"},
+        {"C", rumble, 70, 103, "A", "A"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string("weighting ") + c.weighting);
+        SCOPED_TRACE(std::string("weighting ") + c.weighting + " shown in " + c.shown);
         clsLog log;
         log.setMode(clsLog::modeFullOctave());
         log.setFreqWeightA(QString::fromLatin1(c.weighting));
         for (std::size_t i = 0; i < c.levels.size(); ++i)
             log.LeqCumA(int(i) + 2).setValue(c.levels[i]);
+        if (*c.shown)
+            log.ShowFreqWeightA(QString::fromLatin1(c.shown));
         const NoiseRatingSpectrum nr = BuildNoiseRatingSpectrum(log);
         EXPECT_EQ(nr.Level, c.level);
         EXPECT_EQ(nr.ConvertedFrom, QString::fromLatin1(c.convertedFrom));
         ASSERT_EQ(nr.Bands.size(), 9u);
         EXPECT_NEAR(nr.Bands[0]->Levels.item(26)->SoundLevel(), c.first, 1e-4);
         // The log keeps its weighting and its bands.
-        EXPECT_EQ(log.FreqWeightA(), QString::fromLatin1(c.weighting));
+        EXPECT_EQ(log.MeasuredFreqWeightA(), QString::fromLatin1(c.weighting));
         for (std::size_t i = 0; i < c.levels.size(); ++i)
             EXPECT_EQ(log.LeqCumA(int(i) + 2).CalcValue(), c.levels[i]);
     }

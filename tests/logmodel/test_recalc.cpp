@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QRegularExpression>
+#include <QSignalSpy>
 
 #include <algorithm>
 #include <cmath>
@@ -806,30 +808,22 @@ TEST_F(RecalcModes, OverallValuesAreEnergySumsOfTheBands)
         }
     };
     const Case cases[] = {
-        // Bands just converted to Z: their sums stand in for the values measured
-        // in A. 33 bands of 60 dB: 60 + 10·log10(33), for Lmin and Lmax as for Leq.
-        {"third octave converted to Z, all 60 dB", 2, 3,
-         [allAt60](clsLog &l) {
-             l.AdjustFreqWeight(QStringLiteral("Z"), true);
-             allAt60(l);
-         },
-         99, 75.185f, 75.185f, 75.185f},
-        {"third octave converted to Z, all 60 dB, forced", 2, 4,
-         [allAt60](clsLog &l) {
-             l.AdjustFreqWeight(QStringLiteral("Z"), true);
-             allAt60(l);
-         },
-         99, 75.185f, 75.185f, 75.185f},
         // In the weighting measured in, the values measured stay: a maximum (or
-        // minimum) of the whole is no energy sum of the bands' maxima.
+        // minimum) of the whole is no energy sum of the bands' maxima; so they
+        // do while the bands are shown in another weighting.
         {"third octave, all 60 dB, forced", 2, 4, allAt60, 99, 99, 99, 99},
-        {"third octave, all 60 dB, after a conversion", 2, 3, allAt60, 99, 99, 99, 99},
+        {"third octave shown in Z, all 60 dB, forced", 2, 4,
+         [allAt60](clsLog &l) {
+             allAt60(l);
+             l.ShowFreqWeightA(QStringLiteral("Z"));
+         },
+         99, 99, 99, 99},
         // Lmin is not the lowest band, Lmax not the highest; empty bands count for nothing.
         {"full octave, two bands", 1, 4, twoBands, 0, 80.414f, 60.414f, 90.414f},
         // Forced, but without a band value the overall value stays.
-        {"full octave, no bands, forced", 1, 3, [](clsLog &) {}, 88, 88, 88, 88},
+        {"full octave, no bands, forced", 1, 4, [](clsLog &) {}, 88, 88, 88, 88},
         // A broadband log has no bands.
-        {"broadband, forced", 0, 3, [](clsLog &) {}, 88, 88, 88, 88},
+        {"broadband, forced", 0, 4, [](clsLog &) {}, 88, 88, 88, 88},
         // Unforced: a held overall value stays, whatever the bands say.
         {"full octave, held values", 1, 2,
          [](clsLog &l) {
@@ -866,7 +860,7 @@ TEST_F(RecalcModes, PlottableFlagsAndFullyCalculatedByMode)
         bool plottableRefreshed;
         bool fullyCalculated;
     };
-    const Case cases[] = {{2, false, false}, {3, true, false}, {4, true, true}, {7, false, false}};
+    const Case cases[] = {{2, false, false}, {4, true, true}, {7, false, false}};
     for (const Case &c : cases) {
         clsLog log;
         prepare(log, 0, 90);
@@ -893,7 +887,6 @@ TEST_F(RecalcModes, OtherModesLeaveTheForceFlag)
         {{}, 7, false},       // a new log is not forced
         {{4}, 7, true},
         {{4}, -1, true},
-        {{3}, -1, false},     // the pass after a conversion of the bands forces nothing
         {{2}, 7, false},
         {{4, 2}, 5, false},
         {{0}, 7, true},       // mode 0 forces too
@@ -1073,12 +1066,9 @@ TEST_F(RecalcBackground, ForceFlagPerMode)
         bool force;
     };
     const Case cases[] = {
-        {{}, 1, false},  {{}, 2, false},  {{}, 4, true},   {{4}, 1, false}, {{3}, 2, false},
-        // The pass after a conversion forces what a conversion changed, and only
-        // the dose and exposure (see TheConversionPassTellsTheWorkerWhatChanged).
-        {{}, 3, false},
+        {{}, 1, false},  {{}, 2, false},  {{}, 4, true},   {{4}, 1, false}, {{4}, 2, false},
         // Any other mode keeps what the last mode left.
-        {{}, 7, false},  {{4}, 7, true},  {{4}, -1, true}, {{3}, -1, false}, {{2}, 9, false}, {{4, 2}, 5, false},
+        {{}, 7, false},  {{4}, 7, true},  {{4}, -1, true}, {{2}, 9, false}, {{4, 2}, 5, false},
     };
     for (const Case &c : cases) {
         useFakeWorker();
@@ -1096,57 +1086,40 @@ TEST_F(RecalcBackground, ForceFlagPerMode)
     }
 }
 
-// The pass that follows a conversion of the bands (mode 3) tells the worker
-// whether the bands are in another weighting than measured (their sums then
-// stand in for the overall values), whether the dose and exposure come from the
-// level measured (the bands shown in C or Z), and whether the conversion changed
-// the weighting those are reckoned in (from or to A, for a log measured in C or
-// Z): only then is anything but the overall values worked out again.
-TEST_F(RecalcBackground, TheConversionPassTellsTheWorkerWhatChanged)
+// Showing the bands in another weighting is no recalculation: no pass is
+// asked for, nothing the log or its records hold changes, and the pass asked
+// for afterwards works on the records as measured, whatever weighting shows.
+TEST_F(RecalcBackground, ShowingAnotherWeightingAsksForNoPass)
 {
     struct Case {
-        const char *measured;
-        std::vector<const char *> conversions;
-        // expected
-        bool bandsConverted, exposureFromMeasured, exposureChanged;
-        qint16 cumulativeFrqs;
-    };
-    const Case cases[] = {
-        {"A", {"Z"}, true, true, false, 0},
-        {"A", {"Z", "C"}, true, true, false, 0},
-        {"A", {"C", "A"}, false, false, false, -1},
-        {"C", {"A"}, true, false, true, 0},
-        {"C", {"A", "C"}, false, false, true, 0},
-        {"C", {"Z"}, true, true, false, 0},
-        {"Z", {"C", "A"}, true, false, true, 0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.measured << " converted " << c.conversions.size() << " times");
+        std::vector<const char *> sequence;
+        int drawings;   // "lin" after "z" is no new weighting
+    } const cases[] = {{{"Z"}, 1}, {{"Z", "C"}, 2}, {{"C", "A"}, 2}, {{"z", "lin", "A"}, 2}};
+    for (const auto &[sequence, drawings] : cases) {
+        SCOPED_TRACE(sequence.size());
         useFakeWorker();
+        FakeIntervalWorker::reset();
         clsLog log;
         prepare(log, 1, 70);
-        log.setFreqWeightA(QString::fromLatin1(c.measured));
+        log.setFreqWeightA(QStringLiteral("A"));
         fillChannelA(log);
         addIntervals(log, 2);
-        for (const char *to : c.conversions) {
-            FakeIntervalWorker::reset();
-            log.AdjustFreqWeight(QString::fromLatin1(to), true);
-            log.RecalcValues(3);
-            const auto calls = recalcCalls();
-            ASSERT_EQ(calls.size(), 1u);
-            calls[0].worker->emitRecalcResults(calls[0].recalc.PrevLogIntervals.copy(), CumulativeResults());
-        }
+        const LogIntervalArray records = log.LogIntervals.GetData();
+        const QString element = log.SetTagData(true);
+        QSignalSpy changed(&log, &clsLog::LogValuesChanged);
+        for (const char *to : sequence)
+            log.ShowFreqWeightA(QString::fromLatin1(to));
+        EXPECT_EQ(changed.count(), drawings) << "each new weighting is drawn";
+        EXPECT_TRUE(recalcCalls().empty());
+        EXPECT_FALSE(log.IntervalsRecalculating);
+        EXPECT_EQ(log.LogIntervals.GetData(), records);
+        EXPECT_EQ(log.SetTagData(true).remove(QRegularExpression(QStringLiteral("<sfw>.</sfw>"))), element);
+
+        log.RecalcValues(4);
         const auto calls = recalcCalls();
         ASSERT_EQ(calls.size(), 1u);
-        const RecalcRequest &r = calls[0].recalc;
-        EXPECT_EQ(r.iCalcMode, 3);
-        EXPECT_EQ(r.bBandsConverted, c.bandsConverted);
-        EXPECT_EQ(r.bExposureFromMeasured, c.exposureFromMeasured);
-        EXPECT_EQ(r.bForce, c.exposureChanged);
-        EXPECT_EQ(r.iCumulativeFrqs, c.cumulativeFrqs);
-        // Every record keeps its overall values as measured while the bands are converted.
-        for (const LogInterval &record : r.PrevLogIntervals.copy())
-            EXPECT_EQ(record.MeasuredA.held(), c.bandsConverted);
+        EXPECT_EQ(calls[0].recalc.PrevLogIntervals.copy(), records);
+        EXPECT_EQ(calls[0].recalc.iCumulativeFrqs, log.LastBand());
     }
 }
 

@@ -70,17 +70,17 @@ TEST_F(WeightingTest, CorrectionsFollowStandardCurves)
         makeLog(log, clsLog::modeThirdOctave(), c.from);
         for (int i = 1; i <= 33; ++i)
             log.LeqCumA(i).setValue(50);
-        log.AdjustFreqWeight(QStringLiteral("Z"), false);
+        log.ShowFreqWeightA(QStringLiteral("Z"));
         EXPECT_EQ(log.FreqWeightA(), QStringLiteral("Z"));
         for (int i = 1; i <= 33; ++i) {
             const double f = 1000.0 * std::pow(10.0, (i - 20) / 10.0);
-            EXPECT_NEAR(log.LeqCumA(i).CalcValue(), 50.0 - c.curve(f), 0.052)
+            EXPECT_NEAR(log.ShownLeqCumA(i).CalcValue(), 50.0 - c.curve(f), 0.052)
                 << "band " << log.eStr(qint16(i)).toStdString();
         }
     }
 }
 
-// Telling rows of the table, through each kind of conversion.
+// Telling rows of the table, through each weighting shown.
 TEST_F(WeightingTest, TableRowsThroughConversions)
 {
     struct Row {
@@ -114,23 +114,32 @@ TEST_F(WeightingTest, TableRowsThroughConversions)
             clsLog log;
             makeLog(log, r.mode, conv.from);
             log.LeqCumA(r.band).setValue(level);
-            log.AdjustFreqWeight(QString::fromLatin1(conv.to), false);
+            log.ShowFreqWeightA(QString::fromLatin1(conv.to));
             EXPECT_EQ(log.FreqWeightA(), QString::fromLatin1(conv.to));
-            EXPECT_NEAR(log.LeqCumA(r.band).CalcValue(), conv.expected(r, level), 1e-4);
+            EXPECT_NEAR(log.ShownLeqCumA(r.band).CalcValue(), conv.expected(r, level), 1e-4);
+            // Other weightings of the same band: what the protector and noise
+            // rating views read, the log shown in its own.
+            EXPECT_EQ(log.LeqCumAIn(log.e(QString::fromLatin1(r.band)), QString::fromLatin1(conv.to)),
+                      log.ShownLeqCumA(r.band).CalcValue());
+            EXPECT_EQ(log.LeqCumA(r.band).CalcValue(), level) << "held as measured";
         }
     }
 }
 
+// Shown in another weighting and back: the level held all along, shown exactly.
 TEST_F(WeightingTest, RoundTripReturnsTheLevel)
 {
     clsLog log;
     makeLog(log, clsLog::modeThirdOctave(), "A");
-    log.LeqCumA("12.5").setValue(20);
-    log.AdjustFreqWeight(QStringLiteral("Z"), false);
-    EXPECT_FLOAT_EQ(log.LeqCumA("12.5").CalcValue(), 83.4f);
-    log.AdjustFreqWeight(QStringLiteral("A"), false);
+    log.LeqCumA("12.5").setValue(20.03f);
+    log.ShowFreqWeightA(QStringLiteral("Z"));
+    EXPECT_FLOAT_EQ(log.ShownLeqCumA("12.5").CalcValue(), 83.43f);
+    log.ShowFreqWeightA(QStringLiteral("C"));
+    log.ShowFreqWeightA(QStringLiteral("A"));
     EXPECT_EQ(log.FreqWeightA(), QStringLiteral("A"));
-    EXPECT_NEAR(log.LeqCumA("12.5").CalcValue(), 20.0f, 1e-4);
+    EXPECT_FALSE(log.IsFreqWeightAConverted());
+    EXPECT_EQ(log.ShownLeqCumA("12.5").CalcValue(), 20.03f);
+    EXPECT_EQ(log.LeqCumA("12.5").CalcValue(), 20.03f);
 }
 
 TEST_F(WeightingTest, OctaveLogAToC)
@@ -139,9 +148,9 @@ TEST_F(WeightingTest, OctaveLogAToC)
     makeLog(log, clsLog::modeFullOctave(), "A");
     log.LeqCumA("1k").setValue(70);
     log.LeqCumA("63").setValue(50);
-    log.AdjustFreqWeight(QStringLiteral("C"), false);
-    EXPECT_FLOAT_EQ(log.LeqCumA("1k").CalcValue(), 70.0f);
-    EXPECT_NEAR(log.LeqCumA("63").CalcValue(), 75.4f, 1e-4);
+    log.ShowFreqWeightA(QStringLiteral("C"));
+    EXPECT_FLOAT_EQ(log.ShownLeqCumA("1k").CalcValue(), 70.0f);
+    EXPECT_NEAR(log.ShownLeqCumA("63").CalcValue(), 75.4f, 1e-4);
     EXPECT_TRUE(shell.messages.isEmpty());
 }
 
@@ -165,12 +174,14 @@ TEST_F(WeightingTest, WeightingTextIsNormalised)
         clsLog log;
         makeLog(log, clsLog::modeFullOctave(), "A");
         log.LeqCumA("63").setValue(50);
-        log.AdjustFreqWeight(QString::fromLatin1(c.asked), true);
+        EXPECT_EQ(log.ShowFreqWeightA(QString::fromLatin1(c.asked)), c.converts);
         EXPECT_EQ(log.FreqWeightA(), QString::fromLatin1(c.result));
+        EXPECT_EQ(log.IsFreqWeightAConverted(), c.converts);
         if (c.converts)
-            EXPECT_NE(log.LeqCumA("63").CalcValue(), 50.0f);
+            EXPECT_NE(log.ShownLeqCumA("63").CalcValue(), 50.0f);
         else
-            EXPECT_EQ(log.LeqCumA("63").CalcValue(), 50.0f);
+            EXPECT_EQ(log.ShownLeqCumA("63").CalcValue(), 50.0f);
+        EXPECT_EQ(log.LeqCumA("63").CalcValue(), 50.0f);
         EXPECT_TRUE(shell.messages.isEmpty());
     }
 }
@@ -178,7 +189,10 @@ TEST_F(WeightingTest, WeightingTextIsNormalised)
 // ---------------------------------------------------------------------------
 // Which values move
 
-TEST_F(WeightingTest, OnlyChannelABandLevelsInUseMove)
+// Only channel A's bands are shown in another weighting: its overall values
+// are then the energy sums of the bands shown (no band, no sum); channel B and
+// everything the log holds stay as they are.
+TEST_F(WeightingTest, OnlyChannelABandLevelsAreShownOtherwise)
 {
     clsLog log;
     makeLog(log, clsLog::modeThirdOctave(), "A");
@@ -190,23 +204,30 @@ TEST_F(WeightingTest, OnlyChannelABandLevelsInUseMove)
     log.LeqCumA("125").setValue(60);
     log.LminCumA("125").setValue(40);
     log.LmaxCumA("125").setValue(80);
+    log.LeqCumA("1k").setValue(70);
     log.LeqCumA("63").setValue(0);
     log.LminCumA("63").setValue(0);
     log.LeqCumB.setValue(95);
     log.LminCumB.setValue(70);
     log.LmaxCumB.setValue(105);
 
-    log.AdjustFreqWeight(QStringLiteral("Z"), false);
+    log.ShowFreqWeightA(QStringLiteral("Z"));
 
-    EXPECT_FLOAT_EQ(log.LeqCumA("125").CalcValue(), 76.1f);
-    EXPECT_FLOAT_EQ(log.LminCumA("125").CalcValue(), 56.1f);
-    EXPECT_FLOAT_EQ(log.LmaxCumA("125").CalcValue(), 96.1f);
+    EXPECT_FLOAT_EQ(log.ShownLeqCumA("125").CalcValue(), 76.1f);
+    EXPECT_FLOAT_EQ(log.ShownLminCumA("125").CalcValue(), 56.1f);
+    EXPECT_FLOAT_EQ(log.ShownLmaxCumA("125").CalcValue(), 96.1f);
     // The value as read stays as the instrument gave it.
-    EXPECT_FLOAT_EQ(log.LeqCumA("125").Value(), 60.0f);
-    // No value, no overall value, no channel B.
-    EXPECT_EQ(log.LeqCumA("63").CalcValue(), 0.0f);
-    EXPECT_EQ(log.LminCumA("63").CalcValue(), 0.0f);
-    EXPECT_EQ(log.LmaxCumA("20k").CalcValue(), 0.0f);
+    EXPECT_FLOAT_EQ(log.ShownLeqCumA("125").Value(), 60.0f);
+    // No value stays none.
+    EXPECT_EQ(log.ShownLeqCumA("63").CalcValue(), 0.0f);
+    EXPECT_EQ(log.ShownLminCumA("63").CalcValue(), 0.0f);
+    EXPECT_EQ(log.ShownLmaxCumA("20k").CalcValue(), 0.0f);
+    // The overall values of the bands shown: 76.1 and 70 dB, 40 and 56.1 dB, 96.1 dB.
+    EXPECT_NEAR(log.ShownLeqCumA(0).CalcValue(), 10 * std::log10(std::pow(10.0, 7.61) + std::pow(10.0, 7.0)), 1e-4);
+    EXPECT_NEAR(log.ShownLminCumA(0).CalcValue(), 56.1f, 1e-4);
+    EXPECT_NEAR(log.ShownLmaxCumA(0).CalcValue(), 96.1f, 1e-4);
+    // Held as measured.
+    EXPECT_FLOAT_EQ(log.LeqCumA("125").CalcValue(), 60.0f);
     EXPECT_FLOAT_EQ(log.LeqCumA(0).CalcValue(), 90.0f);
     EXPECT_FLOAT_EQ(log.LminCumA(0).CalcValue(), 40.0f);
     EXPECT_FLOAT_EQ(log.LmaxCumA(0).CalcValue(), 99.0f);
@@ -216,7 +237,8 @@ TEST_F(WeightingTest, OnlyChannelABandLevelsInUseMove)
     EXPECT_EQ(log.FreqWeightB(), QStringLiteral("C"));
 }
 
-// Cumulative Ln values move at the positions in use, and a value of 0 stays 0.
+// Cumulative Ln values are shown in the weighting of their band at the
+// positions in use, a value of 0 stays 0, and the overall Ln is none.
 TEST_F(WeightingTest, CumulativeLnValues)
 {
     clsLog log;
@@ -228,72 +250,77 @@ TEST_F(WeightingTest, CumulativeLnValues)
     log.LnCumA(1, 0).setValue(66);
     log.LnCumA(2, "125").setValue(55);   // position not in use
 
-    log.AdjustFreqWeight(QStringLiteral("Z"), false);
+    log.ShowFreqWeightA(QStringLiteral("Z"));
 
-    EXPECT_FLOAT_EQ(log.LnCumA(1, "125").CalcValue(), 71.1f);
-    EXPECT_FLOAT_EQ(log.LnCumA(10, "8k").CalcValue(), 46.1f);
-    EXPECT_FLOAT_EQ(log.LnCumA(1, 0).CalcValue(), 66.0f);
-    EXPECT_FLOAT_EQ(log.LnCumA(2, "125").CalcValue(), 55.0f);
+    EXPECT_FLOAT_EQ(log.ShownLnCumA(1, "125").CalcValue(), 71.1f);
+    EXPECT_FLOAT_EQ(log.ShownLnCumA(10, "8k").CalcValue(), 46.1f);
+    EXPECT_FLOAT_EQ(log.ShownLnCumA(1, 0).CalcValue(), 0.0f);
+    EXPECT_FLOAT_EQ(log.ShownLnCumA(2, "125").CalcValue(), 55.0f);
     for (const char *band : {"16", "31.5", "63", "250", "1k", "16k"}) {
-        EXPECT_EQ(log.LnCumA(1, band).CalcValue(), 0.0f) << band;
-        EXPECT_EQ(log.LnCumA(10, band).CalcValue(), 0.0f) << band;
+        EXPECT_EQ(log.ShownLnCumA(1, band).CalcValue(), 0.0f) << band;
+        EXPECT_EQ(log.ShownLnCumA(10, band).CalcValue(), 0.0f) << band;
     }
+    EXPECT_FLOAT_EQ(log.LnCumA(1, "125").CalcValue(), 55.0f);
+    EXPECT_FLOAT_EQ(log.LnCumA(1, 0).CalcValue(), 66.0f);
 }
 
-// The intervals move with the log only when asked.
-TEST_F(WeightingTest, IntervalsOnlyWhenAsked)
+// An interval's values are shown as the log's are: its bands in the weighting
+// shown, its overall Leq, Lmin and Lmax the energy sums of the bands shown,
+// its overall Ln none; the record holds what was measured.
+TEST_F(WeightingTest, IntervalsAreShownAsTheLogIs)
 {
-    for (bool adjust : {true, false}) {
-        SCOPED_TRACE(adjust);
-        clsLog log;
-        makeLog(log, clsLog::modeFullOctave(), "A");
-        log.LeqCumA("125").setValue(61);
-        clsLogInterval first;
-        first.Initialize(log.objLogShared);
-        first.LeqA(0).setValue(88);
-        first.LeqA("125").setValue(60);
-        first.LminA("125").setValue(50);
-        first.LmaxA("125").setValue(70);
-        first.LnA(1, "125").setValue(55);
-        first.LnA(10, "125").setValue(52);
-        first.LnA(1, "250").setValue(0);
-        first.LeqB.setValue(93);
-        log.LogIntervals.Add(first);
-        clsLogInterval second;
-        second.Initialize(log.objLogShared);
-        second.LeqA("63").setValue(40);
-        log.LogIntervals.Add(second);
+    clsLog log;
+    makeLog(log, clsLog::modeFullOctave(), "A");
+    clsLogInterval first;
+    first.Initialize(log.objLogShared);
+    first.LeqA(0).setValue(88);
+    first.LeqA("125").setValue(60);
+    first.LminA("125").setValue(50);
+    first.LmaxA("125").setValue(70);
+    first.LnA(1, 0).setValue(62);
+    first.LnA(1, "125").setValue(55);
+    first.LnA(10, "125").setValue(52);
+    first.LeqB.setValue(93);
+    log.LogIntervals.Add(first);
+    clsLogInterval second;
+    second.Initialize(log.objLogShared);
+    second.LeqA("63").setValue(40);
+    log.LogIntervals.Add(second);
+    const std::vector<LogInterval> held = log.LogIntervals.GetData();
 
-        log.AdjustFreqWeight(QStringLiteral("Z"), adjust);
-        EXPECT_EQ(log.FreqWeightA(), QStringLiteral("Z"));
-        EXPECT_FLOAT_EQ(log.LeqCumA("125").CalcValue(), 77.1f);
+    log.ShowFreqWeightA(QStringLiteral("Z"));
+    const ShownWeighting shown = log.ShownWeightingA();
+    ASSERT_TRUE(shown.Converts());
+    const LogInterval &a = log.LogIntervals.Record(1);
+    EXPECT_NEAR(shown.Leq(a, log.e("125")), 76.1, 1e-4);
+    EXPECT_NEAR(shown.Lmin(a, log.e("125")), 66.1, 1e-4);
+    EXPECT_NEAR(shown.Lmax(a, log.e("125")), 86.1, 1e-4);
+    EXPECT_NEAR(shown.Ln(a, 1, log.e("125")), 71.1, 1e-4);
+    EXPECT_NEAR(shown.Ln(a, 10, log.e("125")), 68.1, 1e-4);
+    EXPECT_NEAR(shown.Leq(a, 0), 76.1, 1e-4) << "its only band's level";
+    EXPECT_EQ(shown.Ln(a, 1, 0), 0.0f) << "no overall Ln in another weighting";
+    EXPECT_EQ(shown.Leq(a, log.e("250")), 0.0f);
+    const LogInterval &b = log.LogIntervals.Record(2);
+    EXPECT_NEAR(shown.Leq(b, log.e("63")), 66.2, 1e-4);
+    EXPECT_EQ(shown.Leq(b, log.e("125")), 0.0f);
+    EXPECT_EQ(log.LogIntervals.GetData(), held);
 
-        const float shift = adjust ? 16.1f : 0.0f;
-        const clsLogInterval a = log.LogIntervals.Item(1);
-        EXPECT_NEAR(a.LeqA("125").CalcValue(), 60 + shift, 1e-4);
-        EXPECT_NEAR(a.LminA("125").CalcValue(), 50 + shift, 1e-4);
-        EXPECT_NEAR(a.LmaxA("125").CalcValue(), 70 + shift, 1e-4);
-        EXPECT_NEAR(a.LnA(1, "125").CalcValue(), 55 + shift, 1e-4);
-        EXPECT_NEAR(a.LnA(10, "125").CalcValue(), 52 + shift, 1e-4);
-        EXPECT_FLOAT_EQ(a.LeqA("125").Value(), 60.0f);
-        EXPECT_EQ(a.LnA(1, "250").CalcValue(), 0.0f);
-        EXPECT_EQ(a.LeqA("250").CalcValue(), 0.0f);
-        EXPECT_FLOAT_EQ(a.LeqA(0).CalcValue(), 88.0f);
-        EXPECT_FLOAT_EQ(a.LeqB.CalcValue(), 93.0f);
-        const clsLogInterval b = log.LogIntervals.Item(2);
-        EXPECT_NEAR(b.LeqA("63").CalcValue(), adjust ? 66.2f : 40.0f, 1e-4);
-        EXPECT_EQ(b.LeqA("125").CalcValue(), 0.0f);
-    }
+    log.ShowFreqWeightA(QStringLiteral("A"));
+    const ShownWeighting measured = log.ShownWeightingA();
+    EXPECT_FALSE(measured.Converts());
+    EXPECT_EQ(measured.Leq(a, 0), 88.0f);
+    EXPECT_EQ(measured.Ln(a, 1, 0), 62.0f);
 }
 
 // ---------------------------------------------------------------------------
 // What is made of no bands
 
-// A peak is no band level: whatever the bands are converted to, it keeps the
-// weighting it was measured in, and its name; the overall Ln is not shown in
-// another weighting. Back in that weighting the log is as it was measured; a
-// log measured in a weighting the program does not know calls its peak plainly
-// "Peak". A copy, and the log's element read back, keep all of it.
+// A peak is no band level: whatever weighting the bands are shown in, it keeps
+// the weighting it was measured in, and its name; the overall Ln is not shown
+// in another weighting. Back in that weighting the log shows what was
+// measured; a log measured in a weighting the program does not know calls its
+// peak plainly "Peak". A copy, and the log's element read back, keep all of
+// it: the element holds the log as measured and names the weighting shown.
 TEST_F(WeightingTest, ThePeakKeepsTheWeightingItWasMeasuredIn)
 {
     struct Case {
@@ -321,25 +348,33 @@ TEST_F(WeightingTest, ThePeakKeepsTheWeightingItWasMeasuredIn)
         log.setLnNumberA(1, 10);
         log.LnCumA(1, 0).setValue(83.0f);
         log.LnCumA(1, "1k").setValue(82.0f);
+        const QString measured = log.SetTagData(false);
         for (const char *to : c.conversions)
-            log.AdjustFreqWeight(QString::fromLatin1(to), false);
+            log.ShowFreqWeightA(QString::fromLatin1(to));
 
         clsLog copy;
         copy.Copy(log, 0, 0);
         clsLog read;
         read.setMode(clsLog::modeThirdOctave());
-        const XmlDocumentPtr doc = LoadXmlDocumentFromText(log.SetTagData(false));
+        const QString element = log.SetTagData(false);
+        const XmlDocumentPtr doc = LoadXmlDocumentFromText(element);
         ASSERT_TRUE(doc->ok());
         read.GetData(doc->documentElement(), doc);
         for (const clsLog *l : {&log, &copy, &read}) {
             EXPECT_EQ(l->PeakTextA(), QLatin1String(c.peak));
             EXPECT_EQ(l->IsFreqWeightAConverted(), c.converted);
+            EXPECT_EQ(l->FreqWeightA(), log.FreqWeightA());
+            EXPECT_EQ(l->MeasuredFreqWeightA(), QLatin1String(c.measured));
             EXPECT_FLOAT_EQ(l->PeakCumA().CalcValue(), 100.4f);
             EXPECT_FLOAT_EQ(l->ShownLnCumA(1, 0).CalcValue(), c.converted ? 0.0f : 83.0f);
             EXPECT_FLOAT_EQ(l->LnCumA(1, 0).CalcValue(), 83.0f) << "kept, only not shown";
             EXPECT_NE(l->ShownLnCumA(1, "1k").CalcValue(), 0.0f) << "a band's Ln follows its band";
         }
-        EXPECT_EQ(log.SetTagData(false).contains(QLatin1String("<mfw>")), c.converted);
+        // The element is the log as measured, the weighting shown named beside.
+        QString withoutShown = element;
+        withoutShown.remove(QStringLiteral("<sfw>") + log.FreqWeightA() + QStringLiteral("</sfw>"));
+        EXPECT_EQ(withoutShown, measured);
+        EXPECT_EQ(element.contains(QLatin1String("<sfw>")), c.converted);
     }
 }
 
@@ -364,10 +399,10 @@ TEST_F(WeightingTest, BroadbandLogWarnsAndKeepsItsWeighting)
         item.LeqA(0).setValue(84);
         log.LogIntervals.Add(item);
 
-        log.AdjustFreqWeight(QString::fromLatin1(c.asked), true);
+        EXPECT_FALSE(log.ShowFreqWeightA(QString::fromLatin1(c.asked)));
 
         EXPECT_EQ(log.FreqWeightA(), QStringLiteral("A"));
-        EXPECT_FLOAT_EQ(log.LeqCumA(0).CalcValue(), 85.0f);
+        EXPECT_FLOAT_EQ(log.ShownLeqCumA(0).CalcValue(), 85.0f);
         EXPECT_FLOAT_EQ(log.LogIntervals.Item(1).LeqA(0).CalcValue(), 84.0f);
         ASSERT_EQ(shell.messages.size(), c.warns ? 1 : 0);
         if (c.warns) {

@@ -1503,7 +1503,7 @@ QString RandomJourney::checkRowOfLog(const frmExplorer &w, const clsLog &log)
         int col;
         const char *what;
         float value;
-    } cells[] = {{6, "Leq", log.ExposureLeqA()},
+    } cells[] = {{6, "Leq", log.LeqCumA(0).CalcValue()},
                  {8, "LEP,d", log.LepdETCumA().CalcValue()},
                  {9, "Dose %", log.DoseETCumA().CalcValue()}};
     for (const auto &c : cells) {
@@ -1597,7 +1597,7 @@ QString RandomJourney::checkValuesAgree(mdiMain &main)
             if (!twa && label->isVisible())
                 twa = shownNumber(label->text());
         });
-        const QString weighting = log.ExposureFreqWeightA();
+        const QString weighting = log.MeasuredFreqWeightA();
         const int channel = weighting == QLatin1String("A") || weighting == QLatin1String("C") ? 1 : 2;
         const std::optional<ShownNumber> dose = find({channel, DoseET});
         if (twa && dose && dose->value > 2 * dose->step) {

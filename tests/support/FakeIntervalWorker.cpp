@@ -18,7 +18,8 @@ FakeIntervalWorker::~FakeIntervalWorker()
 }
 
 void FakeIntervalWorker::LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool bChannelBOn,
-                                       qint32 iFr, qint32 iTo, const LocaleSeparators &separators)
+                                       qint32 iFr, qint32 iTo, const LocaleSeparators &separators,
+                                       const BandShifts &takeBack)
 {
     Call call;
     call.worker = this;
@@ -29,6 +30,7 @@ void FakeIntervalWorker::LoadIntervals(const IntervalNodeList &objIntervalNodes,
     call.iFr = iFr;
     call.iTo = iTo;
     call.separators = separators;
+    call.takeBack = takeBack;
     calls().push_back(std::move(call));
 }
 

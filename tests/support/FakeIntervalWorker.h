@@ -30,6 +30,7 @@ public:
         qint32 iFr = 0;
         qint32 iTo = 0;
         LocaleSeparators separators;   // both loads
+        BandShifts takeBack;
         // LoadIntervalsOld
         QString firstInterval;
         QString moreIntervals;
@@ -41,7 +42,8 @@ public:
     ~FakeIntervalWorker() override;
 
     void LoadIntervals(const IntervalNodeList &objIntervalNodes, qint16 iMode, bool bChannelBOn, qint32 iFr,
-                       qint32 iTo, const LocaleSeparators &separators = LocaleSeparators()) override;
+                       qint32 iTo, const LocaleSeparators &separators = LocaleSeparators(),
+                       const BandShifts &takeBack = BandShifts()) override;
     void LoadIntervalsOld(const QString &sFirstInterval, const QString &sMoreIntervals, qint16 iMode,
                           bool bChannelBOn, const LocaleSeparators &separators = LocaleSeparators()) override;
     void RecalcIntervals(RecalcRequest request) override;

@@ -507,8 +507,8 @@ TEST_F(DoseGridTest, ARowMadeFromALogCarriesItsDoseUnderEveryExchangeRate)
 }
 
 // A log whose bands are shown in Z or C makes the row of its A-weighted level,
-// the one its dose and LEP,d are of, not of the converted bands' sum (the
-// 125 Hz third is 16.1 dB more unweighted, 0.2 dB more C-weighted).
+// the one its dose and LEP,d are of, not of the shown bands' sum (the 125 Hz
+// third is 16.1 dB more unweighted, 0.2 dB more C-weighted).
 TEST_F(DoseGridTest, ARowMadeFromAConvertedLogIsOfItsAWeightedLevel)
 {
     for (const char *weighting : {"Z", "C"}) {
@@ -516,10 +516,8 @@ TEST_F(DoseGridTest, ARowMadeFromAConvertedLogIsOfItsAWeightedLevel)
         gColFiles.clear();
         auto log = loudThenQuiet(3, clsLogShared::modeThirdOctave());
         frmExplorer &w = openCalc(log);
-        log->AdjustFreqWeight(QString::fromLatin1(weighting), true);
-        log->RecalcValues(3);
-        WaitForRecalculation(*log, 20000);
-        ASSERT_GT(log->LeqCumA(0).CalcValue(), 97.1f) << "the converted bands' sum shows";
+        log->ShowFreqWeightA(QString::fromLatin1(weighting));
+        ASSERT_GT(log->ShownLeqCumA(0).CalcValue(), 97.1f) << "the shown bands' sum shows";
         shell.answers = {AnswerYes};
         QTest::mouseClick(w.cmdReset(0), Qt::LeftButton);
         ASSERT_EQ(sampleRows(w), 1);

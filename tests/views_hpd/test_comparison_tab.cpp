@@ -152,16 +152,16 @@ TEST_F(ComparisonTabTest, AWeightedLogIsDrawnInItsOwnLevelsAndLeftAlone)
         return v;
     };
     const std::vector<float> before = snapshot();
-    // The unweighted overall level: the log converted, on a copy.
+    // The unweighted overall level: the log shown in Z, on a copy.
     clsLog converted;
     converted.setMode(clsLog::modeFullOctave());
     converted.setFreqWeightA(QStringLiteral("A"));
     for (int b = 1; b <= log->LastBand(); ++b)
         converted.LeqCumA(b).setValue(log->LeqCumA(b).CalcValue());
-    converted.AdjustFreqWeight(QStringLiteral("Z"), false);
+    converted.ShowFreqWeightA(QStringLiteral("Z"));
     double energy = 0;
     for (int b = 2; b <= 11; ++b)
-        energy += std::pow(10.0, double(converted.LeqCumA(b).CalcValue()) / 10.0);
+        energy += std::pow(10.0, double(converted.ShownLeqCumA(b).CalcValue()) / 10.0);
 
     frmExplorer &w = openLog(log);
     const DialogVisit first = choose(QStringLiteral("Muff 7"), QStringLiteral("None"), [&] { clickTab(w, eTabCompareHPD); });

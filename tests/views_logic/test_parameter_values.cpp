@@ -140,9 +140,16 @@ TEST_F(ParameterValuesTest, BandIsReadForChannelALevelsOnly)
 // channel and band gives what the interval object gives.
 TEST_F(ParameterValuesTest, RecordReadsAsTheIntervalObjectDoes)
 {
-    for (qint16 mode : {clsLog::modeBroadband(), clsLog::modeThirdOctave()}) {
+    // Also with the bands shown in another weighting than measured.
+    const std::pair<qint16, const char *> cases[] = {
+        {clsLog::modeBroadband(), nullptr}, {clsLog::modeThirdOctave(), nullptr}, {clsLog::modeThirdOctave(), "Z"}};
+    for (const auto &[mode, shownIn] : cases) {
         auto log = makeLog(mode);
         log->LogIntervals.Add(distinctInterval(*log));
+        log->setFreqWeightA(QStringLiteral("A"));
+        if (shownIn)
+            ASSERT_TRUE(log->ShowFreqWeightA(QString::fromLatin1(shownIn)));
+        const ShownWeighting shown = log->ShownWeightingA();
         clsLogInterval item = log->LogIntervals.Item(1);
         const LogInterval &record = log->LogIntervals.Record(1);
         const qint16 last = log->e(QStringLiteral("Last"));
@@ -153,7 +160,7 @@ TEST_F(ParameterValuesTest, RecordReadsAsTheIntervalObjectDoes)
             for (qint16 ch = 0; ch <= 3; ++ch) {
                 for (qint16 p = 0; p <= 27; ++p) {
                     const ParameterValue fromItem = GetParameterValue(*log, &item, ch, p, label);
-                    const std::optional<clsValue> fromRecord = GetParameterValue(record, ch, p, index);
+                    const std::optional<clsValue> fromRecord = GetParameterValue(record, ch, p, index, shown);
                     ASSERT_EQ(bool(fromItem), fromRecord.has_value())
                         << "mode " << mode << " band " << band << " channel " << ch << " parameter " << p;
                     if (!fromRecord)
@@ -179,7 +186,7 @@ TEST_F(ParameterValuesTest, AnIntervalNotLoadedHasNoValueEitherWay)
     for (qint16 ch = 1; ch <= 2; ++ch) {
         for (qint16 p = 1; p <= P::ParameterCount(); ++p) {
             EXPECT_FALSE(GetParameterValue(*log, &item, ch, p, QString())) << ch << ' ' << p;
-            EXPECT_FALSE(GetParameterValue(log->LogIntervals.Record(1), ch, p, 0)) << ch << ' ' << p;
+            EXPECT_FALSE(GetParameterValue(log->LogIntervals.Record(1), ch, p, 0, ShownWeighting())) << ch << ' ' << p;
         }
     }
 }

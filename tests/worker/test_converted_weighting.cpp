@@ -1,18 +1,21 @@
-// A third-octave log whose bands are converted from the weighting they were
-// measured in (A) to C or Z, by the real worker: meanwhile its overall values
-// are the sums of the converted bands, but its dose, LEP,d, TWA, LE and Pa²h
-// stay those of its A-weighted level, and its peak and channel B as they are,
-// whatever is done to it (recalculated, a new criterion or exposure time, a
-// range left out, copied, zoomed into, saved and opened again); back in A, its
-// overall values and every interval's are the ones measured, exactly as those
-// of a twin never converted that went the same way.
+// A third-octave log whose bands are shown in another weighting than the one
+// they were measured in (A), recalculated by the real worker: showing them so
+// changes nothing the log holds. Whatever is done to it meanwhile (recalculated,
+// a new criterion or exposure time, a range left out, copied, zoomed into,
+// saved and opened again) it holds every value, its own and every interval's,
+// exactly as a twin never shown otherwise that went the same way: its dose,
+// LEP,d, TWA, LE and Pa²h those of its A-weighted level, its peak and channel B
+// as they are. Meanwhile it shows the sums of the bands shown in place of its
+// overall values, and no overall Ln; back in A it shows what it measured.
 
 #include "LogRecalcTesting.h"
 
 #include <QRegularExpression>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 using namespace workertest;
 
@@ -76,92 +79,92 @@ std::unique_ptr<clsLog> measuredLog(qint16 exchange)
     return log;
 }
 
-// The overall values a log element holds: the log's and each interval's Leq,
-// Lmin, Lmax and Ln texts ("ca/leq/f"), and nothing of a conversion.
-QStringList overallValuesIn(const QString &logElement)
+// Every value a log holds: its cumulative values of both channels (channel
+// A's per band and Ln position) and each interval's record.
+struct HeldValues {
+    std::vector<float> cumulative;
+    std::vector<LogInterval> records;
+    bool operator==(const HeldValues &) const = default;
+};
+
+HeldValues heldValues(const clsLog &log)
 {
-    const XmlDocumentPtr document = LoadXmlDocumentFromText(logElement);
-    EXPECT_TRUE(document->ok());
-    QStringList values;
-    const auto add = [&values](const QString &where, pugi::xml_node ca) {
-        for (const char *name : {"leq", "lmin", "lmax", "ln1", "ln2", "ln3", "ln4", "ln5", "ln6", "ln7", "ln8", "ln9",
-                                 "ln10", "mfw", "mleq", "mlmin", "mlmax", "mln1", "mln2"})
-            if (const pugi::xml_node e = ca.child(name))
-                values << where + QLatin1Char(' ') + QLatin1String(name) + QLatin1Char(' ')
-                              + QString::fromUtf8(e.child("f") ? e.child("f").child_value() : e.child_value());
-    };
-    const pugi::xml_node log = document->documentElement();
-    add(QStringLiteral("log"), log.child("ca"));
-    int n = 0;
-    for (const pugi::xml_node intvl : log.child("intvls").children("intvl"))
-        add(QStringLiteral("interval %1").arg(++n), intvl.child("ca"));
-    return values;
+    HeldValues held;
+    std::vector<float> &v = held.cumulative;
+    for (int b = 0; b <= log.LastBand(); ++b) {
+        for (const clsValue *x : {&log.LeqCumA(b), &log.LminCumA(b), &log.LmaxCumA(b)})
+            v.insert(v.end(), {x->Value(), x->CalcValue()});
+        for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n)
+            v.push_back(log.LnCumA(n, b).CalcValue());
+    }
+    for (const clsValue *x : {&log.PeakCumA(), &log.DoseETCumA(), &log.DoseMTCumA(), &log.DoseHourA(),
+                              &log.LepdETCumA(), &log.LepdMTCumA(), &log.SELCumA(), &log.Pa2hCumA(),
+                              &log.LAvgCumA(), &log.TWACumA(), &log.Ltm3CumA(), &log.Ltm5CumA(), &log.LeqCumB,
+                              &log.LminCumB, &log.LmaxCumB, &log.PeakCumB, &log.DoseETCumB, &log.DoseMTCumB,
+                              &log.LepdETCumB, &log.LepdMTCumB, &log.SELCumB, &log.DoseHourB, &log.Pa2hCumB})
+        v.insert(v.end(), {x->Value(), x->CalcValue()});
+    v.push_back(log.TWA8CumA());
+    held.records = log.LogIntervals.GetData();
+    return held;
 }
 
 class ConvertedWeighting : public LogRecalcTest {
 protected:
-
-    // Edit > Convert Frequency Weighting, as the main window does it.
-    static void convert(clsLog &log, const char *weighting)
-    {
-        log.AdjustFreqWeight(QString::fromLatin1(weighting), true);
-        recalculate(log, 3);
-    }
     // The log's element saved and read back into a new log, its intervals
     // loaded, and recalculated on open or not (then working out what no file
     // holds, as an open does).
-    static std::unique_ptr<clsLog> reopened(clsLog &log, bool recalculateOnOpen)
+    static std::unique_ptr<clsLog> reopened(const QString &element, bool recalculateOnOpen)
     {
-        const XmlDocumentPtr document = LoadXmlDocumentFromText(log.SetTagData(true));
+        const XmlDocumentPtr document = LoadXmlDocumentFromText(element);
         EXPECT_TRUE(document->ok());
         auto read = std::make_unique<clsLog>();
         read->GetData(document->documentElement(), document);
         read->CreateLoadThreads();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !read->IntervalsLoading && !read->IntervalsToLoad; }, kTimeoutMs));
         drainWorker();
-        if (recalculateOnOpen)
+        if (recalculateOnOpen || !read->FullyCalculated)
             recalculate(*read, 4);
         else
             read->WorkOutWhatNoFileHolds();
         return read;
     }
-
-    // Channel A's dose and exposure, and those of every interval, alike, and
-    // what is made of no bands of channel A: its peak and channel B.
-    static void expectSameExposure(const clsLog &log, const clsLog &twin)
+    static std::unique_ptr<clsLog> reopened(clsLog &log, bool recalculateOnOpen)
     {
-        const auto near = [](float actual, float expected, const char *what) {
-            EXPECT_NEAR(actual, expected, std::max(1e-4f, std::fabs(expected) * 1e-5f)) << what;
+        return reopened(log.SetTagData(true), recalculateOnOpen);
+    }
+
+    // What the log shows of its overall values in the weighting shown: the
+    // energy sums of the bands shown, the log's and each interval's.
+    static void expectBandsSumsShown(const clsLog &log)
+    {
+        const auto sumOf = [&log](clsValue (clsLog::*shown)(const BandKey &) const) {
+            double energy = 0;
+            for (int b = 1; b <= log.LastBand(); ++b)
+                if (const float v = (log.*shown)(b).CalcValue(); v != 0)
+                    energy += std::pow(10.0, double(v) / 10.0);
+            return 10.0 * std::log10(energy);
         };
-        EXPECT_EQ(log.PeakCumA().CalcValue(), twin.PeakCumA().CalcValue()) << "peak";
-        EXPECT_EQ(log.LeqCumB.CalcValue(), twin.LeqCumB.CalcValue()) << "Leq B";
-        EXPECT_EQ(log.LminCumB.CalcValue(), twin.LminCumB.CalcValue()) << "Lmin B";
-        EXPECT_EQ(log.LmaxCumB.CalcValue(), twin.LmaxCumB.CalcValue()) << "Lmax B";
-        near(log.DoseETCumB.CalcValue(), twin.DoseETCumB.CalcValue(), "Dose %(ET) B");
-        near(log.SELCumA().CalcValue(), twin.SELCumA().CalcValue(), "LE");
-        near(log.DoseMTCumA().CalcValue(), twin.DoseMTCumA().CalcValue(), "Dose %(MT)");
-        near(log.DoseETCumA().CalcValue(), twin.DoseETCumA().CalcValue(), "Dose %(ET)");
-        near(log.DoseHourA().CalcValue(), twin.DoseHourA().CalcValue(), "dose per hour");
-        near(log.LepdMTCumA().CalcValue(), twin.LepdMTCumA().CalcValue(), "LEP,d(MT)");
-        near(log.LepdETCumA().CalcValue(), twin.LepdETCumA().CalcValue(), "LEP,d(ET)");
-        near(log.Pa2hCumA().CalcValue(), twin.Pa2hCumA().CalcValue(), "Pa2h");
-        near(log.TWACumA().CalcValue(), twin.TWACumA().CalcValue(), "TWA");
-        near(log.TWA8CumA(), twin.TWA8CumA(), "TWA over 8 hours");
-        ASSERT_EQ(log.LogIntervals.Count(), twin.LogIntervals.Count());
+        EXPECT_NEAR(log.ShownLeqCumA(0).CalcValue(), sumOf(&clsLog::ShownLeqCumA), 1e-3);
+        EXPECT_NEAR(log.ShownLminCumA(0).CalcValue(), sumOf(&clsLog::ShownLminCumA), 1e-3);
+        EXPECT_NEAR(log.ShownLmaxCumA(0).CalcValue(), sumOf(&clsLog::ShownLmaxCumA), 1e-3);
+        EXPECT_EQ(log.ShownLnCumA(1, 0).CalcValue(), 0.0f) << "an overall Ln is no sum of bands";
+        const ShownWeighting shown = log.ShownWeightingA();
         for (qint32 n = 1; n <= log.LogIntervals.Count(); ++n) {
-            const LogInterval &r = log.LogIntervals.Record(n), &t = twin.LogIntervals.Record(n);
-            near(float(r.DoseA), float(t.DoseA), "an interval's dose");
-            near(float(r.LepdA), float(t.LepdA), "an interval's LEP,d");
-            near(float(r.Pa2hA), float(t.Pa2hA), "an interval's Pa2h");
-            near(float(r.SELA), float(t.SELA), "an interval's LE");
+            const LogInterval &r = log.LogIntervals.Record(n);
+            double energy = 0;
+            for (int b = 1; b <= log.LastBand(); ++b)
+                if (const float v = shown.Leq(r, b); v != 0)
+                    energy += std::pow(10.0, double(v) / 10.0);
+            EXPECT_NEAR(shown.Leq(r, 0), 10.0 * std::log10(energy), 1e-3) << "interval " << n;
+            EXPECT_EQ(shown.Ln(r, 1, 0), 0.0f) << "interval " << n;
         }
     }
 
     FakeShell shell;
 };
 
-// What a user does to a log, to the converted one and to its twin alike; it
-// may leave a new log in its place (a copy, the log opened again).
+// What a user does to a log, to the log shown otherwise and to its twin alike;
+// it may leave a new log in its place (a copy, the log opened again).
 struct Path {
     const char *what;
     std::function<void(std::unique_ptr<clsLog> &)> take;
@@ -169,10 +172,10 @@ struct Path {
 
 } // namespace
 
-TEST_F(ConvertedWeighting, TheDoseStaysAWeightedAndTheMeasuredValuesComeBack)
+TEST_F(ConvertedWeighting, TheLogHoldsWhatWasMeasuredWhateverWeightingItShows)
 {
     const Path paths[] = {
-        {"converted", [](std::unique_ptr<clsLog> &) {}},
+        {"shown so", [](std::unique_ptr<clsLog> &) {}},
         {"recalculated", [](std::unique_ptr<clsLog> &log) { recalculate(*log, 4); }},
         {"a new criterion",
          [](std::unique_ptr<clsLog> &log) {
@@ -217,142 +220,224 @@ TEST_F(ConvertedWeighting, TheDoseStaysAWeightedAndTheMeasuredValuesComeBack)
                 recalculate(*log, 4);
                 // The meter's own peak and channel-B minimum of the whole log,
                 // which no interval reaches (a log read without a recalculation
-                // holds them so): a conversion of channel A's bands changes
-                // neither.
+                // holds them so).
                 for (clsLog *l : {twin.get(), log.get()}) {
                     l->PeakCumA().setValue(113.4f);
                     l->LminCumB.setValue(61.2f);
                 }
-                const float lmax = twin->LmaxCumA(0).CalcValue();
 
-                convert(*log, weighting);
+                log->ShowFreqWeightA(QString::fromLatin1(weighting));
                 path.take(log);
                 path.take(twin);
                 ASSERT_TRUE(log->IsFreqWeightAConverted());
-                // The bands' sums in the converted weighting show meanwhile.
-                EXPECT_GT(std::fabs(log->LeqCumA(0).CalcValue() - twin->LeqCumA(0).CalcValue()), 0.1f);
-                EXPECT_GT(std::fabs(log->LmaxCumA(0).CalcValue() - lmax), 1.0f);
-                expectSameExposure(*log, *twin);
+                EXPECT_EQ(log->FreqWeightA(), QString::fromLatin1(weighting));
+                EXPECT_TRUE(heldValues(*log) == heldValues(*twin)) << "a value held changed";
                 EXPECT_GT(twin->TWACumA().CalcValue(), 0.0f) << "an A-weighted dose has its TWA";
+                // The bands' sums in the weighting shown show meanwhile.
+                expectBandsSumsShown(*log);
+                EXPECT_GT(std::fabs(log->ShownLeqCumA(0).CalcValue() - twin->LeqCumA(0).CalcValue()), 0.1f);
+                EXPECT_GT(std::fabs(log->ShownLmaxCumA(0).CalcValue() - twin->LmaxCumA(0).CalcValue()), 1.0f);
 
-                convert(*log, "A");
+                log->ShowFreqWeightA(QStringLiteral("A"));
                 ASSERT_FALSE(log->IsFreqWeightAConverted());
-                EXPECT_EQ(log->LeqCumA(0).CalcValue(), twin->LeqCumA(0).CalcValue());
-                EXPECT_EQ(log->LminCumA(0).CalcValue(), twin->LminCumA(0).CalcValue());
-                EXPECT_EQ(log->LmaxCumA(0).CalcValue(), twin->LmaxCumA(0).CalcValue());
-                ASSERT_EQ(log->LogIntervals.Count(), twin->LogIntervals.Count());
-                for (qint32 n = 1; n <= log->LogIntervals.Count(); ++n) {
-                    SCOPED_TRACE(n);
-                    const LogInterval &r = log->LogIntervals.Record(n), &t = twin->LogIntervals.Record(n);
-                    EXPECT_EQ(r.mObjLeqA[0], t.mObjLeqA[0]);
-                    EXPECT_EQ(r.mObjLminA[0], t.mObjLminA[0]);
-                    EXPECT_EQ(r.mObjLmaxA[0], t.mObjLmaxA[0]);
-                    EXPECT_EQ(r.mObjLnA(0, 1), t.mObjLnA(0, 1));
-                    EXPECT_FALSE(r.MeasuredA.held()) << "nothing kept aside any more";
-                }
-                expectSameExposure(*log, *twin);
-                // Saved in the weighting measured in, it holds nothing of the conversion.
-                const QString text = log->SetTagData(true);
-                for (const char *element : {"<mfw>", "<mleq>", "<mlmin>", "<mlmax>", "<mln1>"})
-                    EXPECT_FALSE(text.contains(QLatin1String(element))) << element;
+                EXPECT_TRUE(heldValues(*log) == heldValues(*twin));
+                EXPECT_EQ(log->ShownLeqCumA(0).CalcValue(), twin->LeqCumA(0).CalcValue());
+                EXPECT_EQ(log->ShownLmaxCumA(0).CalcValue(), twin->LmaxCumA(0).CalcValue());
+                EXPECT_EQ(log->ShownLnCumA(1, 0).CalcValue(), twin->ShownLnCumA(1, 0).CalcValue());
+                // Saved in the weighting measured in, it is its twin's element.
+                EXPECT_EQ(log->SetTagData(true), twin->SetTagData(true));
             }
         }
     }
 }
 
-// The overall values measured are saved beside the converted ones while the
-// bands are converted, and only then: the log's and each interval's.
-TEST_F(ConvertedWeighting, ASaveWhileConvertedKeepsTheMeasuredValues)
+// A save while the bands are shown in another weighting writes what the log
+// holds, as measured, and names the weighting shown: the element is the one a
+// save in A writes, but for that name. Opened again it shows that weighting;
+// back in A, it is saved as before.
+TEST_F(ConvertedWeighting, ASaveWhileShownOtherwiseKeepsTheMeasuredValues)
 {
     std::unique_ptr<clsLog> log = measuredLog(3);
     recalculate(*log, 4);
     const QString measured = log->SetTagData(true);
-    EXPECT_FALSE(measured.contains(QLatin1String("<mleq>")));
-    ASSERT_EQ(overallValuesIn(measured).size(), 61 * 4);
-    const LogInterval first = log->LogIntervals.Record(1);
 
-    convert(*log, "Z");
-    std::unique_ptr<clsLog> read = reopened(*log, false);
-    ASSERT_TRUE(read->IsFreqWeightAConverted());
-    const LogInterval &r = read->LogIntervals.Record(1);
-    ASSERT_TRUE(r.MeasuredA.held());
-    EXPECT_EQ(r.MeasuredA[MeasuredOverall::Leq], double(float(first.mObjLeqA[0])));
-    EXPECT_EQ(r.MeasuredA[MeasuredOverall::Lmin], double(float(first.mObjLminA[0])));
-    EXPECT_EQ(r.MeasuredA[MeasuredOverall::Lmax], double(float(first.mObjLmaxA[0])));
-    EXPECT_EQ(r.MeasuredA[MeasuredOverall::Ln(1)], double(float(first.mObjLnA(0, 1))));
-    EXPECT_EQ(r.MeasuredA[MeasuredOverall::Ln(2)], 0.0) << "a position without a value has none";
-    EXPECT_NE(r.mObjLmaxA[0], r.MeasuredA[MeasuredOverall::Lmax]) << "the bands' sum in use";
-    const QString saved = read->SetTagData(true);
-    EXPECT_TRUE(saved.contains(QLatin1String("<fw>Z</fw><mfw>A</mfw><mleq>")));
-    EXPECT_TRUE(saved.contains(QLatin1String("<mlmin>")));
-    EXPECT_FALSE(saved.contains(QLatin1String("<mln2>")));
-
-    // Back in A its element holds the overall values measured, as written
-    // before the conversion (the bands moved there and back may differ in their
-    // seventh digit, and so what is worked out from them).
-    convert(*read, "A");
-    EXPECT_EQ(overallValuesIn(read->SetTagData(true)), overallValuesIn(measured));
-}
-
-// A log without intervals works its overall values out from its bands: while
-// the bands are converted, their sums; back in A, its measured Lmin and Lmax
-// again, and its dose that of its A-weighted level throughout.
-TEST_F(ConvertedWeighting, ALogWithoutIntervalsGetsItsMeasuredValuesBack)
-{
-    for (const qint32 mode : {3, 4}) {
-        SCOPED_TRACE(mode);
-        std::unique_ptr<clsLog> log = measuredLog(3);
-        recalculate(*log, 4);
-        log->LogIntervals.setArraySize(0);
-        const float leq = log->LeqCumA(0).CalcValue(), lmin = log->LminCumA(0).CalcValue(),
-                    lmax = log->LmaxCumA(0).CalcValue(), dose = log->DoseETCumA().CalcValue();
-        log->RecalcValues(4);
-        ASSERT_EQ(log->LmaxCumA(0).CalcValue(), lmax) << "a maximum measured is no sum of the bands'";
-
-        log->AdjustFreqWeight(QStringLiteral("Z"), true);
-        log->RecalcValues(mode);
-        EXPECT_NE(log->LmaxCumA(0).CalcValue(), lmax);
-        EXPECT_NEAR(log->DoseETCumA().CalcValue(), dose, dose * 1e-5f);
-        log->AdjustFreqWeight(QStringLiteral("A"), true);
-        log->RecalcValues(mode);
-        EXPECT_EQ(log->LeqCumA(0).CalcValue(), leq);
-        EXPECT_EQ(log->LminCumA(0).CalcValue(), lmin);
-        EXPECT_EQ(log->LmaxCumA(0).CalcValue(), lmax);
-        EXPECT_NEAR(log->DoseETCumA().CalcValue(), dose, dose * 1e-5f);
+    log->ShowFreqWeightA(QStringLiteral("Z"));
+    const QString shown = log->SetTagData(true);
+    EXPECT_EQ(QString(shown).remove(QStringLiteral("<sfw>Z</sfw>")), measured);
+    EXPECT_TRUE(shown.contains(QLatin1String("<fw>A</fw><sfw>Z</sfw>")));
+    for (const bool recalculateOnOpen : {false, true}) {
+        SCOPED_TRACE(recalculateOnOpen);
+        std::unique_ptr<clsLog> read = reopened(shown, recalculateOnOpen);
+        ASSERT_TRUE(read->IsFreqWeightAConverted());
+        EXPECT_EQ(read->FreqWeightA(), QStringLiteral("Z"));
+        EXPECT_EQ(read->MeasuredFreqWeightA(), QStringLiteral("A"));
+        // What the log measured gives, read from its file the same way.
+        const QString measuredRead = reopened(measured, recalculateOnOpen)->SetTagData(true);
+        EXPECT_EQ(read->SetTagData(true).toStdString(),
+                  QString(measuredRead).replace(QStringLiteral("<fw>A</fw>"), QStringLiteral("<fw>A</fw><sfw>Z</sfw>")).toStdString());
+        read->ShowFreqWeightA(QStringLiteral("A"));
+        EXPECT_EQ(read->SetTagData(true).toStdString(), measuredRead.toStdString());
     }
 }
 
-// A file saved while converted by a version that kept no values measured
-// names the weighting measured in only: back in it, the log and its intervals
-// show the sums of their bands in that weighting (the best there is), never the
-// converted bands' sums nor nothing.
-TEST_F(ConvertedWeighting, AConvertedFileWithoutTheValuesMeasuredShowsTheBandsSumsBack)
+// A log without intervals shows the sums of its bands shown in place of its
+// overall values, through the passes it is given; back in A, its values
+// measured; it holds them throughout.
+TEST_F(ConvertedWeighting, ALogWithoutIntervalsHoldsItsMeasuredValues)
 {
     std::unique_ptr<clsLog> log = measuredLog(3);
     recalculate(*log, 4);
-    const float leq = log->LeqCumA(0).CalcValue(), dose = log->DoseETCumA().CalcValue();
-    convert(*log, "Z");
-    QString text = log->SetTagData(true);
-    // Its dose was that of the Z-weighted level.
-    text.replace(QRegularExpression(QStringLiteral("<edose>[^<]*</edose>")), QStringLiteral("<edose>99</edose>"));
-    text.remove(QRegularExpression(QStringLiteral("<m(leq|lmin|lmax|ln\\d+)>[^<]*</m\\1>")));
-    ASSERT_FALSE(text.contains(QLatin1String("<mleq>")));
-    ASSERT_TRUE(text.contains(QLatin1String("<mfw>A</mfw>")));
-    const XmlDocumentPtr document = LoadXmlDocumentFromText(text);
-    ASSERT_TRUE(document->ok());
-    clsLog read;
-    read.GetData(document->documentElement(), document);
-    read.CreateLoadThreads();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !read.IntervalsLoading && !read.IntervalsToLoad; }, kTimeoutMs));
-    drainWorker();
-    const float zLmax = read.LmaxCumA(0).CalcValue();
+    log->LogIntervals.setArraySize(0);
+    log->RecalcValues(4);
+    const HeldValues held = heldValues(*log);
+    const float lmax = log->LmaxCumA(0).CalcValue();
 
-    convert(read, "A");
-    EXPECT_NEAR(read.LeqCumA(0).CalcValue(), leq, 0.01f) << "the A-weighted bands' energy sum";
-    EXPECT_NE(read.LmaxCumA(0).CalcValue(), 0.0f);
-    EXPECT_LT(read.LmaxCumA(0).CalcValue(), zLmax) << "not the Z-weighted bands' sum";
-    const LogInterval &r = read.LogIntervals.Record(1);
-    EXPECT_NEAR(r.mObjLeqA[0], log->LogIntervals.Record(1).MeasuredA[MeasuredOverall::Leq], 0.01);
-    EXPECT_NE(r.mObjLminA[0], 0.0);
-    EXPECT_NEAR(read.DoseETCumA().CalcValue(), dose, dose * 1e-3f) << "worked out again in A";
+    log->ShowFreqWeightA(QStringLiteral("Z"));
+    for (const qint32 mode : {2, 4}) {
+        SCOPED_TRACE(mode);
+        log->RecalcValues(mode);
+        EXPECT_TRUE(heldValues(*log) == held);
+        expectBandsSumsShown(*log);
+        EXPECT_NE(log->ShownLmaxCumA(0).CalcValue(), lmax);
+    }
+    log->ShowFreqWeightA(QStringLiteral("A"));
+    EXPECT_TRUE(heldValues(*log) == held);
+    EXPECT_EQ(log->ShownLmaxCumA(0).CalcValue(), lmax);
+}
+
+namespace {
+
+// The element of a log as a version that converted the bands in place wrote it
+// while they were in `to`: every band of channel A (the log's and each
+// interval's Leq, Lmin, Lmax and Ln) moved out of A into `to`, the overall
+// values those of the bands moved (as that version's pass worked them out),
+// the weighting measured named as "mfw" and, with `keptMeasured`, the overall
+// values measured kept beside them ("mleq" ... "mln10").
+QString convertedByAnEarlierVersion(const clsLog &measured, const char *to, bool keptMeasured)
+{
+    const XmlDocumentPtr document = LoadXmlDocumentFromText(const_cast<clsLog &>(measured).SetTagData(true));
+    EXPECT_TRUE(document->ok());
+    const clsLogShared &shared = *measured.objLogShared;
+    const std::vector<std::string> &names = shared.BandElementNames();
+    const auto shift = [&shared, to](std::size_t b) {
+        const QString label = shared.eStr(qint16(b));
+        return std::array<float, 2>{FreqWeightToZ(QStringLiteral("A"), label),
+                                    -FreqWeightToZ(QString::fromLatin1(to), label)};
+    };
+    const auto convert = [&](pugi::xml_node ca, bool interval) {
+        for (const char *container : {"leq", "lmin", "lmax", "ln1", "ln2", "ln3", "ln4", "ln5", "ln6", "ln7", "ln8",
+                                      "ln9", "ln10"}) {
+            pugi::xml_node c = ca.child(container);
+            if (!c)
+                continue;
+            double energy = 0;
+            for (std::size_t b = 1; b < names.size(); ++b)
+                if (pugi::xml_node band = c.child(names[b].c_str())) {
+                    const float v = ShiftedBand(float(band.text().as_double()), shift(b));
+                    band.text().set(double(v));
+                    energy += std::pow(10.0, double(v) / 10.0);
+                }
+            // The log's overall Ln was never worked out again.
+            if (pugi::xml_node overall = c.child("f"); overall && (interval || container[1] != 'n')) {
+                if (keptMeasured && (interval || container[1] != 'n')) {
+                    const std::string kept = std::string("m") + container;
+                    ca.append_child(kept.c_str()).text().set(overall.text().as_string());
+                }
+                overall.text().set(energy > 0 ? 10.0 * std::log10(energy) : 0.0);
+            }
+        }
+        pugi::xml_node fw = ca.child("fw");
+        fw.text().set(to);
+        ca.insert_child_after("mfw", fw).text().set("A");
+    };
+    const pugi::xml_node log = document->documentElement();
+    convert(log.child("ca"), false);
+    for (pugi::xml_node intvl : log.child("intvls").children("intvl"))
+        convert(intvl.child("ca"), true);
+    std::ostringstream text;
+    document->dom().save(text, "", pugi::format_raw | pugi::format_no_declaration);
+    return QString::fromStdString(text.str());
+}
+
+} // namespace
+
+// A file a version that converted the bands in place saved while they were in
+// C or Z is taken back into A as it is read: the log and its intervals hold
+// their bands as measured again (to within the float steps of the move there
+// and back), and their overall values those the file kept as measured, or,
+// where it kept none, the energy sums of the bands taken back. The log is
+// shown in the weighting it was saved in. A file that kept no values measured,
+// or one converted to A (whose dose was the converted level's), is worked out
+// again from what was measured.
+TEST_F(ConvertedWeighting, AFileAnEarlierVersionConvertedIsTakenBackAsItIsRead)
+{
+    std::unique_ptr<clsLog> measured = measuredLog(3);
+    recalculate(*measured, 4);
+    measured->FullyCalculated = true;
+    const QString asMeasured = measured->SetTagData(true);
+    // The overall values as the file holds them (to its seven digits).
+    const std::unique_ptr<clsLog> asRead = reopened(asMeasured, false);
+    struct Case {
+        const char *to;
+        bool keptMeasured;
+    } const cases[] = {{"Z", true}, {"C", true}, {"Z", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.to << (c.keptMeasured ? ", values measured kept" : ""));
+        const QString legacy = convertedByAnEarlierVersion(*measured, c.to, c.keptMeasured);
+        ASSERT_TRUE(legacy.contains(QStringLiteral("<fw>") + QLatin1String(c.to) + QStringLiteral("</fw><mfw>A</mfw>")));
+        ASSERT_EQ(legacy.contains(QLatin1String("<mln1>")), c.keptMeasured);
+
+        const XmlDocumentPtr document = LoadXmlDocumentFromText(legacy);
+        ASSERT_TRUE(document->ok());
+        clsLog read;
+        read.GetData(document->documentElement(), document);
+        EXPECT_EQ(read.FullyCalculated, c.keptMeasured);
+        read.CreateLoadThreads();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !read.IntervalsLoading && !read.IntervalsToLoad; }, kTimeoutMs));
+        drainWorker();
+        EXPECT_EQ(read.MeasuredFreqWeightA(), QStringLiteral("A"));
+        EXPECT_EQ(read.FreqWeightA(), QLatin1String(c.to));
+
+        for (int b = 1; b <= read.LastBand(); ++b) {
+            EXPECT_NEAR(read.LeqCumA(b).CalcValue(), measured->LeqCumA(b).CalcValue(), 2e-5f) << b;
+            EXPECT_NEAR(read.LmaxCumA(b).CalcValue(), measured->LmaxCumA(b).CalcValue(), 2e-5f) << b;
+        }
+        ASSERT_EQ(read.LogIntervals.Count(), measured->LogIntervals.Count());
+        for (qint32 n = 1; n <= read.LogIntervals.Count(); ++n) {
+            SCOPED_TRACE(n);
+            const LogInterval &r = read.LogIntervals.Record(n), &m = measured->LogIntervals.Record(n);
+            for (int b = 1; b <= read.LastBand(); ++b) {
+                EXPECT_NEAR(r.mObjLeqA[b], m.mObjLeqA[b], 2e-5);
+                EXPECT_NEAR(r.mObjLminA[b], m.mObjLminA[b], 2e-5);
+                EXPECT_NEAR(r.mObjLnA(b, 1), m.mObjLnA(b, 1), 2e-5);
+            }
+            if (c.keptMeasured) {
+                const LogInterval &f = asRead->LogIntervals.Record(n);
+                EXPECT_EQ(r.mObjLeqA[0], f.mObjLeqA[0]);
+                EXPECT_EQ(r.mObjLminA[0], f.mObjLminA[0]);
+                EXPECT_EQ(r.mObjLmaxA[0], f.mObjLmaxA[0]);
+                EXPECT_EQ(r.mObjLnA(0, 1), f.mObjLnA(0, 1));
+                EXPECT_EQ(r.mObjLnA(0, 2), 0.0) << "a position without a value has none";
+            } else {
+                // The energy sums of the bands taken back: the sums in A.
+                EXPECT_NEAR(r.mObjLeqA[0], m.mObjLeqA[0], 1e-3);
+                EXPECT_NEAR(r.mObjLminA[0], EnergySumOfBands(read.LastBand(), [&m](int b) { return float(m.mObjLminA[b]); }), 1e-3);
+            }
+        }
+        if (c.keptMeasured) {
+            EXPECT_EQ(read.LeqCumA(0).CalcValue(), asRead->LeqCumA(0).CalcValue());
+            EXPECT_EQ(read.LmaxCumA(0).CalcValue(), asRead->LmaxCumA(0).CalcValue());
+            // Shown in A it holds the file as that version would have saved it in A.
+            read.ShowFreqWeightA(QStringLiteral("A"));
+            const QRegularExpression sevenDigits(QStringLiteral("<f\\w*>[^<]*</f\\w*>"));
+            EXPECT_EQ(QString(read.SetTagData(true)).remove(sevenDigits), QString(asMeasured).remove(sevenDigits));
+        } else {
+            recalculate(read, 4);
+            EXPECT_NEAR(read.LeqCumA(0).CalcValue(), measured->LeqCumA(0).CalcValue(), 1e-3);
+            EXPECT_NEAR(read.DoseETCumA().CalcValue(), measured->DoseETCumA().CalcValue(),
+                        measured->DoseETCumA().CalcValue() * 1e-4f)
+                << "worked out again from the A-weighted level";
+        }
+        EXPECT_TRUE(shell.messages.isEmpty());
+    }
 }

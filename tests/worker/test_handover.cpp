@@ -678,7 +678,7 @@ TEST_F(Handover, RecalculationFailure)
     log->LeqCumA(0).setValue(50);
     const LogIntervalArray before = log->LogIntervals.GetData();
     QSignalSpy changed(log.get(), &clsLog::LogValuesChanged);
-    log->RecalcValues(3);
+    log->RecalcValues(2);
     ASSERT_EQ(FakeIntervalWorker::created().size(), 1u);
     FakeIntervalWorker::created()[0]->emitError(6, QStringLiteral("RecalcInterval: Overflow"), 0);
 
@@ -955,7 +955,7 @@ TEST_F(Handover, RecalculationAskedWhileLoadingRunsAfterTheLoad)
     const LogIntervalArray &all = loading.all;
 
     log.RecalcValues(4);
-    log.RecalcValues(3);
+    log.RecalcValues(2);
     EXPECT_TRUE(log.IntervalsRecalculating) << "a waiting recalculation keeps the log busy";
     EXPECT_TRUE(FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals).empty())
         << "a recalculation started before the last range";
@@ -976,7 +976,7 @@ TEST_F(Handover, RecalculationAskedWhileLoadingRunsAfterTheLoad)
     EXPECT_TRUE(log.IntervalsRecalculating) << "the second one runs now";
     calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1].recalc.iCalcMode, 3);
+    EXPECT_EQ(calls[1].recalc.iCalcMode, 2);
     EXPECT_TRUE(sameRecords(calls[1].recalc.PrevLogIntervals.copy(), recalculated));
     calls[1].worker->emitRecalcResults(recalculated, CumulativeResults());
     EXPECT_FALSE(log.IntervalsRecalculating);
@@ -1021,7 +1021,7 @@ TEST_F(Handover, StaleResultsAreNotTakenAndIncompleteLoadsAreNotRecalculated)
     SetIntervalWorkerFactory(FakeIntervalWorker::factory());
     {
         std::unique_ptr<clsLog> log = sourceLog(20, clsLogShared::modeBroadband(), false);
-        log->RecalcValues(3);
+        log->RecalcValues(2);
         clsLogInterval edited = log->LogIntervals.Item(5);
         edited.LeqA(0).setValue(99);
         log->LogIntervals.Commit(edited, 5);
@@ -1034,7 +1034,7 @@ TEST_F(Handover, StaleResultsAreNotTakenAndIncompleteLoadsAreNotRecalculated)
         EXPECT_TRUE(sameRecords(log->LogIntervals.GetData(), current)) << "the edit was overwritten";
         calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
         ASSERT_EQ(calls.size(), 2u) << "the recalculation was not made again";
-        EXPECT_EQ(calls[1].recalc.iCalcMode, 3);
+        EXPECT_EQ(calls[1].recalc.iCalcMode, 2);
         EXPECT_TRUE(sameRecords(calls[1].recalc.PrevLogIntervals.copy(), current));
         EXPECT_TRUE(log->IntervalsRecalculating);
         LogIntervalArray answer = current;

@@ -150,60 +150,20 @@ TEST(RecalcRecord, ByCalculationMode)
     struct Case {
         qint16 mode;
         std::function<void(LogInterval &expected, const RecalcRequest &job)> expect;
-        // The pass that follows a conversion (mode 3): whether the bands are in
-        // another weighting than measured, and whether the conversion changed
-        // the weighting channel A's dose and exposure are reckoned in.
-        bool bandsConverted = false;
-        bool exposureChanged = false;
-    };
-    // Every overall value from its bands (none at all where no band has a value).
-    const auto fromBands = [&in](LogInterval &e) {
-        e.mObjLeqA.set(0, energySum(bandsOf(in.mObjLeqA)));
-        e.mObjLminA.set(0, energySum(bandsOf(in.mObjLminA)));
-        e.mObjLmaxA.set(0, 0);
-        e.mObjLnA.set(0, 1, energySum(lnBandsOf(in.mObjLnA, 1)));
-        e.mObjLnA.set(0, 2, energySum(lnBandsOf(in.mObjLnA, 2)));
-        for (int k = 3; k <= 10; ++k)
-            e.mObjLnA.set(0, k, 0);
     };
     // Only the missing overall values; the others stay.
     const auto missingOnly = [&in](LogInterval &e) {
         e.mObjLminA.set(0, energySum(bandsOf(in.mObjLminA)));
         e.mObjLnA.set(0, 1, energySum(lnBandsOf(in.mObjLnA, 1)));
     };
-    // Channel A's dose and exposure from its level.
-    const auto exposureA = [](LogInterval &e, const RecalcRequest &job) {
-        const Derived d{job};
-        e.DoseA = d.dose(e.mObjLeqA[0]);
-        e.SELA = d.sel(e.mObjLeqA[0]);
-        e.LepdA = d.lepd(e.mObjLeqA[0]);
-        e.Pa2hA = d.pa2h(e.mObjLeqA[0]);
-    };
     const Case cases[] = {
         {0, [](LogInterval &, const RecalcRequest &) {}},
         {2, [](LogInterval &, const RecalcRequest &) {}},
+        // No pass works on the records for the weighting the bands are shown in.
+        {3, [](LogInterval &, const RecalcRequest &) {}},
         {5, [](LogInterval &, const RecalcRequest &) {}},
         {-1, [](LogInterval &, const RecalcRequest &) {}},
         {1, [](LogInterval &e, const RecalcRequest &job) { e.DoseA = Derived{job}.dose(e.mObjLeqA[0]); }},
-        // After a conversion the overall values are the converted bands' sums,
-        // and nothing else changes; in the weighting measured in, only those
-        // missing are filled. The dose and exposure are worked out again only
-        // when the conversion changed the weighting they are reckoned in (from
-        // or to A, for a log measured in C or Z).
-        {3, [fromBands](LogInterval &e, const RecalcRequest &) { fromBands(e); }, true},
-        {3,
-         [fromBands, exposureA](LogInterval &e, const RecalcRequest &job) {
-             fromBands(e);
-             exposureA(e, job);
-         },
-         true, true},
-        {3, [missingOnly](LogInterval &e, const RecalcRequest &) { missingOnly(e); }},
-        {3,
-         [missingOnly, exposureA](LogInterval &e, const RecalcRequest &job) {
-             missingOnly(e);
-             exposureA(e, job);
-         },
-         false, true},
         {4,
          [missingOnly](LogInterval &e, const RecalcRequest &job) {
              missingOnly(e);
@@ -211,11 +171,8 @@ TEST(RecalcRecord, ByCalculationMode)
          }},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.mode << (c.bandsConverted ? ", bands converted" : "")
-                                          << (c.exposureChanged ? ", exposure weighting changed" : ""));
+        SCOPED_TRACE(c.mode);
         RecalcRequest job = octaveRequest(c.mode);
-        job.bBandsConverted = c.bandsConverted;
-        job.bForce = c.exposureChanged;   // the pass after a conversion of the exposure weighting is forced
         LogInterval expected = in;
         c.expect(expected, job);
         LogInterval r = in;
@@ -247,9 +204,6 @@ TEST(RecalcRecord, KeepAndDoseMeterRules)
         {"mode 4, nothing kept", 4, false, false, 5, true, true, true, true, false},
         {"mode 4, instrument values kept", 4, true, false, 5, false, false, false, false, false},
         {"mode 4, kept, but the record has no dose A", 4, true, false, 0, true, false, false, false, false},
-        // A conversion that changed the weighting of the dose: channel B is not converted.
-        {"mode 3, kept: dose A always anew", 3, true, false, 5, true, false, false, false, false},
-        {"mode 3, nothing kept", 3, false, false, 5, true, true, false, false, false},
         {"mode 4, dose meter: levels from the doses", 4, false, true, 5, false, true, false, true, true},
         {"mode 4, dose meter without a dose", 4, false, true, 0, false, true, false, true, true},
     };
@@ -258,9 +212,6 @@ TEST(RecalcRecord, KeepAndDoseMeterRules)
         RecalcRequest job = octaveRequest(c.mode);
         job.bKeepBrevanMachineValues = c.keep;
         job.bIsDoseMeter = c.doseMeter;
-        // The pass that follows a conversion of the bands into A, from C or Z.
-        job.bBandsConverted = c.mode == 3;
-        job.bForce = c.mode == 3;
         LogInterval in = octaveRecord();
         // As the meter or the file gave it.
         in.DoseA = in.DoseAv = c.doseBefore;
@@ -268,7 +219,7 @@ TEST(RecalcRecord, KeepAndDoseMeterRules)
         clsThread::RecalcInterval(r, job, sharedOfMode(job.iMode));
 
         const Derived d{job};
-        const double leqA = c.mode == 3 ? double(energySum(bandsOf(in.mObjLeqA))) : in.mObjLeqA[0];
+        const double leqA = in.mObjLeqA[0];
         if (c.leqFromDose) {
             EXPECT_EQ(r.mObjLeqA[0], d.leqFromDose(in.DoseA));
             EXPECT_EQ(r.LeqB, d.leqFromDose(in.DoseB));
@@ -280,11 +231,11 @@ TEST(RecalcRecord, KeepAndDoseMeterRules)
         EXPECT_EQ(r.Pa2hA, c.pa2hA ? d.pa2h(r.mObjLeqA[0]) : in.Pa2hA) << "Pa2h A";
         EXPECT_EQ(r.DoseB, c.doseB ? d.dose(r.LeqB) : in.DoseB) << "dose B";
         EXPECT_EQ(r.Pa2hB, c.pa2hB ? d.pa2h(r.LeqB) : in.Pa2hB) << "Pa2h B";
-        // SEL and LEP,d always follow the level (channel B's but after a conversion).
+        // SEL and LEP,d always follow the level.
         EXPECT_EQ(r.SELA, d.sel(r.mObjLeqA[0]));
         EXPECT_EQ(r.LepdA, d.lepd(r.mObjLeqA[0]));
-        EXPECT_EQ(r.SELB, c.mode == 3 ? in.SELB : d.sel(r.LeqB));
-        EXPECT_EQ(r.LepdB, c.mode == 3 ? in.LepdB : d.lepd(r.LeqB));
+        EXPECT_EQ(r.SELB, d.sel(r.LeqB));
+        EXPECT_EQ(r.LepdB, d.lepd(r.LeqB));
     }
 }
 
@@ -364,15 +315,15 @@ TEST(RecalcRecord, IntervalHoursFromSeconds)
 }
 
 // A broadband record has no bands to derive its overall values from: the full
-// pass (mode 3) keeps the measured Leq, Lmin, Lmax and Ln as mode 4 does, and
-// works out the dose, SEL, LEP,d and Pa²h from that Leq, replacing old ones.
+// pass keeps the measured Leq, Lmin, Lmax and Ln, and works out the dose, SEL,
+// LEP,d and Pa²h from that Leq, replacing old ones.
 TEST(RecalcRecord, BroadbandOverallValuesStayInEveryFullPass)
 {
     struct Case {
         qint16 mode;
         double doseBefore;   // the record's dose A before the pass
     };
-    for (const Case c : {Case{3, 0}, Case{3, 5}, Case{4, 0}}) {
+    for (const Case c : {Case{4, 5}, Case{4, 0}}) {
         SCOPED_TRACE(c.mode);
         LogInterval in = bbRecord(85, 60, 99);
         for (int k = 1; k <= 10; ++k)
@@ -382,9 +333,6 @@ TEST(RecalcRecord, BroadbandOverallValuesStayInEveryFullPass)
         in.LepdA = 2;
         in.Pa2hA = 0;
         RecalcRequest job = plainRequest({}, c.mode);
-        // Mode 3 as it follows a conversion that changed the weighting of the
-        // dose, the one that works the dose out in it.
-        job.bForce = c.mode == 3;
         LogInterval r = in;
         clsThread::RecalcInterval(r, job, sharedOfMode(0));
 
