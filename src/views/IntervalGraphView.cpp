@@ -167,9 +167,11 @@ std::optional<Filled> byParameter(Graph &g)
         g.chart.SetRowCount(r);
         g.chart.SetRow(r);
         g.chart.SetRowLabel(band == 0 ? QStringLiteral("AP") : g.log.eStr(qint16(band)) + QStringLiteral(" Hz"));
-        // A whole-log Ln the log shows blank (a range left out) is no bar.
-        const bool blank = !g.interval && isLn(k)
-            && value->CalcValue() != g.log.LnCumA(qint16(k - P::eLn1 + 1), band).CalcValue();
+        // An Ln the log shows blank (a range left out, an overall Ln while the
+        // bands are shown in another weighting) is no bar.
+        const qint16 n = qint16(k - P::eLn1 + 1);
+        const bool blank = isLn(k) && value->CalcValue() == 0
+            && (g.interval ? g.interval->LnA(n, band) : g.log.LnCumA(n, band)).CalcValue() != 0;
         g.chart.SetData(r, 1, blank ? 0.0 : double(value->CalcValue()), blank);
     }
     return filled;

@@ -20,16 +20,24 @@ clsValue overloadValue(bool overloaded)
 
 ParameterValue held(clsValue &v) { return ParameterValue(&v); }
 
-// A value of the log or of an interval as the log shows it
-// (clsLog::ShownLeqCumA, ShownLnCumA, ShownIntervalLevel and the like): its own
-// object while it shows it as it holds it, else the value shown instead (in
-// the weighting shown), or none where the log shows it blank: a blank value is
-// a gap in a chart and an empty cell in a copy, never a 0.
+// A value of the whole log as the log shows it (clsLog::ShownLeqCumA,
+// ShownLnCumA and the like): its own object while it shows it as it holds it,
+// else the value shown instead (in the weighting shown), or none where the log
+// shows it blank: a blank value is a gap in a chart and an empty cell in a
+// copy, never a 0.
 ParameterValue wholeLog(clsValue &value, const clsValue &shown)
 {
     if (shown.CalcValue() == value.CalcValue())
         return held(value);
     return shown.CalcValue() == 0 ? ParameterValue() : ParameterValue(shown);
+}
+
+// An interval's level as the log shows it (ShownIntervalLevel): its own object
+// while it shows it as it holds it, else the value shown instead, as a record
+// read straight from the store gives it.
+ParameterValue intervalLevel(clsValue &value, const clsValue &shown)
+{
+    return shown.CalcValue() == value.CalcValue() ? held(value) : ParameterValue(shown);
 }
 
 ParameterValue cumulativeA(clsLog &log, qint16 parameter, int band)
@@ -82,9 +90,9 @@ ParameterValue cumulativeB(clsLog &log, qint16 parameter)
 ParameterValue intervalA(clsLogInterval &item, const ShownWeighting &shown, qint16 parameter, int band)
 {
     switch (parameter) {
-    case P::eLeq: return wholeLog(item.LeqA(band), ShownIntervalLevel(item, shown, parameter, band));
-    case P::eLmin: return wholeLog(item.LminA(band), ShownIntervalLevel(item, shown, parameter, band));
-    case P::eLmax: return wholeLog(item.LmaxA(band), ShownIntervalLevel(item, shown, parameter, band));
+    case P::eLeq: return intervalLevel(item.LeqA(band), ShownIntervalLevel(item, shown, parameter, band));
+    case P::eLmin: return intervalLevel(item.LminA(band), ShownIntervalLevel(item, shown, parameter, band));
+    case P::eLmax: return intervalLevel(item.LmaxA(band), ShownIntervalLevel(item, shown, parameter, band));
     case P::ePeak: return held(item.PeakA);
     case P::eLepdET: return held(item.LepdA);
     case P::eDoseET: return held(item.DoseA);
@@ -95,7 +103,7 @@ ParameterValue intervalA(clsLogInterval &item, const ShownWeighting &shown, qint
     case P::eOverload: return ParameterValue(overloadValue(item.OverloadedA));
     default:
         if (isLn(parameter))
-            return wholeLog(item.LnA(lnPosition(parameter), band),
+            return intervalLevel(item.LnA(lnPosition(parameter), band),
                                  ShownIntervalLevel(item, shown, parameter, band));
         return {};
     }

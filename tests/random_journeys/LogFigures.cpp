@@ -87,6 +87,8 @@ void walkNumbers(clsLog &log, Visit &&visit)
             }
         }
     }
+    // The intervals' levels as the log shows them, as the whole log's are.
+    const ShownWeighting shown = log.ShownWeightingA();
     for (qint32 i = 1; i <= log.LogIntervals.Count(); ++i) {
         const LogInterval &r = std::as_const(log.LogIntervals).Record(i);
         visit(Place{i, 1, 0, 0},
@@ -95,7 +97,7 @@ void walkNumbers(clsLog &log, Visit &&visit)
             for (qint16 p = P::eLeq; p <= P::eTWA; ++p) {
                 const int bands = channel == 1 && takesBand(p) ? last : 0;
                 for (int b = 0; b <= bands; ++b) {
-                    const std::optional<clsValue> v = GetParameterValue(r, channel, p, b);
+                    const std::optional<clsValue> v = GetParameterValue(r, channel, p, b, shown);
                     visit(Place{i, channel, p, b}, v ? std::optional<double>(double(v->CalcValue())) : std::nullopt);
                 }
             }
