@@ -157,9 +157,6 @@ const QStringList kFixturesAwaitingMend = {
     // and a reopen. And the Exp Calc tab, merely shown, gives the log a
     // calculator row that makes the file changed.
     QStringLiteral("machine run.log"),
-    // A log measured in Z, shown in another weighting and given back Z, gets
-    // interval doses it did not show before.
-    QStringLiteral("plant room.xml"),
 };
 // The survey files' dose meter in those seeds: not a Brevan meter, whose
 // values worked out on opening are then kept as the meter's own, so that a
