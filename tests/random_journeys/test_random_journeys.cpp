@@ -158,12 +158,9 @@ const QStringList kFixturesAwaitingMend = {
     // calculator row that makes the file changed.
     QStringLiteral("machine run.log"),
 };
-// The survey files' dose meter in those seeds: not a Brevan meter, whose
-// values worked out on opening are then kept as the meter's own, so that a
-// range left out and cleared, or a criterion, exchange rate or exposure time
-// given and given back, leaves other dose figures than before. Make it
-// "TK216L" again, the survey files' own meter, once that is mended.
-const QString kSurveyMeterAwaitingMend = QStringLiteral("TK221");
+// The survey files' dose meter in those seeds: their own. Name another here
+// while the survey files' meter has a fault awaiting a mend.
+const QString kSurveyMeterAwaitingMend = QStringLiteral("TK216L");
 
 QList<SeedRun> seedsToRun()
 {
