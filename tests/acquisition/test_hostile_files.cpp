@@ -4,6 +4,7 @@
 
 #include "AcquisitionTesting.h"
 #include "FifoWatchdog.h"
+#include "ProcessMemory.h"
 #include "basHPD.h"
 #include "basOldFormats.h"
 #include "basXML.h"
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 using namespace acqtest;
+using namespace processmemory;
 
 namespace {
 
@@ -595,26 +597,6 @@ TEST_F(HostileFileTest, AFileWithoutDataSetsOpensEmptyOnlyWhenItHoldsNothingElse
 }
 
 namespace {
-
-// The peak resident size of the process (VmHWM), in bytes; 0 when unknown.
-qint64 peakResidentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
-// Starts the peak resident size afresh from the present size; false where the
-// system offers no way to.
-bool resetPeakResident()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
 
 // The first bytes of a text: its first `lines` lines (CR LF each) and `characters`
 // more.

@@ -2,6 +2,7 @@
 // character: files longer than the room first taken are read back byte for byte,
 // and a NUL past it is found where it lies.
 
+#include "ProcessMemory.h"
 #include "TextFile.h"
 
 #include <QTemporaryDir>
@@ -10,43 +11,7 @@
 
 namespace {
 
-// AddressSanitizer touches a block's shadow as it is taken: there the room
-// grows as the file is read, each step a copy.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// The peak resident size of the process (VmHWM), in bytes; 0 when unknown.
-qint64 peakResidentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
-// The present resident size of the process (VmRSS), in bytes; 0 when unknown.
-qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
+using namespace processmemory;
 
 TEST(TextFile, ALongFileIsReadWholeAndItsFirstNulFoundWhereverItLies)
 {
@@ -101,10 +66,11 @@ TEST(TextFile, ALongFileIsReadWholeAndItsFirstNulFoundWhereverItLies)
 // copies, the old block and the new one held at once.
 TEST(TextFile, AFileReadWholeTakesItsSizeAtThePeak)
 {
-    if (kSanitized)
+    // AddressSanitizer touches a block's shadow as it is taken: there the room
+    // grows as the file is read, each step a copy.
+    if (kUnderAddressSanitizer)
         GTEST_SKIP() << "the room grows by copies under AddressSanitizer";
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (!refs.open(QIODevice::WriteOnly))
+    if (!resetPeakResident())
         GTEST_SKIP() << "the peak resident size cannot be started afresh here";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -121,8 +87,7 @@ TEST(TextFile, AFileReadWholeTakesItsSizeAtThePeak)
     QFile in(path);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     QByteArray read;
-    ASSERT_EQ(refs.write("5"), 1);
-    refs.close();
+    ASSERT_TRUE(resetPeakResident());
     const qint64 before = residentBytes();
     ASSERT_EQ(ReadTextFile(in, TextForm{}, read, nullptr), TextRead::Whole);
     const qint64 peak = peakResidentBytes() - before;

@@ -5,6 +5,7 @@
 #include "WorkerTesting.h"
 
 #include "AppError.h"
+#include "ProcessMemory.h"
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
@@ -32,17 +33,7 @@ struct FailureCase {
 
 // AddressSanitizer ends the program on an allocation it cannot make, rather than
 // let it fail as the program expects.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAllocationsMayFail = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAllocationsMayFail = false;
-#else
-constexpr bool kAllocationsMayFail = true;
-#endif
-#else
-constexpr bool kAllocationsMayFail = true;
-#endif
+constexpr bool kAllocationsMayFail = !processmemory::kUnderAddressSanitizer;
 
 RecalcRequest withCut(const QString &range)
 {
