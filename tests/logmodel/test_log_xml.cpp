@@ -1768,6 +1768,59 @@ TEST_F(LogReader, BrevanChannelBExposureValuesKeepOnlyTheValueRead)
 
 } // namespace
 
+namespace {
+
+// A row of a log's exposure calculator: the log's own values unless told
+// otherwise.
+struct CalculatorRow {
+    bool ofLog;
+    qint16 criterion = 85, exchange = 3;
+    float leq = 85.3f;
+    const char *duration = "08:00:00";
+    const char *note = "";
+};
+
+// The text written for a log of criterion 85 dB, exchange rate 3 dB, eight
+// hours of exposure and an overall Leq of 85.3 dB, its calculator saved with it
+// holding these rows.
+QString writtenWithRows(const std::vector<CalculatorRow> &rows)
+{
+    clsLog written;
+    written.setMode(0);
+    written.objLogOptions = clsLogOptions();   // not whatever the program's defaults hold just now
+    written.Name = QStringLiteral("Log 1");
+    written.Criterion = 85;
+    written.Exchange = 3;
+    written.objLogOptions.ExposureTime = 8;
+    written.LeqCumA(0).setValue(85.3f);
+    written.SaveDoseCalc = true;
+    for (const CalculatorRow &r : rows) {
+        auto row = std::make_shared<clsDoseLogSample>();
+        row->Criterion = r.criterion;
+        row->Exchange = r.exchange;
+        row->Leq.setValue(r.leq);
+        row->Duration = makeTime(r.duration);
+        row->Note = QLatin1String(r.note);
+        row->OfLog = r.ofLog;
+        written.DoseLogIntervals.add(row);
+    }
+    return written.SetTagData(true);
+}
+
+// Each calculator row's mark as a log reads it back from its text.
+std::vector<bool> rowsOfLogReadBack(const QString &text)
+{
+    clsLog read;
+    XmlDocumentPtr doc;
+    readInto(read, text, &doc);
+    std::vector<bool> ofLog;
+    for (qint32 i = 1; i <= read.DoseLogIntervals.count(); ++i)
+        ofLog.push_back(read.DoseLogIntervals.item(i)->OfLog);
+    return ofLog;
+}
+
+} // namespace
+
 // An exposure-calculator row is marked as the log's own or the user's only where
 // the file would otherwise misread it: a row as the log made it (its criterion,
 // exchange rate, level and exposure time) is written as such rows always were,
@@ -1777,49 +1830,26 @@ TEST_F(LogReader, ACalculatorRowIsMarkedOnlyWhereItsValuesWouldMisreadIt)
 {
     struct Case {
         const char *what;
-        qint16 criterion, exchange;
-        float leq;
-        const char *duration;
-        bool ofLog;
+        CalculatorRow row;
         const char *mark;   // the "of-log" attribute written; none for ""
     } cases[] = {
-        {"the log's row as made", 85, 3, 85.3f, "08:00:00", true, ""},
-        {"a row typed with the log's values", 85, 3, 85.3f, "08:00:00", false, "0"},
-        {"the log's row after the log's level changed", 85, 3, 84.0f, "08:00:00", true, "-1"},
-        {"the log's row given another exchange rate", 85, 5, 85.3f, "08:00:00", true, "-1"},
-        {"a row typed with other values", 85, 3, 90.0f, "02:00:00", false, ""},
-        {"a row typed with the log's level for another time", 85, 3, 85.3f, "02:00:00", false, ""},
+        {"the log's row as made", {.ofLog = true}, ""},
+        {"a row typed with the log's values", {.ofLog = false}, "0"},
+        {"the log's row after the log's level changed", {.ofLog = true, .leq = 84.0f}, "-1"},
+        {"the log's row given another exchange rate", {.ofLog = true, .exchange = 5}, "-1"},
+        {"a row typed with other values", {.ofLog = false, .leq = 90.0f, .duration = "02:00:00"}, ""},
+        {"a row typed with the log's level for another time", {.ofLog = false, .duration = "02:00:00"}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        auto written = newLog(0);
-        written->Name = QStringLiteral("Log 1");
-        written->Criterion = 85;
-        written->Exchange = 3;
-        written->objLogOptions.ExposureTime = 8;
-        written->LeqCumA(0).setValue(85.3f);
-        written->SaveDoseCalc = true;
-        auto row = std::make_shared<clsDoseLogSample>();
-        row->Criterion = c.criterion;
-        row->Exchange = c.exchange;
-        row->Leq.setValue(c.leq);
-        row->Duration = makeTime(c.duration);
-        row->OfLog = c.ofLog;
-        written->DoseLogIntervals.add(row);
-
-        const QString text = written->SetTagData(true);
+        const QString text = writtenWithRows({c.row});
         const QString mark = QString::fromLatin1(c.mark);
         EXPECT_EQ(text.contains(QStringLiteral("of-log")), !mark.isEmpty()) << text.toStdString();
         if (!mark.isEmpty()) {
             EXPECT_TRUE(text.contains(QStringLiteral("<dl-intvl of-log=\"") + mark + QStringLiteral("\">")))
                 << text.toStdString();
         }
-
-        clsLog read;
-        XmlDocumentPtr doc;
-        readInto(read, text, &doc);
-        ASSERT_EQ(read.DoseLogIntervals.count(), 1);
-        EXPECT_EQ(read.DoseLogIntervals.item(1)->OfLog, c.ofLog);
+        EXPECT_EQ(rowsOfLogReadBack(text), std::vector<bool>{c.row.ofLog});
     }
 }
 
@@ -1841,24 +1871,10 @@ TEST_F(LogReader, AtMostOneRowWithoutTheMarkIsTheLogsOwn)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        auto written = newLog(0);
-        written->Name = QStringLiteral("Log 1");
-        written->Criterion = 85;
-        written->Exchange = 3;
-        written->objLogOptions.ExposureTime = 8;
-        written->LeqCumA(0).setValue(85.3f);
-        written->SaveDoseCalc = true;
-        for (std::size_t i = 0; i < c.ofLog.size(); ++i) {
-            auto row = std::make_shared<clsDoseLogSample>();
-            row->Criterion = 85;
-            row->Exchange = 3;
-            row->Leq.setValue(85.3f);
-            row->Duration = makeTime("08:00:00");
-            row->Note = i == 0 ? QString() : QStringLiteral("afternoon");
-            row->OfLog = c.ofLog[i];
-            written->DoseLogIntervals.add(row);
-        }
-        const QString text = written->SetTagData(true);
+        std::vector<CalculatorRow> rows;
+        for (std::size_t i = 0; i < c.ofLog.size(); ++i)
+            rows.push_back({.ofLog = c.ofLog[i], .note = i == 0 ? "" : "afternoon"});
+        const QString text = writtenWithRows(rows);
         QString marks;
         static const QRegularExpression row(QStringLiteral("<dl-intvl[ >]"));
         for (qsizetype at = text.indexOf(row); at >= 0; at = text.indexOf(row, at + 1)) {
@@ -1867,12 +1883,6 @@ TEST_F(LogReader, AtMostOneRowWithoutTheMarkIsTheLogsOwn)
             marks += mark < 0 ? QStringLiteral(".") : tag.mid(mark + 8, tag.indexOf(QLatin1Char('"'), mark + 8) - mark - 8);
         }
         EXPECT_EQ(marks, QLatin1String(c.marks)) << text.toStdString();
-
-        clsLog read;
-        XmlDocumentPtr doc;
-        readInto(read, text, &doc);
-        ASSERT_EQ(read.DoseLogIntervals.count(), qint32(c.ofLog.size()));
-        for (std::size_t i = 0; i < c.ofLog.size(); ++i)
-            EXPECT_EQ(read.DoseLogIntervals.item(qint32(i + 1))->OfLog, c.ofLog[i]) << "row " << i + 1;
+        EXPECT_EQ(rowsOfLogReadBack(text), c.ofLog);
     }
 }
