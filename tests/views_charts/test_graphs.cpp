@@ -27,6 +27,16 @@ protected:
         }
         return out;
     }
+
+    // The Cumulative (Graph) tab displayed by parameter: its list offers these
+    // parameters after "Default", and one of them is chosen.
+    static void showCumulativeByParameter(frmExplorer &w, const QStringList &offered, const QString &chosen)
+    {
+        clickTab(w, eTabCumulativeGraph);
+        clickButton(w.optDisplayBy(1));
+        ASSERT_EQ(comboTexts(w.cboDisplayBy), QStringList{QStringLiteral("Default")} + offered);
+        chooseDisplayBy(w, chosen);
+    }
 };
 
 TEST_F(GraphsTest, CumulativeGraphInPercentTakesDosesAndPa2h)
@@ -171,10 +181,7 @@ TEST_F(GraphsTest, ByParameterOnAThirdOctaveLogDrawsEveryBand)
     auto log = minuteLog(QStringLiteral("Plant"), 2, clsLog::modeThirdOctave());
     plotOnly(log->objLogOptions, 1, 1, {P::eLeq, P::eLmin});
     frmExplorer &w = openLog(log);
-    clickTab(w, eTabCumulativeGraph);
-    clickButton(w.optDisplayBy(1));
-    EXPECT_EQ(comboTexts(w.cboDisplayBy), QStringList({"Default", "LAeq", "Amin"}));
-    chooseDisplayBy(w, QStringLiteral("LAeq"));
+    ASSERT_NO_FATAL_FAILURE(showCumulativeByParameter(w, {"LAeq", "Amin"}, QStringLiteral("LAeq")));
 
     ChartControl *chart = w.chaTab(eTabCumulativeGraph);
     const QStringList labels = rowLabels(*chart);
@@ -217,10 +224,7 @@ TEST_F(GraphsTest, ByParameterABlankLnIsNoBar)
         log->LnCumA(2, b).setValue(70.0f + float(b));
     plotOnly(log->objLogOptions, 1, 1, {P::eLeq, P::eLn2});
     frmExplorer &w = openLog(log);
-    clickTab(w, eTabCumulativeGraph);
-    clickButton(w.optDisplayBy(1));
-    ASSERT_EQ(comboTexts(w.cboDisplayBy), QStringList({"Default", "LAeq", "L90"}));
-    chooseDisplayBy(w, QStringLiteral("L90"));
+    ASSERT_NO_FATAL_FAILURE(showCumulativeByParameter(w, {"LAeq", "L90"}, QStringLiteral("L90")));
     ChartControl *chart = w.chaTab(eTabCumulativeGraph);
     ASSERT_EQ(chart->RowCount(), log->LastBand() + 1);
     EXPECT_FALSE(chart->IsNull(1, 1));
@@ -229,10 +233,7 @@ TEST_F(GraphsTest, ByParameterABlankLnIsNoBar)
     log->LogIntervals.CutIntervals << QStringLiteral("3~3");
     log->AmendedDisplayValues();
     clickTab(w, eTabCumulativeData);
-    clickTab(w, eTabCumulativeGraph);
-    clickButton(w.optDisplayBy(1));
-    ASSERT_EQ(comboTexts(w.cboDisplayBy), QStringList({"Default", "LAeq", "L90"}));
-    chooseDisplayBy(w, QStringLiteral("L90"));
+    ASSERT_NO_FATAL_FAILURE(showCumulativeByParameter(w, {"LAeq", "L90"}, QStringLiteral("L90")));
     ASSERT_EQ(chart->RowCount(), log->LastBand() + 1);
     for (int r = 1; r <= chart->RowCount(); ++r)
         EXPECT_TRUE(chart->IsNull(r, 1)) << chart->RowLabelAt(r).toStdString() << " drawn as " << chart->Value(r, 1);
