@@ -25,7 +25,9 @@
 #include "clsLogInterval.h"
 #include "clsOptions.h"
 #include "frmCutIntervals.h"
+#include "frmExpTime.h"
 #include "frmExplorer.h"
+#include "frmOptions.h"
 #include "mdiMain.h"
 #include "ExplorerTree.h"
 #include "ChartControl.h"
@@ -34,9 +36,11 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListView>
 #include "IntervalList.h"
 #include <QMenu>
@@ -45,6 +49,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -448,6 +453,58 @@ protected:
         ASSERT_TRUE(waitLoaded(main));
     }
 
+    // The exposure-time dialog answered with `hours`, OK, once it shows.
+    static void answerExposureTime(const QString &hours)
+    {
+        dlgtest::whenShown<frmExpTime>([hours](frmExpTime &d) {
+            dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), hours);
+            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
+        });
+    }
+
+    // The settings dialog (Tools > Settings, or a log's Display Options)
+    // answered with a new exposure time typed on its Logs page, OK, once it shows.
+    static void answerSettingsExposureTime(const QString &hours)
+    {
+        dlgtest::whenShown<frmOptions>([hours](frmOptions &d) {
+            auto *tabs = dlgtest::control<QTabWidget>(d, QStringLiteral("tabSettings"));
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+            dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), hours);
+            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
+        });
+    }
+
+    // Chooses a value in a list with the keyboard, as a user picks it.
+    static void chooseWithKeys(QComboBox *list, const QString &value)
+    {
+        list->setFocus();
+        const int at = list->findText(value);
+        ASSERT_GE(at, 0) << qPrintable(value);
+        for (int step = 0; list->currentIndex() != at && step < list->count(); ++step)
+            QTest::keyClick(list, list->currentIndex() < at ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(list->currentText(), value);
+    }
+
+    // The criterion (and the exchange rate, when one is given) chosen in the
+    // Cumulative (Data) tab's summary and applied, Yes to the recalculation,
+    // which is the only question asked.
+    void applyRule(mdiMain &main, frmExplorer &w, const QString &criterion, const QString &exchange = QString())
+    {
+        clickTab(w, eTabCumulativeData);
+        chooseWithKeys(w.cboCriterion, criterion);
+        if (!exchange.isEmpty())
+            chooseWithKeys(w.cboExchRate, exchange);
+        script.answers = {AnswerYes};
+        QTest::mouseClick(w.cmdApplyChanges, Qt::LeftButton);
+        ASSERT_TRUE(waitLoaded(main));
+        ASSERT_EQ(QString::number(w.mObjLog()->Criterion), criterion);
+        if (!exchange.isEmpty()) {
+            ASSERT_EQ(QString::number(w.mObjLog()->Exchange), exchange);
+        }
+        ASSERT_EQ(prompts(), QStringList{QStringLiteral("Proceed with calculation?")});
+        script.messages.clear();
+    }
+
     // Closes the file of the window's tree (its node clicked, File > Close) and
     // opens it again with File > Open; answers it, its intervals loaded.
     std::shared_ptr<clsFile> closeAndOpenAgain(mdiMain &main, frmExplorer &w, const std::shared_ptr<clsFile> &file)
@@ -487,24 +544,31 @@ protected:
         clickTab(w, eTabNoiseRating);
         script.inputs = {weighting};
         bool chosen = false;
-        QTimer::singleShot(0, [&chosen] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            for (QAction *a : menu->actions())
-                if (a->isVisible() && a->isEnabled()
-                    && a->text().remove(QLatin1Char('&')) == QLatin1String("Convert Frequency Weighting")) {
-                    chosen = true;
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-                    return;
-                }
-            menu->close();
-        });
+        choosePopupItem(QStringLiteral("Convert Frequency Weighting"), &chosen);
         QCustomPlot *plot = w.chaTab(eTabNoiseRating)->plot();
         QTest::mouseClick(plot, Qt::RightButton, {}, plot->rect().center());
         ASSERT_TRUE(chosen) << "the popup offers the conversion";
         ASSERT_TRUE(waitLoaded(main));
         ASSERT_EQ(w.mObjLog()->FreqWeightA(), weighting);
+    }
+
+    // The next popup answered from its own event loop with a click on the item of
+    // this caption; `chosen` tells whether it offered one (enabled), else it is
+    // closed.
+    static void choosePopupItem(const QString &caption, bool *chosen)
+    {
+        QTimer::singleShot(0, [caption, chosen] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *a : menu->actions())
+                if (a->isVisible() && a->isEnabled() && a->text().remove(QLatin1Char('&')) == caption) {
+                    *chosen = true;
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                    return;
+                }
+            menu->close();
+        });
     }
 
     // The items of a menu of the menu bar as a user reads them.

@@ -9,14 +9,10 @@
 #include "FakeIntervalWorker.h"
 #include "WorkerThread.h"
 #include "basAcoustics.h"
-#include "frmExpTime.h"
-#include "frmOptions.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 
@@ -87,24 +83,10 @@ protected:
         return text;
     }
 
-    // A new exposure time typed into the Logs tab of the settings dialog, OK.
-    static void answerSettings(const QString &hours)
-    {
-        dlgtest::whenShown<frmOptions>([hours](frmOptions &d) {
-            auto *tabs = dlgtest::control<QTabWidget>(d, QStringLiteral("tabSettings"));
-            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
-            dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), hours);
-            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
-        });
-    }
-
     // View > Change Exposure Time, the time typed, OK.
     static void changeExposureTime(mdiMain &main, const QString &hours)
     {
-        dlgtest::whenShown<frmExpTime>([hours](frmExpTime &d) {
-            dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), hours);
-            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
-        });
+        answerExposureTime(hours);
         main.mnuView(7)->trigger();
     }
 };
@@ -193,7 +175,7 @@ TEST_F(DoseJourney, TheTwaFollowsTheExposureTimeOnEveryPath)
         {"the log's Display Options", false,
          [&] {
              clickTab(w, eTabCumulativeData);
-             answerSettings(QStringLiteral("04:00:00"));
+             answerSettingsExposureTime(QStringLiteral("04:00:00"));
              main.mnuTabC(22)->trigger();
          }},
         {"Change Exposure Time on the exposure calculator's row", false,
@@ -210,7 +192,7 @@ TEST_F(DoseJourney, TheTwaFollowsTheExposureTimeOnEveryPath)
          }},
         {"Tools > Settings", true,
          [&] {
-             answerSettings(QStringLiteral("04:00:00"));
+             answerSettingsExposureTime(QStringLiteral("04:00:00"));
              main.mnuTools(0)->trigger();
          }},
     };
@@ -364,10 +346,7 @@ TEST_F(DoseWhileRecalculating, ANewExposureTimeIsAppliedAfterTheRecalculation)
 {
     openWithRecalculationOut();
     ASSERT_TRUE(main->ToolbarButton(QStringLiteral("TIME"))->isEnabled());
-    dlgtest::whenShown<frmExpTime>([](frmExpTime &d) {
-        dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), QStringLiteral("10:00:00"));
-        dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
-    });
+    answerExposureTime(QStringLiteral("10:00:00"));
     QTest::mouseClick(main->tbToolBar()->widgetForAction(main->ToolbarButton(QStringLiteral("TIME"))), Qt::LeftButton);
     ASSERT_FLOAT_EQ(log->objLogOptions.ExposureTime, 10.0f);
     ASSERT_TRUE(log->IntervalsRecalculating);
@@ -523,7 +502,7 @@ TEST_F(DoseJourney, ATaveraLogsNewExposureTimeReachesItsValuesWhileAZoomIsShown)
         ASSERT_TRUE(w.mObjDisplayLog()->IsZoomed);
         ASSERT_TRUE(script.answers.isEmpty());
 
-        answerSettings(QStringLiteral("1:30"));
+        answerSettingsExposureTime(QStringLiteral("1:30"));
         p.give(main);
         ASSERT_TRUE(waitLoaded(main));
         EXPECT_FLOAT_EQ(log->objLogOptions.ExposureTime, 0.025f);

@@ -5,16 +5,12 @@
 
 #include "NodeDrag.h"
 #include "clsDoseLogSample.h"
-#include "frmExpTime.h"
-#include "frmOptions.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QClipboard>
 #include <QToolBar>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QLineEdit>
 
 using namespace journey;
 
@@ -48,10 +44,7 @@ protected:
     // The toolbar's clock: the exposure time typed into its dialog, OK.
     static void changeExposureTime(mdiMain &main, const QString &hours)
     {
-        dlgtest::whenShown<frmExpTime>([hours](frmExpTime &d) {
-            dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), hours);
-            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
-        });
+        answerExposureTime(hours);
         QTest::mouseClick(main.tbToolBar()->widgetForAction(main.ToolbarButton(QStringLiteral("TIME"))),
                           Qt::LeftButton);
     }
@@ -60,14 +53,22 @@ protected:
     // page, OK.
     static void displayOptionsExposureTime(mdiMain &main, const QString &hours)
     {
-        dlgtest::whenShown<frmOptions>([hours](frmOptions &d) {
-            auto *tabs = dlgtest::control<QTabWidget>(d, QStringLiteral("tabSettings"));
-            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
-            dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), hours);
-            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
-        });
+        answerSettingsExposureTime(hours);
         main.EnableMenusAndButtons(MenuCode::TabPopup);
         main.mnuTabC(22)->trigger();
+    }
+
+    // A row typed by hand after the log's own (the tab's popup > Insert, one
+    // row): `hours` at 90 dB.
+    void insertTypedRow(mdiMain &main, frmExplorer &w, const QString &hours)
+    {
+        clickCell(w, 2, No);
+        script.inputs = {QStringLiteral("1")};
+        main.EnableMenusAndButtons(MenuCode::TabPopup);
+        main.mnuTabC(1)->trigger();
+        ASSERT_EQ(w.grdDose->Rows(), 4);
+        typeInto(w, 2, Leq, QStringLiteral("90"));
+        typeInto(w, 2, ExpTime, hours);
     }
 
     // A number a cell shows (the C locale's point).
@@ -203,13 +204,7 @@ TEST_F(ExposureJourney, ANewExposureTimeMovesTheLogsOwnRowAndLeavesTypedRowsAlon
 
     // A row typed by hand after the log's own: two hours at 90 dB (12.5 % × 2 ×
     // 2^(5/3) = 79.4 % at criterion 85, 3 dB), left selected.
-    clickCell(w, 2, No);
-    script.inputs = {QStringLiteral("1")};
-    main.EnableMenusAndButtons(MenuCode::TabPopup);
-    main.mnuTabC(1)->trigger();
-    ASSERT_EQ(w.grdDose->Rows(), 4);
-    typeInto(w, 2, Leq, QStringLiteral("90"));
-    typeInto(w, 2, ExpTime, QStringLiteral("02:00:00"));
+    ASSERT_NO_FATAL_FAILURE(insertTypedRow(main, w, QStringLiteral("02:00:00")));
     const QString typedRow = gridRows(w.grdDose).at(2);
     EXPECT_EQ(cell(w, 2, Dose), QStringLiteral("79.4"));
     clickCell(w, 2, No);
@@ -355,32 +350,6 @@ const char *wayName(Way way)
 
 class WhicheverWay : public ExposureJourney {
 protected:
-    // The exposure-time dialog answered with `hours` once it shows.
-    static void answerExposureTime(const QString &hours)
-    {
-        dlgtest::whenShown<frmExpTime>([hours](frmExpTime &d) {
-            dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), hours);
-            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
-        });
-    }
-
-    // A popup answered from its own event loop with the item of this caption.
-    static void choosePopupItem(const QString &caption, bool *chosen)
-    {
-        QTimer::singleShot(0, [caption, chosen] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            for (QAction *a : menu->actions())
-                if (a->isVisible() && a->isEnabled() && a->text().remove(QLatin1Char('&')) == caption) {
-                    *chosen = true;
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-                    return;
-                }
-            menu->close();
-        });
-    }
-
     // The new time given one way, from the tab on show.
     static void give(mdiMain &main, frmExplorer &w, Way way, const QString &hours)
     {
@@ -414,12 +383,7 @@ protected:
             displayOptionsExposureTime(main, hours);
             break;
         case Way::Settings:
-            dlgtest::whenShown<frmOptions>([hours](frmOptions &d) {
-                auto *tabs = dlgtest::control<QTabWidget>(d, QStringLiteral("tabSettings"));
-                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
-                dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), hours);
-                dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
-            });
+            answerSettingsExposureTime(hours);
             main.EnableMenusAndButtons(MenuCode::Tools);
             main.mnuTools(0)->trigger();
             break;
@@ -485,13 +449,7 @@ TEST_F(WhicheverWay, ANewExposureTimeEndsTheSameWhicheverWayItIsGiven)
         if (calculator) {
             clickTab(w, eTabExpCalc);
             ASSERT_EQ(w.grdDose->Rows(), 3);
-            clickCell(w, 2, No);
-            script.inputs = {QStringLiteral("1")};
-            main.EnableMenusAndButtons(MenuCode::TabPopup);
-            main.mnuTabC(1)->trigger();
-            ASSERT_EQ(w.grdDose->Rows(), 4);
-            typeInto(w, 2, Leq, QStringLiteral("90"));
-            typeInto(w, 2, ExpTime, hoursText(typedHours));
+            ASSERT_NO_FATAL_FAILURE(insertTypedRow(main, w, hoursText(typedHours)));
         }
         // The calculator as it shows the log's row, the typed one and the totals.
         const auto expectRows = [&] {
@@ -550,19 +508,9 @@ TEST_F(WhicheverWay, ANewExposureTimeEndsTheSameWhicheverWayItIsGiven)
 
         // A new criterion applied in the Cumulative tab: the log's row follows.
         if (calculator) {
-            clickTab(w, eTabCumulativeData);
-            QComboBox *criterion = w.cboCriterion;
-            criterion->setFocus();
-            while (criterion->currentText() != QStringLiteral("90") && criterion->currentIndex() < criterion->count() - 1)
-                QTest::keyClick(criterion, Qt::Key_Down);
-            ASSERT_EQ(criterion->currentText(), QStringLiteral("90"));
-            script.answers = {AnswerYes};
-            QTest::mouseClick(w.cmdApplyChanges, Qt::LeftButton);
-            ASSERT_TRUE(waitLoaded(main));
+            ASSERT_NO_FATAL_FAILURE(applyRule(main, w, QStringLiteral("90")));
             ASSERT_EQ(log->Criterion, 90);
             expectRows();
-            ASSERT_EQ(prompts(), QStringList{QStringLiteral("Proceed with calculation?")});
-            script.messages.clear();
         }
     }
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();

@@ -16,19 +16,6 @@ namespace {
 
 class TwoWindowsJourney : public JourneyTest {
 protected:
-    // A value chosen in a list of the Cumulative (Data) tab with the keyboard.
-    static void choose(QComboBox *list, const QString &value)
-    {
-        list->setFocus();
-        const int at = list->findText(value);
-        ASSERT_GE(at, 0) << qPrintable(value);
-        while (list->currentIndex() < at)
-            QTest::keyClick(list, Qt::Key_Down);
-        while (list->currentIndex() > at)
-            QTest::keyClick(list, Qt::Key_Up);
-        ASSERT_EQ(list->currentText(), value);
-    }
-
     // A calibration date typed into the box and left with Tab.
     static void typeDate(frmExplorer &w, const QString &text)
     {
@@ -101,7 +88,7 @@ TEST_F(TwoWindowsJourney, WhatEachWindowAppliesStaysInTheLog)
 
         // In the first, criterion 85; the second shows it.
         showData(main, first);
-        choose(first.cboCriterion, QStringLiteral("85"));
+        chooseWithKeys(first.cboCriterion, QStringLiteral("85"));
         apply(main, first);
         ASSERT_EQ(log->Criterion, 85);
         showData(main, second);
@@ -110,7 +97,7 @@ TEST_F(TwoWindowsJourney, WhatEachWindowAppliesStaysInTheLog)
         EXPECT_EQ(second.mObjDisplayLog()->Criterion, 85);
 
         // In the second, only the exchange rate: the criterion stays 85.
-        choose(second.cboExchRate, QStringLiteral("5"));
+        chooseWithKeys(second.cboExchRate, QStringLiteral("5"));
         apply(main, second);
         EXPECT_EQ(log->Criterion, 85);
         EXPECT_EQ(log->Exchange, 5);
@@ -123,7 +110,7 @@ TEST_F(TwoWindowsJourney, WhatEachWindowAppliesStaysInTheLog)
         ASSERT_EQ(log->CalibDate.FileText(), QStringLiteral("03/04/2024"));
         showData(main, second);
         EXPECT_EQ(second.txtUserCal->text(), QStringLiteral("03/04/2024"));
-        choose(second.cboCriterion, QStringLiteral("80"));
+        chooseWithKeys(second.cboCriterion, QStringLiteral("80"));
         apply(main, second);
         EXPECT_EQ(log->Criterion, 80);
         EXPECT_EQ(log->Exchange, 5);
@@ -134,10 +121,10 @@ TEST_F(TwoWindowsJourney, WhatEachWindowAppliesStaysInTheLog)
         // has all three.
         showData(main, first);
         typeDate(first, QStringLiteral("9/4/2024"));
-        choose(first.cboExchRate, QStringLiteral("3"));
+        chooseWithKeys(first.cboExchRate, QStringLiteral("3"));
         ASSERT_TRUE(first.cmdApplyChanges->isEnabled());
         showData(main, second);
-        choose(second.cboCriterion, QStringLiteral("90"));
+        chooseWithKeys(second.cboCriterion, QStringLiteral("90"));
         apply(main, second);
         ASSERT_EQ(log->Criterion, 90);
         EXPECT_EQ(first.txtUserCal->text(), QStringLiteral("09/04/2024")) << "the date typed";

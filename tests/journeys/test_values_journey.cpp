@@ -16,15 +16,12 @@
 #include "basCaptions.h"
 #include "basShared.h"
 #include "basStrings.h"
-#include "frmExpTime.h"
 
 #include <QClipboard>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
-#include <QPushButton>
 #include <QRegularExpression>
 
 #include <map>
@@ -276,26 +273,13 @@ TEST_P(ValuesJourney, EveryPlaceShowsTheValuesTheIntervalsGive)
     expectOneSetOfValues(main, w, "a range left out");
 
     // A shift of six hours (View > Change Exposure Time).
-    dlgtest::whenShown<frmExpTime>([](frmExpTime &d) {
-        dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), QStringLiteral("06:00:00"));
-        dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
-    });
+    answerExposureTime(QStringLiteral("06:00:00"));
     main.mnuView(7)->trigger();
     ASSERT_FLOAT_EQ(w.mObjLog()->objLogOptions.ExposureTime, 6.0f);
     expectOneSetOfValues(main, w, "a new exposure time");
 
     // Criterion 90 dB applied on the cumulative data tab.
-    clickTab(w, eTabCumulativeData);
-    QComboBox *criterion = w.cboCriterion;
-    criterion->setFocus();
-    while (criterion->currentText() != QStringLiteral("90") && criterion->currentIndex() < criterion->count() - 1)
-        QTest::keyClick(criterion, Qt::Key_Down);
-    ASSERT_EQ(criterion->currentText(), QStringLiteral("90"));
-    script.answers = {AnswerYes};
-    QTest::mouseClick(w.cmdApplyChanges, Qt::LeftButton);
-    ASSERT_TRUE(waitLoaded(main));
-    ASSERT_EQ(w.mObjLog()->Criterion, 90);
-    script.messages.clear();
+    ASSERT_NO_FATAL_FAILURE(applyRule(main, w, QStringLiteral("90")));
     expectOneSetOfValues(main, w, "a new criterion applied");
 
     // Saved, closed and opened again.
