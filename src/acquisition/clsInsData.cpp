@@ -155,6 +155,8 @@ void clsInsData::RecalcValues(bool bFromAcquire)
             if (recalculate) {
                 log.RecalcValues(4);
             } else {
+                if (!bFromAcquire)
+                    log.HoldValuesAsRead();
                 log.TakeDoseMeterLepdFromLevel();
                 // The compact layout holds what the meter gives, not all that is
                 // worked out from it (channel B's LEP,d and doses among it): a log

@@ -112,6 +112,13 @@ public:
     // rule). Once kept, the rule is never taken again: a rule the user gives the
     // log later is the user's.
     void KeepMeterRule();
+    // A log read and not recalculated shows its values as read: what its file
+    // holds of them. Given another rule, exposure time or ranges, it shows values
+    // worked out for them; given its own again, it shows those it was read with
+    // again, its intervals' too, never values worked out afresh in their place.
+    // A recalculation of the log as read (forced, or on open) makes its values
+    // worked out ones from then on.
+    void HoldValuesAsRead();
     bool IsMeterRuleKept() const { return mMeterRuleKept; }
     bool IsChannelBOn = false;
     bool IsLnNumbersOn = false;
@@ -537,6 +544,29 @@ private:
     // holds (what mode 0 does), without announcing them.
     void WorkOutExposureTimeValues();
     quint64 mRecalcJob = 0;           // its number: only its answers are taken
+    // The log as read (HoldValuesAsRead): its rule, exposure time and ranges,
+    // and, once it has been given others, the values and records it showed then.
+    struct ValuesAsRead {
+        qint16 criterion = 0;
+        qint16 exchange = 0;
+        float exposureTime = 0;
+        QStringList cutIntervals;
+        bool intervalsToBeIncluded = false;
+        // Kept once the log is given another rule, exposure time or ranges: its
+        // values in the order forEachCopiedField walks them, the exchange-rate
+        // levels and whether it counted as fully calculated, and its records as
+        // the first recalculation since found them.
+        bool kept = false;
+        std::vector<clsValue> values;
+        float exchangeLeqA = 0, exchangeLeqB = 0;
+        qint16 exchangeLeqRate = 0;
+        bool fullyCalculated = false;
+        std::optional<RecordSnapshot> records;
+    };
+    std::shared_ptr<ValuesAsRead> mAsRead;
+    bool isAsRead() const;
+    void keepValuesAsRead();
+    void giveBackValuesAsRead();
     quint64 mRecalcGeneration = 0;    // the store's generation its records were taken from
     std::vector<qint32> mPendingRecalcModes;   // asked for while loading, in order
     std::vector<IntervalWorkerPtr> mLoadThreads;   // one per load range

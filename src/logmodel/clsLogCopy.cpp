@@ -2,6 +2,8 @@
 
 #include "clsLog.h"
 
+#include "ShellServices.h"
+
 namespace {
 
 // How a field travels in a copy.
@@ -202,4 +204,87 @@ void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
         LogIntervals.Share().forEach([&missing](qint32, const LogInterval &r) { missing = missing || r.NotLoaded; });
     }
     IntervalsIncomplete = missing || (pending && zoomed);
+}
+
+
+namespace {
+
+template <typename Field, typename Take>
+void eachValue(Field &field, Take &&take)
+{
+    if constexpr (std::is_same_v<std::decay_t<Field>, clsValue>) {
+        take(field);
+    } else if constexpr (std::is_same_v<std::decay_t<Field>, std::vector<clsValue>>) {
+        for (clsValue &v : field)
+            take(v);
+    }
+}
+
+} // namespace
+
+void clsLog::HoldValuesAsRead()
+{
+    auto asRead = std::make_shared<ValuesAsRead>();
+    asRead->criterion = Criterion;
+    asRead->exchange = Exchange;
+    asRead->exposureTime = objLogOptions.ExposureTime;
+    asRead->cutIntervals = LogIntervals.CutIntervals;
+    asRead->intervalsToBeIncluded = LogIntervals.IntervalsToBeIncluded;
+    mAsRead = std::move(asRead);
+}
+
+bool clsLog::isAsRead() const
+{
+    return mAsRead && !IsZoomed && Criterion == mAsRead->criterion && Exchange == mAsRead->exchange
+        && objLogOptions.ExposureTime == mAsRead->exposureTime && LogIntervals.CutIntervals == mAsRead->cutIntervals
+        && LogIntervals.IntervalsToBeIncluded == mAsRead->intervalsToBeIncluded;
+}
+
+void clsLog::keepValuesAsRead()
+{
+    ValuesAsRead &kept = *mAsRead;
+    kept.values.clear();
+    forEachCopiedField([&kept, this](CopyRule, auto field) {
+        eachValue(this->*field, [&kept](clsValue &v) { kept.values.push_back(v); });
+    });
+    kept.exchangeLeqA = mExchangeLeqA;
+    kept.exchangeLeqB = mExchangeLeqB;
+    kept.exchangeLeqRate = mExchangeLeqRate;
+    kept.fullyCalculated = FullyCalculated;
+    kept.records.reset();
+    kept.kept = true;
+}
+
+void clsLog::giveBackValuesAsRead()
+{
+    ValuesAsRead &kept = *mAsRead;
+    // A recalculation still running works for the log as it was a moment ago.
+    if (RecalcThread) {
+        RecalcThread.reset();
+        ++mRecalcJob;
+    }
+    mPendingRecalcModes.clear();
+    mExposureTimeAfterPass = false;
+    std::size_t at = 0;
+    forEachCopiedField([&kept, &at, this](CopyRule, auto field) {
+        eachValue(this->*field, [&kept, &at](clsValue &v) {
+            if (at < kept.values.size())
+                v.Copy(kept.values[at]);
+            ++at;
+        });
+    });
+    mExchangeLeqA = kept.exchangeLeqA;
+    mExchangeLeqB = kept.exchangeLeqB;
+    mExchangeLeqRate = kept.exchangeLeqRate;
+    FullyCalculated = kept.fullyCalculated;
+    if (kept.records)
+        LogIntervals.TakeBack(*kept.records);
+    kept.kept = false;
+    kept.values.clear();
+    kept.records.reset();
+    IntervalsRecalculating = false;
+    if (!IntervalsToLoad)
+        SetPlottableValues();
+    EnableMenusAndButtons(-1);
+    emit LogValuesChanged();
 }

@@ -149,6 +149,19 @@ void clsLogIntervals::adopt(std::vector<LogInterval> &&records)
     ++mGeneration;
 }
 
+void clsLogIntervals::TakeBack(const RecordSnapshot &snapshot)
+{
+    std::vector<Run> runs;
+    runs.reserve(snapshot.parts().size());
+    // The arrays stay the snapshot's too: the first record written copies its run.
+    for (const RecordSnapshot::Part &part : snapshot.parts())
+        runs.push_back(Run{part.first, part.size, std::const_pointer_cast<std::vector<LogInterval>>(part.records)});
+    release(std::exchange(mRuns, std::move(runs)));
+    mCapacity = snapshot.count();
+    mLngCount = snapshot.count();
+    ++mGeneration;
+}
+
 std::vector<LogInterval> clsLogIntervals::GetData() const
 {
     return Share().copy();

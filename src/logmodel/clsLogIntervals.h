@@ -67,6 +67,9 @@ public:
     // The same, the records moved in rather than copied: the array itself becomes
     // the range's storage, whatever its length.
     void copyData(std::vector<LogInterval> &&newLogIntervals, qint32 &iFr, qint32 &iTo);
+    // Makes the store exactly the records of a snapshot taken of it (Share),
+    // shared with it rather than copied.
+    void TakeBack(const RecordSnapshot &snapshot);
     void Add(const clsLogInterval &item);
     void Commit(const clsLogInterval &item, qint32 index);
     // Empties the store logically; capacity and cut ranges stay.

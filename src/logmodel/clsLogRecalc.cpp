@@ -228,6 +228,19 @@ void clsLog::RecalcValues(qint32 iCalcMode)
         EnableMenusAndButtons(-1);
         return;
     }
+    if (mAsRead) {
+        if (!isAsRead()) {
+            // Leaving the log as read: what it shows is kept, the first time.
+            if (!mAsRead->kept)
+                keepValuesAsRead();
+        } else if (mAsRead->kept) {
+            giveBackValuesAsRead();
+            return;
+        } else if (iCalcMode != 0) {
+            // A recalculation of the log as read: its values are worked out from now on.
+            mAsRead.reset();
+        }
+    }
     mLngCalcMode = iCalcMode;
     if (iCalcMode == 0) {
         // The running recalculation keeps its own mode and force; the new time
@@ -330,6 +343,10 @@ void clsLog::startBackgroundRecalc()
     // The records go to the worker shared, not copied: the store copies a run
     // before writing into it while the worker still reads it.
     request.PrevLogIntervals = LogIntervals.Share();
+    // The first recalculation since the log left its values as read finds its
+    // records as read (a pass writes them only from its answer on).
+    if (mAsRead && mAsRead->kept && !mAsRead->records && !IntervalsToLoad)
+        mAsRead->records = request.PrevLogIntervals;
     mRecalcGeneration = LogIntervals.Generation();
     mRecalcPassMode = mLngCalcMode;
     mRecalcPassForce = mBlnForce;

@@ -40,21 +40,27 @@ constexpr int kLogOwnEntryRole = Qt::UserRole + 1;
 
 // Chooses `value` in a list of numbers. A value that is none of the usual entries
 // becomes an entry of its own, in numeric order, for as long as its log is shown:
-// the log keeps its value when only something else is applied.
-void ChooseValue(QComboBox *list, const QString &value)
+// the log keeps its value when only something else is applied. So does the
+// meter's own value (`meters`, when it has one): a rule given can be given back.
+void ChooseValue(QComboBox *list, const QString &value, const QString &meters = QString())
 {
     for (int i = list->count() - 1; i >= 0; --i)
         if (list->itemData(i, kLogOwnEntryRole).toBool())
             list->removeItem(i);
-    int at = list->findText(value);
-    if (at < 0) {
-        at = 0;
-        while (at < list->count() && list->itemText(at).toInt() < value.toInt())
-            ++at;
-        list->insertItem(at, value);
-        list->setItemData(at, true, kLogOwnEntryRole);
-    }
-    list->setCurrentIndex(at);
+    const auto entry = [list](const QString &text) {
+        int at = list->findText(text);
+        if (at < 0) {
+            at = 0;
+            while (at < list->count() && list->itemText(at).toInt() < text.toInt())
+                ++at;
+            list->insertItem(at, text);
+            list->setItemData(at, true, kLogOwnEntryRole);
+        }
+        return at;
+    };
+    if (!meters.isEmpty())
+        entry(meters);
+    list->setCurrentIndex(entry(value));
 }
 
 } // namespace
@@ -138,10 +144,11 @@ void SummaryEdits::ShowCriterionAndExchRate(bool keepEdits)
         const QString exchange = QString::number(log->Exchange);
         mHost.lblCriterion.forEach([&](QLabel *l) { l->setText(criterion); });
         mHost.lblExchRate.forEach([&](QLabel *l) { l->setText(exchange); });
+        const bool meters = log->IsMeterRuleKept();
         if (!criterionEdited)
-            ChooseValue(mHost.cboCriterion, criterion);
+            ChooseValue(mHost.cboCriterion, criterion, meters ? QString::number(log->MeterCriterion) : QString());
         if (!exchangeEdited)
-            ChooseValue(mHost.cboExchRate, exchange);
+            ChooseValue(mHost.cboExchRate, exchange, meters ? QString::number(log->MeterExchange) : QString());
         mShownCriterion = criterion;
         mShownExchange = exchange;
     }

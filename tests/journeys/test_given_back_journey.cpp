@@ -10,7 +10,6 @@
 
 #include "basAcoustics.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QSaveFile>
 
