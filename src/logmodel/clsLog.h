@@ -80,6 +80,10 @@ public:
     bool IntervalsRecalculating = false;
     bool FullyCalculated = false;
     bool SaveDoseCalc = false;
+    // The calculator's rows are only the log's own row, made to show the log
+    // in a calculator that had none: no edit of the log's, and no save writes
+    // it (showing the calculator changes no file). Any edit of the rows ends it.
+    bool DoseRowsMadeToShow = false;
 
     QString InsName;
     float FirmwareVersion = 0;

@@ -56,6 +56,7 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(always, &L::mFreqWeightB);
     visit(always, &L::Interval);
     visit(always, &L::SaveDoseCalc);
+    visit(always, &L::DoseRowsMadeToShow);
     visit(always, &L::Note);
     visit(always, &L::FactoryCalibDate);
     visit(always, &L::CalibDate);

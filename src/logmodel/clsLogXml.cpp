@@ -266,7 +266,7 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer, con
             buffer.append(QStringLiteral("</peak-intvls>"));
         }
     }
-    if (SaveDoseCalc && !DoseLogIntervals.isEmpty()) {
+    if (SaveDoseCalc && !DoseLogIntervals.isEmpty() && !DoseRowsMadeToShow) {
         buffer.append(QStringLiteral("<dl-intvls>"));
         UnmarkedLogsRow unmarked(Criterion, Exchange, levelAsRead(LeqCumA(0).CalcValue()),
                                  levelAsRead(objLogOptions.ExposureTime));

@@ -210,9 +210,15 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
         if (k != 0)
             log->DoseLogIntervals = DoseLogSamples();
         AddLogAsDoseSample(*log);
+        log->DoseRowsMadeToShow = false;
     } else if (k == 0) {
+        // Showing a log whose calculator has no rows edits nothing: its own row
+        // is made to show it, and made again whenever it is shown anew.
         AddLogAsDoseSample(*log);
+        log->DoseRowsMadeToShow = true;
     }
+    if (mode == RestoreFromFile)
+        log->DoseRowsMadeToShow = false;
     // A log that had no rows gets its first rows kept for the "File" button.
     if (k == 0 && log->KeepDoseLogIntervals.isEmpty())
         log->CopyDoseLogSamples(false);
@@ -459,6 +465,8 @@ void DoseCalcView::CommitDoseCellEdit()
     if (!sample)
         return;
     ::SetDoseSampleFromRow(*sample, col, checked.text);
+    if (const std::shared_ptr<clsLog> &log = mHost.mObjLog())
+        log->DoseRowsMadeToShow = false;
     if (DoseColumnChangesTotals(col)) {
         WriteRowResults(row, *sample);
         UpdateDoseTotals();
@@ -568,6 +576,7 @@ void DoseCalcView::grdDose_DragDrop(QDropEvent *event)
     event->acceptProposedAction();
     NodeDropped();
     AddLogAsDoseSample(*dropped);
+    mHost.mObjLog()->DoseRowsMadeToShow = false;
     ShowDoseCalcTab(ShowRows);
 }
 
@@ -599,6 +608,7 @@ void DoseCalcView::DeleteRows()
         }))
         return;
 
+    log->DoseRowsMadeToShow = false;
     mBlnFillingDoseGrid = true;
     for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
         grid->RemoveItem(*r);
@@ -629,6 +639,7 @@ void DoseCalcView::InsertRows()
     // Every new row repeats the sample above the insertion point (the first one
     // when inserting at row 1) with no note, included.
     DoseLogSamples &samples = log->DoseLogIntervals;
+    log->DoseRowsMadeToShow = false;
     mBlnFillingDoseGrid = true;
     for (qint32 i = 0; i < count; ++i) {
         std::shared_ptr<clsDoseLogSample> sample;
@@ -673,6 +684,9 @@ void DoseCalcView::SetLogExposureTime(float sngExposureTime, bool selectedRowOnS
     const int row = onShow ? grid->RowSel() : -1;
     const std::shared_ptr<clsDoseLogSample> picked = row >= 1 ? SampleOfRow(row) : nullptr;
     if (picked) {
+        // A row typed by hand takes it as an edit; the log's own row follows the log.
+        if (!picked->OfLog)
+            log->DoseRowsMadeToShow = false;
         try {
             picked->Duration.setTime(FormatHHMMSS(sngExposureTime));
         } catch (const AppError &) {

@@ -4,6 +4,7 @@
 #include "JourneyTesting.h"
 
 #include "NodeDrag.h"
+#include "TextInstruments.h"
 #include "clsDoseLogSample.h"
 
 #include <QCheckBox>
@@ -181,6 +182,56 @@ TEST_F(ExposureJourney, ALogDraggedOntoTheGridJoinsTheRowsAndTheTotalsFollowTheE
         expected += QString(row).replace(QLatin1Char('|'), QLatin1Char('\t')) + QStringLiteral("\t\r\n");
     EXPECT_EQ(QString::fromUtf8(copied->data(QStringLiteral("text/plain"))), expected);
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+// Showing the calculator of a log whose file held no rows (a machine logger's
+// file, which keeps the calculator with the log once saved) shows the log's own
+// row and edits nothing: File > Close asks nothing, and a save writes what a
+// save before the click wrote. An edit of that row is an edit of the file.
+TEST_F(ExposureJourney, ShowingTheCalculatorOfALogWithoutRowsChangesNoFile)
+{
+    textsim::MachineLogText run;
+    run.intervals = 3;
+    const QString path = home.filePath(QStringLiteral("Documents/machine run.log"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(run.text());
+    }
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+    ASSERT_TRUE(w.mObjLog()->SaveDoseCalc);
+    clickTab(w, eTabExpCalc);
+    ASSERT_EQ(w.grdDose->Rows(), 3) << "the log's own row and the totals";
+    clickNode(w, FileNodeKey(gColFiles.item(1)->FileId));
+    main.mnuFile(3)->trigger();
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+    ASSERT_TRUE(gColFiles.isEmpty());
+
+    script.fileNames = {path};
+    main.mnuFile(1)->trigger();
+    ASSERT_TRUE(waitLoaded(main));
+    const QString saved = home.filePath(QStringLiteral("Documents/machine run.xml"));
+    script.fileNames = {saved};
+    clickNode(w, FileNodeKey(gColFiles.item(1)->FileId));
+    main.mnuFile(7)->trigger();
+    const QByteArray before = readBytes(saved);
+    ASSERT_FALSE(before.isEmpty());
+    // (A first save as a data file says what an older program makes of it.)
+    script.messages.clear();
+    openLog(w, logKey(*gColFiles.item(1)));
+    clickTab(w, eTabExpCalc);
+    ASSERT_EQ(w.grdDose->Rows(), 3);
+    main.mnuFile(6)->trigger();
+    EXPECT_EQ(readBytes(saved), before);
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+
+    // A note typed into the log's row is the user's: the file holds the row.
+    typeInto(w, 1, Note, QStringLiteral("Press 4"));
+    main.mnuFile(6)->trigger();
+    EXPECT_TRUE(readBytes(saved).contains("Press 4"));
 }
 
 // A new exposure time given from another tab moves the calculator's row made
