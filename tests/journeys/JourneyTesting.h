@@ -35,7 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
-#include <QComboBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -536,33 +535,6 @@ protected:
         return path;
     }
 #endif
-
-    // Chooses a value in one of the summary's lists with the keyboard, as a
-    // user picks it.
-    static void choose(QComboBox *list, const QString &value)
-    {
-        list->setFocus();
-        const int at = list->findText(value);
-        ASSERT_GE(at, 0) << qPrintable(value);
-        for (int guard = 0; list->currentIndex() != at && guard < 40; ++guard)
-            QTest::keyClick(list, list->currentIndex() < at ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_EQ(list->currentText(), value);
-    }
-
-    // The criterion and exchange rate chosen in the Cumulative (Data) tab's
-    // summary and applied, Yes to the recalculation.
-    void applyRule(mdiMain &main, frmExplorer &w, const QString &criterion, const QString &exchange)
-    {
-        clickTab(w, eTabCumulativeData);
-        choose(w.cboCriterion, criterion);
-        choose(w.cboExchRate, exchange);
-        script.answers = {AnswerYes};
-        QTest::mouseClick(w.cmdApplyChanges, Qt::LeftButton);
-        ASSERT_TRUE(waitLoaded(main));
-        ASSERT_EQ(QString::number(w.mObjLog()->Criterion), criterion);
-        ASSERT_EQ(QString::number(w.mObjLog()->Exchange), exchange);
-        script.messages.clear();
-    }
 
     // Popup > Convert Frequency Weighting on the Noise Rating tab's chart, the
     // weighting typed into the box it asks with; waits for the recalculation

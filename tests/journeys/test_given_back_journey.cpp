@@ -10,6 +10,7 @@
 
 #include "basAcoustics.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QSaveFile>
 

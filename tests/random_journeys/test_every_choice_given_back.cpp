@@ -150,10 +150,7 @@ protected:
 
     void changeExposureTime(mdiMain &main, const QString &hours)
     {
-        dlgtest::whenShown<frmExpTime>([hours](frmExpTime &d) {
-            dlgtest::typeInto(dlgtest::control<QLineEdit>(d, QStringLiteral("txtExposureTime")), hours);
-            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
-        });
+        answerExposureTime(hours);
         main.mnuView(7)->trigger();
         ASSERT_TRUE(waitLoaded(main));
     }
@@ -238,6 +235,8 @@ TEST_P(EveryChoiceGivenBack, LeavesEveryValueAsItWas)
     const LogFigures figuresBefore = FiguresOf(*log);
     const QByteArray savedBefore = saveAs(main, w, QStringLiteral("before.xml"));
     ASSERT_FALSE(savedBefore.isEmpty());
+    // (A first save of an older format's file says what an older program makes of it.)
+    script.messages.clear();
     const QString criterion = QString::number(log->Criterion);
     const QString exchange = QString::number(log->Exchange);
     const QString exposure = FormatHHMMSS(log->objLogOptions.ExposureTime);
