@@ -143,9 +143,11 @@ QString clsLog::weightedText(const QString &weight, const QString &templ, const 
     return plain;
 }
 
-QString clsLog::LeqTextA() const { return weightedText(mFreqWeightA, gStrLeqTemplate, gStrLeq); }
-QString clsLog::LminTextA() const { return weightedText(mFreqWeightA, gStrMinTemplate, gStrLmin); }
-QString clsLog::LmaxTextA() const { return weightedText(mFreqWeightA, gStrMaxTemplate, gStrLmax); }
+// Leq, Lmin and Lmax are named in the weighting they are shown in; the peak,
+// which no band gives, in the one it was measured in.
+QString clsLog::LeqTextA() const { return weightedText(FreqWeightA(), gStrLeqTemplate, gStrLeq); }
+QString clsLog::LminTextA() const { return weightedText(FreqWeightA(), gStrMinTemplate, gStrLmin); }
+QString clsLog::LmaxTextA() const { return weightedText(FreqWeightA(), gStrMaxTemplate, gStrLmax); }
 QString clsLog::PeakTextA() const { return weightedText(PeakFreqWeightA(), gStrPeakTemplate, gStrPeak); }
 
 QString clsLog::LeqTextB() const

@@ -134,14 +134,27 @@ protected:
     // legend, and the printed report (its cumulative table and the intervals').
     QStringList peakNames(mdiMain &main, frmExplorer &w)
     {
+        return levelNames(main, w, QStringLiteral("\\b[A-Z]?peak\\b|\\bPeak\\b"), {39, 5, 17});
+    }
+
+    // Every place that names channel A's Leq, Lmin and Lmax (captions 43/1/13,
+    // 42/2/14, 40/4/16 of the cumulative data tab and its panels).
+    QStringList levelNames(mdiMain &main, frmExplorer &w)
+    {
+        return levelNames(main, w, QStringLiteral("\\bL[ACZ]?eq\\b|\\b[ACZ]?(min|max)\\b"),
+                          {43, 1, 13, 42, 2, 14, 40, 4, 16});
+    }
+
+    QStringList levelNames(mdiMain &main, frmExplorer &w, const QString &pattern, std::initializer_list<int> captions)
+    {
         QStringList names;
-        const QRegularExpression peak(QStringLiteral("\\b[A-Z]?peak\\b|\\bPeak\\b"));
+        const QRegularExpression peak(pattern);
         const auto add = [&](const QString &place, const QString &text) {
             for (const QRegularExpressionMatch &m : peak.globalMatch(text))
                 names << place + QStringLiteral(": ") + m.captured(0);
         };
         clickTab(w, eTabCumulativeData);
-        for (int i : {39, 5, 17})
+        for (int i : captions)
             add(QStringLiteral("caption %1").arg(i), w.lblText(i)->text());
         clickTab(w, eTabFullLog);
         const ChartControl &chart = *w.chaTab(eTabFullLog);
@@ -159,7 +172,9 @@ protected:
             for (const QString &line : report.lineTexts(p))
                 for (const QRegularExpressionMatch &m : peak.globalMatch(line))
                     printed.insert(m.captured(0));
-        for (const QString &name : printed)
+        QStringList inReport(printed.begin(), printed.end());
+        inReport.sort();
+        for (const QString &name : inReport)
             names << QStringLiteral("report: ") + name;
         return names;
     }
@@ -232,11 +247,23 @@ TEST_F(ConvertedLogJourney, ThePeakKeepsItsWeightingAndTheProtectorListItsALevel
     EXPECT_EQ(lnLabel(w), QStringLiteral("(L10) 83.0"));
     EXPECT_EQ(protectorLine(w), (QStringList{"LAeq 81.0 dB", "APL 53.5 dB"}));
 
+    const QStringList inA = levelNames(main, w);
+    EXPECT_TRUE(inA.contains(QStringLiteral("legend: LAeq")) && inA.contains(QStringLiteral("caption 43: LAeq")))
+        << inA.join(", ").toStdString();
+
     convertWeighting(main, w, QStringLiteral("Z"));
     clickTab(w, eTabCumulativeData);
     EXPECT_EQ(w.lblLeq(0)->text(), QStringLiteral("84.5"));
     EXPECT_EQ(w.lblPeak(0)->text(), QStringLiteral("100.4"));
     EXPECT_EQ(peakNames(main, w), apeak) << "a peak is not converted from bands";
+    // The levels shown in Z are named so, wherever they are named.
+    QStringList inZ = inA;
+    inZ.replaceInStrings(QRegularExpression(QStringLiteral("\\bLAeq\\b")), QStringLiteral("LZeq"));
+    inZ.replaceInStrings(QRegularExpression(QStringLiteral("\\bA(min|max)\\b")), QStringLiteral("Z\\1"));
+    inZ.sort();
+    QStringList shownInZ = levelNames(main, w);
+    shownInZ.sort();
+    EXPECT_EQ(shownInZ, inZ);
     // The overall L10 was measured A-weighted too: it shows no more beside
     // levels in Z (its band values follow their bands).
     EXPECT_EQ(lnLabel(w), QStringLiteral("(L10) "));
@@ -265,6 +292,7 @@ TEST_F(ConvertedLogJourney, ThePeakKeepsItsWeightingAndTheProtectorListItsALevel
     EXPECT_EQ(peakNames(main, w), apeak);
     convertWeighting(main, w, QStringLiteral("A"));
     EXPECT_EQ(peakNames(main, w), apeak);
+    EXPECT_EQ(levelNames(main, w), inA);
     EXPECT_EQ(lnLabel(w), QStringLiteral("(L10) 83.0"));
     clickTab(w, eTabCumulativeData);
     EXPECT_EQ(w.lblLeq(0)->text(), QStringLiteral("81.0"));
