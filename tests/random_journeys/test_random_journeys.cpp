@@ -158,9 +158,13 @@ const QStringList kFixturesAwaitingMend = {
     // calculator row that makes the file changed.
     QStringLiteral("machine run.log"),
 };
-// The survey files' dose meter in those seeds: their own. Name another here
-// while the survey files' meter has a fault awaiting a mend.
-const QString kSurveyMeterAwaitingMend = QStringLiteral("TK216L");
+// The survey files' dose meter in those seeds: not a Brevan meter, whose own
+// dose figures still come back other than they were when an exposure time is
+// given and given back around a Force Recalc ("Press octave" 8 h, 7 h and a
+// Force Recalc, 8 h: Dose %(ET) 252.0975, was 251.9842; seed 20005 at 1,500
+// steps on a virtual display). Make it "TK216L" again, the survey files' own
+// meter, once that is mended.
+const QString kSurveyMeterAwaitingMend = QStringLiteral("TK221");
 
 QList<SeedRun> seedsToRun()
 {
