@@ -747,9 +747,11 @@ QString clsInsData::DownloadOldNimbetLogs()
                 previous.Copy(interval.SampleTime);
                 log.LogIntervals.Commit(interval, j);
             }
+            // The log ends as its last interval does, one logging interval after
+            // that interval's start.
             if (stored > 0) {
+                crossings += log.EndTime.Add(previous, log.Interval, true);
                 log.EndDate.Copy(log.StartDate, qint16(std::min<qint32>(crossings, 32767)));
-                log.EndTime.Copy(previous);
             }
             CompleteDownloadedLog(log);
             if (gBlnAbort)

@@ -313,9 +313,13 @@ void SoundFileReader::readOldNimbetBody(clsLog &log)
         previous.Copy(interval.SampleTime);
         log.LogIntervals.Add(interval);
     }
+    // The log ends as its last interval does, one logging interval after that
+    // interval's start.
     if (intervalCount >= 1) {
+        days += log.EndTime.Add(previous, log.Interval, true);
+        if (days > std::numeric_limits<qint16>::max())
+            throw AppError(ErrOverflow);
         log.EndDate.Copy(log.StartDate, qint16(days));
-        log.EndTime.Copy(previous);
     }
 
     for (qint32 i = 1; i <= peakCount; ++i) {

@@ -1,5 +1,7 @@
 #include "clsFile.h"
 
+#include <QRegularExpression>
+
 #include "AcquisitionBusy.h"
 #include "AppError.h"
 #include "DurableFile.h"
@@ -17,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringConverter>
 #include <QStringEncoder>
 
@@ -138,11 +141,37 @@ bool clsFile::IsInCollection() const
     return FileId > 0 && gColFiles.contains(QString::number(FileId) + QLatin1Char('~'));
 }
 
+namespace {
+
+// A file's text without what a recalculation writes: the logs' values, the
+// mark of a log fully calculated and the display choices that follow the values.
+QString withoutWorkedOutValues(QString text)
+{
+    static const QRegularExpression worked(
+        QStringLiteral("<calc>-1</calc>|<disp>.*?</disp>|<ca>.*?</ca>|<cb>.*?</cb>"));
+    return text.remove(worked);
+}
+
+bool stillToRecalculate(const clsLog &log)
+{
+    return log.IntervalsToLoad || log.IntervalsLoading || log.IntervalsRecalculating;
+}
+
+} // namespace
+
 bool clsFile::IsChanged()
 {
-    if (!mBlnChanged)
-        mBlnChanged = BuildXmlText(false) != mStrSavedXml;
-    return mBlnChanged;
+    if (mBlnChanged)
+        return true;
+    const QString now = BuildXmlText(false);
+    if (now == mStrSavedXml)
+        return false;
+    // While the recalculations the open asked for are still to end, what they
+    // work out is no change (see watchOpenRecalculations).
+    if (mOpenRecalcWatch && withoutWorkedOutValues(now) == withoutWorkedOutValues(mStrSavedXml))
+        return false;
+    mBlnChanged = true;
+    return true;
 }
 
 void clsFile::RenameFile(const QString &strNewFileName)
@@ -247,6 +276,7 @@ bool clsFile::FileOpen()
                 CopyDoseLogSamples();
                 RecalcValues();
                 mStrSavedXml = BuildXmlText(false);
+                watchOpenRecalculations();
             } catch (const AppError &e) {
                 // Values read that cannot be worked with: open nothing rather than half a file.
                 while (InstrumentDatas.count() > before)
@@ -280,7 +310,7 @@ bool clsFile::LogsRecalculating() const
     bool recalculating = false;
     for (const auto &entry : InstrumentDatas)
         entry.item->forEachLog([&recalculating](const clsLog &log) {
-            recalculating = recalculating || log.IntervalsRecalculating;
+            recalculating = recalculating || (log.IntervalsRecalculating && !log.RecalculationAwaitsItsIntervalsOnly());
         });
     return recalculating;
 }
@@ -441,4 +471,37 @@ void clsFile::RecalcValues()
 {
     for (const auto &entry : InstrumentDatas)
         entry.item->RecalcValues(false);
+}
+
+
+void clsFile::watchOpenRecalculations()
+{
+    mOpenRecalcLogs.clear();
+    for (const auto &entry : InstrumentDatas)
+        for (const LogCollection *c : {&entry.item->Locations, &entry.item->Octaves, &entry.item->ThirdOctaves})
+            for (const auto &log : *c)
+                if (log.item->IntervalsRecalculating && (log.item->IntervalsToLoad || log.item->IntervalsLoading))
+                    mOpenRecalcLogs.push_back(log.item);
+    if (mOpenRecalcLogs.empty())
+        return;
+    // Owned by the file: the connections go with it.
+    mOpenRecalcWatch = std::make_unique<QObject>();
+    for (const auto &weak : mOpenRecalcLogs)
+        QObject::connect(weak.lock().get(), &clsLog::LogValuesChanged, mOpenRecalcWatch.get(),
+                         [this] { openRecalculationsEnded(); });
+}
+
+void clsFile::openRecalculationsEnded()
+{
+    for (const auto &weak : mOpenRecalcLogs)
+        if (const auto log = weak.lock(); log && stillToRecalculate(*log))
+            return;
+    if (!mBlnChanged) {
+        QString now = BuildXmlText(false);
+        if (withoutWorkedOutValues(now) == withoutWorkedOutValues(mStrSavedXml))
+            mStrSavedXml = std::move(now);
+    }
+    mOpenRecalcLogs.clear();
+    // Not deleted under its own signal.
+    mOpenRecalcWatch.release()->deleteLater();
 }

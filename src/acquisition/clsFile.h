@@ -10,6 +10,7 @@
 #include "clsInsData.h"
 
 #include <QFileDevice>
+#include <QObject>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -40,7 +41,9 @@ public:
     QString UnsavableText() const;
 
     // Whether a log of the file is being recalculated (or waits for its intervals
-    // to be recalculated once they are in): its values may still change.
+    // to be recalculated once they are in): its values may still change. The
+    // recalculation on open of a log whose intervals are still to come is part
+    // of the open and does not count: a close abandons it with the load.
     bool LogsRecalculating() const;
     // Lets events run, the user's input held back, until no log of the file is
     // being recalculated or timeoutMs have passed; answers whether none is.
@@ -123,8 +126,18 @@ private:
     // Keeps what a machine-log read gave, or hands its message to the caller.
     bool acceptMachineLog(ReaderResult result, QString &strMsg);
     void RecalcValues();
+    // The recalculation on open of a log read from a file waits for its
+    // intervals, so it ends after the snapshot the file is compared with was
+    // taken. Once the last of them ends, the snapshot is taken again if what it
+    // worked out is all that differs: the recalculation on open is part of the
+    // open, and a file opened and left as it was reads as unchanged, as it did
+    // when that recalculation ran before the snapshot.
+    void watchOpenRecalculations();
+    void openRecalculationsEnded();
 
     bool mBlnOldStyle = false;
+    std::unique_ptr<QObject> mOpenRecalcWatch;
+    std::vector<std::weak_ptr<clsLog>> mOpenRecalcLogs;
     bool mBlnChanged = false;
     QString mStrSavedXml;
 };

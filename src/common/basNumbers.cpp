@@ -521,6 +521,19 @@ QString NumberText(double value, int digits)
     return QString::fromLatin1(buf, qsizetype(length));
 }
 
+float AsFileHolds(float value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return value;
+    char buf[64];
+    const std::size_t length = GeneralNumberChars(double(value), 7, buf);
+    double read = 0;
+    const std::from_chars_result r = std::from_chars(buf, buf + length, read);
+    if (r.ec != std::errc() || std::fabs(read) > double(std::numeric_limits<float>::max()))
+        return value;
+    return float(read);
+}
+
 QString LocaleNumberText(double value, int digits)
 {
     QString text = NumberText(value, digits);

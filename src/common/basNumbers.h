@@ -80,6 +80,10 @@ QString NumberText(double value, int digits = 15);
 std::size_t GeneralNumberChars(double value, int digits, char *out);
 // The same with the locale's decimal separator, for display.
 QString LocaleNumberText(double value, int digits = 15);
+// A level as a data file holds it: written with the 7 significant digits the
+// files keep and read back. A value the program works out is kept so, and what
+// is worked out from it in turn is then the same after a save and a reopen.
+float AsFileHolds(float value);
 
 // Formats a number with a display pattern: "0" a digit always shown, "#" a digit
 // shown only when significant, "." the decimal point (shown as the locale's

@@ -149,6 +149,12 @@ QString clsDate::Format(const QString &strFormat) const
     return text;
 }
 
+bool clsDate::IsSet() const
+{
+    const QDate date = ValidateDate();
+    return date.isValid() && date != QDate(1900, 1, 1);
+}
+
 QString clsDate::FileText() const
 {
     const QDate date = ValidateDate();

@@ -40,6 +40,9 @@ public:
     void CalcDate(const QString &strData);
 
     bool IsDate() const;
+    // Whether the date was ever given: a valid date other than the no-date
+    // 01/01/1900 (what FileText writes).
+    bool IsSet() const;
 
     // The date for display, in the user's locale. Format codes: "d"/"dd" day,
     // "m"/"mm" month, "mmm"/"mmmm" month names, "yy"/"yyyy" year, "/" the locale's

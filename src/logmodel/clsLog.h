@@ -78,6 +78,14 @@ public:
     bool IsZoomed = false;
     bool IsParent5Mins = false;
     bool IntervalsRecalculating = false;
+    // Whether the only recalculation the log waits for is one asked before its
+    // intervals began to load (the recalculation on open): part of the open, so
+    // a close or quit, which abandons the load, need not wait for it.
+    bool RecalculationAwaitsItsIntervalsOnly() const
+    {
+        return IntervalsRecalculating && mRecalcHeldBeforeLoad && (IntervalsToLoad || IntervalsLoading) && !RecalcThread
+            && mPendingRecalcModes.size() == 1;
+    }
     bool FullyCalculated = false;
     bool SaveDoseCalc = false;
     // The calculator's rows are only the log's own row, made to show the log
@@ -335,6 +343,11 @@ public:
     clsValue ShownLtm5CumA() const { return shownWholeLogValue(mLtm5CumA, false); }
     clsValue ShownLAvgCumA() const { return shownWholeLogValue(mObjLAvgCumA, false); }
 
+    // How many intervals the log has: those in its store, or, while a log read
+    // from a file still has them to load, how many its file holds.
+    qint32 IntervalsHeld() const;
+    // Seconds from the header's start to its end.
+    qint64 headerSeconds() const;
     // Durations. The unit is "s", "m" or "h" (any case). The cut intervals are
     // left out only when asked and when the length comes from the intervals.
     // checkedExcluded, when given, tells whether the cut intervals were left out.
@@ -573,6 +586,7 @@ private:
     void giveBackValuesAsRead();
     quint64 mRecalcGeneration = 0;    // the store's generation its records were taken from
     std::vector<qint32> mPendingRecalcModes;   // asked for while loading, in order
+    bool mRecalcHeldBeforeLoad = false;        // the first of them before the load began
     std::vector<IntervalWorkerPtr> mLoadThreads;   // one per load range
     quint64 mLoadJob = 0;                          // the load's number: only its answers are taken
     qint32 mIntLoadThreadsDone = 0;

@@ -6,6 +6,7 @@
 #include "AppError.h"
 #include "BackgroundRelease.h"
 #include "ShellServices.h"
+#include "basNumbers.h"
 #include "basShared.h"
 #include "basShownText.h"
 #include "basStrings.h"
@@ -31,8 +32,9 @@ void reportIfNoneBusy(qint32 stringId)
 // or the pass is forced.
 void takeOver(clsValue &target, float returned, bool force)
 {
+    // Kept as a data file holds it, as every value worked out is.
     if (returned != 0 && (force || target.CalcValue() == 0))
-        target.setCalcValue(returned);
+        target.setCalcValue(AsFileHolds(returned));
 }
 
 } // namespace
@@ -52,6 +54,8 @@ void clsLog::CreateLoadThreads(LoadRefusedHandler onRefused)
 {
     if (mColLoadRanges.isEmpty()) {
         IntervalsToLoad = false;
+        // Nothing to wait for: a recalculation held for the intervals runs now.
+        startPendingRecalculation();
         return;
     }
     IntervalsLoading = true;
@@ -78,6 +82,10 @@ void clsLog::CreateLoadThreads(LoadRefusedHandler onRefused)
         mLoadThreads.clear();
         IntervalsLoading = false;
         IntervalsIncomplete = IntervalsIncomplete || someStored;
+        // A recalculation held for the intervals would wait for a load that may
+        // never come: the log keeps the values it was read with.
+        mPendingRecalcModes.clear();
+        IntervalsRecalculating = false;
         SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(e.number()), e.description(), 0));
         EnableMenusAndButtons(-1);
     };
@@ -164,6 +172,8 @@ void clsLog::giveUpIntervals()
     // have been read from is let go, so that its memory goes back.
     IntervalsToLoad = false;
     IntervalsIncomplete = true;
+    mPendingRecalcModes.clear();
+    IntervalsRecalculating = false;
     mColLoadRanges.clear();
     mObjIntervalNodes = IntervalNodeList();
     mStrFirstInterval.clear();
@@ -349,6 +359,7 @@ void clsLog::LoadThreadFinished()
 void clsLog::startPendingRecalculation()
 {
     IntervalsRecalculating = false;
+    mRecalcHeldBeforeLoad = false;
     if (mPendingRecalcModes.empty())
         return;
     if (IntervalsIncomplete) {
@@ -478,7 +489,11 @@ void clsLog::RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint1
 void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()> &giveUp,
                           QEventLoop::ProcessEventsFlags flags)
 {
-    const auto done = [&log, &giveUp] { return !log.IntervalsRecalculating || (giveUp && giveUp()); };
+    // The recalculation on open of a log whose intervals are still to come is
+    // part of its open: it is not waited for here.
+    const auto done = [&log, &giveUp] {
+        return !log.IntervalsRecalculating || log.RecalculationAwaitsItsIntervalsOnly() || (giveUp && giveUp());
+    };
     if (done())
         return;
     QEventLoop loop;
@@ -503,8 +518,9 @@ void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()
 bool WaitForRecalculations(const std::vector<std::shared_ptr<clsLog>> &logs, int timeoutMs)
 {
     const auto recalculating = [&logs] {
-        return std::any_of(logs.begin(), logs.end(),
-                           [](const std::shared_ptr<clsLog> &log) { return log->IntervalsRecalculating; });
+        return std::any_of(logs.begin(), logs.end(), [](const std::shared_ptr<clsLog> &log) {
+            return log->IntervalsRecalculating && !log->RecalculationAwaitsItsIntervalsOnly();
+        });
     };
     const QDeadlineTimer deadline(timeoutMs);
     while (recalculating() && !deadline.hasExpired())

@@ -5,6 +5,7 @@
 #include "AppError.h"
 #include "ShellServices.h"
 #include "basAcoustics.h"
+#include "basNumbers.h"
 #include "basShared.h"
 #include "basShownText.h"
 #include "basStrings.h"
@@ -15,10 +16,11 @@ namespace {
 
 // A value worked out that no number a level holds (an overflowed dose) is no
 // value, as a data file holding it reads back: never one shown or kept that a
-// save cannot write.
+// save cannot write. One that is kept as a file holds it, so what is worked
+// out from it is the same once the file is saved and opened again.
 float worked(float v)
 {
-    return std::isfinite(v) ? v : 0.0f;
+    return std::isfinite(v) ? AsFileHolds(v) : 0.0f;
 }
 
 } // namespace
@@ -59,7 +61,8 @@ float clsLog::CalcDose(bool bChannelA, bool bExposureTime) const
     const float leq = DoseLevel(bChannelA);
     const std::optional<float> measured = measuredTime("h");
     if (!bExposureTime) {
-        if (!measured)
+        // No measured time known: the dose the log holds (a meter's own) stays.
+        if (!measured || *measured == 0)
             return target.CalcValue();
         return DoseFromLeq(leq, Criterion, Exchange, *measured);
     }
@@ -130,7 +133,7 @@ float clsLog::CalcPa2h(bool bChannelA) const
     // Hand-held meters state their exposure over the exposure time.
     const std::optional<float> hours = IsTaveraMeter() ? std::optional<float>(objLogOptions.ExposureTime)
                                                        : measuredTime("h");
-    if (!hours)
+    if (!hours || *hours == 0)
         return target.CalcValue();
     return Pa2hFromLeq(leq, *hours);
 }
@@ -142,7 +145,7 @@ float clsLog::CalcSEL(bool bChannelA) const
         return target.CalcValue();
     const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
     const std::optional<float> seconds = measuredTime("s");
-    if (!seconds)
+    if (!seconds || *seconds == 0)
         return target.CalcValue();
     return SelFromLeq(leq, double(*seconds));
 }
@@ -208,11 +211,16 @@ qint16 clsLog::CumulativeFrqsToRecalc() const
 
 void clsLog::RecalcValues(qint32 iCalcMode)
 {
-    // While ranges are still coming in, the store holds zeros in their place: a
-    // recalculation now would work from them, and its records would then replace
-    // the ranges loaded meanwhile. It waits for the last range (mode 0 works on
-    // the cumulative values alone and runs now).
-    if (iCalcMode != 0 && IntervalsLoading) {
+    // While the intervals are still to come (a log read from a file, whose load
+    // starts once the file is open, or ranges still coming in), a recalculation
+    // now would work without them, or from the zeros the store holds in their
+    // place, and its records would then replace the ranges loaded meanwhile. It
+    // waits for the last range, so that a log opened shows what the same log
+    // showed when it was saved (mode 0 works on the cumulative values alone and
+    // runs now).
+    if (iCalcMode != 0 && (IntervalsLoading || IntervalsToLoad)) {
+        if (mPendingRecalcModes.empty())
+            mRecalcHeldBeforeLoad = !IntervalsLoading;
         mPendingRecalcModes.push_back(iCalcMode);
         IntervalsRecalculating = true;
         EnableMenusAndButtons(-1);
@@ -267,21 +275,16 @@ void clsLog::RecalcValues(qint32 iCalcMode)
     // Without intervals the overall values come from the bands: an energy sum of
     // the non-zero bands, for Lmin and Lmax as for Leq, where the log has none.
     // Otherwise the values measured stay: an energy sum of the bands' maxima (or
-    // minima) is no maximum (or minimum) of the whole. A log whose intervals are
-    // still to load has them all the same: its overall values are those its
-    // intervals gave when it was saved. Only an overall Leq it does not hold is
-    // the energy sum of its bands.
+    // minima) is no maximum (or minimum) of the whole.
     const int last = objLogShared->LastBand();
     std::vector<clsValue> *stores[] = {&mLeqCumA, &mLminCumA, &mLmaxCumA};
     for (std::vector<clsValue> *store : stores) {
-        if (IntervalsToLoad && store != &mLeqCumA)
-            continue;
         clsValue &overall = band(*store, 0);
         if (overall.CalcValue() != 0)
             continue;
         if (const float sum = EnergySumOfBands(last, [this, store](int i) { return band(*store, i).CalcValue(); });
             sum != 0)
-            overall.setCalcValue(sum);
+            overall.setCalcValue(worked(sum));
     }
     CompleteRecalcProcess();
 }
@@ -411,7 +414,7 @@ void clsLog::TakeDoseMeterLepdFromLevel()
     const float leq = LeqCumA(0).CalcValue();
     const float hours = objLogOptions.ExposureTime;
     if (leq > 0 && hours > 0)
-        mLepdETCumA.setCalcValue(LepdFromLeq(leq, hours));
+        mLepdETCumA.setCalcValue(worked(LepdFromLeq(leq, hours)));
 }
 
 void clsLog::CompleteRecalcProcess()

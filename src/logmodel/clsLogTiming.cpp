@@ -41,27 +41,36 @@ qint64 keptShare(const clsLogIntervals &store, qint64 seconds, qint32 count)
 
 } // namespace
 
+qint64 clsLog::headerSeconds() const
+{
+    // A date never given (a meter whose clock was not set) counts as the
+    // no-date 01/01/1900, as a file it is saved in reads it back: the length
+    // reckoned from it is the same before and after a save.
+    static const clsDate noDate;
+    const double start = (StartDate.IsSet() ? StartDate : noDate).getDate(&StartTime);
+    const double end = (EndDate.IsSet() ? EndDate : noDate).getDate(&EndTime);
+    return qint64(std::nearbyint((end - start) * 86400.0));
+}
+
+qint32 clsLog::IntervalsHeld() const
+{
+    const qint32 count = LogIntervals.Count();
+    return count == 0 && IntervalsToLoad && mLngIntervalNodeCount > 0 ? mLngIntervalNodeCount : count;
+}
+
 float clsLog::getTime(const QString &strInterval, bool bForceLogLengthTest, bool bCheckForExcluded,
                       bool *checkedExcluded) const
 {
-    qint32 count = LogIntervals.Count();
-    // A log opened from a file is recalculated before its intervals are in: the
-    // ranges left out of them are left out of its time already, or the values
-    // over the measured time would change with every saving and reopening.
-    const bool stillToLoad = count == 0 && IntervalsToLoad && mLngIntervalNodeCount > 0;
+    // One rule, whether the intervals are in yet or not: the time the instrument
+    // measured where it gave one, else the intervals' count by the logging
+    // interval, else (no intervals) the header's start to end.
+    const qint32 count = IntervalsHeld();
     qint64 seconds = 0;
     if (MeasurementTimeFromInstrument != 0 && !bForceLogLengthTest) {
         seconds = MeasurementTimeFromInstrument;
-        if (stillToLoad)
-            count = mLngIntervalNodeCount;
     } else if (count == 0 || bForceLogLengthTest) {
-        const double start = StartDate.getDate(&StartTime);
-        const double end = EndDate.getDate(&EndTime);
-        seconds = qint64(std::nearbyint((end - start) * 86400.0));
-        if (stillToLoad && !bForceLogLengthTest)
-            count = mLngIntervalNodeCount;
-        else
-            bCheckForExcluded = false;
+        seconds = headerSeconds();
+        bCheckForExcluded = false;
     } else {
         seconds = qint64(count) * Interval;
     }
@@ -76,14 +85,10 @@ float clsLog::getTime(const QString &strInterval, bool bForceLogLengthTest, bool
 
 float clsLog::LogLengthKept(const QString &strInterval) const
 {
-    const double start = StartDate.getDate(&StartTime);
-    const double end = EndDate.getDate(&EndTime);
-    qint64 seconds = qint64(std::nearbyint((end - start) * 86400.0));
+    qint64 seconds = headerSeconds();
     // The intervals of a log read from a file count before they are in, as they
     // do for the measured time.
-    qint32 count = LogIntervals.Count();
-    if (count == 0 && IntervalsToLoad && mLngIntervalNodeCount > 0)
-        count = mLngIntervalNodeCount;
+    const qint32 count = IntervalsHeld();
     if (count > 0 && !LogIntervals.CutIntervals.isEmpty())
         seconds = keptShare(LogIntervals, seconds, count);
     qint32 secs = toInt32(seconds);
@@ -96,9 +101,7 @@ bool clsLog::HasIntervalsLeftOut() const
         return false;
     // The intervals of a log read from a file count before they are in, as they
     // do for its durations.
-    qint32 count = LogIntervals.Count();
-    if (count == 0 && IntervalsToLoad && mLngIntervalNodeCount > 0)
-        count = mLngIntervalNodeCount;
+    const qint32 count = IntervalsHeld();
     return count > 0 && LogIntervals.CutRanges().KeptCount(count) < count;
 }
 

@@ -69,6 +69,9 @@ public:
     static LogInterval ReadIntervalBlock(QString &block, const clsLogShared &shared,
                                          const LocaleSeparators &separators = LocaleSeparators());
     static void RecalcInterval(LogInterval &record, const RecalcRequest &job, const clsLogShared &shared);
+    // What a recalculation worked out for a record, kept as a data file holds
+    // it (AsFileHolds), as the job keeps each record it hands back.
+    static void KeepAsFileHolds(LogInterval &record);
     // `stop`, when given, is asked now and then whether the job was abandoned; when
     // it answers true the calculation ends by throwing JobCancelled.
     static CumulativeResults CaptureCumVars(const LogIntervalArray &records, const RecalcRequest &job,

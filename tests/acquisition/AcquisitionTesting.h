@@ -278,15 +278,16 @@ private:
         return copies;
     }
 
-    // Lets the recalculations the open started finish, then loads the intervals.
+    // Loads the intervals, then lets the recalculations the open asked for (which
+    // wait for them) finish.
     static void settle(clsFile &file)
     {
+        loadIntervals(file);
         for (const auto &entry : file.InstrumentDatas)
             entry.item->forEachLog([](const clsLog &log) {
                 WaitForRecalculation(const_cast<clsLog &>(log), kWaitMs);
                 EXPECT_FALSE(log.IntervalsRecalculating);
             });
-        loadIntervals(file);
     }
 
     bool mRecalcOnOpen = true;

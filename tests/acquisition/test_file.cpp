@@ -197,6 +197,8 @@ TEST_F(FileTest, OpenTakesDoseLogSnapshotsAndRecalculatesByTheOptions)
     auto done = makeLog(0, QStringLiteral("done"));
     done->FullyCalculated = true;
     for (const auto &log : {pending, done}) {
+        // An hour measured: values over it can be worked out.
+        log->EndTime.setTime(QStringLiteral("09:00:00"));
         log->SaveDoseCalc = true;
         for (int i = 0; i < 2; ++i) {
             auto row = std::make_shared<clsDoseLogSample>();

@@ -858,8 +858,9 @@ TEST_F(SoundFileTest, OldNimbetLogTimesFollowTheInterval)
     EXPECT_FLOAT_EQ(second.LeqA(0).Value(), 81.0f);
     EXPECT_FLOAT_EQ(second.LminA(0).Value(), 0.0f);
     EXPECT_EQ(second.PeakTimeA.getTimeAsSeconds(), 0);
+    // The log ends as its last interval does.
     EXPECT_EQ(log.EndDate.FileText(), QStringLiteral("01/01/2024"));
-    EXPECT_EQ(log.EndTime.hh_mm(), QStringLiteral("00:00"));
+    EXPECT_EQ(log.EndTime.hh_mm(), QStringLiteral("00:10"));
 
     ASSERT_EQ(log.Peaks.count(), 2);
     EXPECT_EQ(log.Peaks.item(2)->PeakTime.hh_mm_ss(), QStringLiteral("10:21:30"));

@@ -250,14 +250,19 @@ inline std::shared_ptr<clsLog> surveyLog(qint16 mode, const QString &name, int i
         }
         r.PeakA = r.PeakAv = std::round(max + 14.0);
     }
+    // The whole log's values are its intervals', as a recalculation gives them:
+    // a log opened and recalculated shows what it was written with.
+    double peak = 0;
+    for (int i = 1; i <= intervals; ++i)
+        peak = std::max(peak, double(log->LogIntervals.Record(i).PeakA));
     for (int b = 0; b <= last && intervals > 0; ++b) {
         const auto k = std::size_t(b);
-        log->LeqCumA(b).setValue(float(std::round(100.0 * std::log10(energy[k] / intervals)) / 10.0));
+        log->LeqCumA(b).setValue(float(10.0 * std::log10(energy[k] / intervals)));
         log->LminCumA(b).setValue(float(lmin[k]));
         log->LmaxCumA(b).setValue(float(lmax[k]));
     }
     if (intervals > 0)
-        log->PeakCumA().setValue(float(std::round(level + 32.0)));
+        log->PeakCumA().setValue(float(peak));
     return log;
 }
 

@@ -91,10 +91,9 @@ protected:
     }
 };
 
-// A log opened from its file, its values worked out from what the file holds
-// before its intervals were in, so not fully calculated; the worker is then
-// the tests' own, so that the log's full recalculation (Force Recalc) is out
-// while the user goes on. 40 one-minute intervals: two thirds of an hour.
+// A log opened from its file, not fully calculated (as an earlier version could
+// save it); the worker is then the tests' own, so that the log's full recalculation (Force Recalc) is out while the
+// user goes on. 40 one-minute intervals: two thirds of an hour.
 class DoseWhileRecalculating : public DoseJourney {
 protected:
     void TearDown() override
@@ -116,7 +115,10 @@ protected:
         file = gColFiles.item(1);
         openLog(*w, logKey(*file, 1));
         log = w->mObjLog();
-        ASSERT_FALSE(log->FullyCalculated);
+        ASSERT_TRUE(waitUntil([this] { return !log->IntervalsRecalculating; }));
+        // As a log an earlier version saved before a full recalculation.
+        log->FullyCalculated = false;
+        file->FileSave();
         ASSERT_FALSE(file->IsChanged());
         script.messages.clear();
 
@@ -449,7 +451,8 @@ TEST_F(DoseWhileRecalculating, AZoomIsMadeOfTheValuesTheRecalculationBrings)
     ASSERT_EQ(copy->LogIntervals.Count(), 4);
     for (int i = 1; i <= 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(copy->LogIntervals.RecordIfPresent(i)->DoseA, recalculated[std::size_t(i)].DoseA)
+        // (A copy's records pass through the interval's values, which hold a dose as a float.)
+        EXPECT_EQ(float(copy->LogIntervals.RecordIfPresent(i)->DoseA), float(recalculated[std::size_t(i)].DoseA))
             << "the copy holds the interval's dose of before the recalculation";
     }
     EXPECT_TRUE(log->FullyCalculated);

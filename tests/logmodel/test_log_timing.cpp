@@ -117,6 +117,8 @@ TEST_F(LogTimingGetTime, SpanFromStartToEnd)
         {"31/12/2023", "23:59:59", "01/01/2024", "00:00:00", 1},
         {"01/03/2024", "10:00:00", "01/03/2024", "10:00:00", 0},
         {"01/01/1900", "08:00:00", "01/01/1900", "09:15:30", 4530},            // no dates
+        // A date never given counts as the no-date, as a file reads it back.
+        {"0/0/0", "08:00:00", "01/01/1900", "09:15:30", 4530},
     };
     for (const Case &c : cases) {
         setStart(c.startDate, c.startTime);

@@ -314,11 +314,13 @@ TEST_F(FormulaTest, NoMeasuredTime)
     log.SELCumA().setValue(44);
     log.Pa2hCumA().setValue(5);
     log.RecalcValues(4);
-    EXPECT_EQ(log.DoseHourA().CalcValue(), 7.0f);     // kept: no time to divide by
-    EXPECT_EQ(log.LepdMTCumA().CalcValue(), 66.0f);   // kept
-    EXPECT_EQ(log.DoseMTCumA().CalcValue(), 0.0f);    // computed over 0 h
-    EXPECT_EQ(log.Pa2hCumA().CalcValue(), 0.0f);      // computed over 0 h
-    EXPECT_EQ(log.SELCumA().CalcValue(), 90.0f);      // L + Log10(0) = L
+    // No time to work them out over: the values the log holds (a meter's own)
+    // stay, not values of a time of 0.
+    EXPECT_EQ(log.DoseHourA().CalcValue(), 7.0f);
+    EXPECT_EQ(log.LepdMTCumA().CalcValue(), 66.0f);
+    EXPECT_EQ(log.DoseMTCumA().CalcValue(), 33.0f);
+    EXPECT_EQ(log.Pa2hCumA().CalcValue(), 5.0f);
+    EXPECT_EQ(log.SELCumA().CalcValue(), 44.0f);
     // The exposure-time values need no measured time.
     expectNearRel(log.LepdETCumA().CalcValue(), 90, "LEP,d over the exposure time");
     expectNearRel(log.DoseETCumA().CalcValue(), 100, "dose over the exposure time");
@@ -696,7 +698,7 @@ TEST_F(RecalcModes, TheDoseOverTheExposureTimeIsTheMeasuredTimesSpreadOverIt)
         log.RecalcValues(4);
         const float doseMT = 25.0f * float(std::pow(2.0, 1.454 / exchange));
         EXPECT_NEAR(log.DoseMTCumA().CalcValue(), doseMT, 0.01f);
-        EXPECT_EQ(log.DoseETCumA().CalcValue(), log.DoseMTCumA().CalcValue() * 3) << "6 hours over 2";
+        EXPECT_FLOAT_EQ(log.DoseETCumA().CalcValue(), log.DoseMTCumA().CalcValue() * 3) << "6 hours over 2";
     }
 }
 
@@ -832,11 +834,9 @@ TEST_F(RecalcModes, OverallValuesAreEnergySumsOfTheBands)
              l.LmaxCumA(1).setValue(60);
          },
          88, 88, 88, 88},
-        // Intervals still to load gave the overall values the log holds: only a
-        // Leq it does not hold comes from the bands (an energy sum of the bands'
-        // minima or maxima is no minimum or maximum of the whole).
-        {"intervals to load, nothing held, forced", 1, 4, twoBands, 0, 80.414f, 0, 0, true},
-        {"intervals to load, nothing held", 1, 2, twoBands, 0, 80.414f, 0, 0, true},
+        // Intervals still to load: the recalculation waits for them, and the
+        // values stay as they are meanwhile.
+        {"intervals to load, nothing held, forced", 1, 4, twoBands, 0, 0, 0, 0, true},
         {"intervals to load, values held, forced", 1, 4, twoBands, 88, 88, 88, 88, true},
     };
     for (const Case &c : cases) {

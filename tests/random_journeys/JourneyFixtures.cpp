@@ -222,7 +222,8 @@ FixtureFile doseMeterCommaFile()
     QStringList items(37, QStringLiteral("-"));
     const std::pair<int, const char *> header[] = {
         {1, "TK154 54321"},           {6, "Criterion: 85"},
-        {8, "Exchange: 3"},           {13, "Dose 408.0%"},
+        {8, "Exchange: 3"},           {11, "\"LEP,d:91.1\""},
+        {13, "Dose 408.0%"},
         {14, "Pa2h: 10.20"},          {15, "LEPd=91.1"},
         {16, "Time and date not set"}, {17, "Press line"},
         {18, "Leq=94.1"},             {19, "Measured time dose:102.0%"},

@@ -25,11 +25,6 @@ using namespace journey;
 
 namespace {
 
-// Whether a recalculation on open waits for the log's intervals: until it does,
-// the values a log shows as it opens are worked out without them, and the rows
-// opened with the recalculation find them changed by any pass.
-constexpr bool kRecalculationOnOpenAwaitsIntervals = false;
-
 struct Row {
     const char *file;
     const char *log;
@@ -167,9 +162,6 @@ protected:
 TEST_P(EveryChoiceGivenBack, LeavesEveryValueAsItWas)
 {
     const Row &row = GetParam();
-    if (row.recalcOnOpen && !kRecalculationOnOpenAwaitsIntervals)
-        GTEST_SKIP() << "the recalculation on open runs before the intervals are in: every later pass shows "
-                        "other values than the log opened with, whatever is given back";
     const QString name = QString::fromLatin1(row.file);
     const auto fixture = fixtureFiles().find(name);
     ASSERT_NE(fixture, fixtureFiles().end()) << row.file;
@@ -342,6 +334,94 @@ INSTANTIATE_TEST_SUITE_P(EveryKindOfLog, EveryChoiceGivenBack, ::testing::Values
                          [](const ::testing::TestParamInfo<Row> &info) {
                              std::string name = std::string(info.param.file) + "_" + info.param.log + "_"
                                  + info.param.measured + (info.param.recalcOnOpen ? "_recalc" : "_asRead");
+                             for (char &c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// Every fixture file, opened with the recalculation on open and without it:
+// every figure of every log is the same once the file is saved as a data file
+// and opened again, and saved again the file is the same bytes. A download
+// saved as it came (downloads.xml) and opened again with a recalculation is
+// saved as the same bytes as well: the figures of a download are those it
+// shows once saved and opened.
+class SavedAndOpenedAgain : public EveryChoiceGivenBack {};
+
+std::vector<Row> everyFile();
+
+TEST_P(SavedAndOpenedAgain, ShowsEveryFigureAsItWas)
+{
+    const std::vector<Row> files = everyFile();
+    for (const auto &[name, bytes] : fixtureFiles())
+        EXPECT_TRUE(std::any_of(files.begin(), files.end(),
+                                [&name](const Row &r) { return name == QLatin1String(r.file); }))
+            << name.toStdString() << " is not saved and opened again";
+    const Row &row = GetParam();
+    const QString name = QString::fromLatin1(row.file);
+    const auto fixture = fixtureFiles().find(name);
+    ASSERT_NE(fixture, fixtureFiles().end()) << row.file;
+    const QString path = home.filePath(QStringLiteral("Documents/") + QString(name).replace(QLatin1Char(' '), QLatin1Char('-')));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(fixture->second);
+    }
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    Options().RecalcOnOpen = row.recalcOnOpen;
+    const auto figuresOfEveryLog = [] {
+        std::vector<std::pair<std::shared_ptr<clsLog>, LogFigures>> all;
+        for (const auto &entry : gColFiles.item(1)->InstrumentDatas)
+            for (const LogCollection *logs : {&entry.item->Locations, &entry.item->Octaves, &entry.item->ThirdOctaves})
+                for (const auto &log : *logs)
+                    all.emplace_back(log.item, FiguresOf(*log.item));
+        return all;
+    };
+    openFile(main, path);
+    openLog(w, keyOfLog(logNames().value(0)));
+    const auto before = figuresOfEveryLog();
+    ASSERT_FALSE(before.empty());
+    const QByteArray saved = saveAs(main, w, QStringLiteral("saved.xml"));
+    ASSERT_FALSE(saved.isEmpty());
+    if (name == QLatin1String("downloads.xml") && row.recalcOnOpen)
+        EXPECT_EQ(firstByteDifference(fixture->second, saved), QString()) << "a download saved as it came, opened again";
+    script.messages.clear();
+    main.mnuFile(3)->trigger();
+    ASSERT_TRUE(gColFiles.isEmpty()) << prompts().join(QStringLiteral(" | ")).toStdString();
+
+    openFile(main, home.filePath(QStringLiteral("Documents/saved.xml")));
+    openLog(w, keyOfLog(logNames().value(0)));
+    const auto after = figuresOfEveryLog();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(FirstFigureDifference(*after[i].first, before[i].second, after[i].second), QString())
+            << after[i].first->Name.toStdString();
+    EXPECT_EQ(firstByteDifference(saved, saveAs(main, w, QStringLiteral("again.xml"))), QString()) << "saved again";
+    // Nothing went wrong on the way (a log without intervals says, as it is
+    // opened, that it has none to draw).
+    QStringList said = prompts();
+    said.removeAll(QStringLiteral("Sorry, there is no available data to display."));
+    EXPECT_TRUE(said.isEmpty()) << said.join(QStringLiteral(" | ")).toStdString();
+}
+
+std::vector<Row> everyFile()
+{
+    // Named here: the files are made only once the program runs (the downloads
+    // need its event loop), and the test finds each by its name.
+    const char *const files[] = {"press shop.xml", "workshop.xml", "brevan press shop.xml", "brevan workshop.xml",
+                                 "plant room.xml", "downloads.xml", "dose meters.hw2", "dose meter.csv",
+                                 "machine run.log"};
+    std::vector<Row> rows;
+    for (const char *file : files)
+        for (const bool recalc : {true, false})
+            rows.push_back({file, "", "A", recalc});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFixture, SavedAndOpenedAgain, ::testing::ValuesIn(everyFile()),
+                         [](const ::testing::TestParamInfo<Row> &info) {
+                             std::string name = std::string(info.param.file) + (info.param.recalcOnOpen ? "_recalc" : "_asRead");
                              for (char &c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

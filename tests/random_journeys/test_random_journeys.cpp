@@ -44,9 +44,7 @@
 // CORVEX_RANDOM_VALUE_STEPS=0 leaves the steps of new criteria, exchange rates
 // and exposure times in the settings out, as seeds found before them walked;
 // CORVEX_RANDOM_EVERY_KIND=0 (and VALUE_STEPS=0) starts with the two survey
-// files only and gives no choice back, as seeds found before those walked;
-// CORVEX_RANDOM_AWAITING=0 leaves out the fixtures awaiting a mend, as the
-// seeds ctest runs do unless it is 1 (kFixturesAwaitingMend).
+// files only and gives no choice back, as seeds found before those walked.
 
 #include "../journeys/JourneyTesting.h"
 #include "../journeys/ShownValues.h"
@@ -108,9 +106,6 @@ struct SeedRun {
     // Whether the journey opens a file of every kind and its steps give choices
     // back: off, a seed found before walks as it did then.
     bool everyKind = true;
-    // Whether the files of kFixturesAwaitingMend are opened too, and the survey
-    // files of their own meter.
-    bool awaitingMend = true;
 };
 
 void PrintTo(const SeedRun &run, std::ostream *os)
@@ -133,59 +128,24 @@ const QStringList kDataFiles = {QStringLiteral("*.xml"), QStringLiteral("*.hw2")
 constexpr SeedRun kFixedSeeds[] = {{1, kDefaultSteps},       {2, kDefaultSteps},       {3, kDefaultSteps},
                                    {20021, 29, false, false}, {20013, 375, false, false}, {22, 27, true, false}};
 
-// Fixtures whose logs show a fault the program has not had mended yet: the
-// seeds ctest runs leave them out (the longer runs of scripts/random-journeys
-// open them), so that ctest stays green meanwhile; the seeds walk differently
-// from one run to the next as the logs load sooner or later, so a seed that
-// passed once is no proof. Take a file's line out once its faults are mended,
-// and choose the fixed seeds again if one then fails.
-const QStringList kFixturesAwaitingMend = {
-    // A run stopped within an interval (the machine logger's, a Brevan's) and
-    // an old Nimbet download whose end is its last interval's start: the
-    // measured time the log's figures are worked out over differs from one
-    // figure to another; a Force Recalc changes the figures the
-    // recalculation on open gave; and a Brevan log measured in C, an exposure
-    // time given and given back, loses the meter's dose.
-    QStringLiteral("downloads.xml"),
-    // A saved copy read back with the header's figures: the recalculation on
-    // open runs before the intervals are in.
-    QStringLiteral("dose meters.hw2"),
-    // The log's length, from dates the file does not show, is lost by a save
-    // and a reopen.
-    QStringLiteral("dose meter.csv"),
-    // A header that ends after the last interval: other figures after a save
-    // and a reopen. And the Exp Calc tab, merely shown, gives the log a
-    // calculator row that makes the file changed.
-    QStringLiteral("machine run.log"),
-};
-// The survey files' dose meter in those seeds: not a Brevan meter, whose own
-// dose figures still come back other than they were when an exposure time is
-// given and given back around a Force Recalc ("Press octave" 8 h, 7 h and a
-// Force Recalc, 8 h: Dose %(ET) 252.0975, was 251.9842; seed 20005 at 1,500
-// steps on a virtual display). Make it "TK216L" again, the survey files' own
-// meter, once that is mended.
-const QString kSurveyMeterAwaitingMend = QStringLiteral("TK221");
-
 QList<SeedRun> seedsToRun()
 {
     const int steps = qEnvironmentVariableIntValue("CORVEX_RANDOM_STEPS");
     const QString text = qEnvironmentVariable("CORVEX_RANDOM_SEEDS");
-    const QString awaiting = qEnvironmentVariable("CORVEX_RANDOM_AWAITING");
     QList<SeedRun> runs;
     if (text.isEmpty()) {
         for (const SeedRun &run : kFixedSeeds)
-            runs.append({run.seed, steps > 0 ? steps : run.steps, run.valueSteps, run.everyKind, awaiting == "1"});
+            runs.append({run.seed, steps > 0 ? steps : run.steps, run.valueSteps, run.everyKind});
         return runs;
     }
     const bool valueSteps = qEnvironmentVariable("CORVEX_RANDOM_VALUE_STEPS") != "0";
     const bool everyKind = valueSteps && qEnvironmentVariable("CORVEX_RANDOM_EVERY_KIND") != "0";
-    const bool awaitingMend = awaiting != "0";
     for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList range = part.split(QLatin1Char('-'));
         const quint32 from = range.at(0).trimmed().toUInt();
         const quint32 to = range.size() > 1 ? range.at(1).trimmed().toUInt() : from;
         for (quint32 s = from; s <= to; ++s)
-            runs.append({s, steps > 0 ? steps : kDefaultSteps, valueSteps, everyKind, awaitingMend});
+            runs.append({s, steps > 0 ? steps : kDefaultSteps, valueSteps, everyKind});
     }
     return runs;
 }
@@ -1908,14 +1868,7 @@ QString RandomJourney::run(const SeedRun &run)
 
     // The files, all named on the command line.
     QStringList files;
-    std::vector<FixtureFile> fixtures = run.everyKind ? EveryKindOfFixture() : SurveyFixtures();
-    if (!run.awaitingMend) {
-        std::erase_if(fixtures, [](const FixtureFile &f) { return kFixturesAwaitingMend.contains(f.name); });
-        for (const FixtureFile &survey : SurveyFixtures(kSurveyMeterAwaitingMend))
-            for (FixtureFile &f : fixtures)
-                if (f.name == survey.name)
-                    f = survey;
-    }
+    const std::vector<FixtureFile> fixtures = run.everyKind ? EveryKindOfFixture() : SurveyFixtures();
     for (const FixtureFile &fixture : fixtures) {
         const QString path = QDir(folder).filePath(fixture.name);
         QFile file(path);

@@ -667,7 +667,8 @@ TEST_F(ShellTest, TheEndOfTheSessionWaitsForARecalculationBeforeLookingForChange
     mdiMain &main = shownMain();
     ASSERT_TRUE(main.OpenFile(path, true));
     const std::shared_ptr<clsLog> log = openFile(1)->InstrumentDatas.item(1)->Locations.item(1);
-    ASSERT_TRUE(waitUntil([&] { return !log->IntervalsToLoad && !log->IntervalsLoading; }));
+    // Its intervals in and the recalculation the open asked for done.
+    ASSERT_TRUE(waitUntil([&] { return !log->IntervalsToLoad && !log->IntervalsLoading && !log->IntervalsRecalculating; }));
     ASSERT_FALSE(openFile(1)->IsChanged());
 
     FakeIntervalWorker::reset();

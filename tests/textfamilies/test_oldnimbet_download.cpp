@@ -110,8 +110,9 @@ TEST_F(OldNimbetDownloadTest, DoseMeterDownload)
     EXPECT_NEAR(leqs[2], 91.50515f, 1e-4);
     EXPECT_FLOAT_EQ(first.LogIntervals.Item(3).DoseA.Value(), 25.0f);
     EXPECT_EQ(timesOf(first), (QStringList{"31/12/2023 23:58:00", "31/12/2023 23:59:00", "01/01/2024 00:00:00"}));
+    // The log ends as its last interval does.
     EXPECT_EQ(first.EndDate.FileText(), QStringLiteral("01/01/2024"));
-    EXPECT_EQ(Hms(first.EndTime), QStringLiteral("00:00:00"));
+    EXPECT_EQ(Hms(first.EndTime), QStringLiteral("00:01:00"));
 
     clsLog &second = *data.Locations.item(2);
     EXPECT_EQ(second.Number, 258);
@@ -126,7 +127,7 @@ TEST_F(OldNimbetDownloadTest, DoseMeterDownload)
                            "02/03/2024 12:00:00", "02/03/2024 16:00:00", "02/03/2024 20:00:00",
                            "03/03/2024 00:00:00", "03/03/2024 04:00:00"}));
     EXPECT_EQ(second.EndDate.FileText(), QStringLiteral("03/03/2024"));
-    EXPECT_EQ(Hms(second.EndTime), QStringLiteral("04:00:00"));
+    EXPECT_EQ(Hms(second.EndTime), QStringLiteral("08:00:00"));
 
     EXPECT_EQ(ui.texts.mid(1), (QStringList{"Downloading list of logs...", "Downloading interval data for broadband log 5.",
                                             "Downloading interval data for broadband log 258.",

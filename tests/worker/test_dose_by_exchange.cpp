@@ -149,8 +149,9 @@ TEST_F(DoseByExchange, DoseOverTheTimeKeptUnderEveryExchangeRate)
 }
 
 // A log read back from its file holds the dose its intervals gave: recalculated
-// before they are in, after, and with a new exposure time before any
-// recalculation, its figures stay those it was saved with.
+// when asked before they are in (the recalculation waits for them), or not,
+// and with a new exposure time before any recalculation, its figures stay those
+// it was saved with.
 TEST_F(DoseByExchange, ALogReadBackKeepsItsIntervalsDose)
 {
     for (const qint16 exchange : {3, 4, 5}) {
@@ -172,12 +173,13 @@ TEST_F(DoseByExchange, ALogReadBackKeepsItsIntervalsDose)
             log.GetData(document->documentElement(), document);
             ASSERT_TRUE(log.IntervalsToLoad);
             if (recalculateBeforeLoad) {
-                recalculate(log, 4);
-                expectFigures(log, saved, TwaApplies);
+                log.RecalcValues(4);
+                EXPECT_TRUE(log.IntervalsRecalculating) << "the recalculation waits for the intervals";
             }
             QSignalSpy loaded(&log, &clsLog::LogValuesChanged);
             log.CreateLoadThreads();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !log.IntervalsLoading; }, kTimeoutMs));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !log.IntervalsLoading && !log.IntervalsRecalculating; },
+                                        kTimeoutMs));
             drainWorker();
             expectFigures(log, saved, recalculateBeforeLoad ? TwaApplies : TwaNotWorkedOut);
             log.objLogOptions.ExposureTime = 4;

@@ -8,6 +8,7 @@
 #include "FakeIntervalWorker.h"
 #include "FakeShell.h"
 #include "basCaptions.h"
+#include "basNumbers.h"
 #include "basShared.h"
 #include "basSoftwareByFirm.h"
 #include "clsLog.h"
@@ -826,8 +827,10 @@ TEST_F(Handover, RealWorkerRecalculationReachesTheLog)
     LogIntervalArray records = request.PrevLogIntervals.copy();
     clsLogShared shared;
     shared.setMode(request.iMode);
-    for (LogInterval &r : records)
+    for (LogInterval &r : records) {
         clsThread::RecalcInterval(r, request, shared);
+        clsThread::KeepAsFileHolds(r);
+    }
     const CumulativeResults expected = clsThread::CaptureCumVars(records, request, shared);
 
     InstallIntervalWorker();
@@ -842,13 +845,14 @@ TEST_F(Handover, RealWorkerRecalculationReachesTheLog)
     EXPECT_TRUE(sameRecords(log->LogIntervals.GetData(), records));
     for (int b = 0; b <= 11; ++b) {
         SCOPED_TRACE(b);
-        EXPECT_EQ(log->LeqCumA(b).CalcValue(), expected.LeqCumA[std::size_t(b)]);
-        EXPECT_EQ(log->LminCumA(b).CalcValue(), expected.LminCumA[std::size_t(b)]);
-        EXPECT_EQ(log->LmaxCumA(b).CalcValue(), expected.LmaxCumA[std::size_t(b)]);
+        // Kept as a data file holds them.
+        EXPECT_EQ(log->LeqCumA(b).CalcValue(), AsFileHolds(expected.LeqCumA[std::size_t(b)]));
+        EXPECT_EQ(log->LminCumA(b).CalcValue(), AsFileHolds(expected.LminCumA[std::size_t(b)]));
+        EXPECT_EQ(log->LmaxCumA(b).CalcValue(), AsFileHolds(expected.LmaxCumA[std::size_t(b)]));
     }
     EXPECT_NE(expected.LeqCumA[11], 0.0f);
-    EXPECT_EQ(log->PeakCumA().CalcValue(), expected.PeakCumA);
-    EXPECT_EQ(log->LeqCumB.CalcValue(), expected.LeqCumB);
+    EXPECT_EQ(log->PeakCumA().CalcValue(), AsFileHolds(expected.PeakCumA));
+    EXPECT_EQ(log->LeqCumB.CalcValue(), AsFileHolds(expected.LeqCumB));
     EXPECT_NE(expected.LeqCumB, 0.0f);
     EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kCalculatingCompleted);
 }
@@ -1005,8 +1009,10 @@ TEST_F(Handover, RealWorkerRecalculationAskedWhileLoadingKeepsEveryRecord)
     job.iExchange = log.Exchange;
     job.bChannelBOn = true;
     LogIntervalArray expected = source->LogIntervals.GetData();
-    for (LogInterval &r : expected)
+    for (LogInterval &r : expected) {
         clsThread::RecalcInterval(r, job, *log.objLogShared);
+        clsThread::KeepAsFileHolds(r);
+    }
     EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), expected));
     EXPECT_TRUE(log.FullyCalculated);
     EXPECT_NE(log.LeqCumA(0).CalcValue(), 0.0f);

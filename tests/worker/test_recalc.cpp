@@ -579,8 +579,11 @@ TEST(RecalcJob, RecordsAndCumulativeValuesByMode)
         job.PrevLogIntervals = {octaveRecord(), second, octaveRecord()};
 
         LogIntervalArray expected = job.PrevLogIntervals.copy();
-        for (LogInterval &r : expected)
+        for (LogInterval &r : expected) {
             clsThread::RecalcInterval(r, job, sharedOfMode(job.iMode));
+            if (mode == 1 || mode == 4)
+                clsThread::KeepAsFileHolds(r);
+        }
         const CumulativeResults cumulative =
             clsThread::CaptureCumVars(expected, job, sharedOfMode(job.iMode));
 

@@ -10,6 +10,7 @@
 #include "SampleData.h"
 
 #include "WorkerThread.h"
+#include "basNumbers.h"
 #include "basSoftwareByFirm.h"
 #include "clsInsData.h"
 #include "clsLog.h"
@@ -24,6 +25,14 @@
 #include <random>
 
 namespace {
+
+// A level as the program's data files hold it (7 significant digits): the
+// values worked out from the sample's intervals are then the same once the
+// file is opened again.
+float held(double level)
+{
+    return AsFileHolds(float(level));
+}
 
 // The A-weighting of a frequency, in dB.
 double aWeighting(double f)
@@ -59,14 +68,14 @@ struct Spread {
 
 void setBand(clsLogInterval &item, int band, double leq, Spread s)
 {
-    item.LeqA(band).setValue(float(leq));
-    item.LminA(band).setValue(float(leq - s.below));
-    item.LmaxA(band).setValue(float(leq + s.above));
+    item.LeqA(band).setValue(held(leq));
+    item.LminA(band).setValue(held(leq - s.below));
+    item.LmaxA(band).setValue(held(leq + s.above));
     // From just under Lmax down to just over Lmin.
     const double fractions[] = {0.85, 0.65, 0.5, -0.1, -0.65, -0.78, -0.92};
     for (qint16 n = 1; n <= 7; ++n) {
         const double f = fractions[n - 1];
-        item.LnA(n, band).setValue(float(f >= 0 ? leq + f * s.above : leq + f * s.below));
+        item.LnA(n, band).setValue(held(f >= 0 ? leq + f * s.above : leq + f * s.below));
     }
 }
 
@@ -92,14 +101,14 @@ std::shared_ptr<clsLog> workLog(const SampleLogShape &shape, unsigned seed, cons
         const double leq = base + cycle + (*noise)(1.2);
         const Spread spread{7.0 + (*noise)(3.0), 6.0 + (*noise)(2.5)};
         setBand(item, 0, leq, spread);
-        item.PeakA.setValue(float(leq + spread.above + 14.0 + (*noise)(4.0)));
+        item.PeakA.setValue(held(leq + spread.above + 14.0 + (*noise)(4.0)));
         if (log.IsChannelBOn) {
             // Channel B weighs C (set on the log below): the low-frequency hum of
             // the machines counts more.
-            item.LeqB.setValue(float(leq + 4.0));
-            item.LminB.setValue(float(leq + 4.0 - spread.below + 1.5));
-            item.LmaxB.setValue(float(leq + 4.0 + spread.above));
-            item.PeakB.setValue(float(leq + spread.above + 19.0 + (*noise)(3.0)));
+            item.LeqB.setValue(held(leq + 4.0));
+            item.LminB.setValue(held(leq + 4.0 - spread.below + 1.5));
+            item.LmaxB.setValue(held(leq + 4.0 + spread.above));
+            item.PeakB.setValue(held(leq + spread.above + 19.0 + (*noise)(3.0)));
         }
     });
     if (shape.channelB) {
@@ -153,7 +162,7 @@ std::shared_ptr<clsLog> spectrumLog(const SampleLogShape &shape, unsigned seed, 
         }
         const double total = energySum(bands);
         setBand(item, 0, total, {5.0, 4.0});
-        item.PeakA.setValue(float(total + 18.0 + (*noise)(3.0)));
+        item.PeakA.setValue(held(total + 18.0 + (*noise)(3.0)));
     });
 }
 

@@ -1,0 +1,158 @@
+// Every file the program opens, of every format it reads, shows the same figures
+// once saved as a data file and opened again, whether its logs are recalculated
+// when opened or not; saved again, the file is the first save byte for byte.
+// The files are those the tests keep and those the fuzzers found.
+
+#include "AcquisitionTesting.h"
+
+#include <QDirIterator>
+
+#include <vector>
+
+using namespace acqtest;
+
+namespace {
+
+struct FileCase {
+    QString path;
+    QString name;   // the name it opens under: its extension picks the readers
+};
+
+std::ostream &operator<<(std::ostream &os, const FileCase &c)
+{
+    return os << c.path.toStdString();
+}
+
+// The kept data files, and the fuzz corpora of the file formats, each named
+// with its format's extension.
+std::vector<FileCase> filesToOpen()
+{
+    std::vector<FileCase> cases;
+    QDirIterator data(QStringLiteral(TEST_DATA_DIR), QDir::Files, QDirIterator::Subdirectories);
+    while (data.hasNext()) {
+        const QString p = data.next();
+        cases.push_back({p, QFileInfo(p).fileName()});
+    }
+    const std::pair<const char *, const char *> corpora[] = {
+        {"xml_file", "xml"}, {"project_file", "hwp"}, {"comma_file", "csv"},
+        {"sound_file", "hw2"}, {"machine_log", "log"}};
+    for (const auto &[corpus, ext] : corpora) {
+        QDirIterator files(QStringLiteral(TEST_DATA_DIR "/../../fuzz/corpus/") + QLatin1String(corpus), QDir::Files);
+        while (files.hasNext()) {
+            const QString p = files.next();
+            cases.push_back({p, QFileInfo(p).fileName() + QLatin1Char('.') + QLatin1String(ext)});
+        }
+    }
+    std::sort(cases.begin(), cases.end(), [](const FileCase &a, const FileCase &b) { return a.path < b.path; });
+    return cases;
+}
+
+// Every value of every log: all a save writes of it, intervals included, and
+// what it shows worked out from that and no file holds.
+QString figures(clsFile &file)
+{
+    QString text = withoutDisplayChoices(file.BuildXmlText(true));
+    int n = 0;
+    for (const auto &entry : file.InstrumentDatas)
+        entry.item->forEachLog([&text, &n](const clsLog &log) {
+            // A length no number holds (a damaged file's dates) is none.
+            const auto none = [](const auto &f) {
+                try {
+                    return QString::number(double(f()), 'g', 9);
+                } catch (const AppError &) {
+                    return QStringLiteral("none");
+                }
+            };
+            // Numbered, not named: a name no XML can hold (control characters)
+            // is written without them, and the figures are what is compared.
+            text += QStringLiteral("\nlog %1: TWA %2, TWA8 %3, measured %4 s")
+                        .arg(QString::number(++n), QString::number(double(log.TWACumA().CalcValue()), 'g', 9),
+                             none([&log] { return log.TWA8CumA(); }),
+                             none([&log] { return log.getTime(QStringLiteral("s"), false, true); }));
+        });
+    return text;
+}
+
+bool wholeAndSavable(clsFile &file)
+{
+    bool whole = true;
+    for (const auto &entry : file.InstrumentDatas)
+        entry.item->forEachLog([&whole](const clsLog &log) {
+            whole = whole && !log.IntervalsIncomplete && !log.IntervalsToLoad && !log.IntervalsRecalculating;
+        });
+    return whole && file.UnsavableText().isEmpty();
+}
+
+class SaveAndReopen : public AcquisitionTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // Opens a file as the program does and lets its intervals and the
+    // recalculations the open asked for come in.
+    std::shared_ptr<clsFile> openSettled(const QString &p)
+    {
+        auto file = std::make_shared<clsFile>();
+        file->FileName = p;
+        if (!file->FileOpen())
+            return nullptr;
+        loadIntervals(*file);
+        for (const auto &entry : file->InstrumentDatas)
+            entry.item->forEachLog([](const clsLog &log) { WaitForRecalculation(const_cast<clsLog &>(log), kWaitMs); });
+        return file;
+    }
+
+    QByteArray saveAs(clsFile &file, const QString &name)
+    {
+        file.FileName = path(name);
+        file.FileSave();
+        return readFile(file.FileName);
+    }
+};
+
+TEST_P(SaveAndReopen, ShowsTheSameFiguresAndSavesTheSameBytes)
+{
+    const bool recalculate = GetParam();
+    Options().RecalcOnOpen = recalculate;
+    InstallIntervalWorker();
+    int opened = 0;
+    for (const FileCase &c : filesToOpen()) {
+        SCOPED_TRACE(::testing::Message() << c << (recalculate ? " (recalculated on open)" : ""));
+        shell.messages.clear();
+        const QString copy = path(c.name);
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(c.path, copy));
+        std::shared_ptr<clsFile> first;
+        try {
+            first = openSettled(copy);
+        } catch (const AppError &e) {
+            ADD_FAILURE() << "an error escaped the open: " << e.text().toStdString();
+            continue;
+        }
+        // A file refused, or one whose intervals cannot all be read (which it
+        // says, and refuses to be saved): nothing to save.
+        if (!first || !wholeAndSavable(*first))
+            continue;
+        ++opened;
+        const QString shown = figures(*first);
+        QByteArray saved;
+        try {
+            saved = saveAs(*first, QStringLiteral("first.xml"));
+        } catch (const AppError &e) {
+            ADD_FAILURE() << "a file that opened cannot be saved: " << e.text().toStdString();
+            continue;
+        }
+        first.reset();
+        const std::shared_ptr<clsFile> again = openSettled(path(QStringLiteral("first.xml")));
+        ASSERT_TRUE(again) << "the saved file does not open";
+        ASSERT_TRUE(wholeAndSavable(*again));
+        EXPECT_TRUE(sameBytes(figures(*again).toUtf8(), shown.toUtf8())) << "other figures after a save and a reopen";
+        EXPECT_FALSE(again->IsChanged()) << "a file opened and left as it was reads as changed";
+        EXPECT_TRUE(sameBytes(saveAs(*again, QStringLiteral("again.xml")), saved)) << "saved again, other bytes";
+    }
+    EXPECT_GT(opened, 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecalculatedOnOpenOrNot, SaveAndReopen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("Recalculated") : std::string("AsRead");
+                         });
+
+} // namespace
