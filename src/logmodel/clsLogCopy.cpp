@@ -196,6 +196,12 @@ void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
         mColLoadRanges = P.mColLoadRanges;
         mStrFirstInterval = P.mStrFirstInterval;
         mStrMoreIntervals = P.mStrMoreIntervals;
+        // And the recalculations that wait for them (the one its open asked
+        // for): without them the copy would keep the values its source had
+        // before its intervals were in.
+        mPendingRecalcModes = P.mPendingRecalcModes;
+        mRecalcHeldBeforeLoad = !mPendingRecalcModes.empty();
+        IntervalsRecalculating = !mPendingRecalcModes.empty();
     }
     // A zoomed copy of a log that could not load some intervals is whole when
     // none of them lies in its range.

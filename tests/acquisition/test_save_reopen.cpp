@@ -6,6 +6,7 @@
 #include "AcquisitionTesting.h"
 
 #include <QDirIterator>
+#include <QTest>
 
 #include <vector>
 
@@ -154,5 +155,48 @@ INSTANTIATE_TEST_SUITE_P(RecalculatedOnOpenOrNot, SaveAndReopen, ::testing::Bool
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return info.param ? std::string("Recalculated") : std::string("AsRead");
                          });
+
+} // namespace
+
+namespace {
+
+// A whole copy of a log (a paste, a drag) made while its intervals are still to
+// come takes the recalculation its open asked for with them: once loaded, it
+// shows what its source shows, not the values its file held without them.
+TEST_F(AcquisitionTest, ACopyMadeBeforeTheIntervalsAreInIsRecalculatedWithThem)
+{
+    Options().RecalcOnOpen = true;
+    InstallIntervalWorker();
+    // The file's whole-log values are not those of its intervals (an earlier
+    // version's file), so only a recalculation shows theirs.
+    auto log = makeLog(1, QStringLiteral("Octave"), 30);
+    const QString p = path(QStringLiteral("copied.xml"));
+    {
+        clsFile file;
+        file.FileName = p;
+        file.InstrumentDatas.add(makeDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {log}));
+        file.FileSave();
+    }
+    auto opened = std::make_shared<clsFile>();
+    opened->FileName = p;
+    ASSERT_TRUE(opened->FileOpen());
+    clsLog &source = *opened->InstrumentDatas.item(1)->Octaves.item(1);
+    ASSERT_TRUE(source.IntervalsToLoad);
+    EXPECT_TRUE(source.IntervalsRecalculating) << "the recalculation on open waits for the intervals";
+    clsLog copy;
+    copy.Copy(source, 0, 0);
+    for (clsLog *l : {&source, &copy}) {
+        QSignalSpy changed(l, &clsLog::LogValuesChanged);
+        l->CreateLoadThreads();
+        ASSERT_TRUE(QTest::qWaitFor([l] { return !l->IntervalsLoading && !l->IntervalsRecalculating; }, kWaitMs));
+    }
+    EXPECT_TRUE(source.FullyCalculated);
+    EXPECT_TRUE(copy.FullyCalculated);
+    EXPECT_NE(source.LeqCumA(0).CalcValue(), 70.0f) << "the source shows its intervals' values";
+    for (int b = 0; b <= source.LastBand(); ++b)
+        EXPECT_EQ(copy.LeqCumA(b).CalcValue(), source.LeqCumA(b).CalcValue()) << b;
+    EXPECT_EQ(copy.DoseETCumA().CalcValue(), source.DoseETCumA().CalcValue());
+    EXPECT_EQ(copy.LepdMTCumA().CalcValue(), source.LepdMTCumA().CalcValue());
+}
 
 } // namespace
