@@ -168,7 +168,7 @@ bool clsFile::IsChanged()
         return false;
     // While the recalculations the open asked for are still to end, what they
     // work out is no change (see watchOpenRecalculations).
-    if (mOpenRecalcWatch && withoutWorkedOutValues(now) == withoutWorkedOutValues(mStrSavedXml))
+    if (mOpenRecalcWatch && textWithOpenRecalculationsAside() == mStrSavedXml)
         return false;
     mBlnChanged = true;
     return true;
@@ -474,34 +474,82 @@ void clsFile::RecalcValues()
 }
 
 
+namespace {
+
+// The element of a log as its data set writes it, without intervals.
+QString logText(const clsInsData &set, clsLog &log)
+{
+    const LogInstrument instrument{set.InsName(), set.FirmwareVersion};
+    clsStringBuffer buffer;
+    log.WriteTagData(false, buffer, &instrument);
+    return buffer.getString();
+}
+
+// The data set holding a log, or none.
+const clsInsData *dataSetOf(const KeyedCollection<std::shared_ptr<clsInsData>> &sets, const clsLog &log)
+{
+    for (const auto &entry : sets)
+        for (const LogCollection *c : {&entry.item->Locations, &entry.item->Octaves, &entry.item->ThirdOctaves})
+            for (const auto &l : *c)
+                if (l.item.get() == &log)
+                    return entry.item.get();
+    return nullptr;
+}
+
+} // namespace
+
 void clsFile::watchOpenRecalculations()
 {
-    mOpenRecalcLogs.clear();
+    mOpenRecalculations.clear();
     for (const auto &entry : InstrumentDatas)
         for (const LogCollection *c : {&entry.item->Locations, &entry.item->Octaves, &entry.item->ThirdOctaves})
             for (const auto &log : *c)
                 if (log.item->IntervalsRecalculating && (log.item->IntervalsToLoad || log.item->IntervalsLoading))
-                    mOpenRecalcLogs.push_back(log.item);
-    if (mOpenRecalcLogs.empty())
+                    mOpenRecalculations.push_back({log.item, logText(*entry.item, *log.item)});
+    if (mOpenRecalculations.empty())
         return;
     // Owned by the file: the connections go with it.
     mOpenRecalcWatch = std::make_unique<QObject>();
-    for (const auto &weak : mOpenRecalcLogs)
-        QObject::connect(weak.lock().get(), &clsLog::LogValuesChanged, mOpenRecalcWatch.get(),
-                         [this] { openRecalculationsEnded(); });
+    for (const OpenRecalculation &r : mOpenRecalculations)
+        QObject::connect(r.log.lock().get(), &clsLog::LogValuesChanged, mOpenRecalcWatch.get(),
+                         [this] { openRecalculationEnded(); });
 }
 
-void clsFile::openRecalculationsEnded()
+void clsFile::openRecalculationEnded()
 {
-    for (const auto &weak : mOpenRecalcLogs)
-        if (const auto log = weak.lock(); log && stillToRecalculate(*log))
-            return;
-    if (!mBlnChanged) {
-        QString now = BuildXmlText(false);
-        if (withoutWorkedOutValues(now) == withoutWorkedOutValues(mStrSavedXml))
-            mStrSavedXml = std::move(now);
+    for (auto it = mOpenRecalculations.begin(); it != mOpenRecalculations.end();) {
+        const std::shared_ptr<clsLog> log = it->log.lock();
+        if (log && stillToRecalculate(*log)) {
+            ++it;
+            continue;
+        }
+        // Its part of the snapshot as the recalculation left it, unless more
+        // than its worked-out values changed (then the difference counts).
+        const clsInsData *set = log ? dataSetOf(InstrumentDatas, *log) : nullptr;
+        if (set && !mBlnChanged && mStrSavedXml.count(it->textAtOpen) == 1) {
+            const QString now = logText(*set, *log);
+            if (withoutWorkedOutValues(now) == withoutWorkedOutValues(it->textAtOpen))
+                mStrSavedXml.replace(it->textAtOpen, now);
+        }
+        it = mOpenRecalculations.erase(it);
     }
-    mOpenRecalcLogs.clear();
     // Not deleted under its own signal.
-    mOpenRecalcWatch.release()->deleteLater();
+    if (mOpenRecalculations.empty() && mOpenRecalcWatch)
+        mOpenRecalcWatch.release()->deleteLater();
+}
+
+QString clsFile::textWithOpenRecalculationsAside()
+{
+    QString text = BuildXmlText(false);
+    for (const OpenRecalculation &r : mOpenRecalculations) {
+        const std::shared_ptr<clsLog> log = r.log.lock();
+        const clsInsData *set = log ? dataSetOf(InstrumentDatas, *log) : nullptr;
+        if (!set)
+            continue;
+        const QString now = logText(*set, *log);
+        if (now != r.textAtOpen && text.count(now) == 1
+            && withoutWorkedOutValues(now) == withoutWorkedOutValues(r.textAtOpen))
+            text.replace(now, r.textAtOpen);
+    }
+    return text;
 }

@@ -128,16 +128,27 @@ private:
     void RecalcValues();
     // The recalculation on open of a log read from a file waits for its
     // intervals, so it ends after the snapshot the file is compared with was
-    // taken. Once the last of them ends, the snapshot is taken again if what it
-    // worked out is all that differs: the recalculation on open is part of the
-    // open, and a file opened and left as it was reads as unchanged, as it did
-    // when that recalculation ran before the snapshot.
+    // taken. As each ends, the log's part of the snapshot is taken again if
+    // what it worked out is all that differs in it: the recalculation on open
+    // is part of the open, and a file opened and left as it was reads as
+    // unchanged, as it did when that recalculation ran before the snapshot,
+    // while a change made meanwhile to this log or another still counts.
     void watchOpenRecalculations();
-    void openRecalculationsEnded();
+    void openRecalculationEnded();
+    // The file's text with each log whose recalculation on open is still to
+    // end as it was when the file opened, where only its worked-out values
+    // differ.
+    QString textWithOpenRecalculationsAside();
 
     bool mBlnOldStyle = false;
     std::unique_ptr<QObject> mOpenRecalcWatch;
-    std::vector<std::weak_ptr<clsLog>> mOpenRecalcLogs;
+    // Each log whose recalculation on open is still to end, with its element's
+    // text (without intervals) as the file opened.
+    struct OpenRecalculation {
+        std::weak_ptr<clsLog> log;
+        QString textAtOpen;
+    };
+    std::vector<OpenRecalculation> mOpenRecalculations;
     bool mBlnChanged = false;
     QString mStrSavedXml;
 };

@@ -541,6 +541,7 @@ private:
     void computeLoadRanges();
     void readElement(pugi::xml_node node, const XmlDocumentPtr &document, LogFieldReader &reader);
     void readTagText(QString &strData, QString &field);
+    void writeCutRanges(clsStringBuffer &buffer) const;
     void writeHeader(clsStringBuffer &buffer, bool compact);
     void writeChannelA(clsStringBuffer &buffer, bool compact);
     void writeChannelB(clsStringBuffer &buffer, bool compact);

@@ -76,6 +76,18 @@ void clsLog::writeBands(clsStringBuffer &buffer, const QString &container, std::
                       + QLatin1Char('>'));
 }
 
+void clsLog::writeCutRanges(clsStringBuffer &buffer) const
+{
+    if (LogIntervals.CutIntervals.isEmpty())
+        return;
+    buffer.append(QStringLiteral("<cutintvls incl=\"")
+                  + (LogIntervals.IntervalsToBeIncluded ? QStringLiteral("true") : QStringLiteral("false"))
+                  + QStringLiteral("\">"));
+    for (const QString &range : LogIntervals.CutIntervals)
+        buffer.append(QStringLiteral("<cutintvl>") + XmlElementText(XmlEscape(range)) + QStringLiteral("</cutintvl>"));
+    buffer.append(QStringLiteral("</cutintvls>"));
+}
+
 void clsLog::writeHeader(clsStringBuffer &buffer, bool compact)
 {
     buffer.append(SetTagInteger(QStringLiteral("md"), Mode()));
@@ -249,15 +261,7 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer, con
                 });
             });
             buffer.append(QStringLiteral("</intvls>"));
-            if (!LogIntervals.CutIntervals.isEmpty()) {
-                buffer.append(QStringLiteral("<cutintvls incl=\"")
-                              + (LogIntervals.IntervalsToBeIncluded ? QStringLiteral("true") : QStringLiteral("false"))
-                              + QStringLiteral("\">"));
-                for (const QString &range : LogIntervals.CutIntervals)
-                    buffer.append(QStringLiteral("<cutintvl>") + XmlElementText(XmlEscape(range))
-                                  + QStringLiteral("</cutintvl>"));
-                buffer.append(QStringLiteral("</cutintvls>"));
-            }
+            writeCutRanges(buffer);
         }
         if (!Peaks.isEmpty()) {
             buffer.append(QStringLiteral("<peak-intvls>"));
@@ -265,6 +269,10 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer, con
                 buffer.append(entry.item->SetTagData());
             buffer.append(QStringLiteral("</peak-intvls>"));
         }
+    } else {
+        // The text without intervals is what tells a file changed: the ranges
+        // left out are part of it, though a range can change no value held.
+        writeCutRanges(buffer);
     }
     if (SaveDoseCalc && !DoseLogIntervals.isEmpty() && !DoseRowsMadeToShow) {
         buffer.append(QStringLiteral("<dl-intvls>"));

@@ -199,4 +199,28 @@ TEST_F(AcquisitionTest, ACopyMadeBeforeTheIntervalsAreInIsRecalculatedWithThem)
     EXPECT_EQ(copy.LepdMTCumA().CalcValue(), source.LepdMTCumA().CalcValue());
 }
 
+// A range left out is a change of the file even where it changes no value the
+// log holds (an old dose meter's two intervals both left out): a save writes it.
+TEST_F(AcquisitionTest, ARangeLeftOutIsAChangeThoughNoValueChanges)
+{
+    Options().RecalcOnOpen = false;
+    const QString p = path(QStringLiteral("ranges.xml"));
+    {
+        clsFile file;
+        file.FileName = p;
+        auto log = makeLog(0, QStringLiteral("Log"), 2);
+        log->FullyCalculated = true;
+        file.InstrumentDatas.add(makeDataSet(QStringLiteral("Site"), QString(), {log}));
+        file.FileSave();
+    }
+    auto opened = std::make_shared<clsFile>();
+    opened->FileName = p;
+    ASSERT_TRUE(opened->FileOpen());
+    loadIntervals(*opened);
+    opened->FileSave();
+    ASSERT_FALSE(opened->IsChanged());
+    opened->InstrumentDatas.item(1)->Locations.item(1)->LogIntervals.CutIntervals = QStringList{QStringLiteral("1~2")};
+    EXPECT_TRUE(opened->IsChanged());
+}
+
 } // namespace
