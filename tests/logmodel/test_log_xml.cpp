@@ -1012,7 +1012,9 @@ TEST_F(LogElement, ListsWrittenByArgumentAndContent)
         const QString text = log->SetTagData(c.include);
         const bool expectIntvls = c.hasIntervals && c.include;
         EXPECT_EQ(text.contains(QStringLiteral("<intvls>")), expectIntvls) << c.what;
-        EXPECT_EQ(text.contains(QStringLiteral("<cutintvls")), expectIntvls && c.hasCuts) << c.what;
+        // Without the intervals the ranges left out are written all the same
+        // (what tells a file changed); with them, only beside the intervals.
+        EXPECT_EQ(text.contains(QStringLiteral("<cutintvls")), c.hasCuts && (expectIntvls || !c.include)) << c.what;
         EXPECT_EQ(text.contains(QStringLiteral("<peak-intvls>")), c.hasPeaks && c.include) << c.what;
         EXPECT_EQ(text.contains(QStringLiteral("<dl-intvls>")), c.saveDose && c.hasDose) << c.what;
         EXPECT_TRUE(text.endsWith(defaultDisp() + QStringLiteral("</log>"))) << c.what;
