@@ -348,6 +348,8 @@ public:
     qint32 IntervalsHeld() const;
     // Seconds from the header's start to its end.
     qint64 headerSeconds() const;
+    // Whether a measured time of 0 means none is known, rather than one of 0.
+    bool noMeasuredTime(float measured) const;
     // Durations. The unit is "s", "m" or "h" (any case). The cut intervals are
     // left out only when asked and when the length comes from the intervals.
     // checkedExcluded, when given, tells whether the cut intervals were left out.

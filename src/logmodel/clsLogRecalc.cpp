@@ -34,6 +34,23 @@ std::optional<float> clsLog::measuredTime(const char *unit) const
     }
 }
 
+bool clsLog::noMeasuredTime(float measured) const
+{
+    if (measured != 0)
+        return false;
+    // A time of 0 known (every interval left out) is one: the values over it are
+    // none. Only where nothing tells the time (no intervals, no instrument's
+    // time, a header that starts as it ends) do the values the log holds (a
+    // meter's own) stay.
+    if (IntervalsHeld() != 0 || MeasurementTimeFromInstrument != 0)
+        return false;
+    try {
+        return headerSeconds() == 0;
+    } catch (const AppError &) {
+        return true;
+    }
+}
+
 float clsLog::DoseLevel(bool bChannelA) const
 {
     const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
@@ -62,7 +79,7 @@ float clsLog::CalcDose(bool bChannelA, bool bExposureTime) const
     const std::optional<float> measured = measuredTime("h");
     if (!bExposureTime) {
         // No measured time known: the dose the log holds (a meter's own) stays.
-        if (!measured || *measured == 0)
+        if (!measured || noMeasuredTime(*measured))
             return target.CalcValue();
         return DoseFromLeq(leq, Criterion, Exchange, *measured);
     }
@@ -86,9 +103,9 @@ float clsLog::CalcDoseHour(bool bChannelA) const
         return target.CalcValue();
     const float dose = bChannelA ? mDoseMTCumA.CalcValue() : DoseMTCumB.CalcValue();
     const std::optional<float> hours = measuredTime("h");
-    if (!hours || *hours == 0)
+    if (!hours || noMeasuredTime(*hours))
         return target.CalcValue();
-    return float(double(dose) / double(*hours));
+    return *hours == 0 ? 0.0f : float(double(dose) / double(*hours));
 }
 
 float clsLog::CalcLeqFromLepd(bool bChannelA) const
@@ -119,9 +136,10 @@ float clsLog::CalcLepd(bool bChannelA, bool bExposureTime) const
     const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
     const std::optional<float> hours = bExposureTime ? std::optional<float>(objLogOptions.ExposureTime)
                                                      : measuredTime("h");
-    if (!hours || *hours == 0)
+    if (!hours || (bExposureTime ? *hours == 0 : noMeasuredTime(*hours)))
         return target.CalcValue();
-    return LepdFromLeq(leq, *hours);
+    // Every interval left out: no time measured, no exposure over it.
+    return *hours == 0 ? 0.0f : LepdFromLeq(leq, *hours);
 }
 
 float clsLog::CalcPa2h(bool bChannelA) const
@@ -133,7 +151,7 @@ float clsLog::CalcPa2h(bool bChannelA) const
     // Hand-held meters state their exposure over the exposure time.
     const std::optional<float> hours = IsTaveraMeter() ? std::optional<float>(objLogOptions.ExposureTime)
                                                        : measuredTime("h");
-    if (!hours || *hours == 0)
+    if (!hours || (IsTaveraMeter() ? *hours == 0 : noMeasuredTime(*hours)))
         return target.CalcValue();
     return Pa2hFromLeq(leq, *hours);
 }
@@ -145,8 +163,10 @@ float clsLog::CalcSEL(bool bChannelA) const
         return target.CalcValue();
     const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
     const std::optional<float> seconds = measuredTime("s");
-    if (!seconds || *seconds == 0)
+    if (!seconds || noMeasuredTime(*seconds))
         return target.CalcValue();
+    if (*seconds == 0)
+        return 0;
     return SelFromLeq(leq, double(*seconds));
 }
 

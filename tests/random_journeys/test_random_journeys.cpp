@@ -1974,8 +1974,10 @@ QString RandomJourney::run(const SeedRun &run)
         if (failure.isEmpty() && !savedPaths.isEmpty())
             failure = checkSavedFilesReopened(savedPaths, closed);
         // A file saved, or found to need no saving, is on disk as the program holds it.
+        // (Not a file of an older format, which a save never writes: its log may be
+        // named after the file, which a rename changes.)
         if (failure.isEmpty() && savingSelected && selected && selected->IsInCollection() && !selected->IsChanged()
-            && QFileInfo(selected->FileName).isAbsolute()) {
+            && !selected->IsOldStyle() && QFileInfo(selected->FileName).isAbsolute()) {
             clsFile readBack;
             readBack.FileName = selected->FileName;
             const bool read = readBack.FileOpen();
