@@ -120,6 +120,9 @@ float clsLog::CalcLeqFromLepd(bool bChannelA) const
     if (lepd == 0)
         lepd = bChannelA ? mLepdETCumA.CalcValue() : LepdETCumB.CalcValue();
     const std::optional<float> hours = measuredTime("h");
+    // Every interval left out: no time measured, no level over it.
+    if (hours && *hours == 0 && !noMeasuredTime(*hours))
+        return 0;
     // No exposure, no level: 0 less the measured time's share is no level either.
     if (!hours || *hours == 0 || lepd == 0)
         return target.CalcValue();

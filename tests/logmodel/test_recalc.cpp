@@ -396,27 +396,39 @@ TEST_F(FormulaTest, MeasuredTimeLeavesCutIntervalsOut)
 // none, not those the log held before (which a save and a reopen would lose).
 TEST_F(FormulaTest, EveryIntervalLeftOutLeavesNoValueOverTheMeasuredTime)
 {
-    clsLog log;
-    prepare(log, 0, 90, 90, 3);
-    setLength(log, "12:00:00");
-    log.Interval = 3600;
-    addIntervals(log, 4);
-    log.CompleteRecalcProcess();
-    ASSERT_NE(log.LepdMTCumA().CalcValue(), 0.0f);
-    // A full recalculation with every interval left out, its answer the records
-    // as they are.
-    log.LogIntervals.CutIntervals = {QStringLiteral("1~4")};
-    useFakeWorker();
-    log.RecalcValues(4);
-    ASSERT_EQ(recalcCalls().size(), 1u);
-    recalcCalls()[0].worker->emitRecalcResults(recalcCalls()[0].recalc.PrevLogIntervals.copy(), CumulativeResults());
-    ASSERT_FALSE(log.IntervalsRecalculating);
-    for (const auto &[what, value] : {std::pair{"LEP,d(MT)", log.LepdMTCumA().CalcValue()},
-                                      std::pair{"Dose %(MT)", log.DoseMTCumA().CalcValue()},
-                                      std::pair{"dose per hour", log.DoseHourA().CalcValue()},
-                                      std::pair{"SEL", log.SELCumA().CalcValue()},
-                                      std::pair{"Pa2h", log.Pa2hCumA().CalcValue()}})
-        EXPECT_EQ(value, 0.0f) << what;
+    // A sound level meter's log, and an old dose meter's, whose level is its
+    // exposure over the measured time.
+    for (const char *meter : {"TK221", "TK154"}) {
+        SCOPED_TRACE(meter);
+        clsLog log;
+        log.InsName = QLatin1String(meter);
+        ASSERT_EQ(log.IsOldDoseMeter(), QLatin1String(meter) == QLatin1String("TK154"));
+        prepare(log, 0, 90, 90, 3);
+        setLength(log, "12:00:00");
+        log.Interval = 3600;
+        addIntervals(log, 4);
+        log.CompleteRecalcProcess();
+        ASSERT_NE(log.LepdMTCumA().CalcValue(), 0.0f);
+        // A full recalculation with every interval left out, its answer the records
+        // as they are.
+        log.LogIntervals.CutIntervals = {QStringLiteral("1~4")};
+        useFakeWorker();
+        log.RecalcValues(4);
+        ASSERT_EQ(recalcCalls().size(), 1u);
+        recalcCalls()[0].worker->emitRecalcResults(recalcCalls()[0].recalc.PrevLogIntervals.copy(), CumulativeResults());
+        ASSERT_FALSE(log.IntervalsRecalculating);
+        for (const auto &[what, value] : {std::pair{"LEP,d(MT)", log.LepdMTCumA().CalcValue()},
+                                          std::pair{"Dose %(MT)", log.DoseMTCumA().CalcValue()},
+                                          std::pair{"dose per hour", log.DoseHourA().CalcValue()},
+                                          std::pair{"SEL", log.SELCumA().CalcValue()},
+                                          std::pair{"Pa2h", log.Pa2hCumA().CalcValue()}})
+            EXPECT_EQ(value, 0.0f) << what;
+        if (log.IsOldDoseMeter()) {
+            EXPECT_EQ(log.LeqCumA(0).CalcValue(), 0.0f) << "an old dose meter's level over no time";
+        }
+        SetIntervalWorkerFactory(nullptr);
+        FakeIntervalWorker::reset();
+    }
 }
 
 TEST_F(FormulaTest, HandHeldFamilyTakesPa2hOverTheExposureTime)
