@@ -1,7 +1,5 @@
 #include "clsFile.h"
 
-#include <QRegularExpression>
-
 #include "AcquisitionBusy.h"
 #include "AppError.h"
 #include "DurableFile.h"
@@ -473,7 +471,6 @@ void clsFile::RecalcValues()
         entry.item->RecalcValues(false);
 }
 
-
 namespace {
 
 // The element of a log as its data set writes it, without intervals.
@@ -504,7 +501,7 @@ void clsFile::watchOpenRecalculations()
     for (const auto &entry : InstrumentDatas)
         for (const LogCollection *c : {&entry.item->Locations, &entry.item->Octaves, &entry.item->ThirdOctaves})
             for (const auto &log : *c)
-                if (log.item->IntervalsRecalculating && (log.item->IntervalsToLoad || log.item->IntervalsLoading))
+                if (log.item->RecalculationAwaitsItsIntervalsOnly())
                     mOpenRecalculations.push_back({log.item, logText(*entry.item, *log.item)});
     if (mOpenRecalculations.empty())
         return;

@@ -115,23 +115,9 @@ double energySumOfBands(int last, Band band)
     return (sum != 0 && found) ? double(float(EnergyToLevel(double(sum)))) : 0.0;
 }
 
-// The values a pass works out for an interval are kept as a data file holds
-// them, so that what is worked out from them in turn is the same once the
-// file is saved and opened again (a value read from a file is one already).
-void keepAsFileHolds(LogInterval &r)
-{
-    const auto held = [](double v) { return double(AsFileHolds(float(v))); };
-    for (BandValues *values : {&r.mObjLeqA, &r.mObjLminA, &r.mObjLmaxA})
-        if (const double v = (*values)[0]; v != 0)
-            values->set(0, held(v));
-    for (int k = 1; k <= LnValues::Positions; ++k)
-        if (const double v = r.mObjLnA(0, k); v != 0)
-            r.mObjLnA.set(0, k, held(v));
-    for (double *v : {&r.DoseA, &r.SELA, &r.LepdA, &r.Pa2hA, &r.LeqB, &r.DoseB, &r.SELB, &r.LepdB, &r.Pa2hB})
-        *v = held(*v);
-}
+} // namespace
 
-void workOutInterval(LogInterval &r, const RecalcRequest &job, const clsLogShared &shared)
+void clsThread::RecalcInterval(LogInterval &r, const RecalcRequest &job, const clsLogShared &shared)
 {
     const Formulas f{job};
     const qint16 mode = job.iCalcMode;
@@ -203,16 +189,20 @@ void workOutInterval(LogInterval &r, const RecalcRequest &job, const clsLogShare
     }
 }
 
-} // namespace
-
-void clsThread::RecalcInterval(LogInterval &r, const RecalcRequest &job, const clsLogShared &shared)
-{
-    workOutInterval(r, job, shared);
-}
-
+// The values a pass works out for an interval are kept as a data file holds
+// them, so that what is worked out from them in turn is the same once the
+// file is saved and opened again (a value read from a file is one already).
 void clsThread::KeepAsFileHolds(LogInterval &r)
 {
-    keepAsFileHolds(r);
+    const auto held = [](double v) { return double(AsFileHolds(float(v))); };
+    for (BandValues *values : {&r.mObjLeqA, &r.mObjLminA, &r.mObjLmaxA})
+        if (const double v = (*values)[0]; v != 0)
+            values->set(0, held(v));
+    for (int k = 1; k <= LnValues::Positions; ++k)
+        if (const double v = r.mObjLnA(0, k); v != 0)
+            r.mObjLnA.set(0, k, held(v));
+    for (double *v : {&r.DoseA, &r.SELA, &r.LepdA, &r.Pa2hA, &r.LeqB, &r.DoseB, &r.SELB, &r.LepdB, &r.Pa2hB})
+        *v = held(*v);
 }
 
 CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, const RecalcRequest &job,

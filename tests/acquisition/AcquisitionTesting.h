@@ -246,6 +246,18 @@ protected:
         }
     }
 
+    // Loads the intervals, then lets the recalculations the open asked for (which
+    // wait for them) finish.
+    static void settle(clsFile &file)
+    {
+        loadIntervals(file);
+        for (const auto &entry : file.InstrumentDatas)
+            entry.item->forEachLog([](const clsLog &log) {
+                WaitForRecalculation(const_cast<clsLog &>(log), kWaitMs);
+                EXPECT_FALSE(log.IntervalsRecalculating);
+            });
+    }
+
     FakeShell shell;
     QTemporaryDir dir;
 
@@ -278,17 +290,6 @@ private:
         return copies;
     }
 
-    // Loads the intervals, then lets the recalculations the open asked for (which
-    // wait for them) finish.
-    static void settle(clsFile &file)
-    {
-        loadIntervals(file);
-        for (const auto &entry : file.InstrumentDatas)
-            entry.item->forEachLog([](const clsLog &log) {
-                WaitForRecalculation(const_cast<clsLog &>(log), kWaitMs);
-                EXPECT_FALSE(log.IntervalsRecalculating);
-            });
-    }
 
     bool mRecalcOnOpen = true;
     std::vector<std::pair<QString, QByteArray>> mOpened;   // name and bytes of every file that opened

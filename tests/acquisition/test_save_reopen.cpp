@@ -94,9 +94,7 @@ protected:
         file->FileName = p;
         if (!file->FileOpen())
             return nullptr;
-        loadIntervals(*file);
-        for (const auto &entry : file->InstrumentDatas)
-            entry.item->forEachLog([](const clsLog &log) { WaitForRecalculation(const_cast<clsLog &>(log), kWaitMs); });
+        settle(*file);
         return file;
     }
 
