@@ -505,6 +505,33 @@ int threadsOfThisProcess()
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
+// The threads of this process once those ending have gone: a save's writing
+// thread is waited for, but on a loaded machine it may still be leaving the
+// system's list for a while after.
+int threadsOnceEndedThreadsHaveGone()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int threads = threadsOfThisProcess();
+    while (threads > 1 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        threads = threadsOfThisProcess();
+    }
+    return threads;
+}
+
+// Waits until a saving child has begun its first save (a loaded machine may
+// not run it for a while after the fork); false when it has not within seconds.
+bool waitUntilItBegins(const SaveProgress *progress, int first)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (progress->started < first) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return true;
+}
+
 // Starts a child, a copy of this process, that saves versions from `first` on,
 // each whole file in turn, until it is killed (or, with `once`, saves one and
 // ends). A failed save ends it with its message in `progress`.
@@ -604,7 +631,7 @@ TEST_F(DurableSaveTest, ChildKillsSavesOfEachWriter)
         const auto saveTime = std::chrono::microseconds(std::max<qint64>(timer.nsecsElapsed() / 1000, 1000));
         RecordProperty(std::string(w.what) + " save us", int(saveTime.count()));
         const QStringList before = filesIn(folder);
-        ASSERT_EQ(threadsOfThisProcess(), 1) << "the saving copies are made by fork";
+        ASSERT_EQ(threadsOnceEndedThreadsHaveGone(), 1) << "the saving copies are made by fork";
 
         QStringList leftovers;
         int next = 3;
@@ -613,6 +640,13 @@ TEST_F(DurableSaveTest, ChildKillsSavesOfEachWriter)
             const auto delay = std::chrono::microseconds(qint64(savesIntoIt(random) * double(saveTime.count())));
             const pid_t pid = startSaving(w, progress, next, false);
             ASSERT_GT(pid, 0);
+            // The moment is drawn from the start of its first save, not from
+            // the fork, so a slow start does not leave it killed before it saves.
+            if (!waitUntilItBegins(progress, next)) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+                FAIL() << "the saving copy did not begin within 20 s: " << progress->failure;
+            }
             std::this_thread::sleep_for(delay);
             ::kill(pid, SIGKILL);
             int status = 0;
