@@ -303,29 +303,40 @@ bool clsFile::FileOpen()
     return false;
 }
 
-bool clsFile::LogsRecalculating() const
+namespace {
+
+bool recalculating(const clsLog &log, clsFile::OpenRecalculations open)
 {
-    bool recalculating = false;
-    for (const auto &entry : InstrumentDatas)
-        entry.item->forEachLog([&recalculating](const clsLog &log) {
-            recalculating = recalculating || (log.IntervalsRecalculating && !log.RecalculationAwaitsItsIntervalsOnly());
-        });
-    return recalculating;
+    return log.IntervalsRecalculating
+        && !(open == clsFile::OpenRecalculations::LetGo ? log.RecalculationIsTheOpensOnly()
+                                                         : log.RecalculationAwaitsItsIntervalsOnly());
 }
 
-bool clsFile::WaitForRecalculations(int timeoutMs)
+} // namespace
+
+bool clsFile::LogsRecalculating(OpenRecalculations open) const
+{
+    bool any = false;
+    for (const auto &entry : InstrumentDatas)
+        entry.item->forEachLog([&any, open](const clsLog &log) { any = any || recalculating(log, open); });
+    return any;
+}
+
+bool clsFile::WaitForRecalculations(int timeoutMs, OpenRecalculations open)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    while (LogsRecalculating() && !deadline.hasExpired()) {
-        // Held here: a log the file lets go of meanwhile is not freed under the wait.
+    while (LogsRecalculating(open) && !deadline.hasExpired()) {
+        // Held here: a log the file lets go of meanwhile is not freed under the
+        // wait. A log whose recalculation is its open's, let go, is not waited for.
         std::vector<std::shared_ptr<clsLog>> logs;
         for (const auto &entry : InstrumentDatas)
             for (const LogCollection *c : {&entry.item->Locations, &entry.item->Octaves, &entry.item->ThirdOctaves})
                 for (const auto &log : *c)
-                    logs.push_back(log.item);
+                    if (recalculating(*log.item, open))
+                        logs.push_back(log.item);
         ::WaitForRecalculations(logs, int(std::max<qint64>(deadline.remainingTime(), 0)));
     }
-    return !LogsRecalculating();
+    return !LogsRecalculating(open);
 }
 
 QString clsFile::BuildXmlText(bool blnIncludeIntervals)

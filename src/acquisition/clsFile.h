@@ -40,14 +40,18 @@ public:
     // it can be saved.
     QString UnsavableText() const;
 
+    // Which recalculations count: a save waits for every one (the recalculation
+    // on open of a log whose intervals are still to come never runs before the
+    // load, which a save waits for first); a close or quit lets the recalculation
+    // on open go with the rest of the open, running or not.
+    enum class OpenRecalculations { Counted, LetGo };
     // Whether a log of the file is being recalculated (or waits for its intervals
-    // to be recalculated once they are in): its values may still change. The
-    // recalculation on open of a log whose intervals are still to come is part
-    // of the open and does not count: a close abandons it with the load.
-    bool LogsRecalculating() const;
+    // to be recalculated once they are in): its values may still change.
+    bool LogsRecalculating(OpenRecalculations open = OpenRecalculations::Counted) const;
     // Lets events run, the user's input held back, until no log of the file is
     // being recalculated or timeoutMs have passed; answers whether none is.
-    bool WaitForRecalculations(int timeoutMs = kRecalculationWaitMs);
+    bool WaitForRecalculations(int timeoutMs = kRecalculationWaitMs,
+                               OpenRecalculations open = OpenRecalculations::Counted);
     // How long a save, or a close that asks about saving, waits at most for the
     // recalculations of the file's logs.
     static constexpr int kRecalculationWaitMs = 10 * 60 * 1000;

@@ -86,6 +86,15 @@ public:
         return IntervalsRecalculating && mRecalcHeldBeforeLoad && (IntervalsToLoad || IntervalsLoading) && !RecalcThread
             && mPendingRecalcModes.size() == 1;
     }
+    // Whether the only recalculation the log waits for is the recalculation on
+    // open, still waiting for the intervals or running: a close or quit lets it
+    // go with the rest of the open's work (a save waits for it).
+    bool RecalculationIsTheOpensOnly() const
+    {
+        return RecalculationAwaitsItsIntervalsOnly()
+            || (IntervalsRecalculating && RecalcThread && mRecalcPassIsOpens && mPendingRecalcModes.empty()
+                && !mExposureTimeAfterPass);
+    }
     bool FullyCalculated = false;
     bool SaveDoseCalc = false;
     // The calculator's rows are only the log's own row, made to show the log
@@ -590,6 +599,8 @@ private:
     quint64 mRecalcGeneration = 0;    // the store's generation its records were taken from
     std::vector<qint32> mPendingRecalcModes;   // asked for while loading, in order
     bool mRecalcHeldBeforeLoad = false;        // the first of them before the load began
+    bool mRecalcPassIsOpens = false;           // the running pass is the one held before the load
+    bool mStartingOpensPass = false;           // (while startPendingRecalculation starts it)
     std::vector<IntervalWorkerPtr> mLoadThreads;   // one per load range
     quint64 mLoadJob = 0;                          // the load's number: only its answers are taken
     qint32 mIntLoadThreadsDone = 0;

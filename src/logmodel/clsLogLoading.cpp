@@ -359,7 +359,7 @@ void clsLog::LoadThreadFinished()
 void clsLog::startPendingRecalculation()
 {
     IntervalsRecalculating = false;
-    mRecalcHeldBeforeLoad = false;
+    const bool opens = std::exchange(mRecalcHeldBeforeLoad, false);
     if (mPendingRecalcModes.empty())
         return;
     if (IntervalsIncomplete) {
@@ -373,9 +373,12 @@ void clsLog::startPendingRecalculation()
     mPendingRecalcModes.erase(mPendingRecalcModes.begin());
     // Handlers run from the event loop: a failure here is reported, never thrown
     // (a worker that cannot be made has said so in the status bar already).
+    mStartingOpensPass = opens && mPendingRecalcModes.empty();
     try {
         RecalcValues(mode);
+        mStartingOpensPass = false;
     } catch (const AppError &) {
+        mStartingOpensPass = false;
         mPendingRecalcModes.clear();
         IntervalsRecalculating = false;
     }
@@ -408,6 +411,8 @@ void clsLog::RecalcThreadResults(const IntervalRecords &records, const Cumulativ
         // log no longer holds. The recalculation is made again from those it holds
         // (after the load, when one is running now), in its own mode.
         mPendingRecalcModes.insert(mPendingRecalcModes.begin(), mRecalcPassMode);
+        // Made again, the open's recalculation is still the open's.
+        mRecalcHeldBeforeLoad = mRecalcPassIsOpens && mPendingRecalcModes.size() == 1;
         if (IntervalsLoading)
             IntervalsRecalculating = true;
         else

@@ -337,6 +337,7 @@ void clsLog::WorkOutExposureTimeValues()
 void clsLog::startBackgroundRecalc()
 {
     IntervalsRecalculating = true;
+    mRecalcPassIsOpens = mStartingOpensPass;
     EnableMenusAndButtons(-1);
 
     RecalcRequest request;

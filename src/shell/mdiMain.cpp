@@ -487,7 +487,7 @@ void mdiMain::CommitSessionData(SessionEndRequest &request)
     }
     bool changed = false;
     for (const auto &f : gColFiles)
-        changed = changed || f.item->IsChanged() || f.item->LogsRecalculating();
+        changed = changed || f.item->IsChanged() || f.item->LogsRecalculating(clsFile::OpenRecalculations::LetGo);
     if (!changed && !FileCommandRunning())
         return;
     // Without a question the changes would be lost unseen: the files stay as

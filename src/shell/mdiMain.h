@@ -249,7 +249,8 @@ private:
     // The Explorer windows forget the closed files' nodes and rebuild their trees.
     void forgetClosedFiles(const QList<qint16> &fileIds, bool allFiles);
     // Waits, as a file command, for the recalculations of these files' logs: what
-    // a close asks about them is then what their values have become.
+    // a close asks about them is then what their values have become. A log's
+    // recalculation on open is not waited for: the close lets it go.
     void waitForRecalculations(const std::vector<std::shared_ptr<clsFile>> &files);
     QWidget *boxParent();
 

@@ -371,7 +371,9 @@ bool mdiMain::SaveAndCloseFiles(const std::shared_ptr<clsFile> &objFile)
     // A recalculation still running is about to change the file's values (a
     // forced one may change a file unchanged so far): the question waits for its
     // answer and asks as it would after it, and a file closed without a question
-    // loses nothing.
+    // loses nothing. The recalculation on open is part of the open, which the
+    // close lets go: it changes nothing the user made, and a long log's would
+    // hold the close up for seconds (a save the user asks for waits for it).
     waitForRecalculations(round);
 
     // Only this round's answers count: an answer left from a round the user
@@ -380,7 +382,7 @@ bool mdiMain::SaveAndCloseFiles(const std::shared_ptr<clsFile> &objFile)
         file->ToBeSaved = false;
     for (const auto &file : round) {
         // (A recalculation that has not answered within the wait may still change it.)
-        if (!file->IsChanged() && !file->LogsRecalculating())
+        if (!file->IsChanged() && !file->LogsRecalculating(clsFile::OpenRecalculations::LetGo))
             continue;
         const QString question =
             ReplaceIfPresent(LoadResStringEx(6529), QStringLiteral("^"), file->ShortenedFileName());
@@ -424,7 +426,9 @@ void mdiMain::waitForRecalculations(const std::vector<std::shared_ptr<clsFile>> 
 {
     const auto recalculating = [&files] {
         return std::any_of(files.begin(), files.end(),
-                           [](const std::shared_ptr<clsFile> &file) { return file->LogsRecalculating(); });
+                           [](const std::shared_ptr<clsFile> &file) {
+                               return file->LogsRecalculating(clsFile::OpenRecalculations::LetGo);
+                           });
     };
     if (!recalculating())
         return;
@@ -434,7 +438,8 @@ void mdiMain::waitForRecalculations(const std::vector<std::shared_ptr<clsFile>> 
     const WaitCursor wait;
     const QDeadlineTimer deadline(clsFile::kRecalculationWaitMs);
     for (const auto &file : files)
-        file->WaitForRecalculations(int(std::max<qint64>(deadline.remainingTime(), 0)));
+        file->WaitForRecalculations(int(std::max<qint64>(deadline.remainingTime(), 0)),
+                                    clsFile::OpenRecalculations::LetGo);
 }
 
 bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
@@ -591,6 +592,81 @@ TEST_F(ShellTest, QuittingWhileALogLoadsStopsTheLoadAndEnds)
         EXPECT_TRUE(worker.isNull() || worker->cancelled()) << "a load job was left running";
     InstallIntervalWorker();
     FakeIntervalWorker::reset();
+}
+
+// A log's recalculation on open is part of the open: quitting, or closing its
+// file, while it runs lets it go at once, without a question about a file the
+// user did not change; a save the user asks for waits for it, so the file holds
+// the values it works out.
+TEST_F(ShellTest, TheRecalculationOnOpenIsLetGoByAQuitOrACloseButASaveWaitsForIt)
+{
+    enum class How { Quit, CloseTheFile, QuitSavingAChange };
+    for (const How how : {How::Quit, How::CloseTheFile, How::QuitSavingAChange}) {
+        SCOPED_TRACE(int(how));
+        const QString path = writeDataFile(
+            QStringLiteral("a.xml"),
+            {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"), {makeLog(0, QStringLiteral("Log 1"), 20)})});
+        const QByteArray before = readBytes(path);
+        Options().RecalcOnOpen = true;
+        FakeIntervalWorker::reset();
+        SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+        mdiMain &main = shownMain();
+        ASSERT_TRUE(main.OpenFile(path, true));
+        const std::shared_ptr<clsLog> log = openFile(1)->InstrumentDatas.item(1)->Locations.item(1);
+        ASSERT_TRUE(waitUntil([] { return !FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::LoadIntervals).empty(); }));
+        for (const FakeIntervalWorker::Call &load : FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::LoadIntervals)) {
+            LogInterval record;
+            record.mObjLeqA.set(0, 70);
+            record.mObjLeqAv.set(0, 70);
+            load.worker->emitLoadResults(LogIntervalArray(std::size_t(load.iTo - load.iFr + 1), record), load.iFr,
+                                         load.iTo);
+        }
+        const auto recalculations = [] { return FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals); };
+        ASSERT_TRUE(waitUntil([&] { return recalculations().size() == 1; }));
+        const QPointer<FakeIntervalWorker> worker = recalculations()[0].worker;
+        ASSERT_TRUE(log->IntervalsRecalculating);
+        ASSERT_TRUE(log->RecalculationIsTheOpensOnly());
+        ASSERT_FALSE(openFile(1)->IsChanged());
+
+        // The recalculation answers a while later, unless it is let go first.
+        CumulativeResults answer;
+        answer.LeqCumA = {95};
+        FakeIntervalWorker::answerRecalcLater(recalculations()[0], 2000, answer);
+        QElapsedTimer took;
+        took.start();
+        if (how == How::QuitSavingAChange) {
+            change(*openFile(1));
+            script.answers = {AnswerYes};
+            EXPECT_TRUE(main.close());
+        } else if (how == How::Quit) {
+            EXPECT_TRUE(main.close());
+        } else {
+            selectNode(QStringLiteral("F1"));
+            main.mnuFile(3)->trigger();
+        }
+        if (how != How::QuitSavingAChange) {
+            EXPECT_LT(took.elapsed(), 1000) << "the close waited for the recalculation on open";
+            EXPECT_TRUE(script.messages.isEmpty()) << qPrintable(prompts().join(QLatin1Char('\n')));
+            EXPECT_TRUE(worker.isNull() || worker->cancelled()) << "the recalculation on open was left running";
+            EXPECT_EQ(readBytes(path), before);
+        }
+        EXPECT_TRUE(gColFiles.isEmpty());
+        InstallIntervalWorker();
+        FakeIntervalWorker::reset();
+        if (how == How::QuitSavingAChange) {
+            EXPECT_EQ(prompts(), QStringList{QStringLiteral("Do you want to save the changes made to 'a.xml'")});
+            clsFile saved;
+            saved.FileName = path;
+            ASSERT_TRUE(saved.FileOpen());
+            EXPECT_EQ(saved.InstrumentDatas.item(1)->Locations.item(1)->LeqCumA(0).CalcValue(), 95.0f)
+                << "saved before the recalculation on open had answered";
+        }
+        if (LoadedMainWindow())
+            LoadedMainWindow()->close();
+        script.messages.clear();
+        script.answers.clear();
+        QFile::remove(path);
+    }
 }
 
 TEST_F(ShellTest, TheEndOfTheDesktopSessionAsksAboutChangedFilesAsQuittingDoes)
