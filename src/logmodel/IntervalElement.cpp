@@ -73,6 +73,16 @@ public:
         char buf[32];
         element(name, buf, GeneralNumberChars(double(v), 7, buf));
     }
+    // A value as read beside the one in use, where they differ: written also
+    // when it is 0 (none), which must not pass for the value in use.
+    void asideWhereItDiffers(const char *name, double asRead, double inUse)
+    {
+        const float v = float(asRead);
+        if (v == float(inUse) || !std::isfinite(v))
+            return;
+        char buf[32];
+        element(name, buf, GeneralNumberChars(double(v), 7, buf));
+    }
     void flag(const char *name, bool value)
     {
         if (value)
@@ -147,7 +157,7 @@ private:
 
 namespace {
 
-void writeInterval(Writer &w, const LogInterval &r, const clsLogShared &shared, bool bChannelBOn)
+void writeInterval(Writer &w, const LogInterval &r, const clsLogShared &shared, bool bChannelBOn, bool meterAside)
 {
     const std::vector<std::string> &names = shared.BandElementNames();
     w.open("intvl");
@@ -174,6 +184,10 @@ void writeInterval(Writer &w, const LogInterval &r, const clsLogShared &shared, 
         const std::string name = "ln" + std::to_string(n);
         w.bands(name.c_str(), names, [&r, n](int b) { return r.mObjLnA(b, n); });
     }
+    if (meterAside) {
+        w.asideWhereItDiffers("meterdose", r.DoseAv, r.DoseA);
+        w.asideWhereItDiffers("meterpa2h", r.Pa2hAv, r.Pa2hA);
+    }
     w.close("ca");
     if (bChannelBOn) {
         w.open("cb");
@@ -186,6 +200,10 @@ void writeInterval(Writer &w, const LogInterval &r, const clsLogShared &shared, 
         w.level("le", r.SELB);
         w.level("pa2h", r.Pa2hB);
         w.flag("ol", r.OverloadedB);
+        if (meterAside) {
+            w.asideWhereItDiffers("meterdose", r.DoseBv, r.DoseB);
+            w.asideWhereItDiffers("meterpa2h", r.Pa2hBv, r.Pa2hB);
+        }
         w.close("cb");
     }
     w.close("intvl");
@@ -193,20 +211,20 @@ void writeInterval(Writer &w, const LogInterval &r, const clsLogShared &shared, 
 
 } // namespace
 
-QString IntervalElementText(const LogInterval &r, const clsLogShared &shared, bool bChannelBOn)
+QString IntervalElementText(const LogInterval &r, const clsLogShared &shared, bool bChannelBOn, bool meterValuesAside)
 {
     Writer w;
     w.text.reserve(512);
-    writeInterval(w, r, shared, bChannelBOn);
+    writeInterval(w, r, shared, bChannelBOn, meterValuesAside);
     return QString::fromLatin1(w.text.data(), qsizetype(w.text.size()));
 }
 
 void AppendIntervalElement(clsStringBuffer &buffer, const LogInterval &r, const clsLogShared &shared,
-                           bool bChannelBOn)
+                           bool bChannelBOn, bool meterValuesAside)
 {
     // One reusable text per thread: a log writes its intervals one after the other.
     thread_local Writer w;
     w.text.clear();
-    writeInterval(w, r, shared, bChannelBOn);
+    writeInterval(w, r, shared, bChannelBOn, meterValuesAside);
     buffer.append(QLatin1StringView(w.text.data(), qsizetype(w.text.size())));
 }

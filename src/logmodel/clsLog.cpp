@@ -217,6 +217,11 @@ bool clsLog::KeepBrevanMachineValues() const
     return mMeterValuesHeld && (!mMeterRuleKept || (Criterion == MeterCriterion && Exchange == MeterExchange));
 }
 
+bool clsLog::MeterValuesAside() const
+{
+    return IsBrevanMeter() && !IsZoomed && mMeterValuesHeld && mMeterRuleKept && !keepsMeterDoseET();
+}
+
 bool clsLog::keepsMeterDoseET() const
 {
     // Over the exposure time the meter reckoned it over, which is known once

@@ -323,6 +323,11 @@ public:
     // exposure time), and values read that are its own (not those a file saved
     // while the log was another). Otherwise they are worked out as any log's.
     bool KeepBrevanMachineValues() const;
+    // Whether a Brevan meter's log shows values other than its meter's own (a
+    // range left out, another rule or exposure time) while it holds the meter's
+    // beside them: its file then keeps the meter's own too, and its exposure
+    // time, so the log read back gives them back with its own choices.
+    bool MeterValuesAside() const;
     // These meters carry no channel-B exposure values but the dose over the
     // measured time: whatever a file put there is cleared.
     void ClearBrevanChannelBExposure();

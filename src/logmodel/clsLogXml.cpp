@@ -170,6 +170,15 @@ void clsLog::writeChannelA(clsStringBuffer &buffer, bool compact)
         buffer.append(SetTagSingle(QStringLiteral("ltm5"), mLtm5CumA.CalcValue()));
         buffer.append(SetTagSingle(QStringLiteral("dh"), mDoseHourA.CalcValue()));
         buffer.append(SetTagSingle(QStringLiteral("pa2h"), mPa2hCumA.CalcValue()));
+        // A Brevan meter's own values where the log shows others (0 included:
+        // the meter gave none, and one worked out is not to pass for its own).
+        if (MeterValuesAside()) {
+            for (const auto &[name, value] : {std::pair{QStringLiteral("meteredose"), &mDoseETCumA},
+                                              std::pair{QStringLiteral("meterdh"), &mDoseHourA},
+                                              std::pair{QStringLiteral("meterpa2h"), &mPa2hCumA}})
+                if (value->Value() != value->CalcValue())
+                    buffer.append(number(name, value->Value()));
+        }
     }
     if (IsLnNumbersOn) {
         for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n) {
@@ -242,6 +251,11 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer, con
         && (MeterCriterion != Criterion || MeterExchange != Exchange))
         attributes += SetAttrString(QStringLiteral("meter-cri"), QString::number(MeterCriterion))
                       + SetAttrString(QStringLiteral("meter-ex"), QString::number(MeterExchange));
+    // The exposure time a Brevan meter worked its own values over, written while
+    // the log shows others: it also tells that the meter's own values are in the
+    // file (where they differ, beside those shown).
+    if (MeterValuesAside())
+        attributes += SetAttrSingleExact(QStringLiteral("meter-et"), mMeterExposureTime);
     buffer.append(QStringLiteral("<log") + attributes + QLatin1Char('>'));
     writeHeader(buffer, compact);
     writeChannelA(buffer, compact);
@@ -254,10 +268,10 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer, con
             buffer.append(QStringLiteral("<intvls>"));
             // Written from a snapshot of the records, which a buffer that defers
             // its work writes on another thread (a long log takes seconds).
-            buffer.appendWork([records = LogIntervals.Share(), shared = *objLogShared,
-                               channelB = IsChannelBOn](clsStringBuffer &out) {
+            buffer.appendWork([records = LogIntervals.Share(), shared = *objLogShared, channelB = IsChannelBOn,
+                               aside = MeterValuesAside()](clsStringBuffer &out) {
                 records.forEach([&](qint32, const LogInterval &record) {
-                    AppendIntervalElement(out, record, shared, channelB);
+                    AppendIntervalElement(out, record, shared, channelB, aside);
                 });
             });
             buffer.append(QStringLiteral("</intvls>"));
@@ -454,6 +468,16 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         mLtm5CumA.setValue(r.level(ca, "ltm5"));
         mDoseHourA.setValue(r.level(ca, "dh"));
         mPa2hCumA.setValue(r.level(ca, "pa2h"));
+        // A Brevan meter's own values, kept beside those the log showed when
+        // saved: they are the values as read, those shown the values in use.
+        for (const auto &[name, value] : {std::pair{"meteredose", &mDoseETCumA}, std::pair{"meterdh", &mDoseHourA},
+                                          std::pair{"meterpa2h", &mPa2hCumA}}) {
+            if (!ca.child(name))
+                continue;
+            const float shown = value->CalcValue();
+            value->setValue(r.level(ca, name));
+            value->setCalcValue(shown);
+        }
         for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n) {
             const QByteArray name = "ln" + QByteArray::number(n);
             r.within(QStringLiteral("ca"));
@@ -572,6 +596,16 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         mMeterValuesHeld = mMeterDosesHeld && LogIntervals.CutIntervals.isEmpty();
     } else {
         KeepMeterRule();
+    }
+    // A Brevan log saved while it showed other values than its meter's own keeps
+    // the meter's beside them, with the exposure time the meter worked over.
+    r.reading(QStringLiteral("meter-et"));
+    double meterHours = 0;
+    if (IsBrevanMeter() && node.attribute("meter-et")
+        && ParseFileNumber(GetAttrString(node, QString(), QStringLiteral("meter-et")), &meterHours)
+        && std::isfinite(meterHours) && meterHours > 0) {
+        mMeterExposureTime = float(meterHours);
+        mMeterValuesHeld = true;
     }
 
     ClearBrevanChannelBExposure();

@@ -255,19 +255,21 @@ namespace {
 constexpr std::array<std::string_view, 4> kIntervalNames{"date", "time", "ca", "cb"};
 enum { kDate, kTime, kCa, kCb };
 
-// The last thirteen: the overall values as measured that an earlier version
-// kept beside the bands it had converted to another weighting: Leq, Lmin,
-// Lmax, then the ten Ln positions.
-constexpr std::array<std::string_view, 37> kChannelANames{
+// Then thirteen: the overall values as measured that an earlier version kept
+// beside the bands it had converted to another weighting: Leq, Lmin, Lmax,
+// then the ten Ln positions. The last two (in channel B too): a Brevan
+// meter's own dose and Pa²h, kept where the log showed others when saved.
+constexpr std::array<std::string_view, 39> kChannelANames{
     "leq", "lmin", "lmax", "peak", "lmintm", "lmaxtm", "peaktm", "dose", "lex", "le", "ltm3", "ltm5",
     "pa2h", "ol", "ln1", "ln2", "ln3", "ln4", "ln5", "ln6", "ln7", "ln8", "ln9", "ln10",
-    "mleq", "mlmin", "mlmax", "mln1", "mln2", "mln3", "mln4", "mln5", "mln6", "mln7", "mln8", "mln9", "mln10"};
+    "mleq", "mlmin", "mlmax", "mln1", "mln2", "mln3", "mln4", "mln5", "mln6", "mln7", "mln8", "mln9", "mln10",
+    "meterdose", "meterpa2h"};
 enum { kALeq, kALmin, kALmax, kAPeak, kALminTm, kALmaxTm, kAPeakTm, kADose, kALex, kALe, kALtm3, kALtm5,
-       kAPa2h, kAOl, kALn1, kAMeasured = kALn1 + 10 };
+       kAPa2h, kAOl, kALn1, kAMeasured = kALn1 + 10, kAMeterDose = kAMeasured + 13, kAMeterPa2h };
 
-constexpr std::array<std::string_view, 9> kChannelBNames{"leq", "lmin", "lmax", "peak", "dose",
-                                                         "lex", "le",   "pa2h", "ol"};
-enum { kBLeq, kBLmin, kBLmax, kBPeak, kBDose, kBLex, kBLe, kBPa2h, kBOl };
+constexpr std::array<std::string_view, 11> kChannelBNames{"leq", "lmin", "lmax", "peak", "dose", "lex",
+                                                          "le",  "pa2h", "ol",   "meterdose", "meterpa2h"};
+enum { kBLeq, kBLmin, kBLmax, kBPeak, kBDose, kBLex, kBLe, kBPa2h, kBOl, kBMeterDose, kBMeterPa2h };
 
 } // namespace
 
@@ -364,6 +366,11 @@ LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogSha
         setPair(r.Ltm3A, r.Ltm3Av, number(kALtm3));
         setPair(r.Ltm5A, r.Ltm5Av, number(kALtm5));
         setPair(r.Pa2hA, r.Pa2hAv, number(kAPa2h));
+        // The meter's own, as read, where the file keeps them beside those shown.
+        if (ca.field(kAMeterDose))
+            r.DoseAv = number(kAMeterDose);
+        if (ca.field(kAMeterPa2h))
+            r.Pa2hAv = number(kAMeterPa2h);
         r.OverloadedA = flag(ca.field(kAOl), decimal);
         for (int n = 1; n <= LnValues::Positions; ++n) {
             readBands(ca.any(std::size_t(kALn1 + n - 1)), shared, decimal, [&r, n](int b, double v) {
@@ -395,6 +402,10 @@ LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogSha
         setPair(r.LepdB, r.LepdBv, number(kBLex));
         setPair(r.SELB, r.SELBv, number(kBLe));
         setPair(r.Pa2hB, r.Pa2hBv, number(kBPa2h));
+        if (cb.field(kBMeterDose))
+            r.DoseBv = number(kBMeterDose);
+        if (cb.field(kBMeterPa2h))
+            r.Pa2hBv = number(kBMeterPa2h);
         r.OverloadedB = flag(cb.field(kBOl), decimal);
     }
     return r;

@@ -172,3 +172,88 @@ TEST_F(GivenBackJourney, ABrevanMetersOwnValuesComeBackWhenTheRangeIsCleared)
     EXPECT_EQ(everythingShown(w), cleared);
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }
+
+// A Brevan meter's log saved while it shows other values than its meter's own
+// (a range left out, another criterion, another exposure time), opened again
+// and given its own choices back, shows the meter's own values again, every
+// interval's dose too: the file keeps them beside those it showed. Saved once
+// more, it holds the meter's own values and nothing aside.
+TEST_F(GivenBackJourney, ABrevanMetersOwnValuesOutliveASaveWhileTheLogShowsOthers)
+{
+    struct Case {
+        const char *what;
+        std::function<void(mdiMain &, frmExplorer &)> give, giveBack;
+    };
+    const auto exposureTime = [](mdiMain &main, const QString &hours) {
+        answerExposureTime(hours);
+        main.mnuView(7)->trigger();
+        EXPECT_TRUE(waitLoaded(main));
+    };
+    const Case cases[] = {
+        {"a range left out", [](mdiMain &main, frmExplorer &) { leaveOutWithWizard(main, 20, 30); },
+         [](mdiMain &main, frmExplorer &) { clearRangesWithWizard(main); }},
+        {"another criterion", [this](mdiMain &main, frmExplorer &w) { applyRule(main, w, "90"); },
+         [this](mdiMain &main, frmExplorer &w) { applyRule(main, w, "85"); }},
+        {"another exposure time",
+         [&](mdiMain &main, frmExplorer &) { exposureTime(main, QStringLiteral("10:00:00")); },
+         [&](mdiMain &main, frmExplorer &) { exposureTime(main, QStringLiteral("08:00:00")); }},
+    };
+    const std::shared_ptr<clsInsData> line = brevanDataSet();
+    QStringList meterDoses;
+    for (qint32 n = 1; n <= line->Locations.item(1)->LogIntervals.Count(); ++n)
+        meterDoses << QString::number(line->Locations.item(1)->LogIntervals.Record(n).DoseAv, 'f', 3);
+    const QString first = writeDataFile(home.filePath(QStringLiteral("Documents/line.xml")), {line});
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    const auto meterValues = [&w] {
+        clickTab(w, eTabCumulativeData);
+        return QStringList{w.lblDoseETA(0)->text(), w.lblDoseHour(0)->text(), w.lblPA2hr(0)->text()};
+    };
+    const auto intervalDoses = [&w] {
+        QStringList doses;
+        const clsLog &log = *w.mObjLog();
+        for (qint32 n = 1; n <= log.LogIntervals.Count(); ++n)
+            doses << QString::number(log.LogIntervals.Record(n).DoseA, 'f', 3);
+        return doses;
+    };
+    for (const Case &c : cases) {
+        for (const bool recalculatedOnOpen : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (recalculatedOnOpen ? ", recalculated on open" : ", not recalculated"));
+            Options().RecalcOnOpen = recalculatedOnOpen;
+            const QString path = home.filePath(QStringLiteral("Documents/meter.xml"));
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(first, path));
+            script.fileNames = {path};
+            main.mnuFile(1)->trigger();
+            ASSERT_TRUE(waitLoaded(main));
+            openLog(w, logKey(*gColFiles.item(1)));
+            ASSERT_TRUE(w.mObjLog()->IsBrevanMeter());
+            ASSERT_EQ(w.mObjLog()->objLogOptions.ExposureTime, 8.0f);
+            ASSERT_EQ(meterValues(), (QStringList{"123.4", "15.4", "1.2"}));
+            const QStringList before = everythingShown(w);
+
+            c.give(main, w);
+            EXPECT_NE(meterValues(), (QStringList{"123.4", "15.4", "1.2"})) << "the values shown are the meter's";
+            main.mnuFile(6)->trigger();
+            EXPECT_TRUE(readBytes(path).contains("meter-et=\"8\"")) << readBytes(path).left(400).data();
+            const std::shared_ptr<clsFile> reopened = closeAndOpenAgain(main, w, gColFiles.item(1));
+            ASSERT_NE(reopened, nullptr);
+            openLog(w, logKey(*reopened));
+            c.giveBack(main, w);
+            EXPECT_EQ(meterValues(), (QStringList{"123.4", "15.4", "1.2"}));
+            EXPECT_EQ(intervalDoses(), meterDoses);
+            EXPECT_EQ(everythingShown(w), before);
+
+            main.mnuFile(6)->trigger();
+            const QByteArray text = readBytes(path);
+            EXPECT_FALSE(text.contains("meter")) << "saved as the meter's own log, nothing aside";
+            for (const char *value : {"<edose>123.4</edose>", "<dh>15.43</dh>", "<pa2h>1.234</pa2h>"})
+                EXPECT_TRUE(text.contains(value)) << value;
+            clickNode(w, FileNodeKey(reopened->FileId));
+            main.mnuFile(3)->trigger();
+            ASSERT_TRUE(gColFiles.isEmpty());
+            EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+            script.messages.clear();
+        }
+    }
+}

@@ -1348,7 +1348,9 @@ TEST_F(LogReader, AnInstrumentsOwnRuleTravelsWithTheLogThatHasAnother)
         {"TK156", 85, 0, 90, 3, " meter-cri=\"85\" meter-ex=\"0\""},
         {"TK156", 85, 0, 90, 0, " meter-cri=\"85\" meter-ex=\"0\""},
         {"TK156", 85, 0, 85, 0, ""},
-        {"TK116", 90, 5, 80, 5, " meter-cri=\"90\" meter-ex=\"5\""},
+        // A Brevan meter's log shows values other than its meter's own: the
+        // exposure time they were worked over comes too, and tells they are kept.
+        {"TK116", 90, 5, 80, 5, " meter-cri=\"90\" meter-ex=\"5\" meter-et=\"8\""},
         {"TK120", 90, 5, 85, 3, ""},
     };
     for (const Case &c : cases) {

@@ -315,13 +315,6 @@ protected:
         QString text() const;
     };
     static Choices choicesOf(const clsLog &log);
-    // Whether two choices give a log the same rule, exposure time and ranges
-    // (the weighting shown aside, which changes no value held).
-    static bool sameRule(const Choices &a, const Choices &b)
-    {
-        return a.criterion == b.criterion && a.exchange == b.exchange && a.exposure == b.exposure
-            && a.ranges == b.ranges && a.model == b.model;
-    }
     // Each log of the open files: its choices when the checks last read it,
     // each choice as it was before its last change (what a step gives back),
     // and the figures it showed under each set of choices it has had.
@@ -1836,16 +1829,7 @@ QString RandomJourney::checkSavedFilesReopened(const QStringList &saved,
                 std::vector<std::optional<LogHistory>> kept;
                 for (const clsLog *key : shown.keys) {
                     const auto h = histories.find(key);
-                    // A Brevan meter's own dose figures are not in a file saved
-                    // while its log was another (a range left out, another rule
-                    // or exposure time): the file holds those worked out then,
-                    // so the log read back starts a history of its own. (Not
-                    // mended yet: the file format keeps no place for the meter's
-                    // own values beside those.)
-                    const bool ownValuesLeftOut = h != histories.end() && key->IsBrevanMeter() && h->second.last
-                        && h->second.first && !sameRule(*h->second.last, *h->second.first);
-                    kept.push_back(h != histories.end() && !ownValuesLeftOut ? std::optional<LogHistory>(h->second)
-                                                                             : std::nullopt);
+                    kept.push_back(h != histories.end() ? std::optional<LogHistory>(h->second) : std::nullopt);
                 }
                 savedHistories[path] = {int(journal.size()), std::move(kept)};
                 break;
