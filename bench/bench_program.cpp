@@ -256,6 +256,27 @@ bool isDrawn(frmExplorer &w, const std::shared_ptr<clsLog> &log)
            && chart->RowCount() == log->LogIntervals.Count() && !chart->property("linePending").toBool();
 }
 
+// Opening a long log with the recalculation on open asks first whether to
+// recalculate it (it takes a while): the bench answers Yes, so its figures are
+// those of the log recalculated on open, and the question is no unexpected box.
+// Held around an open.
+class RecalculationOnOpenAnswered {
+public:
+    RecalculationOnOpenAnswered() { GetDialogScript()->answers.append(AnswerYes); }
+    ~RecalculationOnOpenAnswered()
+    {
+        DialogScript &script = *GetDialogScript();
+        const qsizetype asked = script.messages.removeIf([](const DialogScript::Message &m) {
+            return m.prompt.startsWith(QLatin1String("Recalculating this log may take"));
+        });
+        // An open stopped before it asked leaves the answer to no other box.
+        if (asked == 0 && !script.answers.isEmpty() && script.answers.constLast() == AnswerYes)
+            script.answers.removeLast();
+    }
+    RecalculationOnOpenAnswered(const RecalculationOnOpenAnswered &) = delete;
+    RecalculationOnOpenAnswered &operator=(const RecalculationOnOpenAnswered &) = delete;
+};
+
 // Clicks the log's node in the Explorer window's tree, as a user does.
 bool clickLog(frmExplorer &w, const clsFile &file, const clsLog &log, qint16 mode = kBroadband.mode)
 {
@@ -278,8 +299,11 @@ bool clickLog(frmExplorer &w, const clsFile &file, const clsLog &log, qint16 mod
 frmExplorer *openAndDraw(mdiMain &main, const QString &path)
 {
     const qsizetype boxes = GetDialogScript()->messages.size();
-    if (!main.OpenFile(path, true))
-        return nullptr;
+    {
+        const RecalculationOnOpenAnswered yes;
+        if (!main.OpenFile(path, true))
+            return nullptr;
+    }
     const auto file = openedFile(QFileInfo(path).absoluteFilePath());
     frmExplorer *w = main.ActiveExplorer();
     if (!file || !w)
@@ -671,7 +695,10 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
             clock.start();
             main.close();
         });
-        main.OpenFile(path, true);
+        {
+            const RecalculationOnOpenAnswered yes;
+            main.OpenFile(path, true);
+        }
         // "quitWhileOpening": 1 when the request came before the open returned.
         figures["quitWhileOpening"] = requested != 0 ? 1 : 0;
         if (!waitFor([&] { return requested != 0; }))
@@ -687,12 +714,14 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
 
     if (kind == LongLogCase::OpenByDialog) {
         script->fileNames << path;
+        const RecalculationOnOpenAnswered yes;
         clock.start();
         main.mnuFile(1)->trigger();
         QCoreApplication::processEvents();
         figures["openMs"] = double(clock.nsecsElapsed()) / 1e6;
         record("open", gaps.phase());
     } else {
+        const RecalculationOnOpenAnswered yes;
         clock.start();
         if (!main.OpenFile(path, true))
             return 1;

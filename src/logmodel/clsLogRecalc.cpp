@@ -204,7 +204,9 @@ float clsLog::TWA8CumA() const
 
 bool clsLog::Warn() const
 {
-    const qint32 count = LogIntervals.Count();
+    // Counted from its file while they are still to load: a data file's log is
+    // asked about as it opens, as a log of any other format is.
+    const qint32 count = IntervalsHeld();
     switch (Mode()) {
     case 0: return count > 1000;
     case 1: return count > 500;

@@ -253,6 +253,29 @@ TEST_F(InsDataRecalc, AsksOnlyAboveTheModesIntervalLimit)
         d->RecalcValues(false);
         EXPECT_EQ(questions(), c.asks ? 1 : 0);
         EXPECT_EQ(recalculatedModes(), std::vector<qint16>{c.mode}) << "recalculated after Yes or without asking";
+
+        // The same log read from a data file is asked about as it opens, its
+        // intervals counted from the file while they are still to load; No
+        // leaves it as read.
+        clsFile written;
+        written.FileName = path(QStringLiteral("long.xml"));
+        written.InstrumentDatas.add(
+            makeDataSet(QStringLiteral("d"), QStringLiteral("TK 123"), {makeLog(c.mode, QStringLiteral("l"), c.intervals)}));
+        written.FileSave();
+        for (const qint16 answer : {AnswerYes, AnswerNo}) {
+            shell.messages.clear();
+            shell.answers = {answer};
+            clsFile read;
+            read.FileName = written.FileName;
+            ASSERT_TRUE(read.FileOpen());
+            const clsInsData &set = *read.InstrumentDatas.item(1);
+            const clsLog &log = *(c.mode == 0 ? set.Locations : c.mode == 1 ? set.Octaves : set.ThirdOctaves).item(1);
+            ASSERT_TRUE(log.IntervalsToLoad);
+            EXPECT_EQ(questions(), c.asks ? 1 : 0) << "read from a data file";
+            EXPECT_EQ(log.IntervalsRecalculating, !c.asks || answer == AnswerYes)
+                << "the recalculation on open waits for the intervals after Yes or without asking";
+            read.CancelBackgroundWork();
+        }
     }
 }
 
