@@ -603,7 +603,7 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
     double meterHours = 0;
     if (IsBrevanMeter() && node.attribute("meter-et")
         && ParseFileNumber(GetAttrString(node, QString(), QStringLiteral("meter-et")), &meterHours)
-        && std::isfinite(meterHours) && meterHours > 0) {
+        && std::isfinite(float(meterHours)) && meterHours > 0) {
         mMeterExposureTime = float(meterHours);
         mMeterValuesHeld = true;
     }

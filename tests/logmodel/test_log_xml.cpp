@@ -1386,6 +1386,39 @@ TEST_F(LogReader, AnInstrumentsOwnRuleTravelsWithTheLogThatHasAnother)
     }
 }
 
+// A Brevan meter's log saved while it showed values other than its meter's
+// own keeps the meter's beside them: read back, those are its values as read,
+// the ones shown its values in use, and given the meter's own rule again it
+// shows the meter's. An exposure time that is no positive number tells nothing,
+// and the log is read as a file of an earlier version (its values worked out).
+TEST_F(LogReader, ABrevanMetersOwnValuesKeptBesideOthersAreReadAsItsOwn)
+{
+    const struct {
+        const char *meterEt;
+        bool own;
+    } cases[] = {{"8", true}, {"7.5", true}, {"abc", false}, {"-8", false}, {"0", false}, {"1e300", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.meterEt);
+        const QString text = QStringLiteral("<log name=\"Line\" meter-cri=\"85\" meter-ex=\"3\" meter-et=\"")
+            + QLatin1String(c.meterEt)
+            + QStringLiteral("\"><sl>8</sl><cri>90</cri><ex>3</ex><ca><tw>Slow</tw><fw>A</fw><leq><f>88</f></leq>"
+                             "<edose>51.3</edose><dh>6.4</dh><pa2h>1.62</pa2h><meteredose>123.4</meteredose>"
+                             "<meterdh>0</meterdh><meterpa2h>1.234</meterpa2h></ca></log>");
+        clsLog read;
+        read.InsName = QStringLiteral("TK216L");
+        readInto(read, text);
+        EXPECT_EQ(read.DoseETCumA().Value(), 123.4f);
+        EXPECT_EQ(read.DoseETCumA().CalcValue(), 51.3f);
+        EXPECT_EQ(read.DoseHourA().Value(), 0.0f) << "the meter gave none";
+        EXPECT_EQ(read.DoseHourA().CalcValue(), 6.4f);
+        EXPECT_EQ(read.Pa2hCumA().Value(), 1.234f);
+        EXPECT_EQ(read.Pa2hCumA().CalcValue(), 1.62f);
+        EXPECT_FALSE(read.KeepBrevanMachineValues()) << "another rule";
+        read.Criterion = 85;
+        EXPECT_EQ(read.KeepBrevanMachineValues(), c.own);
+    }
+}
+
 TEST_F(LogReader, CompactRoundTripKeepsWhatTheLayoutCarries)
 {
     for (qint16 mode = 0; mode <= 2; ++mode) {
