@@ -63,6 +63,22 @@ std::shared_ptr<clsInsData> brevanDataSet()
 
 class GivenBackJourney : public JourneyTest {
 protected:
+    // The Brevan meter's own Dose %(ET), dose per hour and Pa²h as the
+    // Cumulative (Data) tab shows them.
+    static QStringList meterValues(frmExplorer &w)
+    {
+        clickTab(w, eTabCumulativeData);
+        return QStringList{w.lblDoseETA(0)->text(), w.lblDoseHour(0)->text(), w.lblPA2hr(0)->text()};
+    }
+    // The doses of the window's log's intervals, in use.
+    static QStringList intervalDoses(frmExplorer &w)
+    {
+        QStringList doses;
+        const clsLog &log = *w.mObjLog();
+        for (qint32 n = 1; n <= log.LogIntervals.Count(); ++n)
+            doses << QString::number(log.LogIntervals.Record(n).DoseA, 'f', 3);
+        return doses;
+    }
     // What the intervals table shows of each interval's level: an old dose
     // meter's table shows its LEP,d over the interval (its second column),
     // which follows the level alone.
@@ -141,24 +157,13 @@ TEST_F(GivenBackJourney, ABrevanMetersOwnValuesComeBackWhenTheRangeIsCleared)
     ASSERT_TRUE(waitLoaded(main));
     openLog(w, logKey(*gColFiles.item(1)));
     ASSERT_TRUE(w.mObjLog()->IsBrevanMeter());
-    const auto meterValues = [&w] {
-        clickTab(w, eTabCumulativeData);
-        return QStringList{w.lblDoseETA(0)->text(), w.lblDoseHour(0)->text(), w.lblPA2hr(0)->text()};
-    };
-    const auto intervalDoses = [&w] {
-        QStringList doses;
-        const clsLog &log = *w.mObjLog();
-        for (qint32 n = 1; n <= log.LogIntervals.Count(); ++n)
-            doses << QString::number(log.LogIntervals.Record(n).DoseA, 'f', 3);
-        return doses;
-    };
-    ASSERT_EQ(meterValues(), (QStringList{"123.4", "15.4", "1.2"}));
+    ASSERT_EQ(meterValues(w), (QStringList{"123.4", "15.4", "1.2"}));
 
     leaveOutWithWizard(main, 20, 30);
-    EXPECT_NE(meterValues(), (QStringList{"123.4", "15.4", "1.2"})) << "the time kept's values";
+    EXPECT_NE(meterValues(w), (QStringList{"123.4", "15.4", "1.2"})) << "the time kept's values";
     clearRangesWithWizard(main);
-    EXPECT_EQ(meterValues(), (QStringList{"123.4", "15.4", "1.2"}));
-    EXPECT_EQ(intervalDoses(), meterDoses);
+    EXPECT_EQ(meterValues(w), (QStringList{"123.4", "15.4", "1.2"}));
+    EXPECT_EQ(intervalDoses(w), meterDoses);
     const QStringList cleared = everythingShown(w);
 
     main.mnuFile(6)->trigger();
@@ -205,17 +210,6 @@ TEST_F(GivenBackJourney, ABrevanMetersOwnValuesOutliveASaveWhileTheLogShowsOther
     const QString first = writeDataFile(home.filePath(QStringLiteral("Documents/line.xml")), {line});
     mdiMain &main = start();
     frmExplorer &w = explorer(main);
-    const auto meterValues = [&w] {
-        clickTab(w, eTabCumulativeData);
-        return QStringList{w.lblDoseETA(0)->text(), w.lblDoseHour(0)->text(), w.lblPA2hr(0)->text()};
-    };
-    const auto intervalDoses = [&w] {
-        QStringList doses;
-        const clsLog &log = *w.mObjLog();
-        for (qint32 n = 1; n <= log.LogIntervals.Count(); ++n)
-            doses << QString::number(log.LogIntervals.Record(n).DoseA, 'f', 3);
-        return doses;
-    };
     for (const Case &c : cases) {
         for (const bool recalculatedOnOpen : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (recalculatedOnOpen ? ", recalculated on open" : ", not recalculated"));
@@ -229,19 +223,19 @@ TEST_F(GivenBackJourney, ABrevanMetersOwnValuesOutliveASaveWhileTheLogShowsOther
             openLog(w, logKey(*gColFiles.item(1)));
             ASSERT_TRUE(w.mObjLog()->IsBrevanMeter());
             ASSERT_EQ(w.mObjLog()->objLogOptions.ExposureTime, 8.0f);
-            ASSERT_EQ(meterValues(), (QStringList{"123.4", "15.4", "1.2"}));
+            ASSERT_EQ(meterValues(w), (QStringList{"123.4", "15.4", "1.2"}));
             const QStringList before = everythingShown(w);
 
             c.give(main, w);
-            EXPECT_NE(meterValues(), (QStringList{"123.4", "15.4", "1.2"})) << "the values shown are the meter's";
+            EXPECT_NE(meterValues(w), (QStringList{"123.4", "15.4", "1.2"})) << "the values shown are the meter's";
             main.mnuFile(6)->trigger();
             EXPECT_TRUE(readBytes(path).contains("meter-et=\"8\"")) << readBytes(path).left(400).data();
             const std::shared_ptr<clsFile> reopened = closeAndOpenAgain(main, w, gColFiles.item(1));
             ASSERT_NE(reopened, nullptr);
             openLog(w, logKey(*reopened));
             c.giveBack(main, w);
-            EXPECT_EQ(meterValues(), (QStringList{"123.4", "15.4", "1.2"}));
-            EXPECT_EQ(intervalDoses(), meterDoses);
+            EXPECT_EQ(meterValues(w), (QStringList{"123.4", "15.4", "1.2"}));
+            EXPECT_EQ(intervalDoses(w), meterDoses);
             EXPECT_EQ(everythingShown(w), before);
 
             main.mnuFile(6)->trigger();
