@@ -73,15 +73,19 @@ public:
         char buf[32];
         element(name, buf, GeneralNumberChars(double(v), 7, buf));
     }
-    // A value as read beside the one in use, where they differ: written also
-    // when it is 0 (none), which must not pass for the value in use.
+    // A value as read beside the one in use, where they differ as written:
+    // written also when it is 0 (none), which must not pass for the value in use.
     void asideWhereItDiffers(const char *name, double asRead, double inUse)
     {
         const float v = float(asRead);
-        if (v == float(inUse) || !std::isfinite(v))
+        if (!std::isfinite(v))
             return;
-        char buf[32];
-        element(name, buf, GeneralNumberChars(double(v), 7, buf));
+        char buf[32], used[32];
+        const std::size_t length = GeneralNumberChars(double(v), 7, buf);
+        const float u = float(inUse);
+        if (std::isfinite(u) && std::string_view(buf, length) == std::string_view(used, GeneralNumberChars(double(u), 7, used)))
+            return;
+        element(name, buf, length);
     }
     void flag(const char *name, bool value)
     {

@@ -6,6 +6,8 @@
 #include "basStrings.h"
 #include "clsOptions.h"
 
+#include <cmath>
+
 clsLog::clsLog(QObject *parent)
     : QObject(parent), objLogShared(std::make_shared<clsLogShared>())
 {
@@ -219,7 +221,10 @@ bool clsLog::KeepBrevanMachineValues() const
 
 bool clsLog::MeterValuesAside() const
 {
-    return IsBrevanMeter() && !IsZoomed && mMeterValuesHeld && mMeterRuleKept && !keepsMeterDoseET();
+    // Kept only with the exposure time the meter worked over, which marks them
+    // in a file: a meter's values without it would read back as a log's own.
+    return IsBrevanMeter() && !IsZoomed && mMeterValuesHeld && mMeterRuleKept && std::isfinite(mMeterExposureTime)
+        && mMeterExposureTime > 0 && !keepsMeterDoseET();
 }
 
 bool clsLog::keepsMeterDoseET() const

@@ -550,7 +550,7 @@ private:
     // ranges of interval numbers for the load workers ("first-last"; "0-0" for
     // old text).
     IntervalNodeList mObjIntervalNodes;
-    qint32 mLngIntervalNodeCount = 0;
+    qint32 mLngIntervalNodeCount = 0;   // how many intervals they are (elements or old-format blocks)
     QStringList mColLoadRanges;
     QString mStrFirstInterval;
     QString mStrMoreIntervals;

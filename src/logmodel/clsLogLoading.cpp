@@ -13,6 +13,7 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -373,12 +374,12 @@ void clsLog::startPendingRecalculation()
     mPendingRecalcModes.erase(mPendingRecalcModes.begin());
     // Handlers run from the event loop: a failure here is reported, never thrown
     // (a worker that cannot be made has said so in the status bar already).
+    // Only the pass started here is the open's, however its start ends.
     mStartingOpensPass = opens && mPendingRecalcModes.empty();
+    const auto started = qScopeGuard([this] { mStartingOpensPass = false; });
     try {
         RecalcValues(mode);
-        mStartingOpensPass = false;
     } catch (const AppError &) {
-        mStartingOpensPass = false;
         mPendingRecalcModes.clear();
         IntervalsRecalculating = false;
     }

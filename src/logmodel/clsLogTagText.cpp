@@ -155,6 +155,7 @@ void clsLog::readTagText(QString &strData, QString &field)
         moreIntervals += QStringLiteral("<LOGSAMPLE>") + intervals.at(i) + QStringLiteral("</LOGSAMPLE>");
     if (!intervals.isEmpty() && !intervals.first().isEmpty()) {
         IntervalsToLoad = true;
+        mLngIntervalNodeCount = qint32(intervals.size());
         mColLoadRanges = QStringList{QStringLiteral("0-0")};
         mStrFirstInterval = intervals.first();
         mStrMoreIntervals = moreIntervals;

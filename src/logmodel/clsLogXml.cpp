@@ -31,6 +31,18 @@ std::optional<qint16> meterRule(pugi::xml_node node, const char *attribute)
     return RoundToInt16(value);
 }
 
+// The exposure time a Brevan meter worked its own values over, which a log
+// saved while it showed others writes beside them: none unless it is a
+// positive number a float holds.
+std::optional<float> meterExposureTime(pugi::xml_node node)
+{
+    double hours = 0;
+    if (!node.attribute("meter-et") || !ParseFileNumber(GetAttrString(node, QString(), QStringLiteral("meter-et")), &hours))
+        return std::nullopt;
+    const float held = float(hours);
+    return std::isfinite(held) && held > 0 ? std::optional<float>(held) : std::nullopt;
+}
+
 // A value written also when it is 0 (the compact layout's fixed fields); one
 // that is no number (an overflowed dose) is left out, as the generic layout
 // leaves it out, so the log can still be saved.
@@ -176,7 +188,7 @@ void clsLog::writeChannelA(clsStringBuffer &buffer, bool compact)
             for (const auto &[name, value] : {std::pair{QStringLiteral("meteredose"), &mDoseETCumA},
                                               std::pair{QStringLiteral("meterdh"), &mDoseHourA},
                                               std::pair{QStringLiteral("meterpa2h"), &mPa2hCumA}})
-                if (value->Value() != value->CalcValue())
+                if (NumberText(double(value->Value()), 7) != NumberText(double(value->CalcValue()), 7))
                     buffer.append(number(name, value->Value()));
         }
     }
@@ -382,6 +394,11 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
     r.reading(QStringLiteral("instrument-firmware"));
     if (node.attribute("instrument-firmware"))
         FirmwareVersion = GetAttrSingle(node, QString(), QStringLiteral("instrument-firmware"));
+    // A Brevan log saved while it showed other values than its meter's own keeps
+    // the meter's beside them, marked by the exposure time the meter worked over;
+    // without the mark none of them is taken.
+    r.reading(QStringLiteral("meter-et"));
+    const std::optional<float> meterHours = IsBrevanMeter() ? meterExposureTime(node) : std::nullopt;
     setMode(r.integer(node, "md"));
     if (Mode() == modeBroadband())
         setLocationType(r.text(node, "lcn"));
@@ -472,7 +489,7 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         // saved: they are the values as read, those shown the values in use.
         for (const auto &[name, value] : {std::pair{"meteredose", &mDoseETCumA}, std::pair{"meterdh", &mDoseHourA},
                                           std::pair{"meterpa2h", &mPa2hCumA}}) {
-            if (!ca.child(name))
+            if (!meterHours || !ca.child(name))
                 continue;
             const float shown = value->CalcValue();
             value->setValue(r.level(ca, name));
@@ -597,14 +614,9 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
     } else {
         KeepMeterRule();
     }
-    // A Brevan log saved while it showed other values than its meter's own keeps
-    // the meter's beside them, with the exposure time the meter worked over.
-    r.reading(QStringLiteral("meter-et"));
-    double meterHours = 0;
-    if (IsBrevanMeter() && node.attribute("meter-et")
-        && ParseFileNumber(GetAttrString(node, QString(), QStringLiteral("meter-et")), &meterHours)
-        && std::isfinite(float(meterHours)) && meterHours > 0) {
-        mMeterExposureTime = float(meterHours);
+    // The meter's own values are those as read, worked over its exposure time.
+    if (meterHours) {
+        mMeterExposureTime = *meterHours;
         mMeterValuesHeld = true;
     }
 

@@ -270,6 +270,38 @@ TEST_F(ProjectFileTest, SavedAsAnXmlDataFileWithItsIntervals)
     EXPECT_EQ(l1.Interval, 60);
 }
 
+// A long log of an old project file is asked about before its recalculation on
+// open, as a data file's is, its intervals counted while still to load; a short
+// one is not. No leaves it as read.
+TEST_F(ProjectFileTest, ALongLogIsAskedAboutBeforeItsRecalculationOnOpen)
+{
+    Options().RecalcOnOpen = true;
+    const struct {
+        int intervals;
+        qint16 answer;
+        bool asked, recalculated;
+    } cases[] = {{1000, AnswerYes, false, true}, {1001, AnswerYes, true, true}, {1001, AnswerNo, true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.intervals << " intervals");
+        QByteArray samples;
+        for (int n = 0; n < c.intervals; ++n)
+            samples += sample(n % 60, "71.5");
+        shell.messages.clear();
+        shell.answers = {c.answer};
+        bool ok = false;
+        read(dataSet("Old", log("long", 0, "<INTERVAL>60</>" + samples)) + "\r\n", &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(shell.messages.size(), c.asked ? 1 : 0);
+        if (c.asked) {
+            EXPECT_TRUE(shell.messages[0].prompt.startsWith(QStringLiteral("Recalculating this log may take a few minutes.")));
+        }
+        const clsLog &l = *mLast->InstrumentDatas.item(1)->Locations.item(1);
+        EXPECT_TRUE(l.IntervalsToLoad);
+        EXPECT_EQ(l.IntervalsRecalculating, c.recalculated) << "the recalculation on open waits for the intervals";
+        mLast->CancelBackgroundWork();
+    }
+}
+
 // Names and notes of an old project file may hold tabs and line breaks; saved as
 // a data file and opened again, they are as they were read.
 TEST_F(ProjectFileTest, NamesWithTabsAndLineBreaksAreSavedAsTheyWereRead)

@@ -588,6 +588,38 @@ TEST_F(IntervalElement, TimesAndDatesOfManyRecords)
     EXPECT_EQ(each.count(QStringLiteral("<date>")), 5);
 }
 
+// A Brevan meter's own dose and Pa²h of an interval go beside those in use only
+// where the two differ as written (a meter's value of more digits than a file
+// keeps is the value in use once written), 0 included: none from the meter
+// must not read back as the value in use.
+TEST_F(IntervalElement, AMetersOwnValuesGoBesideThoseInUseWhereTheyDifferAsWritten)
+{
+    shared->setMode(0);
+    const struct {
+        double asRead, inUse;
+        const char *aside;   // none: nothing written beside
+    } cases[] = {
+        {0.123456789, 0.1234568, nullptr},
+        {0.75, 0.75, nullptr},
+        {0.75, 0.5, "0.75"},
+        {0, 0.5, "0"},
+        {0.5, 0, "0.5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.asRead << " as read, " << c.inUse << " in use");
+        LogInterval r;
+        r.mObjLeqA.set(0, 88);
+        r.DoseA = r.Pa2hA = r.DoseB = r.Pa2hB = c.inUse;
+        r.DoseAv = r.Pa2hAv = r.DoseBv = r.Pa2hBv = c.asRead;
+        EXPECT_FALSE(IntervalElementText(r, *shared, true).contains(QStringLiteral("meter"))) << "only when asked";
+        const QString text = IntervalElementText(r, *shared, true, true);
+        EXPECT_EQ(text.count(QStringLiteral("<meterdose>")), c.aside ? 2 : 0) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("<meterpa2h>")), c.aside ? 2 : 0);
+        if (c.aside)
+            EXPECT_EQ(text.count(QStringLiteral("<meterdose>") + QLatin1String(c.aside) + QStringLiteral("</meterdose>")), 2);
+    }
+}
+
 // The interval's own number writer gives the same text as the log's level writer.
 TEST_F(IntervalElement, LevelTextMatchesTheLogsLevelWriter)
 {
@@ -1387,35 +1419,82 @@ TEST_F(LogReader, AnInstrumentsOwnRuleTravelsWithTheLogThatHasAnother)
 }
 
 // A Brevan meter's log saved while it showed values other than its meter's
-// own keeps the meter's beside them: read back, those are its values as read,
-// the ones shown its values in use, and given the meter's own rule again it
-// shows the meter's. An exposure time that is no positive number tells nothing,
-// and the log is read as a file of an earlier version (its values worked out).
+// own keeps the meter's beside them, marked by the exposure time the meter
+// worked over: read back, those are its values as read, the ones shown its
+// values in use, and given the meter's own rule again it shows the meter's.
+// Without a mark that is a positive number a float holds, none of them is
+// taken: the values shown are the log's as read, as in a file of an earlier
+// version.
 TEST_F(LogReader, ABrevanMetersOwnValuesKeptBesideOthersAreReadAsItsOwn)
 {
     const struct {
-        const char *meterEt;
+        const char *meterEt;   // none: no mark
         bool own;
-    } cases[] = {{"8", true}, {"7.5", true}, {"abc", false}, {"-8", false}, {"0", false}, {"1e300", false}};
+    } marks[] = {{"8", true},   {"7.5", true}, {"abc", false},   {"-8", false},
+                 {"0", false},  {"1e300", false}, {"1e-50", false}, {nullptr, false}};
+    const struct {
+        const char *what;
+        const char *attributes;
+        const char *header;
+    } saved[] = {
+        {"another rule", " meter-cri=\"85\" meter-ex=\"3\"", "<sl>8</sl><cri>90</cri><ex>3</ex>"},
+        {"another exposure time", "", "<sl>10</sl><cri>85</cri><ex>3</ex>"},
+    };
+    for (const auto &how : saved) {
+        for (const auto &mark : marks) {
+            SCOPED_TRACE(std::string(how.what) + ", meter-et " + (mark.meterEt ? mark.meterEt : "absent"));
+            const QString attributes = QLatin1String(how.attributes)
+                + (mark.meterEt ? QStringLiteral(" meter-et=\"") + QLatin1String(mark.meterEt) + QLatin1Char('"')
+                                : QString());
+            const QString text = QStringLiteral("<log name=\"Line\"") + attributes + QLatin1Char('>')
+                + QLatin1String(how.header)
+                + QStringLiteral("<ca><tw>Slow</tw><fw>A</fw><leq><f>88</f></leq><edose>51.3</edose><dh>6.4</dh>"
+                                 "<pa2h>1.62</pa2h><meteredose>123.4</meteredose><meterdh>0</meterdh>"
+                                 "<meterpa2h>1.234</meterpa2h></ca></log>");
+            clsLog read;
+            read.InsName = QStringLiteral("TK216L");
+            readInto(read, text);
+            EXPECT_EQ(read.DoseETCumA().Value(), mark.own ? 123.4f : 51.3f);
+            EXPECT_EQ(read.DoseHourA().Value(), mark.own ? 0.0f : 6.4f) << "the meter gave none";
+            EXPECT_EQ(read.Pa2hCumA().Value(), mark.own ? 1.234f : 1.62f);
+            EXPECT_EQ(read.DoseETCumA().CalcValue(), 51.3f);
+            EXPECT_EQ(read.DoseHourA().CalcValue(), 6.4f);
+            EXPECT_EQ(read.Pa2hCumA().CalcValue(), 1.62f);
+            if (*how.attributes) {
+                EXPECT_FALSE(read.KeepBrevanMachineValues()) << "another rule";
+                read.Criterion = 85;
+                EXPECT_EQ(read.KeepBrevanMachineValues(), mark.own);
+            }
+        }
+    }
+}
+
+// A Brevan meter's own values are written beside those shown only with their
+// mark, the exposure time the meter worked over: a log whose meter's exposure
+// time is not known (none when it was read) writes the values it shows alone.
+TEST_F(LogReader, ABrevanMetersOwnValuesAreWrittenOnlyWithTheirMark)
+{
+    const struct {
+        float meterHours, hours;
+        const char *mark;   // none: nothing beside
+    } cases[] = {{8, 10, " meter-et=\"8\""}, {7.5f, 8, " meter-et=\"7.5\""}, {0, 8, nullptr}, {8, 8, nullptr}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.meterEt);
-        const QString text = QStringLiteral("<log name=\"Line\" meter-cri=\"85\" meter-ex=\"3\" meter-et=\"")
-            + QLatin1String(c.meterEt)
-            + QStringLiteral("\"><sl>8</sl><cri>90</cri><ex>3</ex><ca><tw>Slow</tw><fw>A</fw><leq><f>88</f></leq>"
-                             "<edose>51.3</edose><dh>6.4</dh><pa2h>1.62</pa2h><meteredose>123.4</meteredose>"
-                             "<meterdh>0</meterdh><meterpa2h>1.234</meterpa2h></ca></log>");
-        clsLog read;
-        read.InsName = QStringLiteral("TK216L");
-        readInto(read, text);
-        EXPECT_EQ(read.DoseETCumA().Value(), 123.4f);
-        EXPECT_EQ(read.DoseETCumA().CalcValue(), 51.3f);
-        EXPECT_EQ(read.DoseHourA().Value(), 0.0f) << "the meter gave none";
-        EXPECT_EQ(read.DoseHourA().CalcValue(), 6.4f);
-        EXPECT_EQ(read.Pa2hCumA().Value(), 1.234f);
-        EXPECT_EQ(read.Pa2hCumA().CalcValue(), 1.62f);
-        EXPECT_FALSE(read.KeepBrevanMachineValues()) << "another rule";
-        read.Criterion = 85;
-        EXPECT_EQ(read.KeepBrevanMachineValues(), c.own);
+        SCOPED_TRACE(testing::Message() << "the meter's " << c.meterHours << " h, shown over " << c.hours << " h");
+        auto written = newLog(0);
+        clsLog &log = *written;
+        log.Name = QStringLiteral("Line");
+        log.InsName = QStringLiteral("TK216L");
+        log.objLogOptions.ExposureTime = c.meterHours;
+        log.DoseETCumA().setValue(123.4f);
+        log.KeepMeterRule();
+        log.objLogOptions.ExposureTime = c.hours;
+        if (c.hours != c.meterHours)
+            log.DoseETCumA().setCalcValue(0.33f);
+        const QString text = log.SetTagData(false);
+        EXPECT_EQ(text.startsWith(QStringLiteral("<log name=\"Line\"") + QLatin1String(c.mark ? c.mark : "") + QLatin1Char('>')),
+                  true) << text.left(80).toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("<meteredose>123.4</meteredose>")), c.mark != nullptr);
+        EXPECT_FALSE(text.contains(QStringLiteral("meterdh"))) << "the same as shown";
     }
 }
 

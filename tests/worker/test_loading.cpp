@@ -105,6 +105,24 @@ TEST(LoadElement, EveryFieldInUseAndAsRead)
     EXPECT_EQ(r.mLngInterval, 0);
 }
 
+// A Brevan meter's own dose and Pa²h, kept beside those in use, are the values
+// as read; the values in use stay those the element holds.
+TEST(LoadElement, AMetersOwnValuesBesideThoseInUseAreTheValuesAsRead)
+{
+    const LogInterval r = readElement(
+        "<intvl><ca><leq><f>88</f></leq><dose>0.5</dose><pa2h>0.25</pa2h><meterdose>0.75</meterdose>"
+        "<meterpa2h>0</meterpa2h></ca><cb><leq>80</leq><dose>0.125</dose><pa2h>0.0625</pa2h>"
+        "<meterdose>0</meterdose><meterpa2h>0.5</meterpa2h></cb></intvl>");
+    EXPECT_EQ(r.DoseA, 0.5);
+    EXPECT_EQ(r.DoseAv, 0.75);
+    EXPECT_EQ(r.Pa2hA, 0.25);
+    EXPECT_EQ(r.Pa2hAv, 0.0) << "the meter gave none";
+    EXPECT_EQ(r.DoseB, 0.125);
+    EXPECT_EQ(r.DoseBv, 0.0);
+    EXPECT_EQ(r.Pa2hB, 0.0625);
+    EXPECT_EQ(r.Pa2hBv, 0.5);
+}
+
 TEST(LoadElement, AbsentAndUnreadableValues)
 {
     struct Case {
