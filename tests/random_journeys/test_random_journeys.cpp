@@ -370,7 +370,9 @@ protected:
     struct OpenedFile {
         std::weak_ptr<clsFile> file;
         int step = 0;
-        std::vector<const clsLog *> logs;
+        // Held weakly, not by address: a log made after one of them has gone
+        // may take its address, and must not pass for it.
+        std::vector<std::weak_ptr<clsLog>> logs;
     };
     std::map<const clsFile *, OpenedFile> openedFiles;
     void noteOpenedFiles(int step);
@@ -1633,12 +1635,11 @@ bool logSettled(const clsLog &log)
     return !log.IntervalsToLoad && !log.IntervalsLoading && !log.IntervalsRecalculating && !log.IntervalsIncomplete;
 }
 
-std::vector<const clsLog *> keysOf(const std::vector<std::shared_ptr<clsLog>> &logs)
+// Whether a file holds the very logs it held when it was opened, in order.
+bool sameLogs(const std::vector<std::weak_ptr<clsLog>> &opened, const std::vector<std::shared_ptr<clsLog>> &now)
 {
-    std::vector<const clsLog *> keys;
-    for (const auto &log : logs)
-        keys.push_back(log.get());
-    return keys;
+    return std::equal(opened.begin(), opened.end(), now.begin(), now.end(),
+                      [](const std::weak_ptr<clsLog> &was, const std::shared_ptr<clsLog> &is) { return was.lock() == is; });
 }
 
 } // namespace
@@ -1648,8 +1649,11 @@ void RandomJourney::noteOpenedFiles(int step)
     std::erase_if(openedFiles, [](const auto &entry) { return entry.second.file.expired(); });
     for (const auto &f : gColFiles) {
         OpenedFile &o = openedFiles[f.item.get()];
-        if (o.file.lock() != f.item)
-            o = {f.item, step, keysOf(logsOf(*f.item))};
+        if (o.file.lock() != f.item) {
+            o = {f.item, step, {}};
+            for (const std::shared_ptr<clsLog> &log : logsOf(*f.item))
+                o.logs.push_back(log);
+        }
     }
 }
 
@@ -1679,7 +1683,7 @@ QString RandomJourney::checkChoicesGivenBack(int step)
         const auto opened = openedFiles.find(f.item.get());
         const bool asSaved = saved != savedHistories.end() && opened != openedFiles.end()
             && opened->second.file.lock() == f.item && opened->second.step > saved->second.step
-            && opened->second.logs == keysOf(logs) && saved->second.logs.size() == logs.size();
+            && sameLogs(opened->second.logs, logs) && saved->second.logs.size() == logs.size();
         for (std::size_t i = 0; i < logs.size(); ++i) {
             const std::shared_ptr<clsLog> &log = logs[i];
             if (!logSettled(*log))
