@@ -346,7 +346,10 @@ protected:
     struct ShownFile {
         QString fileName;
         std::vector<std::pair<QString, std::optional<LogFigures>>> logs;
-        std::vector<const clsLog *> keys;   // the logs' histories
+        // The logs, for their histories: held weakly, as a closed file's are
+        // gone by the time they are looked up, and a log made since may have
+        // taken the address of one.
+        std::vector<std::pair<const clsLog *, std::weak_ptr<clsLog>>> keys;
     };
     static std::vector<std::shared_ptr<clsLog>> logsOf(const clsFile &file);
     static ShownFile shownFileOf(const clsFile &file);
@@ -1662,7 +1665,7 @@ RandomJourney::ShownFile RandomJourney::shownFileOf(const clsFile &file)
     ShownFile shown{file.FileName, {}, {}};
     for (const std::shared_ptr<clsLog> &log : logsOf(file)) {
         shown.logs.emplace_back(log->Name, logSettled(*log) ? std::optional<LogFigures>(FiguresOf(*log)) : std::nullopt);
-        shown.keys.push_back(log.get());
+        shown.keys.emplace_back(log.get(), log);
     }
     return shown;
 }
@@ -1831,9 +1834,12 @@ QString RandomJourney::checkSavedFilesReopened(const QStringList &saved,
             if (difference.isEmpty()) {
                 same = true;
                 std::vector<std::optional<LogHistory>> kept;
-                for (const clsLog *key : shown.keys) {
-                    const auto h = histories.find(key);
-                    kept.push_back(h != histories.end() ? std::optional<LogHistory>(h->second) : std::nullopt);
+                for (const auto &[address, key] : shown.keys) {
+                    const auto h = histories.find(address);
+                    // The history of this very log, gone or not.
+                    const bool its = h != histories.end() && !h->second.log.owner_before(key)
+                        && !key.owner_before(h->second.log);
+                    kept.push_back(its ? std::optional<LogHistory>(h->second) : std::nullopt);
                 }
                 savedHistories[path] = {int(journal.size()), std::move(kept)};
                 break;
