@@ -179,7 +179,8 @@ TEST_F(GivenBackJourney, ABrevanMetersOwnValuesComeBackWhenTheRangeIsCleared)
 }
 
 // A Brevan meter's log saved while it shows other values than its meter's own
-// (a range left out, another criterion, another exposure time), opened again
+// (a range left out, another criterion or exchange rate, another exposure
+// time), opened again
 // and given its own choices back, shows the meter's own values again, every
 // interval's dose too: the file keeps them beside those it showed. Saved once
 // more, it holds the meter's own values and nothing aside.
@@ -199,6 +200,10 @@ TEST_F(GivenBackJourney, ABrevanMetersOwnValuesOutliveASaveWhileTheLogShowsOther
          [](mdiMain &main, frmExplorer &) { clearRangesWithWizard(main); }},
         {"another criterion", [this](mdiMain &main, frmExplorer &w) { applyRule(main, w, "90"); },
          [this](mdiMain &main, frmExplorer &w) { applyRule(main, w, "85"); }},
+        {"exchange rate 4", [this](mdiMain &main, frmExplorer &w) { applyRule(main, w, "85", "4"); },
+         [this](mdiMain &main, frmExplorer &w) { applyRule(main, w, "85", "3"); }},
+        {"exchange rate 5", [this](mdiMain &main, frmExplorer &w) { applyRule(main, w, "85", "5"); },
+         [this](mdiMain &main, frmExplorer &w) { applyRule(main, w, "85", "3"); }},
         {"another exposure time",
          [&](mdiMain &main, frmExplorer &) { exposureTime(main, QStringLiteral("10:00:00")); },
          [&](mdiMain &main, frmExplorer &) { exposureTime(main, QStringLiteral("08:00:00")); }},
