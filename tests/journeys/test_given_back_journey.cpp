@@ -180,10 +180,9 @@ TEST_F(GivenBackJourney, ABrevanMetersOwnValuesComeBackWhenTheRangeIsCleared)
 
 // A Brevan meter's log saved while it shows other values than its meter's own
 // (a range left out, another criterion or exchange rate, another exposure
-// time), opened again
-// and given its own choices back, shows the meter's own values again, every
-// interval's dose too: the file keeps them beside those it showed. Saved once
-// more, it holds the meter's own values and nothing aside.
+// time), opened again and given its own choices back, shows the meter's own
+// values again, every interval's dose too: the file keeps them beside those it
+// showed. Saved once more, it holds the meter's own values and nothing aside.
 TEST_F(GivenBackJourney, ABrevanMetersOwnValuesOutliveASaveWhileTheLogShowsOthers)
 {
     struct Case {
