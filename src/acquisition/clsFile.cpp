@@ -17,7 +17,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringConverter>
 #include <QStringEncoder>
 
@@ -140,15 +139,6 @@ bool clsFile::IsInCollection() const
 }
 
 namespace {
-
-// A file's text without what a recalculation writes: the logs' values, the
-// mark of a log fully calculated and the display choices that follow the values.
-QString withoutWorkedOutValues(QString text)
-{
-    static const QRegularExpression worked(
-        QStringLiteral("<calc>-1</calc>|<disp>.*?</disp>|<ca>.*?</ca>|<cb>.*?</cb>"));
-    return text.remove(worked);
-}
 
 bool stillToRecalculate(const clsLog &log)
 {
@@ -512,33 +502,54 @@ void clsFile::watchOpenRecalculations()
     for (const auto &entry : InstrumentDatas)
         for (const LogCollection *c : {&entry.item->Locations, &entry.item->Octaves, &entry.item->ThirdOctaves})
             for (const auto &log : *c)
-                if (log.item->RecalculationAwaitsItsIntervalsOnly())
-                    mOpenRecalculations.push_back({log.item, logText(*entry.item, *log.item)});
+                if (log.item->RecalculationAwaitsItsIntervalsOnly()) {
+                    const QString text = logText(*entry.item, *log.item);
+                    mOpenRecalculations.push_back({log.item, text, text});
+                }
     if (mOpenRecalculations.empty())
         return;
     // Owned by the file: the connections go with it.
     mOpenRecalcWatch = std::make_unique<QObject>();
-    for (const OpenRecalculation &r : mOpenRecalculations)
-        QObject::connect(r.log.lock().get(), &clsLog::LogValuesChanged, mOpenRecalcWatch.get(),
+    for (const OpenRecalculation &r : mOpenRecalculations) {
+        clsLog *log = r.log.lock().get();
+        QObject::connect(log, &clsLog::ValuesAboutToBeWorkedOut, mOpenRecalcWatch.get(),
+                         [this, log] { openRecalculationWriting(*log); });
+        QObject::connect(log, &clsLog::LogValuesChanged, mOpenRecalcWatch.get(),
                          [this] { openRecalculationEnded(); });
+    }
+}
+
+void clsFile::openRecalculationWriting(clsLog &log)
+{
+    for (OpenRecalculation &r : mOpenRecalculations) {
+        if (r.log.lock().get() != &log)
+            continue;
+        // Anything but the log's own work that changed it since that last wrote
+        // (the user, another command) is a change, whatever comes next.
+        const clsInsData *set = dataSetOf(InstrumentDatas, log);
+        if (r.untouched && (!set || logText(*set, log) != r.textLeft))
+            r.untouched = false;
+        r.writing = true;
+    }
 }
 
 void clsFile::openRecalculationEnded()
 {
     for (auto it = mOpenRecalculations.begin(); it != mOpenRecalculations.end();) {
         const std::shared_ptr<clsLog> log = it->log.lock();
+        const clsInsData *set = log ? dataSetOf(InstrumentDatas, *log) : nullptr;
+        // What the log's own work wrote is the log as it left it.
+        if (std::exchange(it->writing, false) && it->untouched && set)
+            it->textLeft = logText(*set, *log);
         if (log && stillToRecalculate(*log)) {
             ++it;
             continue;
         }
-        // Its part of the snapshot as the recalculation left it, unless more
-        // than its worked-out values changed (then the difference counts).
-        const clsInsData *set = log ? dataSetOf(InstrumentDatas, *log) : nullptr;
-        if (set && !mBlnChanged && mStrSavedXml.count(it->textAtOpen) == 1) {
-            const QString now = logText(*set, *log);
-            if (withoutWorkedOutValues(now) == withoutWorkedOutValues(it->textAtOpen))
-                mStrSavedXml.replace(it->textAtOpen, now);
-        }
+        // Its part of the snapshot as the load and the recalculations left it,
+        // unless anything else changed the log (then the difference counts).
+        if (set && it->untouched && !mBlnChanged && mStrSavedXml.count(it->textAtOpen) == 1
+            && logText(*set, *log) == it->textLeft)
+            mStrSavedXml.replace(it->textAtOpen, it->textLeft);
         it = mOpenRecalculations.erase(it);
     }
     // Not deleted under its own signal.
@@ -552,11 +563,9 @@ QString clsFile::textWithOpenRecalculationsAside()
     for (const OpenRecalculation &r : mOpenRecalculations) {
         const std::shared_ptr<clsLog> log = r.log.lock();
         const clsInsData *set = log ? dataSetOf(InstrumentDatas, *log) : nullptr;
-        if (!set)
+        if (!set || !r.untouched || r.textLeft == r.textAtOpen)
             continue;
-        const QString now = logText(*set, *log);
-        if (now != r.textAtOpen && text.count(now) == 1
-            && withoutWorkedOutValues(now) == withoutWorkedOutValues(r.textAtOpen))
+        if (const QString now = logText(*set, *log); now == r.textLeft && text.count(now) == 1)
             text.replace(now, r.textAtOpen);
     }
     return text;

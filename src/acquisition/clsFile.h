@@ -133,24 +133,32 @@ private:
     // The recalculation on open of a log read from a file waits for its
     // intervals, so it ends after the snapshot the file is compared with was
     // taken. As each ends, the log's part of the snapshot is taken again if
-    // what it worked out is all that differs in it: the recalculation on open
-    // is part of the open, and a file opened and left as it was reads as
-    // unchanged, as it did when that recalculation ran before the snapshot,
-    // while a change made meanwhile to this log or another still counts.
+    // only the log's own work (its load's end, recalculations) wrote to it
+    // meanwhile (its text just before each wrote is what the last left): the
+    // recalculation on open is part of
+    // the open, and a file opened and left as it was reads as unchanged, as it
+    // did when that recalculation ran before the snapshot, while any other
+    // change made meanwhile, to this log or another, still counts.
     void watchOpenRecalculations();
+    void openRecalculationWriting(clsLog &log);
     void openRecalculationEnded();
     // The file's text with each log whose recalculation on open is still to
-    // end as it was when the file opened, where only its worked-out values
-    // differ.
+    // end as it was when the file opened, where only the log's own work has
+    // written to it.
     QString textWithOpenRecalculationsAside();
 
     bool mBlnOldStyle = false;
     std::unique_ptr<QObject> mOpenRecalcWatch;
     // Each log whose recalculation on open is still to end, with its element's
-    // text (without intervals) as the file opened.
+    // text (without intervals) as the file opened, and as the log's last
+    // own work (load's end, recalculation) left it, while nothing else has
+    // changed it: the text it must hold when that work next writes.
     struct OpenRecalculation {
         std::weak_ptr<clsLog> log;
         QString textAtOpen;
+        QString textLeft;
+        bool untouched = true;   // only the log's own work has written to it
+        bool writing = false;    // that work's values are going in
     };
     std::vector<OpenRecalculation> mOpenRecalculations;
     bool mBlnChanged = false;

@@ -524,6 +524,11 @@ public:
 
 signals:
     void LogValuesChanged();
+    // The log's own work is about to write into it: a recalculation's values,
+    // or the flags of what can be drawn once its intervals are in (its
+    // LogValuesChanged follows). What the log holds just before is what the
+    // user and the earlier steps left.
+    void ValuesAboutToBeWorkedOut();
 
 private:
     // The formulas of the cumulative values; each keeps a non-zero value already

@@ -331,6 +331,7 @@ void clsLog::LoadThreadFinished()
     ++mIntLoadThreadsDone;
     if (mIntLoadThreadsDone < mIntLoadThreadsExpected)
         return;
+    emit ValuesAboutToBeWorkedOut();
     SetPlottableValues();
     IntervalsToLoad = false;
     IntervalsLoading = false;
@@ -422,6 +423,7 @@ void clsLog::RecalcThreadResults(const IntervalRecords &records, const Cumulativ
     }
     // Handlers run from the event loop: a failure here is reported, never thrown.
     try {
+        emit ValuesAboutToBeWorkedOut();
         takeOverRecalculation(records, cumulative);
     } catch (...) {
         const AppError e = CurrentAppError();

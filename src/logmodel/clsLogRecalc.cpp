@@ -301,6 +301,7 @@ void clsLog::RecalcValues(qint32 iCalcMode)
     // the non-zero bands, for Lmin and Lmax as for Leq, where the log has none.
     // Otherwise the values measured stay: an energy sum of the bands' maxima (or
     // minima) is no maximum (or minimum) of the whole.
+    emit ValuesAboutToBeWorkedOut();
     const int last = objLogShared->LastBand();
     std::vector<clsValue> *stores[] = {&mLeqCumA, &mLminCumA, &mLmaxCumA};
     for (std::vector<clsValue> *store : stores) {

@@ -197,6 +197,45 @@ TEST_F(AcquisitionTest, ACopyMadeBeforeTheIntervalsAreInIsRecalculatedWithThem)
     EXPECT_EQ(copy.LepdMTCumA().CalcValue(), source.LepdMTCumA().CalcValue());
 }
 
+// A change the user makes to a log while its recalculation on open waits for the
+// intervals is a change of the file once that recalculation has ended, whatever
+// part of the log's element it is in; the values the recalculation works out
+// are none.
+TEST_F(AcquisitionTest, AChangeMadeWhileTheRecalculationOnOpenWaitsStaysAChange)
+{
+    const struct {
+        const char *what;
+        std::function<void(clsLog &)> change;
+        bool changed;
+    } cases[] = {
+        {"nothing", [](clsLog &) {}, false},
+        {"a line chosen to be drawn",
+         [](clsLog &log) { log.objLogOptions.setStoredPlotted(1, 1, 3, !log.objLogOptions.StoredPlotted(1, 1, 3)); },
+         true},
+        {"the criterion", [](clsLog &log) { log.Criterion = 80; }, true},
+        {"the note", [](clsLog &log) { log.Note = QStringLiteral("after lunch"); }, true},
+    };
+    Options().RecalcOnOpen = true;
+    const QString p = path(QStringLiteral("waiting.xml"));
+    {
+        clsFile file;
+        file.FileName = p;
+        file.InstrumentDatas.add(makeDataSet(QStringLiteral("Site"), QString(), {makeLog(0, QStringLiteral("Log"), 20)}));
+        file.FileSave();
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto opened = std::make_shared<clsFile>();
+        opened->FileName = p;
+        ASSERT_TRUE(opened->FileOpen());
+        clsLog &log = *opened->InstrumentDatas.item(1)->Locations.item(1);
+        ASSERT_TRUE(log.RecalculationAwaitsItsIntervalsOnly());
+        c.change(log);
+        settle(*opened);
+        EXPECT_EQ(opened->IsChanged(), c.changed);
+    }
+}
+
 // A range left out is a change of the file even where it changes no value the
 // log holds (an old dose meter's two intervals both left out): a save writes it.
 TEST_F(AcquisitionTest, ARangeLeftOutIsAChangeThoughNoValueChanges)
