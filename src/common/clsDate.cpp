@@ -157,10 +157,9 @@ bool clsDate::IsSet() const
 
 QString clsDate::FileText() const
 {
-    const QDate date = ValidateDate();
-    if (!date.isValid() || date == QDate(1900, 1, 1))
+    if (!IsSet())
         return {};
-    return formatDate(date, QStringLiteral("dd/mm/yyyy"), QStringLiteral("/"));
+    return formatDate(ValidateDate(), QStringLiteral("dd/mm/yyyy"), QStringLiteral("/"));
 }
 
 void clsDate::setDate(const QString &strDate)

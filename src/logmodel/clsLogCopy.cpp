@@ -200,7 +200,7 @@ void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
         // for): without them the copy would keep the values its source had
         // before its intervals were in.
         mPendingRecalcModes = P.mPendingRecalcModes;
-        mRecalcHeldBeforeLoad = !mPendingRecalcModes.empty();
+        mRecalcHeldBeforeLoad = P.mRecalcHeldBeforeLoad;
         IntervalsRecalculating = !mPendingRecalcModes.empty();
     }
     // A zoomed copy of a log that could not load some intervals is whole when
