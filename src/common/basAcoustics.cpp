@@ -1,6 +1,7 @@
 #include "basAcoustics.h"
 
 #include "basShared.h"
+#include "clsTime.h"
 
 #include <cmath>
 
@@ -37,6 +38,21 @@ double InstrumentFactor(qint16 exchange)
 }
 
 } // namespace
+
+float LoggingIntervalHours(qint32 seconds)
+{
+    qint32 s = seconds, m = 0, h = 0;
+    if (s >= 60) {
+        m = s / 60;
+        s %= 60;
+    }
+    if (m >= 60) {
+        h = m / 60;
+        m %= 60;
+    }
+    const float part = float(double(s) / 60.0 + double(m));
+    return HoursFromParts(h, part);
+}
 
 float LeqFromIntervalDose(double dosePercent, qint16 criterion, qint16 exchange, double hours)
 {

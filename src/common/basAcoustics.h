@@ -18,6 +18,10 @@ float DoseFromLeq(float leq, qint16 criterion, qint16 exchange, float hours);
 // log10 2. 0 where there is none (no dose, no time, no exchange rate).
 float LeqFromDose(double dosePercent, qint16 criterion, qint16 exchange, double hours);
 
+// A logging interval of so many seconds in hours, made from its whole hours and
+// the minutes past them (HoursFromParts), as every interval's formulas take it.
+float LoggingIntervalHours(qint32 seconds);
+
 // The level of an interval of T hours whose dose an instrument counted in a
 // criterion and exchange rate: under 3 dB the energy rule's factor 10, under
 // 4 and 5 dB the rate's own (q = rate / log10 2), so that a meter's minute at

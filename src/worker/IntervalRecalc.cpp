@@ -7,7 +7,6 @@
 #include "basAcoustics.h"
 #include "basNumbers.h"
 #include "basShared.h"
-#include "clsTime.h"
 
 #include <cmath>
 
@@ -24,40 +23,24 @@ float checked(float v)
     return v;
 }
 
-// The logging interval in hours, from whole minutes and hours of the seconds.
-float IntervalHours(qint32 interval)
-{
-    qint32 s = interval, m = 0, h = 0;
-    if (s >= 60) {
-        m = s / 60;
-        s %= 60;
-    }
-    if (m >= 60) {
-        h = m / 60;
-        m %= 60;
-    }
-    const float part = float(double(s) / 60.0 + double(m));
-    return HoursFromParts(h, part);
-}
-
 struct Formulas {
     const RecalcRequest &job;
 
     float sel(float leq) const { return leq == 0 ? 0.0f : checked(SelFromLeq(leq, double(job.iInterval))); }
     float lepd(float leq) const
     {
-        return (leq == 0 || job.iInterval == 0) ? 0.0f : checked(LepdFromLeq(leq, IntervalHours(job.iInterval)));
+        return (leq == 0 || job.iInterval == 0) ? 0.0f : checked(LepdFromLeq(leq, LoggingIntervalHours(job.iInterval)));
     }
     float dose(float leq) const
     {
-        return checked(DoseFromLeq(leq, job.iCriterion, job.iExchange, IntervalHours(job.iInterval)));
+        return checked(DoseFromLeq(leq, job.iCriterion, job.iExchange, LoggingIntervalHours(job.iInterval)));
     }
-    float pa2h(float leq) const { return checked(Pa2hFromLeq(leq, IntervalHours(job.iInterval))); }
+    float pa2h(float leq) const { return checked(Pa2hFromLeq(leq, LoggingIntervalHours(job.iInterval))); }
     // The level whose dose over the interval is the given dose, in the job's
     // rule; 0 where it cannot be formed (see LeqFromIntervalDose).
     float leqFromDose(double dose) const
     {
-        return LeqFromIntervalDose(dose, job.iCriterion, job.iExchange, double(IntervalHours(job.iInterval)));
+        return LeqFromIntervalDose(dose, job.iCriterion, job.iExchange, double(LoggingIntervalHours(job.iInterval)));
     }
 
     // An old dose meter's own rule: the criterion and exchange rate it counted
@@ -74,11 +57,11 @@ struct Formulas {
     // given dose; and the dose the meter counts for a level.
     float leqFromMeterDose(double dose) const
     {
-        return LeqFromIntervalDose(dose, meterCriterion(), meterExchange(), double(IntervalHours(job.iInterval)));
+        return LeqFromIntervalDose(dose, meterCriterion(), meterExchange(), double(LoggingIntervalHours(job.iInterval)));
     }
     float meterDose(double leq) const
     {
-        return checked(IntervalDoseFromLeq(leq, meterCriterion(), meterExchange(), double(IntervalHours(job.iInterval))));
+        return checked(IntervalDoseFromLeq(leq, meterCriterion(), meterExchange(), double(LoggingIntervalHours(job.iInterval))));
     }
 
     // One channel of an old dose meter's record. The meter gives each interval's
@@ -296,7 +279,7 @@ CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, con
             // Under an exchange rate other than 3 dB the dose of a varying level is
             // not the dose of its energy average: the level the dose formulas take
             // is the one whose dose over the intervals' time is the sum of theirs.
-            const double hours = double(IntervalHours(job.iInterval));
+            const double hours = double(LoggingIntervalHours(job.iInterval));
             out.ExchangeLeqA = n > 0 ? LeqFromDose(doseA / double(n), job.iCriterion, job.iExchange, hours) : 0.0f;
             out.ExchangeLeqB =
                 dosesB > 0 ? LeqFromDose(doseB / double(dosesB), job.iCriterion, job.iExchange, hours) : 0.0f;
