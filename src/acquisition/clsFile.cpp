@@ -413,6 +413,14 @@ void clsFile::FileSave()
         ShowMessage(folderNotFlushed, MsgExclamation, gStrAppTitle);
 }
 
+std::shared_ptr<clsInsData> clsFile::DataSetOfSerial(const QString &serial, const QString *name) const
+{
+    for (const auto &entry : InstrumentDatas)
+        if (entry.item->InsSerial == serial && (!name || entry.item->NameX == *name))
+            return entry.item;
+    return nullptr;
+}
+
 void clsFile::append(const std::shared_ptr<clsInsData> &objPrevInsData, bool blnCut, qint16 intAfter)
 {
     auto dataSet = std::make_shared<clsInsData>();

@@ -70,6 +70,10 @@ public:
     // a folder that could not be flushed after is told to the user, not raised.
     void FileSave();
     void append(const std::shared_ptr<clsInsData> &objPrevInsData, bool blnCut, qint16 intAfter);
+    // The first data set of the file whose instrument serial is `serial` (exactly)
+    // and, when a name is given, whose name is that name: the data set logs of that
+    // instrument join. None when the file has no such data set.
+    std::shared_ptr<clsInsData> DataSetOfSerial(const QString &serial, const QString *name = nullptr) const;
     // Abandons the background work of every log of the file (what closing the file
     // does first): queued and running load and recalculation jobs stop at their
     // next record and none of their results arrives.

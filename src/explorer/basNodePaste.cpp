@@ -36,10 +36,7 @@ Logs allLogs(const clsInsData &dataSet)
 // The first data set of a file with the given instrument serial (exact), or none.
 DataSetPtr receiverIn(const clsFile &file, const QString &serial)
 {
-    for (const auto &entry : file.InstrumentDatas)
-        if (entry.item->InsSerial == serial)
-            return entry.item;
-    return nullptr;
+    return file.DataSetOfSerial(serial);
 }
 
 void appendLogs(clsInsData &receiver, const Logs &logs, bool blnCut, qint16 intAfter)

@@ -274,16 +274,11 @@ void mdiMain::DownloadData(const std::shared_ptr<clsFile> &objThisFile)
     if (!data->DownloadData())
         return;
 
-    // The logs of a data set already in the file under the same name join it.
-    std::shared_ptr<clsInsData> same;
-    if (!data->NameX.isEmpty()) {
-        for (const auto &d : file->InstrumentDatas) {
-            if (d.item->NameX == data->NameX) {
-                same = d.item;
-                break;
-            }
-        }
-    }
+    // The logs join a data set of the file that has the same name and serial, as
+    // a pasted data set joins its meter's; a meter of the same model with another
+    // serial makes its own.
+    const std::shared_ptr<clsInsData> same =
+        data->NameX.isEmpty() ? nullptr : file->DataSetOfSerial(data->InsSerial, &data->NameX);
     std::array<int, 3> added = {0, 0, 0};
     if (same) {
         const std::array<LogCollection *, 3> from = {&data->Locations, &data->Octaves, &data->ThirdOctaves};
