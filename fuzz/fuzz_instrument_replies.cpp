@@ -3,9 +3,11 @@
 //        families: its list entry, then its memory block after the header, as
 //        the memory reads deliver it. A log that is refused keeps nothing; one
 //        that is taken saves and opens again the same.
-//   4-7  a text reply of the hand-held meters: every field reader at every
-//        position raises at most the program's own error, and numbers it gives
-//        are finite.
+//   4-7  a text reply of the hand-held meters, read in each frame the meters
+//        use: one whose frame is not whole is refused; the text of one taken is
+//        exactly as long as its frame says, and every field reader at every
+//        position of it raises at most the program's own error, and numbers it
+//        gives are finite.
 
 #include "FuzzSupport.h"
 
@@ -91,15 +93,38 @@ void finite(double v, const char *what)
     fuzz::Check(std::isfinite(v), QStringLiteral("%1 gave %2").arg(QLatin1String(what)).arg(v));
 }
 
-void textReply(bool trim, const QByteArray &bytes)
+// Whether the text taken from a reply is what its frame holds: the characters
+// after STX and the four length digits, as many as the digits say (the count
+// going round past FFFF), then, in a padded frame, blanks only up to the trailer.
+bool AsLongAsItsFrameSays(const QByteArray &reply, const TextFrame &frame, const QByteArray &text)
 {
+    bool ok = false;
+    const qsizetype length = reply.mid(1, 4).toLongLong(&ok, 16);
+    const qsizetype between = reply.size() - 5 - frame.trailer;
+    if (!ok || !reply.mid(5).startsWith(text) || text.size() % 0x10000 != length || text.size() > between)
+        return false;
+    if (!frame.padded)
+        return text.size() == between;
+    for (qsizetype i = 5 + text.size(); i < 5 + between; ++i)
+        if (reply.at(i) != ' ')
+            return false;
+    return true;
+}
+
+void textReply(const QByteArray &bytes, const TextFrame &frame)
+{
+    const bool refused = !TextFrameProblem(bytes, frame).isEmpty();
     std::optional<ReplyPayload> payload;
     try {
-        payload.emplace(QByteArray("FZ"), bytes, 1, 1, trim);
+        payload.emplace(ReplyPayload::OfFrame(QByteArray("FZ"), bytes, frame));
     } catch (const AppError &) {
-        return;   // too short to be a reply
+        fuzz::Check(refused, QStringLiteral("a reply whose frame is whole was refused"));
+        return;
     }
+    fuzz::Check(!refused, QStringLiteral("a reply whose frame is not whole was taken"));
     const ReplyPayload &p = *payload;
+    fuzz::Check(AsLongAsItsFrameSays(bytes, frame, p.bytes()),
+                QStringLiteral("a reply was taken whose text is not as long as its frame says"));
     const qsizetype end = p.size() + 2;
     for (qsizetype from = 1; from <= end; ++from) {
         for (qsizetype length : {1, 2, 4, 6, 8}) {
@@ -139,9 +164,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QByteArray rest = fuzz::Bytes(data + 1, size - 1);
     const int selector = data[0] % 8;
-    if (selector < 4)
+    if (selector < 4) {
         binaryLog(kFamilies[selector], rest);
-    else
-        textReply(selector % 2 == 1, rest);
+    } else {
+        for (const TextFrame &frame : {TextFrame{1}, TextFrame{2}, TextFrame{3}, TextFrame{2, true}, TextFrame{3, true}})
+            textReply(rest, frame);
+    }
     return 0;
 }

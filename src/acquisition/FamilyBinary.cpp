@@ -71,8 +71,10 @@ QString OfLog(qint32 textId, qsizetype index)
     return ReplaceIfPresent(LoadResStringEx(textId), QStringLiteral("^"), QString::number(index + 1));
 }
 
+// Each log joins the data set once it is whole; `inHand` is what the user is told
+// should the download stop at the log it fetches.
 QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::function<std::shared_ptr<clsLog>()> &newLog,
-                          QStringList &notes)
+                          QStringList &notes, QString &inHand)
 {
     const BinaryLayout &layout = LayoutOf(family);
     try {
@@ -132,6 +134,7 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
             }
 
             ShowDownloadProgress(ReplaceIfPresent(LoadResStringEx(19021), QStringLiteral("*"), lines[k]));
+            inHand = ReplaceIfPresent(LoadResStringEx(19051), QStringLiteral("^"), which);
             const qint32 size = BinaryLogSize(entry);
             QByteArray memory;
             status = ReadLogMemory(qint32(k), layout.headerSize, size, memory, &problem);
@@ -156,6 +159,7 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
                 return QString();
             log->SetPlottableValues();
             data.Locations.add(log);
+            inHand.clear();
         }
         data.NameX = data.InsName();
         return QString();
@@ -168,15 +172,16 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
 
 QString clsInsData::DownloadTaveraLogs()
 {
-    return RunBinaryDownload(*this, BinaryFamily::Tavera, [this] { return newLog(); }, mDownloadNotes);
+    return RunBinaryDownload(*this, BinaryFamily::Tavera, [this] { return newLog(); }, mDownloadNotes, mLogInHand);
 }
 
 QString clsInsData::DownloadTaveraLogsV1()
 {
-    return RunBinaryDownload(*this, BinaryFamily::TaveraEarly, [this] { return newLog(); }, mDownloadNotes);
+    return RunBinaryDownload(*this, BinaryFamily::TaveraEarly, [this] { return newLog(); }, mDownloadNotes, mLogInHand);
 }
 
 QString clsInsData::DownloadBrevanLogs()
 {
-    return RunBinaryDownload(*this, BrevanFamilyFor(FirmwareVersion), [this] { return newLog(); }, mDownloadNotes);
+    return RunBinaryDownload(*this, BrevanFamilyFor(FirmwareVersion), [this] { return newLog(); }, mDownloadNotes,
+                             mLogInHand);
 }

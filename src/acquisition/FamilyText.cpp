@@ -12,6 +12,8 @@
 #include "SerialLink.h"
 #include "ShellServices.h"
 #include "TextProtocol.h"
+#include "basAcoustics.h"
+#include "basNumbers.h"
 #include "basOldFormats.h"
 #include "basShared.h"
 #include "basStrings.h"
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -49,6 +52,15 @@ qint64 MeterListMaxBytes(qint64 entries, qint64 entrySize)
 {
     return kMeterFrameMaxBytes + std::min(entries, kMeterCountMax) * entrySize;
 }
+
+// How the meters end their replies after the text: ETX alone (a log's cumulative
+// data, its intervals, doses and levels), a digit and ETX (the serial number), two
+// digits and ETX (the list of logs), or blanks, a digit and ETX (the octave logs
+// and their number).
+constexpr TextFrame kRecordFrame{1};
+constexpr TextFrame kSerialFrame{2};
+constexpr TextFrame kListFrame{3};
+constexpr TextFrame kOctaveFrame{2, true};
 
 constexpr qint64 kLoggerListMaxBytes = 64 * 1024;
 constexpr qint64 kLoggerLogMaxBytes = 64 * 1024 * 1024;
@@ -142,17 +154,20 @@ public:
         }
         return mLast != SerialError && !gBlnAbort;
     }
-    // A framed command of the hand-held meters. A reply whose frame is damaged is
-    // asked for again; after Tries damaged replies the download stops and says why.
-    bool sendFramed(const QByteArray &command, qint64 maxBytes)
+    // A framed command of the hand-held meters. A reply whose frame is damaged (a
+    // text longer or shorter than its length, a frame without its end) is asked
+    // for again; after Tries damaged replies the download stops and says why.
+    bool sendFramed(const QByteArray &command, qint64 maxBytes, const TextFrame &frame)
     {
         const QString request =
             ReplaceIfPresent(LoadResStringEx(19040), QStringLiteral("^"), InstrumentText(command));
+        mCommand = command;
+        mFrame = frame;
         QString problem;
         for (int attempt = 0; attempt < Tries; ++attempt) {
             if (!send(command, maxBytes, request))
                 return false;
-            problem = TextFrameProblem(mLast);
+            problem = TextFrameProblem(mLast, frame);
             if (problem.isEmpty())
                 return true;
         }
@@ -163,6 +178,8 @@ public:
         return false;
     }
     const QByteArray &last() const { return mLast; }
+    // The text of the framed reply sendFramed took.
+    ReplyPayload payload() const { return ReplyPayload::OfFrame(mCommand, mLast, mFrame); }
     QString status() const
     {
         if (!mFailure.isEmpty())
@@ -173,18 +190,56 @@ public:
 private:
     QByteArray mLast;
     QString mFailure;
+    QByteArray mCommand;
+    TextFrame mFrame;
 };
+
+// The logs of a hand-held meter's download wait in the data set from its list
+// on, and are filled pass by pass. A download that stops keeps only the logs that
+// came whole (as the families that add each log once it is whole do); the others
+// leave the data set when the download ends without having finished.
+class WholeLogs {
+public:
+    explicit WholeLogs(LogCollection &logs) : mLogs(logs) {}
+    ~WholeLogs()
+    {
+        if (mFinished)
+            return;
+        for (int i = mLogs.count(); i >= 1; --i)
+            if (!mWhole.contains(mLogs.item(i).get()))
+                mLogs.remove(i);
+    }
+    WholeLogs(const WholeLogs &) = delete;
+    WholeLogs &operator=(const WholeLogs &) = delete;
+
+    void add(const clsLog &log) { mWhole.insert(&log); }
+    // The download ran to its end: every log it holds came whole.
+    void finished() { mFinished = true; }
+
+private:
+    LogCollection &mLogs;
+    std::unordered_set<const clsLog *> mWhole;
+    bool mFinished = false;
+};
+
+// What the user is told of a download that stopped while it fetched this log.
+QString StoppedAtLog(const QString &name)
+{
+    return ReplaceIfPresent(LoadResStringEx(19051), QStringLiteral("^"), name);
+}
 
 // ---------------------------------------------------------------------------
 // Logger
 
 // The logger's list reply: a leading character, then every name ended by CR;
-// the list ends at the first byte FE.
-QList<QByteArray> LoggerLogNames(const QByteArray &reply)
+// the list ends at the first byte FE. A list without it is not whole: `whole`
+// says whether it came.
+QList<QByteArray> LoggerLogNames(const QByteArray &reply, bool &whole)
 {
     QByteArray list = reply.mid(1);
     const qsizetype end = list.indexOf(char(0xFE));
-    if (end >= 0)
+    whole = end >= 0;
+    if (whole)
         list.truncate(end);
     QList<QByteArray> names;
     qsizetype from = 0;
@@ -225,6 +280,14 @@ QString Printable(const QString &text)
         if (c.unicode() < 32 || c.unicode() > 165)
             c = QLatin1Char(' ');
     return result;
+}
+
+// Whether a log's machine-log text holds the closing block the logger writes
+// when a log ends (a line "stoplog"). A log still recording has none, and
+// neither has a text cut short at the end of an interval block.
+bool HasStopLogBlock(const QString &text)
+{
+    return text.contains(QLatin1String("\nstoplog,")) || text.contains(QLatin1String("\rstoplog,"));
 }
 
 // A name in a message: control characters shown by their code.
@@ -408,19 +471,6 @@ bool StartsWithModel(const QString &name, std::initializer_list<const char *> mo
     return std::any_of(models.begin(), models.end(), [&](const char *m) { return model == QLatin1String(m); });
 }
 
-// The Leq of a dose meter's interval from its dose: the level that gives that
-// dose over the interval.
-float LeqFromIntervalDose(float dose, qint32 intervalSeconds, qint16 criterion, qint16 exchange)
-{
-    // A log without a logging interval has no level to give (and must not stop
-    // the download by dividing by zero).
-    if (dose <= 0 || intervalSeconds == 0)
-        return 0;
-    const double q = exchange == 3 ? 10.0 : 5.0;
-    const double ratio = 8.0 / (double(intervalSeconds) / 60.0) * double(dose) / 100.0;
-    return float(q * Log10(ratio) + double(criterion));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -436,7 +486,12 @@ QString clsInsData::DownloadMarletLogs()
     if (!link.send(QByteArray(1, SerialRawMark) + QByteArrayLiteral("\x02\x04"), kLoggerListMaxBytes,
                    LoadResStringEx(19092)))
         return finish();
-    const QList<QByteArray> names = LoggerLogNames(link.last());
+    bool wholeList = false;
+    const QList<QByteArray> names = LoggerLogNames(link.last(), wholeList);
+    // The dialog offers what came; the user learns first that it may not be all.
+    if (!wholeList)
+        ShowMessage(ReplaceIfPresent(LoadResStringEx(19053), QStringLiteral("^"), QString::number(names.size())),
+                    MsgExclamation, LoadResStringEx(IdErrorDownloading));
 
     AcquireRequest request;
     request.mode = AcquireRequest::LogListOnly;
@@ -458,6 +513,7 @@ QString clsInsData::DownloadMarletLogs()
             continue;
         const QString entry = request.entries[i];
         ShowDownloadProgress(ReplaceIfPresent(LoadResStringEx(19021), QStringLiteral("*"), entry));
+        mLogInHand = StoppedAtLog(Quoted(entry));
         if (!LoggerCanCarry(names[i])) {
             notes.append(ReplaceIfPresent(LoadResStringEx(19030), QStringLiteral("^"), Quoted(entry)));
             continue;
@@ -468,7 +524,8 @@ QString clsInsData::DownloadMarletLogs()
 
         clsFile file;
         QString message;
-        const bool read = file.FileOpenLog(message, InstrumentText(link.last()));
+        const QString text = InstrumentText(link.last());
+        const bool read = file.FileOpenLog(message, text);
         // Cancelled while the log was being worked out: it is not complete.
         if (gBlnAbort)
             return finish();
@@ -494,8 +551,12 @@ QString clsInsData::DownloadMarletLogs()
             log->SaveDoseCalc = true;
             log->Name = entry;
             to->add(log);
+            if (!HasStopLogBlock(text))
+                notes.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19054), QStringLiteral("^"), Quoted(entry)),
+                                              QStringLiteral("*"), QString::number(log->LogIntervals.Count())));
             break;
         }
+        mLogInHand.clear();
     }
     NameX = mStrInsName;
     return finish();
@@ -504,18 +565,19 @@ QString clsInsData::DownloadMarletLogs()
 QString clsInsData::DownloadGradwellLogs()
 {
     Conversation link;
+    WholeLogs whole(Locations);
     try {
         const bool octaveCapable = StartsWithModel(mStrInsName, {"TK121", "TK123", "TK221"});
 
-        if (!link.sendFramed(QByteArrayLiteral("03"), kMeterRecordMaxBytes))
+        if (!link.sendFramed(QByteArrayLiteral("03"), kMeterRecordMaxBytes, kSerialFrame))
             return link.status();
-        InsSerial = ReplyPayload("03", link.last(), 5, 2).wholeText();
+        InsSerial = link.payload().wholeText();
 
         ShowDownloadProgress(listProgressText());
         // The list numbers its logs with two hexadecimal digits.
-        if (!link.sendFramed(QByteArrayLiteral("01"), MeterListMaxBytes(256, 18)))
+        if (!link.sendFramed(QByteArrayLiteral("01"), MeterListMaxBytes(256, 18), kListFrame))
             return link.status();
-        const ReplyPayload list("01", link.last(), 5, 3);
+        const ReplyPayload list = link.payload();
         const qint32 logCount = EntryCount(list.size(), 18);
         for (qint32 i = 0; i < logCount; ++i) {
             const ReplyPayload e = list.entry(i, 18);
@@ -555,10 +617,11 @@ QString clsInsData::DownloadGradwellLogs()
             clsLog &log = *entry.item;
             ShowDownloadProgress(cumulativeProgressText() + QLatin1Char(' ') + QString::number(log.Number)
                                  + QLatin1Char('.'));
+            mLogInHand = StoppedAtLog(Quoted(log.Name));
             const QByteArray command = "02" + HexIndex(log.Number - 1) + "00";
-            if (!link.sendFramed(command, kMeterRecordMaxBytes))
+            if (!link.sendFramed(command, kMeterRecordMaxBytes, kRecordFrame))
                 return link.status();
-            const ReplyPayload cumulative(command, link.last(), 5, 1);
+            const ReplyPayload cumulative = link.payload();
             ReadGradwellCommon(cumulative, log, counts);
             log.setMode(clsLog::modeBroadband());
             const QString location = log.TestLocationType();
@@ -566,6 +629,9 @@ QString clsInsData::DownloadGradwellLogs()
                 ReadGradwellAtWork(cumulative, log);
             else if (location == clsLog::EnvironmentLocation())
                 ReadGradwellEnvironment(cumulative, log);
+            // A log without intervals is whole with its cumulative data.
+            if (counts[&log] == 0)
+                whole.add(log);
         }
 
         for (const auto &entry : Locations) {
@@ -575,10 +641,11 @@ QString clsInsData::DownloadGradwellLogs()
                 continue;
             ShowDownloadProgress(intervalProgressText() + QLatin1Char(' ') + QString::number(log.Number)
                                  + QLatin1Char('.'));
+            mLogInHand = StoppedAtLog(Quoted(log.Name));
             const QByteArray command = "02" + HexIndex(log.Number - 1) + "01";
-            if (!link.sendFramed(command, MeterListMaxBytes(count, 42)))
+            if (!link.sendFramed(command, MeterListMaxBytes(count, 42), kRecordFrame))
                 return link.status();
-            const ReplyPayload intervals(command, link.last(), 5, 1);
+            const ReplyPayload intervals = link.payload();
             const QString location = log.TestLocationType();
             const bool atWork = location == clsLog::NoiseAtWorkLocation();
             const bool environment = location == clsLog::EnvironmentLocation();
@@ -601,27 +668,31 @@ QString clsInsData::DownloadGradwellLogs()
             CompleteDownloadedLog(log);
             if (gBlnAbort)
                 return link.status();
+            whole.add(log);
         }
 
         ShowDownloadProgress(octaveProgressText());
         if (choice.octaves) {
-            if (!link.sendFramed(QByteArrayLiteral("05"), kMeterRecordMaxBytes))
+            mLogInHand = LoadResStringEx(19052);
+            if (!link.sendFramed(QByteArrayLiteral("05"), kMeterRecordMaxBytes, kOctaveFrame))
                 return link.status();
-            const ReplyPayload countPayload("05", link.last(), 5, 2, true);
+            const ReplyPayload countPayload = link.payload();
             if (countPayload.size() > 8)
                 throw AppError(ErrOverflow, QStringLiteral("The number of octave logs \"%1\" is too large")
                                                 .arg(countPayload.wholeText()));
             const quint32 octaveCount = countPayload.unsignedHex(1, countPayload.size());
             if (octaveCount >= 1) {
-                if (!link.sendFramed(QByteArrayLiteral("06"), MeterListMaxBytes(octaveCount, 82)))
+                if (!link.sendFramed(QByteArrayLiteral("06"), MeterListMaxBytes(octaveCount, 82), kOctaveFrame))
                     return link.status();
-                const ReplyPayload octaves("06", link.last(), 5, 2, true);
+                const ReplyPayload octaves = link.payload();
                 octaves.requireSize(qsizetype(octaveCount - 1) * 82 + 58,
                                     QStringLiteral("data for %1 octave logs").arg(octaveCount));
                 for (quint32 k = 0; k < octaveCount; ++k)
                     Octaves.add(ReadGradwellOctaveLog(octaves.entry(k, 82), qint16(std::min<quint32>(k + 1, 32767))));
             }
         }
+        mLogInHand.clear();
+        whole.finished();
         NameX = mStrInsName;
         return link.status();
     } catch (...) {
@@ -632,16 +703,17 @@ QString clsInsData::DownloadGradwellLogs()
 QString clsInsData::DownloadOldNimbetLogs()
 {
     Conversation link;
+    WholeLogs whole(Locations);
     try {
-        if (!link.sendFramed(QByteArrayLiteral("03"), kMeterRecordMaxBytes))
+        if (!link.sendFramed(QByteArrayLiteral("03"), kMeterRecordMaxBytes, kSerialFrame))
             return link.status();
-        InsSerial = ReplyPayload("03", link.last(), 5, 2).wholeText();
+        InsSerial = link.payload().wholeText();
 
         ShowDownloadProgress(listProgressText());
         // The list numbers its logs with four hexadecimal digits.
-        if (!link.sendFramed(QByteArrayLiteral("01"), MeterListMaxBytes(kMeterCountMax, 13)))
+        if (!link.sendFramed(QByteArrayLiteral("01"), MeterListMaxBytes(kMeterCountMax, 13), kListFrame))
             return link.status();
-        const ReplyPayload list("01", link.last(), 5, 3);
+        const ReplyPayload list = link.payload();
         const qint32 logCount = EntryCount(list.size(), 13);
         for (qint32 i = 0; i < logCount; ++i)
             Locations.add(NewBroadbandLog(list.entry(i, 13).signedHex16(1)));
@@ -658,22 +730,21 @@ QString clsInsData::DownloadOldNimbetLogs()
             return QString();
 
         Counts counts;
-        for (int k = 1; k <= Locations.count();) {
-            clsLog &log = *Locations.item(k);
+        for (const auto &entry : Locations) {
+            clsLog &log = *entry.item;
             // The dose meters' recalculation rules look at the model.
             log.InsName = mStrInsName;
             ShowDownloadProgress(intervalProgressText() + QLatin1Char(' ') + QString::number(log.Number)
                                  + QLatin1Char('.'));
+            mLogInHand = StoppedAtLog(Quoted(log.Name));
             const QByteArray command = "02" + HexIndex(log.Number) + "00";
-            if (!link.sendFramed(command, kMeterRecordMaxBytes))
+            if (!link.sendFramed(command, kMeterRecordMaxBytes, kRecordFrame))
                 return link.status();
-            const ReplyPayload p(command, link.last(), 5, 1);
+            const ReplyPayload p = link.payload();
             const quint32 count = p.unsignedHex(1, 4);
             log.SampleCount = HeaderCount(count);
-            if (count == 0) {
-                Locations.remove(k);
-                continue;
-            }
+            // A log of no intervals is kept with its cumulative figures, as the
+            // other families keep theirs.
             counts[&log] = count;
             log.SaveDoseCalc = true;
             log.DoseETCumA().setValue(p.value(5, 256, true));
@@ -690,7 +761,6 @@ QString clsInsData::DownloadOldNimbetLogs()
             p.time(57, 6, log.StartTime);
             p.date(63, log.StartDate);
             log.setFreqWeightA(QStringLiteral("A"));
-            ++k;
         }
 
         const bool soundLevelMeter = StartsWithModel(mStrInsName, {"TK111"});
@@ -700,35 +770,43 @@ QString clsInsData::DownloadOldNimbetLogs()
             const QByteArray index = HexIndex(log.Number);
             ShowDownloadProgress(intervalProgressText() + QLatin1Char(' ') + QString::number(log.Number)
                                  + QLatin1Char('.'));
-            QByteArray command = "02" + index + "01";
-            if (!link.sendFramed(command, MeterListMaxBytes(count, 4)))
-                return link.status();
-            const ReplyPayload doses(command, link.last(), 5, 1);
-            doses.requireSize(qsizetype(count) * 4, QStringLiteral("interval doses for %1 intervals").arg(count));
-            for (quint32 j = 0; j < count; ++j) {
-                clsLogInterval interval;
-                interval.Initialize(log.objLogShared);
-                interval.DoseA.setValue(doses.value(1 + 4 * qsizetype(j), 256, true));
-                log.LogIntervals.Add(interval);
+            mLogInHand = StoppedAtLog(Quoted(log.Name));
+            if (count > 0) {
+                const QByteArray command = "02" + index + "01";
+                if (!link.sendFramed(command, MeterListMaxBytes(count, 4), kRecordFrame))
+                    return link.status();
+                const ReplyPayload doses = link.payload();
+                doses.requireSize(qsizetype(count) * 4, QStringLiteral("interval doses for %1 intervals").arg(count));
+                for (quint32 j = 0; j < count; ++j) {
+                    clsLogInterval interval;
+                    interval.Initialize(log.objLogShared);
+                    interval.DoseA.setValue(doses.value(1 + 4 * qsizetype(j), 256, true));
+                    log.LogIntervals.Add(interval);
+                }
             }
             const qint32 stored = log.LogIntervals.Count();
 
-            if (soundLevelMeter) {
-                command = "02" + index + "03";
-                if (!link.sendFramed(command, MeterListMaxBytes(stored, 4)))
+            if (soundLevelMeter && stored > 0) {
+                const QByteArray command = "02" + index + "03";
+                if (!link.sendFramed(command, MeterListMaxBytes(stored, 4), kRecordFrame))
                     return link.status();
-                const ReplyPayload leqs(command, link.last(), 5, 1);
+                const ReplyPayload leqs = link.payload();
                 leqs.requireSize(qsizetype(stored) * 4, QStringLiteral("interval levels for %1 intervals").arg(stored));
                 for (qint32 j = 1; j <= stored; ++j) {
                     clsLogInterval interval = log.LogIntervals.Item(j);
                     interval.LeqA(0).setValue(leqs.value(1 + 4 * qsizetype(j - 1), 256, true));
                     log.LogIntervals.Commit(interval, j);
                 }
-            } else {
+            } else if (!soundLevelMeter) {
+                // The level whose dose over the interval, in the criterion and
+                // exchange rate the meter counted in, is the dose it gave: the
+                // recalculation's formula, and kept as a file holds it, as the
+                // recalculation keeps it, so the level read is the level shown.
+                const float hours = LoggingIntervalHours(log.Interval);
                 for (qint32 j = 1; j <= stored; ++j) {
                     clsLogInterval interval = log.LogIntervals.Item(j);
-                    interval.LeqA(0).setValue(
-                        LeqFromIntervalDose(interval.DoseA.Value(), log.Interval, log.Criterion, log.Exchange));
+                    interval.LeqA(0).setValue(AsFileHolds(
+                        LeqFromIntervalDose(interval.DoseA.Value(), log.Criterion, log.Exchange, double(hours))));
                     log.LogIntervals.Commit(interval, j);
                 }
             }
@@ -756,7 +834,10 @@ QString clsInsData::DownloadOldNimbetLogs()
             CompleteDownloadedLog(log);
             if (gBlnAbort)
                 return link.status();
+            whole.add(log);
         }
+        mLogInHand.clear();
+        whole.finished();
         NameX = mStrInsName;
         return link.status();
     } catch (...) {

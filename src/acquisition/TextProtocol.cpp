@@ -13,6 +13,7 @@
 #include "clsTime.h"
 
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -74,22 +75,68 @@ qint32 EntryCount(qsizetype length, qsizetype entrySize)
     return RoundToInt32(double(length) / double(entrySize));
 }
 
-QString TextFrameProblem(const QByteArray &reply)
+namespace {
+
+constexpr qsizetype kFrameHead = 5;   // STX and four length digits
+
+// The length of a framed reply's text, or -1 with `problem` saying why the frame
+// is not whole.
+qsizetype FramedTextLength(const QByteArray &reply, const TextFrame &frame, QString &problem)
 {
-    // STX, four length digits, at least one character after them, ETX.
-    constexpr qsizetype kHead = 5;
-    bool digits = reply.size() >= kHead && reply.at(0) == '\x02';
-    for (qsizetype i = 1; digits && i < kHead; ++i)
+    bool digits = reply.size() >= kFrameHead && reply.at(0) == '\x02';
+    for (qsizetype i = 1; digits && i < kFrameHead; ++i)
         digits = IsHexDigit(char16_t(uchar(reply.at(i))));
-    if (!digits)
-        return LoadResStringEx(19041);
-    if (reply.size() < kHead + 1 || reply.at(reply.size() - 1) != '\x03')
-        return LoadResStringEx(19042);
+    if (!digits) {
+        problem = LoadResStringEx(19041);
+        return -1;
+    }
+    if (reply.size() < kFrameHead + 1 || reply.at(reply.size() - 1) != '\x03') {
+        problem = LoadResStringEx(19042);
+        return -1;
+    }
+    const qsizetype trailer = std::max<qsizetype>(frame.trailer, 1);
+    if (reply.size() < kFrameHead + trailer) {
+        problem = ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19036), QStringLiteral("^"),
+                                                    QString::number(reply.size())),
+                                   QStringLiteral("*"), QString::number(kFrameHead + trailer));
+        return -1;
+    }
     const qsizetype length = reply.mid(1, 4).toLongLong(nullptr, 16);
-    // The meters put a few characters between the text and ETX; never fewer.
-    if (length > reply.size() - kHead - 1)
-        return ReplaceIfPresent(LoadResStringEx(19043), QStringLiteral("^"), QString::number(length));
-    return QString();
+    // What stands between the length digits and the trailer.
+    const qsizetype held = reply.size() - kFrameHead - trailer;
+    if (length > held) {
+        problem = ReplaceIfPresent(LoadResStringEx(19043), QStringLiteral("^"), QString::number(length));
+        return -1;
+    }
+    // The longest text the digits can stand for within what the reply holds.
+    constexpr qsizetype kRound = 0x10000;
+    const qsizetype text = length + (held - length) / kRound * kRound;
+    bool whole = text == held;
+    if (!whole && frame.padded) {
+        whole = true;
+        for (qsizetype i = kFrameHead + text; whole && i < kFrameHead + held; ++i)
+            whole = reply.at(i) == ' ';
+    }
+    if (!whole) {
+        problem = ReplaceIfPresent(LoadResStringEx(19050), QStringLiteral("^"), QString::number(length));
+        return -1;
+    }
+    // The blanks pad the text, they are none of it: a text that ends with one
+    // has lost a character, and the padding moved into its place.
+    if (frame.padded && text > 0 && reply.at(kFrameHead + text - 1) == ' ') {
+        problem = ReplaceIfPresent(LoadResStringEx(19043), QStringLiteral("^"), QString::number(length));
+        return -1;
+    }
+    return text;
+}
+
+} // namespace
+
+QString TextFrameProblem(const QByteArray &reply, const TextFrame &frame)
+{
+    QString problem;
+    FramedTextLength(reply, frame, problem);
+    return problem;
 }
 
 QString InstrumentText(const QByteArray &bytes)
@@ -100,19 +147,16 @@ QString InstrumentText(const QByteArray &bytes)
 // ---------------------------------------------------------------------------
 // ReplyPayload
 
-ReplyPayload::ReplyPayload(const QByteArray &command, const QByteArray &reply, qsizetype dropStart,
-                           qsizetype dropEnd, bool trimTrailingBlanks)
-    : mCommand(command)
+ReplyPayload ReplyPayload::OfFrame(const QByteArray &command, const QByteArray &reply, const TextFrame &frame)
 {
-    if (reply.size() < dropStart + dropEnd)
-        throw AppError(ErrInvalidCall,
-                       QStringLiteral("The instrument's reply to command \"%1\" is too short (%2 characters)")
-                           .arg(Shown(QString::fromLatin1(command)))
-                           .arg(reply.size()));
-    mBytes = reply.mid(dropStart, reply.size() - dropStart - dropEnd);
-    if (trimTrailingBlanks)
-        while (mBytes.endsWith(' '))
-            mBytes.chop(1);
+    ReplyPayload p;
+    p.mCommand = command;
+    QString problem;
+    const qsizetype length = FramedTextLength(reply, frame, problem);
+    if (length < 0)
+        p.fail(ErrInvalidCall, QStringLiteral("The instrument's reply is damaged: %1").arg(problem));
+    p.mBytes = reply.mid(kFrameHead, length);
+    return p;
 }
 
 ReplyPayload ReplyPayload::entry(qsizetype index, qsizetype entrySize) const

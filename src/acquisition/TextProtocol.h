@@ -30,13 +30,30 @@ QByteArray HexIndex(qint32 value);
 // size, rounded to the nearest whole number, halves to the even one.
 qint32 EntryCount(qsizetype length, qsizetype entrySize);
 
-// The payload of a reply: the reply without the frame characters at both ends
-// (and, with trimTrailingBlanks, without the blanks that pad it). A reply too short
-// to lose them raises error 5 naming the command.
+// How a hand-held meter frames its reply to a command: STX, four hexadecimal
+// digits giving the length of its text, the text, then `trailer` characters of
+// which ETX is the last; when `padded`, blanks may stand between the text and
+// the trailer (they are none of the text, which never ends with one). A text
+// longer than four digits can count gives the last four digits of its length
+// (the count goes round past FFFF).
+struct TextFrame {
+    qsizetype trailer = 1;
+    bool padded = false;
+};
+
+// What is wrong with the frame of a hand-held meter's reply: it must begin with
+// STX and four hexadecimal digits of length, hold a text of exactly that length
+// (a stray character inside it, or one lost, makes it longer or shorter) and end
+// with the trailer of its frame. Empty when nothing is.
+QString TextFrameProblem(const QByteArray &reply, const TextFrame &frame);
+
+// The text of a framed reply. Its fields are found by their place, so only a
+// text exactly as long as its frame says is taken: a reply whose frame is not
+// whole raises error 5 naming the command and what is wrong.
 class ReplyPayload {
 public:
-    ReplyPayload(const QByteArray &command, const QByteArray &reply, qsizetype dropStart, qsizetype dropEnd,
-                 bool trimTrailingBlanks = false);
+    // The text of the reply, without its frame (and the blanks that pad it).
+    static ReplyPayload OfFrame(const QByteArray &command, const QByteArray &reply, const TextFrame &frame);
     // A part of another payload (one entry of a list), positions counted within it.
     ReplyPayload entry(qsizetype index, qsizetype entrySize) const;
 
@@ -83,11 +100,6 @@ private:
     QByteArray mBytes;
     qsizetype mOffset = 0;   // of an entry, within the reply's payload
 };
-
-// What is wrong with the frame of a hand-held meter's reply: it must begin with
-// STX and four hexadecimal digits of length, claim no more characters than it
-// holds, and end with ETX. Empty when nothing is.
-QString TextFrameProblem(const QByteArray &reply);
 
 // A reply's bytes as text (Windows-1252, the instruments' character set).
 QString InstrumentText(const QByteArray &bytes);

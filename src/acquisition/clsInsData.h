@@ -85,7 +85,10 @@ public:
 
     // Finds the instrument on the serial ports, downloads its logs into this data
     // set by its family's protocol and tells the user the outcome. True when the
-    // download ended without failing (logs it had to leave out are told about).
+    // download ended without failing (logs it had to leave out are told about),
+    // and when it failed part-way after some logs came whole: those are kept, and
+    // the user learns at which log it stopped. False when it failed before any log
+    // came whole, or was cancelled: the data set is then no download to keep.
     // Refused, answering false, while another download or a file open runs.
     bool DownloadData();
     // Sets the clock of an old hand-held meter to the computer's time (refused
@@ -118,4 +121,7 @@ private:
     // What a download left out without failing (a log it could not read), told
     // to the user when the download has ended.
     QStringList mDownloadNotes;
+    // What the user is told should the download stop now: the log it is
+    // fetching (families set it as each log starts, and clear it when one ends).
+    QString mLogInHand;
 };

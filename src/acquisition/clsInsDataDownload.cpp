@@ -154,7 +154,7 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
                 // frame says how long it is: what follows it is not part of it.
                 const QByteArray binary = reply.left(qsizetype(quint8(reply.at(2))) + 4);
                 const QString frameProblem = probe == 0 ? BinaryFrameProblem(reply, 1, qint32(binary.size()) - 4)
-                    : probe == 2                        ? TextFrameProblem(reply)
+                    : probe == 2                        ? TextFrameProblem(reply, TextFrame{3, true})
                                                         : QString();
                 if (!frameProblem.isEmpty()) {
                     error = true;
@@ -223,6 +223,7 @@ bool clsInsData::DownloadData()
         return false;
     AcquisitionBusyScope busy(AcquisitionTask::Download);
     mDownloadNotes.clear();
+    mLogInHand.clear();
     QString status;
     try {
         bool found = false;
@@ -254,15 +255,26 @@ bool clsInsData::DownloadData()
         // Whatever stops the download, the port and the window must be closed.
         status = LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + CurrentAppError().text();
     }
+    const bool failed = !status.isEmpty();
+    // A download that failed part-way keeps the logs that came whole before it
+    // stopped (the families hold no other by then), and says where it stopped.
+    // One the user stopped or cancelled keeps nothing.
+    const bool keepWhole = failed && !gBlnAbort && LogCount() > 0;
+    if (keepWhole) {
+        if (!mLogInHand.isEmpty())
+            status += QStringLiteral("\r\n\r\n") + mLogInHand;
+        NameX = mStrInsName;
+    }
+    mLogInHand.clear();
     const QString notes = mDownloadNotes.join(QStringLiteral("\r\n"));
     mDownloadNotes.clear();
-    if (!status.isEmpty() && !notes.isEmpty())
+    if (failed && !notes.isEmpty())
         status += QStringLiteral("\r\n\r\n") + notes;
     FinishComms(status);
-    if (!status.isEmpty())
+    if (failed && !keepWhole)
         return false;
     // The logs that came are kept; the user learns which did not.
-    if (!notes.isEmpty())
+    if (!failed && !notes.isEmpty())
         ShowMessage(notes, MsgExclamation, LoadResStringEx(19012));
     RecalcValues(true);
     forEachLog([](const clsLog &log) { const_cast<clsLog &>(log).SetPlottableValues(); });

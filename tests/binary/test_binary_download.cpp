@@ -283,6 +283,11 @@ TEST_P(BinaryDownloadTest, AnEarlyEndKeepsTheLogsAlreadyDownloaded)
                 return true;
         return false;
     };
+    // A failure after a log came whole keeps it (the download counts as done, and
+    // the data set is named) and says where it stopped; a cancel keeps nothing.
+    const QString stoppedAtSecond = kError + QStringLiteral("\r\n\r\nThe download stopped at the log 2 (10:00:00 "
+                                                            "02/03/2024): the logs that came whole before it are "
+                                                            "kept, those after it were not downloaded.");
     const struct {
         const char *name;
         BinaryInstrument::Tamper tamper;
@@ -291,13 +296,16 @@ TEST_P(BinaryDownloadTest, AnEarlyEndKeepsTheLogsAlreadyDownloaded)
         QString message;
         int kept;
         QList<qint32> fetched;
+        bool done;
     } cases[] = {
-        {"options dialog cancelled", {}, true, {}, kAborted, 0, {}},
-        {"Cancel while the second log is read", secondLogSilent, false, [] { gBlnAbort = true; }, kAborted, 1, {0, 1}},
-        {"short reply in the second log", secondLogShort, false, {}, kError, 1, {0, 1}},
-        {"no answer for the second list entry", secondEntrySilent, false, {}, kError, 0, {}},
+        {"options dialog cancelled", {}, true, {}, kAborted, 0, {}, false},
+        {"Cancel while the second log is read", secondLogSilent, false, [] { gBlnAbort = true; }, kAborted, 1, {0, 1},
+         false},
+        {"short reply in the second log", secondLogShort, false, {}, stoppedAtSecond, 1, {0, 1}, true},
+        {"no answer for the second list entry", secondEntrySilent, false, {}, kError, 0, {}, false},
         // Last: the line stays dead.
-        {"line hung up while the second log is read", secondLogSilent, false, [this] { meter.line().hangUp(); }, kError, 1, {0, 1}},
+        {"line hung up while the second log is read", secondLogSilent, false, [this] { meter.line().hangUp(); },
+         stoppedAtSecond, 1, {0, 1}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,14 +318,14 @@ TEST_P(BinaryDownloadTest, AnEarlyEndKeepsTheLogsAlreadyDownloaded)
         if (c.duringSecondLog)
             during.emplace(secondLogRequested, c.duringSecondLog);
 
-        EXPECT_FALSE(download());
+        EXPECT_EQ(download(), c.done);
         EXPECT_EQ(messages(), QStringList{c.message});
         shell.messages.clear();
         EXPECT_EQ(memoryIndexes(), c.fetched);
         ASSERT_EQ(data->Locations.count(), c.kept);
         if (c.kept > 0)
             ExpectRecords(*data->Locations.item(1), profile(), logs.contents[0], logs.stamps[0]);
-        EXPECT_TRUE(data->NameX.isEmpty()) << "the run did not reach its end";
+        EXPECT_EQ(data->NameX, c.done ? data->InsName() : QString());
         if (during) {
             EXPECT_TRUE(during->done());
         }
@@ -458,7 +466,8 @@ TEST_P(BinaryDownloadTest, ADamagedFrameIsAskedForAgainThenReported)
         int kept;
     } cases[] = {
         {"damaged once", 1, true, 3},
-        {"damaged every time", 1000, false, 2},
+        // The two logs that came whole are kept.
+        {"damaged every time", 1000, true, 2},
     };
     addThreeLogs();
     for (const auto &c : cases) {
@@ -480,16 +489,19 @@ TEST_P(BinaryDownloadTest, ADamagedFrameIsAskedForAgainThenReported)
         int asked = 0;
         for (const BinaryRequest &r : meter.requestsOf(4))
             asked += (r.index == 2 && r.address == address) ? 1 : 0;
-        EXPECT_EQ(asked, c.ok ? 2 : kBinaryAttempts);
+        EXPECT_EQ(asked, c.damagedTimes == 1 ? 2 : kBinaryAttempts);
         ASSERT_EQ(data->Locations.count(), c.kept);
         for (int i = 0; i < c.kept; ++i)
             ExpectRecords(*data->Locations.item(i + 1), profile(), logs.contents[i], logs.stamps[i]);
-        if (c.ok) {
+        if (c.damagedTimes == 1) {
             EXPECT_TRUE(shell.messages.isEmpty()) << messages().join(" | ").toStdString();
         } else {
             EXPECT_EQ(messages(), QStringList{kError + QStringLiteral("\r\n\r\nThe instrument's reply to the request "
                                                                      "for the memory of log 3 was damaged 3 times "
-                                                                     "running (byte 1 is FF where 02 was expected).")});
+                                                                     "running (byte 1 is FF where 02 was expected).")
+                                              + QStringLiteral("\r\n\r\nThe download stopped at the log 3 (23:50:00 "
+                                                               "31/12/2019): the logs that came whole before it are "
+                                                               "kept, those after it were not downloaded.")});
         }
     }
 }

@@ -70,8 +70,8 @@ QByteArray MeterReply(const QByteArray &payload, int suffix, int blanks)
 {
     const QByteArray reply = "\x02" + HexDigits(quint32(payload.size()), 4) + payload + QByteArray(blanks, ' ')
         + QByteArray("00\x03").right(suffix);
-    // Selector 4 or 5 of the replies' fuzz target: a text reply, without or with blanks to trim.
-    KeepFuzzSeed("instrument_replies", char(blanks > 0 ? 5 : 4) + reply);
+    // Selectors 4 to 7 of the replies' fuzz target: a text reply, read in every frame.
+    KeepFuzzSeed("instrument_replies", char(4) + reply);
     return reply;
 }
 

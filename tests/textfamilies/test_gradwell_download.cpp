@@ -342,31 +342,38 @@ TEST_F(GradwellDownloadTest, SampleCountOf8000HexIsNotNegative)
     EXPECT_EQ(Hms(log.LogIntervals.Item(0x8000).SampleTime), QStringLiteral("18:07:00"));
 }
 
-TEST_F(GradwellDownloadTest, WrongRepliesAreReportedAndKeepWhatWasRead)
+// A reply that cannot be read stops the download: the logs that came whole
+// before it are kept, and the user learns where it stopped; a log that had only
+// part of its data is not.
+TEST_F(GradwellDownloadTest, WrongRepliesAreReportedAndKeepTheLogsThatCameWhole)
 {
     GradwellMeter base = meterWith(2);
     QByteArray badValue = GradwellMeter::CumulativePayload(base.logs[1]);
     badValue.replace(40, 4, "0G2D");
+    const QString stoppedAtSecond = QStringLiteral("\r\n\r\nThe download stopped at the log \"Broadband 2\": the logs "
+                                                   "that came whole before it are kept, those after it were not "
+                                                   "downloaded.");
     const struct {
         const char *name;
         QByteArray command;
         QByteArray reply;
         QString problem;
         QList<float> leqs;   // cumulative Leq of each log kept
-        int intervalsOfFirst;
     } cases[] = {
+        // Every log's cumulative data come before the first log's intervals.
         {"a value field that is not hexadecimal", "02000100", textsim::MeterReply(badValue, 1),
          QStringLiteral("13: Type mismatch: \"0G2D\" at character 41 is not a hexadecimal value (reply to command "
                         "\"02000100\")"),
-         {80.0f, 0.0f}, 0},
+         {}},
         {"a list too short to be a frame", "01", QByteArray("\x02" "00", 3),
          QStringLiteral("The instrument's reply to command \"01\" was damaged 3 times running (it does not begin "
                         "with STX and four hexadecimal digits)."),
-         {}, 0},
-        {"fewer intervals than counted", "02000001", textsim::MeterReply(QByteArray(20, '1'), 1),
+         {}},
+        {"fewer intervals than counted", "02000101", textsim::MeterReply(QByteArray(20, '1'), 1),
          QStringLiteral("5: The instrument sent 20 characters of interval data for 1 intervals where 32 were "
-                        "expected (reply to command \"02000001\")"),
-         {80.0f, 81.0f}, 0},
+                        "expected (reply to command \"02000101\")")
+             + stoppedAtSecond,
+         {80.0f}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,17 +383,15 @@ TEST_F(GradwellDownloadTest, WrongRepliesAreReportedAndKeepWhatWasRead)
         meter.replyFor.insert(c.command, c.reply);
         meter.install(sim);
 
-        EXPECT_FALSE(fresh.DownloadData());
+        EXPECT_EQ(fresh.DownloadData(), !c.leqs.isEmpty());
 
         EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": Error Downloading Data\r\n\r\n") + c.problem});
         QList<float> leqs;
-        for (const auto &entry : fresh.Locations)
+        for (const auto &entry : fresh.Locations) {
             leqs.append(entry.item->LeqCumA(0).Value());
-        EXPECT_EQ(leqs, c.leqs);
-        if (!fresh.Locations.isEmpty()) {
-            EXPECT_EQ(fresh.Locations.item(1)->LogIntervals.Count(), c.intervalsOfFirst);
+            EXPECT_EQ(entry.item->LogIntervals.Count(), 1);
         }
-        EXPECT_TRUE(fresh.NameX.isEmpty());
+        EXPECT_EQ(leqs, c.leqs);
         EXPECT_FALSE(Comm().isOpen());
     }
 }
@@ -434,7 +439,7 @@ TEST_F(GradwellDownloadTest, RetryQuestionAfterThreeSilentTriesThenTheDownloadGo
     EXPECT_EQ(data.Locations.item(2)->LogIntervals.Count(), 1);
 }
 
-TEST_F(GradwellDownloadTest, LinkFailureOrCancelStopsTheDownload)
+TEST_F(GradwellDownloadTest, LinkFailureStopsTheDownloadKeepingTheLogsThatCameWhole)
 {
     // The line goes dead when the second log's intervals are asked for.
     meterWith(2).install(sim);
@@ -445,13 +450,17 @@ TEST_F(GradwellDownloadTest, LinkFailureOrCancelStopsTheDownload)
             sim.setFaults(hangUp);
         }
     };
-    EXPECT_FALSE(data.DownloadData());
-    EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": Error Downloading Data")});
-    ASSERT_EQ(data.Locations.count(), 2);
+    // The first log came whole and is kept; the second had no intervals yet.
+    EXPECT_TRUE(data.DownloadData());
+    EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": Error Downloading Data\r\n\r\nThe download "
+                                                                    "stopped at the log \"Broadband 2\": the logs that "
+                                                                    "came whole before it are kept, those after it were "
+                                                                    "not downloaded.")});
+    ASSERT_EQ(data.Locations.count(), 1);
     EXPECT_EQ(data.Locations.item(1)->LogIntervals.Count(), 1);
-    EXPECT_FLOAT_EQ(data.Locations.item(2)->LeqCumA(0).Value(), 81.0f);
-    EXPECT_EQ(data.Locations.item(2)->LogIntervals.Count(), 0);
+    EXPECT_FLOAT_EQ(data.Locations.item(1)->LeqCumA(0).Value(), 80.0f);
     EXPECT_TRUE(data.Octaves.isEmpty());
+    EXPECT_EQ(data.NameX, QStringLiteral("TK120"));
 }
 
 TEST_F(GradwellDownloadTest, CancelInTheDialogFetchesNothingMore)

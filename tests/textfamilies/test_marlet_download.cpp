@@ -134,21 +134,29 @@ TEST_F(MarletDownloadTest, LeavesOutWhatWasNotChosenOrCannotBeFetched)
 
 TEST_F(MarletDownloadTest, ListRepliesBecomeDialogEntries)
 {
+    // A list that is whole ends with FE: one without it may have been cut short,
+    // and the user is told before choosing from it.
+    const QString notWhole = kRetryTitle + QStringLiteral(": The logger's list of logs came without its end mark: it "
+                                                          "may have been cut short by a pause on the line, and the "
+                                                          "logger may hold more logs than the 2 it lists. Download "
+                                                          "again to see them all.");
     const struct {
         const char *name;
         QByteArray reply;
         QStringList entries;
+        QStringList messages;
     } cases[] = {
-        {"no FE: the whole reply after its first character", QByteArray("#A\rB\r"), {"A", "B"}},
-        {"no CR before FE", QByteArray("#ABC\xFE" "D\r"), {}},
-        {"CR LF lines: the LF starts the next name", QByteArray("#A\r\nB\r\n\xFE"), {"A", "\nB"}},
-        {"a last name without its CR; an empty name", QByteArray("#A\r\rB\xFE" "C\r"), {"A", ""}},
+        {"no FE: the whole reply after its first character", QByteArray("#A\rB\r"), {"A", "B"}, {notWhole}},
+        {"no CR before FE", QByteArray("#ABC\xFE" "D\r"), {}, {}},
+        {"CR LF lines: the LF starts the next name", QByteArray("#A\r\nB\r\n\xFE"), {"A", "\nB"}, {}},
+        {"a last name without its CR; an empty name", QByteArray("#A\r\rB\xFE" "C\r"), {"A", ""}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         clsInsData fresh;
         sim.clearRecords();
         ui.requests.clear();
+        shell.messages.clear();
         MarletLogger logger;
         logger.listReply = c.reply;
         logger.install(sim);
@@ -160,7 +168,48 @@ TEST_F(MarletDownloadTest, ListRepliesBecomeDialogEntries)
         EXPECT_EQ(commandsAfter(MarletLogger::IdentityProbe()), QList<QByteArray>{MarletLogger::ListCommand()});
         EXPECT_EQ(fresh.LogCount(), 0);
         EXPECT_EQ(fresh.NameX, fresh.InsName());
+        EXPECT_EQ(messages(), c.messages);
     }
+}
+
+// A log the logger ended has its closing block (stoplog) with the logger's
+// overall values. One without it was still recording, or its text was cut short
+// by a pause on the line: it is kept with the intervals that came, and the user
+// is told which logs came so.
+TEST_F(MarletDownloadTest, LogsWithoutTheirClosingBlockAreNamed)
+{
+    MachineLogText ended;
+    ended.intervals = 10;
+    MachineLogText running = ended;
+    running.stoplog = false;
+    // A reply that ends (or falls silent) at the end of interval block 5: the
+    // header's 17 lines, then 12 a block.
+    QByteArray cut = ended.text();
+    qsizetype at = 0;
+    for (int line = 0; line < 17 + 5 * 12; ++line)
+        at = cut.indexOf('\n', at) + 1;
+    ASSERT_TRUE(cut.mid(at).startsWith("08:05:00,")) << cut.mid(at, 20).toStdString();
+    cut.truncate(at);
+
+    MarletLogger logger;
+    logger.logs = {{"ENDED", ended.text()}, {"RUNNING", running.text()}, {"CUT", cut}, {"ENDED 2", ended.text()}};
+    logger.install(sim);
+
+    ASSERT_TRUE(data.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(logNames(), (QStringList{"ENDED", "RUNNING", "CUT", "ENDED 2"}));
+    QList<int> intervals;
+    for (const auto &entry : data.Locations)
+        intervals.append(entry.item->LogIntervals.Count());
+    EXPECT_EQ(intervals, (QList<int>{10, 10, 5, 10}));
+    EXPECT_EQ(messages(),
+              QStringList{kRetryTitle + QStringLiteral(": The log \"RUNNING\" came without its closing block: the logger "
+                                                       "was still recording it, or a pause on the line cut its text "
+                                                       "short. It is kept with the 10 intervals that came, without the "
+                                                       "logger's overall values.\r\nThe log \"CUT\" came without its "
+                                                       "closing block: the logger was still recording it, or a pause on "
+                                                       "the line cut its text short. It is kept with the 5 intervals "
+                                                       "that came, without the logger's overall values.")});
 }
 
 TEST_F(MarletDownloadTest, RetryQuestionAfterThreeSilentTries)
@@ -210,7 +259,7 @@ TEST_F(MarletDownloadTest, RetryQuestionAfterThreeSilentTries)
     }
 }
 
-TEST_F(MarletDownloadTest, LinkFailurePartWayKeepsTheLogsAlreadyRead)
+TEST_F(MarletDownloadTest, LinkFailurePartWayKeepsTheLogsAlreadyReadAndNamesTheOneItStoppedAt)
 {
     loggerWith({"A", "B", "C", "D", "E"}).install(sim);
     ui.onProgress = [this](const QString &text) {
@@ -221,14 +270,17 @@ TEST_F(MarletDownloadTest, LinkFailurePartWayKeepsTheLogsAlreadyRead)
         }
     };
 
-    EXPECT_FALSE(data.DownloadData());
+    EXPECT_TRUE(data.DownloadData());
 
     EXPECT_EQ(loggerCommands(), (QList<QByteArray>{MarletLogger::ListCommand(), MarletLogger::LogCommand("A"),
                                                    MarletLogger::LogCommand("B"), MarletLogger::LogCommand("C")}));
     EXPECT_EQ(logNames(), (QStringList{"A", "B"}));
     EXPECT_EQ(data.Locations.item(2)->LogIntervals.Count(), 3);
-    EXPECT_TRUE(data.NameX.isEmpty()) << "the data set is named only when the download completes";
-    EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": Error Downloading Data")});
+    EXPECT_EQ(data.NameX, QStringLiteral("MARLET ML1"));
+    EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": Error Downloading Data\r\n\r\nThe download "
+                                                                    "stopped at the log \"C\": the logs that came "
+                                                                    "whole before it are kept, those after it were not "
+                                                                    "downloaded.")});
     EXPECT_FALSE(Comm().isOpen());
 }
 

@@ -4,10 +4,14 @@
 
 #include "TextFamilyTesting.h"
 
+#include "TextProtocol.h"
 #include "clsLogInterval.h"
 
 #include <QDateTime>
 #include <QLocale>
+
+#include <cmath>
+#include <tuple>
 
 using namespace texttest;
 using textsim::OldNimbetMeter;
@@ -17,6 +21,15 @@ namespace {
 QString Hms(const clsTime &t)
 {
     return t.hh_mm_ss();
+}
+
+// Worked out by hand: the level whose dose over T hours is D, 100 % being 8 hours
+// at the criterion, each exchange rate above it doubling the dose (under 3 dB the
+// energy rule, 10·log10).
+double LevelOfDose(double dosePercent, int criterion, int exchange, double hours)
+{
+    const double doublings = std::log2(dosePercent / 100.0 * 8.0 / hours);
+    return criterion + (exchange == 3 ? 10.0 * std::log10(2.0) : double(exchange)) * doublings;
 }
 
 class OldNimbetDownloadTest : public TextFamilyTest {
@@ -101,13 +114,13 @@ TEST_F(OldNimbetDownloadTest, DoseMeterDownload)
     EXPECT_FLOAT_EQ(first.LeqCumA(0).Value(), 86.6f);
     EXPECT_FLOAT_EQ(first.Pa2hCumA().Value(), 12.5f);
     EXPECT_TRUE(first.LocationType().isEmpty());
-    // Dose 12.5 % over one minute is the criterion level; dose 0 gives 0; the
-    // exchange rate 5 halves the factor.
+    // The level whose dose over the minute, at 90 dB and 5 dB, is the dose the
+    // meter gave (ADoseMetersIntervalLevelIsTheOneItsDoseGives); dose 0 gives 0.
     const QList<float> leqs = leqsOf(first);
     ASSERT_EQ(leqs.size(), 3);
-    EXPECT_FLOAT_EQ(leqs[0], 90.0f);
+    EXPECT_NEAR(leqs[0], LevelOfDose(12.5, 90, 5, 1.0 / 60), 1e-4);
     EXPECT_FLOAT_EQ(leqs[1], 0.0f);
-    EXPECT_NEAR(leqs[2], 91.50515f, 1e-4);
+    EXPECT_NEAR(leqs[2], LevelOfDose(25.0, 90, 5, 1.0 / 60), 1e-4);
     EXPECT_FLOAT_EQ(first.LogIntervals.Item(3).DoseA.Value(), 25.0f);
     EXPECT_EQ(timesOf(first), (QStringList{"31/12/2023 23:58:00", "31/12/2023 23:59:00", "01/01/2024 00:00:00"}));
     // The log ends as its last interval does.
@@ -120,7 +133,7 @@ TEST_F(OldNimbetDownloadTest, DoseMeterDownload)
     EXPECT_FALSE(second.IsLoggingOverLoaded) << "letters read as 0";
     EXPECT_FLOAT_EQ(second.Pa2hCumA().Value(), 0.75f);
     EXPECT_EQ(second.Interval, 4 * 3600);
-    EXPECT_NEAR(leqsOf(second).value(0), 76.10924f, 1e-4);
+    EXPECT_NEAR(leqsOf(second).value(0), 85.0f, 1e-4) << "50 % in 4 hours is the criterion level";
     // Two midnights: counted for this log alone, from its own start.
     EXPECT_EQ(timesOf(second),
               (QStringList{"01/03/2024 20:00:00", "02/03/2024 00:00:00", "02/03/2024 04:00:00", "02/03/2024 08:00:00",
@@ -147,9 +160,53 @@ TEST_F(OldNimbetDownloadTest, DoseMeterLogWithoutLoggingIntervalDoesNotStopTheDo
     ASSERT_EQ(data.Locations.count(), 2);
     EXPECT_EQ(leqsOf(*data.Locations.item(1)), (QList<float>{0.0f, 0.0f})) << "no interval, no level";
     EXPECT_EQ(data.Locations.item(1)->LogIntervals.Item(2).DoseA.Value(), 20.0f);
-    // Exchange rate 3: factor 10.
-    EXPECT_NEAR(leqsOf(*data.Locations.item(2)).value(0), 93.0103f, 1e-4);
+    // Exchange rate 3: the energy rule's factor 10.
+    EXPECT_NEAR(leqsOf(*data.Locations.item(2)).value(0), LevelOfDose(25.0, 90, 3, 1.0 / 60), 1e-4);
     EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+// An old dose meter gives each interval's dose only. Its level is the one whose
+// dose over the interval, in the criterion and exchange rate the meter counted
+// in, is that dose: the download and the recalculation work it out alike, so
+// the level kept as read is the level shown.
+TEST_F(OldNimbetDownloadTest, ADoseMetersIntervalLevelIsTheOneItsDoseGives)
+{
+    for (qint16 exchange : {3, 4, 5}) {
+        SCOPED_TRACE(exchange);
+        clsInsData fresh;
+        OldNimbetMeter meter;
+        OldNimbetMeter::Log log = logOf(1, {12.5, 100.0, 0.5});
+        OldNimbetMeter::Log longer = logOf(2, {50.0, 3.0}, 90);
+        longer.criterion = 'U';
+        meter.logs = {log, longer};
+        meter.install(sim);
+        ui.select({0, 1}, false, exchange);
+
+        ASSERT_TRUE(fresh.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+
+        const struct {
+            int criterion;
+            double hours;
+            QList<double> doses;
+        } expected[] = {{90, 1.0 / 60, {12.5, 100.0, 0.5}}, {85, 1.5, {50.0, 3.0}}};
+        ASSERT_EQ(fresh.Locations.count(), 2);
+        for (int i = 0; i < 2; ++i) {
+            clsLog &downloaded = *fresh.Locations.item(i + 1);
+            WaitForLogRecalculation(downloaded);
+            ASSERT_FALSE(downloaded.IntervalsRecalculating);
+            for (qint32 j = 1; j <= downloaded.LogIntervals.Count(); ++j) {
+                const clsValue leq = downloaded.LogIntervals.Item(j).LeqA(0);
+                const double dose = expected[i].doses[j - 1];
+                EXPECT_NEAR(leq.Value(), LevelOfDose(dose, expected[i].criterion, exchange, expected[i].hours), 1e-3)
+                    << "log " << i + 1 << " interval " << j;
+                EXPECT_EQ(leq.Value(), leq.CalcValue()) << "log " << i + 1 << " interval " << j;
+            }
+        }
+        if (exchange == 3) {
+            EXPECT_NEAR(fresh.Locations.item(1)->LogIntervals.Item(1).LeqA(0).Value(), 107.8f, 0.05f)
+                << "12.5 % in one minute at 90 dB";
+        }
+    }
 }
 
 TEST_F(OldNimbetDownloadTest, SoundLevelMeterReadsIntervalLevels)
@@ -168,8 +225,20 @@ TEST_F(OldNimbetDownloadTest, SoundLevelMeterReadsIntervalLevels)
     // The log numbers go back unchanged as indexes; the empty log gets no
     // interval command, the one not chosen nothing at all.
     EXPECT_EQ(meterCommands(), (QList<QByteArray>{"03", "01", "02010000", "02FFFF00", "02FFFF01", "02FFFF03"}));
-    ASSERT_EQ(data.Locations.count(), 1) << "a log without intervals leaves the data set";
-    clsLog &log = *data.Locations.item(1);
+    ASSERT_EQ(data.Locations.count(), 2) << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shell.messages.isEmpty());
+    // A log without intervals is kept with the figures the meter gave for it,
+    // and shows its Leq (the rest is worked out from it, as for any log).
+    clsLog &empty = *data.Locations.item(1);
+    EXPECT_EQ(empty.Number, 0x0100);
+    EXPECT_EQ(empty.LogIntervals.Count(), 0);
+    WaitForLogRecalculation(empty);
+    for (const auto &[what, value, meterValue] :
+         {std::tuple{"Leq", empty.LeqCumA(0), 86.6f}, std::tuple{"dose (ET)", empty.DoseETCumA(), 55.5f},
+          std::tuple{"LEP,d (ET)", empty.LepdETCumA(), 87.4f}, std::tuple{"Pa2h", empty.Pa2hCumA(), 12.5f}})
+        EXPECT_FLOAT_EQ(value.Value(), meterValue) << what;
+    EXPECT_FLOAT_EQ(empty.LeqCumA(0).CalcValue(), 86.6f);
+    clsLog &log = *data.Locations.item(2);
     EXPECT_EQ(log.Number, -1);
     EXPECT_EQ(leqsOf(log), (QList<float>{71.1f, 72.2f})) << "the meter's levels, not worked out from the doses";
     EXPECT_FLOAT_EQ(log.LogIntervals.Item(2).DoseA.Value(), 25.0f);
@@ -180,12 +249,18 @@ TEST_F(OldNimbetDownloadTest, SilenceAndLinkFailure)
     const struct {
         const char *name;
         bool hangUp;
-        bool result;
-        int intervalsOfSecond;
-        QStringList titles;
+        QStringList messages;
+        QList<int> intervals;   // of each log kept
     } cases[] = {
-        {"three silent tries, then Retry", false, true, 1, {kRetryTitle}},
-        {"the line goes dead", true, false, 0, {kReportTitle}},
+        {"three silent tries, then Retry", false,
+         {kRetryTitle + QStringLiteral(": CorvexPro is not receiving a response from the instrument.  Try again?")},
+         {2, 1}},
+        // The first log came whole: it is kept, and the user learns where the download stopped.
+        {"the line goes dead", true,
+         {kReportTitle + QStringLiteral(": Error Downloading Data\r\n\r\nThe download stopped at the log \"Broadband "
+                                        "2\": the logs that came whole before it are kept, those after it were not "
+                                        "downloaded.")},
+         {2}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,18 +285,17 @@ TEST_F(OldNimbetDownloadTest, SilenceAndLinkFailure)
             sim.setFaults(f);
         };
 
-        EXPECT_EQ(fresh.DownloadData(), c.result);
+        EXPECT_TRUE(fresh.DownloadData());
 
-        QStringList titles;
-        for (const auto &m : shell.messages)
-            titles.append(m.title);
-        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(messages(), c.messages);
         if (!c.hangUp) {
             EXPECT_EQ(shell.requestsAtMessage.value(0), 3 + 5 + 3) << "three probes, five commands, three tries";
         }
-        ASSERT_EQ(fresh.Locations.count(), 2);
-        EXPECT_EQ(fresh.Locations.item(1)->LogIntervals.Count(), 2) << "the first log is kept";
-        EXPECT_EQ(fresh.Locations.item(2)->LogIntervals.Count(), c.intervalsOfSecond);
+        QList<int> intervals;
+        for (const auto &entry : fresh.Locations)
+            intervals.append(entry.item->LogIntervals.Count());
+        EXPECT_EQ(intervals, c.intervals);
+        EXPECT_EQ(fresh.NameX, QStringLiteral("TK154"));
     }
 }
 

@@ -27,6 +27,17 @@ qint64 ErrorNumberOf(const std::function<void()> &call, QString *description = n
     return 0;
 }
 
+// A meter's reply of this text, framed as a record (ETX right after the text).
+QByteArray Framed(const QByteArray &text)
+{
+    return "\x02" + QByteArray::number(text.size(), 16).toUpper().rightJustified(4, '0') + text + "\x03";
+}
+
+ReplyPayload RecordOf(const QByteArray &command, const QByteArray &text)
+{
+    return ReplyPayload::OfFrame(command, Framed(text), TextFrame{1});
+}
+
 } // namespace
 
 TEST(HexPairToValue, DecodesBothPairOrdersAndScales)
@@ -77,18 +88,48 @@ TEST(TextProtocol, LogIndexesAndEntryCounts)
 TEST(TextProtocol, PayloadLosesExactlyItsFrameAndPadding)
 {
     const QByteArray reply("\x02" "0005" "SER42" "   " "0\x03");
-    EXPECT_EQ(ReplyPayload("03", reply, 5, 2).bytes(), "SER42   ");
-    EXPECT_EQ(ReplyPayload("05", reply, 5, 2, true).bytes(), "SER42");
+    EXPECT_EQ(ReplyPayload::OfFrame("05", reply, TextFrame{2, true}).bytes(), "SER42");
+    EXPECT_EQ(ReplyPayload::OfFrame("03", QByteArray("\x02" "0005" "SER42" "0\x03"), TextFrame{2}).bytes(), "SER42");
+    // A text longer than four digits can count: the digits give its length's last four.
+    const QByteArray longText(0x10003, 'A');
+    EXPECT_EQ(ReplyPayload::OfFrame("01", "\x02" "0003" + longText + "00\x03", TextFrame{3}).size(), 0x10003);
 
     QString description;
-    EXPECT_EQ(ErrorNumberOf([] { ReplyPayload("01", QByteArray("\x02" "00", 3), 5, 3); }, &description),
+    EXPECT_EQ(ErrorNumberOf([] { ReplyPayload::OfFrame("01", QByteArray("\x02" "00", 3), TextFrame{3}); }, &description),
               ErrInvalidCall);
     EXPECT_TRUE(description.contains(QLatin1String("\"01\""))) << description.toStdString();
 }
 
+// A reply is taken only when its text is exactly as long as its frame says: a
+// character more or less inside it moves every field after it.
+TEST(TextProtocol, AFrameMustHoldExactlyItsLength)
+{
+    const struct {
+        const char *name;
+        QByteArray reply;
+        TextFrame frame;
+        const char *problem;   // none: whole
+    } cases[] = {
+        {"whole", "\x02" "0004" "ABCD" "00\x03", {3}, nullptr},
+        {"a character more", "\x02" "0004" "ABCDE" "00\x03", {3}, "it holds more than its length of 4 characters"},
+        {"a character less", "\x02" "0004" "ABC" "00\x03", {3}, "its length of 4 characters is more than it holds"},
+        {"without its end", "\x02" "0004" "ABCD" "00", {3}, "it does not end with ETX"},
+        {"blanks where none pad it", "\x02" "0004" "ABCD" " 0\x03", {2}, "it holds more than its length of 4 characters"},
+        {"blanks that pad it", "\x02" "0004" "ABCD" "   0\x03", {2, true}, nullptr},
+        {"no blank between text and trailer", "\x02" "0004" "ABCDx" "0\x03", {2, true},
+         "it holds more than its length of 4 characters"},
+        {"a character lost before the blanks", "\x02" "0004" "ABC" "   0\x03", {2, true},
+         "its length of 4 characters is more than it holds"},
+        {"no length digits", "\x02" "00G4" "ABCD" "\x03", {1}, "it does not begin with STX and four hexadecimal digits"},
+        {"shorter than its trailer", "\x02" "0000" "\x03", {3}, "the reply holds 6 bytes where its frame needs 8"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TextFrameProblem(c.reply, c.frame), c.problem ? QString::fromLatin1(c.problem) : QString()) << c.name;
+}
+
 TEST(TextProtocol, NumericFieldsOfAPayload)
 {
-    const ReplyPayload p("x", QByteArray("\x02" "0000" "8000FFFF12.50 7.5x1,25" "\x03"), 5, 1);
+    const ReplyPayload p = RecordOf("x", "8000FFFF12.50 7.5x1,25");
     // Counts are unsigned: 8000 is 32768 intervals, not a negative number.
     EXPECT_EQ(p.unsignedHex(1, 4), 32768u);
     EXPECT_EQ(p.unsignedHex(5, 4), 65535u);
@@ -111,7 +152,7 @@ TEST(TextProtocol, NumericFieldsOfAPayload)
 // non-number.
 TEST(TextProtocol, ALevelNoSingleCanHoldIsAnOverflow)
 {
-    const ReplyPayload p("x", QByteArray("\x02" "0000" "  nan  inf-INF 1e99 3e38 4e38" "\x03"), 5, 1);
+    const ReplyPayload p = RecordOf("x", "  nan  inf-INF 1e99 3e38 4e38");
     const struct {
         qsizetype from, length;
         const char *what;   // none: a level
@@ -137,7 +178,7 @@ TEST(TextProtocol, ALevelNoSingleCanHoldIsAnOverflow)
 
 TEST(TextProtocol, ErrorsSayWhereTheReplyWasWrong)
 {
-    const ReplyPayload p("02000100", QByteArray("\x02" "0000" "ABCD0G2D" "\x03"), 5, 1);
+    const ReplyPayload p = RecordOf("02000100", "ABCD0G2D");
     const ReplyPayload entry = p.entry(1, 4);
     QString description;
     EXPECT_EQ(ErrorNumberOf([&] { entry.value(1, 100, true); }, &description), ErrTypeMismatch);
