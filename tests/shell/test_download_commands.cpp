@@ -6,7 +6,9 @@
 
 #include "BinaryInstrument.h"
 #include "DownloadWindows.h"
+#include "LinkTesting.h"
 #include "SerialLink.h"
+#include "TextInstruments.h"
 #include "StartPage.h"
 #include "frmAcquire.h"
 
@@ -163,6 +165,122 @@ TEST_F(DownloadCommandsTest, ADownloadTheUserCancelsChangesNothing)
     }
     EXPECT_TRUE(gColFiles.isEmpty());
     EXPECT_FALSE(Comm().isOpen());
+}
+
+// File > Merge from a second meter of the same model: its logs make a data set
+// of their own, under its own serial, which the saved file keeps.
+TEST_F(DownloadCommandsTest, AMergeFromAnotherMeterOfTheSameModelKeepsItsSerial)
+{
+    mdiMain &main = shownMain();
+    {
+        AcquireAnswerer user(true);
+        main.mnuFile(0)->trigger();
+        EXPECT_EQ(user.answered, 1);
+    }
+    ASSERT_EQ(gColFiles.count(), 1);
+    const auto file = openFile(1);
+    ASSERT_TRUE(waitUntil([] { return NoLogsBusy(gColFiles); }));
+
+    meter.setSerial(999);
+    selectNode(QStringLiteral("F1"));
+    {
+        AcquireAnswerer user(true);
+        main.mnuFile(2)->trigger();
+        EXPECT_EQ(user.answered, 1);
+    }
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+    ASSERT_EQ(gColFiles.count(), 1);
+    QStringList dataSets;
+    for (const auto &d : file->InstrumentDatas)
+        dataSets.append(d.item->NameX + QLatin1Char(' ') + d.item->InsSerial + QLatin1Char(':')
+                        + logNamesAndIds(*d.item).join(QLatin1Char(',')));
+    EXPECT_EQ(dataSets, QStringList({"Tavera S 421:08:00:00 01/03/2024#1:1~,09:00:00 01/03/2024#2:2~",
+                                     "Tavera S 999:08:00:00 01/03/2024#3:3~,09:00:00 01/03/2024#4:4~"}));
+    ASSERT_TRUE(waitUntil([] { return NoLogsBusy(gColFiles); }));
+
+    // A second download from either meter joins its own data set.
+    meter.setSerial(421);
+    selectNode(QStringLiteral("F1"));
+    {
+        AcquireAnswerer user(true);
+        main.mnuFile(2)->trigger();
+        EXPECT_EQ(user.answered, 1);
+    }
+    ASSERT_EQ(file->InstrumentDatas.count(), 2);
+    EXPECT_EQ(file->InstrumentDatas.item(1)->Locations.count(), 4);
+    ASSERT_TRUE(waitUntil([] { return NoLogsBusy(gColFiles); }));
+
+    const QString path = dir.filePath(QStringLiteral("two meters.xml"));
+    script.fileNames = {path};
+    main.mnuFile(6)->trigger();
+    ASSERT_EQ(file->FileName, path);
+    const QByteArray saved = readBytes(path);
+    EXPECT_EQ(saved.count("instrument-serial=\"421\""), 1);
+    EXPECT_EQ(saved.count("instrument-serial=\"999\""), 1);
+}
+
+// A download that fails part-way (the third log's memory never answers) keeps
+// the logs that came whole, and the user learns at which log it stopped.
+TEST_F(DownloadCommandsTest, ADownloadThatFailsPartWayKeepsTheLogsThatCameWhole)
+{
+    meter.addLog(logStartingAt(10, 2));
+    meter.setTamper([](const BinaryRequest &request, const QByteArray &reply) {
+        return request.command == 4 && request.index == 2 ? QByteArray() : reply;
+    });
+    mdiMain &main = shownMain();
+    {
+        AcquireAnswerer user(true);
+        clickToolbar(main, QStringLiteral("DOWNLOAD"));
+        EXPECT_EQ(user.answered, 1);
+    }
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Error Downloading Data\r\n\r\nThe download stopped at the log 3 "
+                                                    "(10:00:00 01/03/2024): the logs that came whole before it are "
+                                                    "kept, those after it were not downloaded.")});
+    ASSERT_EQ(gColFiles.count(), 1);
+    const auto file = openFile(1);
+    ASSERT_EQ(file->InstrumentDatas.count(), 1);
+    const clsInsData &data = *file->InstrumentDatas.item(1);
+    EXPECT_EQ(data.NameX, "Tavera S");
+    EXPECT_EQ(logNamesAndIds(data), QStringList({"08:00:00 01/03/2024#1:1~", "09:00:00 01/03/2024#2:2~"}));
+    EXPECT_EQ(data.Locations.item(2)->LogIntervals.Count(), 2);
+    EXPECT_FALSE(Comm().isOpen());
+}
+
+// A hand-held meter's reply with one stray character: every field after it
+// would move (an Leq of 812.8 dB, a dose of 0). It is asked for again and then
+// refused, and nothing of it is filed.
+TEST_F(DownloadCommandsTest, AMetersReplyWithAStrayCharacterIsRefused)
+{
+    textsim::GradwellMeter gradwell;
+    gradwell.model = "TK120";
+    textsim::GradwellMeter::Log log;
+    textsim::GradwellMeter::AtWorkInterval second;
+    second.minute = 1;
+    second.leq = 82.3;
+    log.atWork = {textsim::GradwellMeter::AtWorkInterval(), second};
+    gradwell.logs = {log};
+    // The meter's own frame, with a "0" after the first interval's time.
+    gradwell.replyFor.insert("02000001",
+                             textsim::MeterReply(textsim::GradwellMeter::IntervalPayload(log), 1).insert(5 + 4, '0'));
+    SimulatedInstrument sim;
+    gradwell.install(sim);
+    SetSerialPortTable({{1, sim.slavePath()}});
+    PatientSilence patient(sim, kSilenceMs);
+
+    mdiMain &main = shownMain();
+    {
+        AcquireAnswerer user(true);
+        clickToolbar(main, QStringLiteral("DOWNLOAD"));
+        EXPECT_EQ(user.answered, 1);
+    }
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Error Downloading Data\r\n\r\nThe instrument's reply to command "
+                                                    "\"02000001\" was damaged 3 times running (it holds more than its "
+                                                    "length of 68 characters).")});
+    EXPECT_TRUE(gColFiles.isEmpty());
+    int asked = 0;
+    for (const SimulatedInstrument::Request &r : sim.requests())
+        asked += textsim::CommandOfFrame(r.bytes) == "02000001" ? 1 : 0;
+    EXPECT_EQ(asked, 3);
 }
 
 // A download that fails or is cancelled leaves the file commands as usable as
