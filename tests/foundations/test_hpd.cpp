@@ -496,6 +496,38 @@ TEST_F(HPDDatabaseTest, UnreadFileIsKeptBeforeItIsReplaced)
     EXPECT_FALSE(QFile::exists(good + QStringLiteral(".bak")));
 }
 
+// The copy shipped with the program, read at start-up, no longer reads when the
+// first save comes: the protectors of this copy go to the user's copy, the
+// shipped one is left as it is, and the user is told, naming both.
+TEST_F(HPDDatabaseTest, AShippedDatabaseThatNoLongerReadsIsToldAndLeftAsItIs)
+{
+    SetProgramDataFolder(dir.path());
+    const QString user = UserHPDDatabasePath();
+    QFile::remove(user);
+    const QString shipped = write(Line().text());
+    ASSERT_TRUE(LoadHPDDatabase(true));
+    const QByteArray damaged = "damaged,0,1\r\n";
+    write(QString(), damaged.constData());
+    gColHPDs.item(1)->SNR = 31;
+    shell.messages.clear();
+
+    SaveHPDDatabaseChanges();
+
+    EXPECT_EQ(fileBytes(shipped), damaged);
+    EXPECT_FALSE(QFile::exists(shipped + QStringLiteral(".bak")));
+    HPDCollection written;
+    QString why;
+    ASSERT_TRUE(ReadHPDDatabase(user, written, &why)) << qPrintable(why);
+    ASSERT_EQ(written.count(), 1);
+    EXPECT_EQ(written.item(1)->SNR, 31);
+    EXPECT_EQ(written.item(1)->Mean(1), 20.5f);
+    ASSERT_EQ(shell.messages.size(), 1);
+    EXPECT_EQ(shell.messages[0].prompt, shipped + QStringLiteral("\r\n\r\nError - Corrupt file error (line 1)\r\n\r\nThe "
+                                                                 "protectors this copy of CorvexPro holds are written to ")
+                                            + user + QStringLiteral(", which is used from now on."));
+    QFile::remove(user);
+}
+
 TEST_F(HPDDatabaseTest, FailedWriteRaisesAndLeavesTheTarget)
 {
     // A folder where the file should be: nothing can replace it.
