@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +53,20 @@ int besideFileErrno(const QString &file)
     return result;
 }
 
+// Removes a lock file unless a live writer holds it: the lock takes the file's
+// own lock (flock) the moment it makes it, and keeps it while it runs, so an
+// empty file another writer is just filling is left to it.
+void removeUnheldLock(const QString &name)
+{
+    const QByteArray path = QFile::encodeName(name);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(path.constData());
+    ::close(fd);
+}
+
 } // namespace
 
 std::optional<AppError> FileBesideRefused(const QString &file)
@@ -78,7 +93,7 @@ void ClearEmptyLocks(const QString &file)
                 continue;
             const qint64 age = info.lastModified().msecsTo(QDateTime::currentDateTimeUtc());
             if (age >= kEmptyLockStaleMs || look == 1)
-                QFile::remove(name);
+                removeUnheldLock(name);
             else
                 wait = std::max(wait, kEmptyLockStaleMs - std::max<qint64>(age, 0));
         }

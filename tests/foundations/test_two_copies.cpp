@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -36,6 +37,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
@@ -435,6 +437,26 @@ TEST(SaveLockTest, ALockHeldPastTheWaitIsNamed)
     lock.take(std::chrono::milliseconds(300));
     EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".lock")));
     ResetBranding();
+}
+
+// An empty lock is what a writer killed between making it and filling it left,
+// unless a live writer holds it, making it that very moment: that one is left
+// to it, however old it looks, and cleared once its writer has gone.
+TEST(SaveLockTest, AnEmptyLockIsClearedOnlyWhenNoWriterHoldsIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("hpd_hml_db.txt"));
+    const QString lock = file + QStringLiteral(".lock");
+    QFile held(lock);
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+    ASSERT_TRUE(held.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    ClearEmptyLocks(file);
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    held.close();
+    ClearEmptyLocks(file);
+    EXPECT_FALSE(QFileInfo::exists(lock));
 }
 
 // The tests above that fork, in a fresh process of this program.
