@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "DurableFile.h"
+#include "SaveLock.h"
 #include "RegularFile.h"
 #include "ShellServices.h"
 #include "basNumbers.h"
@@ -17,6 +18,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -157,24 +159,20 @@ bool readDatabase(const QString &path, DatabaseText &out, QString *message)
 }
 
 // What this copy's changes are reckoned from: each protector of gColHPDs as this
-// copy last read or wrote the file, with its line there (its bytes), its name
-// then, and its line as this program writes it, which tells whether it has been
-// edited since.
+// copy last read or wrote the file, with its values then. A value of the
+// protector memory holds that differs from the one read is one this copy changed.
 struct BaseEntry {
     std::shared_ptr<clsHP> protector;
-    QByteArray fileLine;
-    QString name;
-    QString writtenLine;
+    clsHP read;
 };
 std::vector<BaseEntry> gBase;
 
-void takeAsBase(const HPDCollection &protectors, const QList<QByteArray> &lines)
+void takeAsBase(const HPDCollection &protectors)
 {
     gBase.clear();
     gBase.reserve(std::size_t(protectors.count()));
-    qsizetype i = 0;
     for (const auto &entry : protectors)
-        gBase.push_back({entry.item, lines.at(i++), entry.item->Name, HPDDatabaseLine(*entry.item)});
+        gBase.push_back({entry.item, *entry.item});
 }
 
 } // namespace
@@ -218,7 +216,7 @@ bool LoadHPDDatabaseFrom(const QString &path, bool bShowErrors)
     }
     gColHPDs = std::move(loaded.protectors);
     gDatabaseEncoding = loaded.encoding;
-    takeAsBase(gColHPDs, loaded.lines);
+    takeAsBase(gColHPDs);
     return true;
 }
 
@@ -260,13 +258,23 @@ bool writeBytes(const QString &path, const QByteArray &bytes, QString *notice = 
     return file.folderFlushed();
 }
 
-// The database is written: a folder that could not be flushed after is told.
-void writeDatabase(const QString &path, const QByteArray &bytes)
+// Writes the database; what the user is to be told of a folder that could not
+// be flushed after (empty when it was). The backup beside it reaches the disk
+// with the same folder's flush.
+QString writeDatabase(const QString &path, const QByteArray &bytes)
 {
-    // The backup beside it reaches the disk with the same folder's flush.
     QString notice;
-    if (!writeBytes(path, bytes, &notice))
-        ShowMessage(notice, MsgExclamation, gStrAppTitle);
+    writeBytes(path, bytes, &notice);
+    return notice;
+}
+
+// What a save tells the user once it has let go of the file's lock: a box
+// waiting for an answer must not keep another copy's save waiting.
+void showNotices(const QStringList &notices, qint32 style)
+{
+    for (const QString &notice : notices)
+        if (!notice.isEmpty())
+            ShowMessage(notice, style, gStrAppTitle);
 }
 
 void makeFolderFor(const QFileInfo &target)
@@ -413,142 +421,288 @@ bool HPDDatabaseHasChanges()
     for (const auto &entry : gColHPDs)
         inMemory.insert(entry.item.get());
     for (const BaseEntry &b : gBase)
-        if (!inMemory.contains(b.protector.get()) || HPDDatabaseLine(*b.protector) != b.writtenLine)
+        if (!inMemory.contains(b.protector.get()) || !b.protector->SameValues(b.read))
             return true;
     return false;
 }
 
-void SaveHPDDatabaseChanges()
-{
-    const QString path = UserHPDDatabasePath();
-    // What the file holds now: another copy of the program may have written it
-    // since this copy read it.
-    const QString current = HPDDatabasePath();
-    const bool exists = QFileInfo::exists(current);
-    DatabaseText now;
-    QString why;
-    const bool read = exists && readDatabase(current, now, &why);
-    const HPDEncoding encoding = read ? now.encoding : gDatabaseEncoding;
+namespace {
 
+// Puts onto `onto` each value in which `edited` differs from `read`: the values
+// this copy changed, each on its own. The others stay as `onto` has them.
+void applyChangedValues(const clsHP &read, const clsHP &edited, clsHP &onto)
+{
+    if (edited.Name != read.Name)
+        onto.Name = edited.Name;
+    if (edited.Tipe != read.Tipe)
+        onto.Tipe = edited.Tipe;
+    for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
+        if (edited.Mean(k) != read.Mean(k))
+            onto.setMean(k, edited.Mean(k));
+        if (edited.SD(k) != read.SD(k))
+            onto.setSD(k, edited.SD(k));
+        if (edited.MeanUS(k) != read.MeanUS(k))
+            onto.setMeanUS(k, edited.MeanUS(k));
+        if (edited.SDUS(k) != read.SDUS(k))
+            onto.setSDUS(k, edited.SDUS(k));
+    }
+    for (float clsHP::*value : {&clsHP::High, &clsHP::Medium, &clsHP::Low, &clsHP::SNR, &clsHP::NRR})
+        if (edited.*value != read.*value)
+            onto.*value = edited.*value;
+}
+
+// A protector's values without its name, as one text.
+QString valuesWithoutName(const clsHP &protector)
+{
+    clsHP values = protector;
+    values.Name.clear();
+    return HPDDatabaseLine(values);
+}
+
+// Which of the file's protectors each protector of the base is now (its index
+// in `now`, -1 for none). The file has no identities of its own, and the other
+// copy's save edits lines in place, deletes some and adds at the end, while a
+// downloaded database may hold them in any order. So, in turn, each pairing
+// only protectors not yet paired: one with the same values as this copy read
+// (untouched since); one of the same name, the first namesake left with the
+// first (a protector's place among its namesakes); one with the same values
+// under another name (renamed by the other copy, and nothing else).
+std::vector<qsizetype> matchBase(const HPDCollection &now)
+{
+    const qsizetype count = now.count();
+    std::vector<qsizetype> at(gBase.size(), -1);
+    std::vector<bool> paired(std::size_t(count), false);
+    const auto pass = [&](const std::function<QString(const clsHP &)> &key) {
+        QHash<QString, std::deque<qsizetype>> unpaired;
+        for (qsizetype i = 0; i < count; ++i)
+            if (!paired[std::size_t(i)])
+                unpaired[key(*now.item(qint32(i + 1)))].push_back(i);
+        for (std::size_t j = 0; j < gBase.size(); ++j) {
+            if (at[j] >= 0)
+                continue;
+            const auto found = unpaired.find(key(gBase[j].read));
+            if (found == unpaired.end() || found->empty())
+                continue;
+            at[j] = found->front();
+            paired[std::size_t(at[j])] = true;
+            found->pop_front();
+        }
+    };
+    pass([](const clsHP &p) { return HPDDatabaseLine(p); });
+    pass([](const clsHP &p) { return p.Name; });
+    pass(valuesWithoutName);
+    return at;
+}
+
+// One protector of the file a save writes: the protector memory holds for it
+// from then on, its values, and its line (the file's own bytes while it is as
+// the file holds it).
+struct Written {
+    std::shared_ptr<clsHP> protector;
+    clsHP values;
+    QByteArray line;
+};
+
+// This copy's changes put onto the database as the file holds it now (`now`):
+// what the save writes. What the user is to be told of changes that met the
+// other copy's goes into `notices`.
+std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, QStringList &notices)
+{
+    const qsizetype count = now.protectors.count();
+    std::vector<Written> out;
+    out.reserve(std::size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        const std::shared_ptr<clsHP> &p = now.protectors.item(qint32(i + 1));
+        out.push_back({p, *p, now.lines.at(i)});
+    }
     QSet<const clsHP *> inMemory;
     for (const auto &entry : gColHPDs)
         inMemory.insert(entry.item.get());
-    QHash<const clsHP *, const BaseEntry *> inBase;
-    for (const BaseEntry &b : gBase)
-        inBase.insert(b.protector.get(), &b);
-    const auto edited = [](const BaseEntry &b) { return HPDDatabaseLine(*b.protector) != b.writtenLine; };
 
-    // The lines written, each with the protector memory holds for it.
-    struct Out {
-        std::shared_ptr<clsHP> protector;
-        QByteArray line;
-        bool removed = false;
-    };
-    std::vector<Out> out;
-    std::vector<bool> placed(gBase.size(), false);
-    if (read) {
-        const qsizetype count = now.lines.size();
-        for (qsizetype i = 0; i < count; ++i)
-            out.push_back({now.protectors.item(qint32(i + 1)), now.lines.at(i)});
-        std::vector<bool> taken(std::size_t(count), false);
-        std::vector<qsizetype> at(gBase.size(), -1);
-        const auto claim = [&](std::size_t j, const std::function<bool(qsizetype)> &matches) {
-            for (qsizetype i = 0; i < count && at[j] < 0; ++i)
-                if (!taken[std::size_t(i)] && matches(i)) {
-                    taken[std::size_t(i)] = true;
-                    at[j] = i;
-                }
-        };
-        // A protector's line as this copy read it; one the other copy changed
-        // since is found by its name, when this copy edited or deleted it.
-        for (std::size_t j = 0; j < gBase.size(); ++j)
-            claim(j, [&](qsizetype i) { return now.lines.at(i) == gBase[j].fileLine; });
-        for (std::size_t j = 0; j < gBase.size(); ++j)
-            if (at[j] < 0 && (!inMemory.contains(gBase[j].protector.get()) || edited(gBase[j])))
-                claim(j, [&](qsizetype i) { return now.protectors.item(qint32(i + 1))->Name == gBase[j].name; });
-        for (std::size_t j = 0; j < gBase.size(); ++j) {
-            const BaseEntry &b = gBase[j];
-            if (at[j] < 0)
-                continue;   // the other copy deleted it: an edit of it is added below
-            Out &o = out[std::size_t(at[j])];
-            if (!inMemory.contains(b.protector.get())) {
-                o.removed = true;
-                continue;
-            }
-            placed[j] = true;
-            o.protector = b.protector;
-            if (edited(b))
-                o.line = encodedLine(*b.protector, encoding);
-        }
-    } else {
-        // No file to merge into, or one that cannot be read: this copy's protectors whole.
-        if (exists && QFileInfo(current).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
-            backUp(path);
-    }
-    // What this copy added, and what it edited that the file no longer holds.
-    for (const auto &entry : gColHPDs) {
-        const BaseEntry *b = inBase.value(entry.item.get());
-        if (b && read && placed[std::size_t(b - gBase.data())])
+    const std::vector<qsizetype> at = matchBase(now.protectors);
+    std::vector<bool> removed(std::size_t(count), false);
+    std::vector<bool> read(std::size_t(count), false);   // a protector this copy read
+    for (std::size_t j = 0; j < gBase.size(); ++j) {
+        if (at[j] < 0)
             continue;
-        if (b && read && !edited(*b))
-            continue;   // the other copy deleted or changed it, and this copy did not edit it
-        const bool unchanged = b && !edited(*b);
-        out.push_back({entry.item, unchanged ? b->fileLine : encodedLine(*entry.item, encoding)});
+        const BaseEntry &b = gBase[j];
+        const std::size_t i = std::size_t(at[j]);
+        Written &o = out[i];
+        read[i] = true;
+        if (!inMemory.contains(b.protector.get())) {
+            // Deleted here. Changed by the other copy since, it stays: its values
+            // are the other's to lose, and the user is told.
+            if (o.values.SameValues(b.read))
+                removed[i] = true;
+            else
+                notices.append(ReplaceIfPresent(LoadResStringEx(19305), QStringLiteral("^"), o.values.Name));
+            continue;
+        }
+        o.protector = b.protector;
+        if (b.protector->SameValues(b.read))
+            continue;
+        clsHP merged = o.values;
+        applyChangedValues(b.read, *b.protector, merged);
+        if (!merged.SameValues(o.values)) {
+            o.values = merged;
+            o.line = encodedLine(merged, encoding);
+        }
     }
 
-    QList<QByteArray> lines;
-    for (const Out &o : out)
-        if (!o.removed)
-            lines.append(o.line);
+    // At the end: what this copy changed that the file no longer holds (the other
+    // copy deleted it), and what this copy added.
+    QHash<const clsHP *, std::size_t> inBase;
+    for (std::size_t j = 0; j < gBase.size(); ++j)
+        inBase.insert(gBase[j].protector.get(), j);
+    QSet<QString> namesakesTold;
+    for (const auto &entry : gColHPDs) {
+        const auto base = inBase.constFind(entry.item.get());
+        if (base != inBase.constEnd()) {
+            if (at[*base] >= 0 || entry.item->SameValues(gBase[*base].read))
+                continue;
+        } else {
+            // The name check saw only this copy's protectors: one of the same
+            // name the other copy stored meanwhile is kept beside it, and the
+            // user told.
+            for (qsizetype i = 0; i < count; ++i)
+                if (!read[std::size_t(i)] && out[std::size_t(i)].values.Name == entry.item->Name
+                    && !namesakesTold.contains(entry.item->Name)) {
+                    namesakesTold.insert(entry.item->Name);
+                    notices.append(ReplaceIfPresent(LoadResStringEx(19306), QStringLiteral("^"), entry.item->Name));
+                }
+        }
+        out.push_back({entry.item, *entry.item, encodedLine(*entry.item, encoding)});
+    }
+
+    std::vector<Written> kept;
+    kept.reserve(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (i >= removed.size() || !removed[i])
+            kept.push_back(std::move(out[i]));
+    return kept;
+}
+
+// This copy's protectors whole, for a file that is not there or cannot be read.
+std::vector<Written> wholeMemory(HPDEncoding encoding)
+{
+    std::vector<Written> out;
+    for (const auto &entry : gColHPDs)
+        out.push_back({entry.item, *entry.item, encodedLine(*entry.item, encoding)});
+    return out;
+}
+
+} // namespace
+
+void SaveHPDDatabaseChanges()
+{
+    const QString path = UserHPDDatabasePath();
     const QFileInfo target(path);
     makeFolderFor(target);
-    writeDatabase(path, fileText(lines, encoding));
+
+    QStringList problems;    // a file that could not be read, a folder not flushed
+    QStringList conflicts;   // changes that met the other copy's
+    std::vector<Written> out;
+    HPDEncoding encoding = gDatabaseEncoding;
+    {
+        // Read, merged and written while no other copy's save runs: each finds
+        // the file as the one before left it.
+        SaveLock lock(path);
+        lock.take();
+        // What the file holds now: another copy of the program may have written
+        // it since this copy read it.
+        const QString current = HPDDatabasePath();
+        const bool exists = QFileInfo::exists(current);
+        DatabaseText now;
+        QString why;
+        const bool read = exists && readDatabase(current, now, &why);
+        if (read) {
+            encoding = now.encoding;
+            out = mergedOnto(now, encoding, conflicts);
+        } else {
+            out = wholeMemory(encoding);
+            if (exists) {
+                // Its protectors are not lost: the file is kept beside it when it
+                // is the one written over, and the user is told, as at start-up.
+                QString notice = QDir::toNativeSeparators(QFileInfo(current).absoluteFilePath())
+                    + QStringLiteral("\r\n\r\n") + why + QStringLiteral("\r\n\r\n");
+                if (QFileInfo(current).absoluteFilePath() == target.absoluteFilePath()) {
+                    backUp(path);
+                    notice += ReplaceIfPresent(LoadResStringEx(19303), QStringLiteral("^"),
+                                               QDir::toNativeSeparators(target.absoluteFilePath() + QStringLiteral(".bak")));
+                } else {
+                    notice += ReplaceIfPresent(LoadResStringEx(19304), QStringLiteral("^"),
+                                               QDir::toNativeSeparators(target.absoluteFilePath()));
+                }
+                problems.append(notice);
+            }
+        }
+        QList<QByteArray> lines;
+        for (const Written &o : out)
+            lines.append(o.line);
+        problems.append(writeDatabase(path, fileText(lines, encoding)));
+    }
     if (gStrUnreadDatabase == target.absoluteFilePath())
         gStrUnreadDatabase.clear();
 
-    // Memory now holds what the file holds, each protector under its new key.
+    // Memory now holds what the file holds, each protector under its new key;
+    // one memory held keeps its object, with the values written.
     HPDCollection written;
-    for (const Out &o : out) {
-        if (o.removed)
-            continue;
+    for (const Written &o : out) {
         const qint16 id = qint16(written.count() + 1);
+        *o.protector = o.values;
         o.protector->HPDId = id;
         written.add(o.protector, QStringLiteral("~") + QString::number(id));
     }
     gColHPDs = std::move(written);
     gDatabaseEncoding = encoding;
-    takeAsBase(gColHPDs, lines);
+    takeAsBase(gColHPDs);
+
+    showNotices(problems, MsgExclamation);
+    if (!conflicts.isEmpty())
+        ShowMessage(conflicts.join(QStringLiteral("\r\n\r\n")), MsgInformation, gStrAppTitle);
 }
 
 void WriteHPDDatabase(const HPDCollection &database, const QString &path)
 {
-    const HPDEncoding encoding = encodingAt(path, gDatabaseEncoding);
-    QList<QByteArray> lines;
-    for (const auto &entry : database)
-        lines.append(encodedLine(*entry.item, encoding));
-    const QByteArray bytes = fileText(lines, encoding);
-
     const QFileInfo target(path);
     makeFolderFor(target);
-    const bool keepUnread = !gStrUnreadDatabase.isEmpty() && target.exists()
-        && target.absoluteFilePath() == gStrUnreadDatabase;
-    if (keepUnread)
-        backUp(path);
-    writeDatabase(path, bytes);
-    if (keepUnread)
-        gStrUnreadDatabase.clear();
+    QString notice;
+    HPDEncoding encoding = gDatabaseEncoding;
+    QList<QByteArray> lines;
+    {
+        SaveLock lock(path);
+        lock.take();
+        encoding = encodingAt(path, gDatabaseEncoding);
+        for (const auto &entry : database)
+            lines.append(encodedLine(*entry.item, encoding));
+        const QByteArray bytes = fileText(lines, encoding);
+        const bool keepUnread = !gStrUnreadDatabase.isEmpty() && target.exists()
+            && target.absoluteFilePath() == gStrUnreadDatabase;
+        if (keepUnread)
+            backUp(path);
+        notice = writeDatabase(path, bytes);
+        if (keepUnread)
+            gStrUnreadDatabase.clear();
+    }
     // Memory written whole: the file holds what memory holds.
     if (&database == &gColHPDs) {
         gDatabaseEncoding = encoding;
-        takeAsBase(gColHPDs, lines);
+        takeAsBase(gColHPDs);
     }
+    showNotices({notice}, MsgExclamation);
 }
 
 void ReplaceHPDDatabaseFile(const QByteArray &bytes, const QString &path)
 {
     const QFileInfo target(path);
     makeFolderFor(target);
-    if (target.exists())
-        backUp(path);
-    writeDatabase(path, bytes);
+    QString notice;
+    {
+        SaveLock lock(path);
+        lock.take();
+        if (QFileInfo::exists(path))
+            backUp(path);
+        notice = writeDatabase(path, bytes);
+    }
+    showNotices({notice}, MsgExclamation);
 }

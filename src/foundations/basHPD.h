@@ -7,10 +7,12 @@
 // written back in the encoding it was read in, so a name with a character the
 // file cannot hold is refused before it is stored (HPDCharactersNotStored).
 //
-// Two copies of the program may share the file: a save writes what this copy
-// added, edited and deleted since it last read or wrote the file onto what the
-// file holds at the time of the save (SaveHPDDatabaseChanges), so one copy's save
-// never undoes the other's.
+// Two copies of the program may share the file: a save writes the values this
+// copy changed since it last read or wrote the file, each on its own, onto the
+// protectors as the file holds them at the time of the save
+// (SaveHPDDatabaseChanges), so one copy's save never undoes the other's. Every
+// write of the file reads, merges and replaces it while it holds the file's lock
+// (SaveLock), so two saves at the same moment take turns.
 
 #include "KeyedCollection.h"
 #include "clsHP.h"
@@ -59,16 +61,24 @@ QString HPDNameNotStoredMessage(const QString &name);
 // last read or wrote the database file: changes the file still lacks.
 bool HPDDatabaseHasChanges();
 
-// Writes this copy's changes to the user's copy of the database: the file as it
-// is now (the user's copy, else the shipped one) is read again, and the
-// protectors this copy added are added to it, those it edited replace theirs and
-// those it deleted go. A protector is found by its line as this copy read it,
-// else by its name; an edited one no longer there is added. Lines this copy did
-// not change are written as the file holds them. A file that cannot be read is
-// kept as "hpd_hml_db.txt.bak" and this copy's protectors written whole. gColHPDs
-// then holds what was written, the other copy's changes too. A failure raises as
-// WriteHPDDatabase does and leaves memory and the file as they were, so the
-// changes are still due at the next save.
+// Writes this copy's changes to the user's copy of the database, under its
+// lock: the file as it is now (the user's copy, else the shipped one) is read
+// again, and each protector this copy read is found in it by what identifies it
+// (the same values as read; else the same name, by its place among the
+// namesakes left; else the same values under another name, which the other copy
+// gave it). Onto the protector found go the values this copy changed, each on
+// its own: a value the other copy changed and this one did not stays, and of a
+// value both changed this save's stays. A protector this copy deleted goes, unless
+// the other copy changed it since: then it stays and the user is told. What this
+// copy changed that the file no longer holds, and what it added, go at the end
+// (an added protector whose name the other copy stored meanwhile is kept beside
+// that one, and the user told). Lines this copy did not change are written as the
+// file holds them. A file that cannot be read is kept as "hpd_hml_db.txt.bak"
+// (when it is the user's copy), this copy's protectors written whole and the user
+// told why, naming the file. gColHPDs then holds what was written, the other
+// copy's changes too. A failure raises as WriteHPDDatabase does and leaves memory
+// and the file as they were, so the changes are still due at the next save, which
+// merges them as any save does.
 void SaveHPDDatabaseChanges();
 
 // One protector as its database line, without the line end: name, type, the
@@ -77,7 +87,7 @@ void SaveHPDDatabaseChanges();
 // line break in the name is written as a blank, so it cannot split the line.
 QString HPDDatabaseLine(const clsHP &objHP);
 
-// Writes the database to its file: one line per protector in collection order,
+// Writes the database to its file, under its lock: one line per protector in collection order,
 // each ended by CR LF, in the encoding of the file it replaces (a new file: that
 // of the database this copy read). A name the encoding cannot hold raises error
 // 5 naming the protector, and nothing is written. The file is replaced
@@ -89,8 +99,8 @@ QString HPDDatabaseLine(const clsHP &objHP);
 // gColHPDs itself, written, is what this copy's changes are reckoned from.
 void WriteHPDDatabase(const HPDCollection &database, const QString &path = UserHPDDatabasePath());
 
-// Replaces the database file by text already in its format (a downloaded copy):
-// an existing file is first kept as "hpd_hml_db.txt.bak", then the new text
+// Replaces the database file by text already in its format (a downloaded copy),
+// under its lock: an existing file is first kept as "hpd_hml_db.txt.bak", then the new text
 // replaces it in one step. A failure raises error 61 or 75 as above and leaves
 // the file as it was; an unflushed folder is told as above.
 void ReplaceHPDDatabaseFile(const QByteArray &bytes, const QString &path = UserHPDDatabasePath());

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "DurableFile.h"
+#include "SaveLock.h"
 #include "ShellServices.h"
 #include "basNumbers.h"
 #include "basShared.h"
@@ -10,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
@@ -121,20 +121,25 @@ bool readTextIni(QIODevice &device, QSettings::SettingsMap &map)
 {
     const QByteArray bytes = device.readAll();
     QStringList problems;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        // Not UTF-8: an older version or an editor wrote it in the Windows code
-        // page, whose characters are kept rather than made replacement marks.
-        QStringDecoder windows("windows-1252");
-        text = windows.decode(bytes);
-        problems.append(LoadResStringEx(19404));
-    }
+    // A byte-order mark is no part of the first line.
+    const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     QString section;
     QStringList unreadable;
+    QStringList foreign;
     qsizetype lineNumber = 0;
-    for (QString line : text.split(QLatin1Char('\n'))) {
+    for (const QByteArray &raw : text.split('\n')) {
         ++lineNumber;
+        // Each line in the encoding it is in: UTF-8, as this program writes it,
+        // or, a line that is not, the Windows code page an older version or an
+        // editor wrote it in, whose characters are kept rather than made
+        // replacement marks. One such line leaves every other as it is.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString line = utf8.decode(raw);
+        if (utf8.hasError()) {
+            QStringDecoder windows("windows-1252");
+            line = windows.decode(raw);
+            foreign.append(QString::number(lineNumber));
+        }
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
@@ -150,6 +155,8 @@ bool readTextIni(QIODevice &device, QSettings::SettingsMap &map)
         const QString key = line.left(eq).trimmed();
         map.insert(section.isEmpty() ? key : section + QLatin1Char('/') + key, unescapeValue(line.mid(eq + 1)));
     }
+    if (!foreign.isEmpty())
+        problems.append(ReplaceIfPresent(LoadResStringEx(19404), QStringLiteral("^"), foreign.join(QStringLiteral(", "))));
     if (!unreadable.isEmpty())
         problems.append(ReplaceIfPresent(LoadResStringEx(19405), QStringLiteral("^"), unreadable.join(QStringLiteral(", "))));
 
@@ -262,44 +269,12 @@ void SaveSetting(QSettings &settings, const QString &section, const QString &key
     settings.setValue(section + QLatin1Char('/') + key, value);
 }
 
-namespace {
-
-// A live writer of the settings fills its lock with its process id the moment it
-// makes it; an empty lock is what a writer killed between the two steps left.
-// The same goes for the second lock a writer makes while it clears a lock whose
-// owner is gone. The settings store would take an empty one for a live writer's
-// for half a minute, and a save would hang that long.
-constexpr qint64 kEmptyLockStaleMs = 1000;
-
-void clearEmptySettingsLocks(const QString &settingsFile)
-{
-    const QString lock = settingsFile + QStringLiteral(".lock");
-    const QString locks[] = {lock, lock + QStringLiteral(".rmlock")};
-    for (int look = 0; look < 2; ++look) {
-        qint64 wait = 0;
-        for (const QString &name : locks) {
-            const QFileInfo info(name);
-            if (!info.exists() || info.size() > 0)
-                continue;
-            const qint64 age = info.lastModified().msecsTo(QDateTime::currentDateTimeUtc());
-            if (age >= kEmptyLockStaleMs || look == 1)
-                QFile::remove(name);
-            else
-                wait = std::max(wait, kEmptyLockStaleMs - std::max<qint64>(age, 0));
-        }
-        if (wait == 0)
-            return;
-        // Made a moment ago: give a live writer its moment, then look again.
-        QThread::msleep(static_cast<unsigned long>(wait));
-    }
-}
-
-} // namespace
-
 void FlushSettings(QSettings &settings)
 {
     tSettingsWriteErrno = 0;
-    clearEmptySettingsLocks(settings.fileName());
+    // The store takes the file's lock for its read, merge and write; a lock a
+    // killed save left empty would hold it up for half a minute.
+    ClearEmptyLocks(settings.fileName());
     settings.sync();
     // A write that failed says why, as for any other file the user keeps (a disk
     // without room is named as such).
@@ -313,12 +288,13 @@ void FlushSettings(QSettings &settings)
     }
     if (settings.status() != QSettings::NoError) {
         // Refused before anything was written (its lock or its temporary file
-        // could not be made, or the file is read-only): say which stands in the way.
-        const QString path = QDir::toNativeSeparators(settings.fileName());
-        const QString why = NotWritableReason(settings.fileName());
-        if (!why.isEmpty())
-            throw AppError(ErrPathFileAccess, why + QStringLiteral(": ") + path);
-        throw AppError(ErrPathFileAccess, QStringLiteral("The settings could not be written to ") + path);
+        // could not be made, or the file is read-only): say what stands in the
+        // way, as for any other file the user keeps (a disk without room for
+        // the lock is named as such).
+        if (std::optional<AppError> refused = FileBesideRefused(settings.fileName()))
+            throw *refused;
+        throw AppError(ErrPathFileAccess, QStringLiteral("The settings could not be written to ")
+                                              + QDir::toNativeSeparators(settings.fileName()));
     }
     // A damaged file found by the re-reading a write does is told now.
     ShowSettingsFileNotices();

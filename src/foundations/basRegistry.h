@@ -18,9 +18,10 @@ struct StoredSetting {
 
 // The settings of this program, as QSettings (INI format, user scope).
 //
-// A settings file that cannot be read as it is (its text is not UTF-8, or lines
-// are neither a "[section]" nor a "key=value") is read as far as it can be (text
-// that is not UTF-8 in the Windows code page), and before anything is written
+// A settings file that cannot be read as it is (lines that are not UTF-8, or
+// lines that are neither a "[section]" nor a "key=value") is read as far as it
+// can be (each line that is not UTF-8 in the Windows code page, every other line
+// as UTF-8), and before anything is written
 // over it a copy of it is kept beside it as "<file>.bak". The user is told, naming
 // the file, what could not be read and the copy, at the first chance the program
 // has to show a box (ShowSettingsFileNotices). A file of which no copy could be

@@ -46,3 +46,10 @@ QString clsHP::BandLabel(qint16 intElement)
 
 bool clsHP::HasOctaves() const { return anyNonZero(mMean, mSD); }
 bool clsHP::HasOctavesUS() const { return anyNonZero(mMeanUS, mSDUS); }
+
+bool clsHP::SameValues(const clsHP &other) const
+{
+    return Name == other.Name && Tipe == other.Tipe && High == other.High && Medium == other.Medium
+        && Low == other.Low && SNR == other.SNR && NRR == other.NRR && mMean == other.mMean && mSD == other.mSD
+        && mMeanUS == other.mMeanUS && mSDUS == other.mSDUS;
+}

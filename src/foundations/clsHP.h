@@ -44,6 +44,10 @@ public:
     bool HasSNR() const { return SNR != 0; }
     bool HasNRR() const { return NRR != 0; }
 
+    // Whether every value the database holds is the same: the name, the type and
+    // the attenuation data (not HPDId, which is only a place in memory).
+    bool SameValues(const clsHP &other) const;
+
 private:
     static std::size_t index(qint16 intElement);
 

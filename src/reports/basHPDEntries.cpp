@@ -62,12 +62,30 @@ float number(const QString &text)
     return v;
 }
 
-// A box's value: the protector's own while the box shows it as it was filled
-// (a box shows one decimal: storing what it shows would round every value the
-// user did not touch), else the number in it.
-float keptOrEntered(float stored, const QString &text)
+// A box's text as the box would show it once left: a number in the box's format,
+// an empty box as a zero, any other text as typed.
+QString boxText(const QString &text)
 {
-    return enteredText(text) == storedText(stored) ? stored : number(text);
+    const QString t = text.trimmed();
+    float v = 0;
+    if (ReadEntryNumber(t, &v))
+        return EntryText(v);
+    return t.isEmpty() ? EntryText(0) : t;
+}
+
+// Whether a box still shows the text the dialog filled it with (each as the box
+// shows it once left: "-0.0" is shown as "0.0").
+bool unchanged(const QString &text, const QString &shown)
+{
+    return boxText(text) == boxText(shown);
+}
+
+// A box's value: the protector's own while the box shows the text it was filled
+// with (a box shows one decimal: storing what it shows would round, or make 0,
+// every value the user did not touch), else the number in it.
+float keptOrEntered(float stored, const QString &text, const QString &shown)
+{
+    return unchanged(text, shown) ? stored : number(text);
 }
 
 // A type as a change line shows it; a type that is neither (a damaged file) shows empty.
@@ -177,6 +195,26 @@ QString ValidationMessage(qint32 code, const HPDEntries &entries)
     return QString();
 }
 
+HPDEntries EntriesShown(const clsHP &protector)
+{
+    HPDEntries e;
+    e.Name = protector.Name;
+    e.Type = typeText(protector);
+    const auto shown = [](bool has, float value) { return EntryText(has ? value : 0); };
+    for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
+        const std::size_t i = std::size_t(k - 1);
+        e.Mean[i] = shown(protector.HasOctaves(), protector.Mean(k));
+        e.SD[i] = shown(protector.HasOctaves(), protector.SD(k));
+        e.MeanUS[i] = shown(protector.HasOctavesUS(), protector.MeanUS(k));
+        e.SDUS[i] = shown(protector.HasOctavesUS(), protector.SDUS(k));
+    }
+    e.HML = {shown(protector.HasHML(), protector.High), shown(protector.HasHML(), protector.Medium),
+             shown(protector.HasHML(), protector.Low)};
+    e.SNR = shown(protector.HasSNR(), protector.SNR);
+    e.NRR = shown(protector.HasNRR(), protector.NRR);
+    return e;
+}
+
 QString DescribeChanges(const HPDEntries &entries, bool isNew, const clsHP *stored)
 {
     if (isNew) {
@@ -190,79 +228,73 @@ QString DescribeChanges(const HPDEntries &entries, bool isNew, const clsHP *stor
     if (!stored)
         return QString();
 
+    const HPDEntries shown = EntriesShown(*stored);
     QString out;
     const QString name = storedName(entries.Name);
-    if (name != stored->Name)
+    if (entries.Name != shown.Name && name != stored->Name)
         out += changeLine(LoadResStringEx(4808), stored->Name, name);
-    if (entries.Type != typeText(*stored))
-        out += changeLine(LoadResStringEx(4837), typeText(*stored), entries.Type);
+    if (entries.Type != shown.Type)
+        out += changeLine(LoadResStringEx(4837), shown.Type, entries.Type);
 
+    // A value's change line: the stored value and the entered one as the box
+    // shows them, a zero as nothing.
+    const auto compare = [&out](const QString &what, float old, const QString &text, const QString &shownText) {
+        if (!unchanged(text, shownText))
+            out += changeLine(what, storedText(old), enteredText(text));
+    };
     struct Set {
         QString label;
-        const std::array<QString, clsHP::BandCount> &means, &sds;
+        const std::array<QString, clsHP::BandCount> &means, &sds, &shownMeans, &shownSDs;
         float (clsHP::*mean)(qint16) const;
         float (clsHP::*sd)(qint16) const;
     };
     const Set sets[] = {
-        {LoadResStringEx(4075), entries.Mean, entries.SD, &clsHP::Mean, &clsHP::SD},
-        {QStringLiteral("US"), entries.MeanUS, entries.SDUS, &clsHP::MeanUS, &clsHP::SDUS},
+        {LoadResStringEx(4075), entries.Mean, entries.SD, shown.Mean, shown.SD, &clsHP::Mean, &clsHP::SD},
+        {QStringLiteral("US"), entries.MeanUS, entries.SDUS, shown.MeanUS, shown.SDUS, &clsHP::MeanUS, &clsHP::SDUS},
     };
     for (const Set &set : sets) {
         for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
             const std::size_t i = std::size_t(k - 1);
-            const std::pair<int, QString> values[] = {
-                {4806, set.means[i]}, {4807, set.sds[i]}};
-            for (const auto &[what, text] : values) {
-                const float old = what == 4806 ? (stored->*set.mean)(k) : (stored->*set.sd)(k);
-                const QString oldText = storedText(old);
-                const QString newText = enteredText(text);
-                if (oldText != newText)
-                    out += changeLine(clsHP::BandLabel(k) + QLatin1Char(' ') + LoadResStringEx(what) + QLatin1Char('(')
-                                          + set.label + QLatin1Char(')'),
-                                      oldText, newText);
-            }
+            const auto label = [&](int what) {
+                return clsHP::BandLabel(k) + QLatin1Char(' ') + LoadResStringEx(what) + QLatin1Char('(') + set.label
+                    + QLatin1Char(')');
+            };
+            compare(label(4806), (stored->*set.mean)(k), set.means[i], set.shownMeans[i]);
+            compare(label(4807), (stored->*set.sd)(k), set.sds[i], set.shownSDs[i]);
         }
     }
     const float hml[] = {stored->High, stored->Medium, stored->Low};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const QString oldText = storedText(hml[i]);
-        const QString newText = enteredText(entries.HML[i]);
-        if (oldText != newText)
-            out += changeLine(LoadResStringEx(4827), oldText, newText);
-    }
-    const std::pair<int, std::pair<float, QString>> singles[] = {{4838, {stored->SNR, entries.SNR}},
-                                                                 {4839, {stored->NRR, entries.NRR}}};
-    for (const auto &[what, value] : singles) {
-        const QString oldText = storedText(value.first);
-        const QString newText = enteredText(value.second);
-        if (oldText != newText)
-            out += changeLine(LoadResStringEx(what), oldText, newText);
-    }
+    for (std::size_t i = 0; i < 3; ++i)
+        compare(LoadResStringEx(4827), hml[i], entries.HML[i], shown.HML[i]);
+    compare(LoadResStringEx(4838), stored->SNR, entries.SNR, shown.SNR);
+    compare(LoadResStringEx(4839), stored->NRR, entries.NRR, shown.NRR);
     return out;
 }
 
 void StoreEntries(const HPDEntries &entries, const HPDValidation &validation, clsHP &protector)
 {
-    protector.Name = storedName(entries.Name);
+    const HPDEntries shown = EntriesShown(protector);
+    if (entries.Name != shown.Name)
+        protector.Name = storedName(entries.Name);
     protector.SetTipeFromStr(entries.Type);
     for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
         const std::size_t i = std::size_t(k - 1);
         if (validation.StandardSet) {
-            protector.setMean(k, keptOrEntered(protector.Mean(k), entries.Mean[i]));
-            protector.setSD(k, keptOrEntered(protector.SD(k), entries.SD[i]));
+            protector.setMean(k, keptOrEntered(protector.Mean(k), entries.Mean[i], shown.Mean[i]));
+            protector.setSD(k, keptOrEntered(protector.SD(k), entries.SD[i], shown.SD[i]));
         }
         if (validation.USSet) {
-            protector.setMeanUS(k, keptOrEntered(protector.MeanUS(k), entries.MeanUS[i]));
-            protector.setSDUS(k, keptOrEntered(protector.SDUS(k), entries.SDUS[i]));
+            protector.setMeanUS(k, keptOrEntered(protector.MeanUS(k), entries.MeanUS[i], shown.MeanUS[i]));
+            protector.setSDUS(k, keptOrEntered(protector.SDUS(k), entries.SDUS[i], shown.SDUS[i]));
         }
     }
     if (validation.HML) {
-        protector.High = keptOrEntered(protector.High, entries.HML[0]);
-        protector.Medium = keptOrEntered(protector.Medium, entries.HML[1]);
-        protector.Low = keptOrEntered(protector.Low, entries.HML[2]);
+        protector.High = keptOrEntered(protector.High, entries.HML[0], shown.HML[0]);
+        protector.Medium = keptOrEntered(protector.Medium, entries.HML[1], shown.HML[1]);
+        protector.Low = keptOrEntered(protector.Low, entries.HML[2], shown.HML[2]);
     }
     if (validation.SNR)
-        protector.SNR = keptOrEntered(protector.SNR, entries.SNR);
+        protector.SNR = keptOrEntered(protector.SNR, entries.SNR, shown.SNR);
     if (validation.NRR)
-        protector.NRR = keptOrEntered(protector.NRR, entries.NRR);
+        protector.NRR = keptOrEntered(protector.NRR, entries.NRR, shown.NRR);
 }

@@ -47,17 +47,25 @@ HPDValidation ValidateEntries(const HPDEntries &entries, qint32 state, const HPD
 // codes without a message.
 QString ValidationMessage(qint32 code, const HPDEntries &entries = {});
 
+// The texts the dialog fills its boxes with for a stored protector: its name,
+// its type (empty for one that is neither), and each value as EntryText shows it
+// (a group the protector has no values in shows zeros).
+HPDEntries EntriesShown(const clsHP &protector);
+
 // The changes the entries would make, one line each ended by CR LF; empty when
 // there are none. A new protector (isNew) has "Entries have been made" as soon
 // as its name, its standard set or its HML boxes hold any text (the dialog fills
 // them with zeros, so a new entry always asks). For a stored protector
-// (nullptr: none, no changes) every field the dialog edits is compared: the name,
-// the type, both octave sets, the HML values, the SNR and the NRR; a zero and an
-// empty box count as equal, and a number as the box shows it (one decimal).
+// (nullptr: none, no changes) every field the dialog edits is compared with the
+// text the dialog filled it with (EntriesShown): the name, the type, both octave
+// sets, the HML values, the SNR and the NRR. A box that still shows that text is
+// unchanged, whatever value it stands for (a box shows one decimal); a number
+// counts as the box shows it, and an empty box as a zero.
 QString DescribeChanges(const HPDEntries &entries, bool isNew, const clsHP *stored);
 
 // Stores the entries into a protector: the name trimmed (line breaks become
 // blanks), the type, and each group the validation found storable; the others
-// keep their values. A box that shows the protector's value as it was (the box
-// rounds to one decimal) keeps that value exactly.
+// keep their values. A box that still shows the text the dialog filled it with
+// for the protector (EntriesShown) keeps the protector's value exactly, the
+// name its text as it was.
 void StoreEntries(const HPDEntries &entries, const HPDValidation &validation, clsHP &protector);

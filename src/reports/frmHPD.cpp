@@ -563,22 +563,23 @@ void frmHPD::ShowDetails()
     if (!gColHPDs.contains(mStrEditedKey))
         return;
     const clsHP &p = *gColHPDs.item(mStrEditedKey);
-    auto show = [](QLineEdit *box, bool has, float value) { box->setText(EntryText(has ? value : 0)); };
+    // The texts the changes are told against: a box left as filled is unchanged.
+    const HPDEntries shown = EntriesShown(p);
+    ui->txtName->setText(shown.Name);
+    ui->cboType->setCurrentIndex(ui->cboType->findText(shown.Type));
+    for (std::size_t i = 0; i < clsHP::BandCount; ++i) {
+        txtOctMean[i]->setText(shown.Mean[i]);
+        txtOctSD[i]->setText(shown.SD[i]);
+        txtOctMeanUS[i]->setText(shown.MeanUS[i]);
+        txtOctSDUS[i]->setText(shown.SDUS[i]);
+    }
+    for (std::size_t i = 0; i < txtHML.size(); ++i)
+        txtHML[i]->setText(shown.HML[i]);
+    ui->txtSNR->setText(shown.SNR);
+    ui->txtNRR->setText(shown.NRR);
+    // A type that is neither plug nor muff (a damaged file) shows none, and says why.
     try {
-        ui->txtName->setText(p.Name);
-        ui->cboType->setCurrentIndex(ui->cboType->findText(p.GetTipeStr()));
-        for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
-            const std::size_t i = std::size_t(k - 1);
-            show(txtOctMean[i], p.HasOctaves(), p.Mean(k));
-            show(txtOctSD[i], p.HasOctaves(), p.SD(k));
-            show(txtOctMeanUS[i], p.HasOctavesUS(), p.MeanUS(k));
-            show(txtOctSDUS[i], p.HasOctavesUS(), p.SDUS(k));
-        }
-        show(txtHML[0], p.HasHML(), p.High);
-        show(txtHML[1], p.HasHML(), p.Medium);
-        show(txtHML[2], p.HasHML(), p.Low);
-        show(ui->txtSNR, p.HasSNR(), p.SNR);
-        show(ui->txtNRR, p.HasNRR(), p.NRR);
+        p.GetTipeStr();
     } catch (const AppError &e) {
         ShowMessage(e.text(), MsgOkOnly, QString());
     }

@@ -941,25 +941,42 @@ TEST_F(DurableSaveTest, ASaveBeyondTheFileSizeLimitLeavesTheOldFileAndSaysSo)
     }
 }
 
-// The same on a file system that is full: the message says so. Mounting one
-// needs root; elsewhere the file size limit above stands in for it.
+// The same on a file system that fills during the save, or has no room left
+// at all before it (where the first thing a save makes beside the file, its
+// lock or its temporary file, cannot be written): the message says the disk is
+// full, naming the file. Mounting one needs root; elsewhere the file size limit
+// above stands in for it.
 TEST_F(DurableSaveTest, ASaveOnAFullFileSystemLeavesTheOldFileAndSaysTheDiskIsFull)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a small file system needs root; the file size limit test covers a write that fails";
-    for (const Writer &w : writers()) {
-        SCOPED_TRACE(w.what);
-        const QString folder = QFileInfo(w.target).absolutePath();
-        const SmallFileSystem disk(folder, "64k");
-        if (!disk.isMounted())
-            GTEST_SKIP() << disk.why().toStdString();
-        w.write(1, Size::Small);
-        const OldFileKept kept(w);
-        ASSERT_FALSE(kept.before.isEmpty());
-        const std::optional<AppError> error = failureOf(w, 2, Size::Large);
-        ASSERT_TRUE(error) << "the failure was not reported";
-        EXPECT_EQ(error->text(), flushFailure(ENOSPC, w.target));
-        kept.check();
+    for (const bool noRoomLeft : {false, true}) {
+        SCOPED_TRACE(noRoomLeft ? "no room left before the save" : "the disk fills during the save");
+        for (const Writer &w : writers()) {
+            SCOPED_TRACE(w.what);
+            const QString folder = QFileInfo(w.target).absolutePath();
+            const SmallFileSystem disk(folder, "64k");
+            if (!disk.isMounted())
+                GTEST_SKIP() << disk.why().toStdString();
+            w.write(1, Size::Small);
+            const OldFileKept kept(w);
+            ASSERT_FALSE(kept.before.isEmpty());
+            // Whatever room is left taken by another file, gone again before the
+            // old file is read back.
+            const QString filler = QDir(folder).filePath(QStringLiteral("filler"));
+            if (noRoomLeft) {
+                QFile fill(filler);
+                ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+                const QByteArray block(4096, 'x');
+                for (int k = 0; k < 64 && fill.write(block) == block.size() && fill.flush(); ++k) {
+                }
+            }
+            const std::optional<AppError> error = failureOf(w, 2, noRoomLeft ? Size::Small : Size::Large);
+            QFile::remove(filler);
+            ASSERT_TRUE(error) << "the failure was not reported";
+            EXPECT_EQ(error->text(), flushFailure(ENOSPC, w.target));
+            kept.check();
+        }
     }
 }
 

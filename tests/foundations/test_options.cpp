@@ -1188,9 +1188,12 @@ QByteArray fileBytes(const QString &path)
 
 } // namespace
 
-// A settings file that is not as this program writes it (text that is not UTF-8,
-// lines that are neither a section nor a setting) is named to the user, kept
-// beside it as it was, and read as far as it can be, a Windows "ü" as "ü".
+// A settings file that is not as this program writes it (lines that are not
+// UTF-8, lines that are neither a section nor a setting) is named to the user,
+// kept beside it as it was, and read as far as it can be: each line that is not
+// UTF-8 in the Windows code page (a Windows "ü" as "ü"), every other line as the
+// UTF-8 it is, so one foreign line garbles no other value, and the next save
+// writes them all as they were read.
 TEST_F(OptionsTest, ADamagedSettingsFileIsToldAndKeptBeforeItIsWrittenOver)
 {
     struct Case {
@@ -1198,15 +1201,21 @@ TEST_F(OptionsTest, ADamagedSettingsFileIsToldAndKeptBeforeItIsWrittenOver)
         QByteArray text;
         const char *problems;
         const char *company;
+        const char *dataPath;   // the data folder as read (UTF-8)
     } const cases[] = {
         {"Windows text", "[Preferences]\nCompany=M\xFCller GmbH\nSerialPort=4\n",
-         "its text is not UTF-8 (it was read in the Windows code page)", "M\xC3\xBCller GmbH"},
+         "these lines are not UTF-8 and were read in the Windows code page: 2", "M\xC3\xBCller GmbH", nullptr},
         {"lines that do not read", "[Preferences]\nCompany=Line Ltd\nhalf a line\n=no key\nSerialPort=4\n",
-         "these lines are neither a [section] nor a setting and were left out: 3, 4", "Line Ltd"},
+         "these lines are neither a [section] nor a setting and were left out: 3, 4", "Line Ltd", nullptr},
         {"both", "[Preferences]\r\nCompany=Both \xE9 Co\r\n[broken\r\nSerialPort=4\r\n",
-         "its text is not UTF-8 (it was read in the Windows code page); these lines are neither a [section] nor a "
-         "setting and were left out: 3",
-         "Both \xC3\xA9 Co"},
+         "these lines are not UTF-8 and were read in the Windows code page: 2; these lines are neither a [section] nor "
+         "a setting and were left out: 3",
+         "Both \xC3\xA9 Co", nullptr},
+        {"one Windows line among UTF-8 ones",
+         "\xEF\xBB\xBF[Preferences]\nDataPath=/home/ana/M\xC3\xBCller Messungen/\nCompany=M\xFCller GmbH\n"
+         "LastFile1=/home/ana/Halle \xE2\x82\xAC.xml\nSerialPort=4\n",
+         "these lines are not UTF-8 and were read in the Windows code page: 3", "M\xC3\xBCller GmbH",
+         "/home/ana/M\xC3\xBCller Messungen/"},
     };
     const QString file = settingsFile(gStrRegAppName);
     const QString copy = file + QStringLiteral(".bak");
@@ -1222,6 +1231,10 @@ TEST_F(OptionsTest, ADamagedSettingsFileIsToldAndKeptBeforeItIsWrittenOver)
         o.GetFromRegistry();
         EXPECT_EQ(o.CompanyName, QString::fromUtf8(c.company));
         EXPECT_EQ(o.SerialPortNumber, 4);
+        if (c.dataPath) {
+            EXPECT_EQ(o.DefaultDataDirectory, QString::fromUtf8(c.dataPath));
+            EXPECT_EQ(stored(QStringLiteral("LastFile1")), QStringLiteral("/home/ana/Halle \u20ac.xml"));
+        }
         ASSERT_EQ(shell.messages.size(), 1);
         EXPECT_EQ(shell.messages[0].prompt,
                   QStringLiteral("The settings file %1 could not be read as it is: %2. The settings it holds that could be "
@@ -1239,6 +1252,13 @@ TEST_F(OptionsTest, ADamagedSettingsFileIsToldAndKeptBeforeItIsWrittenOver)
         EXPECT_EQ(shell.messages.size(), 1);
         EXPECT_EQ(stored(QStringLiteral("Company")), QString::fromUtf8(c.company));
         EXPECT_TRUE(fileBytes(file).contains(QByteArray("Company=") + c.company + '\n'));
+        if (c.dataPath) {
+            EXPECT_TRUE(fileBytes(file).contains(QByteArray("DataPath=") + c.dataPath + '\n'));
+            EXPECT_TRUE(fileBytes(file).contains("LastFile1=/home/ana/Halle \xE2\x82\xAC.xml\n"));
+            clsOptions reread;
+            reread.GetFromRegistry();
+            EXPECT_EQ(reread.DefaultDataDirectory, QString::fromUtf8(c.dataPath));
+        }
         EXPECT_EQ(fileBytes(copy), c.text);
     }
     QFile::remove(copy);

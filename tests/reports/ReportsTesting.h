@@ -4,6 +4,7 @@
 // no user copy and no download installed.
 
 #include "FakeShell.h"
+#include "QtPrinters.h"
 #include "HPDDownloadHook.h"
 #include "basCaptions.h"
 #include "basHPD.h"

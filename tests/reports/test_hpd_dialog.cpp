@@ -1334,4 +1334,216 @@ TEST_F(KeptValuesTest, TwoCopiesKeepEachOthersChanges)
     EXPECT_EQ(userFile(), linesText({plugEdited, bandEdited, fromB, fromA})) << "nothing more was due";
 }
 
+// The other copy of the program saved the database after this one read it;
+// then this copy's user makes a change in the dialog (a new dialog for each
+// showing) and closes it. What the other copy stored stays, the user's change
+// lands on the protector it was made to, and a change that could not be made
+// as asked is told.
+TEST_F(KeptValuesTest, TwoCopiesThroughTheDialog)
+{
+    const auto plain = [](const char *name, const char *mean) {
+        return protectorLine(name, "0", (QByteArray(mean) + ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0").constData(), "0,0,0,0",
+                             "0,0", kNoOctaves, "0,0");
+    };
+    QByteArray plugWithNRR = kTwoDecimalLines[0];
+    plugWithNRR.chop(3);
+    plugWithNRR += "1,21.5";   // the other copy's NRR
+    QByteArray plugDownloaded = kTwoDecimalLines[0];
+    plugDownloaded.replace("Plug A,0,20.15,", "Plug A,0,19.95,");   // the download's first mean
+    const QByteArray fromDownload = plain("Plug D", "12");
+
+    // The i-th item named `name` in the list, in the order the list shows them.
+    const auto nthItem = [&](const QString &name, int n) -> QTreeWidgetItem * {
+        const auto found = list()->findItems(name, Qt::MatchExactly, 0);
+        EXPECT_GT(found.size(), n - 1) << qPrintable(name);
+        return found.size() > n - 1 ? found[n - 1] : nullptr;
+    };
+    const auto typeSNR = [&](const QString &name) {
+        return [&, name] {
+            doubleClickItem(name);
+            enter(box(QStringLiteral("txtSNR")), QStringLiteral("31"));
+            shell.answers = {AnswerYes};
+            click("cmdOK");
+        };
+    };
+
+    struct Case {
+        const char *name;
+        QByteArray read;    // the database this copy read
+        QByteArray other;   // the file as the other copy left it
+        std::function<void()> user;
+        QStringList expected;   // "name first mean/SNR/NRR" of each protector in the file
+        QString told = {};      // the words of the last message (empty: none after the dialog's own)
+    };
+    const Case cases[] = {
+        {"the other stored an NRR, this types an SNR", twoDecimalDatabase(),
+         linesText({plugWithNRR, kTwoDecimalLines[1], kTwoDecimalLines[2]}), typeSNR(QStringLiteral("Plug A")),
+         {"Plug A 20.15/31/21.5", "Muff B 0/0/24.65", "Band C 10.05/25.45/22.35"}},
+        {"a download changed a mean and the order, this types an SNR", twoDecimalDatabase(),
+         linesText({kTwoDecimalLines[2], plugDownloaded, fromDownload}), typeSNR(QStringLiteral("Plug A")),
+         {"Band C 10.05/25.45/22.35", "Plug A 19.95/31/0", "Plug D 12/0/0"}},
+        {"namesakes both changed, this types the second's mean", linesText({plain("N", "10"), plain("N", "20")}),
+         linesText({plain("N", "11"), plain("N", "21")}),
+         [&] {
+             doubleClickItem(nthItem(QStringLiteral("N"), 2));
+             EXPECT_EQ(mean(0)->text(), QStringLiteral("20.0"));
+             enter(mean(0), QStringLiteral("25"));
+             shell.answers = {AnswerYes};
+             click("cmdOK");
+         },
+         {"N 11/0/0", "N 25/0/0"}},
+        {"namesakes, the first changed, this deletes the second", linesText({plain("N", "10"), plain("N", "20")}),
+         linesText({plain("N", "11"), plain("N", "20")}),
+         [&] {
+             doubleClickItem(nthItem(QStringLiteral("N"), 2));
+             EXPECT_EQ(mean(0)->text(), QStringLiteral("20.0"));
+             shell.answers = {AnswerYes};
+             click("cmdDelete");
+         },
+         {"N 11/0/0"}},
+        {"the other renamed it, this types its SNR", twoDecimalDatabase(),
+         linesText({QByteArray(kTwoDecimalLines[0]).replace("Plug A,", "Plug A renamed,"), kTwoDecimalLines[1],
+                    kTwoDecimalLines[2]}),
+         typeSNR(QStringLiteral("Plug A")),
+         {"Plug A renamed 20.15/31/0", "Muff B 0/0/24.65", "Band C 10.05/25.45/22.35"}},
+        {"this deletes one the other changed: it stays, and is told", twoDecimalDatabase(),
+         linesText({plugWithNRR, kTwoDecimalLines[1], kTwoDecimalLines[2]}),
+         [&] {
+             doubleClickItem(QStringLiteral("Plug A"));
+             shell.answers = {AnswerYes};
+             click("cmdDelete");
+         },
+         {"Plug A 20.15/29.35/21.5", "Muff B 0/0/24.65", "Band C 10.05/25.45/22.35"},
+         QStringLiteral("The protector \"Plug A\" was changed by another copy of CorvexPro after this one read it, so it "
+                        "is kept: delete it again if it is not wanted.")},
+        {"each adds one of the same name: both kept, and told", linesText({plain("Plug", "10")}),
+         linesText({plain("Plug", "10"), plain("New", "12")}),
+         [&] {
+             click("cmdNew");
+             QTest::keyClicks(box(QStringLiteral("txtName")), QStringLiteral("New"));
+             chooseType(QStringLiteral("Earplug"));
+             click("cmdOK");
+         },
+         {"Plug 10/0/0", "New 12/0/0", "New 0/0/0"},
+         QStringLiteral("Another copy of CorvexPro has added a protector named \"New\" too: the database holds both now. "
+                        "Rename or delete one of them.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(installDatabase(c.read));
+        {
+            QFile f(UserHPDDatabasePath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.other);
+        }
+        shell.messages.clear();
+        maintenance([&] {
+            c.user();
+            EXPECT_EQ(dlg->EditState(), HPDBrowse);
+            click("cmdCancel");
+        });
+        HPDCollection written;
+        QString why;
+        EXPECT_TRUE(ReadHPDDatabase(UserHPDDatabasePath(), written, &why)) << qPrintable(why);
+        QStringList described;
+        for (const auto &e : written)
+            described << QStringLiteral("%1 %2/%3/%4")
+                             .arg(e.item->Name)
+                             .arg(double(e.item->Mean(1)))
+                             .arg(double(e.item->SNR))
+                             .arg(double(e.item->NRR));
+        EXPECT_EQ(described, c.expected);
+        // The dialog's own question (Replace, Delete), then what the save tells.
+        if (c.told.isEmpty()) {
+            EXPECT_LE(shell.messages.size(), 1) << qPrintable(shell.messages.back().prompt);
+        } else {
+            EXPECT_FALSE(shell.messages.isEmpty());
+            if (!shell.messages.isEmpty())
+                expectMessage(int(shell.messages.size()) - 1, c.told, MsgInformation);
+        }
+        // This copy shows what was written from then on.
+        maintenance([&] {
+            EXPECT_EQ(list()->topLevelItemCount(), c.expected.size());
+            click("cmdCancel");
+        });
+    }
+}
+
+// The other copy left the database damaged after this one read it: the save
+// keeps it as a backup beside the one it writes, and tells the user, naming it.
+TEST_F(KeptValuesTest, ADatabaseDamagedSinceItWasReadIsKeptAndTold)
+{
+    ASSERT_NO_FATAL_FAILURE(installDatabase(twoDecimalDatabase()));
+    const QByteArray damaged = "half a line,0,1\r\n";
+    {
+        QFile f(UserHPDDatabasePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged);
+    }
+    shell.messages.clear();
+    maintenance([&] {
+        click("cmdNew");
+        QTest::keyClicks(box(QStringLiteral("txtName")), QStringLiteral("New"));
+        chooseType(QStringLiteral("Earmuff"));
+        click("cmdOK");
+        click("cmdCancel");
+    });
+    const QString path = QDir::toNativeSeparators(UserHPDDatabasePath());
+    ASSERT_EQ(shell.messages.size(), 1);
+    expectMessage(0,
+                  path + QStringLiteral("\r\n\r\nError - Corrupt file error (line 1)\r\n\r\nThe file as it was is kept as ")
+                      + path + QStringLiteral(".bak; the protectors this copy of CorvexPro holds are written in its place."),
+                  MsgExclamation);
+    QFile bak(UserHPDDatabasePath() + QStringLiteral(".bak"));
+    ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bak.readAll(), damaged);
+    EXPECT_EQ(userFile(), twoDecimalDatabase() + "New,1" + HPDDatabaseLine(clsHP()).toLatin1().mid(2) + "\r\n");
+}
+
+// A stored value the boxes show as 0.0 (between -0.05 and 0.05, not 0) is left
+// as it is while its box is: OK asks nothing and writes nothing, Cancel does not
+// ask "Lose Changes?", and a rename writes the name alone.
+TEST_F(KeptValuesTest, ASmallStoredValueIsUnchangedWhileItsBoxIs)
+{
+    const QByteArray tiny = protectorLine("Tiny", "0", "0.02,0.01,20,2,25,2,28,3,30,3,33,3,40,4,38,4", "1,0.03,20,-0.04",
+                                          "1,0.049", "-0.02,1,15,1,20,1,25,1,30,1,32,2,37,2,36,2", "1,-0.03");
+    const QByteArray database = linesText({tiny, kTwoDecimalLines[1]});
+    ASSERT_NO_FATAL_FAILURE(installDatabase(database));
+    shell.messages.clear();
+    maintenance([&] {
+        doubleClickItem(QStringLiteral("Tiny"));
+        EXPECT_EQ(box(QStringLiteral("txtSNR"))->text(), QStringLiteral("0.0"));
+        click("cmdOK");
+        EXPECT_EQ(dlg->EditState(), HPDBrowse);
+        doubleClickItem(QStringLiteral("Tiny"));
+        QTest::mouseClick(box(QStringLiteral("txtNRR")), Qt::LeftButton);   // into a box and out again
+        QTest::keyClick(box(QStringLiteral("txtNRR")), Qt::Key_Tab);
+        click("cmdCancel");
+        EXPECT_EQ(dlg->EditState(), HPDBrowse);
+        click("cmdCancel");
+    });
+    EXPECT_TRUE(shell.messages.isEmpty()) << qPrintable(shell.messages.value(0).prompt);
+    EXPECT_EQ(userFile(), database);
+
+    shell.answers = {AnswerYes};
+    maintenance([&] {
+        doubleClickItem(QStringLiteral("Tiny"));
+        enter(box(QStringLiteral("txtName")), QStringLiteral("Tiny renamed"));
+        click("cmdOK");
+        click("cmdCancel");
+    });
+    ASSERT_EQ(shell.messages.size(), 1);
+    expectMessage(0, QStringLiteral("Replace: \r\nName: Tiny with Tiny renamed\r\n"), MsgYesNo | MsgQuestion);
+    ASSERT_TRUE(LoadHPDDatabase(true));
+    const clsHP &renamed = *gColHPDs.item(1);
+    EXPECT_EQ(renamed.Name, QStringLiteral("Tiny renamed"));
+    EXPECT_EQ(renamed.Mean(1), 0.02f);
+    EXPECT_EQ(renamed.SD(1), 0.01f);
+    EXPECT_EQ(renamed.High, 0.03f);
+    EXPECT_EQ(renamed.Low, -0.04f);
+    EXPECT_EQ(renamed.SNR, 0.049f);
+    EXPECT_EQ(renamed.MeanUS(1), -0.02f);
+    EXPECT_EQ(renamed.NRR, -0.03f);
+}
+
 } // namespace

@@ -194,4 +194,57 @@ TEST_F(EntriesTest, DescribingChanges)
                              "HML Data:  with 18.0\r\n"));
 }
 
+// The boxes as the dialog fills them for a stored protector are no change,
+// whatever values stand behind them: a value the boxes show as 0.0 or -0.0
+// (between -0.05 and 0.05, not 0), one they round, a name with a blank at its
+// end. Stored, such entries leave every value exactly as it was; a box the user
+// changed stores its own value.
+TEST_F(EntriesTest, BoxesAsFilledAreNoChange)
+{
+    clsHP stored;
+    stored.Name = QStringLiteral("Tiny ");
+    stored.Tipe = 1;
+    stored.setMean(1, 0.02f);
+    stored.setSD(1, -0.01f);
+    stored.setMean(2, 20.15f);
+    stored.setMeanUS(3, -0.04f);
+    stored.High = 0.03f;
+    stored.Medium = 20;
+    stored.Low = -0.049f;
+    stored.SNR = 0.04f;
+    stored.NRR = -0.03f;
+    const HPDEntries shown = EntriesShown(stored);
+    EXPECT_EQ(shown.SNR, EntryText(0.04f));
+    EXPECT_EQ(shown.Mean[1], QStringLiteral("20.1"));   // rounded
+
+    EXPECT_TRUE(DescribeChanges(shown, false, &stored).isEmpty()) << qPrintable(DescribeChanges(shown, false, &stored));
+    HPDEntries left = shown;   // each box entered and left: the box's own format
+    for (auto *set : {&left.Mean, &left.SD, &left.MeanUS, &left.SDUS})
+        for (QString &t : *set)
+            t = EntryText(t.toFloat());
+    for (QString &t : left.HML)
+        t = EntryText(t.toFloat());
+    left.SNR = EntryText(left.SNR.toFloat());
+    left.NRR = EntryText(left.NRR.toFloat());
+    EXPECT_TRUE(DescribeChanges(left, false, &stored).isEmpty()) << qPrintable(DescribeChanges(left, false, &stored));
+
+    clsHP kept = stored;
+    StoreEntries(left, ValidateEntries(left, HPDEdit, HPDCollection()), kept);
+    EXPECT_TRUE(kept.SameValues(stored)) << qPrintable(HPDDatabaseLine(kept));
+
+    // Renamed and one value typed: those two change, nothing else.
+    HPDEntries edited = left;
+    edited.Name = QStringLiteral("Tiny renamed");
+    edited.NRR = QStringLiteral("24");
+    EXPECT_EQ(DescribeChanges(edited, false, &stored),
+              QStringLiteral("Name: Tiny  with Tiny renamed\r\nNRR: -0.0 with 24.0\r\n").replace(
+                  QStringLiteral("-0.0"), EntryText(-0.03f)));
+    clsHP changed = stored;
+    StoreEntries(edited, ValidateEntries(edited, HPDEdit, HPDCollection()), changed);
+    clsHP expected = stored;
+    expected.Name = QStringLiteral("Tiny renamed");
+    expected.NRR = 24;
+    EXPECT_TRUE(changed.SameValues(expected)) << qPrintable(HPDDatabaseLine(changed));
+}
+
 } // namespace

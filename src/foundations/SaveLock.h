@@ -1,0 +1,54 @@
+#pragma once
+// Two copies of the program that keep the same file take turns at saving it: a
+// save that reads the file as it is now, merges its own changes into it and puts
+// the result in place does all three while it holds the file's lock, the file
+// "<file>.lock" beside it. It is the lock the settings store takes for its own
+// read, merge and write (a QLockFile), so both go the same way: a lock whose
+// owner has ended is taken over at once, one a killed save left empty after a
+// moment, and one whose owner still runs but has held it for half a minute is
+// taken for stale.
+
+#include "AppError.h"
+
+#include <QLockFile>
+#include <QString>
+#include <chrono>
+#include <optional>
+
+// How long a save waits for another copy's save of the same file before it
+// gives up: far longer than a save takes, and longer than the half minute after
+// which a lock is stale.
+constexpr std::chrono::milliseconds kSaveLockWait{60000};
+
+class SaveLock {
+public:
+    // The lock of `file`; not yet taken.
+    explicit SaveLock(const QString &file);
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+    // Released, if taken.
+    ~SaveLock();
+
+    // Takes the lock, waiting up to `wait` for another copy to release it. A
+    // lock that cannot be made raises the error a save of the file gives, naming
+    // the file ("61: Disk full: <file>", "75: The folder is not writable:
+    // <file>"); one still held after the wait raises 75 saying so.
+    void take(std::chrono::milliseconds wait = kSaveLockWait);
+
+private:
+    QString mFile;
+    QLockFile mLock;
+};
+
+// Removes the empty locks beside `file` ("<file>.lock" and the second lock
+// "<file>.lock.rmlock" made while clearing one whose owner has gone) that a
+// writer killed between making one and writing its process id into it left:
+// the lock would otherwise be taken for a live writer's for half a minute. One
+// made less than a second ago is given that second to be filled first.
+void ClearEmptyLocks(const QString &file);
+
+// Why no file can be made beside `file` just now, as the error a save of it
+// gives, naming `file`: what NotWritableReason tells, else the system's answer
+// to making and writing a small file in its folder ("61: Disk full" on a disk
+// without room). Nothing when one can be made.
+std::optional<AppError> FileBesideRefused(const QString &file);

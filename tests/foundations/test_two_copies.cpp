@@ -1,0 +1,478 @@
+// Two copies of the program keeping the same protector database and settings,
+// each a process of its own: what each copy changed survives the other's save,
+// whichever saves first, and two saves at the same moment take turns.
+//
+// The copies are made by fork, which copies only the calling thread: a lock
+// another thread held would stay held in the copy. So the tests that fork run in
+// a fresh process of this test program, which has no other thread, started by
+// TwoCopies.RunInAProcessOfTheirOwn.
+
+#include "AppError.h"
+#include "FakeShell.h"
+#include "QtPrinters.h"
+#include "SaveLock.h"
+#include "basHPD.h"
+#include "basPaths.h"
+#include "basRegistry.h"
+#include "basShared.h"
+#include "basSoftwareByFirm.h"
+#include "basStrings.h"
+#include "clsHP.h"
+#include "clsOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const char *const kForkingChild = "CORVEX_TWO_COPIES_CHILD";
+
+// ---------------------------------------------------------------------------
+// Copies made by fork
+
+// What the copies and the test share: the copies wait for the word to save, and
+// a copy that fails says why.
+struct Shared {
+    std::atomic<int> ready;
+    std::atomic<int> go;
+    char failure[2][512];
+};
+
+Shared *makeShared()
+{
+    void *memory = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    return new (memory) Shared{};
+}
+
+// Starts a copy that makes its change, says it is ready, waits for the word (at
+// most a minute) and saves; it ends with 0 when the save went through.
+pid_t startCopy(Shared *shared, int copy, const std::function<void()> &change, const std::function<void()> &save)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    // The copy: only this thread runs here, and it never returns into the test.
+    try {
+        change();
+        shared->ready.fetch_add(1);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (shared->go.load() == 0) {
+            if (std::chrono::steady_clock::now() >= end)
+                ::_exit(4);
+            std::this_thread::yield();
+        }
+        save();
+        ::_exit(0);
+    } catch (const AppError &e) {
+        std::strncpy(shared->failure[copy], e.text().toLocal8Bit().constData(), sizeof shared->failure[copy] - 1);
+    } catch (...) {
+        std::strncpy(shared->failure[copy], "an unknown exception", sizeof shared->failure[copy] - 1);
+    }
+    ::_exit(3);
+}
+
+// Waits for a copy for at most `limit`; false (the copy killed) when it did not
+// end by then, or did not end well.
+bool copyEndedWell(pid_t pid, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0 && errno != EINTR)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return false;
+}
+
+// Waits until both copies are ready (at most a minute); false when they are not.
+bool bothReady(const Shared *shared)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (shared->ready.load() < 2) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The protectors
+
+// One protector's line: its name, its first mean, SNR and NRR (the other values 0).
+QByteArray line(const char *name, float mean, float snr = 0, float nrr = 0)
+{
+    clsHP hp;
+    hp.Name = QString::fromLatin1(name);
+    hp.setMean(1, mean);
+    hp.SNR = snr;
+    hp.NRR = nrr;
+    return HPDDatabaseLine(hp).toLatin1();
+}
+
+// A protector as the tests tell them apart: "name mean/SNR/NRR".
+QString described(const clsHP &hp)
+{
+    return QStringLiteral("%1 %2/%3/%4")
+        .arg(hp.Name)
+        .arg(double(hp.Mean(1)))
+        .arg(double(hp.SNR))
+        .arg(double(hp.NRR));
+}
+
+QStringList describedFile()
+{
+    HPDCollection db;
+    QString why;
+    if (!ReadHPDDatabase(UserHPDDatabasePath(), db, &why))
+        return {QStringLiteral("does not read: ") + why};
+    QStringList out;
+    for (const auto &e : db)
+        out << described(*e.item);
+    return out;
+}
+
+// The `place`-th protector (1-based) named `name` in this copy's memory.
+std::shared_ptr<clsHP> protector(const char *name, int place = 1)
+{
+    for (const auto &e : gColHPDs)
+        if (e.item->Name == QLatin1String(name) && --place == 0)
+            return e.item;
+    throw AppError(ErrInvalidCall, QStringLiteral("no protector %1").arg(QLatin1String(name)));
+}
+
+void removeProtector(const char *name, int place = 1)
+{
+    const std::shared_ptr<clsHP> p = protector(name, place);
+    for (const auto &e : gColHPDs)
+        if (e.item == p) {
+            gColHPDs.remove(e.key);
+            return;
+        }
+}
+
+void addProtector(const char *name)
+{
+    auto hp = std::make_shared<clsHP>();
+    hp->Name = QString::fromLatin1(name);
+    qint16 largest = 0;
+    for (const auto &e : gColHPDs)
+        largest = std::max(largest, e.item->HPDId);
+    hp->HPDId = qint16(largest + 1);
+    gColHPDs.add(hp, QStringLiteral("~%1").arg(hp->HPDId));
+}
+
+class TwoCopiesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet(kForkingChild))
+            GTEST_SKIP() << "runs in a process of its own, started by TwoCopies.RunInAProcessOfTheirOwn";
+        InitFirm(QStringLiteral("Halwick"), QStringLiteral("CorvexPro"));
+        gStrDecimalSep = QStringLiteral(".");
+        gColHPDs.clear();
+        ASSERT_TRUE(program.isValid());
+        SetProgramDataFolder(program.path());
+        QFile::remove(UserHPDDatabasePath());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(UserHPDDatabasePath()).absolutePath()));
+        shared = makeShared();
+        ASSERT_NE(shared, nullptr);
+    }
+    void TearDown() override
+    {
+        if (shared)
+            ::munmap(shared, sizeof(Shared));
+        gColHPDs.clear();
+        QFile::remove(UserHPDDatabasePath());
+        QFile::remove(UserHPDDatabasePath() + QStringLiteral(".bak"));
+        SetProgramDataFolder(QString());
+        ResetBranding();
+    }
+
+    static void writeDatabase(const QList<QByteArray> &lines)
+    {
+        QFile f(UserHPDDatabasePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (const QByteArray &l : lines)
+            f.write(l + "\r\n");
+    }
+
+    QTemporaryDir program;
+    FakeShell shell;
+    Shared *shared = nullptr;
+};
+
+// Both copies read the database, then each changes the same protector in its
+// own way and saves, the one and then the other, in either order. Each row
+// gives the file after both saves: no value that only one copy changed is
+// lost; a value both changed is the later save's; and the copy whose change
+// could not be made as it asked (a deletion of a protector the other copy had
+// changed, a name the other copy had added too) is told.
+TEST_F(TwoCopiesTest, ChangingTheSameProtector)
+{
+    using Change = std::function<void()>;
+    const auto setSNR = [](const char *name, float v, int place = 1) -> Change {
+        return [=] { protector(name, place)->SNR = v; };
+    };
+    const auto setNRR = [](const char *name, float v, int place = 1) -> Change {
+        return [=] { protector(name, place)->NRR = v; };
+    };
+    const auto setMean = [](const char *name, float v, int place = 1) -> Change {
+        return [=] { protector(name, place)->setMean(1, v); };
+    };
+    const auto rename = [](const char *name, const char *to) -> Change {
+        return [=] { protector(name)->Name = QString::fromLatin1(to); };
+    };
+    const auto remove = [](const char *name, int place = 1) -> Change { return [=] { removeProtector(name, place); }; };
+    const auto add = [](const char *name) -> Change { return [=] { addProtector(name); }; };
+
+    const QList<QByteArray> plugs = {line("Plug A", 20), line("Muff B", 30)};
+    const QList<QByteArray> namesakes = {line("N", 10), line("N", 20), line("Muff B", 30)};
+    struct Row {
+        const char *name;
+        QList<QByteArray> read;
+        Change a, b;
+        // The file after both saves: copy A saved first, copy B saved first.
+        QStringList aFirst, bFirst;
+        // The words the later save tells its user (empty: nothing): A first, B first.
+        QString toldB = {}, toldA = {};
+    };
+    const QString deletedKept = QStringLiteral("was changed by another copy of CorvexPro after this one read it, so it "
+                                               "is kept");
+    const QString addedToo = QStringLiteral("Another copy of CorvexPro has added a protector named \"New\" too");
+    const Row rows[] = {
+        {"different values", plugs, setNRR("Plug A", 21.5f), setSNR("Plug A", 31),
+         {"Plug A 20/31/21.5", "Muff B 30/0/0"}, {"Plug A 20/31/21.5", "Muff B 30/0/0"}},
+        {"the same value, alike", plugs, setSNR("Plug A", 31), setSNR("Plug A", 31),
+         {"Plug A 20/31/0", "Muff B 30/0/0"}, {"Plug A 20/31/0", "Muff B 30/0/0"}},
+        {"the same value, differently: the later save's", plugs, setSNR("Plug A", 31), setSNR("Plug A", 33),
+         {"Plug A 20/33/0", "Muff B 30/0/0"}, {"Plug A 20/31/0", "Muff B 30/0/0"}},
+        {"one deletes, one edits: the edit stays", plugs, remove("Plug A"), setSNR("Plug A", 31),
+         {"Muff B 30/0/0", "Plug A 20/31/0"}, {"Plug A 20/31/0", "Muff B 30/0/0"}, {}, deletedKept},
+        {"both delete", plugs, remove("Plug A"), remove("Plug A"), {"Muff B 30/0/0"}, {"Muff B 30/0/0"}},
+        {"one renames, one edits: one protector", plugs, rename("Plug A", "Plug A2"), setNRR("Plug A", 21.5f),
+         {"Plug A2 20/0/21.5", "Muff B 30/0/0"}, {"Plug A2 20/0/21.5", "Muff B 30/0/0"}},
+        {"both rename: the later save's name", plugs, rename("Plug A", "Plug X"), rename("Plug A", "Plug Y"),
+         {"Plug Y 20/0/0", "Muff B 30/0/0"}, {"Plug X 20/0/0", "Muff B 30/0/0"}},
+        {"namesakes, each edits another", namesakes, setMean("N", 25, 2), setMean("N", 11, 1),
+         {"N 11/0/0", "N 25/0/0", "Muff B 30/0/0"}, {"N 11/0/0", "N 25/0/0", "Muff B 30/0/0"}},
+        {"namesakes, both edit the second", namesakes, setSNR("N", 31, 2), setNRR("N", 22, 2),
+         {"N 10/0/0", "N 20/31/22", "Muff B 30/0/0"}, {"N 10/0/0", "N 20/31/22", "Muff B 30/0/0"}},
+        {"namesakes, one deletes the second, one edits the first", namesakes, remove("N", 2), setMean("N", 11, 1),
+         {"N 11/0/0", "Muff B 30/0/0"}, {"N 11/0/0", "Muff B 30/0/0"}},
+        {"namesakes, one deletes the first, one edits the second", namesakes, remove("N", 1), setMean("N", 25, 2),
+         {"N 25/0/0", "Muff B 30/0/0"}, {"N 25/0/0", "Muff B 30/0/0"}},
+        {"each adds one of the same name: both kept, and told", plugs, add("New"), add("New"),
+         {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"},
+         {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"}, addedToo, addedToo},
+    };
+    for (const Row &row : rows) {
+        for (const bool aFirst : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (aFirst ? ", A saves first" : ", B saves first"));
+            ASSERT_NO_FATAL_FAILURE(writeDatabase(row.read));
+            ASSERT_TRUE(LoadHPDDatabase(true));
+            shell.messages.clear();
+            // The copy that saves first is made from this one, which has read the
+            // file as it has; this one saves second.
+            shared->ready = 1;
+            shared->go = 1;
+            shared->failure[0][0] = '\0';
+            const pid_t first = startCopy(shared, 0, aFirst ? row.a : row.b, [] { SaveHPDDatabaseChanges(); });
+            ASSERT_GT(first, 0);
+            ASSERT_TRUE(copyEndedWell(first, std::chrono::seconds(60))) << shared->failure[0];
+            (aFirst ? row.b : row.a)();
+            SaveHPDDatabaseChanges();
+
+            EXPECT_EQ(describedFile(), aFirst ? row.aFirst : row.bFirst);
+            QStringList inMemory;
+            for (const auto &e : gColHPDs)
+                inMemory << described(*e.item);
+            EXPECT_EQ(inMemory, aFirst ? row.aFirst : row.bFirst) << "memory holds what was written";
+            const QString told = aFirst ? row.toldB : row.toldA;
+            if (told.isEmpty()) {
+                EXPECT_TRUE(shell.messages.isEmpty()) << qPrintable(shell.messages.value(0).prompt);
+            } else {
+                EXPECT_EQ(shell.messages.size(), 1);
+                EXPECT_TRUE(shell.messages.value(0).prompt.contains(told)) << qPrintable(shell.messages.value(0).prompt);
+                EXPECT_EQ(shell.messages.value(0).style, MsgInformation);
+            }
+        }
+    }
+}
+
+// Two copies save at the same moment, round after round: each changes another
+// value of the same protector, adds one and deletes the one it added the round
+// before. The saves take turns, so every round keeps both copies' changes.
+TEST_F(TwoCopiesTest, SavingTheDatabaseAtTheSameMoment)
+{
+    constexpr int kRounds = 25;
+    ASSERT_NO_FATAL_FAILURE(writeDatabase({line("Shared", 20)}));
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        shared->ready = 0;
+        shared->go = 0;
+        shared->failure[0][0] = shared->failure[1][0] = '\0';
+        pid_t copies[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            const char *mine = copy == 0 ? "A" : "B";
+            copies[copy] = startCopy(
+                shared, copy,
+                [=] {
+                    if (!LoadHPDDatabase(true))
+                        throw AppError(ErrInvalidCall, QStringLiteral("the database does not load"));
+                    const std::shared_ptr<clsHP> p = protector("Shared");
+                    (copy == 0 ? p->SNR : p->NRR) = float(round);
+                    addProtector(QStringLiteral("%1 %2").arg(QLatin1String(mine)).arg(round).toLatin1().constData());
+                    if (round > 1)
+                        removeProtector(QStringLiteral("%1 %2").arg(QLatin1String(mine)).arg(round - 1).toLatin1().constData());
+                },
+                [] { SaveHPDDatabaseChanges(); });
+            ASSERT_GT(copies[copy], 0);
+        }
+        const bool ready = bothReady(shared);
+        shared->go = 1;
+        const bool endedA = copyEndedWell(copies[0], std::chrono::seconds(90));
+        const bool endedB = copyEndedWell(copies[1], std::chrono::seconds(90));
+        ASSERT_TRUE(ready) << "the copies did not read the file within a minute";
+        ASSERT_TRUE(endedA) << shared->failure[0];
+        ASSERT_TRUE(endedB) << shared->failure[1];
+        // The two added in the order the saves took turns.
+        QStringList inFile = describedFile();
+        std::sort(inFile.begin(), inFile.end());
+        const QString value = QString::number(round);
+        ASSERT_EQ(inFile, (QStringList{QStringLiteral("A %1 0/0/0").arg(value), QStringLiteral("B %1 0/0/0").arg(value),
+                                       QStringLiteral("Shared 20/%1/%1").arg(value)}));
+    }
+}
+
+// The same for the settings: each copy changes a setting of its own, and both
+// are kept.
+TEST_F(TwoCopiesTest, SavingTheSettingsAtTheSameMoment)
+{
+    constexpr int kRounds = 25;
+    const QString file = OpenSettings()->fileName();
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        shared->ready = 0;
+        shared->go = 0;
+        shared->failure[0][0] = shared->failure[1][0] = '\0';
+        pid_t copies[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            auto options = std::make_shared<clsOptions>();
+            copies[copy] = startCopy(
+                shared, copy,
+                [=] {
+                    options->GetFromRegistry();
+                    if (copy == 0)
+                        options->CompanyName = QStringLiteral("Company %1").arg(round);
+                    else
+                        options->SerialPortNumber = qint16(100 + round);
+                },
+                [=] { options->SaveToRegistry(); });
+            ASSERT_GT(copies[copy], 0);
+        }
+        const bool ready = bothReady(shared);
+        shared->go = 1;
+        const bool endedA = copyEndedWell(copies[0], std::chrono::seconds(90));
+        const bool endedB = copyEndedWell(copies[1], std::chrono::seconds(90));
+        ASSERT_TRUE(ready) << "the copies did not read the settings within a minute";
+        ASSERT_TRUE(endedA) << shared->failure[0];
+        ASSERT_TRUE(endedB) << shared->failure[1];
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        EXPECT_TRUE(text.contains("\nCompany=Company " + QByteArray::number(round) + '\n')) << text.constData();
+        EXPECT_TRUE(text.contains("\nSerialPort=" + QByteArray::number(100 + round) + '\n')) << text.constData();
+    }
+}
+
+} // namespace
+
+// A save waits for another copy's, and gives up, saying so and naming the file,
+// only when the other holds the lock past the wait.
+TEST(SaveLockTest, ALockHeldPastTheWaitIsNamed)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("hpd_hml_db.txt"));
+    QLockFile other(file + QStringLiteral(".lock"));
+    ASSERT_TRUE(other.tryLock(0));
+    InitFirm(QStringLiteral("Halwick"), QStringLiteral("CorvexPro"));
+    SaveLock lock(file);
+    try {
+        lock.take(std::chrono::milliseconds(300));
+        ADD_FAILURE() << "the lock was taken";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ") + file);
+    }
+    other.unlock();
+    lock.take(std::chrono::milliseconds(300));
+    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".lock")));
+    ResetBranding();
+}
+
+// An empty lock is what a writer killed between making it and filling it left,
+// unless a live writer holds it, making it that very moment: that one is left
+// to it, however old it looks, and cleared once its writer has gone.
+TEST(SaveLockTest, AnEmptyLockIsClearedOnlyWhenNoWriterHoldsIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("hpd_hml_db.txt"));
+    const QString lock = file + QStringLiteral(".lock");
+    QFile held(lock);
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+    ASSERT_TRUE(held.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    ClearEmptyLocks(file);
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    held.close();
+    ClearEmptyLocks(file);
+    EXPECT_FALSE(QFileInfo::exists(lock));
+}
+
+// The tests above that fork, in a fresh process of this program.
+TEST(TwoCopies, RunInAProcessOfTheirOwn)
+{
+    if (qEnvironmentVariableIsSet(kForkingChild))
+        GTEST_SKIP() << "this is that process";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kForkingChild), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TwoCopiesTest.*")});
+    ASSERT_TRUE(child.waitForFinished(480000)) << "the process did not finish";
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the process died:\n" << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << output.toStdString();
+}
