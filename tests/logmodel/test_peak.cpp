@@ -142,7 +142,7 @@ TEST_F(PeakTest, OldBlockIsReadAndCutOut)
         {"<DURATION>3</>", "08:00:00", 3.0f, ""},
         // The numeric reading takes the leading number only.
         {"<PEAKTIME>6:05:04</><DURATION>3.75 s</>", "06:05:04", 3.75f, ""},
-        {"<DURATION>none</>", "08:00:00", 0.0f, ""},
+        {"<DURATION></>", "08:00:00", 0.0f, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.block);

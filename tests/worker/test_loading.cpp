@@ -339,7 +339,7 @@ TEST(LoadBlock, Fields)
              both(e.mObjLnA, e.mObjLnAv, 7, 3, 70);
          }},
         {"a number is the leading number of its text",
-         QStringLiteral("<LEQA>80.5 dB</><PEAKA>loud</><DOSEB></>"), 0,
+         QStringLiteral("<LEQA>80.5 dB</><PEAKA></><DOSEB></>"), 0,
          [](LogInterval &e) { both(e.mObjLeqA, e.mObjLeqAv, 0, 80.5); }},
     };
     for (const Case &c : cases) {
@@ -352,6 +352,23 @@ TEST(LoadBlock, Fields)
         EXPECT_FALSE(r.OverloadedA);
         EXPECT_FALSE(r.OverloadedB);
         expectInUseIsAsRead(r);
+    }
+}
+
+// A value of an old-format block that is no number ("loud") read as 0: it is
+// refused, naming its tag, as one no level can hold is.
+TEST(LoadBlock, AValueThatIsNoNumberIsRefusedNamingItsTag)
+{
+    for (const char *value : {"loud", "dB", "1e400"}) {
+        SCOPED_TRACE(value);
+        QString block = QStringLiteral("<LEQA>80.5</><PEAKA>%1</><DOSEA>1.5</>").arg(QLatin1String(value));
+        try {
+            clsThread::ReadIntervalBlock(block, sharedOfMode(0));
+            ADD_FAILURE() << "read";
+        } catch (const RecordFieldError &e) {
+            EXPECT_EQ(e.number(), std::string(value) == "1e400" ? ErrOverflow : ErrTypeMismatch);
+            EXPECT_EQ(e.field(), QStringLiteral("PEAKA"));
+        }
     }
 }
 
