@@ -427,10 +427,22 @@ pugi::xml_attribute findAttribute(pugi::xml_node node, const QList<QByteArray> &
     return {};
 }
 
+// A number field's text: true with its number, false for a field left blank
+// (its default then applies). A text that is no number is some other text,
+// never a value of 0: error 13.
+bool fieldNumber(const QString &text, double *value)
+{
+    if (ParseFileNumber(text, value))
+        return true;
+    if (!text.trimmed().isEmpty())
+        throw AppError(ErrTypeMismatch);
+    return false;
+}
+
 float toSingle(const QString &text)
 {
     double value = 0;
-    if (!ParseFileNumber(text, &value))
+    if (!fieldNumber(text, &value))
         return 0.0f;
     // Beyond the largest float (what rounds to it included) is an overflow.
     static const double limit = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
@@ -999,13 +1011,13 @@ QString GetTagString(pugi::xml_node node, const QString &name, XmlScope scope)
 qint16 GetTagInteger(pugi::xml_node node, const QString &name, XmlScope scope)
 {
     double value = 0;
-    return ParseFileNumber(GetNodeText(node, name, scope), &value) ? RoundToInt16(value) : qint16(0);
+    return fieldNumber(GetNodeText(node, name, scope), &value) ? RoundToInt16(value) : qint16(0);
 }
 
 qint32 GetTagLong(pugi::xml_node node, const QString &name, XmlScope scope)
 {
     double value = 0;
-    return ParseFileNumber(GetNodeText(node, name, scope), &value) ? RoundToInt32(value) : qint32(0);
+    return fieldNumber(GetNodeText(node, name, scope), &value) ? RoundToInt32(value) : qint32(0);
 }
 
 float GetTagSingle(pugi::xml_node node, const QString &name, XmlScope scope)

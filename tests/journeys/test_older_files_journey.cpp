@@ -167,12 +167,12 @@ TEST_F(OlderFilesJourney, ACommaFileOfOneIntervalRowShowsItsMetersFigures)
 
 // Older files that hold what their format rules out opened without a word, or
 // named a line that was not the one at fault: a project file's criterion "abc"
-// (criterion 0, a dose of 12,287,980 %); a sound file whose criterion no meter
-// sets (a comma lost in its header); two data files joined, whose second half
-// was dropped; text put on a value line of a machine log, said to be on line
-// 25, or one line too many, said to be a log cut short; an empty header line of
-// a comma file, blamed on a later line. Each is refused, naming the file and
-// where, and nothing opens.
+// (criterion 0, a dose of 12,287,980 %), and a data file's; a sound file whose
+// criterion no meter sets (a comma lost in its header); two data files joined,
+// whose second half was dropped; text put on a value line of a machine log,
+// said to be on line 25, or one line too many, said to be a log cut short; an
+// empty header line of a comma file, blamed on a later line. Each is refused,
+// naming the file and where, and nothing opens.
 TEST_F(OlderFilesJourney, AFileThatHoldsWhatItsFormatRulesOutIsRefusedNamingWhere)
 {
     const QByteArray dataFile = [this] {
@@ -215,6 +215,13 @@ TEST_F(OlderFilesJourney, AFileThatHoldsWhatItsFormatRulesOutIsRefusedNamingWher
          QStringLiteral("6: Overflow (log \"loud\", field \"line 6\")")},
         {"two data files joined", "joined.xml", dataFile + secondRoot,
          QStringLiteral("More than one root element at line %1, column 1").arg(dataFileLines + 1)},
+        {"a data file's criterion that is no number", "criterion.xml",
+         [&dataFile] {
+             QByteArray bytes = dataFile;
+             const qsizetype at = bytes.indexOf("<cri>") + 5;
+             return bytes.replace(at, bytes.indexOf("</cri>") - at, "abc");
+         }(),
+         mismatch + QStringLiteral(" (log \"Press shop\", field \"cri\")")},
         {"text after the data file", "trailing.xml", dataFile + "  the end\r\n",
          QStringLiteral("Text after the root element at line %1, column 3").arg(dataFileLines + 1)},
         {"text on a machine log's SEL line", "line 27.log", withLine(logLines, 27, "abc,\r"),
