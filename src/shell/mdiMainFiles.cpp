@@ -153,9 +153,9 @@ QString fileKeyOfNode(const QString &nodeKey)
 // a data file only when the user picks that very name.
 QString DataFileNameBeside(const QString &oldFormatName)
 {
-    if (oldFormatName.isEmpty())
-        return oldFormatName;
     const QFileInfo old(oldFormatName);
+    if (!old.isAbsolute())
+        return oldFormatName;   // never saved anywhere: its name alone
     QString name = old.dir().filePath(old.completeBaseName() + QStringLiteral(".xml"));
     if (name == oldFormatName)
         name = oldFormatName + QStringLiteral(".xml");
