@@ -31,8 +31,21 @@ void CommaItemReader::skipSeparator()
 bool CommaItemReader::next(QString &item)
 {
     const qsizetype n = mText.size();
-    while (mPos < n && (isBlank(mPos) || isLineEnd(mPos)))
-        ++mPos;
+    // A line end reached with nothing but blanks since the line began ends an
+    // empty line.
+    bool lineStart = mPos == 0 || isLineEnd(mPos - 1);
+    qsizetype lineBegin = mPos;
+    while (mPos < n && (isBlank(mPos) || isLineEnd(mPos))) {
+        if (!isLineEnd(mPos)) {
+            ++mPos;
+            continue;
+        }
+        if (lineStart)
+            mEmptyLineAt = lineBegin;
+        skipSeparator();
+        lineStart = true;
+        lineBegin = mPos;
+    }
     if (mPos >= n)
         return false;
     mLastStart = mPos;
@@ -97,11 +110,21 @@ QString CommaItemReader::line()
 
 qint32 CommaItemReader::lineOfLast()
 {
-    if (mLastStart < mCountedTo) {
+    return lineAt(mLastStart);
+}
+
+qint32 CommaItemReader::lastEmptyLine()
+{
+    return mEmptyLineAt < 0 ? 0 : lineAt(mEmptyLineAt);
+}
+
+qint32 CommaItemReader::lineAt(qsizetype pos)
+{
+    if (pos < mCountedTo) {
         mCountedTo = 0;
         mCountedLines = 0;
     }
-    for (; mCountedTo < mLastStart; ++mCountedTo) {
+    for (; mCountedTo < pos; ++mCountedTo) {
         const QChar c = mText.at(mCountedTo);
         // CR LF is one line end: the LF of the pair counts it.
         const bool crBeforeLf = mCountedTo + 1 < mText.size() && mText.at(mCountedTo + 1) == QLatin1Char('\n');

@@ -27,8 +27,15 @@ public:
     // The 1-based line on which the item or line read last begins (a CR LF pair
     // is one line end).
     qint32 lineOfLast();
+    // The 1-based line of the last empty line (nothing but blanks) passed over on
+    // the way to an item since the start or since forgetEmptyLines; 0 when none.
+    // An empty line where a line of items belongs moves every later item: a
+    // reader that refuses a later item names this line as the one at fault.
+    qint32 lastEmptyLine();
+    void forgetEmptyLines() { mEmptyLineAt = -1; }
 
 private:
+    qint32 lineAt(qsizetype pos);
     bool isBlank(qsizetype pos) const;
     bool isLineEnd(qsizetype pos) const;
     void skipSeparator();
@@ -36,6 +43,7 @@ private:
     const QString mText;
     qsizetype mPos = 0;
     qsizetype mLastStart = 0;
+    qsizetype mEmptyLineAt = -1;
     // Line ends counted before mCountedTo.
     qsizetype mCountedTo = 0;
     qsizetype mCountedLines = 0;

@@ -5,9 +5,9 @@
 //
 // Every line is found by its place, so the text is checked as it is read: each
 // block begins with a time of day (a line added or lost in the block before
-// brings some other line there), the header's and the stoplog's numbers are
-// numbers, and a text that ends inside its header, a block or the stoplog block
-// is cut short. Each is refused, naming the line.
+// brings some other line there), every line the format puts a number on holds
+// one (or nothing), and a text that ends inside its header, a block or the
+// stoplog block is cut short. Each is refused, naming the line at fault.
 
 #include "clsFile.h"
 
@@ -194,7 +194,7 @@ void readHeader(LineCursor &in, clsLog &log)
     log.FactoryCalibDate.setFileDate(in.required());
     log.CalibDate.setFileDate(in.required());
     readClock(in.required(), log.CalibTime);
-    log.Criterion = in.whole16();
+    log.Criterion = MeterCriterion(in.whole16());
     log.Exchange = in.whole16();
 
     const QString mode = in.required();
@@ -303,6 +303,16 @@ void readBlocks(const QString &text, LineCursor &in, clsLog &log)
         if (line == QLatin1String("stoplog")) {
             readStopLog(in, log);
             break;
+        }
+        // A block begins with its time: a line that is none is a line the
+        // format does not put here (one too many at the end), not the start of
+        // a block cut short.
+        try {
+            clsTime time;
+            readClock(line, time);
+        } catch (const AppError &) {
+            in.setFailedLine(in.lineAt(start));
+            throw;
         }
 
         // The block is cut at its known number of lines, so the interval reader
@@ -447,5 +457,6 @@ bool clsFile::acceptMachineLog(ReaderResult result, QString &strMsg)
     for (const auto &dataSet : result.dataSets)
         InstrumentDatas.add(dataSet);
     mBlnOldStyle = true;
+    mBlnOlderFormat = true;
     return true;
 }

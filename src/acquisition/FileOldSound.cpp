@@ -10,7 +10,8 @@
 // one the format puts there: a header value stands after its label and is of its
 // kind, an interval row begins with a time of day. A line added or lost moves
 // every later field and is refused where the first of them no longer fits, naming
-// its line; so is a file that ends inside its header or inside a row. Blank lines
+// its line (or, in the header, the empty line before it, where an item was
+// lost); so is a file that ends inside its header or inside a row. Blank lines
 // and the end-of-file character of older files are no items, so they move nothing.
 
 #include "clsFile.h"
@@ -216,7 +217,7 @@ bool readBroadbandHeaderItem(clsInsData &dataSet, clsLog &log, const QString &it
     switch (number) {
     case 3: storeInstrument(dataSet, item); return true;
     case 5: log.Exchange = FieldWhole16(MidText(labelled(item, 12), 12, 1)); return true;
-    case 7: log.Criterion = FieldWhole16(MidText(labelled(item, 11), 11, 2)); return true;
+    case 7: log.Criterion = MeterCriterion(FieldWhole16(MidText(labelled(item, 11), 11, 2))); return true;
     case 11: log.Name = item; return true;
     case 17: storeDateTime(item, log.StartDate, log.StartTime); return true;
     case 19: storeDateTime(item, log.EndDate, log.EndTime); return true;
@@ -294,7 +295,7 @@ bool readOldNimbetHeaderItem(clsInsData &dataSet, clsLog &log, const QString &it
 {
     switch (number) {
     case 1: storeInstrument(dataSet, item); return true;
-    case 6: log.Criterion = FieldWhole16(MidText(item, labelledAtColon(item, 2) + 2)); return true;
+    case 6: log.Criterion = MeterCriterion(FieldWhole16(MidText(item, labelledAtColon(item, 2) + 2))); return true;
     case 8: log.Exchange = FieldWhole16(MidText(item, labelledAtColon(item, 2) + 2)); return true;
     case 11: log.LepdETCumA().setValue(FieldLevel(MidText(item, labelledAtColon(item, 1) + 1))); return true;
     case 13: {
@@ -501,10 +502,12 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
                 readItem(*dataSet, *log, item, number, layout);
             } catch (const AppError &e) {
                 // A value no field can hold, or a time or date that is none: which
-                // one of which log.
+                // one of which log. The header holds an item on each of its lines:
+                // one left empty moved this item here, and is the line at fault.
                 if (!IsValueError(e))
                     throw;
-                throw LineValueError(e, log->Name, items.lineOfLast());
+                const qint32 empty = number <= headerItems(layout) ? items.lastEmptyLine() : 0;
+                throw LineValueError(e, log->Name, empty > 0 ? empty : items.lineOfLast());
             }
         }
         // A file that ends inside its header or inside an interval row is cut

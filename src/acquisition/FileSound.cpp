@@ -102,7 +102,10 @@ void SoundFileReader::read(DataSets &dataSets)
         // where, in which log.
         if (!IsValueError(e) && e.number() != ErrInputPastEnd)
             throw;
-        throw LineValueError(e, mReading ? mReading->Name : QString(), mIn.lineOfLast());
+        // A line of items left empty moves every later item: the first that no
+        // longer fits is refused, and the empty line before it is the one at fault.
+        const qint32 empty = IsValueError(e) ? mIn.lastEmptyLine() : 0;
+        throw LineValueError(e, mReading ? mReading->Name : QString(), empty > 0 ? empty : mIn.lineOfLast());
     }
     // The counts account for every record: what follows the last one means that
     // a count or a record is not what the file holds.
@@ -115,6 +118,8 @@ void SoundFileReader::read(DataSets &dataSets)
 
 void SoundFileReader::readDataSet(DataSets &dataSets)
 {
+    // An empty line before this record is no fault of it.
+    mIn.forgetEmptyLines();
     auto dataSet = std::make_shared<clsInsData>();
     dataSet->NameX = mIn.item();
     dataSet->setInsName(mIn.item());
@@ -128,6 +133,7 @@ void SoundFileReader::readDataSet(DataSets &dataSets)
     for (qint32 i = 1; i <= broadbandCount; ++i) {
         auto log = newLog(*dataSet, clsLog::modeBroadband());
         mReading = log;
+        mIn.forgetEmptyLines();
         log->Name = mIn.line();
         log->Number = whole16();
         if (dataSet->IsGradwell())
@@ -145,6 +151,7 @@ void SoundFileReader::readDataSet(DataSets &dataSets)
         for (qint32 i = 1; i <= octaveCount; ++i) {
             auto log = newLog(*dataSet, clsLog::modeFullOctave());
             mReading = log;
+            mIn.forgetEmptyLines();
             readOctaveLog(*log);
             log->SetPlottableValues();
             dataSet->Octaves.add(log);
@@ -161,7 +168,7 @@ void SoundFileReader::readGradwellBody(clsLog &log)
     readTime(log.StartTime);
     readDate(log.EndDate);
     readTime(log.EndTime);
-    log.Criterion = whole16();
+    log.Criterion = MeterCriterion(whole16());
     log.Exchange = whole16();
     log.setFreqWeightA(mIn.line().trimmed());
     log.setTimeWeightA(mIn.line().trimmed());
@@ -257,7 +264,7 @@ void SoundFileReader::readOldNimbetBody(clsLog &log)
     readTime(log.StartTime);
     readDate(log.StartDate);
     skipItems(3);
-    log.Criterion = whole16();
+    log.Criterion = MeterCriterion(whole16());
     log.DoseETCumA().setValue(level());
     log.DoseMTCumA().setValue(level());
     log.LepdETCumA().setValue(level());

@@ -85,24 +85,6 @@ float LevelNumber(const QString &text)
     return SingleOf(FileValLeading(text));
 }
 
-bool BeginsWithNumber(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
-        ++i;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        ++i;
-    if (i < text.size() && text.at(i) == QLatin1Char('.'))
-        ++i;
-    return i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
-}
-
-void CheckNumberOrBlank(const QString &text)
-{
-    if (!BeginsWithNumber(text) && !text.trimmed().isEmpty())
-        throw AppError(ErrTypeMismatch);
-}
-
 qint16 FieldWhole16(const QString &text)
 {
     const qint16 value = WholeNumber16(text);
@@ -122,6 +104,13 @@ float FieldLevel(const QString &text)
     const float value = LevelNumber(text);
     CheckNumberOrBlank(text);
     return value;
+}
+
+qint16 MeterCriterion(qint16 criterion)
+{
+    if (criterion < 0 || criterion > 255)
+        throw AppError(ErrOverflow);
+    return criterion;
 }
 
 AppError LineValueError(const AppError &error, const QString &logName, qint32 line)

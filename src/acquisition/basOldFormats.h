@@ -4,6 +4,7 @@
 // rules of those formats.
 
 #include "AppError.h"
+#include "basNumbers.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -45,17 +46,19 @@ qint32 WholeNumber32(const QString &text);
 // range of a float, and for infinity or NaN.
 float LevelNumber(const QString &text);
 
-// Whether a text begins with a number, blanks before it aside.
-bool BeginsWithNumber(const QString &text);
-// Raises error 13 for a text that is neither blank nor begins with a number.
-void CheckNumberOrBlank(const QString &text);
 // The same numbers for a field the format puts a number in: a text there that is
 // neither blank nor a number is some other line, come there because the lines
-// are not where the format puts them, and raises error 13 (after error 6 for a
-// number no field can hold).
+// are not where the format puts them, and raises error 13 (CheckNumberOrBlank,
+// after error 6 for a number no field can hold).
 qint16 FieldWhole16(const QString &text);
 qint32 FieldWhole32(const QString &text);
 float FieldLevel(const QString &text);
+
+// A criterion level read from a file of an older format. The meters that wrote
+// these formats keep it in one byte: a level outside 0 to 255 dB is none any of
+// them set (a field shifted into its place, a damaged file) and raises error 6,
+// as a byte given more than it holds does. The level is handed back.
+qint16 MeterCriterion(qint16 criterion);
 
 // The ten octave bands, 31.5 Hz to 16 kHz, that older files and the hand-held
 // meters give an octave log.

@@ -260,6 +260,7 @@ bool clsFile::FileOpen()
             for (const auto &dataSet : result.dataSets)
                 InstrumentDatas.add(dataSet);
             mBlnOldStyle = result.oldStyle;
+            mBlnOlderFormat = order[position] != 5;   // every reader but the data file's
             try {
                 CopyDoseLogSamples();
                 RecalcValues();
@@ -409,6 +410,7 @@ void clsFile::FileSave()
     mStrSavedXml = BuildXmlText(false);
     mBlnChanged = false;
     mBlnOldStyle = false;
+    mBlnOlderFormat = false;
     if (!folderNotFlushed.isEmpty())
         ShowMessage(folderNotFlushed, MsgExclamation, gStrAppTitle);
 }

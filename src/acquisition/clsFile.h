@@ -34,6 +34,10 @@ public:
     bool IsChanged();
     bool IsInCollection() const;
     bool IsOldStyle() const { return mBlnOldStyle; }
+    // Read from a format older than the data file's (the old sound files, a
+    // machine log, the tag text of an old project file): a save writes a data
+    // file, which goes over the file read only when the user names it.
+    bool IsOlderFormat() const { return mBlnOlderFormat; }
     QString ShortenedFileName() const;
     // Why no save of the file can be made, whatever its name: a log whose
     // intervals could not all be loaded would be written without them. Empty when
@@ -152,6 +156,7 @@ private:
     QString textWithOpenRecalculationsAside();
 
     bool mBlnOldStyle = false;
+    bool mBlnOlderFormat = false;
     std::unique_ptr<QObject> mOpenRecalcWatch;
     // Each log whose recalculation on open is still to end, with its element's
     // text (without intervals) as the file opened, and as the log's last

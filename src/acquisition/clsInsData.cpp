@@ -3,7 +3,9 @@
 #include "ShellServices.h"
 #include "basModelRules.h"
 #include "basNumbers.h"
+#include "basOldFormats.h"
 #include "basShared.h"
+#include "basShownText.h"
 #include "basStrings.h"
 #include "basXML.h"
 #include "clsOptions.h"
@@ -183,7 +185,13 @@ void clsInsData::GetTagData(QString &strData)
     NameX = GetTagValue(QStringLiteral("NAME"), head);
     setInsName(GetTagValue(QStringLiteral("INSNAME"), head));
     InsSerial = GetTagValue(QStringLiteral("INSSERIAL"), head);
-    InsType = RoundToInt16(GetTagNumber(QStringLiteral("INSTYPE"), head));
+    try {
+        InsType = RoundToInt16(GetTagNumber(QStringLiteral("INSTYPE"), head));
+    } catch (const AppError &e) {
+        QString where = ReplaceIfPresent(LoadResStringEx(19127), QStringLiteral("^"), ShownName(NameX));
+        where = ReplaceIfPresent(where, QStringLiteral("*"), QStringLiteral("INSTYPE"));
+        throw AppError(e.number(), e.description() + QLatin1Char(' ') + where);
+    }
     strData = head + rest;
 
     while (true) {
@@ -192,6 +200,11 @@ void clsInsData::GetTagData(QString &strData)
             break;
         auto log = newLog();
         log->GetTagData(block);
+        try {
+            MeterCriterion(log->Criterion);
+        } catch (const AppError &e) {
+            throw clsLog::FieldError(e, log->Name, QStringLiteral("CRITERION"));
+        }
         AddLog(log);
     }
 }

@@ -47,10 +47,26 @@ bool clsInsData::GetData(pugi::xml_node node, const XmlDocumentPtr &document)
     NameX = GetAttrString(node, path, QStringLiteral("name"));
     setInsName(GetAttrString(node, path, QStringLiteral("instrument-name")));
     InsSerial = GetAttrString(node, path, QStringLiteral("instrument-serial"));
-    double type = 0;
-    if (ParseFileNumber(GetAttrString(node, path, QStringLiteral("instrument-type")), &type))
-        InsType = RoundToInt16(type);
-    FirmwareVersion = GetAttrSingle(node, path, QStringLiteral("instrument-firmware"));
+    // A number that cannot be read names the data set and the field.
+    const auto named = [this](const char *field, const auto &read) {
+        try {
+            read();
+        } catch (const AppError &e) {
+            QString where = ReplaceIfPresent(LoadResStringEx(19127), QStringLiteral("^"), ShownName(NameX));
+            where = ReplaceIfPresent(where, QStringLiteral("*"), QLatin1String(field));
+            throw AppError(e.number(), e.description() + QLatin1Char(' ') + where);
+        }
+    };
+    named("instrument-type", [&] {
+        const QString text = GetAttrString(node, path, QStringLiteral("instrument-type"));
+        double type = 0;
+        if (ParseFileNumber(text, &type))
+            InsType = RoundToInt16(type);
+        else if (!text.trimmed().isEmpty())
+            throw AppError(ErrTypeMismatch);
+    });
+    named("instrument-firmware",
+          [&] { FirmwareVersion = GetAttrSingle(node, path, QStringLiteral("instrument-firmware")); });
 
     // One instrument describes the data set: a second description would be lost.
     try {

@@ -257,6 +257,24 @@ double FileValLeading(const QString &text)
     return value;
 }
 
+bool BeginsWithNumber(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        ++i;
+    if (i < text.size() && text.at(i) == QLatin1Char('.'))
+        ++i;
+    return i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
+}
+
+void CheckNumberOrBlank(const QString &text)
+{
+    if (!BeginsWithNumber(text) && !text.trimmed().isEmpty())
+        throw AppError(ErrTypeMismatch);
+}
+
 bool ParseNumber(const QString &text, double *value)
 {
     return ParseNumber(text, value, decimalSeparator());

@@ -52,6 +52,12 @@ double ValLeading(const QString &text);
 // NaN ("inf", "-INF dB", "nan") raises error 6 (NumberFaultError) rather than
 // reading as 0, as a number beyond a double already does.
 double FileValLeading(const QString &text);
+// Whether a text begins with a number, blanks before it aside.
+bool BeginsWithNumber(const QString &text);
+// Raises error 13 (type mismatch) for a text that is neither blank nor begins
+// with a number: in a field a file puts a number in, such a text is some other
+// field, or none, and never reads as 0.
+void CheckNumberOrBlank(const QString &text);
 
 // The value of the hexadecimal digits a text starts with (either case); reading
 // stops at the first other character, so a text without any gives 0.

@@ -104,8 +104,13 @@ double GetTagNumber(const QString &tagName, QString &buffer)
     // The leading number of the value, held to the 15 digits its text carries (as
     // GetTagValue's numeric text reads back in any locale), without reading the
     // locale: the background worker reads its blocks with this.
+    // A text that begins with no number is no value of the element: some other
+    // text, never one to read as 0.
+    const QString text = GetTagValue(tagName, buffer);
+    const double leading = FileValLeading(text);
+    CheckNumberOrBlank(text);
     double value = 0;
-    if (!ParseNumber(NumberText(FileValLeading(GetTagValue(tagName, buffer)), 15), &value, QLatin1Char('.')))
+    if (!ParseNumber(NumberText(leading, 15), &value, QLatin1Char('.')))
         value = 0;
     return value;
 }

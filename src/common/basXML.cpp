@@ -20,6 +20,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <cstdlib>
 #include <vector>
@@ -255,6 +256,64 @@ void locate(const char *data, qsizetype size, qsizetype byteOffset, XmlParseOutc
     out.column = column;
 }
 
+// What stands outside the document's one root element, which the parser
+// passes over or keeps beside it, so that no reader would ever see it: a second
+// element (two documents joined), or text. The byte offset in the text parsed
+// where it begins, and what it is.
+struct OutsideRoot {
+    qsizetype at;
+    const char *what;
+};
+
+bool isXmlBlankByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::optional<OutsideRoot> outsideRoot(const pugi::xml_document &dom, const char *data, qsizetype size)
+{
+    bool root = false;
+    for (pugi::xml_node node : dom.children()) {
+        const qsizetype at = std::max<qsizetype>(node.offset_debug(), 0);
+        if (node.type() == pugi::node_element) {
+            // The offset is that of the name, just after its "<".
+            if (root)
+                return OutsideRoot{std::max<qsizetype>(at - 1, 0), "More than one root element"};
+            root = true;
+        } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+            return OutsideRoot{at, "Text outside the root element"};
+        }
+    }
+    if (!root)
+        return std::nullopt;
+    // Text after the root, which the parser drops: back from the end over
+    // blanks, comments and processing instructions, the text ends with the
+    // root's last ">".
+    const std::string_view text(data, std::size_t(size));
+    std::size_t end = text.size();
+    while (true) {
+        while (end > 0 && isXmlBlankByte(text[end - 1]))
+            --end;
+        const std::string_view rest = text.substr(0, end);
+        std::size_t start = std::string_view::npos;
+        if (rest.ends_with("-->"))
+            start = rest.rfind("<!--");
+        else if (rest.ends_with("?>"))
+            start = rest.rfind("<?");
+        if (start == std::string_view::npos)
+            break;
+        end = start;
+    }
+    if (end == 0 || text[end - 1] == '>')
+        return std::nullopt;
+    // The text begins after the last ">" before it, blanks aside.
+    std::size_t start = text.rfind('>', end - 1);
+    start = start == std::string_view::npos ? 0 : start + 1;
+    while (start < end && isXmlBlankByte(text[start]))
+        ++start;
+    return OutsideRoot{qsizetype(start), "Text after the root element"};
+}
+
 // ---------------------------------------------------------------------------
 // Reading nodes
 
@@ -368,10 +427,22 @@ pugi::xml_attribute findAttribute(pugi::xml_node node, const QList<QByteArray> &
     return {};
 }
 
+// A number field's text: true with its number, false for a field left blank
+// (its default then applies). A text that is no number is some other text,
+// never a value of 0: error 13.
+bool fieldNumber(const QString &text, double *value)
+{
+    if (ParseFileNumber(text, value))
+        return true;
+    if (!text.trimmed().isEmpty())
+        throw AppError(ErrTypeMismatch);
+    return false;
+}
+
 float toSingle(const QString &text)
 {
     double value = 0;
-    if (!ParseFileNumber(text, &value))
+    if (!fieldNumber(text, &value))
         return 0.0f;
     // Beyond the largest float (what rounds to it included) is an overflow.
     static const double limit = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
@@ -509,6 +580,17 @@ bool XmlDocument::parseUtf8(const char *data, qsizetype size)
         mDom.load_buffer(data, size_t(size), kParseOptions, pugi::encoding_utf8);
     mOutcome.status = result.status;
     if (result) {
+        if (const std::optional<OutsideRoot> outside = outsideRoot(mDom, data, size)) {
+            // A document holds one root: what stands beside it would be lost.
+            clearDom(0);
+            mOutcome.status = pugi::status_unrecognized_tag;
+            locate(data, size, outside->at, mOutcome);
+            mOutcome.description = QStringLiteral("%1 at line %2, column %3")
+                                       .arg(QLatin1String(outside->what))
+                                       .arg(mOutcome.line)
+                                       .arg(mOutcome.column);
+            return false;
+        }
         mOutcome.ok = true;
         return true;
     }
@@ -656,7 +738,9 @@ XmlDocument::InPlace XmlDocument::parseUtf8InPlace(QByteArray &bytes)
     const pugi::xml_parse_result result = mDom.load_buffer_inplace(mBuffer.data() + bom, size_t(mBuffer.size() - bom),
                                                                    kParseOptions, pugi::encoding_utf8);
     mOutcome.status = result.status;
-    if (result) {
+    // The parser has written into the text: whatever stands outside the root
+    // is found again, and placed, in a copy of the file.
+    if (result && !outsideRoot(mDom, mBuffer.constData() + bom, mBuffer.size() - bom)) {
         mOutcome.ok = true;
         return InPlace::Parsed;
     }
@@ -927,13 +1011,13 @@ QString GetTagString(pugi::xml_node node, const QString &name, XmlScope scope)
 qint16 GetTagInteger(pugi::xml_node node, const QString &name, XmlScope scope)
 {
     double value = 0;
-    return ParseFileNumber(GetNodeText(node, name, scope), &value) ? RoundToInt16(value) : qint16(0);
+    return fieldNumber(GetNodeText(node, name, scope), &value) ? RoundToInt16(value) : qint16(0);
 }
 
 qint32 GetTagLong(pugi::xml_node node, const QString &name, XmlScope scope)
 {
     double value = 0;
-    return ParseFileNumber(GetNodeText(node, name, scope), &value) ? RoundToInt32(value) : qint32(0);
+    return fieldNumber(GetNodeText(node, name, scope), &value) ? RoundToInt32(value) : qint32(0);
 }
 
 float GetTagSingle(pugi::xml_node node, const QString &name, XmlScope scope)

@@ -213,13 +213,14 @@ void RefuseRepeatedElement(pugi::xml_node node, const char *name, bool plainOnly
 // GetNodeText, unescaped.
 QString GetTagString(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 // A number ("." or the locale's decimal separator) rounded to the nearest
-// whole number, halves to even; 0 when the text is no number. A number outside
-// the type's range, infinity or NaN raises AppError 6 saying what it is
-// (NumberFaultError).
+// whole number, halves to even; 0 when the element is missing or blank. A text
+// that is no number raises AppError 13; a number outside the type's range,
+// infinity or NaN raises AppError 6 saying what it is (NumberFaultError).
 qint16 GetTagInteger(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 qint32 GetTagLong(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
-// A number as a float; 0 when the text is no number; AppError 6 beyond the
-// range of a float, and for infinity or NaN.
+// A number as a float; 0 when the element is missing or blank; AppError 13 for
+// a text that is no number, AppError 6 beyond the range of a float, and for
+// infinity or NaN.
 float GetTagSingle(pugi::xml_node node, const QString &name, XmlScope scope = XmlScope::Subtree);
 // A number: true when not 0. Otherwise true exactly for "true" in any case.
 // Infinity or NaN raises AppError 6, as for the other numbers.

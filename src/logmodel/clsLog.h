@@ -545,7 +545,8 @@ private:
     // its levels, as the end of a recalculation works them out.
     void workOutSingleValues(bool channelB);
     // The measured time with the cut intervals left out, or nothing when it cannot
-    // be worked out (a start or end that is no time of day, a length beyond 32 bits).
+    // be worked out (a start or end that is no time of day, a length beyond 32 bits,
+    // intervals whose logging interval is not known).
     std::optional<float> measuredTime(const char *unit) const;
     // Whether the log lasts at least 5 minutes (for a zoomed copy: its source).
     bool lastsFiveMinutes() const;

@@ -484,8 +484,15 @@ void clsLog::RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint1
     // want of memory, or for any other cause that is no answer about the log,
     // worked nothing out: the log is not fully calculated by it (it would read
     // as changed, be saved so, and never be recalculated when opened without).
-    if (mRecalcPassMode == 4 && iErrNo == qint32(ErrOverflow))
+    if (mRecalcPassMode == 4 && iErrNo == qint32(ErrOverflow)) {
         FullyCalculated = true;
+        // It shows what its file, saved now and opened again without a
+        // recalculation, shows: what such an open works out from its values.
+        emit ValuesAboutToBeWorkedOut();
+        TakeDoseMeterLepdFromLevel();
+        WorkOutWhatNoFileHolds();
+        emit LogValuesChanged();
+    }
     if (mPendingRecalcModes.empty())
         mExposureTimeAfterPass = false;
     if (!mPendingRecalcModes.empty())

@@ -27,6 +27,10 @@ float worked(float v)
 
 std::optional<float> clsLog::measuredTime(const char *unit) const
 {
+    // Intervals whose logging interval is not known (a log of one interval: no
+    // second one gives the spacing) tell no time: it is unknown, not a time of 0.
+    if (MeasurementTimeFromInstrument == 0 && Interval == 0 && IntervalsHeld() > 0)
+        return std::nullopt;
     try {
         return getTime(QLatin1String(unit), false, true);
     } catch (const AppError &) {

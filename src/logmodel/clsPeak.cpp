@@ -27,8 +27,8 @@ void clsPeak::GetTagData(QString &strData)
     PeakTime.setFileTime(GetTagValue(QStringLiteral("PEAKTIME"), strData));
     // When the peak came: a time of day.
     PeakTime.CheckTimeOfDay();
-    // The numeric form comes back with the locale's decimal separator, which
-    // ParseNumber accepts; it is always a number ("0" for none).
+    // The number the element holds (0 for none; a text that is no number is
+    // refused).
     SampleDuration = SingleOf(GetTagNumber(QStringLiteral("DURATION"), strData));
 }
 

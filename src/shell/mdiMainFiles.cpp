@@ -148,6 +148,20 @@ QString fileKeyOfNode(const QString &nodeKey)
     return nodeKey.mid(nodeKey.indexOf(QLatin1Char('F')) + 1) + QLatin1Char('~');
 }
 
+// The name Save proposes for a file read from an older format: the same name
+// with ".xml", beside it, so that the instrument's own file is written over by
+// a data file only when the user picks that very name.
+QString DataFileNameBeside(const QString &oldFormatName)
+{
+    const QFileInfo old(oldFormatName);
+    if (!old.isAbsolute())
+        return oldFormatName;   // never saved anywhere: its name alone
+    QString name = old.dir().filePath(old.completeBaseName() + QStringLiteral(".xml"));
+    if (name == oldFormatName)
+        name = oldFormatName + QStringLiteral(".xml");
+    return name;
+}
+
 } // namespace
 
 bool mdiMain::OpenFileByDialog(bool blnLastFile)
@@ -460,7 +474,7 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
         return false;
     }
     const bool dialog =
-        objFile->FileName.isEmpty() || objFile->JustAcquired() || objFile->IsOldStyle() || bSaveAs;
+        objFile->FileName.isEmpty() || objFile->JustAcquired() || objFile->IsOlderFormat() || bSaveAs;
     // The file takes a new name only once it is saved under it: a save that fails
     // leaves it as it was, name and all (and still to be saved).
     const QString oldName = objFile->FileName;
@@ -469,13 +483,13 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
         if (!objFile->IsChanged())
             return true;
     } else {
-        if (objFile->IsOldStyle())
+        if (objFile->IsOlderFormat())
             ShowMessage(LoadResStringEx(6537), MsgInformation, gStrAppTitle);
         FileDialogRequest request;
         request.save = true;
         request.title = LoadResStringEx(1036).remove(QLatin1Char('&'));
         request.initialDir = Options().DefaultDataDirectory;
-        request.fileName = objFile->FileName;
+        request.fileName = objFile->IsOlderFormat() ? DataFileNameBeside(objFile->FileName) : objFile->FileName;
         request.filter = LoadResStringEx(6540);
         const QString name = RunFileDialog(request, boxParent());
         if (name.isEmpty()) {

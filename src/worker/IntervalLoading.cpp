@@ -120,15 +120,27 @@ qint32 elementTime(pugi::xml_node element, const LocaleSeparators &separators)
     }
 }
 
-// A field's number: the text of an element as a 32-bit level, 0 when it is no
-// number, error 6 saying what it is beyond the range of a level (infinity and
-// NaN too).
+// Whether a text holds nothing but blanks.
+bool blankText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+// A field's number: the text of an element as a 32-bit level, 0 when it is
+// missing or blank, error 13 for a text that is no number, error 6 saying what
+// it is beyond the range of a level (infinity and NaN too).
 float elementNumber(pugi::xml_node element, QChar decimal)
 {
     double v = 0;
     try {
-        if (!element || !ParseFileNumber(std::string_view(element.child_value()), &v, decimal))
+        if (!element)
             return 0;
+        const std::string_view text(element.child_value());
+        if (!ParseFileNumber(text, &v, decimal)) {
+            if (!blankText(text))
+                throw AppError(ErrTypeMismatch);
+            return 0;
+        }
     } catch (const AppError &e) {
         elementFault(element, e);
     }
@@ -213,6 +225,8 @@ void readBands(pugi::xml_node container, const clsLogShared &shared, QChar decim
             if (ParseFileNumber(std::string_view(text), &v, decimal)
                 || ParseFileNumber(QString::fromUtf8(text).trimmed(), &v, decimal))
                 set(0, double(SingleOf(v)));
+            else if (!blankText(text))
+                throw AppError(ErrTypeMismatch);
         } catch (const AppError &e) {
             elementFault(container, e);
         }

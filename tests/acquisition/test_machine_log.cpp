@@ -503,8 +503,10 @@ TEST_F(MachineLogTest, ATextCutShortOrALineOutOfPlaceIsRefusedWithItsLine)
          "13: Type mismatch (line 30)"},
         {"a start at hour 24", twoBlocks.text().replace(QStringLiteral("08:00:00,\r\n08:00:00,"), QStringLiteral("24:00:00,\r\n08:00:00,")),
          "13: Type mismatch (line 17)"},
+        // Every later line moves on by one: the first that no longer fits is the
+        // block's unused line of text, come to its LEP,d.
         {"a line more in a block", twoBlocks.text().replace(QStringLiteral("\r\n70.0,"), QStringLiteral("\r\n70.0,\r\n70.0,")),
-         "13: Type mismatch (line 30)"},
+         "13: Type mismatch (line 25)"},
         {"a number line that is no number", with([](MachineLogText &t) { t.criterion = QStringLiteral("Fast"); }).text(),
          "13: Type mismatch (line 6)"},
     };

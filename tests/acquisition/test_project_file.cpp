@@ -122,10 +122,10 @@ TEST_F(ProjectFileTest, DataSetWithoutNameDoesNotTakeItsFirstLogsName)
     EXPECT_EQ(sets, QStringList{QStringLiteral(":first log,second log")});
 }
 
-TEST_F(ProjectFileTest, TypeThatIsNoNumberIsZero)
+TEST_F(ProjectFileTest, TypeIsTheLeadingNumberOfItsText)
 {
     bool ok = false;
-    read(dataSet("A", log("a1"), "TK") + dataSet("B", log("b1"), "12abc"), &ok);
+    read(dataSet("A", log("a1"), "") + dataSet("B", log("b1"), "12abc"), &ok);
     ASSERT_TRUE(ok);
     ASSERT_EQ(mLast->InstrumentDatas.count(), 2);
     EXPECT_EQ(mLast->InstrumentDatas.item(1)->InsType, 0);
@@ -148,7 +148,11 @@ TEST_F(ProjectFileTest, ErrorInALaterBlockOpensNothing)
         QByteArray bytes;
         const char *message;
     } cases[] = {
-        {"type out of range", dataSet("A", log("a1")) + dataSet("B", log("b1"), "40000"), "6: Number too large"},
+        {"type out of range", dataSet("A", log("a1")) + dataSet("B", log("b1"), "40000"),
+         "6: Number too large (data set \"B\", field \"INSTYPE\")"},
+        // Read as 0 without a word.
+        {"type that is no number", dataSet("A", log("a1")) + dataSet("B", log("b1"), "TK"),
+         "13: Type mismatch (data set \"B\", field \"INSTYPE\")"},
         {"log of mode 5", dataSet("A", log("a1")) + dataSet("B", log("b1", 5)),
          "File not compatible with CorvexPro"},
     };

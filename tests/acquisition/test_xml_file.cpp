@@ -107,7 +107,6 @@ const DetailCase kDetailCases[] = {
      "A & B <1>", "TK 123", "S/9", 3, 1.05f},
     {"<instrument-detail instrument-type=\"2.5\"/>", "", "", "", 2, 0},
     {"<instrument-detail instrument-type=\"3.5\"/>", "", "", "", 4, 0},
-    {"<instrument-detail instrument-type=\"abc\" instrument-firmware=\"x\"/>", "", "", "", 0, 0},
     {"<instrument-detail name=\"only\"/>", "only", "", "", 0, 0},
     {"", "", "", "", 0, 0},
 };
@@ -201,10 +200,26 @@ const DamageCase kDamageCases[] = {
     {"second data set's type out of range",
      [](const QByteArray &g) {
          QByteArray b = g;
-         const qsizetype second = b.indexOf("<instrument-data>", 1);
+         const qsizetype second = b.indexOf("<instrument-data>", b.indexOf("<instrument-data>") + 1);
          return b.replace(b.indexOf("instrument-type=\"3\"", second), 19, "instrument-type=\"40000\"");
      },
-     false, "6: Number too large"},
+     false, "6: Number too large (data set \"second\", field \"instrument-type\")"},
+    // Read as 0 without a word.
+    {"second data set's type that is no number",
+     [](const QByteArray &g) {
+         QByteArray b = g;
+         const qsizetype second = b.indexOf("<instrument-data>", b.indexOf("<instrument-data>") + 1);
+         return b.replace(b.indexOf("instrument-type=\"3\"", second), 19, "instrument-type=\"abc\"");
+     },
+     false, "13: Type mismatch (data set \"second\", field \"instrument-type\")"},
+    {"a log's criterion that is no number",
+     [](const QByteArray &g) {
+         QByteArray b = g;
+         const qsizetype at = b.indexOf("<cri>") + 5;
+         return b.replace(at, b.indexOf("</cri>") - at, "abc");
+     },
+     false,
+     "13: Type mismatch (log \"a\", field \"cri\")"},
 };
 
 TEST_F(XmlFileTest, DamagedCopiesAreSurvived)

@@ -538,14 +538,34 @@ TEST_F(XmlReaders, WholeNumbersRoundHalvesToEven)
     };
     const Case cases[] = {
         {"2.5", 2, 2},     {"3.5", 4, 4},         {"-2.5", -2, -2},  {"2.51", 3, 3},
-        {" 12 ", 12, 12},  {"1E+02", 100, 100},   {"abc", 0, 0},     {"", 0, 0},
-        {"12abc", 0, 0},   {"32767", 32767, 32767}, {"-32768.4", -32768, -32768},
+        {" 12 ", 12, 12},  {"1E+02", 100, 100},   {"", 0, 0},
+        {"32767", 32767, 32767}, {"-32768.4", -32768, -32768},
     };
     for (const Case &c : cases) {
         XmlDocumentPtr keep;
         const pugi::xml_node rec = field(keep, c.text);
         EXPECT_EQ(GetTagInteger(rec, "v"), c.integer) << show(c.text);
         EXPECT_EQ(GetTagLong(rec, "v"), c.longValue) << show(c.text);
+    }
+}
+
+// A number field holding a text that is no number was read as 0 (a criterion
+// "abc" gave criterion 0): it is refused, as error 13, by every number reader.
+TEST_F(XmlReaders, ATextThatIsNoNumberIsATypeMismatch)
+{
+    for (const QString text : {QStringLiteral("abc"), QStringLiteral("12abc"), QStringLiteral("-"),
+                               QStringLiteral("85,25")}) {
+        XmlDocumentPtr keep;
+        const pugi::xml_node rec = field(keep, text);
+        for (const auto &read : std::initializer_list<std::function<void()>>{
+                 [&] { GetTagInteger(rec, "v"); }, [&] { GetTagLong(rec, "v"); }, [&] { GetTagSingle(rec, "v"); }}) {
+            try {
+                read();
+                ADD_FAILURE() << show(text);
+            } catch (const AppError &e) {
+                EXPECT_EQ(e.number(), ErrTypeMismatch) << show(text);
+            }
+        }
     }
 }
 
@@ -601,8 +621,8 @@ TEST_F(XmlReaders, SingleReadsFullStopAndTheLocaleSeparator)
         float value;
     };
     const Case cases[] = {
-        {".", "85.25", 85.25f}, {".", "1E-05", 1e-5f}, {".", "-0.5", -0.5f}, {".", "abc", 0.0f},
-        {".", "", 0.0f},        {".", "85,25", 0.0f},  {",", "85.25", 85.25f}, {",", "85,25", 85.25f},
+        {".", "85.25", 85.25f}, {".", "1E-05", 1e-5f}, {".", "-0.5", -0.5f},
+        {".", "", 0.0f},        {",", "85.25", 85.25f}, {",", "85,25", 85.25f},
         {",", "1,5E+02", 150.0f},
     };
     for (const Case &c : cases) {
@@ -648,7 +668,7 @@ TEST(XmlAttr, FollowsThePathToTheAttribute)
         EXPECT_EQ(GetAttrString(root, c.path, c.attribute), c.value) << show(c.path) << "@" << show(c.attribute);
 
     EXPECT_EQ(GetAttrSingle(root, "a/b", "v"), 3.5f);
-    EXPECT_EQ(GetAttrSingle(root, "instrument-detail", "name"), 0.0f);
+    EXPECT_THROW(GetAttrSingle(root, "instrument-detail", "name"), AppError) << "a text that is no number";
     EXPECT_EQ(GetAttrSingle(root, "missing", "v"), 0.0f);
 }
 

@@ -410,7 +410,7 @@ TEST_F(DoseLogTest, OldBlockNumbersAndFlags)
     const Case cases[] = {
         {"<DOSECRITERION>90</><DOSELEQ>85.5</><DOSEINC>False</>", 90, 85.5f, false},
         {"<DOSECRITERION>84.5 dB</><DOSELEQ>85.25 dB</><DOSEINC>-1</>", 84, 85.25f, true},
-        {"<DOSECRITERION>none</><DOSEINC>0</>", 0, 0.0f, false},
+        {"<DOSECRITERION></><DOSEINC>0</>", 0, 0.0f, false},
         {"<DOSEINC>true</>", 0, 0.0f, true},
         // Older files leave the flag out or empty: not included.
         {"<DOSECRITERION>85</>", 85, 0.0f, false},
@@ -445,6 +445,7 @@ TEST_F(DoseLogTest, OldBlockConversionErrors)
         {"<DOSEINC> </>", ErrTypeMismatch},
         {"<DOSECRITERION>40000</><DOSEINC>True</>", ErrOverflow},
         {"<DOSEEXCHANGE>-40000</><DOSEINC>True</>", ErrOverflow},
+        {"<DOSECRITERION>none</><DOSEINC>True</>", ErrTypeMismatch},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.block);

@@ -488,7 +488,7 @@ TEST(LogIntervalRead, FullOctaveBandsComeHighestFirst)
 TEST(LogIntervalRead, NumbersAreTheLeadingNumberOfTheField)
 {
     struct Case { const char *field; float value; } cases[] = {
-        {"85.3", 85.3f}, {"85.3dB", 85.3f}, {"abc", 0}, {"1E2", 100}, {"8 5.3", 85.3f},
+        {"85.3", 85.3f}, {"85.3dB", 85.3f}, {"1E2", 100}, {"8 5.3", 85.3f},
         {" 7\t", 7}, {"-3.5", -3.5f}, {"", 0}, {"0.1234567891", 0.1234567891f},
     };
     for (const Case &c : cases) {
@@ -503,10 +503,12 @@ TEST(LogIntervalRead, NumbersAreTheLeadingNumberOfTheField)
 }
 
 // A value no level can hold is refused, and the reader learns which field it
-// stood in; "1e999" was read as 0 and infinity and NaN as 0 without a word.
+// stood in; "1e999" was read as 0 and infinity and NaN as 0 without a word. So
+// is a text that is no number ("abc" read as 0): some other line stands there.
 TEST(LogIntervalRead, AValueNoLevelCanHoldIsAnOverflowAtItsField)
 {
-    for (const char *value : {"1e999", "inf", "-INF", "nan", "4e38", "Infinity dB"}) {
+    for (const char *value : {"1e999", "inf", "-INF", "nan", "4e38", "Infinity dB", "abc", "dB 85"}) {
+        const bool text = std::string(value) == "abc" || std::string(value) == "dB 85";
         for (const int field : {1, 2, 7}) {
             SCOPED_TRACE(std::string(value) + " in field " + std::to_string(field + 1));
             ReadFixture f(clsLogShared::modeBroadband());
@@ -517,7 +519,7 @@ TEST(LogIntervalRead, AValueNoLevelCanHoldIsAnOverflowAtItsField)
                 f.it.read(record(fields, QStringLiteral("\n")), QStringLiteral("\n"), false, false, &failed);
                 ADD_FAILURE() << "read";
             } catch (const AppError &e) {
-                EXPECT_EQ(e.number(), ErrOverflow);
+                EXPECT_EQ(e.number(), text ? ErrTypeMismatch : ErrOverflow);
             }
             EXPECT_EQ(failed, field + 1);
         }

@@ -328,7 +328,7 @@ TEST_F(OldLogKeys, NumbersFromTheirLeadingDigits)
         float shift;
     };
     const Case cases[] = {
-        {"85", 85, 85}, {"84.5", 84, 84.5f}, {"85.5", 86, 85.5f}, {"85 dB", 85, 85}, {"dB", 0, 0}, {"", 0, 0},
+        {"85", 85, 85}, {"84.5", 84, 84.5f}, {"85.5", 86, 85.5f}, {"85 dB", 85, 85}, {"", 0, 0},
     };
     for (const Case &c : cases) {
         auto log = newLog();
@@ -537,6 +537,15 @@ TEST_F(OldLogErrors, ErrorsReachTheCaller)
          ErrInvalidMode},
         {"mode -1", tag("NAME", "Bad") + tag("MODE", "-1"), ErrInvalidMode},
         {"criterion beyond 16 bits", tag("NAME", "Bad") + tag("CRITERION", "40000"), ErrOverflow},
+        // A number field holding no number was read as 0 (criterion 0, a dose of
+        // millions of percent).
+        {"criterion that is no number", tag("NAME", "Bad") + tag("CRITERION", "abc"), ErrTypeMismatch},
+        {"level that is no number", tag("NAME", "Bad") + tag("LEQCUMA", "dB"), ErrTypeMismatch},
+        {"exposure row's level that is no number",
+         tag("NAME", "Bad") + wrapped("DOSELOGSAMPLE", tag("DOSELEQ", "loud") + tag("DOSEINC", "True")),
+         ErrTypeMismatch},
+        {"peak's duration that is no number", tag("NAME", "Bad") + wrapped("PEAKSAMPLE", tag("DURATION", "none")),
+         ErrTypeMismatch},
         {"interval beyond 32 bits", tag("NAME", "Bad") + tag("INTERVAL", "3000000000"), ErrOverflow},
         {"level beyond a float", tag("NAME", "Bad") + tag("LEQCUMA", "1E+39"), ErrOverflow},
         {"unreadable dose-log flag",

@@ -101,7 +101,10 @@ TEST_F(PeakTest, ElementWithMissingOrBadChildren)
     const Case cases[] = {
         {"<peak-intvl/>", "08:00:00", 0.0f, 0},
         {"<peak-intvl><peaktm>10:20:30</peaktm></peak-intvl>", "10:20:30", 0.0f, 0},
-        {"<peak-intvl><peaktm>10:20:30</peaktm><duration>abc</duration></peak-intvl>", "10:20:30", 0.0f, 0},
+        {"<peak-intvl><peaktm>10:20:30</peaktm><duration></duration></peak-intvl>", "10:20:30", 0.0f, 0},
+        // A duration that is no number was read as 0.
+        {"<peak-intvl><peaktm>10:20:30</peaktm><duration>abc</duration></peak-intvl>", "10:20:30", 9.0f,
+         ErrTypeMismatch},
         {"<peak-intvl><peaktm>not a time</peaktm><duration>abc</duration></peak-intvl>", "08:00:00", 9.0f,
          ErrTypeMismatch},
         {"<peak-intvl><peaktm>99:99:99</peaktm></peak-intvl>", "08:00:00", 9.0f, ErrTypeMismatch},
@@ -142,7 +145,7 @@ TEST_F(PeakTest, OldBlockIsReadAndCutOut)
         {"<DURATION>3</>", "08:00:00", 3.0f, ""},
         // The numeric reading takes the leading number only.
         {"<PEAKTIME>6:05:04</><DURATION>3.75 s</>", "06:05:04", 3.75f, ""},
-        {"<DURATION>none</>", "08:00:00", 0.0f, ""},
+        {"<DURATION></>", "08:00:00", 0.0f, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.block);

@@ -1971,7 +1971,7 @@ QString RandomJourney::run(const SeedRun &run)
         // (Not a file of an older format, which a save never writes: its log may be
         // named after the file, which a rename changes.)
         if (failure.isEmpty() && savingSelected && selected && selected->IsInCollection() && !selected->IsChanged()
-            && !selected->IsOldStyle() && QFileInfo(selected->FileName).isAbsolute()) {
+            && !selected->IsOlderFormat() && QFileInfo(selected->FileName).isAbsolute()) {
             clsFile readBack;
             readBack.FileName = selected->FileName;
             const bool read = readBack.FileOpen();

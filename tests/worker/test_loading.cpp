@@ -148,8 +148,8 @@ TEST(LoadElement, AbsentAndUnreadableValues)
         {"the first value element without attributes counts",
          QStringLiteral("<intvl><ca><peak unit=\"dB\">99</peak><peak>98</peak></ca></intvl>"), 0,
          [](LogInterval &e) { e.PeakA = e.PeakAv = 98; }},
-        {"text that is no number gives 0",
-         QStringLiteral("<intvl><ca><peak>loud</peak><dose></dose></ca><cb><leq>-</leq></cb></intvl>"), 0,
+        {"an empty value gives 0",
+         QStringLiteral("<intvl><ca><peak></peak><dose> </dose></ca><cb><leq>\r\n</leq></cb></intvl>"), 0,
          [](LogInterval &) {}},
         {"broadband reads only band 0",
          QStringLiteral("<intvl><ca><leq><f>80</f><f16>81</f16><f1K>82</f1K></leq></ca></intvl>"), 0,
@@ -195,7 +195,9 @@ TEST(LoadElement, AbsentAndUnreadableValues)
 
 // A value no level can hold stops the record with an overflow, wherever it stands
 // (a band, a single value, a level held directly, channel B, a flag); infinity,
-// NaN and numbers beyond a double were read as 0 without a word.
+// NaN and numbers beyond a double were read as 0 without a word. A text that is
+// no number ("loud", "-") stops it as a type mismatch, as in every other field
+// of a file (a flag aside, whose other texts are false).
 TEST(LoadElement, AValueNoLevelCanHoldIsAnOverflow)
 {
     const char *places[] = {
@@ -204,18 +206,19 @@ TEST(LoadElement, AValueNoLevelCanHoldIsAnOverflow)
         "<intvl><ca><ol>@</ol></ca></intvl>",            "<intvl><ca><ln1><f>@</f></ln1></ca></intvl>",
     };
     for (const char *place : places) {
-        for (const char *value : {"1e400", "nan", "inf", "-Infinity", "4e38"}) {
+        for (const char *value : {"1e400", "nan", "inf", "-Infinity", "4e38", "loud", "-"}) {
             QString element = QString::fromLatin1(place);
             element.replace(QLatin1Char('@'), QLatin1String(value));
+            const bool text = QLatin1String(value) == QLatin1String("loud") || QLatin1String(value) == QLatin1String("-");
             // An overload flag is no level: only what no number can be is refused there.
-            if (element.contains(QLatin1String("<ol>")) && QLatin1String(value) == QLatin1String("4e38"))
+            if (element.contains(QLatin1String("<ol>")) && (QLatin1String(value) == QLatin1String("4e38") || text))
                 continue;
             SCOPED_TRACE(element.toStdString());
             try {
                 readElement(element);
                 ADD_FAILURE() << "read";
             } catch (const AppError &e) {
-                EXPECT_EQ(e.number(), ErrOverflow);
+                EXPECT_EQ(e.number(), text ? ErrTypeMismatch : ErrOverflow);
             }
         }
     }
@@ -339,7 +342,7 @@ TEST(LoadBlock, Fields)
              both(e.mObjLnA, e.mObjLnAv, 7, 3, 70);
          }},
         {"a number is the leading number of its text",
-         QStringLiteral("<LEQA>80.5 dB</><PEAKA>loud</><DOSEB></>"), 0,
+         QStringLiteral("<LEQA>80.5 dB</><PEAKA></><DOSEB></>"), 0,
          [](LogInterval &e) { both(e.mObjLeqA, e.mObjLeqAv, 0, 80.5); }},
     };
     for (const Case &c : cases) {
@@ -352,6 +355,23 @@ TEST(LoadBlock, Fields)
         EXPECT_FALSE(r.OverloadedA);
         EXPECT_FALSE(r.OverloadedB);
         expectInUseIsAsRead(r);
+    }
+}
+
+// A value of an old-format block that is no number ("loud") read as 0: it is
+// refused, naming its tag, as one no level can hold is.
+TEST(LoadBlock, AValueThatIsNoNumberIsRefusedNamingItsTag)
+{
+    for (const char *value : {"loud", "dB", "1e400"}) {
+        SCOPED_TRACE(value);
+        QString block = QStringLiteral("<LEQA>80.5</><PEAKA>%1</><DOSEA>1.5</>").arg(QLatin1String(value));
+        try {
+            clsThread::ReadIntervalBlock(block, sharedOfMode(0));
+            ADD_FAILURE() << "read";
+        } catch (const RecordFieldError &e) {
+            EXPECT_EQ(e.number(), std::string(value) == "1e400" ? ErrOverflow : ErrTypeMismatch);
+            EXPECT_EQ(e.field(), QStringLiteral("PEAKA"));
+        }
     }
 }
 

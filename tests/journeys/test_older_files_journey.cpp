@@ -1,0 +1,319 @@
+// Files of the older formats in the user's hands, opened with File > Open and
+// saved with File > Save: a log they hold opens with its meter's figures, a file
+// that holds what its format rules out is refused naming where, and a save
+// writes a data file beside the instrument's own file, never over it.
+
+#include "JourneyTesting.h"
+
+#include "TextInstruments.h"
+#include "basStrings.h"
+
+using namespace journey;
+
+namespace {
+
+class OlderFilesJourney : public JourneyTest {
+protected:
+    QString documents() const { return home.filePath(QStringLiteral("Documents")); }
+
+    QString writeDocument(const QString &name, const QByteArray &bytes) const
+    {
+        const QString path = QDir(documents()).filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+
+    // File > Open of a path, every box answered from the script.
+    void openWithTheMenu(mdiMain &main, const QString &path)
+    {
+        script.messages.clear();
+        script.fileNames = {path};
+        main.mnuFile(1)->trigger();
+    }
+};
+
+QByteArray crlfLines(const QStringList &lines)
+{
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+}
+
+// An old hand-held dose meter's comma file: its header, one item a line (item n
+// on line n), then its interval rows (time, peak time, dose, Leq, peak).
+QStringList doseMeterCommaLines(const QStringList &rows, const QString &criterion = QStringLiteral("85"))
+{
+    QStringList lines(37, QStringLiteral("-"));
+    const std::pair<int, QString> header[] = {
+        {1, QStringLiteral("TK154 54321")},
+        {6, QStringLiteral("Criterion: ") + criterion},
+        {8, QStringLiteral("Exchange: 3")},
+        {11, QStringLiteral("\"LEP,d:83.9\"")},
+        {13, QStringLiteral("Dose 79.0%")},
+        {14, QStringLiteral("Pa2h: 2.50")},
+        {15, QStringLiteral("LEPd=83.9")},
+        {16, QStringLiteral("Start: 08:30    01/03/2024")},
+        {17, QStringLiteral("Left hand side")},
+        {18, QStringLiteral("Leq=85.3")},
+        {19, QStringLiteral("Measured time dose:12.5%")},
+        {20, QStringLiteral("Measured time LEPd:82.0")},
+        {21, QStringLiteral("Dose per hour rate:5.5%")},
+        {23, QStringLiteral("N")},
+        {25, QStringLiteral("Fitter")},
+    };
+    for (const auto &[number, text] : header)
+        lines[number - 1] = text;
+    return lines + rows;
+}
+
+// An old dose meter's sound file: one data set of one log of two ten-minute
+// intervals, with the criterion given.
+QByteArray doseMeterSoundFile(const QString &criterion = QStringLiteral("85"))
+{
+    return crlfLines({QStringLiteral("1"), QStringLiteral("Dosimeter,TK154,54321,4,a,b,c,d,e,1"),
+                      QStringLiteral("Left ear"), QStringLiteral("1"),
+                      QStringLiteral("x,08,00,00,04,03,2024,a,b,c,") + criterion
+                          + QStringLiteral(",2451.0,45.0,98.9,93.8,135.0,109.2,93.8,14.4,0,10"),
+                      QStringLiteral("3,Left ear,2,1,Y,N"), QStringLiteral("20.0,94.8"), QStringLiteral("25.0,95.8"),
+                      QStringLiteral("08,12,30,0.5")});
+}
+
+// An old project file of one data set of one broadband log.
+QByteArray projectFile(const QString &criterion = QStringLiteral("85"), const QString &type = QStringLiteral("3"))
+{
+    return (QStringLiteral("<INSDATA><NAME>Press shop</><INSNAME>TK123</><INSSERIAL>S9</><INSTYPE>") + type
+            + QStringLiteral("</><LOG><NAME>Press</><MODE>0</><CRITERION>") + criterion
+            + QStringLiteral("</><EXCHANGE>3</><INTERVAL>60</><LEQCUMA>85.1</></LOG></INSDATA>\r\n"))
+        .toLatin1();
+}
+
+// A logger's machine log of three one-minute intervals (lines 18 to 53), with
+// its stoplog block or without.
+QList<QByteArray> machineLogLines(bool stoplog = true)
+{
+    textsim::MachineLogText text;
+    text.stoplog = stoplog;
+    QList<QByteArray> lines = text.text().split('\n');
+    lines.removeLast();   // after the last line end
+    return lines;
+}
+
+QByteArray joined(const QList<QByteArray> &lines)
+{
+    return lines.join('\n') + '\n';
+}
+
+QByteArray withLine(QList<QByteArray> lines, int number, const QByteArray &line)
+{
+    lines[number - 1] = line;
+    return joined(lines);
+}
+
+} // namespace
+
+// An old hand-held meter's comma file with one interval row opened with Leq,
+// LEP,d(MT) and dose per hour blank and a dose over the exposure time of
+// 0.00058 %: one row gives no logging interval, and its measured time was
+// taken for a known 0. It is unknown: the log shows the meter's figures, and
+// the dose over the exposure time is its level's, as a log without intervals
+// shows it; opened again after a save, it shows the same.
+TEST_F(OlderFilesJourney, ACommaFileOfOneIntervalRowShowsItsMetersFigures)
+{
+    const QString path = writeDocument(QStringLiteral("fitter.csv"),
+                                       crlfLines(doseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")})));
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    for (const bool recalculate : {false, true}) {
+        SCOPED_TRACE(recalculate ? "recalculated on open" : "not recalculated on open");
+        Options().RecalcOnOpen = recalculate;
+        openWithTheMenu(main, path);
+        ASSERT_EQ(gColFiles.count(), 1) << prompts().join(" | ").toStdString();
+        ASSERT_TRUE(waitLoaded(main));
+        EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+        const std::shared_ptr<clsFile> file = gColFiles.item(1);
+        openLog(w, logKey(*file));
+        clickTab(w, eTabCumulativeData);
+        const QStringList shown = {w.lblLeq(0)->text(),      w.lblLepdMTA(0)->text(), w.lblDoseMTA(0)->text(),
+                                   w.lblDoseHour(0)->text(), w.lblPA2hr(0)->text(),   w.lblLepdETA(0)->text(),
+                                   w.lblDoseETA(0)->text()};
+        // Leq, LEP,d(MT), Dose %(MT), dose per hour and Pa²h as the meter gave
+        // them; LEP,d(ET) and Dose %(ET) of 85.3 dB over 8 hours at 85 dB.
+        EXPECT_EQ(shown, (QStringList{"85.3", "82.0", "12.5", "5.5", "2.5", "85.3", "107.2"}));
+
+        // Saved beside it as a data file and opened again: the same figures.
+        const QString saved = QDir(documents()).filePath(QStringLiteral("fitter.xml"));
+        QFile::remove(saved);
+        script.fileNames = {saved};
+        clickNode(w, FileNodeKey(file->FileId));
+        main.mnuFile(6)->trigger();
+        ASSERT_TRUE(QFileInfo::exists(saved)) << prompts().join(" | ").toStdString();
+        clickNode(w, FileNodeKey(file->FileId));
+        main.mnuFile(3)->trigger();
+        ASSERT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+        openWithTheMenu(main, saved);
+        ASSERT_EQ(gColFiles.count(), 1) << prompts().join(" | ").toStdString();
+        ASSERT_TRUE(waitLoaded(main));
+        openLog(w, logKey(*gColFiles.item(1)));
+        clickTab(w, eTabCumulativeData);
+        EXPECT_EQ((QStringList{w.lblLeq(0)->text(), w.lblLepdMTA(0)->text(), w.lblDoseMTA(0)->text(),
+                               w.lblDoseHour(0)->text(), w.lblPA2hr(0)->text(), w.lblLepdETA(0)->text(),
+                               w.lblDoseETA(0)->text()}),
+                  shown);
+        clickNode(w, FileNodeKey(gColFiles.item(1)->FileId));
+        main.mnuFile(3)->trigger();
+        ASSERT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+    }
+}
+
+// Older files that hold what their format rules out opened without a word, or
+// named a line that was not the one at fault: a project file's criterion "abc"
+// (criterion 0, a dose of 12,287,980 %), and a data file's; a sound file whose
+// criterion no meter sets (a comma lost in its header); two data files joined,
+// whose second half was dropped; text put on a value line of a machine log,
+// said to be on line 25, or one line too many, said to be a log cut short; an
+// empty header line of a comma file, blamed on a later line. Each is refused,
+// naming the file and where, and nothing opens.
+TEST_F(OlderFilesJourney, AFileThatHoldsWhatItsFormatRulesOutIsRefusedNamingWhere)
+{
+    const QByteArray dataFile = [this] {
+        const QString path = writeDataFile(
+            QDir(documents()).filePath(QStringLiteral("survey.xml")),
+            {surveyDataSet(QStringLiteral("North yard"), QStringLiteral("TK216L"),
+                           {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 3)})});
+        const QByteArray bytes = readBytes(path);
+        QFile::remove(path);
+        return bytes;
+    }();
+    const qsizetype dataFileLines = dataFile.count('\n');
+    const QByteArray secondRoot = dataFile.mid(dataFile.indexOf("<instruments"));
+    const QList<QByteArray> logLines = machineLogLines();
+    const QStringList commaLines = doseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")});
+    const auto commaWith = [&commaLines](int number, const QString &line) {
+        QStringList lines = commaLines;
+        lines[number - 1] = line;
+        return crlfLines(lines);
+    };
+    const QString mismatch = QStringLiteral("13: Type mismatch");
+    const struct {
+        const char *what;
+        const char *name;
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        {"a project file's criterion that is no number", "press.hwp", projectFile(QStringLiteral("abc")),
+         mismatch + QStringLiteral(" (log \"Press\", field \"CRITERION\")")},
+        {"a project file's instrument type that is no number", "type.hwp",
+         projectFile(QStringLiteral("85"), QStringLiteral("#3")),
+         mismatch + QStringLiteral(" (data set \"Press shop\", field \"INSTYPE\")")},
+        {"a project file's criterion no meter sets", "loud.hwp", projectFile(QStringLiteral("1000")),
+         QStringLiteral("6: Overflow (log \"Press\", field \"CRITERION\")")},
+        {"a sound file's criterion no meter sets", "left ear.hw2", doseMeterSoundFile(QStringLiteral("2451")),
+         QStringLiteral("6: Overflow (log \"Left ear\", field \"line 5\")")},
+        {"a comma file's criterion no meter sets", "loud.csv", commaWith(6, QStringLiteral("Criterion: 380")),
+         QStringLiteral("6: Overflow (line 6)")},
+        {"a machine log's criterion no meter sets", "loud.log", withLine(logLines, 6, "1000,\r"),
+         QStringLiteral("6: Overflow (log \"loud\", field \"line 6\")")},
+        {"two data files joined", "joined.xml", dataFile + secondRoot,
+         QStringLiteral("More than one root element at line %1, column 1").arg(dataFileLines + 1)},
+        {"a data file's criterion that is no number", "criterion.xml",
+         [&dataFile] {
+             QByteArray bytes = dataFile;
+             const qsizetype at = bytes.indexOf("<cri>") + 5;
+             return bytes.replace(at, bytes.indexOf("</cri>") - at, "abc");
+         }(),
+         mismatch + QStringLiteral(" (log \"Press shop\", field \"cri\")")},
+        {"text after the data file", "trailing.xml", dataFile + "  the end\r\n",
+         QStringLiteral("Text after the root element at line %1, column 3").arg(dataFileLines + 1)},
+        {"text on a machine log's SEL line", "line 27.log", withLine(logLines, 27, "abc,\r"),
+         mismatch + QStringLiteral(" (log \"line 27\", field \"line 27\")")},
+        {"text on a machine log's Ltm5 line", "line 29.log", withLine(logLines, 29, "abc,\r"),
+         mismatch + QStringLiteral(" (log \"line 29\", field \"line 29\")")},
+        {"text on a machine log's interval time", "line 30.log", withLine(logLines, 30, "abc,\r"),
+         mismatch + QStringLiteral(" (log \"line 30\", field \"line 30\")")},
+        {"text on a machine log's Ltm3 line", "line 40.log", withLine(logLines, 40, "abc,\r"),
+         mismatch + QStringLiteral(" (log \"line 40\", field \"line 40\")")},
+        {"a machine log of one line too many", "one more.log", joined(machineLogLines(false)) + "89.0,\r\n",
+         mismatch + QStringLiteral(" (log \"one more\", field \"line 54\")")},
+        {"an empty line for a comma file's criterion", "no criterion.csv", commaWith(6, QString()),
+         mismatch + QStringLiteral(" (line 6)")},
+        {"an empty line among a comma file's header items", "one lost.csv", commaWith(7, QString()),
+         mismatch + QStringLiteral(" (line 7)")},
+        {"an empty line for a sound file's values", "no values.hw2",
+         [] {
+             QList<QByteArray> lines = doseMeterSoundFile().split('\n');
+             lines[4] = "\r";
+             return lines.join('\n');
+         }(),
+         mismatch + QStringLiteral(" (log \"Left ear\", field \"line 5\")")},
+    };
+
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = writeDocument(QLatin1String(c.name), c.bytes);
+        openWithTheMenu(main, path);
+        EXPECT_EQ(prompts(), QStringList{QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\n") + c.reason});
+        EXPECT_EQ(gColFiles.count(), 0);
+        EXPECT_TRUE(main.mnuFile(1)->isEnabled()) << "Open is offered again";
+        if (!gColFiles.isEmpty()) {
+            ASSERT_TRUE(waitLoaded(main));
+            clickNode(w, FileNodeKey(gColFiles.item(1)->FileId));
+            script.answers = {AnswerNo};
+            main.mnuFile(3)->trigger();
+            ASSERT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+        }
+    }
+}
+
+// Save of a file opened from an older format proposed the older file's own name
+// under the data-file filter, and after Yes wrote a data file over the
+// instrument's original. It proposes the same name with ".xml", beside it: the
+// data file is written there, and the older file stays as it was.
+TEST_F(OlderFilesJourney, SavingAFileOfAnOlderFormatWritesADataFileBesideIt)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *proposed;
+    } cases[] = {
+        {"fitter.csv", crlfLines(doseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")})), "fitter.xml"},
+        {"left ear.hw2", doseMeterSoundFile(), "left ear.xml"},
+        {"press.hwp", projectFile(), "press.xml"},
+        {"press run.log", joined(machineLogLines()), "press run.xml"},
+        {"survey.2024.csv", crlfLines(doseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")})),
+         "survey.2024.xml"},
+    };
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeDocument(QLatin1String(c.name), c.bytes);
+        openWithTheMenu(main, path);
+        ASSERT_EQ(gColFiles.count(), 1) << prompts().join(" | ").toStdString();
+        ASSERT_TRUE(waitLoaded(main));
+        const std::shared_ptr<clsFile> file = gColFiles.item(1);
+        clickNode(w, FileNodeKey(file->FileId));
+
+        // Save asks for a name, and proposes the data file beside the older one.
+        script.messages.clear();
+        script.fileDialogs.clear();
+        script.fileNames.clear();
+        main.mnuFile(6)->trigger();
+        ASSERT_EQ(script.fileDialogs.size(), 1);
+        const QString proposed = script.fileDialogs[0].fileName;
+        EXPECT_EQ(proposed, QDir(documents()).filePath(QLatin1String(c.proposed)));
+        EXPECT_EQ(script.fileDialogs[0].filter, LoadResStringEx(6540));
+
+        // Taken as proposed.
+        script.fileNames = {proposed};
+        main.mnuFile(6)->trigger();
+        EXPECT_EQ(readBytes(path), c.bytes) << "the older file was written over";
+        EXPECT_TRUE(readBytes(proposed).startsWith("<?xml")) << prompts().join(" | ").toStdString();
+        EXPECT_EQ(file->FileName, proposed);
+
+        clickNode(w, FileNodeKey(file->FileId));
+        main.mnuFile(3)->trigger();
+        ASSERT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+    }
+}
