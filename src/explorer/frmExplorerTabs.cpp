@@ -233,8 +233,8 @@ void frmExplorer::mObjDisplayLog_LogValuesChanged()
 {
     // A log clicked while its intervals were loading is opened now that they are:
     // its options, interval lists and display choices, not the last log's.
-    if (mBlnOpeningPending && mOpenedLog && mObjDisplayLog() == mOpenedLog && !mOpenedLog->IntervalsToLoad
-        && !mOpenedLog->IntervalsRecalculating) {
+    if (mBlnOpeningPending && mOpenedLog && mObjDisplayLog() == mOpenedLog && !mOpenedLog->IntervalsToCome()
+        && !mOpenedLog->IsRecalculating()) {
         FinishOpeningLog();
         return;
     }

@@ -1,3 +1,4 @@
+#include "LogTestAccess.h"
 #include <gtest/gtest.h>
 
 #include "AppError.h"
@@ -416,7 +417,7 @@ TEST_F(FormulaTest, EveryIntervalLeftOutLeavesNoValueOverTheMeasuredTime)
         log.RecalcValues(4);
         ASSERT_EQ(recalcCalls().size(), 1u);
         recalcCalls()[0].worker->emitRecalcResults(recalcCalls()[0].recalc.PrevLogIntervals.copy(), CumulativeResults());
-        ASSERT_FALSE(log.IntervalsRecalculating);
+        ASSERT_FALSE(log.IsRecalculating());
         for (const auto &[what, value] : {std::pair{"LEP,d(MT)", log.LepdMTCumA().CalcValue()},
                                           std::pair{"Dose %(MT)", log.DoseMTCumA().CalcValue()},
                                           std::pair{"dose per hour", log.DoseHourA().CalcValue()},
@@ -562,7 +563,7 @@ TEST_F(FormulaTest, BrevanMachineValuesStay)
                             &log.Pa2hCumB, &log.DoseMTCumB})
             v->setValue(11);
         // Read so: the instrument's own rule and exposure time are the log's.
-        log.KeepMeterRule();
+        log.TakeReading();
         log.RecalcValues(4);
 
         SCOPED_TRACE(std::string(c.insName) + (c.zoomed ? " zoomed" : ""));
@@ -772,7 +773,7 @@ TEST_F(RecalcModes, ModeZeroWithIntervalsStaysInTheForeground)
     EXPECT_EQ(changes.count, 1);
     EXPECT_TRUE(FakeIntervalWorker::calls().empty());
     EXPECT_TRUE(FakeIntervalWorker::created().empty());
-    EXPECT_FALSE(log.IntervalsRecalculating);
+    EXPECT_FALSE(log.IsRecalculating());
     EXPECT_TRUE(shell.refreshes.isEmpty());
     EXPECT_NEAR(log.DoseETCumA().CalcValue(), 100.0f, 0.01f);
 }
@@ -880,7 +881,7 @@ TEST_F(RecalcModes, OverallValuesAreEnergySumsOfTheBands)
     };
     for (const Case &c : cases) {
         clsLog log;
-        log.IntervalsToLoad = c.toLoad;
+        LogTestAccess::SetIntervalsLoad(log, c.toLoad ? clsLog::IntervalsLoad::ToLoad : clsLog::IntervalsLoad::In);
         prepare(log, c.mode, c.stored);
         log.LminCumA(0).setValue(c.stored);
         log.LmaxCumA(0).setValue(c.stored);
@@ -995,7 +996,7 @@ TEST_F(RecalcBackground, StartsTheWorkerAndWaits)
 
     log.RecalcValues(4);
 
-    EXPECT_TRUE(log.IntervalsRecalculating);
+    EXPECT_TRUE(log.IsRecalculating());
     EXPECT_EQ(shell.refreshes, QList<qint32>{-1});
     ASSERT_EQ(FakeIntervalWorker::created().size(), 1u);
     EXPECT_FALSE(FakeIntervalWorker::created()[0].isNull());
@@ -1021,7 +1022,7 @@ TEST_F(RecalcBackground, ModeOneWithIntervalsUsesTheWorker)
     log.RecalcValues(1);
     ASSERT_EQ(recalcCalls().size(), 1u);
     EXPECT_EQ(recalcCalls()[0].recalc.iCalcMode, 1);
-    EXPECT_TRUE(log.IntervalsRecalculating);
+    EXPECT_TRUE(log.IsRecalculating());
     EXPECT_EQ(changes.count, 0);
 }
 
@@ -1150,7 +1151,7 @@ TEST_F(RecalcBackground, ShowingAnotherWeightingAsksForNoPass)
             log.ShowFreqWeightA(QString::fromLatin1(to));
         EXPECT_EQ(changed.count(), drawings) << "each new weighting is drawn";
         EXPECT_TRUE(recalcCalls().empty());
-        EXPECT_FALSE(log.IntervalsRecalculating);
+        EXPECT_FALSE(log.IsRecalculating());
         EXPECT_EQ(log.LogIntervals.GetData(), records);
         EXPECT_EQ(log.SetTagData(true).remove(QRegularExpression(QStringLiteral("<sfw>.</sfw>"))), element);
 
@@ -1259,7 +1260,7 @@ TEST_F(RecalcBackground, APassThatIsNotForcedWorksOutLepdOverTheExposureTime)
         cumulative.LeqCumA = {90.0f};
         cumulative.LepdCumA = 71.0f;   // six minutes at 90 dB over eight hours
         FakeIntervalWorker::created()[0]->emitRecalcResults(calls[0].recalc.PrevLogIntervals.copy(), cumulative);
-        EXPECT_FALSE(log.IntervalsRecalculating);
+        EXPECT_FALSE(log.IsRecalculating());
         EXPECT_NEAR(log.LepdETCumA().CalcValue(), 90.0f, 0.05f);
         EXPECT_NEAR(log.LepdMTCumA().CalcValue(), 71.0f, 0.05f) << "over the six minutes measured";
     }
@@ -1294,7 +1295,7 @@ TEST_F(RecalcBackground, WorkerThatCannotBeCreated)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(number, qint64(ErrCantCreateObject));
         // Not left busy: the commands come back and the user is told why.
-        EXPECT_FALSE(log.IntervalsRecalculating);
+        EXPECT_FALSE(log.IsRecalculating());
         EXPECT_EQ(shell.refreshes, (QList<qint32>{-1, -1}));
         EXPECT_EQ(shell.panels.value(QStringLiteral("Error")), clsLog::ThreadErrorText(ErrCantCreateObject, AppError(ErrCantCreateObject).description(), 0));
         EXPECT_EQ(changes.count, 0);
@@ -1313,7 +1314,7 @@ TEST_F(RecalcBackground, RecoversAfterTheWorkerCouldNotBeCreated)
     useFakeWorker();
     shell.refreshes.clear();
     log.RecalcValues(4);
-    EXPECT_TRUE(log.IntervalsRecalculating);
+    EXPECT_TRUE(log.IsRecalculating());
     EXPECT_EQ(recalcCalls().size(), 1u);
     EXPECT_EQ(shell.refreshes, QList<qint32>{-1});
 }
