@@ -16,6 +16,7 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -986,6 +987,50 @@ TEST_F(Handover, RecalculationAskedWhileLoadingRunsAfterTheLoad)
     EXPECT_FALSE(log.IsRecalculating());
     EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), recalculated));
     EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kCalculatingCompleted);
+}
+
+// A wait for a log (as a zoom waits before it copies the log) lasts until
+// nothing the log was asked is left: two passes asked while the intervals load
+// (two quick Applies) run one after the other once they are in, and a wait
+// begun meanwhile does not end at the first one's answer, so a copy made then
+// has the last rule with the last pass's interval doses.
+TEST_F(Handover, AWaitForTheLogLastsUntilItsLastPassHasAnswered)
+{
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    LoadingLog loading;
+    clsLog &log = loading.log;
+    log.Criterion = 80;
+    log.RecalcValues(4);
+    log.Criterion = 75;
+    log.RecalcValues(4);
+    answerRange(loading.all, 2);
+    answerRange(loading.all, 1);
+    const auto passes = [] { return FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals); };
+    ASSERT_EQ(passes().size(), 1u);
+
+    // Each pass answers a moment after it is asked, with doses of its own.
+    QTimer answering;
+    std::size_t answered = 0;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        const std::vector<FakeIntervalWorker::Call> calls = passes();
+        if (calls.size() <= answered || !calls[answered].worker)
+            return;
+        LogIntervalArray records = calls[answered].recalc.PrevLogIntervals.copy();
+        for (LogInterval &r : records)
+            r.DoseA = double(answered + 1);
+        ++answered;
+        calls[answered - 1].worker->emitRecalcResults(records, CumulativeResults());
+    });
+    answering.start(10);
+    WaitForRecalculation(log, kTimeoutMs);
+    answering.stop();
+
+    EXPECT_FALSE(log.IsRecalculating()) << "the wait ended between two passes";
+    EXPECT_EQ(answered, 2u);
+    clsLog zoomed;
+    zoomed.Copy(log, 1, 10);
+    EXPECT_EQ(zoomed.Criterion, 75);
+    EXPECT_EQ(zoomed.LogIntervals.Record(1).DoseA, 2.0) << "the doses of the pass before the last";
 }
 
 // The same with the real worker: the records loaded all stay, recalculated.
