@@ -143,6 +143,30 @@ TEST_F(ReadingJourney, ARuleGivenAndGivenBackWhileTheIntervalsLoadShowsTheFigure
     EXPECT_EQ(figures(w), whileLoading);
 }
 
+// Force Recalc of a log that shows the figures it was read with works them out
+// afresh from its intervals, and they stay worked out: a rule given and given
+// back does not bring the figures read back.
+TEST_F(ReadingJourney, ForceRecalcWorksTheFiguresReadOutAfresh)
+{
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/handheld.xml")),
+                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {handheld()})});
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    const auto file = openFile(main, path, false);
+    openLog(w, logKey(*file, 1));
+    ASSERT_EQ(figures(w).value(0), QStringLiteral("70.0"));
+
+    clickTab(w, eTabCumulativeData);
+    main.EnableMenusAndButtons(MenuCode::TabPopup);
+    main.mnuTabC(17)->trigger();
+    ASSERT_TRUE(waitLoaded(main));
+    const QStringList worked = figures(w);
+    EXPECT_NE(worked.value(0), QStringLiteral("70.0")) << "Force Recalc showed the figures read";
+    applyRule(main, w, QStringLiteral("80"));
+    applyRule(main, w, QStringLiteral("85"));
+    EXPECT_EQ(figures(w), worked);
+}
+
 // A copy of a log pasted into its data set shows what its source shows, and so
 // does it after a save and a reopen without a recalculation on open: it counts
 // as worked out from its intervals as its source does.

@@ -275,10 +275,6 @@ void expectHeaderOf(const clsLog &t, const clsLog &s)
 
     EXPECT_EQ(t.Region, QStringLiteral("EU"));
 
-    // Whether its figures count as worked out from its intervals: as its
-    // source's, so that its file opened again shows what it shows.
-    EXPECT_TRUE(t.FullyCalculated);
-
     // What a copy never takes: the target keeps its own (here a new log's).
     EXPECT_EQ(t.SampleCount, 0);
     EXPECT_EQ(t.Number, 0);
@@ -307,6 +303,9 @@ TEST_F(LogCopyWhole, HeaderSettingsAndOptions)
     expectPair(target.LAvgCumA(), 66, 66.5f, QStringLiteral("LAvgCumA"));
     expectPair(target.TWACumA(), 77, 77.5f, QStringLiteral("TWACumA"));
     EXPECT_EQ(target.MeasurementTimeFromInstrument, 3600) << "the time its values over the measured time are of";
+    // Whether its figures count as worked out from its intervals: as its
+    // source's, so that its file opened again shows what it shows.
+    EXPECT_TRUE(target.FullyCalculated);
 }
 
 TEST_F(LogCopyWhole, EveryValueWithBothNumbers)
@@ -626,6 +625,7 @@ TEST_F(LogCopyZoomed, CumulativeValuesAreZeroHeaderKept)
 {
     target.Copy(source, 3, 5);
     expectHeaderOf(target, source);
+    EXPECT_FALSE(target.FullyCalculated) << "nothing is worked out for it yet";
     ASSERT_EQ(target.LastBand(), 33);
     for (int b = 0; b <= 33; ++b) {
         const QString band = QStringLiteral(" band %1").arg(b);
