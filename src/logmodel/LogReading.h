@@ -47,6 +47,12 @@ struct LogReading {
     float meterDoseET = 0;
     float meterDoseHour = 0;
     float meterPa2h = 0;
+
+    // The levels read, channel A's per band. A pass over the intervals keeps
+    // them where the intervals give none (an old dose meter's intervals hold
+    // doses only), even once every interval left out showed none of them.
+    std::vector<float> leqA, lminA, lmaxA;
+    float peakA = 0, lepdMTA = 0, leqB = 0, lminB = 0, lmaxB = 0, peakB = 0;
 };
 
 // The figures a log opened without a recalculation showed as it opened: what

@@ -268,11 +268,28 @@ void clsLog::TakeReading()
     takeReading(std::move(reading));
 }
 
-void clsLog::takeReading(std::shared_ptr<const LogReading> reading)
+void clsLog::takeReading(std::shared_ptr<LogReading> reading)
 {
+    for (std::size_t b = 0; b < mLeqCumA.size(); ++b) {
+        reading->leqA.push_back(mLeqCumA[b].Value());
+        reading->lminA.push_back(mLminCumA[b].Value());
+        reading->lmaxA.push_back(mLmaxCumA[b].Value());
+    }
+    reading->peakA = mPeakCumA.Value();
+    reading->lepdMTA = mLepdMTCumA.Value();
+    reading->leqB = LeqCumB.Value();
+    reading->lminB = LminCumB.Value();
+    reading->lmaxB = LmaxCumB.Value();
+    reading->peakB = PeakCumB.Value();
     MeterCriterion = reading->meterCriterion;
     MeterExchange = reading->meterExchange;
     mReading = std::move(reading);
+}
+
+bool clsLog::everyIntervalLeftOut() const
+{
+    const qint32 count = LogIntervals.Count();
+    return count != 0 && HasIntervalsLeftOut() && LogIntervals.CutRanges().KeptCount(count) == 0;
 }
 
 bool clsLog::choicesAreTheReadings() const

@@ -615,7 +615,9 @@ private:
     // The log's reading, and the figures read while they may be shown again.
     std::shared_ptr<const LogReading> mReading;
     std::shared_ptr<const LogFiguresRead> mFiguresRead;
-    void takeReading(std::shared_ptr<const LogReading> reading);
+    void takeReading(std::shared_ptr<LogReading> reading);
+    // Whether the ranges leave every interval the log holds out.
+    bool everyIntervalLeftOut() const;
     // Whether the log's choices are those of its reading (a zoomed copy's never are).
     bool choicesAreTheReadings() const;
     // Shows the figures read again: what a request made with the reading's

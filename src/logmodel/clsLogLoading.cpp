@@ -421,25 +421,35 @@ void clsLog::takeOverRecalculation(const IntervalRecords &records, const Cumulat
     qint32 from = 0, to = 0;
     LogIntervals.copyData(records.take(), from, to);
 
+    // A level the intervals give none of (an old dose meter's intervals hold
+    // doses only) stays as the log holds it, or, where every interval left out
+    // took it off, comes back as read. A zoomed copy shows none of the whole log's.
+    const LogReading *read = mReading && !IsZoomed && !everyIntervalLeftOut() ? mReading.get() : nullptr;
+    const bool force = mWorking.force;
+    const auto take = [read, force](clsValue &target, float returned, float asRead) {
+        takeOver(target, returned, force);
+        if (read && returned == 0 && target.CalcValue() == 0 && asRead != 0)
+            target.setCalcValue(asRead);
+    };
     const int last = objLogShared->LastBand();
     for (int i = 0; i <= last; ++i) {
         const auto at = [i](const std::vector<float> &v) { return std::size_t(i) < v.size() ? v[std::size_t(i)] : 0.0f; };
-        takeOver(LeqCumA(i), at(cumulative.LeqCumA), mWorking.force);
-        takeOver(LminCumA(i), at(cumulative.LminCumA), mWorking.force);
-        takeOver(LmaxCumA(i), at(cumulative.LmaxCumA), mWorking.force);
+        take(LeqCumA(i), at(cumulative.LeqCumA), read ? at(read->leqA) : 0.0f);
+        take(LminCumA(i), at(cumulative.LminCumA), read ? at(read->lminA) : 0.0f);
+        take(LmaxCumA(i), at(cumulative.LmaxCumA), read ? at(read->lmaxA) : 0.0f);
     }
-    takeOver(mPeakCumA, cumulative.PeakCumA, mWorking.force);
+    take(mPeakCumA, cumulative.PeakCumA, read ? read->peakA : 0.0f);
     // The intervals' summed LEP,d is the exposure over the time measured: the old
     // dose meters' own measure, from which their Leq is worked out. Every log's
     // LEP,d(ET) is worked out below from its Leq over its exposure time, or it
     // would read as the LEP,d(MT).
     if (IsOldDoseMeter())
-        takeOver(mLepdMTCumA, cumulative.LepdCumA, mWorking.force);
+        take(mLepdMTCumA, cumulative.LepdCumA, read ? read->lepdMTA : 0.0f);
     if (IsChannelBOn) {
-        takeOver(LeqCumB, cumulative.LeqCumB, mWorking.force);
-        takeOver(LminCumB, cumulative.LminCumB, mWorking.force);
-        takeOver(LmaxCumB, cumulative.LmaxCumB, mWorking.force);
-        takeOver(PeakCumB, cumulative.PeakCumB, mWorking.force);
+        take(LeqCumB, cumulative.LeqCumB, read ? read->leqB : 0.0f);
+        take(LminCumB, cumulative.LminCumB, read ? read->lminB : 0.0f);
+        take(LmaxCumB, cumulative.LmaxCumB, read ? read->lmaxB : 0.0f);
+        take(PeakCumB, cumulative.PeakCumB, read ? read->peakB : 0.0f);
     }
     if (cumulative.ExchangeLevelsWorkedOut) {
         mExchangeLeqA = cumulative.ExchangeLeqA;

@@ -521,8 +521,7 @@ void clsLog::completeRecalcProcess()
 {
     // Every interval left out leaves no time measured: no figure is worked out
     // over it, whatever the log showed before.
-    if (LogIntervals.Count() != 0 && HasIntervalsLeftOut()
-        && LogIntervals.CutRanges().KeptCount(LogIntervals.Count()) == 0)
+    if (everyIntervalLeftOut())
         clearFiguresOfTheTimeKept();
     workOutSingleValues(true);
     if (mWorking.mode == 4)

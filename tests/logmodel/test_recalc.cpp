@@ -432,6 +432,45 @@ TEST_F(FormulaTest, EveryIntervalLeftOutLeavesNoValueOverTheMeasuredTime)
     }
 }
 
+// A figure the intervals give none of (an old dose meter's Lmax and peak, which
+// its file holds beside intervals of doses only) is none while every interval is
+// left out, and comes back as read once they are kept again.
+TEST_F(FormulaTest, AFigureTheIntervalsGiveNoneOfComesBackOnceTheyAreKeptAgain)
+{
+    clsLog log;
+    log.InsName = QStringLiteral("TK154");
+    prepare(log, 0, 90, 90, 3);
+    setLength(log, "12:00:00");
+    log.Interval = 3600;
+    addIntervals(log, 4);
+    for (qint32 n = 1; n <= 4; ++n) {
+        log.LogIntervals.Record(n).mObjLmaxA.set(0, 0);
+        log.LogIntervals.Record(n).PeakA = 0;
+    }
+    log.LmaxCumA(0).setValue(109.2f);
+    log.PeakCumA().setValue(121.0f);
+    log.TakeReading();
+    useFakeWorker();
+    const auto pass = [&log](std::size_t n) {
+        ASSERT_EQ(recalcCalls().size(), n);
+        recalcCalls()[n - 1].worker->emitRecalcResults(recalcCalls()[n - 1].recalc.PrevLogIntervals.copy(),
+                                                       CumulativeResults());
+        ASSERT_FALSE(log.IsRecalculating());
+    };
+    log.LogIntervals.CutIntervals = {QStringLiteral("1~4")};
+    log.RecalcValues(4);
+    pass(1);
+    EXPECT_EQ(log.LmaxCumA(0).CalcValue(), 0.0f);
+    EXPECT_EQ(log.PeakCumA().CalcValue(), 0.0f);
+    log.LogIntervals.CutIntervals.clear();
+    log.RecalcValues(4);
+    pass(2);
+    EXPECT_EQ(log.LmaxCumA(0).CalcValue(), 109.2f);
+    EXPECT_EQ(log.PeakCumA().CalcValue(), 121.0f);
+    SetIntervalWorkerFactory(nullptr);
+    FakeIntervalWorker::reset();
+}
+
 TEST_F(FormulaTest, HandHeldFamilyTakesPa2hOverTheExposureTime)
 {
     struct Case {
