@@ -62,12 +62,12 @@ void WaitForLoads(clsFile &file)
     for (const auto &entry : file.InstrumentDatas) {
         entry.item->forEachLog([](const clsLog &constLog) {
             auto &log = const_cast<clsLog &>(constLog);
-            if (!log.IntervalsToLoad)
+            if (!log.IntervalsToCome())
                 return;
             QEventLoop loop;
             QObject::connect(&log, &clsLog::LogValuesChanged, &loop, &QEventLoop::quit);
             log.CreateLoadThreads();
-            if (log.IntervalsLoading)
+            if (log.IsLoadingIntervals())
                 loop.exec();
         });
     }

@@ -81,7 +81,7 @@ void waitForRecalc(clsLog &log)
     QEventLoop loop;
     QObject::connect(&log, &clsLog::LogValuesChanged, &loop, &QEventLoop::quit);
     log.RecalcValues(kProgramRecalcMode);
-    if (log.IntervalsRecalculating)
+    if (log.IsRecalculating())
         loop.exec();
 }
 

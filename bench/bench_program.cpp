@@ -243,7 +243,7 @@ QChar logTag(qint16 mode)
 
 bool isLoaded(const clsLog &log)
 {
-    return !log.IntervalsToLoad && !log.IntervalsLoading && !log.IntervalsRecalculating;
+    return !log.IntervalsToCome() && !log.IsLoadingIntervals() && !log.IsRecalculating();
 }
 
 // The log is opened in the window and its Full Log chart holds every interval,
@@ -756,7 +756,7 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
     case LongLogCase::QuitWhileLoading: {
         // The timer has started the load once the open returned; a user quits
         // while the records are being read.
-        if (!waitFor([&] { return log->IntervalsLoading; }))
+        if (!waitFor([&] { return log->IsLoadingIntervals(); }))
             return 1;
         QTest::qWait(200);
         // Only the program holds the file now, as when a user quits.
@@ -777,7 +777,7 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
     case LongLogCase::CloseWhileLoading: {
         // The file is closed while its records are being read; the user goes on
         // working for a second (what the close let go is freed meanwhile).
-        if (!waitFor([&] { return log->IntervalsLoading; }))
+        if (!waitFor([&] { return log->IsLoadingIntervals(); }))
             return 1;
         QTest::qWait(200);
         log.reset();
@@ -857,7 +857,7 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
             if (!timed("recalc", [&] {
                     QTest::mouseClick(w->cmdApplyChanges, Qt::LeftButton);
                     return waitFor([&] {
-                        return log->Criterion == criterion.toShort() && !log->IntervalsRecalculating
+                        return log->Criterion == criterion.toShort() && !log->IsRecalculating()
                                && w->IsTabDrawn(eTabCumulativeData);
                     }) && drawTab(*w, eTabFullLog) && waitFor(drawn);
                 }))
@@ -871,7 +871,7 @@ int runLongLogChild(int argc, char **argv, const QString &path, qint16 mode, con
                         log->LogIntervals.Count() / 2)};
                     log->LogIntervals.IntervalsToBeIncluded = false;
                     log->RecalcValues(4);
-                    return waitFor([&] { return !log->IntervalsRecalculating; }) && waitFor(drawn);
+                    return waitFor([&] { return !log->IsRecalculating(); }) && waitFor(drawn);
                 }))
                 return 1;
             break;

@@ -162,14 +162,14 @@ bool Settle(clsFile &file)
         entry.item->forEachLog([&](const clsLog &constLog) {
             auto &log = const_cast<clsLog &>(constLog);
             // What the load has to tell reaches the user as the main window shows it.
-            if (log.IntervalsToLoad && !log.IntervalsLoading)
+            if (log.IntervalsToCome() && !log.IsLoadingIntervals())
                 log.CreateLoadThreads([](const AppError &error) { gShell->messages.append(error.text()); });
-            while (log.IntervalsLoading || log.IntervalsRecalculating) {
+            while (log.IsLoadingIntervals() || log.IsRecalculating()) {
                 if (deadline.hasExpired())
                     Fail(QStringLiteral("the log \"%1\" did not come to rest within a minute").arg(log.Name));
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             }
-            complete = complete && !log.IntervalsIncomplete && !log.IntervalsToLoad;
+            complete = complete && !log.IntervalsIncomplete && !log.IntervalsToCome();
         });
     }
     return complete;

@@ -152,7 +152,7 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
                 leftOut(e);
                 continue;
             }
-            log->RecalcValues(4);
+            log->RecalcValues(4, clsLog::RecalcReason::Open);
             WaitForLogRecalculation(*log);
             // Cancelled while the log was being worked out: it is not complete.
             if (gBlnAbort)

@@ -354,7 +354,7 @@ qint32 HeaderCount(quint32 count)
 void CompleteDownloadedLog(clsLog &log)
 {
     log.objLogOptions.Copy(Options().objLogOptions(), true);
-    log.RecalcValues(4);
+    log.RecalcValues(4, clsLog::RecalcReason::Open);
     WaitForLogRecalculation(log);
     log.SetPlottableValues();
 }

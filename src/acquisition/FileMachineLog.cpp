@@ -387,7 +387,7 @@ clsFile::ReaderResult clsFile::readMachineLog(const QString &strDataStream)
         }
 
         log->SetSampleDates();
-        log->RecalcValues(4);
+        log->RecalcValues(4, clsLog::RecalcReason::Open);
         WaitForLogRecalculation(*log);
         log->ClearBrevanChannelBExposure();
         log->SetPlottableValues();

@@ -138,28 +138,23 @@ bool clsFile::IsInCollection() const
     return FileId > 0 && gColFiles.contains(QString::number(FileId) + QLatin1Char('~'));
 }
 
-namespace {
-
-bool stillToRecalculate(const clsLog &log)
-{
-    return log.IntervalsToLoad || log.IntervalsLoading || log.IntervalsRecalculating;
-}
-
-} // namespace
-
-bool clsFile::IsChanged()
+bool clsFile::IsChanged() const
 {
     if (mBlnChanged)
         return true;
-    const QString now = BuildXmlText(false);
-    if (now == mStrSavedXml)
-        return false;
-    // While the recalculations the open asked for are still to end, what they
-    // work out is no change (see watchOpenRecalculations).
-    if (mOpenRecalcWatch && textWithOpenRecalculationsAside() == mStrSavedXml)
-        return false;
-    mBlnChanged = true;
-    return true;
+    bool edited = false;
+    for (const auto &entry : InstrumentDatas)
+        entry.item->forEachLog([&edited](const clsLog &log) { edited = edited || log.IsEdited(); });
+    return edited;
+}
+
+void clsFile::markSaved()
+{
+    mBlnChanged = false;
+    for (const auto &entry : InstrumentDatas)
+        for (const LogCollection *c : {&entry.item->Locations, &entry.item->Octaves, &entry.item->ThirdOctaves})
+            for (const auto &log : *c)
+                log.item->MarkSaved();
 }
 
 void clsFile::RenameFile(const QString &strNewFileName)
@@ -264,8 +259,8 @@ bool clsFile::FileOpen()
             try {
                 CopyDoseLogSamples();
                 RecalcValues();
-                mStrSavedXml = BuildXmlText(false);
-                watchOpenRecalculations();
+                // The file as read: what the open worked out changes nothing.
+                markSaved();
             } catch (const AppError &e) {
                 // Values read that cannot be worked with: open nothing rather than half a file.
                 while (InstrumentDatas.count() > before)
@@ -298,9 +293,9 @@ namespace {
 
 bool recalculating(const clsLog &log, clsFile::OpenRecalculations open)
 {
-    return log.IntervalsRecalculating
-        && !(open == clsFile::OpenRecalculations::LetGo ? log.RecalculationIsTheOpensOnly()
-                                                         : log.RecalculationAwaitsItsIntervalsOnly());
+    return log.IsRecalculating()
+        && !(open == clsFile::OpenRecalculations::LetGo ? log.OnlyTheOpensRecalculation()
+                                                         : log.WaitsOnlyForTheOpensRecalculation());
 }
 
 } // namespace
@@ -348,7 +343,7 @@ void clsFile::FileSave()
             throw AppError(ErrPathFileAccess, why);
         for (const auto &entry : InstrumentDatas) {
             entry.item->forEachLog([this](const clsLog &log) {
-                if (log.IntervalsToLoad || log.IntervalsLoading)
+                if (log.IntervalsToCome())
                     throw AppError(ErrPathFileAccess,
                                    ReplaceIfPresent(LoadResStringEx(19004), QStringLiteral("^"), ShortenedFileName()));
             });
@@ -407,8 +402,7 @@ void clsFile::FileSave()
         if (!file.folderFlushed())
             folderNotFlushed = file.folderNotFlushedText();
     });
-    mStrSavedXml = BuildXmlText(false);
-    mBlnChanged = false;
+    markSaved();
     mBlnOldStyle = false;
     mBlnOlderFormat = false;
     if (!folderNotFlushed.isEmpty())
@@ -480,103 +474,4 @@ void clsFile::RecalcValues()
 {
     for (const auto &entry : InstrumentDatas)
         entry.item->RecalcValues(false);
-}
-
-namespace {
-
-// The element of a log as its data set writes it, without intervals.
-QString logText(const clsInsData &set, clsLog &log)
-{
-    const LogInstrument instrument{set.InsName(), set.FirmwareVersion};
-    clsStringBuffer buffer;
-    log.WriteTagData(false, buffer, &instrument);
-    return buffer.getString();
-}
-
-// The data set holding a log, or none.
-const clsInsData *dataSetOf(const KeyedCollection<std::shared_ptr<clsInsData>> &sets, const clsLog &log)
-{
-    for (const auto &entry : sets)
-        for (const LogCollection *c : {&entry.item->Locations, &entry.item->Octaves, &entry.item->ThirdOctaves})
-            for (const auto &l : *c)
-                if (l.item.get() == &log)
-                    return entry.item.get();
-    return nullptr;
-}
-
-} // namespace
-
-void clsFile::watchOpenRecalculations()
-{
-    mOpenRecalculations.clear();
-    for (const auto &entry : InstrumentDatas)
-        for (const LogCollection *c : {&entry.item->Locations, &entry.item->Octaves, &entry.item->ThirdOctaves})
-            for (const auto &log : *c)
-                if (log.item->RecalculationAwaitsItsIntervalsOnly()) {
-                    const QString text = logText(*entry.item, *log.item);
-                    mOpenRecalculations.push_back({log.item, text, text});
-                }
-    if (mOpenRecalculations.empty())
-        return;
-    // Owned by the file: the connections go with it.
-    mOpenRecalcWatch = std::make_unique<QObject>();
-    for (const OpenRecalculation &r : mOpenRecalculations) {
-        clsLog *log = r.log.lock().get();
-        QObject::connect(log, &clsLog::ValuesAboutToBeWorkedOut, mOpenRecalcWatch.get(),
-                         [this, log] { openRecalculationWriting(*log); });
-        QObject::connect(log, &clsLog::LogValuesChanged, mOpenRecalcWatch.get(),
-                         [this] { openRecalculationEnded(); });
-    }
-}
-
-void clsFile::openRecalculationWriting(clsLog &log)
-{
-    for (OpenRecalculation &r : mOpenRecalculations) {
-        if (r.log.lock().get() != &log)
-            continue;
-        // Anything but the log's own work that changed it since that last wrote
-        // (the user, another command) is a change, whatever comes next.
-        const clsInsData *set = dataSetOf(InstrumentDatas, log);
-        if (r.untouched && (!set || logText(*set, log) != r.textLeft))
-            r.untouched = false;
-        r.writing = true;
-    }
-}
-
-void clsFile::openRecalculationEnded()
-{
-    for (auto it = mOpenRecalculations.begin(); it != mOpenRecalculations.end();) {
-        const std::shared_ptr<clsLog> log = it->log.lock();
-        const clsInsData *set = log ? dataSetOf(InstrumentDatas, *log) : nullptr;
-        // What the log's own work wrote is the log as it left it.
-        if (std::exchange(it->writing, false) && it->untouched && set)
-            it->textLeft = logText(*set, *log);
-        if (log && stillToRecalculate(*log)) {
-            ++it;
-            continue;
-        }
-        // Its part of the snapshot as the load and the recalculations left it,
-        // unless anything else changed the log (then the difference counts).
-        if (set && it->untouched && !mBlnChanged && mStrSavedXml.count(it->textAtOpen) == 1
-            && logText(*set, *log) == it->textLeft)
-            mStrSavedXml.replace(it->textAtOpen, it->textLeft);
-        it = mOpenRecalculations.erase(it);
-    }
-    // Not deleted under its own signal.
-    if (mOpenRecalculations.empty() && mOpenRecalcWatch)
-        mOpenRecalcWatch.release()->deleteLater();
-}
-
-QString clsFile::textWithOpenRecalculationsAside()
-{
-    QString text = BuildXmlText(false);
-    for (const OpenRecalculation &r : mOpenRecalculations) {
-        const std::shared_ptr<clsLog> log = r.log.lock();
-        const clsInsData *set = log ? dataSetOf(InstrumentDatas, *log) : nullptr;
-        if (!set || !r.untouched || r.textLeft == r.textAtOpen)
-            continue;
-        if (const QString now = logText(*set, *log); now == r.textLeft && text.count(now) == 1)
-            text.replace(now, r.textAtOpen);
-    }
-    return text;
 }

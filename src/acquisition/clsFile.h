@@ -29,9 +29,14 @@ public:
     bool ToBeSaved = false;
 
     bool JustAcquired() const;
-    // True once the file's data differ from the snapshot of its last open or
-    // save; stays true until the next save.
-    bool IsChanged();
+    // Whether the user changed the file since it was opened or saved: a command
+    // that edited it or one of its logs (a file never opened or saved is one to
+    // save). A load, the open's recalculation and what they derive change
+    // nothing.
+    bool IsChanged() const;
+    // A command changed the file itself: its data sets (renamed, pasted, cut,
+    // deleted) or the logs it holds (pasted, cut, deleted).
+    void MarkChanged() { mBlnChanged = true; }
     bool IsInCollection() const;
     bool IsOldStyle() const { return mBlnOldStyle; }
     // Read from a format older than the data file's (the old sound files, a
@@ -138,40 +143,13 @@ private:
     // Keeps what a machine-log read gave, or hands its message to the caller.
     bool acceptMachineLog(ReaderResult result, QString &strMsg);
     void RecalcValues();
-    // The recalculation on open of a log read from a file waits for its
-    // intervals, so it ends after the snapshot the file is compared with was
-    // taken. As each ends, the log's part of the snapshot is taken again if
-    // only the log's own work (its load's end, recalculations) wrote to it
-    // meanwhile (its text just before each wrote is what the last left): the
-    // recalculation on open is part of
-    // the open, and a file opened and left as it was reads as unchanged, as it
-    // did when that recalculation ran before the snapshot, while any other
-    // change made meanwhile, to this log or another, still counts.
-    void watchOpenRecalculations();
-    void openRecalculationWriting(clsLog &log);
-    void openRecalculationEnded();
-    // The file's text with each log whose recalculation on open is still to
-    // end as it was when the file opened, where only the log's own work has
-    // written to it.
-    QString textWithOpenRecalculationsAside();
+    // The file is as written or read: no change of it is left to save.
+    void markSaved();
 
     bool mBlnOldStyle = false;
     bool mBlnOlderFormat = false;
-    std::unique_ptr<QObject> mOpenRecalcWatch;
-    // Each log whose recalculation on open is still to end, with its element's
-    // text (without intervals) as the file opened, and as the log's last
-    // own work (load's end, recalculation) left it, while nothing else has
-    // changed it: the text it must hold when that work next writes.
-    struct OpenRecalculation {
-        std::weak_ptr<clsLog> log;
-        QString textAtOpen;
-        QString textLeft;
-        bool untouched = true;   // only the log's own work has written to it
-        bool writing = false;    // that work's values are going in
-    };
-    std::vector<OpenRecalculation> mOpenRecalculations;
-    bool mBlnChanged = false;
-    QString mStrSavedXml;
+    // A file never opened or saved is one to save.
+    bool mBlnChanged = true;
 };
 
 // The open files, keyed by "<FileId>~".

@@ -141,9 +141,10 @@ void clsInsData::RecalcValues(bool bFromAcquire)
     for (LogCollection *c : {&Locations, &Octaves, &ThirdOctaves}) {
         for (const auto &entry : *c) {
             clsLog &log = *entry.item;
-            // Read or downloaded: an old dose meter's rule is the log's as it came,
-            // where the file or the meter kept no record of its own.
-            log.KeepMeterRule();
+            // Read or downloaded: what the log came with is its reading (an old
+            // dose meter's rule the log's as it came, where the file or the
+            // meter kept no record of its own).
+            log.TakeReading();
             bool recalculate = true;
             if (!bFromAcquire) {
                 if (Options().RecalcOnOpen) {
@@ -155,10 +156,8 @@ void clsInsData::RecalcValues(bool bFromAcquire)
                 }
             }
             if (recalculate) {
-                log.RecalcValues(4);
+                log.RecalcValues(4, clsLog::RecalcReason::Open);
             } else {
-                if (!bFromAcquire)
-                    log.HoldValuesAsRead();
                 log.TakeDoseMeterLepdFromLevel();
                 // The compact layout holds what the meter gives, not all that is
                 // worked out from it (channel B's LEP,d and doses among it): a log
@@ -169,8 +168,12 @@ void clsInsData::RecalcValues(bool bFromAcquire)
                 // No layout holds the TWA: it comes from the dose the log holds,
                 // or a log opened without a recalculation shows it blank.
                 log.WorkOutWhatNoFileHolds();
-                if (!log.IntervalsToLoad)
+                if (!log.IntervalsToCome())
                     log.SetPlottableValues();
+                // What it opened with is shown whenever its choices are its
+                // reading's again.
+                if (!bFromAcquire)
+                    log.KeepFiguresRead();
             }
         }
     }

@@ -6,6 +6,7 @@ void GiveLogExposureTime(const ExplorerWindowLink &window, clsLog &log, float ho
 {
     // The window gives its opened log and the copy it shows the time, each
     // recalculated once, and moves the log's own calculator rows.
+    log.MarkEdited();
     if (window.SetLogExposureTime && window.mObjLog == &log) {
         window.SetLogExposureTime(hours);
         return;

@@ -292,6 +292,9 @@ void frmOptions::DisplayOptionsFromLogTab(const ExplorerWindowLink &window, int 
     if (!after.DisplayDifferences(before))
         return;
     const bool newExposure = before.objLogOptions().ExposureTime != opened.objLogOptions.ExposureTime;
+    // What the log keeps of its display choices changed: the user edited it.
+    if (newExposure || before.objLogOptions().SetTagData() != opened.objLogOptions.SetTagData())
+        opened.MarkEdited();
     // The zoomed copy shown carries options of its own: it follows the log, or
     // it would show the old choices.
     clsLog *shown = window.mObjDisplayLog;

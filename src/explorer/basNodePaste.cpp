@@ -197,19 +197,25 @@ bool PasteNodeObjects(const QString &strPrevNode, const QString &strNewNode, boo
     const QChar targetTag = NodeKeyTag(strNewNode);
     const bool onFileOrDataSet = isTag(targetTag, {NodeTag::File, NodeTag::DataSet});
 
-    if (sourceTag == NodeTag::File)
-        return targetTag == NodeTag::File && pasteFile(s, t, blnCut);
-    if (sourceTag == NodeTag::DataSet)
-        return onFileOrDataSet && pasteDataSet(s, t, targetTag, blnCut);
-    if (IsLogNodeKey(strPrevNode)) {
+    bool pasted = false;
+    if (sourceTag == NodeTag::File) {
+        pasted = targetTag == NodeTag::File && pasteFile(s, t, blnCut);
+    } else if (sourceTag == NodeTag::DataSet) {
+        pasted = onFileOrDataSet && pasteDataSet(s, t, targetTag, blnCut);
+    } else if (IsLogNodeKey(strPrevNode)) {
         const bool allowed = onFileOrDataSet || targetTag == sourceTag || targetTag == ListTagOfLogTag(sourceTag);
-        return allowed && pasteLog(s, t, sourceTag, targetTag, blnCut);
-    }
-    if (IsLogListNodeKey(strPrevNode)) {
+        pasted = allowed && pasteLog(s, t, sourceTag, targetTag, blnCut);
+    } else if (IsLogListNodeKey(strPrevNode)) {
         const bool allowed = onFileOrDataSet || targetTag == sourceTag || targetTag == LogTagOfListTag(sourceTag);
-        return allowed && pasteList(s, t, sourceTag, targetTag, blnCut);
+        pasted = allowed && pasteList(s, t, sourceTag, targetTag, blnCut);
     }
-    return false;
+    // The file pasted into holds more now, and the one moved from less.
+    if (pasted) {
+        t.file->MarkChanged();
+        if (blnCut)
+            s.file->MarkChanged();
+    }
+    return pasted;
 }
 
 std::vector<std::shared_ptr<clsLog>> LogsOfNode(const QString &strNode)

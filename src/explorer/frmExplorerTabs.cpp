@@ -233,8 +233,8 @@ void frmExplorer::mObjDisplayLog_LogValuesChanged()
 {
     // A log clicked while its intervals were loading is opened now that they are:
     // its options, interval lists and display choices, not the last log's.
-    if (mBlnOpeningPending && mOpenedLog && mObjDisplayLog() == mOpenedLog && !mOpenedLog->IntervalsToLoad
-        && !mOpenedLog->IntervalsRecalculating) {
+    if (mBlnOpeningPending && mOpenedLog && mObjDisplayLog() == mOpenedLog && !mOpenedLog->IntervalsToCome()
+        && !mOpenedLog->IsRecalculating()) {
         FinishOpeningLog();
         return;
     }
@@ -324,10 +324,12 @@ void frmExplorer::FullRecalc()
     // The logs may be replaced while their values come in: hold them.
     const std::shared_ptr<clsLog> opened = mOpenedLog;
     const std::shared_ptr<clsLog> displayed = mDisplayedLog;
+    // The figures are worked out afresh from the intervals, the figures read
+    // given up.
     try {
-        opened->RecalcValues(4);
+        opened->RecalcValues(4, clsLog::RecalcReason::Recalculate);
         if (displayed && displayed != opened)
-            displayed->RecalcValues(4);
+            displayed->RecalcValues(4, clsLog::RecalcReason::Recalculate);
     } catch (const AppError &e) {
         ShowMessage(e.text(), MsgCritical, QString());
     }

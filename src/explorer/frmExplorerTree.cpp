@@ -317,7 +317,7 @@ void frmExplorer::tvwTreeView_NodeClick(QTreeWidgetItem *Node)
         mObjHP.reset();
         gBlnHPDAsked = false;
     }
-    if (mOpenedLog->IntervalsToLoad || mOpenedLog->IntervalsRecalculating) {
+    if (mOpenedLog->IntervalsToCome() || mOpenedLog->IsRecalculating()) {
         // The log is opened once its intervals are in (see the log's change
         // handler): until then the tabs keep what they showed, and clicking the
         // node again would do nothing, as it is the opened node already.
@@ -424,6 +424,7 @@ bool frmExplorer::DeleteNode()
     const NodeObjects found = FindNodeObjects(k, &complete);
     if (!complete)
         return false;
+    found.file->MarkChanged();
     if (t == NodeTag::DataSet) {
         found.file->InstrumentDatas.remove(QString::number(found.dataSet->InsDataId) + QLatin1Char('~'));
         return true;
@@ -493,6 +494,8 @@ bool frmExplorer::tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const Explor
     if (t == NodeTag::DataSet) {
         const bool renamed = found.dataSet->NameX != NewString;
         found.dataSet->NameX = NewString;
+        if (renamed)
+            found.file->MarkChanged();
         // The caption keeps the serial (and the file name where shown).
         node->setText(0, DataSetNodeText(*found.dataSet, *found.file));
         if (renamed)
@@ -502,6 +505,8 @@ bool frmExplorer::tvwTreeView_AfterLabelEdit(QTreeWidgetItem *node, const Explor
     if (IsLogNodeKey(k)) {
         const bool renamed = found.log->Name != NewString;
         found.log->Name = NewString;
+        if (renamed)
+            found.log->MarkEdited();
         if (renamed)
             ShowNewNamesEverywhere();
         return true;

@@ -216,40 +216,87 @@ bool clsLog::KeepBrevanMachineValues() const
 {
     if (!IsBrevanMeter() || IsZoomed || !LogIntervals.CutIntervals.isEmpty())
         return false;
-    return mMeterValuesHeld && (!mMeterRuleKept || (Criterion == MeterCriterion && Exchange == MeterExchange));
+    // A log never read knows no other rule than its own.
+    return !mReading
+        || (mReading->meterFigures && Criterion == mReading->meterCriterion && Exchange == mReading->meterExchange);
 }
 
-bool clsLog::MeterValuesAside() const
+bool clsLog::MeterFiguresAside() const
 {
     // Kept only with the exposure time the meter worked over, which marks them
-    // in a file: a meter's values without it would read back as a log's own.
-    return IsBrevanMeter() && !IsZoomed && mMeterValuesHeld && mMeterRuleKept && std::isfinite(mMeterExposureTime)
-        && mMeterExposureTime > 0 && !keepsMeterDoseET();
+    // in a file: a meter's figures without it would read back as a log's own.
+    return IsBrevanMeter() && !IsZoomed && mReading && mReading->meterFigures
+        && std::isfinite(mReading->meterExposureTime) && mReading->meterExposureTime > 0 && !keepsMeterDoseET();
 }
 
 bool clsLog::keepsMeterDoseET() const
 {
     // Over the exposure time the meter reckoned it over, which is known once
     // the log has been read or downloaded.
-    return KeepBrevanMachineValues() && mMeterRuleKept && objLogOptions.ExposureTime == mMeterExposureTime;
+    return KeepBrevanMachineValues() && mReading && objLogOptions.ExposureTime == mReading->meterExposureTime;
 }
 
-float clsLog::meterOrWorked(bool keep, const clsValue &value, float worked)
+float clsLog::meterOrWorked(bool keep, float meters, float worked) const
 {
-    return keep && value.Value() != 0 ? value.Value() : worked;
+    return keep && meters != 0 ? meters : worked;
 }
 
-void clsLog::KeepMeterRule()
+float clsLog::meterDoseET() const { return mReading ? mReading->meterDoseET : mDoseETCumA.Value(); }
+float clsLog::meterDoseHour() const { return mReading ? mReading->meterDoseHour : mDoseHourA.Value(); }
+float clsLog::meterPa2h() const { return mReading ? mReading->meterPa2h : mPa2hCumA.Value(); }
+
+void clsLog::TakeReading()
 {
-    if (mMeterRuleKept)
+    if (mReading)
         return;
-    MeterCriterion = Criterion;
-    MeterExchange = Exchange;
-    mMeterExposureTime = objLogOptions.ExposureTime;
-    mMeterRuleKept = true;
-    mMeterDosesHeld = true;
-    // Values read with ranges left out are those of the time kept.
-    mMeterValuesHeld = LogIntervals.CutIntervals.isEmpty();
+    auto reading = std::make_shared<LogReading>();
+    reading->criterion = Criterion;
+    reading->exchange = Exchange;
+    reading->exposureTime = objLogOptions.ExposureTime;
+    reading->cutIntervals = LogIntervals.CutIntervals;
+    reading->intervalsToBeIncluded = LogIntervals.IntervalsToBeIncluded;
+    // No record of the meter's own rule came with the log: its rule as read is
+    // the meter's, and its figures the meter's own unless ranges were left out.
+    reading->meterCriterion = Criterion;
+    reading->meterExchange = Exchange;
+    reading->meterExposureTime = objLogOptions.ExposureTime;
+    reading->meterFigures = LogIntervals.CutIntervals.isEmpty();
+    reading->meterDoses = true;
+    reading->meterDoseET = mDoseETCumA.Value();
+    reading->meterDoseHour = mDoseHourA.Value();
+    reading->meterPa2h = mPa2hCumA.Value();
+    takeReading(std::move(reading));
+}
+
+void clsLog::takeReading(std::shared_ptr<LogReading> reading)
+{
+    for (std::size_t b = 0; b < mLeqCumA.size(); ++b) {
+        reading->leqA.push_back(mLeqCumA[b].Value());
+        reading->lminA.push_back(mLminCumA[b].Value());
+        reading->lmaxA.push_back(mLmaxCumA[b].Value());
+    }
+    reading->peakA = mPeakCumA.Value();
+    reading->lepdMTA = mLepdMTCumA.Value();
+    reading->leqB = LeqCumB.Value();
+    reading->lminB = LminCumB.Value();
+    reading->lmaxB = LmaxCumB.Value();
+    reading->peakB = PeakCumB.Value();
+    MeterCriterion = reading->meterCriterion;
+    MeterExchange = reading->meterExchange;
+    mReading = std::move(reading);
+}
+
+bool clsLog::everyIntervalLeftOut() const
+{
+    const qint32 count = LogIntervals.Count();
+    return count != 0 && HasIntervalsLeftOut() && LogIntervals.CutRanges().KeptCount(count) == 0;
+}
+
+bool clsLog::choicesAreTheReadings() const
+{
+    return mReading && !IsZoomed && Criterion == mReading->criterion && Exchange == mReading->exchange
+        && objLogOptions.ExposureTime == mReading->exposureTime && LogIntervals.CutIntervals == mReading->cutIntervals
+        && LogIntervals.IntervalsToBeIncluded == mReading->intervalsToBeIncluded;
 }
 
 bool clsLog::lastsFiveMinutes() const

@@ -15,6 +15,7 @@
 #include "clsHP.h"
 #include "clsLogOptions.h"
 #include "clsOptions.h"
+#include "LogReading.h"
 #include "ShownWeighting.h"
 #include "clsLogShared.h"
 #include "clsStringBuffer.h"
@@ -28,6 +29,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,35 +74,47 @@ public:
     explicit clsLog(QObject *parent = nullptr);
     ~clsLog() override;
 
-    // State of the background work and of the view.
-    bool IntervalsToLoad = false;
-    bool IntervalsLoading = false;
+    // What the log is: a zoomed copy of part of another, and whether that
+    // other lasted at least 5 minutes.
     bool IsZoomed = false;
     bool IsParent5Mins = false;
-    bool IntervalsRecalculating = false;
-    // Whether the only recalculation the log waits for is one asked before its
-    // intervals began to load (the recalculation on open): part of the open, so
-    // a close or quit, which abandons the load, need not wait for it.
-    bool RecalculationAwaitsItsIntervalsOnly() const
-    {
-        return IntervalsRecalculating && mRecalcHeldBeforeLoad && (IntervalsToLoad || IntervalsLoading) && !RecalcThread
-            && mPendingRecalcModes.size() == 1;
-    }
-    // Whether the only recalculation the log waits for is the recalculation on
-    // open, still waiting for the intervals or running: a close or quit lets it
-    // go with the rest of the open's work (a save waits for it).
-    bool RecalculationIsTheOpensOnly() const
-    {
-        return RecalculationAwaitsItsIntervalsOnly()
-            || (IntervalsRecalculating && RecalcThread && mRecalcPassIsOpens && mPendingRecalcModes.empty()
-                && !mExposureTimeAfterPass);
-    }
+
+    // The intervals of a log read from a file come in after the open, in the
+    // background: still to load (until the load starts), loading, or in.
+    enum class IntervalsLoad { In, ToLoad, Loading };
+    IntervalsLoad IntervalsLoadState() const { return mIntervalsLoad; }
+    // Whether intervals are still to come in (to load or loading).
+    bool IntervalsToCome() const { return mIntervalsLoad != IntervalsLoad::In; }
+    bool IsLoadingIntervals() const { return mIntervalsLoad == IntervalsLoad::Loading; }
+
+    // The log's recalculation: idle, waiting for its intervals to come in, or
+    // running in the background.
+    enum class Recalculation { Idle, WaitingForIntervals, Running };
+    Recalculation RecalculationState() const { return mRecalc; }
+    // Whether the log's values may still change by a recalculation asked for.
+    bool IsRecalculating() const { return mRecalc != Recalculation::Idle; }
+    // Whether the only recalculation the log waits for is the open's, still
+    // waiting for the intervals: part of the open, so a close or quit, which
+    // abandons the load, need not wait for it, nor a wait for the log.
+    bool WaitsOnlyForTheOpensRecalculation() const;
+    // Whether the only recalculation the log waits for is the open's, waiting
+    // for the intervals or running: a close or quit lets it go with the rest of
+    // the open's work (a save waits for it).
+    bool OnlyTheOpensRecalculation() const;
+
+    // Whether the log's figures count as worked out from its intervals, as a
+    // file holds it ("calc").
     bool FullyCalculated = false;
     bool SaveDoseCalc = false;
-    // The calculator's rows are only the log's own row, made to show the log
-    // in a calculator that had none: no edit of the log's, and no save writes
-    // it (showing the calculator changes no file). Any edit of the rows ends it.
-    bool DoseRowsMadeToShow = false;
+
+    // Whether the user changed the log since its file was opened or saved: a
+    // command that edited it, or a recalculation the user asked for that has
+    // answered. A load, the open's recalculation and what they derive never
+    // change a file.
+    bool IsEdited() const { return mEdited; }
+    void MarkEdited() { mEdited = true; }
+    // The log's file was saved (or the log was just read).
+    void MarkSaved() { mEdited = false; }
 
     QString InsName;
     float FirmwareVersion = 0;
@@ -118,29 +132,27 @@ public:
     bool Selected = false;
     qint16 Criterion = 90;
     qint16 Exchange = 3;
-    // The instrument's own criterion and exchange rate, as it recorded them (kept
-    // with the log once, when it is read or downloaded; 0 until then). An old
-    // dose meter counted its interval doses in them: the intervals' levels are
-    // worked out from the doses in this rule, and stay when the log is given
-    // another criterion or exchange rate, whose doses then come from the levels.
-    // A Brevan meter's own dose values hold only in them. A meter that recorded
-    // no exchange rate keeps 0, the energy rule it counted its doses by.
+    // The instrument's own criterion and exchange rate, as its reading holds
+    // them (0 until the log is read): an old dose meter counted its interval
+    // doses in them, and a Brevan meter's own figures hold only in them. A rule
+    // the user gives the log later never changes them.
     qint16 MeterCriterion = 0;
     qint16 MeterExchange = 0;
-    // Where the meter's rule is not kept yet: takes the log's criterion and
-    // exchange rate as the meter's own, and its intervals' doses as the meter
-    // counted them (a log read or downloaded without a record of the meter's
-    // rule). Once kept, the rule is never taken again: a rule the user gives the
-    // log later is the user's.
-    void KeepMeterRule();
-    // A log read and not recalculated shows its values as read: what its file
-    // holds of them. Given another rule, exposure time or ranges, it shows values
-    // worked out for them; given its own again, it shows those it was read with
-    // again, its intervals' too, never values worked out afresh in their place.
-    // A recalculation of the log as read (forced, or on open) makes its values
-    // worked out ones from then on.
-    void HoldValuesAsRead();
-    bool IsMeterRuleKept() const { return mMeterRuleKept; }
+    // Takes the log's reading from what it holds now (a log read or downloaded;
+    // a log made otherwise, at its first recalculation): its rule, exposure time
+    // and ranges, and, where no record of its meter's own rule came with it, its
+    // rule as the meter's. Once taken, it is kept: nothing taken later is.
+    void TakeReading();
+    // Whether the log has its reading (it was read, downloaded or recalculated).
+    bool HasReading() const { return mReading != nullptr; }
+    const LogReading *Reading() const { return mReading.get(); }
+    // A log opened without a recalculation: the figures it shows now are those
+    // read, shown again whenever its choices are those of its reading, until the
+    // user has them worked out afresh.
+    void KeepFiguresRead();
+    // Whether the log shows the figures it was read with as long as its choices
+    // are its reading's.
+    bool KeepsFiguresRead() const { return mFiguresRead != nullptr; }
     bool IsChannelBOn = false;
     bool IsLnNumbersOn = false;
     bool IsLoggingOverLoaded = false;
@@ -298,13 +310,35 @@ public:
     // steps a band shown in another weighting takes.
     float LeqCumAIn(int band, const QString &weighting) const;
     // Channel A's cumulative Leq, Lmin and Lmax at a band as shown: a band in
-    // the weighting shown, the overall value the energy sum of the bands shown
-    // while that is another than measured. The levels held, measured, are
-    // LeqCumA and its siblings: a dose, a daily exposure and a protector's
-    // figures are always worked out from those.
-    clsValue ShownLeqCumA(const BandKey &varKey) const { return shownLevel(mLeqCumA, varKey); }
-    clsValue ShownLminCumA(const BandKey &varKey) const { return shownLevel(mLminCumA, varKey); }
-    clsValue ShownLmaxCumA(const BandKey &varKey) const { return shownLevel(mLmaxCumA, varKey); }
+    // the weighting shown; while that is another than measured, the overall Leq
+    // the energy sum of the bands shown, and no overall Lmin or Lmax (no sum of
+    // the bands' minima or maxima is the whole's). The levels held, measured,
+    // are LeqCumA and its siblings: a protector's figures are always worked out
+    // from those.
+    clsValue ShownLeqCumA(const BandKey &varKey) const { return shownLevel(mLeqCumA, varKey, true); }
+    clsValue ShownLminCumA(const BandKey &varKey) const { return shownLevel(mLminCumA, varKey, false); }
+    clsValue ShownLmaxCumA(const BandKey &varKey) const { return shownLevel(mLmaxCumA, varKey, false); }
+    // Channel A's doses and exposures as shown. A dose and a daily exposure are
+    // A-weighted: while the bands of a log measured in another weighting are
+    // shown in A, they are worked out from the level shown in A, as the log's
+    // would be; shown in any other way, they are the log's own (its meter's,
+    // where it shows them), which are of the level measured.
+    clsValue ShownDoseETCumA() const { return shownExposure(mDoseETCumA, &Exposure::doseET); }
+    clsValue ShownDoseMTCumA() const { return shownExposure(mDoseMTCumA, &Exposure::doseMT); }
+    clsValue ShownDoseHourA() const { return shownExposure(mDoseHourA, &Exposure::doseHour); }
+    clsValue ShownLepdETCumA() const { return shownExposure(mLepdETCumA, &Exposure::lepdET); }
+    clsValue ShownLepdMTCumA() const { return shownExposure(mLepdMTCumA, &Exposure::lepdMT); }
+    clsValue ShownSELCumA() const { return shownExposure(mSELCumA, &Exposure::sel); }
+    clsValue ShownPa2hCumA() const { return shownExposure(mPa2hCumA, &Exposure::pa2h); }
+    clsValue ShownTWACumA() const { return shownExposure(mObjTWACumA, &Exposure::twa); }
+    float ShownTWA8CumA() const;
+    // The level the doses and exposures shown are of, and the level the doses
+    // shown are worked out from (see DoseLevel).
+    float ExposureLeqA() const;
+    float ShownDoseLevelA() const;
+    // Whether the doses and exposures shown are worked out from the level shown
+    // in A (a log measured in another weighting, its bands shown in A).
+    bool ExposureFromShownA() const;
 
     // Instrument families.
     bool IsTaveraMeter() const;
@@ -316,18 +350,19 @@ public:
     bool IsBrevanDoseMeter() const;
     bool IsOldDoseMeter() const;
     // A Brevan meter's own Pa²h, dose over the exposure time and dose per hour,
-    // the log's and its intervals' (their values as read, which a recalculation
+    // the log's and its intervals' (those of its reading, which a recalculation
     // never writes over), are shown while the log is the one the instrument
     // measured: not a zoomed copy, no range left out, the instrument's own
     // criterion and exchange rate (and for the dose over the exposure time, its
-    // exposure time), and values read that are its own (not those a file saved
+    // exposure time), and figures read that are its own (not those a file saved
     // while the log was another). Otherwise they are worked out as any log's.
     bool KeepBrevanMachineValues() const;
-    // Whether a Brevan meter's log shows values other than its meter's own (a
-    // range left out, another rule or exposure time) while it holds the meter's
-    // beside them: its file then keeps the meter's own too, and its exposure
-    // time, so the log read back gives them back with its own choices.
-    bool MeterValuesAside() const;
+    // Whether a Brevan meter's log shows figures other than its meter's own (a
+    // range left out, another rule or exposure time) while its reading holds the
+    // meter's: its file then keeps the meter's own beside those shown, and the
+    // exposure time they were worked over, so the log read back gives them back
+    // with its own choices.
+    bool MeterFiguresAside() const;
     // These meters carry no channel-B exposure values but the dose over the
     // measured time: whatever a file put there is cleared.
     void ClearBrevanChannelBExposure();
@@ -385,7 +420,7 @@ public:
     // Makes this (new) log a copy of another: whole (0, 0) or of the intervals
     // intStart to intEnd (a zoomed copy without cumulative values). A copy of a
     // log whose intervals are not all in is never complete: a whole copy takes
-    // over the intervals still to be loaded (IntervalsToLoad, started like any
+    // over the intervals still to be loaded (started like any
     // other log's loading), a zoomed one, or a copy of a log that failed to load
     // some, is marked IntervalsIncomplete.
     void Copy(const clsLog &objPrevLog, qint32 intStart, qint32 intEnd);
@@ -402,14 +437,25 @@ public:
     // Recalculation. Modes: 0 exposure-time values only; 1 interval doses (with
     // intervals only); 2 cumulative values from the values as they are; 4 the
     // missing values (file open, download, edits). The weighting channel A is
-    // shown in is no part of any: nothing held is in it. A log with
-    // intervals hands them to a background worker and finishes when it answers.
-    // Asked while the intervals are loading (the store still holds zeros where
-    // ranges are to come), a recalculation other than mode 0 waits, busy, until
-    // the last range is in, and runs then (none runs when a range failed). A
-    // result worked out from records that have changed since is not taken: the
-    // recalculation is made again from the records as they are.
-    void RecalcValues(qint32 iCalcMode);
+    // shown in is no part of any: nothing held is in it. A log with intervals
+    // hands them to a background worker and finishes when it answers.
+    //
+    // What a request means is decided when it is made. It says where it comes
+    // from: the open (of a file or a download); a choice the user gave the log
+    // (its rule, exposure time, ranges left out: a log that shows the figures
+    // it was read with and is given its reading's choices again shows them
+    // again, rather than figures worked out afresh in their place); or the
+    // user's wish to have the figures worked out afresh (Force Recalc: the
+    // figures read are not shown again). Asked while the intervals are still to
+    // come in (the store holds nothing where ranges are to come), a request
+    // other than mode 0 waits, in order, until the last range is in, and runs
+    // then (none runs when a range failed); a request asked while a pass runs
+    // takes its place. Mode 0 works at once, and again on the values of the
+    // passes still to answer. A result worked out from records that have
+    // changed since is not taken: the pass is made again from the records as
+    // they are. The log is idle again only once nothing it was asked is left.
+    enum class RecalcReason { Open, Choice, Recalculate };
+    void RecalcValues(qint32 iCalcMode, RecalcReason reason = RecalcReason::Choice);
     // Derives the single-number values, refreshes the plottable flags (mode 4)
     // and announces the new values.
     void CompleteRecalcProcess();
@@ -524,11 +570,6 @@ public:
 
 signals:
     void LogValuesChanged();
-    // The log's own work is about to write into it: a recalculation's values,
-    // or the flags of what can be drawn once its intervals are in (its
-    // LogValuesChanged follows). What the log holds just before is what the
-    // user and the earlier steps left.
-    void ValuesAboutToBeWorkedOut();
 
 private:
     // The formulas of the cumulative values; each keeps a non-zero value already
@@ -544,9 +585,11 @@ private:
     // The single-number values of channel A (and of channel B when asked) from
     // its levels, as the end of a recalculation works them out.
     void workOutSingleValues(bool channelB);
-    // The measured time with the cut intervals left out, or nothing when it cannot
-    // be worked out (a start or end that is no time of day, a length beyond 32 bits,
-    // intervals whose logging interval is not known).
+    // The measured time with the cut intervals left out (0 when every interval
+    // is left out), or nothing when it is not known: no intervals, no time from
+    // the instrument and a header that starts as it ends, intervals without a
+    // logging interval, a start or end that is no time of day, a length beyond
+    // 32 bits.
     std::optional<float> measuredTime(const char *unit) const;
     // Whether the log lasts at least 5 minutes (for a zoomed copy: its source).
     bool lastsFiveMinutes() const;
@@ -569,49 +612,59 @@ private:
     void writeChannelB(clsStringBuffer &buffer, bool compact);
     void writeBands(clsStringBuffer &buffer, const QString &container, std::vector<clsValue> &values, int last);
 
-    qint32 mLngCalcMode = 0;
-    bool mBlnForce = false;
-    IntervalWorkerPtr RecalcThread;   // the running background recalculation
-    // The mode and force the running recalculation was asked with: a call made
-    // while it runs (a new exposure time) is no part of it, and its answer is
-    // taken, or the pass sent again, as what it was asked to be.
-    qint32 mRecalcPassMode = 0;
-    bool mRecalcPassForce = false;
-    // A new exposure time came while a recalculation ran: applied to the values
-    // held at once, and again to the recalculation's once it is done.
-    bool mExposureTimeAfterPass = false;
+    // The log's reading, and the figures read while they may be shown again.
+    std::shared_ptr<const LogReading> mReading;
+    std::shared_ptr<const LogFiguresRead> mFiguresRead;
+    void takeReading(std::shared_ptr<LogReading> reading);
+    // Whether the ranges leave every interval the log holds out.
+    bool everyIntervalLeftOut() const;
+    // Whether the log's choices are those of its reading (a zoomed copy's never are).
+    bool choicesAreTheReadings() const;
+    // Shows the figures read again: what a request made with the reading's
+    // choices means while the log shows others. Work still to come is dropped.
+    void giveBackFiguresRead();
+    // The intervals read, kept with the figures read once they are all in.
+    void keepRecordsRead();
+    bool mEdited = false;
+
+    IntervalsLoad mIntervalsLoad = IntervalsLoad::In;
+
+    // One request of a recalculation, as it was decided when it was made: its
+    // mode, whether it replaces values the log holds (forced), and whether it
+    // is the open's.
+    struct RecalcAsk {
+        qint32 mode = 0;
+        bool force = false;
+        bool open = false;
+    };
+    // The recalculation's one state, the requests still to run in order
+    // (waiting for the intervals, or for the pass running), and the request
+    // whose values are being worked out (the running pass's, or the last).
+    Recalculation mRecalc = Recalculation::Idle;
+    std::deque<RecalcAsk> mAsked;
+    RecalcAsk mWorking;
+    // Decides what a request means and puts it where it goes: the one place
+    // requests are merged.
+    void ask(const RecalcAsk &request);
+    // Runs the next request asked, or makes the log idle when none is left.
+    void runNextAsked();
+    // Works a request out: a pass over the intervals, or at once without them.
+    void workOut(const RecalcAsk &request);
+    // The force of the last request, which a request of another mode keeps.
+    bool mLastForce = false;
+    // Starts the pass of a request (the log has its intervals).
+    void startBackgroundRecalc(const RecalcAsk &request);
     // The values reckoned over the exposure time worked out from those the log
     // holds (what mode 0 does), without announcing them.
     void WorkOutExposureTimeValues();
+    // The values of a pass that has answered (or of a log without intervals),
+    // and what follows from them; the announcement is left to the caller.
+    void completeRecalcProcess();
+    // Every interval left out: no figure is worked out over them.
+    void clearFiguresOfTheTimeKept();
+    IntervalWorkerPtr RecalcThread;   // the running background recalculation
     quint64 mRecalcJob = 0;           // its number: only its answers are taken
-    // The log as read (HoldValuesAsRead): its rule, exposure time and ranges,
-    // and, once it has been given others, the values and records it showed then.
-    struct ValuesAsRead {
-        qint16 criterion = 0;
-        qint16 exchange = 0;
-        float exposureTime = 0;
-        QStringList cutIntervals;
-        bool intervalsToBeIncluded = false;
-        // Kept once the log is given another rule, exposure time or ranges: its
-        // values in the order forEachCopiedField walks them, the exchange-rate
-        // levels and whether it counted as fully calculated, and its records as
-        // the first recalculation since found them.
-        bool kept = false;
-        std::vector<clsValue> values;
-        float exchangeLeqA = 0, exchangeLeqB = 0;
-        qint16 exchangeLeqRate = 0;
-        bool fullyCalculated = false;
-        std::optional<RecordSnapshot> records;
-    };
-    std::shared_ptr<ValuesAsRead> mAsRead;
-    bool isAsRead() const;
-    void keepValuesAsRead();
-    void giveBackValuesAsRead();
     quint64 mRecalcGeneration = 0;    // the store's generation its records were taken from
-    std::vector<qint32> mPendingRecalcModes;   // asked for while loading, in order
-    bool mRecalcHeldBeforeLoad = false;        // the first of them before the load began
-    bool mRecalcPassIsOpens = false;           // the running pass is the one held before the load
-    bool mStartingOpensPass = false;           // (while startPendingRecalculation starts it)
     std::vector<IntervalWorkerPtr> mLoadThreads;   // one per load range
     quint64 mLoadJob = 0;                          // the load's number: only its answers are taken
     qint32 mIntLoadThreadsDone = 0;
@@ -621,7 +674,6 @@ private:
     LocaleSeparators mLoadSeparators;   // the load's, for a range read again in parts
     // Starts a worker on the elements' records iFr to iTo, answering as worker k.
     void StartLoadWorker(std::size_t k, qint32 iFr, qint32 iTo);
-    void startPendingRecalculation();
     // The intervals cannot be held: no load of them is tried again.
     void giveUpIntervals();
     // Memory ran out while a worker read a range: every worker of the load is let
@@ -667,24 +719,15 @@ private:
 
     clsValue mPeakCumA, mDoseETCumA, mDoseMTCumA, mDoseHourA, mLepdETCumA, mLepdMTCumA;
     clsValue mSELCumA, mPa2hCumA, mLtm3CumA, mLtm5CumA;
-    // Whether MeterCriterion and MeterExchange have been kept (KeepMeterRule),
-    // and the exposure time the log was read or downloaded with, kept with them.
-    bool mMeterRuleKept = false;
-    float mMeterExposureTime = 0;
-    // Whether the log's and its intervals' values as read are the instrument's
-    // own: not those a file saved while the log had another rule or ranges left out.
-    bool mMeterValuesHeld = true;
     // Whether the log's dose over the exposure time is a Brevan meter's own.
     bool keepsMeterDoseET() const;
-    // A Brevan meter's own value (as read) where the log shows its own values
-    // and the meter gave one, else the value worked out.
-    static float meterOrWorked(bool keep, const clsValue &value, float worked);
-    // Whether the intervals' doses as read (LogInterval::DoseAv) are an old dose
-    // meter's as it counted them, from which their levels are worked out: those
-    // of a log read or downloaded under the meter's own rule. A file saved under
-    // another rule holds doses worked from the levels in that rule instead, and
-    // the levels it holds are the ones to keep.
-    bool mMeterDosesHeld = true;
+    // A Brevan meter's own figure (its reading's; for a log never read, its
+    // value as read) where the log shows its meter's own and the meter gave
+    // one, else the value worked out.
+    float meterOrWorked(bool keep, float meters, float worked) const;
+    float meterDoseET() const;
+    float meterDoseHour() const;
+    float meterPa2h() const;
     // The exchange-rate average levels of the intervals that count, as the last
     // recalculation worked them out (0: the intervals hold no dose), and the
     // exchange rate they are in (0: not worked out since the log was read).
@@ -702,6 +745,16 @@ private:
     // (`kept`: Leq, Lmin, Lmax; none kept gives the energy sums of the bands
     // taken back where the file has an overall value).
     void takeBandsBack(const QString &convertedTo, const std::array<std::optional<float>, 3> &kept);
-    clsValue shownLevel(const std::vector<clsValue> &values, const BandKey &varKey) const;
+    // A level as shown: a band in the weighting shown; the overall Leq the sum of
+    // the bands shown (`summed`), an overall Lmin or Lmax none.
+    clsValue shownLevel(const std::vector<clsValue> &values, const BandKey &varKey, bool summed) const;
+    // The doses and exposures of the level shown in A.
+    struct Exposure {
+        float doseET = 0, doseMT = 0, doseHour = 0, lepdET = 0, lepdMT = 0, sel = 0, pa2h = 0, twa = 0;
+    };
+    Exposure exposureOfShownA() const;
+    clsValue shownExposure(const clsValue &held, float Exposure::*figure) const;
     DoseLogTotals mDoseTotals;
+
+    friend struct LogTestAccess;
 };

@@ -19,11 +19,12 @@ enum class CopyRule {
 // added to a log cannot be forgotten by it. Not taken, on purpose: the instrument's
 // sample count, number and erratic-interval flag, and the state of the background
 // work and of the view (whether intervals are to load or loading, zoomed,
-// recalculating, fully calculated). A whole copy is the source as it shows and as
-// a file would hold it: it takes the LAvg and TWA too (a zoomed copy has its TWA
-// worked out by its recalculation, and no LAvg), the meter's region (a save of
-// the copy writes it), and the instrument's measurement time its values over the
-// measured time were worked out over.
+// recalculating), and whether the user edited it. A whole copy is the source as
+// it shows and as a file would hold it: it takes the LAvg and TWA too (a zoomed
+// copy has its TWA worked out by its recalculation, and no LAvg), the meter's
+// region (a save of the copy writes it), the instrument's measurement time its
+// values over the measured time were worked out over, and whether its figures
+// count as worked out from its intervals (Copy).
 template <typename Visitor>
 void clsLog::forEachCopiedField(Visitor &&visit)
 {
@@ -41,10 +42,6 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(always, &L::Exchange);
     visit(always, &L::MeterCriterion);
     visit(always, &L::MeterExchange);
-    visit(always, &L::mMeterRuleKept);
-    visit(always, &L::mMeterExposureTime);
-    visit(always, &L::mMeterValuesHeld);
-    visit(always, &L::mMeterDosesHeld);
     visit(always, &L::mTimeWeightA);
     visit(always, &L::mFreqWeightA);
     visit(always, &L::mShownFreqWeightA);
@@ -56,7 +53,6 @@ void clsLog::forEachCopiedField(Visitor &&visit)
     visit(always, &L::mFreqWeightB);
     visit(always, &L::Interval);
     visit(always, &L::SaveDoseCalc);
-    visit(always, &L::DoseRowsMadeToShow);
     visit(always, &L::Note);
     visit(always, &L::FactoryCalibDate);
     visit(always, &L::CalibDate);
@@ -183,25 +179,38 @@ void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
         EndDate.Copy(lastInterval.SampleDate, days);
     }
 
+    // A copy shares its source's reading. A whole copy is the source as it
+    // shows: it shows the figures its source was read with as long as its
+    // choices are those of the reading, and counts as worked out from its
+    // intervals as its source does, so its file opened again shows what it
+    // shows now.
+    mReading = P.mReading;
+    if (!zoomed) {
+        FullyCalculated = P.FullyCalculated;
+        if (P.mFiguresRead)
+            mFiguresRead = std::make_shared<const LogFiguresRead>(*P.mFiguresRead);
+    }
+
     // A copy taken before the source has all its intervals holds records not
     // loaded where the missing ones belong: it must not pass for complete. A whole
     // copy takes over the intervals still to come and loads them itself (started
     // as any log's loading is); a zoomed copy, and a copy of a log that failed to
     // load some, is incomplete.
-    const bool pending = P.IntervalsToLoad || P.IntervalsLoading;
+    const bool pending = P.IntervalsToCome();
     if (pending && !zoomed) {
-        IntervalsToLoad = true;
+        mIntervalsLoad = IntervalsLoad::ToLoad;
         mObjIntervalNodes = P.mObjIntervalNodes;
         mLngIntervalNodeCount = P.mLngIntervalNodeCount;
         mColLoadRanges = P.mColLoadRanges;
         mStrFirstInterval = P.mStrFirstInterval;
         mStrMoreIntervals = P.mStrMoreIntervals;
-        // And the recalculations that wait for them (the one its open asked
-        // for): without them the copy would keep the values its source had
-        // before its intervals were in.
-        mPendingRecalcModes = P.mPendingRecalcModes;
-        mRecalcHeldBeforeLoad = P.mRecalcHeldBeforeLoad;
-        IntervalsRecalculating = !mPendingRecalcModes.empty();
+        // And the requests that wait for them (the one its open asked for):
+        // without them the copy would keep the values its source had before its
+        // intervals were in.
+        mAsked = P.mAsked;
+        mLastForce = P.mLastForce;
+        if (P.mRecalc == Recalculation::WaitingForIntervals)
+            mRecalc = Recalculation::WaitingForIntervals;
     }
     // A zoomed copy of a log that could not load some intervals is whole when
     // none of them lies in its range.
@@ -229,69 +238,59 @@ void eachValue(Field &field, Take &&take)
 
 } // namespace
 
-void clsLog::HoldValuesAsRead()
+void clsLog::KeepFiguresRead()
 {
-    auto asRead = std::make_shared<ValuesAsRead>();
-    asRead->criterion = Criterion;
-    asRead->exchange = Exchange;
-    asRead->exposureTime = objLogOptions.ExposureTime;
-    asRead->cutIntervals = LogIntervals.CutIntervals;
-    asRead->intervalsToBeIncluded = LogIntervals.IntervalsToBeIncluded;
-    mAsRead = std::move(asRead);
-}
-
-bool clsLog::isAsRead() const
-{
-    return mAsRead && !IsZoomed && Criterion == mAsRead->criterion && Exchange == mAsRead->exchange
-        && objLogOptions.ExposureTime == mAsRead->exposureTime && LogIntervals.CutIntervals == mAsRead->cutIntervals
-        && LogIntervals.IntervalsToBeIncluded == mAsRead->intervalsToBeIncluded;
-}
-
-void clsLog::keepValuesAsRead()
-{
-    ValuesAsRead &kept = *mAsRead;
-    kept.values.clear();
-    forEachCopiedField([&kept, this](CopyRule, auto field) {
-        eachValue(this->*field, [&kept](clsValue &v) { kept.values.push_back(v); });
+    TakeReading();
+    auto read = std::make_shared<LogFiguresRead>();
+    forEachCopiedField([&read, this](CopyRule, auto field) {
+        eachValue(this->*field, [&read](clsValue &v) { read->values.push_back(v); });
     });
-    kept.exchangeLeqA = mExchangeLeqA;
-    kept.exchangeLeqB = mExchangeLeqB;
-    kept.exchangeLeqRate = mExchangeLeqRate;
-    kept.fullyCalculated = FullyCalculated;
-    kept.records.reset();
-    kept.kept = true;
+    read->exchangeLeqA = mExchangeLeqA;
+    read->exchangeLeqB = mExchangeLeqB;
+    read->exchangeLeqRate = mExchangeLeqRate;
+    read->fullyCalculated = FullyCalculated;
+    // The intervals as they came in: now, or once the last range is in.
+    if (!IntervalsToCome())
+        read->records = LogIntervals.Share();
+    mFiguresRead = std::move(read);
 }
 
-void clsLog::giveBackValuesAsRead()
+void clsLog::keepRecordsRead()
 {
-    ValuesAsRead &kept = *mAsRead;
-    // A recalculation still running works for the log as it was a moment ago.
+    if (!mFiguresRead || mFiguresRead->records)
+        return;
+    auto read = std::make_shared<LogFiguresRead>(*mFiguresRead);
+    read->records = LogIntervals.Share();
+    mFiguresRead = std::move(read);
+}
+
+void clsLog::giveBackFiguresRead()
+{
+    const std::shared_ptr<const LogFiguresRead> read = mFiguresRead;
+    // What was still to be worked out was for choices the log no longer has.
     if (RecalcThread) {
         RecalcThread.reset();
         ++mRecalcJob;
     }
-    mPendingRecalcModes.clear();
-    mExposureTimeAfterPass = false;
+    mAsked.clear();
+    mRecalc = Recalculation::Idle;
     std::size_t at = 0;
-    forEachCopiedField([&kept, &at, this](CopyRule, auto field) {
-        eachValue(this->*field, [&kept, &at](clsValue &v) {
-            if (at < kept.values.size())
-                v.Copy(kept.values[at]);
+    forEachCopiedField([&read, &at, this](CopyRule, auto field) {
+        eachValue(this->*field, [&read, &at](clsValue &v) {
+            if (at < read->values.size())
+                v.Copy(read->values[at]);
             ++at;
         });
     });
-    mExchangeLeqA = kept.exchangeLeqA;
-    mExchangeLeqB = kept.exchangeLeqB;
-    mExchangeLeqRate = kept.exchangeLeqRate;
-    FullyCalculated = kept.fullyCalculated;
-    if (kept.records)
-        LogIntervals.TakeBack(*kept.records);
-    kept.kept = false;
-    kept.values.clear();
-    kept.records.reset();
-    IntervalsRecalculating = false;
-    if (!IntervalsToLoad)
+    mExchangeLeqA = read->exchangeLeqA;
+    mExchangeLeqB = read->exchangeLeqB;
+    mExchangeLeqRate = read->exchangeLeqRate;
+    FullyCalculated = read->fullyCalculated;
+    if (!IntervalsToCome()) {
+        if (read->records)
+            LogIntervals.TakeBack(*read->records);
         SetPlottableValues();
+    }
     EnableMenusAndButtons(-1);
     emit LogValuesChanged();
 }

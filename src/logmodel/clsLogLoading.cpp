@@ -13,7 +13,6 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -54,12 +53,13 @@ QString clsLog::ThreadErrorText(qint32 iErrNo, const QString &sDescription, qint
 void clsLog::CreateLoadThreads(LoadRefusedHandler onRefused)
 {
     if (mColLoadRanges.isEmpty()) {
-        IntervalsToLoad = false;
+        mIntervalsLoad = IntervalsLoad::In;
         // Nothing to wait for: a recalculation held for the intervals runs now.
-        startPendingRecalculation();
+        if (mRecalc == Recalculation::WaitingForIntervals)
+            runNextAsked();
         return;
     }
-    IntervalsLoading = true;
+    mIntervalsLoad = IntervalsLoad::Loading;
     // Every range is loaded afresh, so what an abandoned attempt left out comes in now.
     IntervalsIncomplete = false;
     mRecordFailure.reset();
@@ -81,12 +81,12 @@ void clsLog::CreateLoadThreads(LoadRefusedHandler onRefused)
             if (started)
                 disconnect(started.get(), nullptr, this, nullptr);
         mLoadThreads.clear();
-        IntervalsLoading = false;
+        mIntervalsLoad = IntervalsLoad::ToLoad;
         IntervalsIncomplete = IntervalsIncomplete || someStored;
         // A recalculation held for the intervals would wait for a load that may
         // never come: the log keeps the values it was read with.
-        mPendingRecalcModes.clear();
-        IntervalsRecalculating = false;
+        mAsked.clear();
+        mRecalc = Recalculation::Idle;
         SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(e.number()), e.description(), 0));
         EnableMenusAndButtons(-1);
     };
@@ -171,10 +171,11 @@ void clsLog::giveUpIntervals()
     // Trying again would only run out again. The log stays without its intervals
     // and marked incomplete (its file refuses to be saved), and what they would
     // have been read from is let go, so that its memory goes back.
-    IntervalsToLoad = false;
+    mIntervalsLoad = IntervalsLoad::In;
     IntervalsIncomplete = true;
-    mPendingRecalcModes.clear();
-    IntervalsRecalculating = false;
+    mAsked.clear();
+    if (!RecalcThread)
+        mRecalc = Recalculation::Idle;
     mColLoadRanges.clear();
     mObjIntervalNodes = IntervalNodeList();
     mStrFirstInterval.clear();
@@ -192,14 +193,13 @@ void clsLog::refuseIntervals(const AppError &error)
             disconnect(started.get(), nullptr, this, nullptr);
     mLoadThreads.clear();
     // A recalculation waiting for the load would work on records that never came.
-    if (!mPendingRecalcModes.empty()) {
-        mPendingRecalcModes.clear();
-        IntervalsRecalculating = false;
+    if (mRecalc == Recalculation::WaitingForIntervals) {
+        mAsked.clear();
+        mRecalc = Recalculation::Idle;
     }
     // The ranges already in go too: their memory is what the rest of the program
     // needs now.
     LogIntervals.setArraySize(0);
-    IntervalsLoading = false;
     SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(error.number()), error.description(), 0));
     giveUpIntervals();
     const LoadRefusedHandler onRefused = std::exchange(mOnLoadRefused, LoadRefusedHandler());
@@ -331,10 +331,8 @@ void clsLog::LoadThreadFinished()
     ++mIntLoadThreadsDone;
     if (mIntLoadThreadsDone < mIntLoadThreadsExpected)
         return;
-    emit ValuesAboutToBeWorkedOut();
     SetPlottableValues();
-    IntervalsToLoad = false;
-    IntervalsLoading = false;
+    mIntervalsLoad = IntervalsLoad::In;
     mColLoadRanges.clear();
     mLoadThreads.clear();
     // Every record is in the store now: the parsed document (or the old-format
@@ -344,10 +342,14 @@ void clsLog::LoadThreadFinished()
     ReleaseInBackground(std::exchange(mObjIntervalNodes, IntervalNodeList()));
     mStrFirstInterval.clear();
     mStrMoreIntervals.clear();
+    // The intervals as read go with the figures read.
+    keepRecordsRead();
+    // The requests that waited for the intervals run now: the log reads as busy
+    // from here until they have answered.
+    if (mRecalc == Recalculation::WaitingForIntervals)
+        runNextAsked();
     emit LogValuesChanged();
-    if (!mPendingRecalcModes.empty())
-        startPendingRecalculation();
-    else
+    if (mRecalc == Recalculation::Idle)
         reportIfNoneBusy(7019);
     // Records that could not be read are told once, for the whole load, naming
     // the first of them and what shows as missing.
@@ -358,34 +360,6 @@ void clsLog::LoadThreadFinished()
     }
 }
 
-void clsLog::startPendingRecalculation()
-{
-    IntervalsRecalculating = false;
-    const bool opens = std::exchange(mRecalcHeldBeforeLoad, false);
-    if (mPendingRecalcModes.empty())
-        return;
-    if (IntervalsIncomplete) {
-        // Records of a range that failed are zeros: recalculating would put values
-        // worked out from them in place of the log's own.
-        mPendingRecalcModes.clear();
-        EnableMenusAndButtons(-1);
-        return;
-    }
-    const qint32 mode = mPendingRecalcModes.front();
-    mPendingRecalcModes.erase(mPendingRecalcModes.begin());
-    // Handlers run from the event loop: a failure here is reported, never thrown
-    // (a worker that cannot be made has said so in the status bar already).
-    // Only the pass started here is the open's, however its start ends.
-    mStartingOpensPass = opens && mPendingRecalcModes.empty();
-    const auto started = qScopeGuard([this] { mStartingOpensPass = false; });
-    try {
-        RecalcValues(mode);
-    } catch (const AppError &) {
-        mPendingRecalcModes.clear();
-        IntervalsRecalculating = false;
-    }
-}
-
 void clsLog::CancelBackgroundWork()
 {
     // Releasing a worker cancels its job; no answer of theirs is taken any more.
@@ -393,45 +367,49 @@ void clsLog::CancelBackgroundWork()
     ++mRecalcJob;
     mLoadThreads.clear();
     RecalcThread.reset();
-    mPendingRecalcModes.clear();
-    mExposureTimeAfterPass = false;
+    mAsked.clear();
+    mRecalc = Recalculation::Idle;
     // The intervals not loaded stay to be loaded (and the log cannot be saved).
-    IntervalsLoading = false;
-    IntervalsRecalculating = false;
+    if (mIntervalsLoad == IntervalsLoad::Loading)
+        mIntervalsLoad = IntervalsLoad::ToLoad;
 }
 
 void clsLog::RecalcThreadResults(const IntervalRecords &records, const CumulativeResults &cumulative)
 {
     RecalcThread.reset();
-    IntervalsRecalculating = false;
-    // The answer is that of the recalculation as it was asked for, whatever was
-    // asked of the log since (a new exposure time is applied after it).
-    mLngCalcMode = mRecalcPassMode;
-    mBlnForce = mRecalcPassForce;
+    // The answer is that of the pass as it was asked for, whatever was asked of
+    // the log since (a new exposure time is applied after it).
+    const RecalcAsk pass = mWorking;
     if (LogIntervals.Generation() != mRecalcGeneration) {
         // The records changed while the job ran: its result belongs to records the
-        // log no longer holds. The recalculation is made again from those it holds
-        // (after the load, when one is running now), in its own mode.
-        mPendingRecalcModes.insert(mPendingRecalcModes.begin(), mRecalcPassMode);
-        // Made again, the open's recalculation is still the open's.
-        mRecalcHeldBeforeLoad = mRecalcPassIsOpens && mPendingRecalcModes.size() == 1;
-        if (IntervalsLoading)
-            IntervalsRecalculating = true;
+        // log no longer holds. The pass is made again from those it holds (after
+        // the load, when one is running now), as what it was asked to be.
+        mAsked.push_front(pass);
+        if (IntervalsToCome())
+            mRecalc = Recalculation::WaitingForIntervals;
         else
-            startPendingRecalculation();
+            runNextAsked();
         return;
     }
-    // Handlers run from the event loop: a failure here is reported, never thrown.
-    try {
-        emit ValuesAboutToBeWorkedOut();
-        takeOverRecalculation(records, cumulative);
-    } catch (...) {
-        const AppError e = CurrentAppError();
-        SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(e.number()), e.description(), 0));
-    }
-    if (!mPendingRecalcModes.empty())
-        startPendingRecalculation();
-    else
+    // Handlers run from the event loop: a failure here (in what takes the new
+    // values in, too) is reported, never thrown.
+    const auto reported = [](const auto &step) {
+        try {
+            step();
+        } catch (...) {
+            const AppError e = CurrentAppError();
+            SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(e.number()), e.description(), 0));
+        }
+    };
+    reported([&] { takeOverRecalculation(records, cumulative); });
+    // A pass the user asked for changed what the file holds; the open's did not.
+    if (!pass.open)
+        MarkEdited();
+    // The next request runs before the values are announced: a wait for the log
+    // ends only once nothing it was asked is left.
+    runNextAsked();
+    reported([this] { emit LogValuesChanged(); });
+    if (mRecalc == Recalculation::Idle)
         reportIfNoneBusy(7020);
 }
 
@@ -443,38 +421,47 @@ void clsLog::takeOverRecalculation(const IntervalRecords &records, const Cumulat
     qint32 from = 0, to = 0;
     LogIntervals.copyData(records.take(), from, to);
 
+    // A level the intervals give none of (an old dose meter's intervals hold
+    // doses only) stays as the log holds it, or, where every interval left out
+    // took it off, comes back as read. A zoomed copy shows none of the whole log's.
+    const LogReading *read = mReading && !IsZoomed && !everyIntervalLeftOut() ? mReading.get() : nullptr;
+    const bool force = mWorking.force;
+    const auto take = [read, force](clsValue &target, float returned, float asRead) {
+        takeOver(target, returned, force);
+        if (read && returned == 0 && target.CalcValue() == 0 && asRead != 0)
+            target.setCalcValue(asRead);
+    };
     const int last = objLogShared->LastBand();
     for (int i = 0; i <= last; ++i) {
         const auto at = [i](const std::vector<float> &v) { return std::size_t(i) < v.size() ? v[std::size_t(i)] : 0.0f; };
-        takeOver(LeqCumA(i), at(cumulative.LeqCumA), mBlnForce);
-        takeOver(LminCumA(i), at(cumulative.LminCumA), mBlnForce);
-        takeOver(LmaxCumA(i), at(cumulative.LmaxCumA), mBlnForce);
+        take(LeqCumA(i), at(cumulative.LeqCumA), read ? at(read->leqA) : 0.0f);
+        take(LminCumA(i), at(cumulative.LminCumA), read ? at(read->lminA) : 0.0f);
+        take(LmaxCumA(i), at(cumulative.LmaxCumA), read ? at(read->lmaxA) : 0.0f);
     }
-    takeOver(mPeakCumA, cumulative.PeakCumA, mBlnForce);
+    take(mPeakCumA, cumulative.PeakCumA, read ? read->peakA : 0.0f);
     // The intervals' summed LEP,d is the exposure over the time measured: the old
     // dose meters' own measure, from which their Leq is worked out. Every log's
     // LEP,d(ET) is worked out below from its Leq over its exposure time, or it
     // would read as the LEP,d(MT).
     if (IsOldDoseMeter())
-        takeOver(mLepdMTCumA, cumulative.LepdCumA, mBlnForce);
+        take(mLepdMTCumA, cumulative.LepdCumA, read ? read->lepdMTA : 0.0f);
     if (IsChannelBOn) {
-        takeOver(LeqCumB, cumulative.LeqCumB, mBlnForce);
-        takeOver(LminCumB, cumulative.LminCumB, mBlnForce);
-        takeOver(LmaxCumB, cumulative.LmaxCumB, mBlnForce);
-        takeOver(PeakCumB, cumulative.PeakCumB, mBlnForce);
+        take(LeqCumB, cumulative.LeqCumB, read ? read->leqB : 0.0f);
+        take(LminCumB, cumulative.LminCumB, read ? read->lminB : 0.0f);
+        take(LmaxCumB, cumulative.LmaxCumB, read ? read->lmaxB : 0.0f);
+        take(PeakCumB, cumulative.PeakCumB, read ? read->peakB : 0.0f);
     }
     if (cumulative.ExchangeLevelsWorkedOut) {
         mExchangeLeqA = cumulative.ExchangeLeqA;
         mExchangeLeqB = cumulative.ExchangeLeqB;
         mExchangeLeqRate = Exchange;
     }
-    CompleteRecalcProcess();
+    completeRecalcProcess();
 }
 
 void clsLog::RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine)
 {
     RecalcThread.reset();
-    IntervalsRecalculating = false;
     SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(iErrNo, sDescription, iLine));
     // The log keeps the values it had, a new exposure time given meanwhile
     // applied to them already. A full recalculation that found levels whose
@@ -482,32 +469,35 @@ void clsLog::RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint1
     // however often it is tried): the log counts as calculated, its values
     // standing, so that its file opened again keeps them. One that stopped for
     // want of memory, or for any other cause that is no answer about the log,
-    // worked nothing out: the log is not fully calculated by it (it would read
-    // as changed, be saved so, and never be recalculated when opened without).
-    if (mRecalcPassMode == 4 && iErrNo == qint32(ErrOverflow)) {
+    // worked nothing out: the log is not fully calculated by it (it would be
+    // saved so, and never be recalculated when opened without).
+    if (mWorking.mode == 4 && iErrNo == qint32(ErrOverflow)) {
         FullyCalculated = true;
         // It shows what its file, saved now and opened again without a
         // recalculation, shows: what such an open works out from its values.
-        emit ValuesAboutToBeWorkedOut();
         TakeDoseMeterLepdFromLevel();
         WorkOutWhatNoFileHolds();
+        if (!mWorking.open)
+            MarkEdited();
         emit LogValuesChanged();
     }
-    if (mPendingRecalcModes.empty())
-        mExposureTimeAfterPass = false;
-    if (!mPendingRecalcModes.empty())
-        startPendingRecalculation();
-    else
+    // A new exposure time given meanwhile is in the values already: only
+    // passes still asked for run.
+    if (std::none_of(mAsked.begin(), mAsked.end(), [](const RecalcAsk &r) { return r.mode != 0; }))
+        mAsked.clear();
+    runNextAsked();
+    if (mRecalc == Recalculation::Idle)
         reportIfNoneBusy(7020);
 }
 
 void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()> &giveUp,
                           QEventLoop::ProcessEventsFlags flags)
 {
-    // The recalculation on open of a log whose intervals are still to come is
-    // part of its open: it is not waited for here.
+    // The log is waited for until nothing it was asked is left, never between
+    // two passes. The recalculation on open of a log whose intervals are still
+    // to come is part of its open: it is not waited for here.
     const auto done = [&log, &giveUp] {
-        return !log.IntervalsRecalculating || log.RecalculationAwaitsItsIntervalsOnly() || (giveUp && giveUp());
+        return !log.IsRecalculating() || log.WaitsOnlyForTheOpensRecalculation() || (giveUp && giveUp());
     };
     if (done())
         return;
@@ -517,7 +507,7 @@ void WaitForRecalculation(clsLog &log, int timeoutMs, const std::function<bool()
             loop.quit();
     };
     QObject::connect(&log, &clsLog::LogValuesChanged, &loop, quitWhenDone);
-    // An error answer clears the flag without announcing values: look now and then.
+    // An error answer ends the work without announcing values: look now and then.
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, &loop, quitWhenDone);
@@ -534,7 +524,7 @@ bool WaitForRecalculations(const std::vector<std::shared_ptr<clsLog>> &logs, int
 {
     const auto recalculating = [&logs] {
         return std::any_of(logs.begin(), logs.end(), [](const std::shared_ptr<clsLog> &log) {
-            return log->IntervalsRecalculating && !log->RecalculationAwaitsItsIntervalsOnly();
+            return log->IsRecalculating() && !log->WaitsOnlyForTheOpensRecalculation();
         });
     };
     const QDeadlineTimer deadline(timeoutMs);

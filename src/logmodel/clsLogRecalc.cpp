@@ -10,7 +10,9 @@
 #include "basShownText.h"
 #include "basStrings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -27,10 +29,24 @@ float worked(float v)
 
 std::optional<float> clsLog::measuredTime(const char *unit) const
 {
-    // Intervals whose logging interval is not known (a log of one interval: no
-    // second one gives the spacing) tell no time: it is unknown, not a time of 0.
-    if (MeasurementTimeFromInstrument == 0 && Interval == 0 && IntervalsHeld() > 0)
-        return std::nullopt;
+    // One rule, whether the intervals are in yet or not: the time the
+    // instrument measured where it gave one, else the intervals by the logging
+    // interval, else (no intervals) the header's start to end. A time that
+    // nothing tells is not known, never a known 0: the values the log holds (a
+    // meter's own) stay then. A known 0 (every interval left out) is one.
+    if (MeasurementTimeFromInstrument == 0) {
+        if (IntervalsHeld() != 0) {
+            if (Interval <= 0)
+                return std::nullopt;
+        } else {
+            try {
+                if (headerSeconds() == 0)
+                    return std::nullopt;
+            } catch (const AppError &) {
+                return std::nullopt;
+            }
+        }
+    }
     try {
         return getTime(QLatin1String(unit), false, true);
     } catch (const AppError &) {
@@ -38,27 +54,10 @@ std::optional<float> clsLog::measuredTime(const char *unit) const
     }
 }
 
-bool clsLog::noMeasuredTime(float measured) const
-{
-    if (measured != 0)
-        return false;
-    // A time of 0 known (every interval left out) is one: the values over it are
-    // none. Only where nothing tells the time (no intervals, no instrument's
-    // time, a header that starts as it ends) do the values the log holds (a
-    // meter's own) stay.
-    if (IntervalsHeld() != 0 || MeasurementTimeFromInstrument != 0)
-        return false;
-    try {
-        return headerSeconds() == 0;
-    } catch (const AppError &) {
-        return true;
-    }
-}
-
 float clsLog::DoseLevel(bool bChannelA) const
 {
     const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
-    if (Exchange == 3 || (LogIntervals.Count() == 0 && !IntervalsToLoad))
+    if (Exchange == 3 || (LogIntervals.Count() == 0 && !IntervalsToCome()))
         return leq;
     if (mExchangeLeqRate == Exchange) {
         const float level = bChannelA ? mExchangeLeqA : mExchangeLeqB;
@@ -77,13 +76,13 @@ float clsLog::CalcDose(bool bChannelA, bool bExposureTime) const
 {
     const clsValue &target = bChannelA ? (bExposureTime ? mDoseETCumA : mDoseMTCumA)
                                        : (bExposureTime ? DoseETCumB : DoseMTCumB);
-    if (!mBlnForce && target.CalcValue() != 0)
+    if (!mWorking.force && target.CalcValue() != 0)
         return std::max(target.CalcValue(), 0.0f);
     const float leq = DoseLevel(bChannelA);
     const std::optional<float> measured = measuredTime("h");
     if (!bExposureTime) {
         // No measured time known: the dose the log holds (a meter's own) stays.
-        if (!measured || noMeasuredTime(*measured))
+        if (!measured)
             return target.CalcValue();
         return DoseFromLeq(leq, Criterion, Exchange, *measured);
     }
@@ -103,11 +102,11 @@ float clsLog::CalcDose(bool bChannelA, bool bExposureTime) const
 float clsLog::CalcDoseHour(bool bChannelA) const
 {
     const clsValue &target = bChannelA ? mDoseHourA : DoseHourB;
-    if (!mBlnForce && target.CalcValue() != 0)
+    if (!mWorking.force && target.CalcValue() != 0)
         return target.CalcValue();
     const float dose = bChannelA ? mDoseMTCumA.CalcValue() : DoseMTCumB.CalcValue();
     const std::optional<float> hours = measuredTime("h");
-    if (!hours || noMeasuredTime(*hours))
+    if (!hours)
         return target.CalcValue();
     return *hours == 0 ? 0.0f : float(double(dose) / double(*hours));
 }
@@ -115,7 +114,7 @@ float clsLog::CalcDoseHour(bool bChannelA) const
 float clsLog::CalcLeqFromLepd(bool bChannelA) const
 {
     const clsValue &target = bChannelA ? LeqCumA(0) : LeqCumB;
-    if (!mBlnForce && target.CalcValue() != 0)
+    if (!mWorking.force && target.CalcValue() != 0)
         return std::max(target.CalcValue(), 0.0f);
     // The exposure over the measured time: that of the intervals as the last
     // recalculation added it up, or the meter's own; files of older versions
@@ -125,7 +124,7 @@ float clsLog::CalcLeqFromLepd(bool bChannelA) const
         lepd = bChannelA ? mLepdETCumA.CalcValue() : LepdETCumB.CalcValue();
     const std::optional<float> hours = measuredTime("h");
     // Every interval left out: no time measured, no level over it.
-    if (hours && *hours == 0 && !noMeasuredTime(*hours))
+    if (hours && *hours == 0)
         return 0;
     // No exposure, no level: 0 less the measured time's share is no level either.
     if (!hours || *hours == 0 || lepd == 0)
@@ -138,12 +137,12 @@ float clsLog::CalcLepd(bool bChannelA, bool bExposureTime) const
 {
     const clsValue &target = bChannelA ? (bExposureTime ? mLepdETCumA : mLepdMTCumA)
                                        : (bExposureTime ? LepdETCumB : LepdMTCumB);
-    if (!mBlnForce && target.CalcValue() != 0)
+    if (!mWorking.force && target.CalcValue() != 0)
         return std::max(target.CalcValue(), 0.0f);
     const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
     const std::optional<float> hours = bExposureTime ? std::optional<float>(objLogOptions.ExposureTime)
                                                      : measuredTime("h");
-    if (!hours || (bExposureTime ? *hours == 0 : noMeasuredTime(*hours)))
+    if (!hours || (bExposureTime && *hours == 0))
         return target.CalcValue();
     // Every interval left out: no time measured, no exposure over it.
     return *hours == 0 ? 0.0f : LepdFromLeq(leq, *hours);
@@ -152,13 +151,13 @@ float clsLog::CalcLepd(bool bChannelA, bool bExposureTime) const
 float clsLog::CalcPa2h(bool bChannelA) const
 {
     const clsValue &target = bChannelA ? mPa2hCumA : Pa2hCumB;
-    if (!mBlnForce && target.CalcValue() != 0)
+    if (!mWorking.force && target.CalcValue() != 0)
         return target.CalcValue();
     const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
     // Hand-held meters state their exposure over the exposure time.
     const std::optional<float> hours = IsTaveraMeter() ? std::optional<float>(objLogOptions.ExposureTime)
                                                        : measuredTime("h");
-    if (!hours || (IsTaveraMeter() ? *hours == 0 : noMeasuredTime(*hours)))
+    if (!hours || (IsTaveraMeter() && *hours == 0))
         return target.CalcValue();
     return Pa2hFromLeq(leq, *hours);
 }
@@ -166,11 +165,11 @@ float clsLog::CalcPa2h(bool bChannelA) const
 float clsLog::CalcSEL(bool bChannelA) const
 {
     const clsValue &target = bChannelA ? mSELCumA : SELCumB;
-    if (!mBlnForce && target.CalcValue() != 0)
+    if (!mWorking.force && target.CalcValue() != 0)
         return target.CalcValue();
     const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
     const std::optional<float> seconds = measuredTime("s");
-    if (!seconds || noMeasuredTime(*seconds))
+    if (!seconds)
         return target.CalcValue();
     if (*seconds == 0)
         return 0;
@@ -222,7 +221,7 @@ bool clsLog::Warn() const
 qint16 clsLog::CumulativeFrqsToRecalc() const
 {
     const qint16 last = objLogShared->LastBand();
-    if (mBlnForce)
+    if (mWorking.force)
         return last;
     if (mSELCumA.CalcValue() == 0 || mLepdETCumA.CalcValue() == 0 || mDoseETCumA.CalcValue() == 0
         || mPeakCumA.CalcValue() == 0)
@@ -238,74 +237,89 @@ qint16 clsLog::CumulativeFrqsToRecalc() const
     return -1;
 }
 
-void clsLog::RecalcValues(qint32 iCalcMode)
+void clsLog::RecalcValues(qint32 iCalcMode, RecalcReason reason)
 {
-    // While the intervals are still to come (a log read from a file, whose load
-    // starts once the file is open, or ranges still coming in), a recalculation
-    // now would work without them, or from the zeros the store holds in their
-    // place, and its records would then replace the ranges loaded meanwhile. It
-    // waits for the last range, so that a log opened shows what the same log
-    // showed when it was saved (mode 0 works on the cumulative values alone and
-    // runs now).
-    if (iCalcMode != 0 && (IntervalsLoading || IntervalsToLoad)) {
-        if (mPendingRecalcModes.empty())
-            mRecalcHeldBeforeLoad = !IntervalsLoading;
-        mPendingRecalcModes.push_back(iCalcMode);
-        IntervalsRecalculating = true;
-        EnableMenusAndButtons(-1);
-        return;
+    // What the request means is decided now, from what the log is now: never
+    // when it comes to run.
+    RecalcAsk request;
+    request.mode = iCalcMode;
+    if (iCalcMode == 0 || iCalcMode == 4)
+        request.force = true;
+    else if (iCalcMode == 1 || iCalcMode == 2)
+        request.force = false;
+    else
+        request.force = mLastForce;   // any other mode keeps the force of the one before
+    request.open = reason == RecalcReason::Open;
+    mLastForce = request.force;
+    if (mFiguresRead && choicesAreTheReadings()) {
+        if (reason == RecalcReason::Choice) {
+            // The log given the choices it was read with again shows the
+            // figures read, not figures worked out afresh in their place.
+            giveBackFiguresRead();
+            return;
+        }
+        // The figures of the log as read worked out afresh: from now on they
+        // are worked out whatever the choices.
+        mFiguresRead.reset();
     }
+    ask(request);
+}
+
+void clsLog::ask(const RecalcAsk &request)
+{
     // Intervals that could not be loaded have no values: worked out without them,
     // the log's values would be those of part of it. It keeps the values it has,
     // and the user is told.
-    if (iCalcMode != 0 && IntervalsIncomplete && LogIntervals.Count() != 0) {
-        mPendingRecalcModes.clear();
+    if (request.mode != 0 && IntervalsIncomplete && LogIntervals.Count() != 0) {
+        mAsked.clear();
+        if (!RecalcThread)
+            mRecalc = Recalculation::Idle;
         SetStatusPanel(QStringLiteral("Error"),
                        ReplaceIfPresent(LoadResStringEx(19126), QStringLiteral("^"), ShownName(Name)));
         EnableMenusAndButtons(-1);
         return;
     }
-    if (mAsRead) {
-        if (!isAsRead()) {
-            // Leaving the log as read: what it shows is kept, the first time.
-            if (!mAsRead->kept)
-                keepValuesAsRead();
-        } else if (mAsRead->kept) {
-            giveBackValuesAsRead();
-            return;
-        } else if (iCalcMode != 0) {
-            // A recalculation of the log as read: its values are worked out from now on.
-            mAsRead.reset();
-        }
-    }
-    mLngCalcMode = iCalcMode;
-    if (iCalcMode == 0) {
-        // The running recalculation keeps its own mode and force; the new time
-        // is applied to its values too once they are in.
-        if (RecalcThread)
-            mExposureTimeAfterPass = true;
+    if (request.mode == 0) {
+        // A new exposure time works on the cumulative values alone: at once,
+        // and again on the values of every pass still to answer.
         WorkOutExposureTimeValues();
+        if (mRecalc == Recalculation::Idle)
+            mWorking = request;
+        else if (mAsked.empty() || mAsked.back().mode != 0)
+            mAsked.push_back(request);
         emit LogValuesChanged();
         return;
     }
-    // Any other mode keeps the force the last one left.
-    if (iCalcMode == 1 || iCalcMode == 2)
-        mBlnForce = false;
-    else if (iCalcMode == 4)
-        mBlnForce = true;
-
-    if (LogIntervals.Count() != 0) {
-        startBackgroundRecalc();
+    // While the intervals are still to come, a recalculation now would work
+    // without them, or from the records not loaded in their place, and its
+    // records would then replace the ranges loaded meanwhile: it waits for the
+    // last range, so that a log opened shows what it showed when it was saved.
+    if (IntervalsToCome()) {
+        mAsked.push_back(request);
+        mRecalc = Recalculation::WaitingForIntervals;
+        EnableMenusAndButtons(-1);
         return;
     }
-    if (iCalcMode == 1)
-        return;
+    workOut(request);
+}
 
+void clsLog::workOut(const RecalcAsk &request)
+{
+    if (LogIntervals.Count() != 0) {
+        // A pass running is for choices the log no longer has: this one takes
+        // its place (the requests waiting after it stay).
+        startBackgroundRecalc(request);
+        return;
+    }
+    mWorking = request;
+    if (request.mode == 1) {
+        runNextAsked();
+        return;
+    }
     // Without intervals the overall values come from the bands: an energy sum of
     // the non-zero bands, for Lmin and Lmax as for Leq, where the log has none.
     // Otherwise the values measured stay: an energy sum of the bands' maxima (or
     // minima) is no maximum (or minimum) of the whole.
-    emit ValuesAboutToBeWorkedOut();
     const int last = objLogShared->LastBand();
     std::vector<clsValue> *stores[] = {&mLeqCumA, &mLminCumA, &mLmaxCumA};
     for (std::vector<clsValue> *store : stores) {
@@ -316,14 +330,61 @@ void clsLog::RecalcValues(qint32 iCalcMode)
             sum != 0)
             overall.setCalcValue(worked(sum));
     }
-    CompleteRecalcProcess();
+    completeRecalcProcess();
+    runNextAsked();
+    emit LogValuesChanged();
+}
+
+void clsLog::runNextAsked()
+{
+    // Records of a range that failed are not loaded: recalculating would put
+    // values worked out from them in place of the log's own.
+    if (IntervalsIncomplete && LogIntervals.Count() != 0) {
+        mAsked.clear();
+        mRecalc = Recalculation::Idle;
+        EnableMenusAndButtons(-1);
+        return;
+    }
+    const auto pass = std::find_if(mAsked.begin(), mAsked.end(), [](const RecalcAsk &r) { return r.mode != 0; });
+    if (pass == mAsked.end()) {
+        // Only new exposure times left: applied to the values the passes brought.
+        if (!mAsked.empty()) {
+            mWorking = mAsked.back();
+            WorkOutExposureTimeValues();
+        }
+        mAsked.clear();
+        mRecalc = Recalculation::Idle;
+        return;
+    }
+    const RecalcAsk next = *pass;
+    // A new exposure time before the pass is in the values it works out.
+    mAsked.erase(mAsked.begin(), pass + 1);
+    // Handlers run from the event loop: a failure here is reported, never
+    // thrown (a worker that cannot be made has said so in the status bar).
+    try {
+        workOut(next);
+    } catch (const AppError &) {
+        mAsked.clear();
+        mRecalc = Recalculation::Idle;
+    }
+}
+
+bool clsLog::WaitsOnlyForTheOpensRecalculation() const
+{
+    return mRecalc == Recalculation::WaitingForIntervals && mAsked.size() == 1 && mAsked.front().open;
+}
+
+bool clsLog::OnlyTheOpensRecalculation() const
+{
+    return WaitsOnlyForTheOpensRecalculation()
+        || (mRecalc == Recalculation::Running && mWorking.open && mAsked.empty());
 }
 
 void clsLog::WorkOutExposureTimeValues()
 {
-    mBlnForce = true;
+    const RecalcAsk working = std::exchange(mWorking, RecalcAsk{0, true, false});
     mLepdETCumA.setCalcValue(worked(CalcLepd(true, true)));
-    mDoseETCumA.setCalcValue(meterOrWorked(keepsMeterDoseET(), mDoseETCumA, worked(CalcDose(true, true))));
+    mDoseETCumA.setCalcValue(meterOrWorked(keepsMeterDoseET(), meterDoseET(), worked(CalcDose(true, true))));
     if (IsBrevanMeter()) {
         LepdETCumB.setCalcValue(0);
         DoseETCumB.setCalcValue(0);
@@ -339,37 +400,45 @@ void clsLog::WorkOutExposureTimeValues()
             Pa2hCumB.setCalcValue(worked(CalcPa2h(false)));
     }
     mObjTWACumA.setCalcValue(worked(CalcTWACumA()));
+    // A pass running keeps its own request.
+    if (mRecalc == Recalculation::Running)
+        mWorking = working;
 }
 
-void clsLog::startBackgroundRecalc()
+void clsLog::startBackgroundRecalc(const RecalcAsk &ask)
 {
-    IntervalsRecalculating = true;
-    mRecalcPassIsOpens = mStartingOpensPass;
+    mWorking = ask;
+    mRecalc = Recalculation::Running;
     EnableMenusAndButtons(-1);
-
     RecalcRequest request;
     request.iCumulativeFrqs = CumulativeFrqsToRecalc();
+    IntervalWorkerPtr worker;
     try {
-        RecalcThread = CreateIntervalWorker();
+        worker = CreateIntervalWorker();
     } catch (const AppError &e) {
-        // Without a worker nothing will ever clear the busy flag: clear it now,
-        // so the commands come back, and say why.
-        IntervalsRecalculating = false;
+        // Without a worker nothing will ever answer: the log is idle again, so
+        // the commands come back, and says why.
+        RecalcThread.reset();
+        ++mRecalcJob;
+        mAsked.clear();
+        mRecalc = Recalculation::Idle;
         EnableMenusAndButtons(-1);
         SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(e.number()), e.description(), 0));
         throw;
     }
-    IntervalWorker *worker = RecalcThread.get();
+    // Releasing a worker still running cancels its job.
+    RecalcThread = std::move(worker);
+    IntervalWorker *w = RecalcThread.get();
     // Only the newest recalculation's answer reaches the log. Its number tells it
     // apart: an answer already on its way when its worker was let go must not pass
     // for that of a later worker made at the same address.
     const quint64 job = ++mRecalcJob;
-    connect(worker, &IntervalWorker::ThreadRecalcResults, this,
+    connect(w, &IntervalWorker::ThreadRecalcResults, this,
             [this, job](const IntervalRecords &records, const CumulativeResults &cumulative) {
                 if (job == mRecalcJob && RecalcThread)
                     RecalcThreadResults(records, cumulative);
             });
-    connect(worker, &IntervalWorker::ThreadError, this,
+    connect(w, &IntervalWorker::ThreadError, this,
             [this, job](qint32 number, const QString &description, qint16 line) {
                 if (job == mRecalcJob && RecalcThread)
                     RecalcThreadError(number, description, line);
@@ -377,14 +446,8 @@ void clsLog::startBackgroundRecalc()
     // The records go to the worker shared, not copied: the store copies a run
     // before writing into it while the worker still reads it.
     request.PrevLogIntervals = LogIntervals.Share();
-    // The first recalculation since the log left its values as read finds its
-    // records as read (a pass writes them only from its answer on).
-    if (mAsRead && mAsRead->kept && !mAsRead->records && !IntervalsToLoad)
-        mAsRead->records = request.PrevLogIntervals;
     mRecalcGeneration = LogIntervals.Generation();
-    mRecalcPassMode = mLngCalcMode;
-    mRecalcPassForce = mBlnForce;
-    request.iCalcMode = qint16(mLngCalcMode);
+    request.iCalcMode = qint16(ask.mode);
     request.iMode = Mode();
     request.bChannelBOn = IsChannelBOn;
     // The ranges as the tables read them: a text that is no range is passed over
@@ -396,14 +459,14 @@ void clsLog::startBackgroundRecalc()
     request.iExchange = Exchange;
     request.bIsDoseMeter = IsOldDoseMeter();
     if (request.bIsDoseMeter) {
-        // A log whose meter's rule was never kept (made in code) takes its own,
+        // A log never read (made in code) takes its own rule as its meter's,
         // as a file without that record does when it is read.
-        KeepMeterRule();
-        request.iMeterCriterion = MeterCriterion;
-        request.iMeterExchange = MeterExchange;
-        request.bMeterDosesHeld = mMeterDosesHeld;
+        TakeReading();
+        request.iMeterCriterion = mReading->meterCriterion;
+        request.iMeterExchange = mReading->meterExchange;
+        request.bMeterDosesHeld = mReading->meterDoses;
     }
-    request.bForce = mBlnForce;
+    request.bForce = ask.force;
     request.bKeepBrevanMachineValues = KeepBrevanMachineValues();
     RecalcThread->RecalcIntervals(std::move(request));
 }
@@ -450,21 +513,38 @@ void clsLog::TakeDoseMeterLepdFromLevel()
 
 void clsLog::CompleteRecalcProcess()
 {
+    completeRecalcProcess();
+    emit LogValuesChanged();
+}
+
+void clsLog::completeRecalcProcess()
+{
+    // Every interval left out leaves no time measured: no figure is worked out
+    // over it, whatever the log showed before.
+    if (everyIntervalLeftOut())
+        clearFiguresOfTheTimeKept();
     workOutSingleValues(true);
-    if (mLngCalcMode == 4)
+    if (mWorking.mode == 4)
         SetPlottableValues();
     // Only a recalculation that had the intervals worked them out: one made while
     // they are still to load leaves them as the file holds them.
-    if (mLngCalcMode == 4 && !IntervalsToLoad)
+    if (mWorking.mode == 4 && !IntervalsToCome())
         FullyCalculated = true;
-    // A new exposure time given while the recalculation ran is applied to its
-    // values, once the last one asked for is done.
-    if (mExposureTimeAfterPass && !RecalcThread && mPendingRecalcModes.empty()) {
-        mExposureTimeAfterPass = false;
-        WorkOutExposureTimeValues();
-        mLngCalcMode = 0;
-    }
-    emit LogValuesChanged();
+}
+
+void clsLog::clearFiguresOfTheTimeKept()
+{
+    for (std::vector<clsValue> *store : {&mLeqCumA, &mLminCumA, &mLmaxCumA})
+        for (clsValue &v : *store)
+            v.setCalcValue(0);
+    for (clsValue *v : {&mPeakCumA, &mDoseETCumA, &mDoseMTCumA, &mDoseHourA, &mLepdETCumA, &mLepdMTCumA, &mSELCumA,
+                        &mPa2hCumA, &mObjTWACumA, &LeqCumB, &LminCumB, &LmaxCumB, &PeakCumB, &DoseETCumB,
+                        &DoseMTCumB, &LepdETCumB, &LepdMTCumB, &SELCumB, &DoseHourB, &Pa2hCumB})
+        v->setCalcValue(0);
+    mExchangeLeqA = mExchangeLeqB = 0;
+    mExchangeLeqRate = Exchange;
+    SetStatusPanel(QStringLiteral("Error"),
+                   ReplaceIfPresent(LoadResStringEx(19140), QStringLiteral("^"), ShownName(Name)));
 }
 
 void clsLog::workOutSingleValues(bool channelB)
@@ -483,9 +563,9 @@ void clsLog::workOutSingleValues(bool channelB)
     // A Brevan meter's own value, as it gave it, where the log is the one it
     // measured: none (0) is worked out as any log's is.
     const bool keep = KeepBrevanMachineValues();
-    mPa2hCumA.setCalcValue(meterOrWorked(keep, mPa2hCumA, worked(CalcPa2h(true))));
-    mDoseETCumA.setCalcValue(meterOrWorked(keepsMeterDoseET(), mDoseETCumA, worked(CalcDose(true, true))));
-    mDoseHourA.setCalcValue(meterOrWorked(keep, mDoseHourA, worked(CalcDoseHour(true))));
+    mPa2hCumA.setCalcValue(meterOrWorked(keep, meterPa2h(), worked(CalcPa2h(true))));
+    mDoseETCumA.setCalcValue(meterOrWorked(keepsMeterDoseET(), meterDoseET(), worked(CalcDose(true, true))));
+    mDoseHourA.setCalcValue(meterOrWorked(keep, meterDoseHour(), worked(CalcDoseHour(true))));
     mObjTWACumA.setCalcValue(worked(CalcTWACumA()));
 
     if (channelB)

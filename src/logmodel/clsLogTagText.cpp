@@ -154,7 +154,7 @@ void clsLog::readTagText(QString &strData, QString &field)
     for (qsizetype i = 1; i < intervals.size(); ++i)
         moreIntervals += QStringLiteral("<LOGSAMPLE>") + intervals.at(i) + QStringLiteral("</LOGSAMPLE>");
     if (!intervals.isEmpty() && !intervals.first().isEmpty()) {
-        IntervalsToLoad = true;
+        mIntervalsLoad = IntervalsLoad::ToLoad;
         mLngIntervalNodeCount = qint32(intervals.size());
         mColLoadRanges = QStringList{QStringLiteral("0-0")};
         mStrFirstInterval = intervals.first();
@@ -191,7 +191,7 @@ void clsLog::readTagText(QString &strData, QString &field)
     for (const auto &entry : DoseLogIntervals)
         entry.item->OfLog = unmarked.Take(*entry.item, entry.item->Leq.Value());
     // The old format records no meter's own rule: the log's as read is the meter's.
-    KeepMeterRule();
+    TakeReading();
     ClearBrevanChannelBExposure();
     // What was not read stays in the text, the further interval blocks among it.
     strData += moreIntervals;

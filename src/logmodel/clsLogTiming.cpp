@@ -55,7 +55,7 @@ qint64 clsLog::headerSeconds() const
 qint32 clsLog::IntervalsHeld() const
 {
     const qint32 count = LogIntervals.Count();
-    return count == 0 && IntervalsToLoad && mLngIntervalNodeCount > 0 ? mLngIntervalNodeCount : count;
+    return count == 0 && IntervalsToCome() && mLngIntervalNodeCount > 0 ? mLngIntervalNodeCount : count;
 }
 
 float clsLog::getTime(const QString &strInterval, bool bForceLogLengthTest, bool bCheckForExcluded,

@@ -4,6 +4,7 @@
 
 #include "ShellServices.h"
 #include "basAcoustics.h"
+#include "basNumbers.h"
 #include "basSoftwareByFirm.h"
 #include "basShared.h"
 #include "basStrings.h"
@@ -73,13 +74,15 @@ ShownWeighting clsLog::ShownWeightingA() const
     return ShownWeighting(mFreqWeightA, FreqWeightA(), *objLogShared);
 }
 
-clsValue clsLog::shownLevel(const std::vector<clsValue> &values, const BandKey &varKey) const
+clsValue clsLog::shownLevel(const std::vector<clsValue> &values, const BandKey &varKey, bool summed) const
 {
     const int b = bandIndex(varKey);
     clsValue shown = values[std::size_t(b)];
-    if (IsFreqWeightAConverted())
-        shown.setCalcValue(ShownWeightingA().Level(
-            b, [&values](int i) { return values[std::size_t(i)].CalcValue(); }));
+    if (IsFreqWeightAConverted()) {
+        const ShownWeighting weighting = ShownWeightingA();
+        const auto held = [&values](int i) { return values[std::size_t(i)].CalcValue(); };
+        shown.setCalcValue(summed ? weighting.Level(b, held) : weighting.Extreme(b, held));
+    }
     return shown;
 }
 
@@ -117,4 +120,81 @@ void clsLog::takeBandsBack(const QString &convertedTo, const std::array<std::opt
             clsValue &v = LnCumA(n, b);
             v.setValue(back.Band(b, v.CalcValue()));
         }
+}
+
+bool clsLog::ExposureFromShownA() const
+{
+    return IsFreqWeightAConverted() && FreqWeightA() == QLatin1String("A");
+}
+
+float clsLog::ExposureLeqA() const
+{
+    return ExposureFromShownA() ? ShownLeqCumA(0).CalcValue() : LeqCumA(0).CalcValue();
+}
+
+float clsLog::ShownDoseLevelA() const
+{
+    const float level = DoseLevel(true);
+    if (!ExposureFromShownA())
+        return level;
+    // Under an exchange rate of 3 dB the level is the Leq. Under another, the
+    // average of the intervals that count moves with the level as the weighting
+    // moves the whole log's.
+    const float measured = LeqCumA(0).CalcValue();
+    const float shown = ShownLeqCumA(0).CalcValue();
+    if (measured == 0 || level == 0 || shown == 0)
+        return shown;
+    return level + (shown - measured);
+}
+
+clsLog::Exposure clsLog::exposureOfShownA() const
+{
+    Exposure e;
+    const float leq = ShownLeqCumA(0).CalcValue();
+    if (leq == 0)
+        return e;
+    const auto held = [](float v) { return std::isfinite(v) ? AsFileHolds(v) : 0.0f; };
+    const float level = ShownDoseLevelA();
+    const float et = objLogOptions.ExposureTime;
+    const std::optional<float> hours = measuredTime("h");
+    const std::optional<float> seconds = measuredTime("s");
+    if (hours) {
+        e.doseMT = *hours > 0 ? held(DoseFromLeq(level, Criterion, Exchange, *hours)) : 0.0f;
+        e.doseHour = *hours > 0 ? held(float(double(e.doseMT) / double(*hours))) : 0.0f;
+        e.lepdMT = *hours > 0 ? held(LepdFromLeq(leq, *hours)) : 0.0f;
+    }
+    if (et > 0) {
+        e.lepdET = held(LepdFromLeq(leq, et));
+        e.doseET = hours && *hours > 0 ? held(float(double(e.doseMT) * double(et) / double(*hours)))
+                                       : held(DoseFromLeq(level, Criterion, Exchange, et));
+    }
+    if (seconds && *seconds > 0)
+        e.sel = held(SelFromLeq(leq, double(*seconds)));
+    // Hand-held meters state their exposure over the exposure time.
+    if (IsTaveraMeter() ? et > 0 : hours && *hours > 0)
+        e.pa2h = held(Pa2hFromLeq(leq, IsTaveraMeter() ? et : *hours));
+    if (e.doseET > 0)
+        e.twa = held(TwaFromDose(e.doseET, Criterion, Exchange));
+    return e;
+}
+
+clsValue clsLog::shownExposure(const clsValue &held, float Exposure::*figure) const
+{
+    clsValue shown = held;
+    if (ExposureFromShownA())
+        shown.setCalcValue(exposureOfShownA().*figure);
+    return shown;
+}
+
+float clsLog::ShownTWA8CumA() const
+{
+    if (!ExposureFromShownA())
+        return TWA8CumA();
+    const float dose = exposureOfShownA().doseMT;
+    if (!(dose > 0))
+        return 0;
+    const float hours = LogLengthKept(QStringLiteral("h"));
+    if (!(hours > 0))
+        return 0;
+    return TwaFromDose(float(8.0 / double(hours) * double(dose)), Criterion, Exchange);
 }

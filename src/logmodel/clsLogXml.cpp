@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -182,14 +183,15 @@ void clsLog::writeChannelA(clsStringBuffer &buffer, bool compact)
         buffer.append(SetTagSingle(QStringLiteral("ltm5"), mLtm5CumA.CalcValue()));
         buffer.append(SetTagSingle(QStringLiteral("dh"), mDoseHourA.CalcValue()));
         buffer.append(SetTagSingle(QStringLiteral("pa2h"), mPa2hCumA.CalcValue()));
-        // A Brevan meter's own values where the log shows others (0 included:
+        // A Brevan meter's own figures where the log shows others (0 included:
         // the meter gave none, and one worked out is not to pass for its own).
-        if (MeterValuesAside()) {
-            for (const auto &[name, value] : {std::pair{QStringLiteral("meteredose"), &mDoseETCumA},
-                                              std::pair{QStringLiteral("meterdh"), &mDoseHourA},
-                                              std::pair{QStringLiteral("meterpa2h"), &mPa2hCumA}})
-                if (NumberText(double(value->Value()), 7) != NumberText(double(value->CalcValue()), 7))
-                    buffer.append(number(name, value->Value()));
+        if (MeterFiguresAside()) {
+            for (const auto &[name, meters, shown] :
+                 {std::tuple{QStringLiteral("meteredose"), mReading->meterDoseET, &mDoseETCumA},
+                  std::tuple{QStringLiteral("meterdh"), mReading->meterDoseHour, &mDoseHourA},
+                  std::tuple{QStringLiteral("meterpa2h"), mReading->meterPa2h, &mPa2hCumA}})
+                if (NumberText(double(meters), 7) != NumberText(double(shown->CalcValue()), 7))
+                    buffer.append(number(name, meters));
         }
     }
     if (IsLnNumbersOn) {
@@ -259,15 +261,15 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer, con
     // keeps the instrument's with it: an old dose meter's interval levels were
     // worked out in them, a Brevan meter's own values hold only in them. Without
     // the record, the log's own are the instrument's.
-    if ((IsOldDoseMeter() || IsBrevanMeter()) && IsMeterRuleKept()
-        && (MeterCriterion != Criterion || MeterExchange != Exchange))
-        attributes += SetAttrString(QStringLiteral("meter-cri"), QString::number(MeterCriterion))
-                      + SetAttrString(QStringLiteral("meter-ex"), QString::number(MeterExchange));
-    // The exposure time a Brevan meter worked its own values over, written while
-    // the log shows others: it also tells that the meter's own values are in the
+    if ((IsOldDoseMeter() || IsBrevanMeter()) && mReading
+        && (mReading->meterCriterion != Criterion || mReading->meterExchange != Exchange))
+        attributes += SetAttrString(QStringLiteral("meter-cri"), QString::number(mReading->meterCriterion))
+                      + SetAttrString(QStringLiteral("meter-ex"), QString::number(mReading->meterExchange));
+    // The exposure time a Brevan meter worked its own figures over, written while
+    // the log shows others: it also tells that the meter's own figures are in the
     // file (where they differ, beside those shown).
-    if (MeterValuesAside())
-        attributes += SetAttrSingleExact(QStringLiteral("meter-et"), mMeterExposureTime);
+    if (MeterFiguresAside())
+        attributes += SetAttrSingleExact(QStringLiteral("meter-et"), mReading->meterExposureTime);
     buffer.append(QStringLiteral("<log") + attributes + QLatin1Char('>'));
     writeHeader(buffer, compact);
     writeChannelA(buffer, compact);
@@ -281,7 +283,7 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer, con
             // Written from a snapshot of the records, which a buffer that defers
             // its work writes on another thread (a long log takes seconds).
             buffer.appendWork([records = LogIntervals.Share(), shared = *objLogShared, channelB = IsChannelBOn,
-                               aside = MeterValuesAside()](clsStringBuffer &out) {
+                               aside = MeterFiguresAside()](clsStringBuffer &out) {
                 records.forEach([&](qint32, const LogInterval &record) {
                     AppendIntervalElement(out, record, shared, channelB, aside);
                 });
@@ -296,11 +298,11 @@ void clsLog::WriteTagData(bool blnIncludeIntervals, clsStringBuffer &buffer, con
             buffer.append(QStringLiteral("</peak-intvls>"));
         }
     } else {
-        // The text without intervals is what tells a file changed: the ranges
-        // left out are part of it, though a range can change no value held.
+        // The ranges left out are part of the log, though they change no value
+        // held.
         writeCutRanges(buffer);
     }
-    if (SaveDoseCalc && !DoseLogIntervals.isEmpty() && !DoseRowsMadeToShow) {
+    if (SaveDoseCalc && !DoseLogIntervals.isEmpty()) {
         buffer.append(QStringLiteral("<dl-intvls>"));
         UnmarkedLogsRow unmarked(Criterion, Exchange, levelAsRead(LeqCumA(0).CalcValue()),
                                  levelAsRead(objLogOptions.ExposureTime));
@@ -424,6 +426,7 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
     Range = r.text(node, "rng");
 
     const int last = objLogShared->LastBand();
+    std::array<std::optional<float>, 3> meterOwn;   // a Brevan meter's dose (ET), dose per hour, Pa²h
     if (const pugi::xml_node ca = r.block(node, "ca")) {
         r.within(QStringLiteral("ca"));
         setTimeWeightA(r.text(ca, "tw"));
@@ -485,16 +488,12 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         mLtm5CumA.setValue(r.level(ca, "ltm5"));
         mDoseHourA.setValue(r.level(ca, "dh"));
         mPa2hCumA.setValue(r.level(ca, "pa2h"));
-        // A Brevan meter's own values, kept beside those the log showed when
-        // saved: they are the values as read, those shown the values in use.
-        for (const auto &[name, value] : {std::pair{"meteredose", &mDoseETCumA}, std::pair{"meterdh", &mDoseHourA},
-                                          std::pair{"meterpa2h", &mPa2hCumA}}) {
-            if (!meterHours || !ca.child(name))
-                continue;
-            const float shown = value->CalcValue();
-            value->setValue(r.level(ca, name));
-            value->setCalcValue(shown);
-        }
+        // A Brevan meter's own figures, kept beside those the log showed when
+        // saved where they differ: they go with the log's reading.
+        const char *meterNames[] = {"meteredose", "meterdh", "meterpa2h"};
+        for (std::size_t k = 0; k < meterOwn.size(); ++k)
+            if (meterHours && ca.child(meterNames[k]))
+                meterOwn[k] = r.level(ca, meterNames[k]);
         for (qint16 n = 1; n <= clsLogShared::NumberOfLns(); ++n) {
             const QByteArray name = "ln" + QByteArray::number(n);
             r.within(QStringLiteral("ca"));
@@ -596,29 +595,40 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         computeLoadRanges();
     }
 
-    // The meter's own rule, where the file records one (an exchange rate of 0
-    // for a meter that recorded none); else the log's as read.
+    // The log's reading. The meter's own rule, where the file records one (an
+    // exchange rate of 0 for a meter that recorded none); else the log's as read.
     r.reading(QStringLiteral("meter-cri"));
     const std::optional<qint16> meterCriterion = meterRule(node, "meter-cri");
     r.reading(QStringLiteral("meter-ex"));
     const std::optional<qint16> meterExchange = meterRule(node, "meter-ex");
+    auto reading = std::make_shared<LogReading>();
+    reading->criterion = Criterion;
+    reading->exchange = Exchange;
+    reading->exposureTime = objLogOptions.ExposureTime;
+    reading->cutIntervals = LogIntervals.CutIntervals;
+    reading->intervalsToBeIncluded = LogIntervals.IntervalsToBeIncluded;
+    reading->meterCriterion = Criterion;
+    reading->meterExchange = Exchange;
+    reading->meterExposureTime = objLogOptions.ExposureTime;
+    reading->meterFigures = LogIntervals.CutIntervals.isEmpty();
     if (meterCriterion && meterExchange && *meterCriterion != 0) {
-        MeterCriterion = *meterCriterion;
-        MeterExchange = *meterExchange;
-        mMeterExposureTime = objLogOptions.ExposureTime;
-        mMeterRuleKept = true;
+        reading->meterCriterion = *meterCriterion;
+        reading->meterExchange = *meterExchange;
         // The intervals were saved with doses in the log's rule, their levels in
-        // the meter's; and a Brevan meter's values as saved are worked-out ones.
-        mMeterDosesHeld = MeterCriterion == Criterion && MeterExchange == Exchange;
-        mMeterValuesHeld = mMeterDosesHeld && LogIntervals.CutIntervals.isEmpty();
-    } else {
-        KeepMeterRule();
+        // the meter's; and a Brevan meter's figures as saved are worked-out ones.
+        reading->meterDoses = reading->meterCriterion == Criterion && reading->meterExchange == Exchange;
+        reading->meterFigures = reading->meterDoses && LogIntervals.CutIntervals.isEmpty();
     }
-    // The meter's own values are those as read, worked over its exposure time.
+    // A Brevan meter's own figures are those the file holds of them, worked
+    // over the exposure time it names; where none is named, those it shows.
+    reading->meterDoseET = meterOwn[0].value_or(mDoseETCumA.Value());
+    reading->meterDoseHour = meterOwn[1].value_or(mDoseHourA.Value());
+    reading->meterPa2h = meterOwn[2].value_or(mPa2hCumA.Value());
     if (meterHours) {
-        mMeterExposureTime = *meterHours;
-        mMeterValuesHeld = true;
+        reading->meterExposureTime = *meterHours;
+        reading->meterFigures = true;
     }
+    takeReading(std::move(reading));
 
     ClearBrevanChannelBExposure();
 }
@@ -630,7 +640,7 @@ void clsLog::computeLoadRanges()
     // An empty interval list leaves nothing to load.
     if (count == 0)
         return;
-    IntervalsToLoad = true;
+    mIntervalsLoad = IntervalsLoad::ToLoad;
     qint32 chunk = Mode() == modeThirdOctave() ? 30 : Mode() == modeFullOctave() ? 55 : 100;
     const qint32 seventh = qint32(std::nearbyint(double(count) / 7.0));
     if (seventh > chunk)

@@ -67,11 +67,11 @@ QString channelAText(int row, const clsLog &log, const clsLogOptions &options)
     case 6: return value(P::ePeak, log.PeakCumA(), kDecibels);
     case 7: return value(P::eLmin, log.ShownLminCumA(0), kDecibels);
     case 8: return value(P::eLmax, log.ShownLmaxCumA(0), kDecibels);
-    case 9: return value(P::eLe_Sel, log.SELCumA(), kDecibels);
-    case 10: return value(P::eLepdET, log.LepdETCumA(), kDecibels);
-    case 11: return value(P::eDoseET, log.DoseETCumA(), kPercent, false);
-    case 12: return value(P::eDoseHour, log.DoseHourA(), kPercent);
-    case 13: return value(P::ePa2Hr, log.Pa2hCumA(), QString());
+    case 9: return value(P::eLe_Sel, log.ShownSELCumA(), kDecibels);
+    case 10: return value(P::eLepdET, log.ShownLepdETCumA(), kDecibels);
+    case 11: return value(P::eDoseET, log.ShownDoseETCumA(), kPercent, false);
+    case 12: return value(P::eDoseHour, log.ShownDoseHourA(), kPercent);
+    case 13: return value(P::ePa2Hr, log.ShownPa2hCumA(), QString());
     default: {
         const qint16 n = qint16(row - 13);
         return value(qint16(P::eLn1 + n - 1), log.ShownLnCumA(n, 0), kDecibels);

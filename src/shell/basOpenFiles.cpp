@@ -184,7 +184,7 @@ bool NoLogsBusy(const FileCollection &files)
         for (const auto &d : f.item->InstrumentDatas)
             for (const LogCollection *logs : logCollections(*d.item))
                 for (const auto &l : *logs)
-                    if (l.item->IntervalsLoading || l.item->IntervalsRecalculating)
+                    if (l.item->IsLoadingIntervals() || l.item->IsRecalculating())
                         return false;
     return true;
 }

@@ -351,7 +351,7 @@ void mdiMain::tmrTimer_Timer()
     QStringList failures;
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto &[fileName, log] : logs) {
-            if (log->IntervalsToLoad && !log->IntervalsLoading) {
+            if (log->IntervalsLoadState() == clsLog::IntervalsLoad::ToLoad) {
                 // A log whose loading cannot start (memory that runs out for its
                 // intervals) holds up no other: the rest load, and the user reads
                 // which file it belongs to and why.
@@ -487,7 +487,7 @@ void mdiMain::CommitSessionData(SessionEndRequest &request)
     }
     bool changed = false;
     for (const auto &f : gColFiles)
-        changed = changed || f.item->IsChanged() || f.item->LogsRecalculating(clsFile::OpenRecalculations::LetGo);
+        changed = changed || f.item->IsChanged();
     if (!changed && !FileCommandRunning())
         return;
     // Without a question the changes would be lost unseen: the files stay as

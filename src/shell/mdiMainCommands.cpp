@@ -660,7 +660,8 @@ void mdiMain::ConvertFrequencyWeighting()
     }
     // A way of showing the log: nothing it holds changes, nothing is worked out
     // again; the zoomed copy on show is shown the same way.
-    log->ShowFreqWeightA(answer);
+    if (log->ShowFreqWeightA(answer))
+        log->MarkEdited();
     const std::shared_ptr<clsLog> shown = explorer->mObjDisplayLog();
     if (shown && shown != log)
         shown->ShowFreqWeightA(answer);

@@ -329,6 +329,8 @@ void mdiMain::DownloadData(const std::shared_ptr<clsFile> &objThisFile)
         ShowMessage(e.text(), MsgCritical);
         return;
     }
+    // A file downloaded into holds more now.
+    file->MarkChanged();
     // The commands are refreshed as the download ends (FileCommandScope).
     RebuildExplorerTrees();
 }
@@ -377,12 +379,12 @@ bool mdiMain::SaveAndCloseFiles(const std::shared_ptr<clsFile> &objFile)
             round.push_back(f.item);
     }
 
-    // A recalculation still running is about to change the file's values (a
-    // forced one may change a file unchanged so far): the question waits for its
-    // answer and asks as it would after it, and a file closed without a question
-    // loses nothing. The recalculation on open is part of the open, which the
-    // close lets go: it changes nothing the user made, and a long log's would
-    // hold the close up for seconds (a save the user asks for waits for it).
+    // A recalculation the user asked for changes the file once it answers: the
+    // question waits for its answer and asks as it would after it, and a file
+    // closed without a question loses nothing. The recalculation on open is
+    // part of the open, which the close lets go: it changes nothing the user
+    // made, and a long log's would hold the close up for seconds (a save the
+    // user asks for waits for it).
     waitForRecalculations(round);
 
     // Only this round's answers count: an answer left from a round the user
@@ -390,8 +392,7 @@ bool mdiMain::SaveAndCloseFiles(const std::shared_ptr<clsFile> &objFile)
     for (const auto &file : round)
         file->ToBeSaved = false;
     for (const auto &file : round) {
-        // (A recalculation that has not answered within the wait may still change it.)
-        if (!file->IsChanged() && !file->LogsRecalculating(clsFile::OpenRecalculations::LetGo))
+        if (!file->IsChanged())
             continue;
         const QString question =
             ReplaceIfPresent(LoadResStringEx(6529), QStringLiteral("^"), file->ShortenedFileName());

@@ -150,27 +150,27 @@ void CumulativeDataView::ShowCumulativeData()
     setAll(h.lblPeakB, valueB(P::ePeak, log.PeakCumB));
     if (tavera) {
         setOne(h.lblLAvg, 0, log.ShownLAvgCumA().Format(true, false, QString()));
-        setAll(h.lblTWA, log.TWACumA().Format(true, false, QString()));
-        setOne(h.lblTWA8, 0, TWA8Text(log.TWA8CumA()));
+        setAll(h.lblTWA, log.ShownTWACumA().Format(true, false, QString()));
+        setOne(h.lblTWA8, 0, TWA8Text(log.ShownTWA8CumA()));
     } else {
         // Other meters report none of these: nothing is left from an earlier log.
         setOne(h.lblLAvg, 0, QString());
         setAll(h.lblTWA, QString());
         setOne(h.lblTWA8, 0, QString());
     }
-    setAll(h.lblLepdETA, valueA(P::eLepdET, log.LepdETCumA()));
+    setAll(h.lblLepdETA, valueA(P::eLepdET, log.ShownLepdETCumA()));
     setAll(h.lblLepdETB, valueB(P::eLepdET, log.LepdETCumB));
-    setAll(h.lblLepdMTA, valueA(P::eLepdMT, log.LepdMTCumA()));
+    setAll(h.lblLepdMTA, valueA(P::eLepdMT, log.ShownLepdMTCumA()));
     setAll(h.lblLepdMTB, valueB(P::eLepdMT, log.LepdMTCumB));
-    setAll(h.lblDoseETA, valueA(P::eDoseET, log.DoseETCumA(), false));
-    setAll(h.lblDoseMTA, valueA(P::eDoseMT, log.DoseMTCumA(), false));
+    setAll(h.lblDoseETA, valueA(P::eDoseET, log.ShownDoseETCumA(), false));
+    setAll(h.lblDoseMTA, valueA(P::eDoseMT, log.ShownDoseMTCumA(), false));
     setAll(h.lblDoseETB, valueB(P::eDoseET, log.DoseETCumB, brevan));
     setAll(h.lblDoseMTB, valueB(P::eDoseMT, log.DoseMTCumB, brevan));
-    setOne(h.lblDoseHour, 0, valueA(P::eDoseHour, log.DoseHourA()));
+    setOne(h.lblDoseHour, 0, valueA(P::eDoseHour, log.ShownDoseHourA()));
     setOne(h.lblDoseHour, 1, valueB(P::eDoseHour, log.DoseHourB));
     setOne(h.lblLtm3, 0, valueA(P::eLtm3, log.ShownLtm3CumA()));
     setOne(h.lblLtm5, 0, valueA(P::eLtm5, log.ShownLtm5CumA()));
-    const QString leA = valueA(P::eLe_Sel, log.SELCumA());
+    const QString leA = valueA(P::eLe_Sel, log.ShownSELCumA());
     setOne(h.lblLE, 0, leA);
     setOne(h.lblLE, 2, leA);
     setOne(h.lblLE, 1, tavera ? QString() : valueB(P::eLe_Sel, log.SELCumB));
@@ -178,7 +178,7 @@ void CumulativeDataView::ShowCumulativeData()
     const QString exposure = FormatHHMMSS(log.objLogOptions.ExposureTime);
     setAll(h.lblExpTimeA, exposure);
     setOne(h.lblExpTime, 0, exposure);
-    const QString pa2hA = valueA(P::ePa2Hr, log.Pa2hCumA());
+    const QString pa2hA = valueA(P::ePa2Hr, log.ShownPa2hCumA());
     setOne(h.lblPA2hr, 0, pa2hA);
     setOne(h.lblPA2hr, 2, pa2hA);
     setOne(h.lblPA2hr, 1, valueB(P::ePa2Hr, log.Pa2hCumB));

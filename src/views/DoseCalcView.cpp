@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -119,13 +120,15 @@ void SetDoseCalcClock(std::function<QDateTime()> fn)
     doseCalcClock() = std::move(fn);
 }
 
-void UpdateDoseTotals(ExplorerViewHost &host)
+void UpdateDoseTotals(ExplorerViewHost &host, const DoseLogSamples *rows)
 {
     const std::shared_ptr<clsLog> &log = host.mObjLog();
     FlexGrid *grid = host.grdDose;
     if (!log || !grid)
         return;
     log->RecalcDoseTotals();
+    DoseLogTotals totals;
+    ::RecalcDoseTotals(rows ? *rows : log->DoseLogIntervals, totals);
     // Only a grid filled as a calculator ends with the TOTALS row. Once its last
     // sample row is gone it shows the totals of no rows, not those of the rows
     // that were deleted.
@@ -133,9 +136,9 @@ void UpdateDoseTotals(ExplorerViewHost &host)
     if (last < 1 || grid->TextMatrix(last, colNote) != totalsCaption())
         return;
     grid->SetTextMatrix(last, colLeq, QString());
-    grid->SetTextMatrix(last, colExpTime, log->getTotalDurnDLS().hh_mm_ss());
-    grid->SetTextMatrix(last, colLepd, log->getTotalLexDLS().Format(true, true));
-    grid->SetTextMatrix(last, colDose, log->getTotalDoseDLS().Format(true, true));
+    grid->SetTextMatrix(last, colExpTime, totals.TotalDuration.hh_mm_ss());
+    grid->SetTextMatrix(last, colLepd, totals.TotalLex.Format(true, true));
+    grid->SetTextMatrix(last, colDose, totals.TotalDose.Format(true, true));
 }
 
 DoseCalcView::DoseCalcView(ExplorerViewHost &host) : mHost(host)
@@ -206,29 +209,31 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
     SizeGridColumns();
 
     const int k = log->DoseLogIntervals.count();
+    mMadeRows = DoseLogSamples();
+    mMadeFor.reset();
     if (mode == ResetToLog) {
-        if (k != 0)
-            log->DoseLogIntervals = DoseLogSamples();
+        // The user's rows become the log's own row alone.
+        log->DoseLogIntervals = DoseLogSamples();
         AddLogAsDoseSample(*log);
-        log->DoseRowsMadeToShow = false;
-    } else if (k == 0) {
+        log->MarkEdited();
+    } else if (mode == RestoreFromFile) {
+        log->CopyDoseLogSamples(true);
+        log->MarkEdited();
+    }
+    // A log that had no rows gets its first rows kept for the "File" button.
+    if (k == 0 && log->KeepDoseLogIntervals.isEmpty() && !log->DoseLogIntervals.isEmpty())
+        log->CopyDoseLogSamples(false);
+    if (log->DoseLogIntervals.isEmpty()) {
         // Showing a log whose calculator has no rows edits nothing: its own row
         // is made to show it, and made again whenever it is shown anew.
-        AddLogAsDoseSample(*log);
-        log->DoseRowsMadeToShow = true;
+        mMadeRows.add(LogAsDoseSample(*log, *log));
+        mMadeFor = log;
     }
-    if (mode == RestoreFromFile)
-        log->DoseRowsMadeToShow = false;
-    // A log that had no rows gets its first rows kept for the "File" button.
-    if (k == 0 && log->KeepDoseLogIntervals.isEmpty())
-        log->CopyDoseLogSamples(false);
-    if (mode == RestoreFromFile)
-        log->CopyDoseLogSamples(true);
     // The log's own rows show it as it is now, whichever command changed it.
     FollowOpenedLog();
 
     qint16 i = 0;
-    for (const auto &entry : log->DoseLogIntervals) {
+    for (const auto &entry : RowsOf(*log)) {
         ++i;
         grid->AddItem(entry.item ? entry.item->getLine(i) : QString::number(i), grid->Rows() - 1);
         grid->SetRowHeight(i, kSampleRowTwips);
@@ -252,8 +257,9 @@ namespace {
 // whose dose over the exposure time is the log's Dose %(ET) (under an exchange
 // rate other than 3 dB the sum of its intervals' doses, not that of their
 // energy average), so that the row carries the log's dose. Its level is the one
-// measured, which its dose and LEP,d are of, whatever weighting the log's bands
-// are shown in. The row's note and mark of inclusion stay.
+// its dose and LEP,d are of: A-weighted, as the log shows them (the level
+// measured, or, for a log measured in another weighting shown in A, the level
+// shown). The row's note and mark of inclusion stay.
 void TakeLogsValues(clsDoseLogSample &sample, const clsLog &objLog)
 {
     sample.Criterion = objLog.Criterion;
@@ -261,10 +267,10 @@ void TakeLogsValues(clsDoseLogSample &sample, const clsLog &objLog)
     sample.SampleDate.Copy(objLog.StartDate, 0);
     sample.SampleTime.Copy(objLog.StartTime);
     sample.Leq.Copy(objLog.LeqCumA(0));
-    sample.Leq.setValue(objLog.LeqCumA(0).CalcValue());
+    sample.Leq.setValue(objLog.ExposureLeqA());
     const float hours = objLog.objLogOptions.ExposureTime;
-    const float dose = objLog.DoseETCumA().CalcValue();
-    float doseLevel = objLog.DoseLevel(true);
+    const float dose = objLog.ShownDoseETCumA().CalcValue();
+    float doseLevel = objLog.ShownDoseLevelA();
     if (dose > 0 && hours > 0)
         doseLevel = LeqFromDose(double(dose), objLog.Criterion, objLog.Exchange, double(hours));
     // The same level to well within the dose's digits: the row keeps one.
@@ -280,17 +286,38 @@ void TakeLogsValues(clsDoseLogSample &sample, const clsLog &objLog)
 
 } // namespace
 
+std::shared_ptr<clsDoseLogSample> DoseCalcView::LogAsDoseSample(const clsLog &objLog, const clsLog &calculators)
+{
+    auto sample = std::make_shared<clsDoseLogSample>();
+    TakeLogsValues(*sample, objLog);
+    sample->IsIncluded = true;
+    // The row of the calculator's own log follows that log.
+    sample->OfLog = &objLog == &calculators;
+    return sample;
+}
+
 void DoseCalcView::AddLogAsDoseSample(const clsLog &objLog)
 {
     const std::shared_ptr<clsLog> &log = mHost.mObjLog();
     if (!log)
         return;
-    auto sample = std::make_shared<clsDoseLogSample>();
-    TakeLogsValues(*sample, objLog);
-    sample->IsIncluded = true;
-    // The row of the calculator's own log follows that log.
-    sample->OfLog = &objLog == log.get();
-    log->DoseLogIntervals.add(sample);
+    RowsToEdit(*log).add(LogAsDoseSample(objLog, *log));
+}
+
+DoseLogSamples &DoseCalcView::RowsOf(clsLog &log)
+{
+    if (log.DoseLogIntervals.isEmpty() && mMadeFor.lock().get() == &log)
+        return mMadeRows;
+    return log.DoseLogIntervals;
+}
+
+DoseLogSamples &DoseCalcView::RowsToEdit(clsLog &log)
+{
+    if (log.DoseLogIntervals.isEmpty() && mMadeFor.lock().get() == &log)
+        log.DoseLogIntervals = std::exchange(mMadeRows, DoseLogSamples());
+    mMadeFor.reset();
+    log.MarkEdited();
+    return log.DoseLogIntervals;
 }
 
 void DoseCalcView::FollowOpenedLog()
@@ -298,7 +325,7 @@ void DoseCalcView::FollowOpenedLog()
     const std::shared_ptr<clsLog> &log = mHost.mObjLog();
     if (!log)
         return;
-    for (const auto &entry : log->DoseLogIntervals) {
+    for (const auto &entry : RowsOf(*log)) {
         if (!entry.item || !entry.item->OfLog)
             continue;
         // A row that shows the log already keeps its values to the last digit,
@@ -335,16 +362,16 @@ bool DoseCalcView::GridShowsOpenedLog() const
     return log && mGridLog.lock() == log;
 }
 
-std::shared_ptr<clsDoseLogSample> DoseCalcView::SampleOfRow(int row) const
+std::shared_ptr<clsDoseLogSample> DoseCalcView::SampleOfRow(int row, bool forEdit)
 {
     const std::shared_ptr<clsLog> &log = mHost.mObjLog();
     if (!log)
         return nullptr;
     bool ok = false;
     const int n = mHost.grdDose->TextMatrix(row, colNumber).trimmed().toInt(&ok);
-    if (!ok || n < 1 || n > log->DoseLogIntervals.count())
+    if (!ok || n < 1 || n > RowsOf(*log).count())
         return nullptr;
-    return log->DoseLogIntervals.item(n);
+    return (forEdit ? RowsToEdit(*log) : RowsOf(*log)).item(n);
 }
 
 void DoseCalcView::WriteRowResults(int row, const clsDoseLogSample &sample)
@@ -362,7 +389,8 @@ void DoseCalcView::RenumberRows(int fromRow)
 
 void DoseCalcView::UpdateDoseTotals()
 {
-    ::UpdateDoseTotals(mHost);
+    const std::shared_ptr<clsLog> &log = mHost.mObjLog();
+    ::UpdateDoseTotals(mHost, log ? &RowsOf(*log) : nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -384,7 +412,7 @@ void DoseCalcView::EditDoseCell(int key)
 
     if (key == kCellEntry && col == colIncluded) {
         grid->SetText(grid->Text() == gStrN ? gStrY : gStrN);
-        if (const auto sample = SampleOfRow(grid->Row())) {
+        if (const auto sample = SampleOfRow(grid->Row(), true)) {
             ::SetDoseSampleFromRow(*sample, col, grid->Text());
             UpdateDoseTotals();
         }
@@ -461,12 +489,10 @@ void DoseCalcView::CommitDoseCellEdit()
     if (!checked.valid || checked.text == grid->TextMatrix(row, col))
         return;
     grid->SetTextMatrix(row, col, checked.text);
-    const auto sample = SampleOfRow(row);
+    const auto sample = SampleOfRow(row, true);
     if (!sample)
         return;
     ::SetDoseSampleFromRow(*sample, col, checked.text);
-    if (const std::shared_ptr<clsLog> &log = mHost.mObjLog())
-        log->DoseRowsMadeToShow = false;
     if (DoseColumnChangesTotals(col)) {
         WriteRowResults(row, *sample);
         UpdateDoseTotals();
@@ -576,7 +602,6 @@ void DoseCalcView::grdDose_DragDrop(QDropEvent *event)
     event->acceptProposedAction();
     NodeDropped();
     AddLogAsDoseSample(*dropped);
-    mHost.mObjLog()->DoseRowsMadeToShow = false;
     ShowDoseCalcTab(ShowRows);
 }
 
@@ -608,12 +633,12 @@ void DoseCalcView::DeleteRows()
         }))
         return;
 
-    log->DoseRowsMadeToShow = false;
+    DoseLogSamples &samples = RowsToEdit(*log);
     mBlnFillingDoseGrid = true;
     for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
         grid->RemoveItem(*r);
-        if (*r <= log->DoseLogIntervals.count())
-            log->DoseLogIntervals.remove(*r);
+        if (*r <= samples.count())
+            samples.remove(*r);
     }
     RenumberRows(rows.front());
     mBlnFillingDoseGrid = false;
@@ -638,8 +663,7 @@ void DoseCalcView::InsertRows()
 
     // Every new row repeats the sample above the insertion point (the first one
     // when inserting at row 1) with no note, included.
-    DoseLogSamples &samples = log->DoseLogIntervals;
-    log->DoseRowsMadeToShow = false;
+    DoseLogSamples &samples = RowsToEdit(*log);
     mBlnFillingDoseGrid = true;
     for (qint32 i = 0; i < count; ++i) {
         std::shared_ptr<clsDoseLogSample> sample;
@@ -686,7 +710,7 @@ void DoseCalcView::SetLogExposureTime(float sngExposureTime, bool selectedRowOnS
     if (picked) {
         // A row typed by hand takes it as an edit; the log's own row follows the log.
         if (!picked->OfLog)
-            log->DoseRowsMadeToShow = false;
+            log->MarkEdited();
         try {
             picked->Duration.setTime(FormatHHMMSS(sngExposureTime));
         } catch (const AppError &) {
@@ -696,6 +720,7 @@ void DoseCalcView::SetLogExposureTime(float sngExposureTime, bool selectedRowOnS
 
     // The log takes the time, and the zoomed copy shown, each worked out once:
     // the log first, so that the redraw the copy's pass brings shows its row new.
+    log->MarkEdited();
     log->objLogOptions.ExposureTime = sngExposureTime;
     display->objLogOptions.ExposureTime = sngExposureTime;
     log->RecalcValues(0);
@@ -735,6 +760,9 @@ void DoseCalcView::cmdReset_Click(int Index)
 
 void DoseCalcView::chkSave_Click()
 {
-    if (const std::shared_ptr<clsLog> &log = mHost.mObjLog())
+    const std::shared_ptr<clsLog> &log = mHost.mObjLog();
+    if (log && log->SaveDoseCalc != mHost.chkSave->isChecked()) {
         log->SaveDoseCalc = mHost.chkSave->isChecked();
+        log->MarkEdited();
+    }
 }

@@ -27,6 +27,8 @@
 class ExplorerViewHost;
 class QDragMoveEvent;
 class QDropEvent;
+#include "clsDoseLogSample.h"
+
 class clsDoseLogSample;
 class clsLog;
 
@@ -35,10 +37,10 @@ class clsLog;
 // the system's clock.
 void SetDoseCalcClock(std::function<QDateTime()> clock);
 
-// Recalculates the totals of the window's opened log and writes them into the
-// calculator's TOTALS row (while the grid holds a calculator). The intervals
-// table calls it after it has been filled.
-void UpdateDoseTotals(ExplorerViewHost &host);
+// Recalculates the totals of the window's opened log's rows (or of the rows
+// given) and writes them into the calculator's TOTALS row (while the grid holds
+// a calculator). The intervals table calls it after it has been filled.
+void UpdateDoseTotals(ExplorerViewHost &host, const DoseLogSamples *rows = nullptr);
 
 class DoseCalcView : public QObject, public TabView {
     Q_OBJECT
@@ -60,6 +62,9 @@ public:
     // Appends a row made from a whole log (its start, overall Leq, criterion,
     // exchange rate and exposure time) to the opened log's rows.
     void AddLogAsDoseSample(const clsLog &objLog);
+    // A row made from a log for the calculator of another (or its own, whose
+    // row follows it).
+    static std::shared_ptr<clsDoseLogSample> LogAsDoseSample(const clsLog &objLog, const clsLog &calculators);
 
     // Editing the current cell.
     qint16 GetDoseCellMaxLength() const;
@@ -96,7 +101,16 @@ private:
     // The opened log's own rows take its values as they are now.
     void FollowOpenedLog();
     // The sample a grid row shows (by the number in its first cell), or none.
-    std::shared_ptr<clsDoseLogSample> SampleOfRow(int row) const;
+    // For an edit (forEdit), the row of the log's own rows: rows made to show
+    // the log become its own first.
+    std::shared_ptr<clsDoseLogSample> SampleOfRow(int row, bool forEdit = false);
+    // The rows the calculator shows for a log: its own, or, where it has none,
+    // its own row made to show it, which the log holds only once the user edits
+    // the rows (showing the calculator edits no log).
+    DoseLogSamples &RowsOf(clsLog &log);
+    // The log's own rows, to be edited now: the rows made to show it become its
+    // own, and the log counts as edited.
+    DoseLogSamples &RowsToEdit(clsLog &log);
     // Writes a row's LEP,d and Dose % from its sample.
     void WriteRowResults(int row, const clsDoseLogSample &sample);
     void RenumberRows(int fromRow);
@@ -120,4 +134,7 @@ private:
     bool mBlnHidingEditor = false;
     // The log whose rows the grid was last filled with.
     std::weak_ptr<clsLog> mGridLog;
+    // The rows made to show a log whose calculator has none, and that log.
+    DoseLogSamples mMadeRows;
+    std::weak_ptr<clsLog> mMadeFor;
 };

@@ -67,7 +67,10 @@ void FullLogView::SetNote(const QString &strNote)
     const std::shared_ptr<clsLog> log = mHost.mObjLog();
     if (!log)
         return;
-    log->Note = strNote;
+    if (log->Note != strNote) {
+        log->Note = strNote;
+        log->MarkEdited();
+    }
     mHost.tabLog_Click(-1);
 }
 

@@ -144,7 +144,7 @@ void SummaryEdits::ShowCriterionAndExchRate(bool keepEdits)
         const QString exchange = QString::number(log->Exchange);
         mHost.lblCriterion.forEach([&](QLabel *l) { l->setText(criterion); });
         mHost.lblExchRate.forEach([&](QLabel *l) { l->setText(exchange); });
-        const bool meters = log->IsMeterRuleKept();
+        const bool meters = log->HasReading();
         if (!criterionEdited)
             ChooseValue(mHost.cboCriterion, criterion, meters ? QString::number(log->MeterCriterion) : QString());
         if (!exchangeEdited)
@@ -208,6 +208,8 @@ void SummaryEdits::StoreCalibration(clsLog &log, const QString &calibration)
 
 void SummaryEdits::Store(clsLog &log, const Edits &edits)
 {
+    if (edits.calibration || edits.criterion || edits.exchange)
+        log.MarkEdited();
     if (edits.calibration)
         StoreCalibration(log, *edits.calibration);
     if (edits.criterion)

@@ -195,7 +195,7 @@ void ZoomPanel::ApplyZoom(bool bHidePanel, bool bAsk)
             // A copy made while the log is recalculated would keep its values of
             // before (a criterion or ranges just applied), and nothing brings a
             // copy up to date: it is made once the log's recalculation is in.
-            if (opened->IntervalsRecalculating && !waitForRecalculation(*opened, opened))
+            if (opened->IsRecalculating() && !waitForRecalculation(*opened, opened))
                 return;
             try {
                 auto copy = std::make_shared<clsLog>();
@@ -275,6 +275,7 @@ bool ZoomPanel::CutIntervalWizard()
         return false;
     bool chosen = false;
     if (frmCutIntervals::getIntervals(opened->LogIntervals, mBlnWizardDone, mHost.ExplorerWindow())) {
+        opened->MarkEdited();
         mHost.SetDisplayLog(opened);
         // The lists follow the log now displayed: a zoomed copy's lines would
         // draw the whole log's intervals under the copy's times.

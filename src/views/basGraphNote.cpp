@@ -65,11 +65,11 @@ QString BuildGraphNote(const clsLog &objLog)
     QString note;
     note += line(modeCell(objLog), objLog.LeqTextA() + kColon, blankIfZero(objLog.ShownLeqCumA(0), kDecibels));
     note += line(cell(LoadResStringEx(3509), 13, FormatPattern(objLog.Exchange, kDecibels)), gStrLE + kColon,
-                 noLE ? QString() : blankIfZero(objLog.SELCumA(), kDecibels));
+                 noLE ? QString() : blankIfZero(objLog.ShownSELCumA(), kDecibels));
     note += line(cell(LoadResStringEx(4532) + kColon, 13, FormatPattern(objLog.Criterion, kDecibels)),
-                 gStrDoseET + kColon, noDose ? QString() : ValueWithUnitText(objLog.DoseETCumA(), kPercent, false));
+                 gStrDoseET + kColon, noDose ? QString() : ValueWithUnitText(objLog.ShownDoseETCumA(), kPercent, false));
     note += line(cell(LoadResStringEx(4529) + kColon, 13, objLog.FreqWeightA()), gStrDoseMT + kColon,
-                 noDose ? QString() : ValueWithUnitText(objLog.DoseMTCumA(), kPercent, false));
+                 noDose ? QString() : ValueWithUnitText(objLog.ShownDoseMTCumA(), kPercent, false));
     note += line(cell(LoadResStringEx(4530) + kColon, 13, objLog.TimeWeightA()), objLog.LmaxTextA() + kColon,
                  blankIfZero(objLog.ShownLmaxCumA(0), kDecibels));
     note += line(cell(LoadResStringEx(4566) + kColon, 13, dateAndTime(objLog.StartDate, objLog.StartTime)),

@@ -47,18 +47,18 @@ ParameterValue cumulativeA(clsLog &log, qint16 parameter, int band)
     case P::eLmin: return wholeLog(log.LminCumA(band), log.ShownLminCumA(band));
     case P::eLmax: return wholeLog(log.LmaxCumA(band), log.ShownLmaxCumA(band));
     case P::ePeak: return held(log.PeakCumA());
-    case P::eLepdET: return held(log.LepdETCumA());
-    case P::eLepdMT: return held(log.LepdMTCumA());
-    case P::eDoseET: return held(log.DoseETCumA());
-    case P::eDoseMT: return held(log.DoseMTCumA());
-    case P::eDoseHour: return held(log.DoseHourA());
+    case P::eLepdET: return wholeLog(log.LepdETCumA(), log.ShownLepdETCumA());
+    case P::eLepdMT: return wholeLog(log.LepdMTCumA(), log.ShownLepdMTCumA());
+    case P::eDoseET: return wholeLog(log.DoseETCumA(), log.ShownDoseETCumA());
+    case P::eDoseMT: return wholeLog(log.DoseMTCumA(), log.ShownDoseMTCumA());
+    case P::eDoseHour: return wholeLog(log.DoseHourA(), log.ShownDoseHourA());
     case P::eLtm3: return wholeLog(log.Ltm3CumA(), log.ShownLtm3CumA());
     case P::eLtm5: return wholeLog(log.Ltm5CumA(), log.ShownLtm5CumA());
-    case P::eLe_Sel: return held(log.SELCumA());
-    case P::ePa2Hr: return held(log.Pa2hCumA());
+    case P::eLe_Sel: return wholeLog(log.SELCumA(), log.ShownSELCumA());
+    case P::ePa2Hr: return wholeLog(log.Pa2hCumA(), log.ShownPa2hCumA());
     case P::eOverload: return ParameterValue(overloadValue(log.IsLoggingOverLoaded));
     case P::eLAvg: return wholeLog(log.mObjLAvgCumA, log.ShownLAvgCumA());
-    case P::eTWA: return held(log.mObjTWACumA);
+    case P::eTWA: return wholeLog(log.mObjTWACumA, log.ShownTWACumA());
     default:
         if (isLn(parameter)) {
             const qint16 n = lnPosition(parameter);
@@ -144,15 +144,16 @@ clsValue ShownIntervalLevel(const clsLogInterval &interval, const ShownWeighting
                             int band)
 {
     using Level = const clsValue &(clsLogInterval::*)(const BandKey &) const;
-    const auto shownOf = [&interval, &shown, band](Level value) {
+    const auto shownOf = [&interval, &shown, band](Level value, bool summed) {
         clsValue v = (interval.*value)(band);
-        v.setCalcValue(shown.Level(band, [&interval, value](int b) { return (interval.*value)(b).CalcValue(); }));
+        const auto held = [&interval, value](int b) { return (interval.*value)(b).CalcValue(); };
+        v.setCalcValue(summed ? shown.Level(band, held) : shown.Extreme(band, held));
         return v;
     };
     switch (parameter) {
-    case P::eLeq: return shownOf(&clsLogInterval::LeqA);
-    case P::eLmin: return shownOf(&clsLogInterval::LminA);
-    case P::eLmax: return shownOf(&clsLogInterval::LmaxA);
+    case P::eLeq: return shownOf(&clsLogInterval::LeqA, true);
+    case P::eLmin: return shownOf(&clsLogInterval::LminA, false);
+    case P::eLmax: return shownOf(&clsLogInterval::LmaxA, false);
     default: {
         const qint16 n = lnPosition(parameter);
         clsValue v = interval.LnA(n, band);

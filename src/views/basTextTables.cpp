@@ -100,28 +100,28 @@ TextTable GetSummaryTable(const clsLog &log, bool channelBShown)
 
     // Channel A.
     t.set(1, r, valueCell(o, log.LeqTextA(), P::eLeq, 1, log.ShownLeqCumA(0)));
-    t.set(2, r, valueCell(o, gStrLepdET, P::eLepdET, 1, log.LepdETCumA()));
-    t.set(3, r, valueCell(o, doseHr, P::eDoseHour, 1, log.DoseHourA()));
+    t.set(2, r, valueCell(o, gStrLepdET, P::eLepdET, 1, log.ShownLepdETCumA()));
+    t.set(3, r, valueCell(o, doseHr, P::eDoseHour, 1, log.ShownDoseHourA()));
     t.set(4, r, infoCell(LoadResStringEx(4556), LocaleNumberText(double(o.ExposureTime), 7)));
     ++r;
     t.set(1, r, valueCell(o, log.LminTextA(), P::eLmin, 1, log.ShownLminCumA(0)));
-    t.set(2, r, valueCell(o, gStrLepdMT, P::eLepdMT, 1, log.LepdMTCumA()));
+    t.set(2, r, valueCell(o, gStrLepdMT, P::eLepdMT, 1, log.ShownLepdMTCumA()));
     t.set(3, r, valueCell(o, gStrLtm3, P::eLtm3, 1, log.ShownLtm3CumA()));
-    t.set(4, r, valueCell(o, gStrPa2Hr, P::ePa2Hr, 1, log.Pa2hCumA()));
+    t.set(4, r, valueCell(o, gStrPa2Hr, P::ePa2Hr, 1, log.ShownPa2hCumA()));
     ++r;
     t.set(1, r, valueCell(o, log.LmaxTextA(), P::eLmax, 1, log.ShownLmaxCumA(0)));
-    t.set(2, r, valueCell(o, gStrDoseET, P::eDoseET, 1, log.DoseETCumA(), false));
+    t.set(2, r, valueCell(o, gStrDoseET, P::eDoseET, 1, log.ShownDoseETCumA(), false));
     t.set(3, r, valueCell(o, gStrLtm5, P::eLtm5, 1, log.ShownLtm5CumA()));
     t.set(4, r, infoCell(freqWgt, log.FreqWeightA()));
     ++r;
     t.set(1, r, valueCell(o, gStrPeak, P::ePeak, 1, log.PeakCumA()));
-    t.set(2, r, valueCell(o, gStrDoseMT, P::eDoseMT, 1, log.DoseMTCumA(), false));
-    t.set(3, r, valueCell(o, gStrLE, P::eLe_Sel, 1, log.SELCumA()));
+    t.set(2, r, valueCell(o, gStrDoseMT, P::eDoseMT, 1, log.ShownDoseMTCumA(), false));
+    t.set(3, r, valueCell(o, gStrLE, P::eLe_Sel, 1, log.ShownSELCumA()));
     t.set(4, r, infoCell(timeWgt, log.TimeWeightA()));
     ++r;
     t.set(1, r, valueCell(o, QStringLiteral("LAvg"), P::eLAvg, 1, log.ShownLAvgCumA()));
     ++r;
-    t.set(1, r, valueCell(o, QStringLiteral("TWA"), P::eTWA, 1, log.TWACumA()));
+    t.set(1, r, valueCell(o, QStringLiteral("TWA"), P::eTWA, 1, log.ShownTWACumA()));
     ++r;
     t.reach(r);
 

@@ -254,7 +254,7 @@ protected:
         for (const auto &entry : file.InstrumentDatas)
             entry.item->forEachLog([](const clsLog &log) {
                 WaitForRecalculation(const_cast<clsLog &>(log), kWaitMs);
-                EXPECT_FALSE(log.IntervalsRecalculating);
+                EXPECT_FALSE(log.IsRecalculating());
             });
     }
 
@@ -364,14 +364,14 @@ inline void loadIntervals(clsFile &file)
     for (const auto &entry : file.InstrumentDatas) {
         entry.item->forEachLog([](const clsLog &constLog) {
             auto &log = const_cast<clsLog &>(constLog);
-            if (!log.IntervalsToLoad)
+            if (!log.IntervalsToCome())
                 return;
             QSignalSpy spy(&log, &clsLog::LogValuesChanged);
             log.CreateLoadThreads();
-            if (log.IntervalsLoading) {
+            if (log.IsLoadingIntervals()) {
                 ASSERT_TRUE(spy.wait(kWaitMs)) << "intervals of " << log.Name.toStdString() << " not loaded";
             }
-            EXPECT_FALSE(log.IntervalsToLoad);
+            EXPECT_FALSE(log.IntervalsToCome());
         });
     }
 }

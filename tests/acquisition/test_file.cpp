@@ -1,6 +1,7 @@
 // The data-file object: its name, the choice of reader by extension, the change
 // snapshot, saving, renaming and pasted data sets.
 
+#include "LogTestAccess.h"
 #include "AcquisitionTesting.h"
 
 #include "WorkerThread.h"
@@ -240,9 +241,13 @@ TEST_F(FileTest, ChangedUntilSavedAndStickyAfterwards)
     EXPECT_FALSE(f.IsChanged());
     EXPECT_FALSE(f.IsOldStyle());
 
+    // A command that renames a data set changes the file, and the file stays
+    // changed until it is saved, even once the name is given back.
     f.InstrumentDatas.item(1)->NameX = QStringLiteral("Other");
+    f.MarkChanged();
     EXPECT_TRUE(f.IsChanged());
     f.InstrumentDatas.item(1)->NameX = QStringLiteral("Site");
+    f.MarkChanged();
     EXPECT_TRUE(f.IsChanged()) << "stays changed until saved";
     f.FileSave();
     EXPECT_FALSE(f.IsChanged());
@@ -251,7 +256,9 @@ TEST_F(FileTest, ChangedUntilSavedAndStickyAfterwards)
     auto reopened = open(f.FileName, &ok);
     ASSERT_TRUE(ok);
     EXPECT_FALSE(reopened->IsChanged()) << "an opened file is unchanged";
+    // A command that edits a log changes its file.
     reopened->InstrumentDatas.item(1)->Locations.item(1)->Note = QStringLiteral("note");
+    reopened->InstrumentDatas.item(1)->Locations.item(1)->MarkEdited();
     EXPECT_TRUE(reopened->IsChanged());
 }
 
@@ -292,8 +299,10 @@ TEST_F(FileTest, SaveRefusesLogsWithoutAllTheirIntervals)
         ASSERT_TRUE(ok);
         f->InstrumentDatas.item(1)->Locations.item(1)->Name = QStringLiteral("changed");
         clsLog &log = *f->InstrumentDatas.item(1)->Locations.item(1);
-        log.IntervalsToLoad = c.toLoad;
-        log.IntervalsLoading = c.loading;
+        log.MarkEdited();
+        LogTestAccess::SetIntervalsLoad(log, c.loading ? clsLog::IntervalsLoad::Loading
+                                             : c.toLoad ? clsLog::IntervalsLoad::ToLoad
+                                                        : clsLog::IntervalsLoad::In);
         log.IntervalsIncomplete = c.incomplete;
         try {
             f->FileSave();
@@ -331,13 +340,13 @@ TEST_F(FileTest, APastedCopyOfALoadingLogCannotBeSavedAsComplete)
     ASSERT_TRUE(ok);
     clsLog &loading = *source->InstrumentDatas.item(1)->Locations.item(1);
     loading.CreateLoadThreads();   // fake workers: the ranges never arrive by themselves
-    ASSERT_TRUE(loading.IntervalsLoading);
+    ASSERT_TRUE(loading.IsLoadingIntervals());
 
     clsFile target;
     target.FileName = path(QStringLiteral("target.xml"));
     target.append(source->InstrumentDatas.item(1), false, 0);
     clsLog &pasted = *target.InstrumentDatas.item(1)->Locations.item(1);
-    EXPECT_TRUE(pasted.IntervalsToLoad);
+    EXPECT_TRUE(pasted.IntervalsToCome());
     try {
         target.FileSave();
         ADD_FAILURE() << "a copy of a loading log was saved";
@@ -462,6 +471,7 @@ TEST_F(FileTest, WriteFailingHalfWayLeavesTheOldFile)
     auto f = open(p, &ok);
     ASSERT_TRUE(ok);
     f->InstrumentDatas.item(1)->Locations.item(1)->Note = QString(20000, QLatin1Char('x'));
+    f->InstrumentDatas.item(1)->Locations.item(1)->MarkEdited();
 
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);

@@ -358,7 +358,7 @@ TEST_F(FileValuesTest, AnIntervalThatCannotBeReadIsMissingAloneAndIsTold)
         QSignalSpy loaded(&log, &clsLog::LogValuesChanged);
         log.CreateLoadThreads([&told](const AppError &e) { told.append(e.text()); });
         ASSERT_TRUE(loaded.wait(kWaitMs));
-        ASSERT_FALSE(log.IntervalsLoading);
+        ASSERT_FALSE(log.IsLoadingIntervals());
         EXPECT_EQ(told, QStringList(c.error + QStringLiteral("\r\n\r\nThese intervals of the log could not be loaded and "
                                                              "show as missing: 150. The file cannot be saved "
                                                              "while they are missing.")));
@@ -378,7 +378,7 @@ TEST_F(FileValuesTest, AnIntervalThatCannotBeReadIsMissingAloneAndIsTold)
         // intervals: it is not made, and the status bar says why.
         shell.panels.clear();
         log.RecalcValues(4);
-        EXPECT_FALSE(log.IntervalsRecalculating);
+        EXPECT_FALSE(log.IsRecalculating());
         EXPECT_TRUE(log.LogIntervals.Record(150).NotLoaded);
         EXPECT_EQ(log.LeqCumA(0).Value(), leq);
         EXPECT_EQ(shell.panels.value(QStringLiteral("Error")),

@@ -270,9 +270,9 @@ TEST_F(InsDataRecalc, AsksOnlyAboveTheModesIntervalLimit)
             ASSERT_TRUE(read.FileOpen());
             const clsInsData &set = *read.InstrumentDatas.item(1);
             const clsLog &log = *(c.mode == 0 ? set.Locations : c.mode == 1 ? set.Octaves : set.ThirdOctaves).item(1);
-            ASSERT_TRUE(log.IntervalsToLoad);
+            ASSERT_TRUE(log.IntervalsToCome());
             EXPECT_EQ(questions(), c.asks ? 1 : 0) << "read from a data file";
-            EXPECT_EQ(log.IntervalsRecalculating, !c.asks || answer == AnswerYes)
+            EXPECT_EQ(log.IsRecalculating(), !c.asks || answer == AnswerYes)
                 << "the recalculation on open waits for the intervals after Yes or without asking";
             read.CancelBackgroundWork();
         }
@@ -351,7 +351,7 @@ TEST_F(InsDataRecalc, AFailureWhileAResultIsStoredIsReportedNotFatal)
         ASSERT_TRUE(calls[0].worker);
         EXPECT_NO_THROW(calls[0].worker->emitRecalcResults(calls[0].recalc.PrevLogIntervals.copy(), CumulativeResults()));
         EXPECT_EQ(shell.panels.value(QStringLiteral("Error")), c.text);
-        EXPECT_FALSE(log->IntervalsRecalculating);
+        EXPECT_FALSE(log->IsRecalculating());
     }
 }
 

@@ -258,7 +258,7 @@ TEST_F(MachineLogTest, FileWithHeaderIntervalsAndStopLog)
         EXPECT_FLOAT_EQ(log.Ltm5CumA().Value(), 96.2f);
 
         // The reader waited for the recalculation: the Leq in use is the intervals'.
-        EXPECT_FALSE(log.IntervalsRecalculating);
+        EXPECT_FALSE(log.IsRecalculating());
         EXPECT_TRUE(log.FullyCalculated);
         EXPECT_NEAR(log.LeqCumA(0).CalcValue(), energyMean({70, 71, 72}), 0.01);
     }
@@ -596,7 +596,7 @@ TEST_F(MachineLogTest, TheReaderWaitsForTheRecalculationButNotForever)
         EXPECT_LT(clock.elapsed(), 10000);
         const clsLog &log = *d->Locations.item(1);
         EXPECT_EQ(FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals).size(), 1u);
-        EXPECT_EQ(log.IntervalsRecalculating, c.stillBusy);
+        EXPECT_EQ(log.IsRecalculating(), c.stillBusy);
         if (c.answer == Answer::Results) {
             EXPECT_FLOAT_EQ(log.LeqCumA(0).CalcValue(), 77.0f);
         }
@@ -655,7 +655,7 @@ TEST_F(MachineLogTest, WhileAFileOpensAnotherOpenOrADownloadIsRefused)
         EXPECT_EQ(m.prompt, busy);
     EXPECT_FALSE(AcquisitionBusy());
     ASSERT_EQ(f->InstrumentDatas.count(), 1);
-    EXPECT_FALSE(f->InstrumentDatas.item(1)->Locations.item(1)->IntervalsRecalculating);
+    EXPECT_FALSE(f->InstrumentDatas.item(1)->Locations.item(1)->IsRecalculating());
     gBlnAbort = false;
 }
 

@@ -300,8 +300,8 @@ TEST_F(ProjectFileTest, ALongLogIsAskedAboutBeforeItsRecalculationOnOpen)
             EXPECT_TRUE(shell.messages[0].prompt.startsWith(QStringLiteral("Recalculating this log may take a few minutes.")));
         }
         const clsLog &l = *mLast->InstrumentDatas.item(1)->Locations.item(1);
-        EXPECT_TRUE(l.IntervalsToLoad);
-        EXPECT_EQ(l.IntervalsRecalculating, c.recalculated) << "the recalculation on open waits for the intervals";
+        EXPECT_TRUE(l.IntervalsToCome());
+        EXPECT_EQ(l.IsRecalculating(), c.recalculated) << "the recalculation on open waits for the intervals";
         mLast->CancelBackgroundWork();
     }
 }

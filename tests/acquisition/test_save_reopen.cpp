@@ -79,7 +79,7 @@ bool wholeAndSavable(clsFile &file)
     bool whole = true;
     for (const auto &entry : file.InstrumentDatas)
         entry.item->forEachLog([&whole](const clsLog &log) {
-            whole = whole && !log.IntervalsIncomplete && !log.IntervalsToLoad && !log.IntervalsRecalculating;
+            whole = whole && !log.IntervalsIncomplete && !log.IntervalsToCome() && !log.IsRecalculating();
         });
     return whole && file.UnsavableText().isEmpty();
 }
@@ -179,14 +179,14 @@ TEST_F(AcquisitionTest, ACopyMadeBeforeTheIntervalsAreInIsRecalculatedWithThem)
     opened->FileName = p;
     ASSERT_TRUE(opened->FileOpen());
     clsLog &source = *opened->InstrumentDatas.item(1)->Octaves.item(1);
-    ASSERT_TRUE(source.IntervalsToLoad);
-    EXPECT_TRUE(source.IntervalsRecalculating) << "the recalculation on open waits for the intervals";
+    ASSERT_TRUE(source.IntervalsToCome());
+    EXPECT_TRUE(source.IsRecalculating()) << "the recalculation on open waits for the intervals";
     clsLog copy;
     copy.Copy(source, 0, 0);
     for (clsLog *l : {&source, &copy}) {
         QSignalSpy changed(l, &clsLog::LogValuesChanged);
         l->CreateLoadThreads();
-        ASSERT_TRUE(QTest::qWaitFor([l] { return !l->IntervalsLoading && !l->IntervalsRecalculating; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([l] { return !l->IsLoadingIntervals() && !l->IsRecalculating(); }, kWaitMs));
     }
     EXPECT_TRUE(source.FullyCalculated);
     EXPECT_TRUE(copy.FullyCalculated);
@@ -197,10 +197,10 @@ TEST_F(AcquisitionTest, ACopyMadeBeforeTheIntervalsAreInIsRecalculatedWithThem)
     EXPECT_EQ(copy.LepdMTCumA().CalcValue(), source.LepdMTCumA().CalcValue());
 }
 
-// A change the user makes to a log while its recalculation on open waits for the
-// intervals is a change of the file once that recalculation has ended, whatever
-// part of the log's element it is in; the values the recalculation works out
-// are none.
+// A change the user makes to a log (the command marks it edited) while its
+// recalculation on open waits for the intervals is a change of the file once
+// that recalculation has ended; the values the recalculation works out are
+// none.
 TEST_F(AcquisitionTest, AChangeMadeWhileTheRecalculationOnOpenWaitsStaysAChange)
 {
     const struct {
@@ -210,10 +210,23 @@ TEST_F(AcquisitionTest, AChangeMadeWhileTheRecalculationOnOpenWaitsStaysAChange)
     } cases[] = {
         {"nothing", [](clsLog &) {}, false},
         {"a line chosen to be drawn",
-         [](clsLog &log) { log.objLogOptions.setStoredPlotted(1, 1, 3, !log.objLogOptions.StoredPlotted(1, 1, 3)); },
+         [](clsLog &log) {
+             log.objLogOptions.setStoredPlotted(1, 1, 3, !log.objLogOptions.StoredPlotted(1, 1, 3));
+             log.MarkEdited();
+         },
          true},
-        {"the criterion", [](clsLog &log) { log.Criterion = 80; }, true},
-        {"the note", [](clsLog &log) { log.Note = QStringLiteral("after lunch"); }, true},
+        {"the criterion",
+         [](clsLog &log) {
+             log.Criterion = 80;
+             log.MarkEdited();
+         },
+         true},
+        {"the note",
+         [](clsLog &log) {
+             log.Note = QStringLiteral("after lunch");
+             log.MarkEdited();
+         },
+         true},
     };
     Options().RecalcOnOpen = true;
     const QString p = path(QStringLiteral("waiting.xml"));
@@ -229,15 +242,15 @@ TEST_F(AcquisitionTest, AChangeMadeWhileTheRecalculationOnOpenWaitsStaysAChange)
         opened->FileName = p;
         ASSERT_TRUE(opened->FileOpen());
         clsLog &log = *opened->InstrumentDatas.item(1)->Locations.item(1);
-        ASSERT_TRUE(log.RecalculationAwaitsItsIntervalsOnly());
+        ASSERT_TRUE(log.WaitsOnlyForTheOpensRecalculation());
         c.change(log);
         settle(*opened);
         EXPECT_EQ(opened->IsChanged(), c.changed);
     }
 }
 
-// A range left out is a change of the file even where it changes no value the
-// log holds (an old dose meter's two intervals both left out): a save writes it.
+// A range left out (the command marks the log edited) is a change of the file
+// even where it changes no value the log holds: a save writes it.
 TEST_F(AcquisitionTest, ARangeLeftOutIsAChangeThoughNoValueChanges)
 {
     Options().RecalcOnOpen = false;
@@ -256,8 +269,13 @@ TEST_F(AcquisitionTest, ARangeLeftOutIsAChangeThoughNoValueChanges)
     loadIntervals(*opened);
     opened->FileSave();
     ASSERT_FALSE(opened->IsChanged());
-    opened->InstrumentDatas.item(1)->Locations.item(1)->LogIntervals.CutIntervals = QStringList{QStringLiteral("1~2")};
+    clsLog &log = *opened->InstrumentDatas.item(1)->Locations.item(1);
+    log.LogIntervals.CutIntervals = QStringList{QStringLiteral("1~2")};
+    log.MarkEdited();
     EXPECT_TRUE(opened->IsChanged());
+    opened->FileSave();
+    EXPECT_FALSE(opened->IsChanged());
+    EXPECT_TRUE(QString::fromUtf8(readFile(p)).contains(QStringLiteral("<cutintvl>1~2</cutintvl>")));
 }
 
 } // namespace

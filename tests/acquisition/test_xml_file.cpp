@@ -575,10 +575,10 @@ TEST_F(XmlFileTest, AMalformedCutRangeStillRecalculates)
     QSignalSpy spy(&log, &clsLog::LogValuesChanged);
     shell.panels.clear();
     log.RecalcValues(4);
-    if (log.IntervalsRecalculating) {
+    if (log.IsRecalculating()) {
         ASSERT_TRUE(spy.wait(kWaitMs));
     }
-    EXPECT_FALSE(log.IntervalsRecalculating);
+    EXPECT_FALSE(log.IsRecalculating());
     EXPECT_FALSE(shell.panels.contains(QStringLiteral("Error"))) << shell.panels.value(QStringLiteral("Error")).toStdString();
     EXPECT_TRUE(log.FullyCalculated);
 
@@ -606,7 +606,7 @@ TEST_F(XmlFileTest, ARangeLeftOutStaysOutOfTheMeasuredTimeWhenRecalculatedOnOpen
     {
         QSignalSpy spy(&source, &clsLog::LogValuesChanged);
         source.RecalcValues(4);
-        if (source.IntervalsRecalculating) {
+        if (source.IsRecalculating()) {
             ASSERT_TRUE(spy.wait(kWaitMs));
         }
     }
@@ -623,7 +623,7 @@ TEST_F(XmlFileTest, ARangeLeftOutStaysOutOfTheMeasuredTimeWhenRecalculatedOnOpen
     auto f = openOk(saved);
     ASSERT_EQ(f->InstrumentDatas.count(), 1);
     clsLog &log = *f->InstrumentDatas.item(1)->Locations.item(1);
-    ASSERT_TRUE(log.IntervalsToLoad);
+    ASSERT_TRUE(log.IntervalsToCome());
     EXPECT_NEAR(log.getTime(QStringLiteral("m"), false, true), 15.0f, 1e-4);
     EXPECT_NEAR(log.getTime(QStringLiteral("m"), false, false), 20.0f, 1e-4);
     EXPECT_NEAR(log.getTime(QStringLiteral("m"), true, true), 20.0f, 1e-4) << "the log's length";
@@ -654,7 +654,7 @@ TEST_F(XmlFileTest, ABandLogRecalculatedOnOpenKeepsTheOverallLevelsItsIntervalsG
         const auto recalculate = [](clsLog &log) {
             QSignalSpy spy(&log, &clsLog::LogValuesChanged);
             log.RecalcValues(4);
-            if (log.IntervalsRecalculating) {
+            if (log.IsRecalculating()) {
                 ASSERT_TRUE(spy.wait(kWaitMs));
             }
         };
@@ -672,7 +672,7 @@ TEST_F(XmlFileTest, ABandLogRecalculatedOnOpenKeepsTheOverallLevelsItsIntervalsG
         Options().RecalcOnOpen = true;
         auto f = openOk(first->FileName);
         clsLog &log = bandLog(*f);
-        ASSERT_TRUE(log.IntervalsToLoad);
+        ASSERT_TRUE(log.IntervalsToCome());
         const auto expectSaved = [&saved](const std::vector<float> &now) {
             ASSERT_EQ(now.size(), saved.size());
             for (std::size_t k = 0; k < now.size(); ++k)
@@ -764,10 +764,10 @@ TEST_F(XmlFileTest, LongLogOpensRecalculatesWithACutSavesAndReopens)
     {
         QSignalSpy spy(&log, &clsLog::LogValuesChanged);
         log.RecalcValues(4);
-        if (log.IntervalsRecalculating) {
+        if (log.IsRecalculating()) {
             ASSERT_TRUE(spy.wait(kWaitMs));
         }
-        ASSERT_FALSE(log.IntervalsRecalculating);
+        ASSERT_FALSE(log.IsRecalculating());
     }
     const std::vector<float> values = cumulativeValues(log);
     EXPECT_GT(values[0], 60.0f);

@@ -133,7 +133,7 @@ protected:
         const QDeadlineTimer deadline(WaitMs);
         const auto busy = [this] {
             bool any = false;
-            data->forEachLog([&any](const clsLog &log) { any = any || log.IntervalsRecalculating; });
+            data->forEachLog([&any](const clsLog &log) { any = any || log.IsRecalculating(); });
             return any;
         };
         while (busy() && !deadline.hasExpired())

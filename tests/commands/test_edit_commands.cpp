@@ -254,7 +254,7 @@ TEST_F(EditCommandsTest, APastedCopyOfALogStillLoadingLoadsItsOwnIntervals)
         if (pasted)
             return;
         pasted = true;
-        EXPECT_TRUE(gColFiles.item(1)->InstrumentDatas.item(1)->Locations.item(1)->IntervalsLoading);
+        EXPECT_TRUE(gColFiles.item(1)->InstrumentDatas.item(1)->Locations.item(1)->IsLoadingIntervals());
         clickNode(w, QStringLiteral("L:long"));
         main.RunMenuCommand(M::Edit, 1);
         clickNode(w, QStringLiteral("F:B"));
@@ -264,7 +264,7 @@ TEST_F(EditCommandsTest, APastedCopyOfALogStillLoadingLoadsItsOwnIntervals)
 
     clsLog &copy = *gColFiles.item(2)->InstrumentDatas.item(2)->Locations.item(1);
     ASSERT_EQ(copy.Name, "long");
-    ASSERT_TRUE(waitUntil([&] { return NoLogsBusy(gColFiles) && !copy.IntervalsToLoad; }))
+    ASSERT_TRUE(waitUntil([&] { return NoLogsBusy(gColFiles) && !copy.IntervalsToCome(); }))
         << "nothing started the copy's loading: the program stays busy";
     EXPECT_EQ(copy.LogIntervals.Count(), 12);
     EXPECT_FALSE(copy.IntervalsIncomplete);

@@ -3,6 +3,7 @@
 // log-tab popup with Convert Frequency Weighting and the chart marks, and the
 // items that open the program's dialogs.
 
+#include "LogTestAccess.h"
 #include "CommandsTesting.h"
 
 #include "ExplorerViews.h"
@@ -194,13 +195,13 @@ TEST_F(MenuCommandsTest, AShortcutAsksItsRuleAgainBeforeItRuns)
 
     // The items still show enabled, but a log is now busy: the keys do nothing.
     clsLog &busy = *shelltest::openFile(1)->InstrumentDatas.item(1)->Locations.item(1);
-    busy.IntervalsRecalculating = true;
+    LogTestAccess::SetRecalculation(busy, clsLog::Recalculation::Running);
     QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(&main, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(script.fileDialogs.isEmpty());
     EXPECT_EQ(shelltest::readBytes(path), before);
 
-    busy.IntervalsRecalculating = false;
+    LogTestAccess::SetRecalculation(busy, clsLog::Recalculation::Idle);
     QTest::keyClick(&main, Qt::Key_S, Qt::ControlModifier);
     EXPECT_NE(shelltest::readBytes(path), before) << "Ctrl+S saves once it may";
     QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
@@ -220,7 +221,7 @@ TEST_F(MenuCommandsTest, DeletingABusyLogLeavesDownloadAndOpenUsable)
     openLogs();
     frmExplorer &w = explorer(main);
     clickNode(w, QStringLiteral("O:o1"));
-    log(QStringLiteral("O:o1"))->IntervalsRecalculating = true;
+    LogTestAccess::SetRecalculation(*log(QStringLiteral("O:o1")), clsLog::Recalculation::Running);
     main.EnableMenusAndButtons(M::Toolbar);
     ASSERT_FALSE(main.ToolbarButton(QStringLiteral("DOWNLOAD"))->isEnabled());
 
@@ -429,7 +430,7 @@ TEST_F(MenuCommandsTest, ConvertFrequencyWeightingAsksUntilTheAnswerIsAWeighting
 
     // Also while a log is busy: showing the bands otherwise changes nothing it
     // holds and asks for no pass. Never for a broadband log.
-    octave->IntervalsRecalculating = true;
+    LogTestAccess::SetRecalculation(*octave, clsLog::Recalculation::Running);
     {
         PopupAnswer popup(QString{});
         main.TabControlPopUpMenu();
@@ -439,7 +440,7 @@ TEST_F(MenuCommandsTest, ConvertFrequencyWeightingAsksUntilTheAnswerIsAWeighting
     main.RunMenuCommand(M::TabPopup, 20);
     EXPECT_EQ(script.inputBoxes.size(), 4);
     EXPECT_EQ(octave->FreqWeightA(), "Z");
-    octave->IntervalsRecalculating = false;
+    LogTestAccess::SetRecalculation(*octave, clsLog::Recalculation::Idle);
     clickNode(w, QStringLiteral("L:a1"));
     PopupAnswer broadband(QString{});
     main.TabControlPopUpMenu();

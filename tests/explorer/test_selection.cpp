@@ -1,5 +1,6 @@
 // Selecting nodes, opening logs, renaming in place and deleting.
 
+#include "LogTestAccess.h"
 #include "ExplorerTesting.h"
 
 #include "ChartControl.h"
@@ -97,7 +98,7 @@ TEST_F(SelectionTest, TheKeyboardOpensALogLikeAClick)
 TEST_F(SelectionTest, ALogStillLoadingIsOpenedButNotDrawn)
 {
     auto log = newLog(0, QStringLiteral("l1"));
-    log->IntervalsToLoad = true;
+    LogTestAccess::SetIntervalsLoad(*log, clsLog::IntervalsLoad::ToLoad);
     addFile(QStringLiteral("/d/a.xml"), {newDataSet(QStringLiteral("A"), QStringLiteral("S1"), {log})});
     frmExplorer &w = newWindow();
     countFills(w);
@@ -115,7 +116,7 @@ TEST_F(SelectionTest, ALogStillLoadingIsOpenedButNotDrawn)
     // Clicking it again does nothing; the loaded values draw the tab.
     click(w, QStringLiteral("L1I1F1"));
     EXPECT_EQ(shell.messages.size(), 1);
-    log->IntervalsToLoad = false;
+    LogTestAccess::SetIntervalsLoad(*log, clsLog::IntervalsLoad::In);
     emit log->LogValuesChanged();
     EXPECT_EQ(fills[eTabCumulativeData], 1) << "the cumulative data refilled by the reset of the tabs";
     EXPECT_EQ(fills[std::size_t(w.tabLog->Tab())] >= 1, true);

@@ -427,8 +427,8 @@ TEST_F(TabsTest, FullRecalcAsksFirstForALongLog)
     shell.answers = {AnswerYes};
     w.FullRecalc();
     EXPECT_EQ(FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals).size(), 2u);
-    EXPECT_TRUE(log->IntervalsRecalculating);
-    EXPECT_TRUE(copy->IntervalsRecalculating);
+    EXPECT_TRUE(log->IsRecalculating());
+    EXPECT_TRUE(copy->IsRecalculating());
 }
 
 TEST_F(TabsTest, FullRecalcOfAShortLogRedrawsWithoutAsking)

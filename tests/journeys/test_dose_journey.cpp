@@ -115,7 +115,7 @@ protected:
         file = gColFiles.item(1);
         openLog(*w, logKey(*file, 1));
         log = w->mObjLog();
-        ASSERT_TRUE(waitUntil([this] { return !log->IntervalsRecalculating; }));
+        ASSERT_TRUE(waitUntil([this] { return !log->IsRecalculating(); }));
         // As a log an earlier version saved before a full recalculation.
         log->FullyCalculated = false;
         file->FileSave();
@@ -131,7 +131,7 @@ protected:
         ASSERT_EQ(calls.size(), 1u);
         pass = calls[0];
         ASSERT_EQ(pass.recalc.iCalcMode, 4);
-        ASSERT_TRUE(log->IntervalsRecalculating);
+        ASSERT_TRUE(log->IsRecalculating());
         script.messages.clear();
     }
 
@@ -351,7 +351,7 @@ TEST_F(DoseWhileRecalculating, ANewExposureTimeIsAppliedAfterTheRecalculation)
     answerExposureTime(QStringLiteral("10:00:00"));
     QTest::mouseClick(main->tbToolBar()->widgetForAction(main->ToolbarButton(QStringLiteral("TIME"))), Qt::LeftButton);
     ASSERT_FLOAT_EQ(log->objLogOptions.ExposureTime, 10.0f);
-    ASSERT_TRUE(log->IntervalsRecalculating);
+    ASSERT_TRUE(log->IsRecalculating());
 
     const float leq = log->LeqCumA(0).CalcValue() + 2;
     CumulativeResults answer;
@@ -498,7 +498,7 @@ TEST_F(DoseJourney, ATaveraLogsNewExposureTimeReachesItsValuesWhileAZoomIsShown)
         openLog(w, logKey(*gColFiles.item(1)));
         const std::shared_ptr<clsLog> log = w.mObjLog();
         ASSERT_TRUE(log->IsTaveraMeter());
-        ASSERT_FALSE(log->IntervalsRecalculating);
+        ASSERT_FALSE(log->IsRecalculating());
         // Rows 2 to 5 zoomed from the Full Log.
         clickTab(w, eTabFullLog);
         zoom(main, w, 1, 4);

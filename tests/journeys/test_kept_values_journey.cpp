@@ -284,7 +284,7 @@ TEST_F(KeptValuesJourney, AHandHeldMetersCompactLogOpensWithItsValuesWithoutARec
     // is worked out from them, and saved as such.
     main.EnableMenusAndButtons(MenuCode::TabPopup);
     main.mnuTabC(17)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.mObjLog()->IntervalsRecalculating, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.mObjLog()->IsRecalculating(), 20000);
     const QStringList worked = panels();
     EXPECT_EQ(worked.mid(0, 3), (QStringList{"97.0", "97.0", "91.0"}));
     const double doseET = worked.value(3).toDouble(), doseMT = worked.value(4).toDouble();
@@ -379,7 +379,7 @@ TEST_F(KeptValuesJourney, ALogPastedWhereItsDataSetNamesAnotherFirmwareOpensWith
         ASSERT_TRUE(w.mObjLog()->UsesCompactLayout());
         main.EnableMenusAndButtons(MenuCode::TabPopup);
         main.mnuTabC(17)->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.mObjLog()->IntervalsRecalculating, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.mObjLog()->IsRecalculating(), 20000);
         const QStringList worked = summary(w);
         EXPECT_EQ(worked.mid(0, 3), (QStringList{"97.0", "97.0", "91.0"}));
         const double doseET = worked.value(3).toDouble(), doseMT = worked.value(4).toDouble();

@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(waitLoaded(main));
         ASSERT_TRUE(waitUntil([&main] {
             for (frmExplorer *window : main.ExplorerWindows())
-                if (window->mObjDisplayLog() && window->mObjDisplayLog()->IntervalsRecalculating)
+                if (window->mObjDisplayLog() && window->mObjDisplayLog()->IsRecalculating())
                     return false;
             return true;
         }));

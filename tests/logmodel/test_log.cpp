@@ -123,8 +123,8 @@ TEST_F(LogFields, NewLogStartValues)
     EXPECT_EQ(log.Number, 0);
     EXPECT_EQ(log.LogId, 0);
     EXPECT_EQ(log.FirmwareVersion, 0.0f);
-    for (bool flag : {log.IntervalsToLoad, log.IntervalsLoading, log.IsZoomed, log.IsParent5Mins,
-                      log.IntervalsRecalculating, log.FullyCalculated, log.SaveDoseCalc, log.Selected,
+    for (bool flag : {log.IntervalsToCome(), log.IsLoadingIntervals(), log.IsZoomed, log.IsParent5Mins,
+                      log.IsRecalculating(), log.FullyCalculated, log.SaveDoseCalc, log.Selected,
                       log.IsChannelBOn, log.IsLnNumbersOn, log.IsLoggingOverLoaded, log.IsErraticIntervals})
         EXPECT_FALSE(flag);
     EXPECT_EQ(log.LogIntervals.Count(), 0);
@@ -573,7 +573,7 @@ TEST_F(LogFieldsLocation, MachineValuesAreKeptForTheBrevanFamilyAsItMeasuredTheL
         log.IsZoomed = c.zoomed;
         log.Criterion = 90;
         log.Exchange = 3;
-        log.KeepMeterRule();
+        log.TakeReading();
         log.Criterion = c.criterion;
         log.Exchange = c.exchange;
         if (c.cut)

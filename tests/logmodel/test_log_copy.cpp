@@ -1,6 +1,7 @@
 // Whole and zoomed copies of a log: what is taken over, what is reset, what
 // stays the copy's own, and that the copy shares nothing with its source.
 
+#include "LogTestAccess.h"
 #include <gtest/gtest.h>
 
 #include "AppError.h"
@@ -183,8 +184,9 @@ protected:
         s.IsErraticIntervals = true;
         s.IsZoomed = true;
         s.IsParent5Mins = true;
-        s.IntervalsRecalculating = true;
+        LogTestAccess::SetRecalculation(s, clsLog::Recalculation::Running);
         s.FullyCalculated = true;
+        s.MarkEdited();
         // A whole copy takes these; a zoomed copy keeps its own (a new log's: none
         // until it is recalculated).
         s.MeasurementTimeFromInstrument = 3600;
@@ -276,8 +278,8 @@ void expectHeaderOf(const clsLog &t, const clsLog &s)
     // What a copy never takes: the target keeps its own (here a new log's).
     EXPECT_EQ(t.SampleCount, 0);
     EXPECT_EQ(t.Number, 0);
-    for (bool flag : {t.IsErraticIntervals, t.IntervalsToLoad, t.IntervalsLoading, t.IsZoomed, t.IsParent5Mins,
-                      t.IntervalsRecalculating, t.FullyCalculated, t.IntervalsIncomplete})
+    for (bool flag : {t.IsErraticIntervals, t.IntervalsToCome(), t.IsLoadingIntervals(), t.IsZoomed, t.IsParent5Mins,
+                      t.IsRecalculating(), t.IntervalsIncomplete, t.IsEdited()})
         EXPECT_FALSE(flag);
 }
 
@@ -301,6 +303,9 @@ TEST_F(LogCopyWhole, HeaderSettingsAndOptions)
     expectPair(target.LAvgCumA(), 66, 66.5f, QStringLiteral("LAvgCumA"));
     expectPair(target.TWACumA(), 77, 77.5f, QStringLiteral("TWACumA"));
     EXPECT_EQ(target.MeasurementTimeFromInstrument, 3600) << "the time its values over the measured time are of";
+    // Whether its figures count as worked out from its intervals: as its
+    // source's, so that its file opened again shows what it shows.
+    EXPECT_TRUE(target.FullyCalculated);
 }
 
 TEST_F(LogCopyWhole, EveryValueWithBothNumbers)
@@ -620,6 +625,7 @@ TEST_F(LogCopyZoomed, CumulativeValuesAreZeroHeaderKept)
 {
     target.Copy(source, 3, 5);
     expectHeaderOf(target, source);
+    EXPECT_FALSE(target.FullyCalculated) << "nothing is worked out for it yet";
     ASSERT_EQ(target.LastBand(), 33);
     for (int b = 0; b <= 33; ++b) {
         const QString band = QStringLiteral(" band %1").arg(b);

@@ -373,7 +373,7 @@ TEST_F(OldLogIntervals, FirstBlockAndTheRestHandedOver)
     auto log = newLog();
     QString data = broadbandLogText();
     log->GetTagData(data);
-    EXPECT_TRUE(log->IntervalsToLoad);
+    EXPECT_TRUE(log->IntervalsToCome());
     EXPECT_EQ(log->LoadRanges(), QStringList{QStringLiteral("0-0")});
     EXPECT_EQ(log->FirstOldInterval(), intervalBlock(0));
     EXPECT_EQ(log->MoreOldIntervals(),
@@ -386,7 +386,7 @@ TEST_F(OldLogIntervals, NoIntervalBlockNothingToLoad)
     auto log = newLog();
     QString data = tag("NAME", "L") + tag("PA2HA", "0.5");
     log->GetTagData(data);
-    EXPECT_FALSE(log->IntervalsToLoad);
+    EXPECT_FALSE(log->IntervalsToCome());
     EXPECT_TRUE(log->LoadRanges().isEmpty());
     EXPECT_TRUE(log->FirstOldInterval().isEmpty());
     EXPECT_TRUE(log->MoreOldIntervals().isEmpty());
@@ -398,7 +398,7 @@ TEST_F(OldLogIntervals, SingleBlockLeavesNothingMore)
     auto log = newLog();
     QString data = tag("NAME", "L") + wrapped("LOGSAMPLE", intervalBlock(0)) + tag("LEQCUMA", "80");
     log->GetTagData(data);
-    EXPECT_TRUE(log->IntervalsToLoad);
+    EXPECT_TRUE(log->IntervalsToCome());
     EXPECT_EQ(log->FirstOldInterval(), intervalBlock(0));
     EXPECT_TRUE(log->MoreOldIntervals().isEmpty());
     EXPECT_TRUE(data.isEmpty());
@@ -448,7 +448,7 @@ TEST_F(OldLogIntervals, EmptyFirstBlockLendsNoKeysToTheLog)
     expectValue(log->LeqCumA(0), 80, "LeqCumA");
     expectValue(log->Pa2hCumA(), 0, "Pa2hCumA");
     expectValue(log->Pa2hCumB, 0, "Pa2hCumB");
-    EXPECT_FALSE(log->IntervalsToLoad);
+    EXPECT_FALSE(log->IntervalsToCome());
 }
 
 TEST_F(OldLogSamples, DoseLogAndPeakSamplesInTheirOrder)

@@ -1270,7 +1270,7 @@ protected:
     // What the lists and display options of fullLog read back as.
     static void expectSameLists(clsLog &a, clsLog &b)
     {
-        EXPECT_TRUE(b.IntervalsToLoad);
+        EXPECT_TRUE(b.IntervalsToCome());
         EXPECT_EQ(b.IntervalNodeCount(), 3);
         EXPECT_EQ(b.LoadRanges(), QStringList{QStringLiteral("1-3")});
         ASSERT_EQ(b.IntervalNodes().nodes.size(), 3u);
@@ -1393,10 +1393,10 @@ TEST_F(LogReader, AnInstrumentsOwnRuleTravelsWithTheLogThatHasAnother)
         written->InsName = QLatin1String(c.insName);
         written->Criterion = c.meterCriterion;
         written->Exchange = c.meterExchange;
-        written->KeepMeterRule();
+        written->TakeReading();
         written->Criterion = c.criterion;
         written->Exchange = c.exchange;
-        written->KeepMeterRule();
+        written->TakeReading();
         EXPECT_EQ(written->MeterCriterion, c.meterCriterion) << "kept once";
         EXPECT_EQ(written->MeterExchange, c.meterExchange) << "kept once";
         const QString text = written->SetTagData(true);
@@ -1413,18 +1413,18 @@ TEST_F(LogReader, AnInstrumentsOwnRuleTravelsWithTheLogThatHasAnother)
         EXPECT_EQ(read.MeterExchange, kept ? c.meterExchange : c.exchange);
         // A rule the log is given after it was read is never the meter's.
         read.Criterion = 100;
-        read.KeepMeterRule();
+        read.TakeReading();
         EXPECT_EQ(read.MeterCriterion, kept ? c.meterCriterion : c.criterion);
     }
 }
 
 // A Brevan meter's log saved while it showed values other than its meter's
 // own keeps the meter's beside them, marked by the exposure time the meter
-// worked over: read back, those are its values as read, the ones shown its
-// values in use, and given the meter's own rule again it shows the meter's.
-// Without a mark that is a positive number a float holds, none of them is
-// taken: the values shown are the log's as read, as in a file of an earlier
-// version.
+// worked over: read back, they are its reading's meter's own figures, the
+// values shown are read as the file holds them, and given the meter's own rule
+// again it shows the meter's. Without a mark that is a positive number a float
+// holds, none of them is taken: the values shown are the meter's as read, as in
+// a file of an earlier version.
 TEST_F(LogReader, ABrevanMetersOwnValuesKeptBesideOthersAreReadAsItsOwn)
 {
     const struct {
@@ -1454,9 +1454,11 @@ TEST_F(LogReader, ABrevanMetersOwnValuesKeptBesideOthersAreReadAsItsOwn)
             clsLog read;
             read.InsName = QStringLiteral("TK216L");
             readInto(read, text);
-            EXPECT_EQ(read.DoseETCumA().Value(), mark.own ? 123.4f : 51.3f);
-            EXPECT_EQ(read.DoseHourA().Value(), mark.own ? 0.0f : 6.4f) << "the meter gave none";
-            EXPECT_EQ(read.Pa2hCumA().Value(), mark.own ? 1.234f : 1.62f);
+            ASSERT_NE(read.Reading(), nullptr);
+            EXPECT_EQ(read.Reading()->meterDoseET, mark.own ? 123.4f : 51.3f);
+            EXPECT_EQ(read.Reading()->meterDoseHour, mark.own ? 0.0f : 6.4f) << "the meter gave none";
+            EXPECT_EQ(read.Reading()->meterPa2h, mark.own ? 1.234f : 1.62f);
+            EXPECT_EQ(read.DoseETCumA().Value(), 51.3f) << "read as the file holds it";
             EXPECT_EQ(read.DoseETCumA().CalcValue(), 51.3f);
             EXPECT_EQ(read.DoseHourA().CalcValue(), 6.4f);
             EXPECT_EQ(read.Pa2hCumA().CalcValue(), 1.62f);
@@ -1486,7 +1488,7 @@ TEST_F(LogReader, ABrevanMetersOwnValuesAreWrittenOnlyWithTheirMark)
         log.InsName = QStringLiteral("TK216L");
         log.objLogOptions.ExposureTime = c.meterHours;
         log.DoseETCumA().setValue(123.4f);
-        log.KeepMeterRule();
+        log.TakeReading();
         log.objLogOptions.ExposureTime = c.hours;
         if (c.hours != c.meterHours)
             log.DoseETCumA().setCalcValue(0.33f);
@@ -1572,7 +1574,7 @@ TEST_F(LogReader, AbsentElementsGiveTheirDefaults)
     EXPECT_TRUE(read.Name.isEmpty());
     EXPECT_FALSE(read.IsChannelBOn);
     EXPECT_FALSE(read.IsLnNumbersOn);
-    EXPECT_FALSE(read.IntervalsToLoad);
+    EXPECT_FALSE(read.IntervalsToCome());
     EXPECT_TRUE(read.LoadRanges().isEmpty());
     // Without "ca" the channel-A fields stay as they were, and without "disp"
     // the display options the log was given.
@@ -1750,7 +1752,7 @@ TEST_F(LogReader, CutRangesWithoutIntervals)
         EXPECT_EQ(read.LogIntervals.IntervalsToBeIncluded, c.included) << "incl '" << c.incl << "'";
         EXPECT_EQ(read.LogIntervals.CutIntervals, (QStringList{QStringLiteral("5~10"), QStringLiteral("2&0~30")}))
             << "incl '" << c.incl << "'";
-        EXPECT_FALSE(read.IntervalsToLoad);
+        EXPECT_FALSE(read.IntervalsToCome());
     }
 }
 
@@ -1771,7 +1773,7 @@ TEST_F(LogReader, EmptyIntervalListGivesNothingToLoad)
 {
     clsLog read;
     readInto(read, QStringLiteral("<log><intvls></intvls></log>"));
-    EXPECT_FALSE(read.IntervalsToLoad);
+    EXPECT_FALSE(read.IntervalsToCome());
     EXPECT_TRUE(read.LoadRanges().isEmpty());
     EXPECT_EQ(read.IntervalNodeCount(), 0);
 }
@@ -1816,7 +1818,7 @@ TEST_F(LogReader, LoadRangesByModeAndCount)
         for (const char *r : c.ranges)
             expected << QLatin1String(r);
         EXPECT_EQ(read.LoadRanges(), expected) << "mode " << c.mode << ", " << c.count << " intervals";
-        EXPECT_TRUE(read.IntervalsToLoad);
+        EXPECT_TRUE(read.IntervalsToCome());
         EXPECT_EQ(read.IntervalNodeCount(), c.count);
         ASSERT_EQ(read.IntervalNodes().nodes.size(), std::size_t(c.count));
         EXPECT_EQ(read.IntervalNodes().document, doc);

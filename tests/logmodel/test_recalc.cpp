@@ -1,3 +1,4 @@
+#include "LogTestAccess.h"
 #include <gtest/gtest.h>
 
 #include "AppError.h"
@@ -416,7 +417,7 @@ TEST_F(FormulaTest, EveryIntervalLeftOutLeavesNoValueOverTheMeasuredTime)
         log.RecalcValues(4);
         ASSERT_EQ(recalcCalls().size(), 1u);
         recalcCalls()[0].worker->emitRecalcResults(recalcCalls()[0].recalc.PrevLogIntervals.copy(), CumulativeResults());
-        ASSERT_FALSE(log.IntervalsRecalculating);
+        ASSERT_FALSE(log.IsRecalculating());
         for (const auto &[what, value] : {std::pair{"LEP,d(MT)", log.LepdMTCumA().CalcValue()},
                                           std::pair{"Dose %(MT)", log.DoseMTCumA().CalcValue()},
                                           std::pair{"dose per hour", log.DoseHourA().CalcValue()},
@@ -429,6 +430,45 @@ TEST_F(FormulaTest, EveryIntervalLeftOutLeavesNoValueOverTheMeasuredTime)
         SetIntervalWorkerFactory(nullptr);
         FakeIntervalWorker::reset();
     }
+}
+
+// A figure the intervals give none of (an old dose meter's Lmax and peak, which
+// its file holds beside intervals of doses only) is none while every interval is
+// left out, and comes back as read once they are kept again.
+TEST_F(FormulaTest, AFigureTheIntervalsGiveNoneOfComesBackOnceTheyAreKeptAgain)
+{
+    clsLog log;
+    log.InsName = QStringLiteral("TK154");
+    prepare(log, 0, 90, 90, 3);
+    setLength(log, "12:00:00");
+    log.Interval = 3600;
+    addIntervals(log, 4);
+    for (qint32 n = 1; n <= 4; ++n) {
+        log.LogIntervals.Record(n).mObjLmaxA.set(0, 0);
+        log.LogIntervals.Record(n).PeakA = 0;
+    }
+    log.LmaxCumA(0).setValue(109.2f);
+    log.PeakCumA().setValue(121.0f);
+    log.TakeReading();
+    useFakeWorker();
+    const auto pass = [&log](std::size_t n) {
+        ASSERT_EQ(recalcCalls().size(), n);
+        recalcCalls()[n - 1].worker->emitRecalcResults(recalcCalls()[n - 1].recalc.PrevLogIntervals.copy(),
+                                                       CumulativeResults());
+        ASSERT_FALSE(log.IsRecalculating());
+    };
+    log.LogIntervals.CutIntervals = {QStringLiteral("1~4")};
+    log.RecalcValues(4);
+    pass(1);
+    EXPECT_EQ(log.LmaxCumA(0).CalcValue(), 0.0f);
+    EXPECT_EQ(log.PeakCumA().CalcValue(), 0.0f);
+    log.LogIntervals.CutIntervals.clear();
+    log.RecalcValues(4);
+    pass(2);
+    EXPECT_EQ(log.LmaxCumA(0).CalcValue(), 109.2f);
+    EXPECT_EQ(log.PeakCumA().CalcValue(), 121.0f);
+    SetIntervalWorkerFactory(nullptr);
+    FakeIntervalWorker::reset();
 }
 
 TEST_F(FormulaTest, HandHeldFamilyTakesPa2hOverTheExposureTime)
@@ -562,7 +602,7 @@ TEST_F(FormulaTest, BrevanMachineValuesStay)
                             &log.Pa2hCumB, &log.DoseMTCumB})
             v->setValue(11);
         // Read so: the instrument's own rule and exposure time are the log's.
-        log.KeepMeterRule();
+        log.TakeReading();
         log.RecalcValues(4);
 
         SCOPED_TRACE(std::string(c.insName) + (c.zoomed ? " zoomed" : ""));
@@ -772,7 +812,7 @@ TEST_F(RecalcModes, ModeZeroWithIntervalsStaysInTheForeground)
     EXPECT_EQ(changes.count, 1);
     EXPECT_TRUE(FakeIntervalWorker::calls().empty());
     EXPECT_TRUE(FakeIntervalWorker::created().empty());
-    EXPECT_FALSE(log.IntervalsRecalculating);
+    EXPECT_FALSE(log.IsRecalculating());
     EXPECT_TRUE(shell.refreshes.isEmpty());
     EXPECT_NEAR(log.DoseETCumA().CalcValue(), 100.0f, 0.01f);
 }
@@ -880,7 +920,7 @@ TEST_F(RecalcModes, OverallValuesAreEnergySumsOfTheBands)
     };
     for (const Case &c : cases) {
         clsLog log;
-        log.IntervalsToLoad = c.toLoad;
+        LogTestAccess::SetIntervalsLoad(log, c.toLoad ? clsLog::IntervalsLoad::ToLoad : clsLog::IntervalsLoad::In);
         prepare(log, c.mode, c.stored);
         log.LminCumA(0).setValue(c.stored);
         log.LmaxCumA(0).setValue(c.stored);
@@ -995,7 +1035,7 @@ TEST_F(RecalcBackground, StartsTheWorkerAndWaits)
 
     log.RecalcValues(4);
 
-    EXPECT_TRUE(log.IntervalsRecalculating);
+    EXPECT_TRUE(log.IsRecalculating());
     EXPECT_EQ(shell.refreshes, QList<qint32>{-1});
     ASSERT_EQ(FakeIntervalWorker::created().size(), 1u);
     EXPECT_FALSE(FakeIntervalWorker::created()[0].isNull());
@@ -1021,7 +1061,7 @@ TEST_F(RecalcBackground, ModeOneWithIntervalsUsesTheWorker)
     log.RecalcValues(1);
     ASSERT_EQ(recalcCalls().size(), 1u);
     EXPECT_EQ(recalcCalls()[0].recalc.iCalcMode, 1);
-    EXPECT_TRUE(log.IntervalsRecalculating);
+    EXPECT_TRUE(log.IsRecalculating());
     EXPECT_EQ(changes.count, 0);
 }
 
@@ -1150,7 +1190,7 @@ TEST_F(RecalcBackground, ShowingAnotherWeightingAsksForNoPass)
             log.ShowFreqWeightA(QString::fromLatin1(to));
         EXPECT_EQ(changed.count(), drawings) << "each new weighting is drawn";
         EXPECT_TRUE(recalcCalls().empty());
-        EXPECT_FALSE(log.IntervalsRecalculating);
+        EXPECT_FALSE(log.IsRecalculating());
         EXPECT_EQ(log.LogIntervals.GetData(), records);
         EXPECT_EQ(log.SetTagData(true).remove(QRegularExpression(QStringLiteral("<sfw>.</sfw>"))), element);
 
@@ -1259,7 +1299,7 @@ TEST_F(RecalcBackground, APassThatIsNotForcedWorksOutLepdOverTheExposureTime)
         cumulative.LeqCumA = {90.0f};
         cumulative.LepdCumA = 71.0f;   // six minutes at 90 dB over eight hours
         FakeIntervalWorker::created()[0]->emitRecalcResults(calls[0].recalc.PrevLogIntervals.copy(), cumulative);
-        EXPECT_FALSE(log.IntervalsRecalculating);
+        EXPECT_FALSE(log.IsRecalculating());
         EXPECT_NEAR(log.LepdETCumA().CalcValue(), 90.0f, 0.05f);
         EXPECT_NEAR(log.LepdMTCumA().CalcValue(), 71.0f, 0.05f) << "over the six minutes measured";
     }
@@ -1294,7 +1334,7 @@ TEST_F(RecalcBackground, WorkerThatCannotBeCreated)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(number, qint64(ErrCantCreateObject));
         // Not left busy: the commands come back and the user is told why.
-        EXPECT_FALSE(log.IntervalsRecalculating);
+        EXPECT_FALSE(log.IsRecalculating());
         EXPECT_EQ(shell.refreshes, (QList<qint32>{-1, -1}));
         EXPECT_EQ(shell.panels.value(QStringLiteral("Error")), clsLog::ThreadErrorText(ErrCantCreateObject, AppError(ErrCantCreateObject).description(), 0));
         EXPECT_EQ(changes.count, 0);
@@ -1313,7 +1353,7 @@ TEST_F(RecalcBackground, RecoversAfterTheWorkerCouldNotBeCreated)
     useFakeWorker();
     shell.refreshes.clear();
     log.RecalcValues(4);
-    EXPECT_TRUE(log.IntervalsRecalculating);
+    EXPECT_TRUE(log.IsRecalculating());
     EXPECT_EQ(recalcCalls().size(), 1u);
     EXPECT_EQ(shell.refreshes, QList<qint32>{-1});
 }

@@ -222,10 +222,11 @@ TEST_F(WeightingTest, OnlyChannelABandLevelsAreShownOtherwise)
     EXPECT_EQ(log.ShownLeqCumA("63").CalcValue(), 0.0f);
     EXPECT_EQ(log.ShownLminCumA("63").CalcValue(), 0.0f);
     EXPECT_EQ(log.ShownLmaxCumA("20k").CalcValue(), 0.0f);
-    // The overall values of the bands shown: 76.1 and 70 dB, 40 and 56.1 dB, 96.1 dB.
+    // The overall Leq of the bands shown (76.1 and 70 dB); no overall Lmin or
+    // Lmax: no sum of the bands' minima or maxima is the whole's.
     EXPECT_NEAR(log.ShownLeqCumA(0).CalcValue(), 10 * std::log10(std::pow(10.0, 7.61) + std::pow(10.0, 7.0)), 1e-4);
-    EXPECT_NEAR(log.ShownLminCumA(0).CalcValue(), 56.1f, 1e-4);
-    EXPECT_NEAR(log.ShownLmaxCumA(0).CalcValue(), 96.1f, 1e-4);
+    EXPECT_EQ(log.ShownLminCumA(0).CalcValue(), 0.0f);
+    EXPECT_EQ(log.ShownLmaxCumA(0).CalcValue(), 0.0f);
     // Held as measured.
     EXPECT_FLOAT_EQ(log.LeqCumA("125").CalcValue(), 60.0f);
     EXPECT_FLOAT_EQ(log.LeqCumA(0).CalcValue(), 90.0f);

@@ -1062,8 +1062,8 @@ void RandomJourney::addValueActions(frmExplorer &w, QList<Action> &list)
                          const std::shared_ptr<clsLog> log = window->mObjLog();
                          // A log still busy shows its values of before: the row is
                          // made of those too, and both move on once it is done.
-                         const bool settledLog = log && !log->IntervalsRecalculating && !log->IntervalsLoading
-                             && !log->IntervalsToLoad && !log->IntervalsIncomplete;
+                         const bool settledLog = log && !log->IsRecalculating() && !log->IsLoadingIntervals()
+                             && !log->IntervalsToCome() && !log->IntervalsIncomplete;
                          script.answers = {answer};
                          QTest::mouseClick(window->cmdReset(0), Qt::LeftButton);
                          if (answer != AnswerYes)
@@ -1285,13 +1285,13 @@ bool RandomJourney::settled(mdiMain &main)
         for (const auto &d : f.item->InstrumentDatas) {
             bool waiting = false;
             d.item->forEachLog([&waiting](const clsLog &log) {
-                waiting = waiting || log.IntervalsToLoad || log.IntervalsIncomplete;
+                waiting = waiting || log.IntervalsToCome() || log.IntervalsIncomplete;
             });
             if (waiting)
                 return false;
         }
     for (frmExplorer *w : main.ExplorerWindows())
-        if (w->mObjDisplayLog() && (w->mObjDisplayLog()->IntervalsRecalculating || w->mObjDisplayLog()->IntervalsLoading))
+        if (w->mObjDisplayLog() && (w->mObjDisplayLog()->IsRecalculating() || w->mObjDisplayLog()->IsLoadingIntervals()))
             return false;
     return true;
 }
@@ -1635,7 +1635,7 @@ namespace {
 // A log whose values are what they will stay: its intervals in, no recalculation running.
 bool logSettled(const clsLog &log)
 {
-    return !log.IntervalsToLoad && !log.IntervalsLoading && !log.IntervalsRecalculating && !log.IntervalsIncomplete;
+    return !log.IntervalsToCome() && !log.IsLoadingIntervals() && !log.IsRecalculating() && !log.IntervalsIncomplete;
 }
 
 // Whether a file holds the very logs it held when it was opened, in order.
@@ -1797,7 +1797,7 @@ QString RandomJourney::checkSavedFilesReopened(const QStringList &saved,
             return QStringLiteral("a copy of the saved file \"%1\" does not open").arg(path);
         const std::vector<std::shared_ptr<clsLog>> logs = logsOf(*reopened);
         for (const std::shared_ptr<clsLog> &log : logs)
-            if (log->IntervalsToLoad && !log->IntervalsLoading)
+            if (log->IntervalsToCome() && !log->IsLoadingIntervals())
                 log->CreateLoadThreads();
         const auto allSettled = [&logs] {
             return std::all_of(logs.begin(), logs.end(), [](const auto &log) { return logSettled(*log); });

@@ -149,9 +149,12 @@ protected:
     }
 
     // Changes a file in memory: its first log takes another name.
+    // An edit of the file, as the rename of its first log makes it.
     static void change(clsFile &file)
     {
-        file.InstrumentDatas.item(1)->Locations.item(1)->Name += QStringLiteral(" (edited)");
+        clsLog &log = *file.InstrumentDatas.item(1)->Locations.item(1);
+        log.Name += QStringLiteral(" (edited)");
+        log.MarkEdited();
     }
 
     QStringList prompts() const

@@ -2,6 +2,7 @@
 // the real message box and input box driven by keys, and the message and input
 // boxes as the main window serves them to the rest of the program.
 
+#include "LogTestAccess.h"
 #include "ShellTesting.h"
 
 #include "frmMsgBox.h"
@@ -210,9 +211,9 @@ TEST_F(ShellTest, TheMainWindowServesTheProgramsBoxes)
 
     script.answers = {AnswerNo, AnswerOk};
     EXPECT_EQ(ShowMessage(QStringLiteral("Idle?"), 36), AnswerNo);
-    log.IntervalsLoading = true;
+    LogTestAccess::SetIntervalsLoad(log, clsLog::IntervalsLoad::Loading);
     EXPECT_EQ(ShowMessage(QStringLiteral("Busy"), 64, QStringLiteral("Own title")), AnswerOk);
-    log.IntervalsLoading = false;
+    LogTestAccess::SetIntervalsLoad(log, clsLog::IntervalsLoad::In);
     ASSERT_EQ(script.messages.size(), 2);
     EXPECT_EQ(script.messages[0].style, 36);
     EXPECT_EQ(script.messages[0].title, kTitle) << "an empty title is the application's";

@@ -2,6 +2,7 @@
 // the Open dialog and the recent files), close and close all with their
 // questions, save and save as, and the recent-files list they keep.
 
+#include "LogTestAccess.h"
 #include "ShellTesting.h"
 
 #include "AcquisitionBusy.h"
@@ -286,10 +287,10 @@ TEST_F(ShellTest, TheTimerStartsTheBackgroundLoadingOfOpenedFiles)
     clsInsData &d = *openFile(1)->InstrumentDatas.item(1);
     clsLog &broadband = *d.Locations.item(1);
     clsLog &third = *d.ThirdOctaves.item(1);
-    EXPECT_TRUE(broadband.IntervalsToLoad);
-    EXPECT_FALSE(broadband.IntervalsLoading) << "nothing starts inside the command";
+    EXPECT_TRUE(broadband.IntervalsToCome());
+    EXPECT_FALSE(broadband.IsLoadingIntervals()) << "nothing starts inside the command";
 
-    ASSERT_TRUE(waitUntil([&] { return !broadband.IntervalsToLoad && !third.IntervalsToLoad; }));
+    ASSERT_TRUE(waitUntil([&] { return !broadband.IntervalsToCome() && !third.IntervalsToCome(); }));
     EXPECT_FALSE(main.tmrTimer().isActive());
     EXPECT_TRUE(waitUntil([] { return NoLogsBusy(gColFiles); }));
     EXPECT_EQ(broadband.LogIntervals.Count(), 12);
@@ -327,10 +328,10 @@ TEST_F(ShellTest, CommandsAreEnabledWhenTheyCanRun)
 
     // While a log loads or recalculates, nothing may disturb it.
     clsLog &log = *openFile(1)->InstrumentDatas.item(1)->Locations.item(1);
-    log.IntervalsRecalculating = true;
+    LogTestAccess::SetRecalculation(log, clsLog::Recalculation::Running);
     EXPECT_EQ(fileItems(), "3 4 16");
     EXPECT_EQ(toolbar(), "CUT RESET");
-    log.IntervalsRecalculating = false;
+    LogTestAccess::SetRecalculation(log, clsLog::Recalculation::Idle);
 
     // The selected node's file is no longer open: Save has nothing to save.
     selectNode(QStringLiteral("I1F7"));
@@ -679,7 +680,9 @@ TEST_F(ShellTest, AFileWithAnEmptyDataSetIsNotSavedWhileTheOptionSaysSo)
     mdiMain &main = shownMain();
     const QString path = writeDataFile(QStringLiteral("site.xml"));
     ASSERT_TRUE(main.OpenFile(path, true));
+    // A data set without logs, as a download or a paste may leave one.
     openFile(1)->InstrumentDatas.add(makeDataSet("Empty", "9"));
+    openFile(1)->MarkChanged();
     const QByteArray before = readBytes(path);
     selectNode(QStringLiteral("F1"));
 
@@ -1020,7 +1023,7 @@ TEST_F(ShellTest, AFileWhoseIntervalsCouldNotAllBeLoadedSaysWhyItCannotBeSaved)
     ASSERT_TRUE(main.OpenFile(writeDataFile(QStringLiteral("other.xml")), true));
     ASSERT_TRUE(waitUntil([&] { return NoLogsBusy(gColFiles) && !main.tmrTimer().isActive(); }));
     EXPECT_TRUE(log->IntervalsIncomplete);
-    EXPECT_FALSE(log->IntervalsToLoad);
+    EXPECT_FALSE(log->IntervalsToCome());
 
     change(*file);
     selectNode(QStringLiteral("F1"));

@@ -449,7 +449,7 @@ TEST_F(ShellTest, ASaveStartedByQuittingWaitsForTheRecalculation)
     mdiMain &main = shownMain();
     ASSERT_TRUE(main.OpenFile(path, true));
     const std::shared_ptr<clsLog> log = openFile(1)->InstrumentDatas.item(1)->Locations.item(1);
-    ASSERT_TRUE(waitUntil([&] { return !log->IntervalsToLoad && !log->IntervalsLoading; }));
+    ASSERT_TRUE(waitUntil([&] { return !log->IntervalsToCome() && !log->IsLoadingIntervals(); }));
     ASSERT_EQ(log->LeqCumA(0).CalcValue(), 70.0f);
 
     // The new criterion is applied; the recalculation answers once events run.
@@ -457,6 +457,7 @@ TEST_F(ShellTest, ASaveStartedByQuittingWaitsForTheRecalculation)
     SetIntervalWorkerFactory(FakeIntervalWorker::factory());
     const qint16 criterion = log->Criterion == 90 ? 85 : 90;
     log->Criterion = criterion;
+    log->MarkEdited();
     log->RecalcValues(4);
     const std::vector<FakeIntervalWorker::Call> calls =
         FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
@@ -578,7 +579,7 @@ TEST_F(ShellTest, QuittingWhileALogLoadsStopsTheLoadAndEnds)
     change(*openFile(1));
     ASSERT_TRUE(main.OpenFile(loading, true));
     const std::shared_ptr<clsLog> log = openFile(2)->InstrumentDatas.item(1)->Locations.item(1);
-    ASSERT_TRUE(waitUntil([&] { return log->IntervalsLoading; }));
+    ASSERT_TRUE(waitUntil([&] { return log->IsLoadingIntervals(); }));
     const std::vector<QPointer<FakeIntervalWorker>> workers = FakeIntervalWorker::created();
     ASSERT_FALSE(workers.empty());
 
@@ -587,7 +588,7 @@ TEST_F(ShellTest, QuittingWhileALogLoadsStopsTheLoadAndEnds)
     EXPECT_EQ(LoadedMainWindow(), nullptr);
     EXPECT_TRUE(gColFiles.isEmpty());
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("Do you want to save the changes made to 'a.xml'")});
-    EXPECT_FALSE(log->IntervalsLoading);
+    EXPECT_FALSE(log->IsLoadingIntervals());
     for (const QPointer<FakeIntervalWorker> &worker : workers)
         EXPECT_TRUE(worker.isNull() || worker->cancelled()) << "a load job was left running";
     InstallIntervalWorker();
@@ -624,8 +625,8 @@ TEST_F(ShellTest, TheRecalculationOnOpenIsLetGoByAQuitOrACloseButASaveWaitsForIt
         const auto recalculations = [] { return FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals); };
         ASSERT_TRUE(waitUntil([&] { return recalculations().size() == 1; }));
         const QPointer<FakeIntervalWorker> worker = recalculations()[0].worker;
-        ASSERT_TRUE(log->IntervalsRecalculating);
-        ASSERT_TRUE(log->RecalculationIsTheOpensOnly());
+        ASSERT_TRUE(log->IsRecalculating());
+        ASSERT_TRUE(log->OnlyTheOpensRecalculation());
         ASSERT_FALSE(openFile(1)->IsChanged());
 
         // The recalculation answers a while later, unless it is let go first.
@@ -744,7 +745,7 @@ TEST_F(ShellTest, TheEndOfTheSessionWaitsForARecalculationBeforeLookingForChange
     ASSERT_TRUE(main.OpenFile(path, true));
     const std::shared_ptr<clsLog> log = openFile(1)->InstrumentDatas.item(1)->Locations.item(1);
     // Its intervals in and the recalculation the open asked for done.
-    ASSERT_TRUE(waitUntil([&] { return !log->IntervalsToLoad && !log->IntervalsLoading && !log->IntervalsRecalculating; }));
+    ASSERT_TRUE(waitUntil([&] { return !log->IntervalsToCome() && !log->IsLoadingIntervals() && !log->IsRecalculating(); }));
     ASSERT_FALSE(openFile(1)->IsChanged());
 
     FakeIntervalWorker::reset();

@@ -1,6 +1,7 @@
 // The identifiers of open files, data sets and logs, the busy test and the file
 // a node key names: plain functions over the open files, without windows.
 
+#include "LogTestAccess.h"
 #include "ShellTesting.h"
 
 #include "AppError.h"
@@ -223,13 +224,13 @@ TEST_F(OpenFilesTest, NoLogsBusyLooksAtEveryLogOfEveryFile)
     gColFiles.add(fileOf(0, {{0, {{0}, {2}}}}));
     EXPECT_TRUE(NoLogsBusy(gColFiles));
     clsLog &last = *openFile(2)->InstrumentDatas.item(1)->ThirdOctaves.item(1);
-    last.IntervalsLoading = true;
+    LogTestAccess::SetIntervalsLoad(last, clsLog::IntervalsLoad::Loading);
     EXPECT_FALSE(NoLogsBusy(gColFiles));
-    last.IntervalsLoading = false;
-    last.IntervalsRecalculating = true;
+    LogTestAccess::SetIntervalsLoad(last, clsLog::IntervalsLoad::In);
+    LogTestAccess::SetRecalculation(last, clsLog::Recalculation::Running);
     EXPECT_FALSE(NoLogsBusy(gColFiles));
-    last.IntervalsRecalculating = false;
-    last.IntervalsToLoad = true;   // waiting to load is not busy
+    LogTestAccess::SetRecalculation(last, clsLog::Recalculation::Idle);
+    LogTestAccess::SetIntervalsLoad(last, clsLog::IntervalsLoad::ToLoad);   // waiting to load is not busy
     EXPECT_TRUE(NoLogsBusy(gColFiles));
 }
 

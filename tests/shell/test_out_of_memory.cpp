@@ -141,7 +141,7 @@ TEST_F(OutOfMemoryTest, ChildOpensAFileTooLargeForItsMemory)
         ASSERT_EQ(gColFiles.count(), 2);
         const std::shared_ptr<clsLog> log = openFile(2)->InstrumentDatas.item(1)->Locations.item(1);
         EXPECT_TRUE(log->IntervalsIncomplete);
-        EXPECT_FALSE(log->IntervalsToLoad);
+        EXPECT_FALSE(log->IntervalsToCome());
         const QByteArray before = readBytes(large);
         change(*openFile(2));
         script.messages.clear();

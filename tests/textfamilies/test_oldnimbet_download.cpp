@@ -193,7 +193,7 @@ TEST_F(OldNimbetDownloadTest, ADoseMetersIntervalLevelIsTheOneItsDoseGives)
         for (int i = 0; i < 2; ++i) {
             clsLog &downloaded = *fresh.Locations.item(i + 1);
             WaitForLogRecalculation(downloaded);
-            ASSERT_FALSE(downloaded.IntervalsRecalculating);
+            ASSERT_FALSE(downloaded.IsRecalculating());
             for (qint32 j = 1; j <= downloaded.LogIntervals.Count(); ++j) {
                 const clsValue leq = downloaded.LogIntervals.Item(j).LeqA(0);
                 const double dose = expected[i].doses[j - 1];

@@ -183,7 +183,7 @@ TEST_F(ZoomTest, CumulativeTabRecalculatesTheCopyUnaskedAndWaitsForIt)
     const std::shared_ptr<clsLog> shown = w.mObjDisplayLog();
     ASSERT_NE(shown, log);
     EXPECT_EQ(shown->LogIntervals.Count(), 4);
-    EXPECT_FALSE(shown->IntervalsRecalculating);
+    EXPECT_FALSE(shown->IsRecalculating());
     ChartControl *chart = w.chaTab(eTabCumulativeGraph);
     EXPECT_EQ(chart->RowLabelAt(1), QStringLiteral("LAeq"));
     EXPECT_NEAR(chart->Value(1, 1), shown->LeqCumA(0).CalcValue(), 1e-4) << "the copy's own value";

@@ -76,8 +76,10 @@ TEST_F(DoseGridTest, ALogWithoutRowsShowsOneRowOfTheWholeLog)
     ASSERT_EQ(sampleRows(w), 1);
     EXPECT_EQ(row(w, 1), QStringList({"1", "90", "3", "01/03/2024", "08:00:00", "", "70.0", "08:00:00", "70.0", "1.0",
                                       "Y"}));
-    ASSERT_EQ(log->DoseLogIntervals.count(), 1);
-    EXPECT_EQ(log->KeepDoseLogIntervals.count(), 1) << "the first rows are kept for the File button";
+    // The row is made to show the log: the log holds no row of it, and is not
+    // edited, until the user edits the rows.
+    EXPECT_TRUE(log->DoseLogIntervals.isEmpty());
+    EXPECT_FALSE(log->IsEdited());
     EXPECT_EQ(totals(w), QStringList({"08:00:00", "70.0", "1.0"}));
 }
 
@@ -437,7 +439,7 @@ std::shared_ptr<clsLog> loudThenQuiet(qint16 exchange, qint16 mode = 0)
     InstallIntervalWorker();
     log->RecalcValues(4);
     WaitForRecalculation(*log, 20000);
-    EXPECT_FALSE(log->IntervalsRecalculating);
+    EXPECT_FALSE(log->IsRecalculating());
     return log;
 }
 

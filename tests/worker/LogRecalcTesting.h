@@ -33,7 +33,7 @@ protected:
     {
         QSignalSpy changed(&log, &clsLog::LogValuesChanged);
         log.RecalcValues(mode);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() >= 1 && !log.IntervalsRecalculating; }, kTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() >= 1 && !log.IsRecalculating(); }, kTimeoutMs));
         drainWorker();
     }
 };

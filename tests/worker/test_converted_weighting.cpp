@@ -120,7 +120,7 @@ protected:
         auto read = std::make_unique<clsLog>();
         read->GetData(document->documentElement(), document);
         read->CreateLoadThreads();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !read->IntervalsLoading && !read->IntervalsToLoad; }, kTimeoutMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !read->IsLoadingIntervals() && !read->IntervalsToCome(); }, kTimeoutMs));
         drainWorker();
         if (recalculateOnOpen || !read->FullyCalculated)
             recalculate(*read, 4);
@@ -133,8 +133,9 @@ protected:
         return reopened(log.SetTagData(true), recalculateOnOpen);
     }
 
-    // What the log shows of its overall values in the weighting shown: the
-    // energy sums of the bands shown, the log's and each interval's.
+    // What the log shows of its overall values in the weighting shown: the Leq
+    // the energy sum of the bands shown, the log's and each interval's, and no
+    // overall Lmin, Lmax or Ln (no sum of the bands' stands for the whole's).
     static void expectBandsSumsShown(const clsLog &log)
     {
         const auto sumOf = [&log](clsValue (clsLog::*shown)(const BandKey &) const) {
@@ -145,8 +146,8 @@ protected:
             return 10.0 * std::log10(energy);
         };
         EXPECT_NEAR(log.ShownLeqCumA(0).CalcValue(), sumOf(&clsLog::ShownLeqCumA), 1e-3);
-        EXPECT_NEAR(log.ShownLminCumA(0).CalcValue(), sumOf(&clsLog::ShownLminCumA), 1e-3);
-        EXPECT_NEAR(log.ShownLmaxCumA(0).CalcValue(), sumOf(&clsLog::ShownLmaxCumA), 1e-3);
+        EXPECT_EQ(log.ShownLminCumA(0).CalcValue(), 0.0f) << "an overall Lmin is no sum of bands";
+        EXPECT_EQ(log.ShownLmaxCumA(0).CalcValue(), 0.0f) << "an overall Lmax is no sum of bands";
         EXPECT_EQ(log.ShownLnCumA(1, 0).CalcValue(), 0.0f) << "an overall Ln is no sum of bands";
         const ShownWeighting shown = log.ShownWeightingA();
         for (qint32 n = 1; n <= log.LogIntervals.Count(); ++n) {
@@ -157,6 +158,7 @@ protected:
                     energy += std::pow(10.0, double(v) / 10.0);
             EXPECT_NEAR(shown.Leq(r, 0), 10.0 * std::log10(energy), 1e-3) << "interval " << n;
             EXPECT_EQ(shown.Ln(r, 1, 0), 0.0f) << "interval " << n;
+            EXPECT_EQ(shown.Lmax(r, 0), 0.0f) << "interval " << n;
         }
     }
 
@@ -393,7 +395,7 @@ TEST_F(ConvertedWeighting, AFileAnEarlierVersionConvertedIsTakenBackAsItIsRead)
         read.GetData(document->documentElement(), document);
         EXPECT_EQ(read.FullyCalculated, c.keptMeasured);
         read.CreateLoadThreads();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !read.IntervalsLoading && !read.IntervalsToLoad; }, kTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !read.IsLoadingIntervals() && !read.IntervalsToCome(); }, kTimeoutMs));
         drainWorker();
         EXPECT_EQ(read.MeasuredFreqWeightA(), QStringLiteral("A"));
         EXPECT_EQ(read.FreqWeightA(), QLatin1String(c.to));

@@ -171,14 +171,14 @@ TEST_F(DoseByExchange, ALogReadBackKeepsItsIntervalsDose)
             ASSERT_TRUE(document->ok());
             clsLog log;
             log.GetData(document->documentElement(), document);
-            ASSERT_TRUE(log.IntervalsToLoad);
+            ASSERT_TRUE(log.IntervalsToCome());
             if (recalculateBeforeLoad) {
                 log.RecalcValues(4);
-                EXPECT_TRUE(log.IntervalsRecalculating) << "the recalculation waits for the intervals";
+                EXPECT_TRUE(log.IsRecalculating()) << "the recalculation waits for the intervals";
             }
             QSignalSpy loaded(&log, &clsLog::LogValuesChanged);
             log.CreateLoadThreads();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !log.IntervalsLoading && !log.IntervalsRecalculating; },
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !log.IsLoadingIntervals() && !log.IsRecalculating(); },
                                         kTimeoutMs));
             drainWorker();
             expectFigures(log, saved, recalculateBeforeLoad ? TwaApplies : TwaNotWorkedOut);

@@ -16,6 +16,7 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -147,18 +148,18 @@ TEST_F(Handover, RealWorkersLoadEveryRange)
         std::unique_ptr<clsLog> source = sourceLog(c.count, c.mode, c.channelB);
         ReadLog read = readBack(*source);
         clsLog &log = *read.log;
-        ASSERT_TRUE(log.IntervalsToLoad);
+        ASSERT_TRUE(log.IntervalsToCome());
         ASSERT_EQ(log.LoadRanges().size(), c.ranges);
 
         QSignalSpy changed(&log, &clsLog::LogValuesChanged);
         log.CreateLoadThreads();
-        EXPECT_TRUE(log.IntervalsLoading);
+        EXPECT_TRUE(log.IsLoadingIntervals());
         EXPECT_EQ(log.LogIntervals.Count(), c.count) << "the store is sized before the workers start";
         ASSERT_TRUE(waitForChange(changed));
 
         EXPECT_EQ(changed.count(), 1);
-        EXPECT_FALSE(log.IntervalsLoading);
-        EXPECT_FALSE(log.IntervalsToLoad);
+        EXPECT_FALSE(log.IsLoadingIntervals());
+        EXPECT_FALSE(log.IntervalsToCome());
         EXPECT_FALSE(log.IntervalsIncomplete);
         EXPECT_TRUE(log.LoadRanges().isEmpty());
         EXPECT_EQ(log.LogIntervals.Count(), c.count);
@@ -195,8 +196,8 @@ TEST_F(Handover, RealWorkerRangeFailure)
     ASSERT_TRUE(waitForChange(changed));
 
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_FALSE(log.IntervalsLoading);
-    EXPECT_FALSE(log.IntervalsToLoad);
+    EXPECT_FALSE(log.IsLoadingIntervals());
+    EXPECT_FALSE(log.IntervalsToCome());
     EXPECT_TRUE(log.IntervalsIncomplete);
     EXPECT_EQ(shell.panels.value(QStringLiteral("Error")),
               QStringLiteral("  6: Number too large (log \"%1\", interval 150, field \"date\")  ").arg(log.Name));
@@ -218,7 +219,7 @@ TEST_F(Handover, RealWorkerLoadsOldFormat)
     clsLog log;
     log.GetTagData(text);
     ASSERT_EQ(log.LoadRanges(), QStringList{QStringLiteral("0-0")});
-    ASSERT_TRUE(log.IntervalsToLoad);
+    ASSERT_TRUE(log.IntervalsToCome());
 
     InstallIntervalWorker();
     QSignalSpy changed(&log, &clsLog::LogValuesChanged);
@@ -226,8 +227,8 @@ TEST_F(Handover, RealWorkerLoadsOldFormat)
     ASSERT_TRUE(waitForChange(changed));
 
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_FALSE(log.IntervalsLoading);
-    EXPECT_FALSE(log.IntervalsToLoad);
+    EXPECT_FALSE(log.IsLoadingIntervals());
+    EXPECT_FALSE(log.IntervalsToCome());
     ASSERT_EQ(log.LogIntervals.Count(), 3);
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
@@ -317,8 +318,8 @@ TEST_F(Handover, RangesInAnyOrder)
                                         ranges[k].second);
             if (step + 1 < c.order.size()) {
                 EXPECT_EQ(changed.count(), 0) << "finished before the last range";
-                EXPECT_TRUE(log.IntervalsLoading);
-                EXPECT_TRUE(log.IntervalsToLoad);
+                EXPECT_TRUE(log.IsLoadingIntervals());
+                EXPECT_TRUE(log.IntervalsToCome());
                 EXPECT_FALSE(shell.panels.contains(QStringLiteral("Status")));
                 EXPECT_FALSE(log.objLogOptions.Plottable(1, 2, kPeak)) << "plottable flags set before the end";
             }
@@ -327,8 +328,8 @@ TEST_F(Handover, RangesInAnyOrder)
         // of a failed range are missing, not intervals without a peak.
         EXPECT_TRUE(log.objLogOptions.Plottable(1, 2, kPeak));
         EXPECT_EQ(changed.count(), 1);
-        EXPECT_FALSE(log.IntervalsLoading);
-        EXPECT_FALSE(log.IntervalsToLoad);
+        EXPECT_FALSE(log.IsLoadingIntervals());
+        EXPECT_FALSE(log.IntervalsToCome());
         EXPECT_TRUE(log.LoadRanges().isEmpty());
         EXPECT_EQ(log.IntervalsIncomplete, c.failing >= 0);
         EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kLoadingCompleted);
@@ -390,8 +391,8 @@ TEST_F(Handover, CompletionTextOnlyWhenNoLogIsBusy)
         }
         shell.busy = false;
         EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), c.status);
-        EXPECT_FALSE(log.IntervalsLoading);
-        EXPECT_FALSE(log.IntervalsRecalculating);
+        EXPECT_FALSE(log.IsLoadingIntervals());
+        EXPECT_FALSE(log.IsRecalculating());
     }
 }
 
@@ -426,7 +427,7 @@ TEST_F(Handover, NoWorkerForTheLoad)
         } catch (const AppError &e) {
             EXPECT_EQ(e.number(), ErrCantCreateObject);
         }
-        EXPECT_FALSE(log.IntervalsLoading);
+        EXPECT_FALSE(log.IsLoadingIntervals());
         EXPECT_EQ(shell.panels.value(QStringLiteral("Error")),
                   QStringLiteral("  429: ") + AppError::standardDescription(ErrCantCreateObject)
                       + QStringLiteral("  "));
@@ -513,7 +514,7 @@ TEST_F(Handover, RecalculationTakeOver)
         log->LmaxCumA(0).setValue(95);
         QSignalSpy changed(log.get(), &clsLog::LogValuesChanged);
         log->RecalcValues(c.calcMode);
-        EXPECT_TRUE(log->IntervalsRecalculating);
+        EXPECT_TRUE(log->IsRecalculating());
         const std::vector<FakeIntervalWorker::Call> calls =
             FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
         ASSERT_EQ(calls.size(), 1u);
@@ -530,7 +531,7 @@ TEST_F(Handover, RecalculationTakeOver)
         const LogIntervalArray records = {bbRecord(61), bbRecord(62)};
         calls[0].worker->emitRecalcResults(records, returned);
 
-        EXPECT_FALSE(log->IntervalsRecalculating);
+        EXPECT_FALSE(log->IsRecalculating());
         EXPECT_TRUE(sameRecords(log->LogIntervals.GetData(), records));
         EXPECT_EQ(log->LeqCumA(0).CalcValue(), c.leq);
         EXPECT_EQ(log->LminCumA(0).CalcValue(), c.lmin);
@@ -629,14 +630,14 @@ TEST_F(Handover, AnAnswerOfAWorkerLetGoIsNotTakenForALaterOne)
         FakeIntervalWorker *second = FakeIntervalWorker::created().at(1);
         ASSERT_EQ(static_cast<const void *>(second), place) << "the second worker is not where the first was";
         QCoreApplication::processEvents();
-        EXPECT_TRUE(log->IntervalsRecalculating) << "the answer of the worker let go was taken";
+        EXPECT_TRUE(log->IsRecalculating()) << "the answer of the worker let go was taken";
         EXPECT_EQ(log->LogIntervals.Count(), 20);
 
         CumulativeResults current;
         current.LeqCumA = {77};
         const LogIntervalArray records = log->LogIntervals.GetData();
         second->emitRecalcResults(records, current);
-        EXPECT_FALSE(log->IntervalsRecalculating);
+        EXPECT_FALSE(log->IsRecalculating());
         EXPECT_EQ(log->LeqCumA(0).CalcValue(), 77.0f);
         EXPECT_TRUE(sameRecords(log->LogIntervals.GetData(), records));
     }
@@ -666,7 +667,7 @@ TEST_F(Handover, AnAnswerOfAWorkerLetGoIsNotTakenForALaterOne)
             FakeIntervalWorker *worker = FakeIntervalWorker::created().at(3 + k);
             worker->emitLoadResults(slice(all, ranges[k].first, ranges[k].second), ranges[k].first, ranges[k].second);
         }
-        EXPECT_FALSE(log.IntervalsLoading);
+        EXPECT_FALSE(log.IsLoadingIntervals());
         EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), all)) << "the records of the worker let go were taken";
     }
 }
@@ -683,7 +684,7 @@ TEST_F(Handover, RecalculationFailure)
     ASSERT_EQ(FakeIntervalWorker::created().size(), 1u);
     FakeIntervalWorker::created()[0]->emitError(6, QStringLiteral("RecalcInterval: Overflow"), 0);
 
-    EXPECT_FALSE(log->IntervalsRecalculating);
+    EXPECT_FALSE(log->IsRecalculating());
     EXPECT_EQ(shell.panels.value(QStringLiteral("Error")), QStringLiteral("  6: RecalcInterval: Overflow  "));
     EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kCalculatingCompleted);
     EXPECT_EQ(changed.count(), 0);
@@ -726,7 +727,7 @@ TEST_F(Handover, RealWorkerRecalculatesLongLogWithCutRange)
 
         EXPECT_FALSE(shell.panels.contains(QStringLiteral("Error"))) << qPrintable(shell.panels.value("Error"));
         EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kCalculatingCompleted);
-        EXPECT_FALSE(log.IntervalsRecalculating);
+        EXPECT_FALSE(log.IsRecalculating());
         EXPECT_EQ(log.LogIntervals.Count(), kRecords);
         EXPECT_EQ(log.LminCumA(0).CalcValue(), c.level);
         EXPECT_EQ(log.LmaxCumA(0).CalcValue(), c.level);
@@ -792,13 +793,13 @@ TEST_F(Handover, RetryAfterAWorkerCouldNotBeMade)
             return ++made == 1 ? MakeIntervalWorker() : IntervalWorkerPtr();
         });
         EXPECT_THROW(log.CreateLoadThreads(), AppError);
-        EXPECT_FALSE(log.IntervalsLoading);
-        ASSERT_TRUE(log.IntervalsToLoad) << "the load is still to be done";
+        EXPECT_FALSE(log.IsLoadingIntervals());
+        ASSERT_TRUE(log.IntervalsToCome()) << "the load is still to be done";
         EXPECT_TRUE(log.IntervalsIncomplete) << "a range was abandoned";
 
         InstallIntervalWorker();
         log.CreateLoadThreads();
-        EXPECT_TRUE(log.IntervalsLoading);
+        EXPECT_TRUE(log.IsLoadingIntervals());
     }
     ASSERT_TRUE(waitForChange(changed));
     drainWorker();
@@ -806,8 +807,8 @@ TEST_F(Handover, RetryAfterAWorkerCouldNotBeMade)
     EXPECT_EQ(changed.count(), 1) << "the load completed more than once";
     EXPECT_TRUE(sameRecords(storeAtCompletion, source->LogIntervals.GetData())) << "completed before every range was in";
     EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), source->LogIntervals.GetData()));
-    EXPECT_FALSE(log.IntervalsLoading);
-    EXPECT_FALSE(log.IntervalsToLoad);
+    EXPECT_FALSE(log.IsLoadingIntervals());
+    EXPECT_FALSE(log.IntervalsToCome());
     EXPECT_FALSE(log.IntervalsIncomplete) << "every range arrived on the second attempt: the log may be saved";
 }
 
@@ -840,7 +841,7 @@ TEST_F(Handover, RealWorkerRecalculationReachesTheLog)
     ASSERT_TRUE(waitForChange(changed));
 
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_FALSE(log->IntervalsRecalculating);
+    EXPECT_FALSE(log->IsRecalculating());
     EXPECT_TRUE(log->FullyCalculated);
     EXPECT_TRUE(sameRecords(log->LogIntervals.GetData(), records));
     for (int b = 0; b <= 11; ++b) {
@@ -960,13 +961,13 @@ TEST_F(Handover, RecalculationAskedWhileLoadingRunsAfterTheLoad)
 
     log.RecalcValues(4);
     log.RecalcValues(2);
-    EXPECT_TRUE(log.IntervalsRecalculating) << "a waiting recalculation keeps the log busy";
+    EXPECT_TRUE(log.IsRecalculating()) << "a waiting recalculation keeps the log busy";
     EXPECT_TRUE(FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals).empty())
         << "a recalculation started before the last range";
     answerRange(all, 2);
     answerRange(all, 1);
-    EXPECT_FALSE(log.IntervalsLoading);
-    EXPECT_TRUE(log.IntervalsRecalculating);
+    EXPECT_FALSE(log.IsLoadingIntervals());
+    EXPECT_TRUE(log.IsRecalculating());
     EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), all)) << "every loaded record is intact";
 
     std::vector<FakeIntervalWorker::Call> calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
@@ -977,15 +978,59 @@ TEST_F(Handover, RecalculationAskedWhileLoadingRunsAfterTheLoad)
     LogIntervalArray recalculated = all;
     recalculated[0].DoseA = 9;
     calls[0].worker->emitRecalcResults(recalculated, CumulativeResults());
-    EXPECT_TRUE(log.IntervalsRecalculating) << "the second one runs now";
+    EXPECT_TRUE(log.IsRecalculating()) << "the second one runs now";
     calls = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].recalc.iCalcMode, 2);
     EXPECT_TRUE(sameRecords(calls[1].recalc.PrevLogIntervals.copy(), recalculated));
     calls[1].worker->emitRecalcResults(recalculated, CumulativeResults());
-    EXPECT_FALSE(log.IntervalsRecalculating);
+    EXPECT_FALSE(log.IsRecalculating());
     EXPECT_TRUE(sameRecords(log.LogIntervals.GetData(), recalculated));
     EXPECT_EQ(shell.panels.value(QStringLiteral("Status")), kCalculatingCompleted);
+}
+
+// A wait for a log (as a zoom waits before it copies the log) lasts until
+// nothing the log was asked is left: two passes asked while the intervals load
+// (two quick Applies) run one after the other once they are in, and a wait
+// begun meanwhile does not end at the first one's answer, so a copy made then
+// has the last rule with the last pass's interval doses.
+TEST_F(Handover, AWaitForTheLogLastsUntilItsLastPassHasAnswered)
+{
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    LoadingLog loading;
+    clsLog &log = loading.log;
+    log.Criterion = 80;
+    log.RecalcValues(4);
+    log.Criterion = 75;
+    log.RecalcValues(4);
+    answerRange(loading.all, 2);
+    answerRange(loading.all, 1);
+    const auto passes = [] { return FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals); };
+    ASSERT_EQ(passes().size(), 1u);
+
+    // Each pass answers a moment after it is asked, with doses of its own.
+    QTimer answering;
+    std::size_t answered = 0;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        const std::vector<FakeIntervalWorker::Call> calls = passes();
+        if (calls.size() <= answered || !calls[answered].worker)
+            return;
+        LogIntervalArray records = calls[answered].recalc.PrevLogIntervals.copy();
+        for (LogInterval &r : records)
+            r.DoseA = double(answered + 1);
+        ++answered;
+        calls[answered - 1].worker->emitRecalcResults(records, CumulativeResults());
+    });
+    answering.start(10);
+    WaitForRecalculation(log, kTimeoutMs);
+    answering.stop();
+
+    EXPECT_FALSE(log.IsRecalculating()) << "the wait ended between two passes";
+    EXPECT_EQ(answered, 2u);
+    clsLog zoomed;
+    zoomed.Copy(log, 1, 10);
+    EXPECT_EQ(zoomed.Criterion, 75);
+    EXPECT_EQ(zoomed.LogIntervals.Record(1).DoseA, 2.0) << "the doses of the pass before the last";
 }
 
 // The same with the real worker: the records loaded all stay, recalculated.
@@ -1000,7 +1045,7 @@ TEST_F(Handover, RealWorkerRecalculationAskedWhileLoadingKeepsEveryRecord)
         log.CreateLoadThreads();
         log.RecalcValues(4);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&log] { return !log.IntervalsLoading && !log.IntervalsRecalculating; }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&log] { return !log.IsLoadingIntervals() && !log.IsRecalculating(); }, kTimeoutMs));
     drainWorker();
 
     RecalcRequest job = plainRequest({}, 4);
@@ -1042,11 +1087,11 @@ TEST_F(Handover, StaleResultsAreNotTakenAndIncompleteLoadsAreNotRecalculated)
         ASSERT_EQ(calls.size(), 2u) << "the recalculation was not made again";
         EXPECT_EQ(calls[1].recalc.iCalcMode, 2);
         EXPECT_TRUE(sameRecords(calls[1].recalc.PrevLogIntervals.copy(), current));
-        EXPECT_TRUE(log->IntervalsRecalculating);
+        EXPECT_TRUE(log->IsRecalculating());
         LogIntervalArray answer = current;
         answer[4].DoseA = 2;
         calls[1].worker->emitRecalcResults(answer, CumulativeResults());
-        EXPECT_FALSE(log->IntervalsRecalculating);
+        EXPECT_FALSE(log->IsRecalculating());
         EXPECT_TRUE(sameRecords(log->LogIntervals.GetData(), answer));
     }
     {
@@ -1056,7 +1101,7 @@ TEST_F(Handover, StaleResultsAreNotTakenAndIncompleteLoadsAreNotRecalculated)
         FakeIntervalWorker::created().at(1)->emitError(6, QStringLiteral("GetData: Overflow"));
         answerRange(loading.all, 2);
         EXPECT_TRUE(loading.log.IntervalsIncomplete);
-        EXPECT_FALSE(loading.log.IntervalsRecalculating);
+        EXPECT_FALSE(loading.log.IsRecalculating());
         EXPECT_TRUE(FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals).empty())
             << "a log with a range missing was recalculated from its zeros";
     }
@@ -1127,7 +1172,7 @@ TEST_F(Handover, ARecalculationKeepsItsModeWhenANewExposureTimeComesMeanwhile)
             EXPECT_EQ(calls[1].recalc.PrevLogIntervals.copy().at(4).PeakA, 77);
             calls[1].worker->emitRecalcResults(calls[1].recalc.PrevLogIntervals.copy(), answer);
         }
-        EXPECT_FALSE(log->IntervalsRecalculating);
+        EXPECT_FALSE(log->IsRecalculating());
 
         EXPECT_EQ(log->FullyCalculated, c.mode == 4);
         EXPECT_EQ(log->objLogOptions.Plottable(1, 1, clsLogOptions::ePeak), c.mode == 4)
@@ -1185,7 +1230,7 @@ TEST_F(Handover, CopiesOfALoadingLog)
 
     clsLog before;   // taken before the load started
     before.Copy(log, 0, 0);
-    EXPECT_TRUE(before.IntervalsToLoad);
+    EXPECT_TRUE(before.IntervalsToCome());
     EXPECT_FALSE(before.IntervalsIncomplete);
 
     log.CreateLoadThreads();
@@ -1193,12 +1238,12 @@ TEST_F(Handover, CopiesOfALoadingLog)
     clsLog whole, zoomed;
     whole.Copy(log, 0, 0);
     zoomed.Copy(log, 2, 120);
-    EXPECT_TRUE(whole.IntervalsToLoad);
-    EXPECT_FALSE(whole.IntervalsLoading);
+    EXPECT_TRUE(whole.IntervalsToCome());
+    EXPECT_FALSE(whole.IsLoadingIntervals());
     EXPECT_EQ(whole.LoadRanges(), (QStringList{QStringLiteral("1-100"), QStringLiteral("101-200"),
                                               QStringLiteral("201-250")}));
     EXPECT_TRUE(zoomed.IntervalsIncomplete);
-    EXPECT_FALSE(zoomed.IntervalsToLoad);
+    EXPECT_FALSE(zoomed.IntervalsToCome());
 
     // The whole copies load for themselves and end with every record.
     for (clsLog *copy : {&whole, &before}) {
@@ -1209,7 +1254,7 @@ TEST_F(Handover, CopiesOfALoadingLog)
         EXPECT_EQ(calls[0].nodes.document, read.document);
         for (std::size_t k = 0; k < 3; ++k)
             answerRange(all, k);
-        EXPECT_FALSE(copy->IntervalsToLoad);
+        EXPECT_FALSE(copy->IntervalsToCome());
         EXPECT_FALSE(copy->IntervalsIncomplete);
         EXPECT_TRUE(sameRecords(copy->LogIntervals.GetData(), all));
     }
@@ -1225,7 +1270,7 @@ TEST_F(Handover, CopiesOfALoadingLog)
     clsLog ofIncomplete;
     ofIncomplete.Copy(*failing.log, 0, 0);
     EXPECT_TRUE(ofIncomplete.IntervalsIncomplete);
-    EXPECT_FALSE(ofIncomplete.IntervalsToLoad);
+    EXPECT_FALSE(ofIncomplete.IntervalsToCome());
 }
 
 // Abandoned work: every job of the log is cancelled, nothing the workers still
@@ -1243,9 +1288,9 @@ TEST_F(Handover, CancelledWorkAnswersNoOne)
     QSignalSpy changed(&log, &clsLog::LogValuesChanged);
 
     log.CancelBackgroundWork();
-    EXPECT_FALSE(log.IntervalsLoading);
-    EXPECT_FALSE(log.IntervalsRecalculating);
-    EXPECT_TRUE(log.IntervalsToLoad) << "what was not loaded is still to load";
+    EXPECT_FALSE(log.IsLoadingIntervals());
+    EXPECT_FALSE(log.IsRecalculating());
+    EXPECT_TRUE(log.IntervalsToCome()) << "what was not loaded is still to load";
     for (std::size_t k = 1; k < 3; ++k) {
         ASSERT_FALSE(workers[k].isNull());
         EXPECT_TRUE(workers[k]->cancelled());
@@ -1253,7 +1298,7 @@ TEST_F(Handover, CancelledWorkAnswersNoOne)
                                     kRanges250[k].second);
     }
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_FALSE(log.IntervalsRecalculating);
+    EXPECT_FALSE(log.IsRecalculating());
     EXPECT_TRUE(FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals).empty());
     deleteReleasedWorkers();
     EXPECT_EQ(FakeIntervalWorker::alive(), 0);

@@ -1,0 +1,331 @@
+// A log is what was read plus what the user chose: what it shows is worked out
+// from the two, whatever order things happened in, and its file is changed only
+// by what the user does. Each journey drives the windows as a user does: File >
+// Open, Save and Close, the tree's Copy and Paste, the Cumulative (Data) tab's
+// Apply, the interval wizard, the exposure-time dialog, the weighting shown.
+
+#include "JourneyTesting.h"
+
+#include "FakeIntervalWorker.h"
+#include "WorkerThread.h"
+#include "basAcoustics.h"
+
+#include <QLabel>
+
+using namespace journey;
+
+namespace {
+
+// The first text a row of summary labels shows (the one on show).
+QString shown(const ControlArray<QLabel> &labels)
+{
+    QString text;
+    labels.forEach([&text](QLabel *label) {
+        if (text.isEmpty() && label->isVisible())
+            text = label->text();
+    });
+    return text;
+}
+
+class ReadingJourney : public JourneyTest {
+protected:
+    void TearDown() override
+    {
+        InstallIntervalWorker();
+        FakeIntervalWorker::reset();
+        JourneyTest::TearDown();
+    }
+
+    // File > Open of a file, the recalculation on open as given.
+    std::shared_ptr<clsFile> openFile(mdiMain &main, const QString &path, bool recalcOnOpen, bool loaded = true)
+    {
+        Options().RecalcOnOpen = recalcOnOpen;
+        script.fileNames = {path};
+        main.mnuFile(1)->trigger();
+        EXPECT_FALSE(gColFiles.isEmpty());
+        if (loaded)
+            EXPECT_TRUE(waitLoaded(main));
+        return gColFiles.isEmpty() ? nullptr : gColFiles.item(gColFiles.count());
+    }
+
+    // LAeq, Lmin, Lmax, Peak, LEP,d(ET), LEP,d(MT), Dose %(ET), Dose %(MT), LE
+    // and TWA as the Cumulative (Data) tab shows them.
+    static QStringList figures(frmExplorer &w)
+    {
+        clickTab(w, eTabCumulativeData);
+        return {shown(w.lblLeqA),    shown(w.lblLminA),   shown(w.lblLmaxA),   shown(w.lblPeakA),
+                shown(w.lblLepdETA), shown(w.lblLepdMTA), shown(w.lblDoseETA), shown(w.lblDoseMTA),
+                w.lblLE(0)->text(),  shown(w.lblTWA)};
+    }
+
+    // Whether closing the file asks about saving it (No is answered).
+    bool closingAsks(mdiMain &main, frmExplorer &w, const std::shared_ptr<clsFile> &file)
+    {
+        script.messages.clear();
+        script.answers = {AnswerNo};
+        clickNode(w, FileNodeKey(file->FileId));
+        main.mnuFile(3)->trigger();
+        for (const DialogScript::Message &m : script.messages)
+            if (m.prompt.startsWith(QStringLiteral("Do you want to save")))
+                return true;
+        return false;
+    }
+};
+
+// A hand-held meter's log whose file holds figures its intervals do not give
+// (an earlier version's, or the meter's own): six minutes around 60 dB, saved
+// with LAeq 70.0, Lmax 90.0 and counted as worked out from its intervals.
+std::shared_ptr<clsLog> handheld()
+{
+    auto log = surveyLog(clsLog::modeBroadband(), QStringLiteral("Handheld"), 6, 60.0);
+    log->LeqCumA(0).setValue(70.0f);
+    log->LmaxCumA(0).setValue(90.0f);
+    log->FullyCalculated = true;
+    return log;
+}
+
+} // namespace
+
+// A rule given and given back while the log's intervals are still to come (the
+// log clicked while they load, the summary's Apply) shows the figures the file
+// holds once they are in, as the same two Applies do after the load: never
+// figures worked out in their place.
+TEST_F(ReadingJourney, ARuleGivenAndGivenBackWhileTheIntervalsLoadShowsTheFiguresRead)
+{
+    auto other = surveyLog(clsLog::modeBroadband(), QStringLiteral("Other"), 20);
+    other->FullyCalculated = true;
+    auto log = handheld();
+    const LogIntervalArray records = log->LogIntervals.GetData();
+    const LogIntervalArray otherRecords = other->LogIntervals.GetData();
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/handheld.xml")),
+                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {other, log})});
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    // The intervals come in when the test says.
+    FakeIntervalWorker::reset();
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    const auto file = openFile(main, path, false, false);
+    ASSERT_TRUE(waitUntil([&main] { return !main.tmrTimer().isActive(); }));
+    const auto loadOf = [](qint32 count) {
+        for (const FakeIntervalWorker::Call &c : FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::LoadIntervals))
+            if (c.iTo == count)
+                return c;
+        return FakeIntervalWorker::Call();
+    };
+    ASSERT_TRUE(loadOf(20).worker && loadOf(6).worker);
+    loadOf(20).worker->emitLoadResults(otherRecords, 1, 20);
+    clickNode(w, logKey(*file, 1));
+    clickTab(w, eTabCumulativeData);
+
+    // The log clicked while its intervals load: the window says it opens it
+    // once they are in; the summary's rule goes to it meanwhile.
+    clickNode(w, logKey(*file, 2));
+    ASSERT_EQ(w.mObjLog()->Name, QStringLiteral("Handheld"));
+    for (const char *criterion : {"80", "85"}) {
+        chooseWithKeys(w.cboCriterion, QLatin1String(criterion));
+        script.answers = {AnswerYes};
+        QTest::mouseClick(w.cmdApplyChanges, Qt::LeftButton);
+        ASSERT_EQ(w.mObjLog()->Criterion, QString::fromLatin1(criterion).toShort());
+    }
+    InstallIntervalWorker();
+    loadOf(6).worker->emitLoadResults(records, 1, 6);
+    ASSERT_TRUE(waitLoaded(main));
+    ASSERT_EQ(w.mObjLog()->Name, QStringLiteral("Handheld"));
+    const QStringList whileLoading = figures(w);
+    EXPECT_EQ(whileLoading.value(0), QStringLiteral("70.0")) << "the figures read were worked out afresh";
+    EXPECT_EQ(whileLoading.value(2), QStringLiteral("90.0"));
+
+    // The same two Applies once the intervals are in.
+    script.messages.clear();
+    applyRule(main, w, QStringLiteral("80"));
+    EXPECT_NE(figures(w).value(0), QStringLiteral("70.0"));
+    applyRule(main, w, QStringLiteral("85"));
+    EXPECT_EQ(figures(w), whileLoading);
+}
+
+// Force Recalc of a log that shows the figures it was read with works them out
+// afresh from its intervals, and they stay worked out: a rule given and given
+// back does not bring the figures read back.
+TEST_F(ReadingJourney, ForceRecalcWorksTheFiguresReadOutAfresh)
+{
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/handheld.xml")),
+                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {handheld()})});
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    const auto file = openFile(main, path, false);
+    openLog(w, logKey(*file, 1));
+    ASSERT_EQ(figures(w).value(0), QStringLiteral("70.0"));
+
+    clickTab(w, eTabCumulativeData);
+    main.EnableMenusAndButtons(MenuCode::TabPopup);
+    main.mnuTabC(17)->trigger();
+    ASSERT_TRUE(waitLoaded(main));
+    const QStringList worked = figures(w);
+    EXPECT_NE(worked.value(0), QStringLiteral("70.0")) << "Force Recalc showed the figures read";
+    applyRule(main, w, QStringLiteral("80"));
+    applyRule(main, w, QStringLiteral("85"));
+    EXPECT_EQ(figures(w), worked);
+}
+
+// A copy of a log pasted into its data set shows what its source shows, and so
+// does it after a save and a reopen without a recalculation on open: it counts
+// as worked out from its intervals as its source does.
+TEST_F(ReadingJourney, APastedCopyShowsItsSourcesFiguresAfterASaveAndAReopen)
+{
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/handheld.xml")),
+                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("Tavera SE"), {handheld()})});
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    auto file = openFile(main, path, false);
+    openLog(w, logKey(*file, 1));
+    const QStringList source = figures(w);
+    ASSERT_EQ(source.value(0), QStringLiteral("70.0"));
+
+    clickNode(w, logKey(*file, 1));
+    main.mnuEdit(1)->trigger();
+    clickNode(w, DataSetNodeKey(file->InstrumentDatas.item(1)->InsDataId, file->FileId));
+    main.mnuEdit(3)->trigger();
+    ASSERT_TRUE(waitLoaded(main));
+    ASSERT_EQ(file->InstrumentDatas.item(1)->LogCount(), 2);
+    openLog(w, logKey(*file, 2));
+    EXPECT_EQ(figures(w), source);
+
+    clickNode(w, FileNodeKey(file->FileId));
+    main.mnuFile(6)->trigger();
+    file = closeAndOpenAgain(main, w, file);
+    ASSERT_TRUE(file);
+    for (int position : {1, 2}) {
+        SCOPED_TRACE(position == 1 ? "the source" : "the copy");
+        openLog(w, logKey(*file, position));
+        EXPECT_EQ(figures(w), source);
+    }
+}
+
+// A file opened and left as it was is not changed by what its open works out:
+// not by the chart flags its load derives (a line stored as drawn that the log
+// cannot draw), nor by the recalculation on open of two logs that are the
+// same (a pasted duplicate). Closing it asks nothing.
+TEST_F(ReadingJourney, AFileOpenedAndLeftAsItWasIsNotChanged)
+{
+    auto drawn = handheld();
+    drawn->objLogOptions.setStoredPlotted(1, 1, clsLogOptions::eLtm3, true);
+    auto twin = handheld();
+    const struct {
+        const char *what;
+        std::shared_ptr<clsInsData> set;
+        bool recalcOnOpen;
+    } cases[] = {
+        {"a line stored as drawn that the load takes off",
+         surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {drawn}), false},
+        {"two logs the same, recalculated on open",
+         surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {handheld(), twin}), true},
+    };
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/left.xml")), {c.set});
+        const QByteArray before = readBytes(path);
+        const auto file = openFile(main, path, c.recalcOnOpen);
+        ASSERT_TRUE(file);
+        openLog(w, logKey(*file, 1));
+        EXPECT_FALSE(closingAsks(main, w, file));
+        EXPECT_TRUE(gColFiles.isEmpty());
+        EXPECT_EQ(readBytes(path), before);
+    }
+}
+
+// Every interval of a log left out leaves no figure worked out over them, and
+// the user is told; the same ranges show the same figures whatever was left out
+// before.
+TEST_F(ReadingJourney, EveryIntervalLeftOutShowsNoFigureWhateverCameBefore)
+{
+    const QString path =
+        writeDataFile(home.filePath(QStringLiteral("Documents/run.xml")),
+                      {surveyDataSet(QStringLiteral("Run"), QStringLiteral("TK221"),
+                                     {surveyLog(clsLog::modeBroadband(), QStringLiteral("Run"), 6, 60.0)})});
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    const auto file = openFile(main, path, true);
+    openLog(w, logKey(*file, 1));
+    QList<QStringList> shownAfter;
+    for (const bool firstTheLastThree : {false, true}) {
+        SCOPED_TRACE(firstTheLastThree ? "after 4 to 6 left out" : "after nothing left out");
+        clearRangesWithWizard(main);
+        if (firstTheLastThree)
+            leaveOutWithWizard(main, 4, 6);
+        main.StatusPanel(QStringLiteral("Error"))->clear();
+        leaveOutWithWizard(main, 1, 6);
+        const QStringList now = figures(w);
+        for (int k : {0, 1, 2, 3, 4, 5, 8})
+            EXPECT_EQ(now.value(k), QString()) << "figure " << k << " worked out over no time";
+        for (int k : {6, 7})
+            EXPECT_EQ(now.value(k), QStringLiteral("0.0")) << "dose " << k << " over no time";
+        EXPECT_TRUE(main.StatusPanel(QStringLiteral("Error"))->text().contains(QStringLiteral("left out")))
+            << qPrintable(main.StatusPanel(QStringLiteral("Error"))->text());
+        shownAfter << now;
+    }
+    EXPECT_EQ(shownAfter.value(0), shownAfter.value(1));
+}
+
+// A value worked out to just above a display half is shown as the decimal it
+// is kept as rounds: LAeq 70.0 over an exposure time of 01:05:30 gives LEP,d
+// 70 + 10 lg(1.091667 / 8) = 61.350001 dB, kept as 61.35, shown 61.4.
+TEST_F(ReadingJourney, AValueKeptAsAFilesDecimalIsShownAsThatDecimalRounds)
+{
+    auto log = surveyLog(clsLog::modeBroadband(), QStringLiteral("Press"), 20);
+    log->LeqCumA(0).setValue(70.0f);
+    log->LepdETCumA().setValue(70.0f);
+    log->FullyCalculated = true;
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/press.xml")),
+                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {log})});
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    const auto file = openFile(main, path, false);
+    openLog(w, logKey(*file, 1));
+    ASSERT_EQ(figures(w).value(0), QStringLiteral("70.0"));
+    answerExposureTime(QStringLiteral("01:05:30"));
+    main.mnuView(7)->trigger();
+    ASSERT_TRUE(waitLoaded(main));
+    EXPECT_EQ(figures(w).value(4), QStringLiteral("61.4"));
+}
+
+// A log measured in C and shown in A shows the doses and daily exposures of
+// its level shown in A, beside that level, as its own log in A would; shown in
+// C again, those of its level measured. An octave log's overall Lmin and Lmax
+// are none in another weighting than measured (no sum of the bands' minima or
+// maxima is the whole's), and come back with the weighting measured.
+TEST_F(ReadingJourney, ALogShownInAnotherWeightingShowsWhatHoldsInIt)
+{
+    auto log = surveyLog(clsLog::modeFullOctave(), QStringLiteral("Pump room"), 30, 80.0);
+    log->setFreqWeightA(QStringLiteral("C"));
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/pump.xml")),
+                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {log})});
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    const auto file = openFile(main, path, true);
+    openLog(w, logKey(*file, 1));
+    const QStringList measured = figures(w);
+    ASSERT_NE(measured.value(1), QString());
+    ASSERT_NE(measured.value(2), QString());
+
+    convertWeighting(main, w, QStringLiteral("A"));
+    clsLog &opened = *w.mObjLog();
+    const QStringList inA = figures(w);
+    const float leqA = opened.ShownLeqCumA(0).CalcValue();
+    ASSERT_EQ(inA.value(0), QString::number(double(leqA), 'f', 1));
+    ASSERT_GT(opened.LeqCumA(0).CalcValue() - leqA, 0.2f) << "the A level is below the C level here";
+    const float hours = 0.5f;   // 30 one-minute intervals
+    const float et = opened.objLogOptions.ExposureTime;
+    const auto text = [](double v) { return QString::number(v, 'f', 1); };
+    EXPECT_EQ(inA.value(4), text(LepdFromLeq(leqA, et))) << "LEP,d(ET) of the level shown";
+    EXPECT_EQ(inA.value(5), text(LepdFromLeq(leqA, hours))) << "LEP,d(MT) of the level shown";
+    const float doseMT = DoseFromLeq(leqA, opened.Criterion, opened.Exchange, hours);
+    EXPECT_NEAR(inA.value(7).toDouble(), doseMT, 0.06 + 0.002 * doseMT) << "Dose %(MT) of the level shown";
+    EXPECT_NEAR(inA.value(6).toDouble(), doseMT * et / hours, 0.06 + 0.002 * doseMT * et / hours);
+    EXPECT_EQ(inA.value(1), QString()) << "no overall Lmin in another weighting";
+    EXPECT_EQ(inA.value(2), QString()) << "no overall Lmax in another weighting";
+
+    convertWeighting(main, w, QStringLiteral("C"));
+    EXPECT_EQ(figures(w), measured);
+}
