@@ -319,9 +319,12 @@ void frmExplorer::tvwTreeView_NodeClick(QTreeWidgetItem *Node)
     }
     if (mOpenedLog->IntervalsToCome() || mOpenedLog->IsRecalculating()) {
         // The log is opened once its intervals are in (see the log's change
-        // handler): until then the tabs keep what they showed, and clicking the
-        // node again would do nothing, as it is the opened node already.
+        // handler), and clicking the node again would do nothing, as it is the
+        // opened node already. Until then the charts keep what they showed, but
+        // the summary shows this log: its Apply goes to it, so the rule and
+        // figures it shows must be its own, not the last log's.
         mBlnOpeningPending = true;
+        ResetTabs();
         ShowMessage(LoadResStringEx(5065), MsgInformation, QString());
         return;
     }

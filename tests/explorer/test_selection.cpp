@@ -111,14 +111,17 @@ TEST_F(SelectionTest, ALogStillLoadingIsOpenedButNotDrawn)
     EXPECT_EQ(w.tvwTreeView->Tag, QStringLiteral("L1I1F1"));
     EXPECT_EQ(ExplorerTree::ImageKey(node(w, QStringLiteral("L1I1F1"))), QStringLiteral("FILEOPEN"));
     EXPECT_EQ(w.mObjLog(), log);
-    EXPECT_EQ(std::accumulate(fills.begin(), fills.end(), 0), 0);
+    // Only the summary shows it (its Apply goes to this log); no chart is drawn.
+    EXPECT_EQ(fills[eTabCumulativeData], 1);
+    EXPECT_EQ(std::accumulate(fills.begin(), fills.end(), 0), 1);
 
     // Clicking it again does nothing; the loaded values draw the tab.
     click(w, QStringLiteral("L1I1F1"));
     EXPECT_EQ(shell.messages.size(), 1);
+    EXPECT_EQ(std::accumulate(fills.begin(), fills.end(), 0), 1);
     LogTestAccess::SetIntervalsLoad(*log, clsLog::IntervalsLoad::In);
     emit log->LogValuesChanged();
-    EXPECT_EQ(fills[eTabCumulativeData], 1) << "the cumulative data refilled by the reset of the tabs";
+    EXPECT_EQ(fills[eTabCumulativeData], 2) << "the cumulative data refilled by the reset of the tabs";
     EXPECT_EQ(fills[std::size_t(w.tabLog->Tab())] >= 1, true);
 }
 

@@ -93,6 +93,7 @@ std::shared_ptr<clsLog> handheld()
 TEST_F(ReadingJourney, ARuleGivenAndGivenBackWhileTheIntervalsLoadShowsTheFiguresRead)
 {
     auto other = surveyLog(clsLog::modeBroadband(), QStringLiteral("Other"), 20);
+    other->Criterion = 90;
     other->FullyCalculated = true;
     auto log = handheld();
     const LogIntervalArray records = log->LogIntervals.GetData();
@@ -118,9 +119,13 @@ TEST_F(ReadingJourney, ARuleGivenAndGivenBackWhileTheIntervalsLoadShowsTheFigure
     clickTab(w, eTabCumulativeData);
 
     // The log clicked while its intervals load: the window says it opens it
-    // once they are in; the summary's rule goes to it meanwhile.
+    // once they are in; the summary shows it meanwhile, not the log shown
+    // before, and its rule goes to it.
+    ASSERT_EQ(w.cboCriterion->currentText(), QStringLiteral("90"));
     clickNode(w, logKey(*file, 2));
     ASSERT_EQ(w.mObjLog()->Name, QStringLiteral("Handheld"));
+    EXPECT_EQ(w.cboCriterion->currentText(), QStringLiteral("85"));
+    EXPECT_EQ(shown(w.lblLeqA), QStringLiteral("70.0"));
     for (const char *criterion : {"80", "85"}) {
         chooseWithKeys(w.cboCriterion, QLatin1String(criterion));
         script.answers = {AnswerYes};
