@@ -321,10 +321,14 @@ void frmExplorer::tvwTreeView_NodeClick(QTreeWidgetItem *Node)
         // The log is opened once its intervals are in (see the log's change
         // handler), and clicking the node again would do nothing, as it is the
         // opened node already. Until then the charts keep what they showed, but
-        // the summary shows this log: its Apply goes to it, so the rule and
-        // figures it shows must be its own, not the last log's.
+        // the summary and the calculator show this log: what they apply goes to
+        // it, so the rule, figures and rows they show must be its own, not the
+        // last log's.
         mBlnOpeningPending = true;
         ResetTabs();
+        chkSave->setChecked(mOpenedLog->SaveDoseCalc);
+        if (tabLog->Tab() == eTabExpCalc)
+            tabLog_Click(eTabExpCalc);
         ShowMessage(LoadResStringEx(5065), MsgInformation, QString());
         return;
     }

@@ -404,6 +404,9 @@ qint16 DoseCalcView::GetDoseCellMaxLength() const
 
 void DoseCalcView::EditDoseCell(int key)
 {
+    // A grid still showing another log's rows edits none of them.
+    if (!GridShowsOpenedLog())
+        return;
     const qint16 maxLength = GetDoseCellMaxLength();
     if (maxLength == 0)
         return;

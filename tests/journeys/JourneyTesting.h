@@ -170,6 +170,27 @@ inline void clickTab(frmExplorer &w, int tab)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
 }
 
+// Clicks a cell of the Exp Calc tab's grid where the user sees it.
+inline void clickDoseCell(frmExplorer &w, int r, int c)
+{
+    FlexGrid *g = w.grdDose;
+    const QModelIndex at = g->model()->index(r - g->FixedRows(), c);
+    g->scrollTo(at);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(at).center());
+}
+
+// Types into a cell of the Exp Calc tab's grid as a user does: a click on it,
+// the keys, Enter.
+inline void typeIntoDoseCell(frmExplorer &w, int r, int c, const QString &text)
+{
+    clickDoseCell(w, r, c);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && w.isAncestorOf(editor) && editor != w.grdDose) << "the cell opens its editor";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
 // The energy mean of the whole-band Leq of a log's intervals outside [from, to]
 // (1-based, inclusive), to one decimal.
 inline QString leqWithout(const clsLog &log, int from, int to)

@@ -22,25 +22,8 @@ enum Col { No, Cri, Ex, Date, Time, Note, Leq, ExpTime, Lepd, Dose, Inc };
 class ExposureJourney : public JourneyTest {
 protected:
     static QString cell(const frmExplorer &w, int row, int col) { return w.grdDose->TextMatrix(row, col); }
-
-    static void clickCell(frmExplorer &w, int r, int c)
-    {
-        FlexGrid *g = w.grdDose;
-        const QModelIndex at = g->model()->index(r - g->FixedRows(), c);
-        g->scrollTo(at);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(at).center());
-    }
-
-    // Types into a cell as a user does: a click on it, the keys, Enter.
-    static void typeInto(frmExplorer &w, int r, int c, const QString &text)
-    {
-        clickCell(w, r, c);
-        QWidget *editor = QApplication::focusWidget();
-        ASSERT_TRUE(editor && w.isAncestorOf(editor) && editor != w.grdDose) << "the cell opens its editor";
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    }
+    static void clickCell(frmExplorer &w, int r, int c) { clickDoseCell(w, r, c); }
+    static void typeInto(frmExplorer &w, int r, int c, const QString &text) { typeIntoDoseCell(w, r, c, text); }
 
     // The toolbar's clock: the exposure time typed into its dialog, OK.
     static void changeExposureTime(mdiMain &main, const QString &hours)

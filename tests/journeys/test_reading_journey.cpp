@@ -27,6 +27,18 @@ QString shown(const ControlArray<QLabel> &labels)
     return text;
 }
 
+// A hand-held meter's log whose file holds figures its intervals do not give
+// (an earlier version's, or the meter's own): six minutes around 60 dB, saved
+// with LAeq 70.0, Lmax 90.0 and counted as worked out from its intervals.
+std::shared_ptr<clsLog> handheld()
+{
+    auto log = surveyLog(clsLog::modeBroadband(), QStringLiteral("Handheld"), 6, 60.0);
+    log->LeqCumA(0).setValue(70.0f);
+    log->LmaxCumA(0).setValue(90.0f);
+    log->FullyCalculated = true;
+    return log;
+}
+
 class ReadingJourney : public JourneyTest {
 protected:
     void TearDown() override
@@ -70,19 +82,62 @@ protected:
                 return true;
         return false;
     }
-};
 
-// A hand-held meter's log whose file holds figures its intervals do not give
-// (an earlier version's, or the meter's own): six minutes around 60 dB, saved
-// with LAeq 70.0, Lmax 90.0 and counted as worked out from its intervals.
-std::shared_ptr<clsLog> handheld()
-{
-    auto log = surveyLog(clsLog::modeBroadband(), QStringLiteral("Handheld"), 6, 60.0);
-    log->LeqCumA(0).setValue(70.0f);
-    log->LmaxCumA(0).setValue(90.0f);
-    log->FullyCalculated = true;
-    return log;
-}
+    // A file of two logs whose intervals come in when the test says: the first,
+    // "Other" (criterion 90, `otherRows` calculator rows), loaded and opened on
+    // `tab`; the second, "Handheld", waiting for its six intervals.
+    std::shared_ptr<clsFile> openOtherWhileHandheldWaits(mdiMain &main, frmExplorer &w, int tab, int otherRows = 0)
+    {
+        auto other = surveyLog(clsLog::modeBroadband(), QStringLiteral("Other"), 20);
+        other->Criterion = 90;
+        other->FullyCalculated = true;
+        for (int r = 1; r <= otherRows; ++r) {
+            auto row = std::make_shared<clsDoseLogSample>();
+            row->Criterion = 90;
+            row->Exchange = 3;
+            row->Leq.setValue(float(80 + r));
+            row->Duration.setTime(QStringLiteral("02:00:00"));
+            row->Note = QStringLiteral("other %1").arg(r);
+            row->IsIncluded = true;
+            other->DoseLogIntervals.add(row);
+        }
+        other->SaveDoseCalc = otherRows > 0;
+        auto log = handheld();
+        mHandheldRecords = log->LogIntervals.GetData();
+        const LogIntervalArray otherRecords = other->LogIntervals.GetData();
+        const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/handheld.xml")),
+                                           {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {other, log})});
+        FakeIntervalWorker::reset();
+        SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+        const auto file = openFile(main, path, false, false);
+        if (!waitUntil([&main] { return !main.tmrTimer().isActive(); }) || !loadOf(20).worker || !loadOf(6).worker) {
+            ADD_FAILURE() << "the file's loads did not start";
+            return nullptr;
+        }
+        loadOf(20).worker->emitLoadResults(otherRecords, 1, 20);
+        clickNode(w, logKey(*file, 1));
+        clickTab(w, tab);
+        return file;
+    }
+
+    // Handheld's intervals come in, and the loads that follow run as usual.
+    bool handheldLoaded(mdiMain &main)
+    {
+        InstallIntervalWorker();
+        loadOf(6).worker->emitLoadResults(mHandheldRecords, 1, 6);
+        return waitLoaded(main);
+    }
+
+    static FakeIntervalWorker::Call loadOf(qint32 count)
+    {
+        for (const FakeIntervalWorker::Call &c : FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::LoadIntervals))
+            if (c.iTo == count)
+                return c;
+        return FakeIntervalWorker::Call();
+    }
+
+    LogIntervalArray mHandheldRecords;
+};
 
 } // namespace
 
@@ -92,31 +147,10 @@ std::shared_ptr<clsLog> handheld()
 // figures worked out in their place.
 TEST_F(ReadingJourney, ARuleGivenAndGivenBackWhileTheIntervalsLoadShowsTheFiguresRead)
 {
-    auto other = surveyLog(clsLog::modeBroadband(), QStringLiteral("Other"), 20);
-    other->Criterion = 90;
-    other->FullyCalculated = true;
-    auto log = handheld();
-    const LogIntervalArray records = log->LogIntervals.GetData();
-    const LogIntervalArray otherRecords = other->LogIntervals.GetData();
-    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/handheld.xml")),
-                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {other, log})});
     mdiMain &main = start();
     frmExplorer &w = explorer(main);
-    // The intervals come in when the test says.
-    FakeIntervalWorker::reset();
-    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
-    const auto file = openFile(main, path, false, false);
-    ASSERT_TRUE(waitUntil([&main] { return !main.tmrTimer().isActive(); }));
-    const auto loadOf = [](qint32 count) {
-        for (const FakeIntervalWorker::Call &c : FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::LoadIntervals))
-            if (c.iTo == count)
-                return c;
-        return FakeIntervalWorker::Call();
-    };
-    ASSERT_TRUE(loadOf(20).worker && loadOf(6).worker);
-    loadOf(20).worker->emitLoadResults(otherRecords, 1, 20);
-    clickNode(w, logKey(*file, 1));
-    clickTab(w, eTabCumulativeData);
+    const auto file = openOtherWhileHandheldWaits(main, w, eTabCumulativeData);
+    ASSERT_TRUE(file);
 
     // The log clicked while its intervals load: the window says it opens it
     // once they are in; the summary shows it meanwhile, not the log shown
@@ -132,9 +166,7 @@ TEST_F(ReadingJourney, ARuleGivenAndGivenBackWhileTheIntervalsLoadShowsTheFigure
         QTest::mouseClick(w.cmdApplyChanges, Qt::LeftButton);
         ASSERT_EQ(w.mObjLog()->Criterion, QString::fromLatin1(criterion).toShort());
     }
-    InstallIntervalWorker();
-    loadOf(6).worker->emitLoadResults(records, 1, 6);
-    ASSERT_TRUE(waitLoaded(main));
+    ASSERT_TRUE(handheldLoaded(main));
     ASSERT_EQ(w.mObjLog()->Name, QStringLiteral("Handheld"));
     const QStringList whileLoading = figures(w);
     EXPECT_EQ(whileLoading.value(0), QStringLiteral("70.0")) << "the figures read were worked out afresh";
@@ -146,6 +178,37 @@ TEST_F(ReadingJourney, ARuleGivenAndGivenBackWhileTheIntervalsLoadShowsTheFigure
     EXPECT_NE(figures(w).value(0), QStringLiteral("70.0"));
     applyRule(main, w, QStringLiteral("85"));
     EXPECT_EQ(figures(w), whileLoading);
+}
+
+// The calculator of a log clicked while its intervals load is that log's: it
+// shows that log's row and whether its rows are saved, and what is typed into
+// it goes to that log, never to the rows of the log shown before.
+TEST_F(ReadingJourney, TheCalculatorOfALogClickedWhileItsIntervalsLoadIsItsOwn)
+{
+    constexpr int kNote = 5;
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    const auto file = openOtherWhileHandheldWaits(main, w, eTabExpCalc, 2);
+    ASSERT_TRUE(file);
+    const std::shared_ptr<clsLog> other = w.mObjLog();
+    ASSERT_EQ(w.grdDose->Rows(), 4) << "Other's two rows and the totals";
+    ASSERT_TRUE(w.chkSave->isChecked());
+
+    clickNode(w, logKey(*file, 2));
+    const std::shared_ptr<clsLog> log = w.mObjLog();
+    ASSERT_EQ(log->Name, QStringLiteral("Handheld"));
+    EXPECT_EQ(w.grdDose->Rows(), 3) << "the log's own row and the totals";
+    EXPECT_EQ(w.grdDose->TextMatrix(1, kNote), QString());
+    EXPECT_FALSE(w.chkSave->isChecked());
+    typeIntoDoseCell(w, 1, kNote, QStringLiteral("typed"));
+    ASSERT_EQ(other->DoseLogIntervals.count(), 2);
+    EXPECT_EQ(other->DoseLogIntervals.item(1)->Note, QStringLiteral("other 1"));
+    ASSERT_EQ(log->DoseLogIntervals.count(), 1);
+    EXPECT_EQ(log->DoseLogIntervals.item(1)->Note, QStringLiteral("typed"));
+
+    ASSERT_TRUE(handheldLoaded(main));
+    clickTab(w, eTabExpCalc);
+    EXPECT_EQ(w.grdDose->TextMatrix(1, kNote), QStringLiteral("typed"));
 }
 
 // Force Recalc of a log that shows the figures it was read with works them out
