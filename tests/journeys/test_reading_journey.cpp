@@ -329,3 +329,47 @@ TEST_F(ReadingJourney, ALogShownInAnotherWeightingShowsWhatHoldsInIt)
     convertWeighting(main, w, QStringLiteral("C"));
     EXPECT_EQ(figures(w), measured);
 }
+
+// A new exposure time given to a log whose intervals still load (the log
+// clicked meanwhile, its file recalculated on open) is worked out at once: a
+// close then asks about the file as soon as it is chosen, letting the open's
+// recalculation go with the load, as it does for a file left as it was. It
+// never waits for the load of a long log.
+TEST_F(ReadingJourney, ACloseAfterANewExposureTimeWhileTheIntervalsLoadWaitsForNoLoad)
+{
+    auto log = handheld();
+    const LogIntervalArray records = log->LogIntervals.GetData();
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/handheld.xml")),
+                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {log})});
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    FakeIntervalWorker::reset();
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    const auto file = openFile(main, path, true, false);
+    ASSERT_TRUE(waitUntil([&main] { return !main.tmrTimer().isActive(); }));
+    ASSERT_EQ(FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::LoadIntervals).size(), 1u);
+    clickNode(w, logKey(*file, 1));
+    answerExposureTime(QStringLiteral("4"));
+    main.EnableMenusAndButtons(MenuCode::View);
+    main.mnuView(7)->trigger();
+    ASSERT_EQ(w.mObjLog()->objLogOptions.ExposureTime, 4.0f);
+    ASSERT_TRUE(file->IsChanged());
+
+    // Should the close wait for the load, the intervals come in after two
+    // seconds (and the recalculation runs for real), so that it ends.
+    bool waited = false;
+    QTimer late;
+    late.setSingleShot(true);
+    QObject::connect(&late, &QTimer::timeout, [&] {
+        waited = !gColFiles.isEmpty();
+        InstallIntervalWorker();
+        for (const QPointer<FakeIntervalWorker> &worker : FakeIntervalWorker::created())
+            if (worker && !worker->cancelled())
+                worker->emitLoadResults(records, 1, 6);
+    });
+    late.start(2000);
+    EXPECT_TRUE(closingAsks(main, w, file));
+    late.stop();
+    EXPECT_FALSE(waited) << "the close waited for the intervals to load";
+    EXPECT_TRUE(gColFiles.isEmpty());
+}
