@@ -331,6 +331,10 @@ void clsLog::workOut(const RecalcAsk &request)
             overall.setCalcValue(worked(sum));
     }
     completeRecalcProcess();
+    // Worked out at once, as a pass answers: one the user asked for changed
+    // what the file holds; the open's did not.
+    if (!request.open)
+        MarkEdited();
     runNextAsked();
     emit LogValuesChanged();
 }

@@ -373,3 +373,43 @@ TEST_F(ReadingJourney, ACloseAfterANewExposureTimeWhileTheIntervalsLoadWaitsForN
     EXPECT_FALSE(waited) << "the close waited for the intervals to load";
     EXPECT_TRUE(gColFiles.isEmpty());
 }
+
+// Force Recalc of a log without intervals works its figures out afresh at
+// once (here the dose its file holds, which its level does not give): they are
+// the user's change of the file, which a close asks about and Yes saves, as it
+// does for a log whose intervals answer.
+TEST_F(ReadingJourney, ForceRecalcOfALogWithoutIntervalsIsAChangeToSave)
+{
+    auto log = surveyLog(clsLog::modeBroadband(), QStringLiteral("Summary"), 0);
+    log->EndTime.setTime(QStringLiteral("10:00:00"));
+    log->LeqCumA(0).setValue(88.0f);
+    log->DoseMTCumA().setValue(10.0f);
+    log->FullyCalculated = true;
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/summary.xml")),
+                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {log})});
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    const auto file = openFile(main, path, false);
+    openLog(w, logKey(*file, 1));
+    ASSERT_EQ(w.mObjLog()->LogIntervals.Count(), 0);
+    ASSERT_EQ(figures(w).value(7), QStringLiteral("10.0")) << "the dose the file holds";
+    ASSERT_FALSE(file->IsChanged());
+
+    clickTab(w, eTabCumulativeData);
+    main.EnableMenusAndButtons(MenuCode::TabPopup);
+    main.mnuTabC(17)->trigger();
+    ASSERT_TRUE(waitLoaded(main));
+    const QStringList worked = figures(w);
+    ASSERT_NE(worked.value(7), QStringLiteral("10.0")) << "Force Recalc worked no dose out";
+
+    script.messages.clear();
+    script.answers = {AnswerYes};
+    clickNode(w, FileNodeKey(file->FileId));
+    main.mnuFile(3)->trigger();
+    EXPECT_EQ(prompts().value(0).left(19), QStringLiteral("Do you want to save"));
+    ASSERT_TRUE(gColFiles.isEmpty());
+    const auto again = openFile(main, path, false);
+    ASSERT_TRUE(again);
+    openLog(w, logKey(*again, 1));
+    EXPECT_EQ(figures(w), worked);
+}
