@@ -95,7 +95,8 @@ public:
     bool IsRecalculating() const { return mRecalc != Recalculation::Idle; }
     // Whether the only recalculation the log waits for is the open's, still
     // waiting for the intervals: part of the open, so a close or quit, which
-    // abandons the load, need not wait for it, nor a wait for the log.
+    // abandons the load, need not wait for it, nor a wait for the log. A new
+    // exposure time asked meanwhile, worked out at once, leaves it the open's.
     bool WaitsOnlyForTheOpensRecalculation() const;
     // Whether the only recalculation the log waits for is the open's, waiting
     // for the intervals or running: a close or quit lets it go with the rest of

@@ -331,6 +331,10 @@ void clsLog::workOut(const RecalcAsk &request)
             overall.setCalcValue(worked(sum));
     }
     completeRecalcProcess();
+    // Worked out at once, as a pass answers: one the user asked for changed
+    // what the file holds; the open's did not.
+    if (!request.open)
+        MarkEdited();
     runNextAsked();
     emit LogValuesChanged();
 }
@@ -369,15 +373,23 @@ void clsLog::runNextAsked()
     }
 }
 
+// A new exposure time asked beside the open's pass was worked out at once when
+// it was given: it leaves nothing of the user's to wait for.
 bool clsLog::WaitsOnlyForTheOpensRecalculation() const
 {
-    return mRecalc == Recalculation::WaitingForIntervals && mAsked.size() == 1 && mAsked.front().open;
+    if (mRecalc != Recalculation::WaitingForIntervals)
+        return false;
+    const auto exposureTime = [](const RecalcAsk &r) { return r.mode == 0; };
+    const auto pass = std::find_if_not(mAsked.begin(), mAsked.end(), exposureTime);
+    return pass != mAsked.end() && pass->open && std::all_of(pass + 1, mAsked.end(), exposureTime);
 }
 
 bool clsLog::OnlyTheOpensRecalculation() const
 {
+    const auto exposureTime = [](const RecalcAsk &r) { return r.mode == 0; };
     return WaitsOnlyForTheOpensRecalculation()
-        || (mRecalc == Recalculation::Running && mWorking.open && mAsked.empty());
+        || (mRecalc == Recalculation::Running && mWorking.open
+            && std::all_of(mAsked.begin(), mAsked.end(), exposureTime));
 }
 
 void clsLog::WorkOutExposureTimeValues()

@@ -397,3 +397,87 @@ TEST_F(ReadingJourney, ALogShownInAnotherWeightingShowsWhatHoldsInIt)
     convertWeighting(main, w, QStringLiteral("C"));
     EXPECT_EQ(figures(w), measured);
 }
+
+// A new exposure time given to a log whose intervals still load (the log
+// clicked meanwhile, its file recalculated on open) is worked out at once: a
+// close then asks about the file as soon as it is chosen, letting the open's
+// recalculation go with the load, as it does for a file left as it was. It
+// never waits for the load of a long log.
+TEST_F(ReadingJourney, ACloseAfterANewExposureTimeWhileTheIntervalsLoadWaitsForNoLoad)
+{
+    auto log = handheld();
+    const LogIntervalArray records = log->LogIntervals.GetData();
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/handheld.xml")),
+                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {log})});
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    FakeIntervalWorker::reset();
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    const auto file = openFile(main, path, true, false);
+    ASSERT_TRUE(waitUntil([&main] { return !main.tmrTimer().isActive(); }));
+    ASSERT_EQ(FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::LoadIntervals).size(), 1u);
+    clickNode(w, logKey(*file, 1));
+    answerExposureTime(QStringLiteral("4"));
+    main.EnableMenusAndButtons(MenuCode::View);
+    main.mnuView(7)->trigger();
+    ASSERT_EQ(w.mObjLog()->objLogOptions.ExposureTime, 4.0f);
+    ASSERT_TRUE(file->IsChanged());
+
+    // Should the close wait for the load, the intervals come in after two
+    // seconds (and the recalculation runs for real), so that it ends.
+    bool waited = false;
+    QTimer late;
+    late.setSingleShot(true);
+    QObject::connect(&late, &QTimer::timeout, [&] {
+        waited = !gColFiles.isEmpty();
+        InstallIntervalWorker();
+        for (const QPointer<FakeIntervalWorker> &worker : FakeIntervalWorker::created())
+            if (worker && !worker->cancelled())
+                worker->emitLoadResults(records, 1, 6);
+    });
+    late.start(2000);
+    EXPECT_TRUE(closingAsks(main, w, file));
+    late.stop();
+    EXPECT_FALSE(waited) << "the close waited for the intervals to load";
+    EXPECT_TRUE(gColFiles.isEmpty());
+}
+
+// Force Recalc of a log without intervals works its figures out afresh at
+// once (here the dose its file holds, which its level does not give): they are
+// the user's change of the file, which a close asks about and Yes saves, as it
+// does for a log whose intervals answer.
+TEST_F(ReadingJourney, ForceRecalcOfALogWithoutIntervalsIsAChangeToSave)
+{
+    auto log = surveyLog(clsLog::modeBroadband(), QStringLiteral("Summary"), 0);
+    log->EndTime.setTime(QStringLiteral("10:00:00"));
+    log->LeqCumA(0).setValue(88.0f);
+    log->DoseMTCumA().setValue(10.0f);
+    log->FullyCalculated = true;
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/summary.xml")),
+                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {log})});
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    const auto file = openFile(main, path, false);
+    openLog(w, logKey(*file, 1));
+    ASSERT_EQ(w.mObjLog()->LogIntervals.Count(), 0);
+    ASSERT_EQ(figures(w).value(7), QStringLiteral("10.0")) << "the dose the file holds";
+    ASSERT_FALSE(file->IsChanged());
+
+    clickTab(w, eTabCumulativeData);
+    main.EnableMenusAndButtons(MenuCode::TabPopup);
+    main.mnuTabC(17)->trigger();
+    ASSERT_TRUE(waitLoaded(main));
+    const QStringList worked = figures(w);
+    ASSERT_NE(worked.value(7), QStringLiteral("10.0")) << "Force Recalc worked no dose out";
+
+    script.messages.clear();
+    script.answers = {AnswerYes};
+    clickNode(w, FileNodeKey(file->FileId));
+    main.mnuFile(3)->trigger();
+    EXPECT_EQ(prompts().value(0).left(19), QStringLiteral("Do you want to save"));
+    ASSERT_TRUE(gColFiles.isEmpty());
+    const auto again = openFile(main, path, false);
+    ASSERT_TRUE(again);
+    openLog(w, logKey(*again, 1));
+    EXPECT_EQ(figures(w), worked);
+}
