@@ -145,7 +145,10 @@ bool clsFile::IsChanged() const
     bool edited = false;
     for (const auto &entry : InstrumentDatas)
         entry.item->forEachLog([&edited](const clsLog &log) { edited = edited || log.IsEdited(); });
-    return edited;
+    // A recalculation the user asked for (Force Recalc) marks its log once it
+    // answers; until then the file counts as changed, so a close that gives up
+    // waiting for a long pass still asks. One that fails changed nothing.
+    return edited || LogsRecalculating(OpenRecalculations::LetGo);
 }
 
 void clsFile::markSaved()

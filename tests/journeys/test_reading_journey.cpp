@@ -442,6 +442,32 @@ TEST_F(ReadingJourney, ACloseAfterANewExposureTimeWhileTheIntervalsLoadWaitsForN
     EXPECT_TRUE(gColFiles.isEmpty());
 }
 
+// Force Recalc changes the file from the moment it is asked, not only once its
+// pass answers: a close that gives up waiting for a long pass still asks (one
+// that fails changes nothing: see the dose journeys).
+TEST_F(ReadingJourney, ForceRecalcIsAChangeFromTheMomentItIsAsked)
+{
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/handheld.xml")),
+                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {handheld()})});
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    const auto file = openFile(main, path, false);
+    openLog(w, logKey(*file, 1));
+    ASSERT_FALSE(file->IsChanged());
+
+    FakeIntervalWorker::reset();
+    SetIntervalWorkerFactory(FakeIntervalWorker::factory());
+    clickTab(w, eTabCumulativeData);
+    main.EnableMenusAndButtons(MenuCode::TabPopup);
+    main.mnuTabC(17)->trigger();
+    const std::vector<FakeIntervalWorker::Call> passes = FakeIntervalWorker::callsOf(FakeIntervalWorker::Job::RecalcIntervals);
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_TRUE(file->IsChanged()) << "the pass has not answered yet";
+    FakeIntervalWorker::answerRecalcLater(passes.front(), 0, CumulativeResults());
+    ASSERT_TRUE(waitLoaded(main));
+    EXPECT_TRUE(file->IsChanged());
+}
+
 // Force Recalc of a log without intervals works its figures out afresh at
 // once (here the dose its file holds, which its level does not give): they are
 // the user's change of the file, which a close asks about and Yes saves, as it
