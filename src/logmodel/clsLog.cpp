@@ -245,18 +245,16 @@ float clsLog::meterDoseET() const { return mReading ? mReading->meterDoseET : mD
 float clsLog::meterDoseHour() const { return mReading ? mReading->meterDoseHour : mDoseHourA.Value(); }
 float clsLog::meterPa2h() const { return mReading ? mReading->meterPa2h : mPa2hCumA.Value(); }
 
-void clsLog::TakeReading()
+std::shared_ptr<LogReading> clsLog::readingAsItStands() const
 {
-    if (mReading)
-        return;
     auto reading = std::make_shared<LogReading>();
     reading->criterion = Criterion;
     reading->exchange = Exchange;
     reading->exposureTime = objLogOptions.ExposureTime;
     reading->cutIntervals = LogIntervals.CutIntervals;
     reading->intervalsToBeIncluded = LogIntervals.IntervalsToBeIncluded;
-    // No record of the meter's own rule came with the log: its rule as read is
-    // the meter's, and its figures the meter's own unless ranges were left out.
+    // Without a record of the meter's own rule, the rule as read is the meter's,
+    // and the figures the meter's own unless ranges were left out.
     reading->meterCriterion = Criterion;
     reading->meterExchange = Exchange;
     reading->meterExposureTime = objLogOptions.ExposureTime;
@@ -265,7 +263,13 @@ void clsLog::TakeReading()
     reading->meterDoseET = mDoseETCumA.Value();
     reading->meterDoseHour = mDoseHourA.Value();
     reading->meterPa2h = mPa2hCumA.Value();
-    takeReading(std::move(reading));
+    return reading;
+}
+
+void clsLog::TakeReading()
+{
+    if (!mReading)
+        takeReading(readingAsItStands());
 }
 
 void clsLog::takeReading(std::shared_ptr<LogReading> reading)

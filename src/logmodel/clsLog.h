@@ -616,6 +616,9 @@ private:
     // The log's reading, and the figures read while they may be shown again.
     std::shared_ptr<const LogReading> mReading;
     std::shared_ptr<const LogFiguresRead> mFiguresRead;
+    // The reading of the log as it stands: its rule, exposure time, ranges and
+    // figures, counted as its meter's own.
+    std::shared_ptr<LogReading> readingAsItStands() const;
     void takeReading(std::shared_ptr<LogReading> reading);
     // Whether the ranges leave every interval the log holds out.
     bool everyIntervalLeftOut() const;

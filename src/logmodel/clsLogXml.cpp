@@ -601,16 +601,7 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
     const std::optional<qint16> meterCriterion = meterRule(node, "meter-cri");
     r.reading(QStringLiteral("meter-ex"));
     const std::optional<qint16> meterExchange = meterRule(node, "meter-ex");
-    auto reading = std::make_shared<LogReading>();
-    reading->criterion = Criterion;
-    reading->exchange = Exchange;
-    reading->exposureTime = objLogOptions.ExposureTime;
-    reading->cutIntervals = LogIntervals.CutIntervals;
-    reading->intervalsToBeIncluded = LogIntervals.IntervalsToBeIncluded;
-    reading->meterCriterion = Criterion;
-    reading->meterExchange = Exchange;
-    reading->meterExposureTime = objLogOptions.ExposureTime;
-    reading->meterFigures = LogIntervals.CutIntervals.isEmpty();
+    std::shared_ptr<LogReading> reading = readingAsItStands();
     if (meterCriterion && meterExchange && *meterCriterion != 0) {
         reading->meterCriterion = *meterCriterion;
         reading->meterExchange = *meterExchange;
@@ -621,9 +612,9 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
     }
     // A Brevan meter's own figures are those the file holds of them, worked
     // over the exposure time it names; where none is named, those it shows.
-    reading->meterDoseET = meterOwn[0].value_or(mDoseETCumA.Value());
-    reading->meterDoseHour = meterOwn[1].value_or(mDoseHourA.Value());
-    reading->meterPa2h = meterOwn[2].value_or(mPa2hCumA.Value());
+    reading->meterDoseET = meterOwn[0].value_or(reading->meterDoseET);
+    reading->meterDoseHour = meterOwn[1].value_or(reading->meterDoseHour);
+    reading->meterPa2h = meterOwn[2].value_or(reading->meterPa2h);
     if (meterHours) {
         reading->meterExposureTime = *meterHours;
         reading->meterFigures = true;
