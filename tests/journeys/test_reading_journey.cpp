@@ -60,6 +60,18 @@ protected:
         return gColFiles.isEmpty() ? nullptr : gColFiles.item(gColFiles.count());
     }
 
+    // A data file of one log (a data set "Site" of a TK221), opened with File >
+    // Open, the recalculation on open as given, and its log opened.
+    std::shared_ptr<clsFile> openOneLog(mdiMain &main, frmExplorer &w, std::shared_ptr<clsLog> log, bool recalcOnOpen)
+    {
+        const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/one.xml")),
+                                           {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {std::move(log)})});
+        const auto file = openFile(main, path, recalcOnOpen);
+        if (file)
+            openLog(w, logKey(*file, 1));
+        return file;
+    }
+
     // LAeq, Lmin, Lmax, Peak, LEP,d(ET), LEP,d(MT), Dose %(ET), Dose %(MT), LE
     // and TWA as the Cumulative (Data) tab shows them.
     static QStringList figures(frmExplorer &w)
@@ -216,12 +228,10 @@ TEST_F(ReadingJourney, TheCalculatorOfALogClickedWhileItsIntervalsLoadIsItsOwn)
 // back does not bring the figures read back.
 TEST_F(ReadingJourney, ForceRecalcWorksTheFiguresReadOutAfresh)
 {
-    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/handheld.xml")),
-                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {handheld()})});
     mdiMain &main = start();
     frmExplorer &w = explorer(main);
-    const auto file = openFile(main, path, false);
-    openLog(w, logKey(*file, 1));
+    const auto file = openOneLog(main, w, handheld(), false);
+    ASSERT_TRUE(file);
     ASSERT_EQ(figures(w).value(0), QStringLiteral("70.0"));
 
     clickTab(w, eTabCumulativeData);
@@ -345,12 +355,10 @@ TEST_F(ReadingJourney, AValueKeptAsAFilesDecimalIsShownAsThatDecimalRounds)
     log->LeqCumA(0).setValue(70.0f);
     log->LepdETCumA().setValue(70.0f);
     log->FullyCalculated = true;
-    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/press.xml")),
-                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {log})});
     mdiMain &main = start();
     frmExplorer &w = explorer(main);
-    const auto file = openFile(main, path, false);
-    openLog(w, logKey(*file, 1));
+    const auto file = openOneLog(main, w, log, false);
+    ASSERT_TRUE(file);
     ASSERT_EQ(figures(w).value(0), QStringLiteral("70.0"));
     answerExposureTime(QStringLiteral("01:05:30"));
     main.mnuView(7)->trigger();
@@ -367,12 +375,10 @@ TEST_F(ReadingJourney, ALogShownInAnotherWeightingShowsWhatHoldsInIt)
 {
     auto log = surveyLog(clsLog::modeFullOctave(), QStringLiteral("Pump room"), 30, 80.0);
     log->setFreqWeightA(QStringLiteral("C"));
-    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/pump.xml")),
-                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {log})});
     mdiMain &main = start();
     frmExplorer &w = explorer(main);
-    const auto file = openFile(main, path, true);
-    openLog(w, logKey(*file, 1));
+    const auto file = openOneLog(main, w, log, true);
+    ASSERT_TRUE(file);
     const QStringList measured = figures(w);
     ASSERT_NE(measured.value(1), QString());
     ASSERT_NE(measured.value(2), QString());
@@ -447,12 +453,10 @@ TEST_F(ReadingJourney, ACloseAfterANewExposureTimeWhileTheIntervalsLoadWaitsForN
 // that fails changes nothing: see the dose journeys).
 TEST_F(ReadingJourney, ForceRecalcIsAChangeFromTheMomentItIsAsked)
 {
-    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/handheld.xml")),
-                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {handheld()})});
     mdiMain &main = start();
     frmExplorer &w = explorer(main);
-    const auto file = openFile(main, path, false);
-    openLog(w, logKey(*file, 1));
+    const auto file = openOneLog(main, w, handheld(), false);
+    ASSERT_TRUE(file);
     ASSERT_FALSE(file->IsChanged());
 
     FakeIntervalWorker::reset();
@@ -479,12 +483,10 @@ TEST_F(ReadingJourney, ForceRecalcOfALogWithoutIntervalsIsAChangeToSave)
     log->LeqCumA(0).setValue(88.0f);
     log->DoseMTCumA().setValue(10.0f);
     log->FullyCalculated = true;
-    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/summary.xml")),
-                                       {surveyDataSet(QStringLiteral("Site"), QStringLiteral("TK221"), {log})});
     mdiMain &main = start();
     frmExplorer &w = explorer(main);
-    const auto file = openFile(main, path, false);
-    openLog(w, logKey(*file, 1));
+    const auto file = openOneLog(main, w, log, false);
+    ASSERT_TRUE(file);
     ASSERT_EQ(w.mObjLog()->LogIntervals.Count(), 0);
     ASSERT_EQ(figures(w).value(7), QStringLiteral("10.0")) << "the dose the file holds";
     ASSERT_FALSE(file->IsChanged());
@@ -496,6 +498,7 @@ TEST_F(ReadingJourney, ForceRecalcOfALogWithoutIntervalsIsAChangeToSave)
     const QStringList worked = figures(w);
     ASSERT_NE(worked.value(7), QStringLiteral("10.0")) << "Force Recalc worked no dose out";
 
+    const QString path = file->FileName;
     script.messages.clear();
     script.answers = {AnswerYes};
     clickNode(w, FileNodeKey(file->FileId));
