@@ -124,6 +124,33 @@ bool bothReady(const Shared *shared)
     return true;
 }
 
+// What one copy does: its change, then, at the word, its save.
+struct CopyWork {
+    std::function<void()> change;
+    std::function<void()> save;
+};
+
+// Starts both copies, gives the word once both have made their change, and
+// waits for both saves (each bounded).
+void saveBothAtOnce(Shared *shared, const CopyWork (&work)[2])
+{
+    shared->ready = 0;
+    shared->go = 0;
+    shared->failure[0][0] = shared->failure[1][0] = '\0';
+    pid_t copies[2];
+    for (int copy = 0; copy < 2; ++copy) {
+        copies[copy] = startCopy(shared, copy, work[copy].change, work[copy].save);
+        ASSERT_GT(copies[copy], 0);
+    }
+    const bool ready = bothReady(shared);
+    shared->go = 1;
+    const bool endedA = copyEndedWell(copies[0], std::chrono::seconds(90));
+    const bool endedB = copyEndedWell(copies[1], std::chrono::seconds(90));
+    ASSERT_TRUE(ready) << "the copies did not make their changes within a minute";
+    ASSERT_TRUE(endedA) << shared->failure[0];
+    ASSERT_TRUE(endedB) << shared->failure[1];
+}
+
 // ---------------------------------------------------------------------------
 // The protectors
 
@@ -337,33 +364,20 @@ TEST_F(TwoCopiesTest, SavingTheDatabaseAtTheSameMoment)
     ASSERT_NO_FATAL_FAILURE(writeDatabase({line("Shared", 20)}));
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE(round);
-        shared->ready = 0;
-        shared->go = 0;
-        shared->failure[0][0] = shared->failure[1][0] = '\0';
-        pid_t copies[2];
-        for (int copy = 0; copy < 2; ++copy) {
-            const char *mine = copy == 0 ? "A" : "B";
-            copies[copy] = startCopy(
-                shared, copy,
-                [=] {
-                    if (!LoadHPDDatabase(true))
-                        throw AppError(ErrInvalidCall, QStringLiteral("the database does not load"));
-                    const std::shared_ptr<clsHP> p = protector("Shared");
-                    (copy == 0 ? p->SNR : p->NRR) = float(round);
-                    addProtector(QStringLiteral("%1 %2").arg(QLatin1String(mine)).arg(round).toLatin1().constData());
-                    if (round > 1)
-                        removeProtector(QStringLiteral("%1 %2").arg(QLatin1String(mine)).arg(round - 1).toLatin1().constData());
-                },
-                [] { SaveHPDDatabaseChanges(); });
-            ASSERT_GT(copies[copy], 0);
-        }
-        const bool ready = bothReady(shared);
-        shared->go = 1;
-        const bool endedA = copyEndedWell(copies[0], std::chrono::seconds(90));
-        const bool endedB = copyEndedWell(copies[1], std::chrono::seconds(90));
-        ASSERT_TRUE(ready) << "the copies did not read the file within a minute";
-        ASSERT_TRUE(endedA) << shared->failure[0];
-        ASSERT_TRUE(endedB) << shared->failure[1];
+        const auto change = [round](int copy) {
+            return [copy, round] {
+                const char *mine = copy == 0 ? "A" : "B";
+                if (!LoadHPDDatabase(true))
+                    throw AppError(ErrInvalidCall, QStringLiteral("the database does not load"));
+                const std::shared_ptr<clsHP> p = protector("Shared");
+                (copy == 0 ? p->SNR : p->NRR) = float(round);
+                addProtector(QStringLiteral("%1 %2").arg(QLatin1String(mine)).arg(round).toLatin1().constData());
+                if (round > 1)
+                    removeProtector(QStringLiteral("%1 %2").arg(QLatin1String(mine)).arg(round - 1).toLatin1().constData());
+            };
+        };
+        const auto save = [] { SaveHPDDatabaseChanges(); };
+        ASSERT_NO_FATAL_FAILURE(saveBothAtOnce(shared, {{change(0), save}, {change(1), save}}));
         // The two added in the order the saves took turns.
         QStringList inFile = describedFile();
         std::sort(inFile.begin(), inFile.end());
@@ -381,31 +395,19 @@ TEST_F(TwoCopiesTest, SavingTheSettingsAtTheSameMoment)
     const QString file = OpenSettings()->fileName();
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE(round);
-        shared->ready = 0;
-        shared->go = 0;
-        shared->failure[0][0] = shared->failure[1][0] = '\0';
-        pid_t copies[2];
-        for (int copy = 0; copy < 2; ++copy) {
-            auto options = std::make_shared<clsOptions>();
-            copies[copy] = startCopy(
-                shared, copy,
-                [=] {
-                    options->GetFromRegistry();
-                    if (copy == 0)
-                        options->CompanyName = QStringLiteral("Company %1").arg(round);
-                    else
-                        options->SerialPortNumber = qint16(100 + round);
-                },
-                [=] { options->SaveToRegistry(); });
-            ASSERT_GT(copies[copy], 0);
-        }
-        const bool ready = bothReady(shared);
-        shared->go = 1;
-        const bool endedA = copyEndedWell(copies[0], std::chrono::seconds(90));
-        const bool endedB = copyEndedWell(copies[1], std::chrono::seconds(90));
-        ASSERT_TRUE(ready) << "the copies did not read the settings within a minute";
-        ASSERT_TRUE(endedA) << shared->failure[0];
-        ASSERT_TRUE(endedB) << shared->failure[1];
+        auto company = std::make_shared<clsOptions>();
+        auto port = std::make_shared<clsOptions>();
+        ASSERT_NO_FATAL_FAILURE(saveBothAtOnce(
+            shared, {{[=] {
+                          company->GetFromRegistry();
+                          company->CompanyName = QStringLiteral("Company %1").arg(round);
+                      },
+                      [=] { company->SaveToRegistry(); }},
+                     {[=] {
+                          port->GetFromRegistry();
+                          port->SerialPortNumber = qint16(100 + round);
+                      },
+                      [=] { port->SaveToRegistry(); }}}));
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray text = f.readAll();
