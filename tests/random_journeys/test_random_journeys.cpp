@@ -1448,7 +1448,8 @@ std::optional<ShownNumber> shownNumber(const QString &text)
 } // namespace
 
 // The row that Reset has just made of a log shows the log's Leq, its exposure
-// time, and its LEP,d and Dose % over that time.
+// time, and its LEP,d and Dose % over that time: as its exposure figures take
+// them, in A for a log shown in A whatever it was measured in.
 QString RandomJourney::checkRowOfLog(const frmExplorer &w, const clsLog &log)
 {
     const FlexGrid *grid = w.grdDose;
@@ -1466,9 +1467,9 @@ QString RandomJourney::checkRowOfLog(const frmExplorer &w, const clsLog &log)
         int col;
         const char *what;
         float value;
-    } cells[] = {{6, "Leq", log.LeqCumA(0).CalcValue()},
-                 {8, "LEP,d", log.LepdETCumA().CalcValue()},
-                 {9, "Dose %", log.DoseETCumA().CalcValue()}};
+    } cells[] = {{6, "Leq", log.ExposureLeqA()},
+                 {8, "LEP,d", log.ShownLepdETCumA().CalcValue()},
+                 {9, "Dose %", log.ShownDoseETCumA().CalcValue()}};
     for (const auto &c : cells) {
         if (c.value <= 0)
             continue;
