@@ -654,8 +654,10 @@ private:
     void runNextAsked();
     // Works a request out: a pass over the intervals, or at once without them.
     void workOut(const RecalcAsk &request);
-    // The force of the last request, which a request of another mode keeps.
-    bool mLastForce = false;
+    // Whether the last request was forced: a request of a mode that does not
+    // say is as forced as the one before it. Each request carries its own
+    // force from then on.
+    bool mBlnForce = false;
     // Starts the pass of a request (the log has its intervals).
     void startBackgroundRecalc(const RecalcAsk &request);
     // The values reckoned over the exposure time worked out from those the log

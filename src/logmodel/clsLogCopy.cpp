@@ -208,7 +208,7 @@ void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
         // without them the copy would keep the values its source had before its
         // intervals were in.
         mAsked = P.mAsked;
-        mLastForce = P.mLastForce;
+        mBlnForce = P.mBlnForce;
         if (P.mRecalc == Recalculation::WaitingForIntervals)
             mRecalc = Recalculation::WaitingForIntervals;
     }

@@ -243,14 +243,14 @@ void clsLog::RecalcValues(qint32 iCalcMode, RecalcReason reason)
     // when it comes to run.
     RecalcAsk request;
     request.mode = iCalcMode;
-    if (iCalcMode == 0 || iCalcMode == 4)
-        request.force = true;
+    // Modes 0, 3 and 4 are forced (every value worked out afresh), 1 and 2 are
+    // not; any other mode is as forced as the request before it.
+    if (iCalcMode == 0 || iCalcMode == 3 || iCalcMode == 4)
+        mBlnForce = true;
     else if (iCalcMode == 1 || iCalcMode == 2)
-        request.force = false;
-    else
-        request.force = mLastForce;   // any other mode keeps the force of the one before
+        mBlnForce = false;
+    request.force = mBlnForce;
     request.open = reason == RecalcReason::Open;
-    mLastForce = request.force;
     if (mFiguresRead && choicesAreTheReadings()) {
         if (reason == RecalcReason::Choice) {
             // The log given the choices it was read with again shows the
@@ -536,7 +536,7 @@ void clsLog::completeRecalcProcess()
     if (everyIntervalLeftOut())
         clearFiguresOfTheTimeKept();
     workOutSingleValues(true);
-    if (mWorking.mode == 4)
+    if (mWorking.mode == 3 || mWorking.mode == 4)
         SetPlottableValues();
     // Only a recalculation that had the intervals worked them out: one made while
     // they are still to load leaves them as the file holds them.

@@ -939,7 +939,7 @@ TEST_F(RecalcModes, PlottableFlagsAndFullyCalculatedByMode)
         bool plottableRefreshed;
         bool fullyCalculated;
     };
-    const Case cases[] = {{2, false, false}, {4, true, true}, {7, false, false}};
+    const Case cases[] = {{2, false, false}, {3, true, false}, {4, true, true}, {7, false, false}};
     for (const Case &c : cases) {
         clsLog log;
         prepare(log, 0, 90);
@@ -1146,6 +1146,7 @@ TEST_F(RecalcBackground, ForceFlagPerMode)
     };
     const Case cases[] = {
         {{}, 1, false},  {{}, 2, false},  {{}, 4, true},   {{4}, 1, false}, {{4}, 2, false},
+        {{}, 3, true},   {{2}, 3, true},
         // Any other mode keeps what the last mode left.
         {{}, 7, false},  {{4}, 7, true},  {{4}, -1, true}, {{2}, 9, false}, {{4, 2}, 5, false},
     };
