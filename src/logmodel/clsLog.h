@@ -90,7 +90,6 @@ public:
     // The log's recalculation: idle, waiting for its intervals to come in, or
     // running in the background.
     enum class Recalculation { Idle, WaitingForIntervals, Running };
-    Recalculation RecalculationState() const { return mRecalc; }
     // Whether the log's values may still change by a recalculation asked for.
     bool IsRecalculating() const { return mRecalc != Recalculation::Idle; }
     // Whether the only recalculation the log waits for is the open's, still
@@ -151,9 +150,6 @@ public:
     // read, shown again whenever its choices are those of its reading, until the
     // user has them worked out afresh.
     void KeepFiguresRead();
-    // Whether the log shows the figures it was read with as long as its choices
-    // are its reading's.
-    bool KeepsFiguresRead() const { return mFiguresRead != nullptr; }
     bool IsChannelBOn = false;
     bool IsLnNumbersOn = false;
     bool IsLoggingOverLoaded = false;
