@@ -277,7 +277,11 @@ bool clsFile::FileOpen()
             result.damaged = false;
             result.error = LoadResStringEx(19002);
         }
-        if (position == 0 || result.outOfMemory || result.damaged)
+        // A file whose first bytes show an XML data file is one whatever its
+        // name: what its reader found wrong is what the user is told, where it
+        // is, rather than that the file is of no format the name suggests.
+        if (position == 0 || result.outOfMemory || result.damaged
+            || (order[position] == 5 && head && !result.error.isEmpty()))
             firstError = result.error;
         // Another reader would read the whole file again, only to run out too; or
         // reach the same NUL, which no format holds.

@@ -229,7 +229,8 @@ QString outOfMemoryText()
     return AppError(ErrOutOfMemory).text();
 }
 
-// Line, column and character offset of a byte position in UTF-8 text.
+// Line, column and character offset of a byte position in UTF-8 text. CR LF, CR
+// and LF each end a line, whichever system wrote the text.
 void locate(const char *data, qsizetype size, qsizetype byteOffset, XmlParseOutcome &out)
 {
     if (byteOffset < 0)
@@ -244,7 +245,7 @@ void locate(const char *data, qsizetype size, qsizetype byteOffset, XmlParseOutc
         if (isUtf8Continuation(c))
             continue;
         ++chars;
-        if (c == '\n') {
+        if (c == '\n' || (c == '\r' && !(i + 1 < size && data[i + 1] == '\n'))) {
             ++line;
             column = 1;
         } else {
@@ -288,9 +289,13 @@ std::optional<OutsideRoot> outsideRoot(const pugi::xml_document &dom, const char
         return std::nullopt;
     // Text after the root, which the parser drops: back from the end over
     // blanks, comments and processing instructions, the text ends with the
-    // root's last ">".
+    // root's last ">". A file written on another system may end as its text
+    // files do: with line ends, and with the end-of-file character older
+    // programs put as the very last byte.
     const std::string_view text(data, std::size_t(size));
     std::size_t end = text.size();
+    if (end > 0 && text[end - 1] == '\x1a')
+        --end;
     while (true) {
         while (end > 0 && isXmlBlankByte(text[end - 1]))
             --end;

@@ -922,6 +922,52 @@ TEST_F(XmlLoad, PositionOfAnErrorCountsCharactersNotBytes)
     EXPECT_LT(doc->outcome().offset, 16);
 }
 
+// What may follow the root element is what a text file written on another
+// system may end with: blanks, line ends of any kind, and the end-of-file
+// character older programs put as the very last byte. Anything else is text
+// after the root, refused where it stands; a line is counted at each CR LF, CR
+// or LF, so a file of CR line ends is placed as one of LF line ends is.
+TEST_F(XmlLoad, WhatMayFollowTheRootAndWhereTextAfterItStands)
+{
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        qint32 line, column;   // 0: the file reads
+    };
+    const QByteArray doc = "<?xml version=\"1.0\"?>\n<r>\n<n>7</n>\n</r>";
+    const Case cases[] = {
+        {"nothing after the root", doc, 0, 0},
+        {"an end-of-file byte after LF", doc + "\n\x1a", 0, 0},
+        {"an end-of-file byte after CR LF", doc + "\r\n\x1a", 0, 0},
+        {"an end-of-file byte right after the root's end", doc + "\x1a", 0, 0},
+        {"blanks, line ends and a comment, then the end-of-file byte", doc + " \t\r\n<!-- end -->\r\n\x1a", 0, 0},
+        {"CR line ends throughout", QByteArray(doc).replace('\n', '\r') + "\r\x1a", 0, 0},
+        {"two end-of-file bytes", doc + "\r\n\x1a\x1a", 5, 1},
+        {"an end-of-file byte before the last line end", doc + "\x1a\r\n", 4, 5},
+        {"text after the end-of-file byte", doc + "\r\n\x1a" "end", 5, 1},
+        {"text before the end-of-file byte", doc + "\r\nthe end\x1a", 5, 1},
+        {"text after the root, LF line ends", doc + "\n  the end\n", 5, 3},
+        {"text after the root, CR LF line ends", QByteArray(doc).replace("\n", "\r\n") + "\r\n  the end\r\n", 5, 3},
+        {"text after the root, CR line ends", QByteArray(doc).replace('\n', '\r') + "\r  the end\r", 5, 3},
+        {"a fault in a file of CR line ends", QByteArray("<r>\r<a>\r1</b>\r</r>"), 3, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const XmlDocumentPtr &loaded : {LoadXmlDocument(write("end.xml", c.bytes)), LoadXmlDocumentFromData(c.bytes)}) {
+            const XmlParseOutcome &out = loaded->outcome();
+            EXPECT_EQ(loaded->ok(), c.line == 0) << show(out.description);
+            if (c.line == 0) {
+                EXPECT_EQ(GetTagString(loaded->documentElement(), "n"), QStringLiteral("7"));
+                continue;
+            }
+            EXPECT_EQ(out.line, c.line) << show(out.description);
+            EXPECT_EQ(out.column, c.column) << show(out.description);
+            EXPECT_TRUE(out.description.endsWith(QStringLiteral("at line %1, column %2").arg(c.line).arg(c.column)))
+                << show(out.description);
+        }
+    }
+}
+
 TEST_F(XmlLoad, NoEntityFromADocumentTypeIsExpanded)
 {
     const QByteArray bytes = "<?xml version=\"1.0\"?>\n"
