@@ -30,7 +30,10 @@ public:
     // The 1-based line of the last empty line (nothing but blanks) passed over on
     // the way to an item since the start or since forgetEmptyLines; 0 when none.
     // An empty line where a line of items belongs moves every later item: a
-    // reader that refuses a later item names this line as the one at fault.
+    // reader that refuses the first item it checks after it names this line as
+    // the one at fault. An item that fits its place shows that the empty lines
+    // before it moved nothing: the reader forgets them then, and a later fault is
+    // its own line's.
     qint32 lastEmptyLine();
     void forgetEmptyLines() { mEmptyLineAt = -1; }
 

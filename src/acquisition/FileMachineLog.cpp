@@ -83,14 +83,9 @@ public:
         return line;
     }
     // Lines the format puts a number in: a text there that is no number is some
-    // other line, come there because one was added or lost before it.
-    double number()
-    {
-        const QString line = required();
-        const double value = FileValLeading(line);
-        CheckNumberOrBlank(line);
-        return value;
-    }
+    // other line, come there because one was added or lost before it, or a
+    // damaged number.
+    double number() { return NumberField(required()); }
     float level() { return FieldLevel(required()); }
     qint16 whole16() { return FieldWhole16(required()); }
 

@@ -135,17 +135,27 @@ void storeInstrument(clsInsData &dataSet, const QString &item)
     dataSet.setInsName(dataSet.NameX);
 }
 
+// What became of a header item: none of the layout's header (an interval row's,
+// or one passed over), taken as it stands (a name, a note), or placed: its label
+// shows it is the item the format puts at its place.
+enum class HeaderItem { None, Taken, Placed };
+
+// Raised for a header item whose label is not the one the format puts at its
+// place: a line added or lost before it moved it there. The reader refuses it as
+// error 13, naming the line at fault.
+struct NotInItsPlace {};
+
 // A header item whose value follows a label, as the format writes them:
 // "Leq=85.3", "Exch Rate: 3", "Criterion:85", "Dose 45.5%". The characters before
 // the value's position (1-based) must be such a label: a letter among them, and a
 // ":", "=" or blank between them and the value. Any other line at that place is
 // not the one the format puts there (a line added or lost before it moves every
-// later one), and raises error 13. The item is handed back.
+// later one), and raises NotInItsPlace. The item is handed back.
 const QString &labelled(const QString &item, qsizetype valueStart)
 {
     const qsizetype labelLength = valueStart - 1;
     if (labelLength < 1 || item.size() < labelLength)
-        throw AppError(ErrTypeMismatch);
+        throw NotInItsPlace();
     bool letter = false;
     for (qsizetype i = 0; i < labelLength && !letter; ++i)
         letter = item.at(i).isLetter();
@@ -154,7 +164,7 @@ const QString &labelled(const QString &item, qsizetype valueStart)
     };
     const bool separated = separates(item.at(labelLength - 1)) || (item.size() > labelLength && separates(item.at(labelLength)));
     if (!letter || !separated)
-        throw AppError(ErrTypeMismatch);
+        throw NotInItsPlace();
     return item;
 }
 
@@ -171,7 +181,7 @@ qsizetype labelledAtColon(const QString &item, qsizetype offset)
 {
     const qsizetype colon = colonPosition(item);
     if (colon == 0)
-        throw AppError(ErrTypeMismatch);
+        throw NotInItsPlace();
     labelled(item, colon + offset);
     return colon;
 }
@@ -212,64 +222,64 @@ void storeLevelFrom(const QString &item, qsizetype start, clsValue &value)
 }
 
 // Header items shared by the broadband layouts of the newer instruments.
-bool readBroadbandHeaderItem(clsInsData &dataSet, clsLog &log, const QString &item, qint32 number)
+HeaderItem readBroadbandHeaderItem(clsInsData &dataSet, clsLog &log, const QString &item, qint32 number)
 {
     switch (number) {
-    case 3: storeInstrument(dataSet, item); return true;
-    case 5: log.Exchange = FieldWhole16(MidText(labelled(item, 12), 12, 1)); return true;
-    case 7: log.Criterion = MeterCriterion(FieldWhole16(MidText(labelled(item, 11), 11, 2))); return true;
-    case 11: log.Name = item; return true;
-    case 17: storeDateTime(item, log.StartDate, log.StartTime); return true;
-    case 19: storeDateTime(item, log.EndDate, log.EndTime); return true;
+    case 3: storeInstrument(dataSet, item); return HeaderItem::Taken;
+    case 5: log.Exchange = FieldWhole16(MidText(labelled(item, 12), 12, 1)); return HeaderItem::Placed;
+    case 7: log.Criterion = MeterCriterion(FieldWhole16(MidText(labelled(item, 11), 11, 2))); return HeaderItem::Placed;
+    case 11: log.Name = item; return HeaderItem::Taken;
+    case 17: storeDateTime(item, log.StartDate, log.StartTime); return HeaderItem::Placed;
+    case 19: storeDateTime(item, log.EndDate, log.EndTime); return HeaderItem::Placed;
     case 23: {
         // The weighting is a letter.
         const QString weighting = MidText(labelled(item, 21), 21, 1);
         if (weighting.isEmpty() || !weighting.at(0).isLetter())
             throw AppError(ErrTypeMismatch);
         log.setFreqWeightA(weighting);
-        return true;
+        return HeaderItem::Placed;
     }
-    case 25: log.setTimeWeightA(MidText(labelled(item, 16), 16).trimmed()); return true;
-    case 29: storeLevelFrom(item, 5, log.LeqCumA(0)); return true;
-    case 31: storeLevelFrom(item, 5, log.SELCumA()); return true;
-    default: return false;
+    case 25: log.setTimeWeightA(MidText(labelled(item, 16), 16).trimmed()); return HeaderItem::Placed;
+    case 29: storeLevelFrom(item, 5, log.LeqCumA(0)); return HeaderItem::Placed;
+    case 31: storeLevelFrom(item, 5, log.SELCumA()); return HeaderItem::Placed;
+    default: return HeaderItem::None;
     }
 }
 
-bool readWorkHeaderItem(clsLog &log, const QString &item, qint32 number)
+HeaderItem readWorkHeaderItem(clsLog &log, const QString &item, qint32 number)
 {
     switch (number) {
-    case 33: storePercentFrom(item, 6, log.DoseETCumA()); return true;
-    case 37: storeLevelFrom(item, 6, log.LmaxCumA(0)); return true;
-    case 40: storeLevelFrom(item, 6, log.PeakCumA()); return true;
-    default: return false;
+    case 33: storePercentFrom(item, 6, log.DoseETCumA()); return HeaderItem::Placed;
+    case 37: storeLevelFrom(item, 6, log.LmaxCumA(0)); return HeaderItem::Placed;
+    case 40: storeLevelFrom(item, 6, log.PeakCumA()); return HeaderItem::Placed;
+    default: return HeaderItem::None;
     }
 }
 
-bool readEnvironmentHeaderItem(clsLog &log, const QString &item, qint32 number)
+HeaderItem readEnvironmentHeaderItem(clsLog &log, const QString &item, qint32 number)
 {
     switch (number) {
-    case 33: storeLevelFrom(item, 5, log.LnCumA(1, 0)); return true;
-    case 37: storeLevelFrom(item, 5, log.LnCumA(2, 0)); return true;
-    case 39: storeLevelFrom(item, 7, log.LmaxCumA(0)); return true;
-    case 43: storeLevelFrom(item, 7, log.LminCumA(0)); return true;
-    default: return false;
+    case 33: storeLevelFrom(item, 5, log.LnCumA(1, 0)); return HeaderItem::Placed;
+    case 37: storeLevelFrom(item, 5, log.LnCumA(2, 0)); return HeaderItem::Placed;
+    case 39: storeLevelFrom(item, 7, log.LmaxCumA(0)); return HeaderItem::Placed;
+    case 43: storeLevelFrom(item, 7, log.LminCumA(0)); return HeaderItem::Placed;
+    default: return HeaderItem::None;
     }
 }
 
-void readOctaveItem(clsLog &log, const QString &item, qint32 number)
+HeaderItem readOctaveItem(clsLog &log, const QString &item, qint32 number)
 {
     if (number < 1 || number > 17)
-        return;
+        return HeaderItem::None;
     switch (number) {
-    case 1: log.IsChannelBOn = false; return;
-    case 3: log.Name = item.trimmed(); return;
+    case 1: log.IsChannelBOn = false; return HeaderItem::Taken;
+    case 3: log.Name = item.trimmed(); return HeaderItem::Taken;
     case 4: {
         const qsizetype colon = labelledAtColon(item, 2);
         log.StartTime.Secs = FieldWhole32(MidText(item, colon + 8, 2));
         storeClock(MidText(item, colon + 2, 2), MidText(item, colon + 5, 2), log.StartTime);
         log.EndTime.Copy(log.StartTime);
-        return;
+        return HeaderItem::Placed;
     }
     case 5: {
         const qsizetype colon = labelledAtColon(item, 2);
@@ -278,26 +288,26 @@ void readOctaveItem(clsLog &log, const QString &item, qint32 number)
         log.StartDate.Year = FieldWhole16(MidText(item, colon + 8, 2));
         log.StartDate.CheckFileDate();
         log.EndDate.Copy(log.StartDate, 0);
-        return;
+        return HeaderItem::Placed;
     }
-    case 6: log.setFreqWeightA(MidText(item, labelledAtColon(item, 1) + 1).trimmed()); return;
-    case 7: log.setTimeWeightA(MidText(item, labelledAtColon(item, 1) + 1).trimmed()); return;
-    case 2: return;
+    case 6: log.setFreqWeightA(MidText(item, labelledAtColon(item, 1) + 1).trimmed()); return HeaderItem::Placed;
+    case 7: log.setTimeWeightA(MidText(item, labelledAtColon(item, 1) + 1).trimmed()); return HeaderItem::Placed;
+    case 2: return HeaderItem::Taken;
     default: {
         const qsizetype colon = labelledAtColon(item, 2);
         log.LeqCumA(QString::fromLatin1(kStoredOctaveBands[number - 8])).setValue(FieldLevel(MidText(item, colon + 2)));
-        return;
+        return HeaderItem::Placed;
     }
     }
 }
 
-bool readOldNimbetHeaderItem(clsInsData &dataSet, clsLog &log, const QString &item, qint32 number)
+HeaderItem readOldNimbetHeaderItem(clsInsData &dataSet, clsLog &log, const QString &item, qint32 number)
 {
     switch (number) {
-    case 1: storeInstrument(dataSet, item); return true;
-    case 6: log.Criterion = MeterCriterion(FieldWhole16(MidText(item, labelledAtColon(item, 2) + 2))); return true;
-    case 8: log.Exchange = FieldWhole16(MidText(item, labelledAtColon(item, 2) + 2)); return true;
-    case 11: log.LepdETCumA().setValue(FieldLevel(MidText(item, labelledAtColon(item, 1) + 1))); return true;
+    case 1: storeInstrument(dataSet, item); return HeaderItem::Taken;
+    case 6: log.Criterion = MeterCriterion(FieldWhole16(MidText(item, labelledAtColon(item, 2) + 2))); return HeaderItem::Placed;
+    case 8: log.Exchange = FieldWhole16(MidText(item, labelledAtColon(item, 2) + 2)); return HeaderItem::Placed;
+    case 11: log.LepdETCumA().setValue(FieldLevel(MidText(item, labelledAtColon(item, 1) + 1))); return HeaderItem::Placed;
     case 13: {
         // The dose must stand between character 5 and a "%": anything else is
         // not a file of this meter.
@@ -305,10 +315,10 @@ bool readOldNimbetHeaderItem(clsInsData &dataSet, clsLog &log, const QString &it
         if (percent < 5)
             throw AppError(ErrInvalidCall);
         log.DoseETCumA().setValue(FieldLevel(MidText(labelled(item, 5), 5, percent - 5)));
-        return true;
+        return HeaderItem::Placed;
     }
-    case 14: log.Pa2hCumA().setValue(FieldLevel(MidText(item, labelledAtColon(item, 2) + 2))); return true;
-    case 15: storeLevelFrom(item, 6, log.LepdETCumA()); return true;
+    case 14: log.Pa2hCumA().setValue(FieldLevel(MidText(item, labelledAtColon(item, 2) + 2))); return HeaderItem::Placed;
+    case 15: storeLevelFrom(item, 6, log.LepdETCumA()); return HeaderItem::Placed;
     case 16:
         if (item == QLatin1String("Time and date not set")) {
             log.StartDate.Day = 0;
@@ -319,15 +329,15 @@ bool readOldNimbetHeaderItem(clsInsData &dataSet, clsLog &log, const QString &it
         } else {
             storeDateTime(item, log.StartDate, log.StartTime);
         }
-        return true;
-    case 17: log.Note = item; return true;
-    case 18: storeLevelFrom(item, 5, log.LeqCumA(0)); return true;
-    case 19: storePercentFrom(item, 20, log.DoseMTCumA()); return true;
-    case 20: storeLevelFrom(item, 20, log.LepdMTCumA()); return true;
-    case 21: storePercentFrom(item, 20, log.DoseHourA()); return true;
-    case 23: log.IsLoggingOverLoaded = LevelNumber(item) > 0 || item == QLatin1String("Y"); return true;
-    case 25: log.Name = item; return true;
-    default: return false;
+        return HeaderItem::Placed;
+    case 17: log.Note = item; return HeaderItem::Taken;
+    case 18: storeLevelFrom(item, 5, log.LeqCumA(0)); return HeaderItem::Placed;
+    case 19: storePercentFrom(item, 20, log.DoseMTCumA()); return HeaderItem::Placed;
+    case 20: storeLevelFrom(item, 20, log.LepdMTCumA()); return HeaderItem::Placed;
+    case 21: storePercentFrom(item, 20, log.DoseHourA()); return HeaderItem::Placed;
+    case 23: log.IsLoggingOverLoaded = LevelNumber(item) > 0 || item == QLatin1String("Y"); return HeaderItem::Taken;
+    case 25: log.Name = item; return HeaderItem::Taken;
+    default: return HeaderItem::None;
     }
 }
 
@@ -416,25 +426,27 @@ void readIntervalItem(clsLog &log, Layout layout, const QString &item, qint32 nu
     log.LogIntervals.Commit(interval, row);
 }
 
-void readItem(clsInsData &dataSet, clsLog &log, const QString &item, qint32 number, Layout layout)
+HeaderItem readItem(clsInsData &dataSet, clsLog &log, const QString &item, qint32 number, Layout layout)
 {
+    HeaderItem header = HeaderItem::None;
     switch (layout) {
     case LayoutWork:
-        if (readBroadbandHeaderItem(dataSet, log, item, number) || readWorkHeaderItem(log, item, number))
-            return;
+        header = readBroadbandHeaderItem(dataSet, log, item, number);
+        if (header == HeaderItem::None)
+            header = readWorkHeaderItem(log, item, number);
         break;
     case LayoutEnvironment:
-        if (readBroadbandHeaderItem(dataSet, log, item, number) || readEnvironmentHeaderItem(log, item, number))
-            return;
+        header = readBroadbandHeaderItem(dataSet, log, item, number);
+        if (header == HeaderItem::None)
+            header = readEnvironmentHeaderItem(log, item, number);
         break;
-    case LayoutOctave: readOctaveItem(log, item, number); return;
-    case LayoutOldNimbet:
-        if (readOldNimbetHeaderItem(dataSet, log, item, number))
-            return;
-        break;
-    default: return;
+    case LayoutOctave: return readOctaveItem(log, item, number);
+    case LayoutOldNimbet: header = readOldNimbetHeaderItem(dataSet, log, item, number); break;
+    default: return HeaderItem::None;
     }
-    readIntervalItem(log, layout, item, number);
+    if (header == HeaderItem::None)
+        readIntervalItem(log, layout, item, number);
+    return header;
 }
 
 void setUpLog(clsLog &log, Layout layout)
@@ -499,15 +511,23 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
                 throw AppError(ErrOverflow);
             ++number;
             try {
-                readItem(*dataSet, *log, item, number, layout);
+                // An item whose label shows it in its place shows that the empty
+                // lines before it moved nothing.
+                if (readItem(*dataSet, *log, item, number, layout) == HeaderItem::Placed)
+                    items.forgetEmptyLines();
+            } catch (const NotInItsPlace &) {
+                // The header holds an item on each of its lines: an empty one
+                // before this item, where an item belongs, moved it here and is the
+                // line at fault.
+                const qint32 empty = number <= headerItems(layout) ? items.lastEmptyLine() : 0;
+                throw LineValueError(AppError(ErrTypeMismatch), log->Name, empty > 0 ? empty : items.lineOfLast());
             } catch (const AppError &e) {
-                // A value no field can hold, or a time or date that is none: which
-                // one of which log. The header holds an item on each of its lines:
-                // one left empty moved this item here, and is the line at fault.
+                // A value no field can hold, a number damaged, or a time or date
+                // that is none, under the label of its place: its own line, which
+                // one of which log.
                 if (!IsValueError(e))
                     throw;
-                const qint32 empty = number <= headerItems(layout) ? items.lastEmptyLine() : 0;
-                throw LineValueError(e, log->Name, empty > 0 ? empty : items.lineOfLast());
+                throw LineValueError(e, log->Name, items.lineOfLast());
             }
         }
         // A file that ends inside its header or inside an interval row is cut

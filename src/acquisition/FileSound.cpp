@@ -24,18 +24,21 @@ public:
 
 private:
     // A field the format puts a number in holds one: anything else there is some
-    // other field, come there because a line was added or lost before it.
-    qint16 whole16() { return FieldWhole16(mIn.item()); }
-    qint32 whole32() { return FieldWhole32(mIn.item()); }
-    qint32 count() { return FieldWhole32(mIn.item()); }
-    float level() { return FieldLevel(mIn.item()); }
-    double number()
+    // other field, come there because a line was added or lost before it. One
+    // that holds its number shows the fields in their places: an empty line
+    // passed before it lost none of them, and is not the line at fault of a
+    // later field.
+    template <typename T>
+    T placed(T value)
     {
-        const QString item = mIn.item();
-        const double value = FileValLeading(item);
-        CheckNumberOrBlank(item);
+        mIn.forgetEmptyLines();
         return value;
     }
+    qint16 whole16() { return placed(FieldWhole16(mIn.item())); }
+    qint32 whole32() { return placed(FieldWhole32(mIn.item())); }
+    qint32 count() { return placed(FieldWhole32(mIn.item())); }
+    float level() { return placed(FieldLevel(mIn.item())); }
+    double number() { return placed(NumberField(mIn.item())); }
     bool flag() { return mIn.item() == QLatin1String("Y"); }
     void skipItems(int n)
     {
@@ -103,7 +106,8 @@ void SoundFileReader::read(DataSets &dataSets)
         if (!IsValueError(e) && e.number() != ErrInputPastEnd)
             throw;
         // A line of items left empty moves every later item: the first that no
-        // longer fits is refused, and the empty line before it is the one at fault.
+        // longer fits is refused, and the empty line before it is the one at
+        // fault, when no field read since it fitted its place.
         const qint32 empty = IsValueError(e) ? mIn.lastEmptyLine() : 0;
         throw LineValueError(e, mReading ? mReading->Name : QString(), empty > 0 ? empty : mIn.lineOfLast());
     }
@@ -278,15 +282,20 @@ void SoundFileReader::readOldNimbetBody(clsLog &log)
     log.Interval = RoundToInt32(number() * 60.0);
 
     // The exchange rate and the note may each be missing: a positive number is an
-    // exchange rate (or, after one, the interval count); anything else is the note.
+    // exchange rate (or, after one, the interval count); anything else is the note,
+    // one that begins with digits ("3rd floor") too.
+    const auto positive = [](const QString &item) {
+        double value = 0;
+        return ParseFileNumber(item, &value, QLatin1Char('.')) && value > 0;
+    };
     qint32 intervalCount = 0;
     const QString a = mIn.item();
-    if (ValLeading(a) > 0) {
-        log.Exchange = WholeNumber16(a);
+    if (positive(a)) {
+        log.Exchange = FieldWhole16(a);
         const QString b = mIn.item();
-        if (ValLeading(b) > 0) {
+        if (positive(b)) {
             log.Note.clear();
-            intervalCount = WholeNumber32(b);
+            intervalCount = FieldWhole32(b);
         } else {
             log.Note = b;
             intervalCount = count();

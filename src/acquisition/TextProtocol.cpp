@@ -271,12 +271,25 @@ int ReplyPayload::characterCode(qsizetype at) const
 
 void ReplyPayload::time(qsizetype from, qsizetype length, clsTime &target) const
 {
-    target.AcquireTime(text(from, length));
+    target.AcquireTime(hexDigits(from, length, QStringLiteral("time")));
 }
 
 void ReplyPayload::date(qsizetype from, clsDate &target) const
 {
-    target.CalcDate(text(from, 6));
+    target.CalcDate(hexDigits(from, 6, QStringLiteral("date")));
+}
+
+QString ReplyPayload::hexDigits(qsizetype from, qsizetype length, const QString &what) const
+{
+    // Each part is read from its two characters: one that is no hexadecimal
+    // digit would cut the part short, and the time or date read would be another.
+    const QString field = text(from, length);
+    if (!AllHex(field))
+        fail(ErrTypeMismatch, QStringLiteral("Type mismatch: \"%1\" at character %2 is not a hexadecimal %3")
+                                  .arg(Shown(field))
+                                  .arg(mOffset + from)
+                                  .arg(what));
+    return field;
 }
 
 // ---------------------------------------------------------------------------

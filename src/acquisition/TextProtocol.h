@@ -82,7 +82,8 @@ public:
     double leadingNumber(qsizetype from, qsizetype length) const;
     // The code of one character; a reply that ends before it raises error 5.
     int characterCode(qsizetype at) const;
-    // Hex time (hours, minutes, and seconds when six characters) and hex date.
+    // Hex time (hours, minutes, and seconds when six characters) and hex date;
+    // a character that is no hexadecimal digit raises error 13 naming where.
     void time(qsizetype from, qsizetype length, clsTime &target) const;
     void date(qsizetype from, clsDate &target) const;
 
@@ -95,6 +96,8 @@ private:
     // The error of a field that holds a number no level can hold (`fault`, from
     // the number readers), saying what it is and where it stood.
     [[noreturn]] void failBeyondLevel(const QString &field, qsizetype from, const AppError &fault) const;
+    // A field of hexadecimal digits, refused naming where (`what` it was to be).
+    QString hexDigits(qsizetype from, qsizetype length, const QString &what) const;
 
     QByteArray mCommand;
     QByteArray mBytes;

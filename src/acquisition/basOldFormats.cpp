@@ -87,23 +87,17 @@ float LevelNumber(const QString &text)
 
 qint16 FieldWhole16(const QString &text)
 {
-    const qint16 value = WholeNumber16(text);
-    CheckNumberOrBlank(text);
-    return value;
+    return RoundToInt16(NumberField(text));
 }
 
 qint32 FieldWhole32(const QString &text)
 {
-    const qint32 value = WholeNumber32(text);
-    CheckNumberOrBlank(text);
-    return value;
+    return RoundToInt32(NumberField(text));
 }
 
 float FieldLevel(const QString &text)
 {
-    const float value = LevelNumber(text);
-    CheckNumberOrBlank(text);
-    return value;
+    return SingleOf(NumberField(text));
 }
 
 qint16 MeterCriterion(qint16 criterion)

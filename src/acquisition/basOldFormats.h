@@ -46,10 +46,12 @@ qint32 WholeNumber32(const QString &text);
 // range of a float, and for infinity or NaN.
 float LevelNumber(const QString &text);
 
-// The same numbers for a field the format puts a number in: a text there that is
-// neither blank nor a number is some other line, come there because the lines
-// are not where the format puts them, and raises error 13 (CheckNumberOrBlank,
-// after error 6 for a number no field can hold).
+// The same numbers for a field the format puts a number in, read whole
+// (NumberField): a text there that is neither blank nor a number is some other
+// line, come there because the lines are not where the format puts them, or a
+// damaged number, and raises error 13; a number no field can hold raises error
+// 6. The instruments and the programs that wrote these formats write "." as the
+// point, and a comma ends an item or a line in them: a decimal comma is refused.
 qint16 FieldWhole16(const QString &text);
 qint32 FieldWhole32(const QString &text);
 float FieldLevel(const QString &text);

@@ -128,6 +128,39 @@ Parsed parseText(std::string_view text, double *value, QChar sep)
 unsigned codeOf(char c) { return static_cast<unsigned char>(c); }
 unsigned codeOf(QChar c) { return c.unicode(); }
 
+// Infinity or NaN as the runtime of Windows programs wrote them, after the
+// sign: a digit, a point, "#" and a word, with digits after it for decimals
+// asked for ("1.#INF", "1.#IND", "1.#QNAN", "1.#SNAN", "1.#INF00"), blanks
+// after it; none for any other text.
+template <typename Char>
+std::optional<NumberFault> windowsNonFinite(const Char *p, const Char *end)
+{
+    const auto at = [&p, end](char c) { return p < end && codeOf(*p) == unsigned(c); };
+    if (!(p < end && codeOf(*p) >= '0' && codeOf(*p) <= '9'))
+        return std::nullopt;
+    ++p;
+    if (!at('.'))
+        return std::nullopt;
+    ++p;
+    if (!at('#'))
+        return std::nullopt;
+    ++p;
+    std::string word;
+    for (; p < end && ((codeOf(*p) >= 'A' && codeOf(*p) <= 'Z') || (codeOf(*p) >= 'a' && codeOf(*p) <= 'z')); ++p)
+        word.push_back(char(codeOf(*p) & ~0x20u));
+    while (p < end && codeOf(*p) >= '0' && codeOf(*p) <= '9')
+        ++p;
+    while (p < end && (codeOf(*p) == ' ' || codeOf(*p) == '\t' || codeOf(*p) == '\r' || codeOf(*p) == '\n'))
+        ++p;
+    if (p != end)
+        return std::nullopt;
+    if (word == "INF")
+        return NumberFault::Infinite;
+    if (word == "IND" || word == "QNAN" || word == "SNAN" || word == "NAN")
+        return NumberFault::NotANumber;
+    return std::nullopt;
+}
+
 // Infinity or NaN as C libraries and spreadsheets write them, in any letter case,
 // with or without a sign: "inf", "-Infinity", "NaN", "∞"; none for any other
 // text. `rest` says whether more may follow the word (a leading number) or the
@@ -147,6 +180,9 @@ std::optional<NumberFault> spellsNonFinite(const Char *p, const Char *end, bool 
         ++p;
     if (p < end && (codeOf(*p) == '+' || codeOf(*p) == '-'))
         ++p;
+    if (!rest)
+        if (const auto fault = windowsNonFinite(p, end))
+            return fault;
     // "∞": one character of text, or its three bytes of UTF-8.
     std::size_t sign = 0;
     if (p < end && codeOf(*p) == 0x221E)
@@ -257,22 +293,19 @@ double FileValLeading(const QString &text)
     return value;
 }
 
-bool BeginsWithNumber(const QString &text)
+std::optional<double> NumberFieldValue(const QString &text, DecimalComma comma)
 {
-    qsizetype i = 0;
-    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
-        ++i;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        ++i;
-    if (i < text.size() && text.at(i) == QLatin1Char('.'))
-        ++i;
-    return i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
+    double value = 0;
+    if (ParseFileNumber(text, &value, comma == DecimalComma::Read ? QLatin1Char(',') : QLatin1Char('.')))
+        return value;
+    if (!text.trimmed().isEmpty())
+        throw AppError(ErrTypeMismatch);
+    return std::nullopt;
 }
 
-void CheckNumberOrBlank(const QString &text)
+double NumberField(const QString &text, DecimalComma comma)
 {
-    if (!BeginsWithNumber(text) && !text.trimmed().isEmpty())
-        throw AppError(ErrTypeMismatch);
+    return NumberFieldValue(text, comma).value_or(0.0);
 }
 
 bool ParseNumber(const QString &text, double *value)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 // True when the text is one number: blanks around it, an optional sign, digits with
@@ -52,12 +53,26 @@ double ValLeading(const QString &text);
 // NaN ("inf", "-INF dB", "nan") raises error 6 (NumberFaultError) rather than
 // reading as 0, as a number beyond a double already does.
 double FileValLeading(const QString &text);
-// Whether a text begins with a number, blanks before it aside.
-bool BeginsWithNumber(const QString &text);
-// Raises error 13 (type mismatch) for a text that is neither blank nor begins
-// with a number: in a field a file puts a number in, such a text is some other
-// field, or none, and never reads as 0.
-void CheckNumberOrBlank(const QString &text);
+
+// Whether a format's writers may have put a decimal comma where the format
+// writes a point: text written by a program on a computer whose locale writes
+// numbers so ("7,5"). Where none did, a comma in a number is no part of it.
+enum class DecimalComma : quint8 { Refused, Read };
+
+// A number field of an older file or of an instrument's reply, read whole, as
+// its check and its value: blanks, tabs and line ends around the number, a sign,
+// digits with at most one decimal point (with DecimalComma::Read a comma may
+// stand for it, when the number holds no point), and an exponent ("1E-05",
+// "2.5e+3"). A field left blank gives nothing: its default applies. A number no
+// field can hold raises error 6 saying what it is (NumberFaultError): beyond a
+// double, infinity or NaN as C libraries write them ("inf", "-nan") or as
+// Windows programs did ("1.#INF", "-1.#IND", "1.#QNAN"). Any other text raises
+// error 13: some other text stands in the field, or a number with more after
+// its digits ("6O.0", "7,5" where no comma is read, "85 dB"), which is never
+// read as its first digits.
+std::optional<double> NumberFieldValue(const QString &text, DecimalComma comma = DecimalComma::Refused);
+// The same, a field left blank reading as 0.
+double NumberField(const QString &text, DecimalComma comma = DecimalComma::Refused);
 
 // The value of the hexadecimal digits a text starts with (either case); reading
 // stops at the first other character, so a text without any gives 0.

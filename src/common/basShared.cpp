@@ -101,16 +101,15 @@ QStringList TakeTagValues(const QString &tagName, QString &buffer)
 
 double GetTagNumber(const QString &tagName, QString &buffer)
 {
-    // The leading number of the value, held to the 15 digits its text carries (as
-    // GetTagValue's numeric text reads back in any locale), without reading the
-    // locale: the background worker reads its blocks with this.
-    // A text that begins with no number is no value of the element: some other
-    // text, never one to read as 0.
-    const QString text = GetTagValue(tagName, buffer);
-    const double leading = FileValLeading(text);
-    CheckNumberOrBlank(text);
+    // The element's whole text is its number, read once for its check and its
+    // value: blanks and line ends around it (an earlier writer put the number on
+    // a line of its own), and a decimal comma, which a Windows program writing
+    // in a comma locale put in place of the point. Held to the 15 digits its text
+    // carries (as GetTagValue's numeric text reads back in any locale), without
+    // reading the locale: the background worker reads its blocks with this.
+    const double number = NumberField(GetTagValue(tagName, buffer), DecimalComma::Read);
     double value = 0;
-    if (!ParseNumber(NumberText(leading, 15), &value, QLatin1Char('.')))
+    if (!ParseNumber(NumberText(number, 15), &value, QLatin1Char('.')))
         value = 0;
     return value;
 }

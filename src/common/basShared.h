@@ -36,10 +36,11 @@ QString GetTagValue(const QString &tagName, QString &buffer, bool numeric = fals
 // element is left gives, without moving the rest of a long text once per element.
 // A start tag without its end tag, and what follows it, stay in the buffer.
 QStringList TakeTagValues(const QString &tagName, QString &buffer);
-// The number an element holds: its leading number (0 for an element that is
-// missing or blank; error 13 for a text that begins with no number; error 6 for
-// infinity, NaN or a number beyond a double); the element is taken out of the
-// buffer as GetTagValue does.
+// The number an element holds, its whole text read as NumberField reads it with
+// a decimal comma taken for the point: 0 for an element that is missing or
+// blank, error 13 for any other text that is no number (one with more after its
+// digits included), error 6 for infinity, NaN or a number beyond a double. The
+// element is taken out of the buffer as GetTagValue does.
 double GetTagNumber(const QString &tagName, QString &buffer);
 
 // Logarithms that give 0 for 0 and for anything they cannot form.

@@ -154,14 +154,9 @@ public:
 
     // A value no level can hold (beyond a float, infinity, NaN) is refused, never
     // read as 0; so is a text that is no number (error 13): some other line, or
-    // none, stands where the format puts a value.
-    float number()
-    {
-        const QString text = next();
-        const float value = SingleOf(FileValLeading(text));
-        CheckNumberOrBlank(text.trimmed());
-        return value;
-    }
+    // none, stands where the format puts a value, or a damaged number ("6O.0").
+    // The logger writes "." as the point, and a comma ends its lines.
+    float number() { return SingleOf(NumberField(next())); }
 
     qint16 fields() const { return mFields; }
     // Fields taken so far, the one being read included.

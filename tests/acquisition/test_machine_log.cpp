@@ -509,6 +509,17 @@ TEST_F(MachineLogTest, ATextCutShortOrALineOutOfPlaceIsRefusedWithItsLine)
          "13: Type mismatch (line 25)"},
         {"a number line that is no number", with([](MachineLogText &t) { t.criterion = QStringLiteral("Fast"); }).text(),
          "13: Type mismatch (line 6)"},
+        // A number that only begins like one was read as its first digits: an
+        // interval's Leq of "7O.0" (a letter O) as 7 dB, a criterion "85dB" as 85.
+        {"an interval's Leq with a letter O for a nought",
+         twoBlocks.text().replace(QStringLiteral("\r\n70.0,"), QStringLiteral("\r\n7O.0,")), "13: Type mismatch (line 19)"},
+        {"a criterion with its unit", with([](MachineLogText &t) { t.criterion = QStringLiteral("85dB"); }).text(),
+         "13: Type mismatch (line 6)"},
+        // The logger writes a point: a comma in a number line is no decimal of it.
+        {"an interval's Leq with a decimal comma",
+         twoBlocks.text().replace(QStringLiteral("\r\n70.0,"), QStringLiteral("\r\n70,0,")), "13: Type mismatch (line 19)"},
+        {"a stoplog value of infinity as a Windows program wrote it",
+         whole.text().replace(QStringLiteral("\r\n140.0,"), QStringLiteral("\r\n1.#INF,")), "6: Infinite number (line 61)"},
     };
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.what);

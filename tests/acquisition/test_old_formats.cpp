@@ -507,6 +507,25 @@ TEST_F(OldSoundFileTest, ALineNotWhereTheFormatPutsItIsRefusedWithItsLine)
          "13: Type mismatch (line 11)"},
         {"hand-held meter: a peak at hour 66", crlfLines(replaced(nimbet, 38, QStringLiteral("08:30,66:31,1.5,80.5,120"))),
          "13: Type mismatch (log \"Nimbet log\", field \"line 38\")"},
+        // An empty line that moved no item (its label-checked items after it fit
+        // their places) is no fault of a later value: the value's line is named.
+        {"a harmless empty line, then a Leq that is no number",
+         crlfLines(replaced(inserted(work, 2, QString()), 30, QStringLiteral("Leq=abc"))),
+         "13: Type mismatch (log \"Press shop\", field \"line 30\")"},
+        // A number that only begins like one was read as its first digits.
+        {"a harmless empty line, then a Leq with a letter O", 
+         crlfLines(replaced(inserted(work, 2, QString()), 30, QStringLiteral("Leq=8O.3"))),
+         "13: Type mismatch (log \"Press shop\", field \"line 30\")"},
+        {"a Leq with its unit", crlfLines(replaced(work, 29, QStringLiteral("Leq=85.3dB"))),
+         "13: Type mismatch (log \"Press shop\", field \"line 29\")"},
+        {"an interval's dose with text after its digits",
+         crlfLines(replaced(work, 53, QStringLiteral("08:31,81,2.5x,96,77.7,129,66.6"))),
+         "13: Type mismatch (log \"Press shop\", field \"line 53\")"},
+        // The instruments' software writes a point, and a comma ends an item: a
+        // quoted decimal comma is no number of the format.
+        {"an interval's Leq with a quoted decimal comma",
+         crlfLines(replaced(work, 53, QStringLiteral("08:31,\"81,5\",2.5,96,77.7,129,66.6"))),
+         "13: Type mismatch (log \"Press shop\", field \"line 53\")"},
     };
     for (const MisplacedCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -880,6 +899,10 @@ TEST_F(SoundFileTest, OldNimbetExchangeRateAndNoteMayBeMissing)
         {"4", 4, ""},           // then the interval count follows at once
         {"Left ear", 0, "Left ear"},
         {"0", 0, "0"},          // not a positive number: the note
+        // A note that begins with digits was taken for the exchange rate, and the
+        // interval count after it for the note.
+        {"3rd floor", 0, "3rd floor"},
+        {"5,2nd shift", 5, "2nd shift"},
     };
     for (const ExchangeNoteCase &c : cases) {
         SCOPED_TRACE(c.items);
@@ -947,6 +970,23 @@ TEST_F(SoundFileTest, ANegativeDataSetCountIsAnEmptyFile)
     EXPECT_TRUE(ok);
     EXPECT_TRUE(f->InstrumentDatas.isEmpty());
     EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+// A Gradwell file's lines with the interval Leq of one line (an interval's line)
+// given another text.
+QStringList replacedLine(QStringList lines, int line, const char *leq)
+{
+    QStringList items = lines[line - 1].split(QLatin1Char(','));
+    items[10] = QString::fromLatin1(leq);
+    lines[line - 1] = items.join(QLatin1Char(','));
+    return lines;
+}
+
+// The same lines with an empty one after a line.
+QStringList withEmptyLine(QStringList lines, int after)
+{
+    lines.insert(after, QString());
+    return lines;
 }
 
 struct SoundFailureCase {
@@ -1019,6 +1059,17 @@ TEST_F(SoundFileTest, DamagedFilesAreRefusedWithAReason)
         {"more after the last data set", whole + QStringList{QStringLiteral("Other,TK123,2,0,a,b,c,d,e,0")},
          "13: Type mismatch (line 16)"},
         {"a log number beyond 16 bits", hugeCount, "6: Number too large (log \"Log\", field \"line 4\")"},
+        // A level that only begins like a number was read as its first digits.
+        {"an interval's Leq with a letter S for a five", replacedLine(whole, 14, "7S.0"),
+         "13: Type mismatch (log \"Env log\", field \"line 14\")"},
+        // The meters' software writes a point, and a comma ends an item: a quoted
+        // decimal comma is no number of the format.
+        {"an interval's Leq with a quoted decimal comma", replacedLine(whole, 14, "\"75,0\""),
+         "13: Type mismatch (log \"Env log\", field \"line 14\")"},
+        // An empty line that moved no field is not the line at fault of a later
+        // one: a refusal named it rather than the line of the value.
+        {"an empty line among the values, then an interval's Leq that is no number",
+         withEmptyLine(replacedLine(whole, 14, "abc"), 9), "13: Type mismatch (log \"Env log\", field \"line 15\")"},
     };
     for (const SoundFailureCase &c : cases) {
         SCOPED_TRACE(c.what);

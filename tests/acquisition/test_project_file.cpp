@@ -122,14 +122,70 @@ TEST_F(ProjectFileTest, DataSetWithoutNameDoesNotTakeItsFirstLogsName)
     EXPECT_EQ(sets, QStringList{QStringLiteral(":first log,second log")});
 }
 
-TEST_F(ProjectFileTest, TypeIsTheLeadingNumberOfItsText)
+// A number field is its whole element text, read once for its check and its
+// value, as an earlier writer may have put it: on a line of its own, with blanks
+// around it, a sign or an exponent, and a decimal comma written by a Windows
+// program in a comma locale, which is the decimal it is. A number with more after
+// its digits was read as its first digits without a word ("6O.0" as 6 dB, "7,5"
+// as 7 hours, "1.#INF" as 1), and a line break before the number refused the
+// file whole: a number is read, or the file is refused naming the field.
+TEST_F(ProjectFileTest, ANumberFieldIsItsWholeText)
 {
-    bool ok = false;
-    read(dataSet("A", log("a1"), "") + dataSet("B", log("b1"), "12abc"), &ok);
-    ASSERT_TRUE(ok);
-    ASSERT_EQ(mLast->InstrumentDatas.count(), 2);
-    EXPECT_EQ(mLast->InstrumentDatas.item(1)->InsType, 0);
-    EXPECT_EQ(mLast->InstrumentDatas.item(2)->InsType, 12);
+    const struct {
+        const char *what;
+        const char *field;   // the log's LEQCUMA, SHIFTLENGTH or CRITERION, or the data set's INSTYPE
+        const char *text;
+        double read;         // the value the field holds once read
+        const char *refusal; // nullptr: the file opens
+    } cases[] = {
+        {"CR LF around the number", "LEQCUMA", "\r\n85.3\r\n", 85.3, nullptr},
+        {"LF around the number", "LEQCUMA", "\n85.3\n", 85.3, nullptr},
+        {"a line end before the number only", "CRITERION", "\r\n87", 87, nullptr},
+        {"blanks and tabs around the number", "LEQCUMA", " \t85.3 ", 85.3, nullptr},
+        {"a sign and an exponent", "LEQCUMA", "+8.53E+01", 85.3, nullptr},
+        {"a field left blank on a line of its own", "SHIFTLENGTH", "\r\n", 0, nullptr},
+        {"a decimal comma", "SHIFTLENGTH", "7,5", 7.5, nullptr},
+        {"a decimal comma on a line of its own", "SHIFTLENGTH", "\r\n7,5\r\n", 7.5, nullptr},
+        {"the instrument type on a line of its own", "INSTYPE", "\r\n2\r\n", 2, nullptr},
+        {"a letter O for a nought", "LEQCUMA", "6O.0", 0, "13: Type mismatch (log \"l\", field \"LEQCUMA\")"},
+        {"a unit after the number", "SHIFTLENGTH", "7.5 h", 0,
+         "13: Type mismatch (log \"l\", field \"SHIFTLENGTH\")"},
+        {"a group separator and a point", "SHIFTLENGTH", "1,234.5", 0,
+         "13: Type mismatch (log \"l\", field \"SHIFTLENGTH\")"},
+        {"two numbers on two lines", "CRITERION", "\r\n85\r\n90\r\n", 0,
+         "13: Type mismatch (log \"l\", field \"CRITERION\")"},
+        {"text after the instrument type's digits", "INSTYPE", "12abc", 0,
+         "13: Type mismatch (data set \"A\", field \"INSTYPE\")"},
+        {"infinity as a Windows program wrote it", "SHIFTLENGTH", "1.#INF", 0,
+         "6: Infinite number (log \"l\", field \"SHIFTLENGTH\")"},
+        {"NaN as a Windows program wrote it", "LEQCUMA", "-1.#IND", 0,
+         "6: Not a number (log \"l\", field \"LEQCUMA\")"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray field = c.field;
+        const QByteArray element = "<" + field + ">" + c.text + "</>";
+        const QByteArray bytes = field == "INSTYPE"
+            ? dataSet("A", log("l", 0, "<CRITERION>85</>"), c.text)
+            : dataSet("A", log("l", 0, field == "CRITERION" ? element : "<CRITERION>85</>" + element));
+        shell.messages.clear();
+        bool ok = false;
+        read(bytes + "\r\n", &ok);
+        if (c.refusal) {
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(shell.messages.size(), 1);
+            EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), QString::fromUtf8(c.refusal));
+            continue;
+        }
+        ASSERT_TRUE(ok) << (shell.messages.isEmpty() ? std::string() : shell.messages.back().prompt.toStdString());
+        const clsInsData &d = *mLast->InstrumentDatas.item(1);
+        const clsLog &l = *d.Locations.item(1);
+        const double read = field == "INSTYPE"       ? double(d.InsType)
+                          : field == "CRITERION"     ? double(l.Criterion)
+                          : field == "SHIFTLENGTH"   ? double(l.objLogOptions.ExposureTime)
+                                                     : double(l.LeqCumA(0).Value());
+        EXPECT_FLOAT_EQ(float(read), float(c.read));
+    }
 }
 
 TEST_F(ProjectFileTest, ReadAsWindows1252)
@@ -229,6 +285,57 @@ QByteArray sample(int minute, const char *leq)
 {
     return "<LOGSAMPLE><SAMPLEDATE>01/03/2024</><SAMPLETIME>08:" + QByteArray::number(minute).rightJustified(2, '0')
         + ":00</><LEQA>" + leq + "</><LMAXA>90</><PA2HA>0.1</></LOGSAMPLE>";
+}
+
+// The background worker reads an interval block's numbers with the same reader
+// as the log's: a level on a line of its own, which left the log with none of
+// its intervals and a file that could not be saved, and a decimal comma, are
+// read; a number with more after its digits leaves its interval missing and is
+// told, naming the log, the interval and the field (the intervals of an old
+// log come as one block of text: they stay missing together).
+TEST_F(ProjectFileTest, AnIntervalBlocksNumberIsReadAsTheLogsAre)
+{
+    const struct {
+        const char *what;
+        const char *leq;       // the second interval's LEQA
+        double read;
+        const char *told;      // nullptr: every interval loads
+    } cases[] = {
+        {"CR LF around the level", "\r\n72.5\r\n", 72.5, nullptr},
+        {"LF and blanks around the level", "\n 72.5\t\n", 72.5, nullptr},
+        {"a decimal comma", "72,5", 72.5, nullptr},
+        {"a letter l for a one", "7l.5", 0,
+         "13: Type mismatch (log \"l1\", interval 2, field \"LEQA\")\r\n\r\nThese intervals of the log could not be "
+         "loaded and show as missing: all of them. The file cannot be saved while they are missing."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        bool ok = false;
+        read(dataSet("Old", log("l1", 0, "<INTERVAL>60</>" + sample(0, "71.5") + sample(1, c.leq) + sample(2, "73.5")))
+                 + "\r\n",
+             &ok);
+        ASSERT_TRUE(ok);
+        clsLog &l1 = *mLast->InstrumentDatas.item(1)->Locations.item(1);
+        InstallIntervalWorker();
+        QStringList told;
+        QSignalSpy loaded(&l1, &clsLog::LogValuesChanged);
+        l1.CreateLoadThreads([&told](const AppError &e) { told.append(e.text()); });
+        ASSERT_TRUE(loaded.wait(kWaitMs));
+        if (c.told) {
+            // The intervals of an old log are one block of text: they stay missing.
+            EXPECT_EQ(told, QStringList(QString::fromUtf8(c.told)));
+            EXPECT_TRUE(l1.IntervalsIncomplete);
+            EXPECT_FALSE(mLast->UnsavableText().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(l1.IntervalsIncomplete);
+        ASSERT_EQ(l1.LogIntervals.Count(), 3);
+        EXPECT_EQ(l1.LogIntervals.Record(3).mObjLeqA[0], 73.5);
+        EXPECT_DOUBLE_EQ(l1.LogIntervals.Record(2).mObjLeqA[0], c.read);
+        EXPECT_TRUE(mLast->UnsavableText().isEmpty());
+    }
 }
 
 TEST_F(ProjectFileTest, DamagedCopiesAreSurvived)

@@ -8,6 +8,8 @@
 #include "TextInstruments.h"
 #include "basStrings.h"
 
+#include <functional>
+
 using namespace journey;
 
 namespace {
@@ -87,6 +89,25 @@ QByteArray projectFile(const QString &criterion = QStringLiteral("85"), const QS
         .toLatin1();
 }
 
+// An old project file of one data set of one broadband log of three one-minute
+// intervals, each number written by `number` (its text as a number field holds
+// it; the exposure time as given).
+QByteArray projectFileWithIntervals(const std::function<QByteArray(const char *)> &number,
+                                    const char *exposureTime = "8")
+{
+    QByteArray samples;
+    const char *leqs[] = {"84.5", "86.5", "85.5"};
+    for (int i = 0; i < 3; ++i)
+        samples += "<LOGSAMPLE><SAMPLEDATE>01/03/2024</><SAMPLETIME>08:0" + QByteArray::number(i)
+            + ":00</><LEQA>" + number(leqs[i]) + "</><LMAXA>" + number("97.5") + "</><PEAKA>" + number("120")
+            + "</></LOGSAMPLE>";
+    return "<INSDATA><NAME>Press shop</><INSNAME>TK123</><INSSERIAL>S9</><INSTYPE>" + number("3")
+        + "</><LOG><NAME>Press</><MODE>0</><SHIFTLENGTH>" + number(exposureTime) + "</><CRITERION>" + number("85")
+        + "</><EXCHANGE>" + number("3") + "</><STARTDATE>01/03/2024</><STARTTIME>08:00:00</><ENDDATE>01/03/2024"
+        + "</><ENDTIME>08:03:00</><INTERVAL>" + number("60") + "</><LEQCUMA>" + number("85.6") + "</><LMAXCUMA>"
+        + number("97.5") + "</>" + samples + "</LOG></INSDATA>\r\n";
+}
+
 // A logger's machine log of three one-minute intervals (lines 18 to 53), with
 // its stoplog block or without.
 QList<QByteArray> machineLogLines(bool stoplog = true)
@@ -110,6 +131,89 @@ QByteArray withLine(QList<QByteArray> lines, int number, const QByteArray &line)
 }
 
 } // namespace
+
+// Files as another system or an earlier writer left them were refused whole: a
+// data file that ends with the end-of-file byte, after LF or CR LF or right
+// after its root ("Text after the root element at line 2, column 1"; under a
+// project file's name only "File not compatible"), and a project file with its
+// numbers on lines of their own ("13: Type mismatch", and in an interval block
+// a log that opened with none of its intervals and could not be saved). Each
+// opens with the figures of the file it varies; a project file's decimal comma
+// is the decimal it is (its exposure time of 7,5 hours was 7).
+TEST_F(OlderFilesJourney, AFileAsAnotherSystemOrAnEarlierWriterLeftItShowsItsFigures)
+{
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    // What the program shows of a file's first log, opened with File > Open:
+    // its cumulative figures and its intervals, then the file is closed.
+    const auto shown = [this, &main, &w](const QString &name, const QByteArray &bytes) {
+        const QString path = writeDocument(name, bytes);
+        openWithTheMenu(main, path);
+        QStringList figures;
+        if (gColFiles.count() != 1) {
+            ADD_FAILURE() << name.toStdString() << ": " << prompts().join(" | ").toStdString();
+            return figures;
+        }
+        EXPECT_TRUE(waitLoaded(main));
+        EXPECT_TRUE(script.messages.isEmpty()) << name.toStdString() << ": " << prompts().join(" | ").toStdString();
+        const std::shared_ptr<clsFile> file = gColFiles.item(1);
+        EXPECT_TRUE(file->UnsavableText().isEmpty()) << name.toStdString();
+        openLog(w, logKey(*file));
+        clickTab(w, eTabCumulativeData);
+        for (const QLabel *label : {w.lblLeq(0), w.lblLmax(0), w.lblPeak(0), w.lblLepdETA(0), w.lblDoseETA(0),
+                                    w.lblExpTime(0), w.lblStart(0), w.lblEnd(0), w.lblLength(0)})
+            figures << label->text();
+        clickTab(w, eTabIntervalsTable);
+        figures += tableRows(w.grdTable->model());
+        clickNode(w, FileNodeKey(file->FileId));
+        main.mnuFile(3)->trigger();
+        EXPECT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+        return figures;
+    };
+
+    const QString dataFilePath = writeDataFile(
+        QDir(documents()).filePath(QStringLiteral("survey.xml")),
+        {surveyDataSet(QStringLiteral("North yard"), QStringLiteral("TK216L"),
+                       {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 3)})});
+    const QByteArray dataFile = readBytes(dataFilePath);
+    ASSERT_TRUE(dataFile.endsWith("</instruments>\r\n"));
+    const QByteArray root = dataFile.chopped(2);
+    const QStringList dataFileShows = shown(QStringLiteral("survey.xml"), dataFile);
+    ASSERT_GE(dataFileShows.size(), 12);
+    const QByteArray project = projectFileWithIntervals([](const char *n) { return QByteArray(n); });
+    const QStringList projectShows = shown(QStringLiteral("press.hwp"), project);
+    ASSERT_GE(projectShows.size(), 12);
+
+    const struct {
+        const char *what;
+        const char *name;
+        QByteArray bytes;
+        const QStringList &figures;   // those of the file it varies
+    } cases[] = {
+        {"a data file ending with the end-of-file byte after CR LF", "survey eof.xml", dataFile + "\x1a", dataFileShows},
+        {"a data file ending with the end-of-file byte after LF", "survey lf.xml", root + "\n\x1a", dataFileShows},
+        {"a data file ending with the end-of-file byte after its root", "survey root.xml", root + "\x1a", dataFileShows},
+        {"the same under a project file's name", "survey.hwp", dataFile + "\x1a", dataFileShows},
+        {"a project file's numbers on lines of their own", "press lines.hwp",
+         projectFileWithIntervals([](const char *n) { return "\r\n" + QByteArray(n) + "\r\n"; }), projectShows},
+        {"a project file's numbers on LF lines with blanks", "press blanks.hwp",
+         projectFileWithIntervals([](const char *n) { return "\n " + QByteArray(n) + "\t\n"; }), projectShows},
+        {"a project file's numbers with decimal commas", "press commas.hwp",
+         projectFileWithIntervals([](const char *n) { return QByteArray(n).replace('.', ','); }), projectShows},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(shown(QLatin1String(c.name), c.bytes), c.figures);
+    }
+
+    // The exposure time of 7,5 hours is 7.5 hours.
+    const QStringList halfPast = shown(QStringLiteral("press 7.5.hwp"),
+                                       projectFileWithIntervals([](const char *n) { return QByteArray(n); }, "7.5"));
+    EXPECT_NE(halfPast, projectShows);
+    EXPECT_EQ(shown(QStringLiteral("press 7,5.hwp"),
+                    projectFileWithIntervals([](const char *n) { return QByteArray(n); }, "7,5")),
+              halfPast);
+}
 
 // An old hand-held meter's comma file with one interval row opened with Leq,
 // LEP,d(MT) and dose per hour blank and a dose over the exposure time of
@@ -238,6 +342,36 @@ TEST_F(OlderFilesJourney, AFileThatHoldsWhatItsFormatRulesOutIsRefusedNamingWher
          mismatch + QStringLiteral(" (line 6)")},
         {"an empty line among a comma file's header items", "one lost.csv", commaWith(7, QString()),
          mismatch + QStringLiteral(" (line 7)")},
+        // Under another format's name a data file refused said only "File not
+        // compatible"; one written with CR line ends was placed on line 1.
+        {"text after a data file under a project file's name", "trailing.hwp", dataFile + "  the end\r\n",
+         QStringLiteral("Text after the root element at line %1, column 3").arg(dataFileLines + 1)},
+        {"text after a data file under a machine log's name", "trailing.log", dataFile + "  the end\r\n",
+         QStringLiteral("Text after the root element at line %1, column 3").arg(dataFileLines + 1)},
+        {"text after a data file of CR line ends", "trailing cr.xml",
+         QByteArray(dataFile).replace("\r\n", "\r") + "  the end\r",
+         QStringLiteral("Text after the root element at line %1, column 3").arg(dataFileLines + 1)},
+        // A number that only begins like one was read as its first digits: a
+        // level of "8O.6" (a letter O) as 8 dB, an exposure time of "1.#INF" as
+        // one hour, a machine log's interval Leq of "6O.0" as 6 dB.
+        {"a project file's level with a letter O", "letter o.hwp",
+         QByteArray(projectFileWithIntervals([](const char *n) { return QByteArray(n); }))
+             .replace("<LEQCUMA>85.6<", "<LEQCUMA>8O.6<"),
+         mismatch + QStringLiteral(" (log \"Press\", field \"LEQCUMA\")")},
+        {"a project file's exposure time of infinity", "infinite.hwp",
+         projectFileWithIntervals([](const char *n) { return QByteArray(n); }, "1.#INF"),
+         QStringLiteral("6: Infinite number (log \"Press\", field \"SHIFTLENGTH\")")},
+        {"a machine log's interval Leq with a letter O", "letter o.log", withLine(logLines, 19, "6O.0,\r"),
+         mismatch + QStringLiteral(" (log \"letter o\", field \"line 19\")")},
+        // An empty line that moved nothing named instead of the line of the value.
+        {"a comma file's empty line, then a Leq that is no number", "harmless.csv",
+         [&commaLines] {
+             QStringList lines = commaLines;
+             lines[17] = QStringLiteral("Leq=abc");
+             lines.insert(2, QString());
+             return crlfLines(lines);
+         }(),
+         mismatch + QStringLiteral(" (line 19)")},
         {"an empty line for a sound file's values", "no values.hw2",
          [] {
              QList<QByteArray> lines = doseMeterSoundFile().split('\n');

@@ -409,7 +409,7 @@ TEST_F(DoseLogTest, OldBlockNumbersAndFlags)
     };
     const Case cases[] = {
         {"<DOSECRITERION>90</><DOSELEQ>85.5</><DOSEINC>False</>", 90, 85.5f, false},
-        {"<DOSECRITERION>84.5 dB</><DOSELEQ>85.25 dB</><DOSEINC>-1</>", 84, 85.25f, true},
+        {"<DOSECRITERION>\r\n84.5\r\n</><DOSELEQ> 85,25\t</><DOSEINC>-1</>", 84, 85.25f, true},
         {"<DOSECRITERION></><DOSEINC>0</>", 0, 0.0f, false},
         {"<DOSEINC>true</>", 0, 0.0f, true},
         // Older files leave the flag out or empty: not included.
@@ -446,6 +446,10 @@ TEST_F(DoseLogTest, OldBlockConversionErrors)
         {"<DOSECRITERION>40000</><DOSEINC>True</>", ErrOverflow},
         {"<DOSEEXCHANGE>-40000</><DOSEINC>True</>", ErrOverflow},
         {"<DOSECRITERION>none</><DOSEINC>True</>", ErrTypeMismatch},
+        // A number with more after its digits was read as its first digits.
+        {"<DOSECRITERION>84.5 dB</><DOSEINC>True</>", ErrTypeMismatch},
+        {"<DOSELEQ>8S.25</><DOSEINC>True</>", ErrTypeMismatch},
+        {"<DOSELEQ>1.#INF</><DOSEINC>True</>", ErrOverflow},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.block);

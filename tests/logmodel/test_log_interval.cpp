@@ -485,17 +485,33 @@ TEST(LogIntervalRead, FullOctaveBandsComeHighestFirst)
     EXPECT_EQ(f.it.DoseA.Value(), 5.0f);
 }
 
-TEST(LogIntervalRead, NumbersAreTheLeadingNumberOfTheField)
+// A field is its number, blanks around it aside; one with more than a number
+// ("85.3dB", "6O.0" with a letter O, "8 5.3", "85,3" with the comma the logger
+// never writes) was read as its first digits, and is refused.
+TEST(LogIntervalRead, NumbersAreTheWholeField)
 {
-    struct Case { const char *field; float value; } cases[] = {
-        {"85.3", 85.3f}, {"85.3dB", 85.3f}, {"1E2", 100}, {"8 5.3", 85.3f},
-        {" 7\t", 7}, {"-3.5", -3.5f}, {"", 0}, {"0.1234567891", 0.1234567891f},
+    struct Case { const char *field; bool read; float value; } cases[] = {
+        {"85.3", true, 85.3f}, {"1E2", true, 100}, {" 7\t", true, 7}, {"-3.5", true, -3.5f}, {"+85.3", true, 85.3f},
+        {"", true, 0}, {"0.1234567891", true, 0.1234567891f},
+        {"85.3dB", false, 0}, {"6O.0", false, 0}, {"8 5.3", false, 0}, {"85,3", false, 0},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
         ReadFixture f(clsLogShared::modeBroadband());
         f.it.LeqA(0).setValue(50);
         QStringList fields = kBroadband;
         fields[1] = QLatin1String(c.field);
+        if (!c.read) {
+            qint32 failed = 0;
+            try {
+                f.it.read(record(fields, QStringLiteral("\n")), QStringLiteral("\n"), false, false, &failed);
+                ADD_FAILURE() << "read";
+            } catch (const AppError &e) {
+                EXPECT_EQ(e.number(), ErrTypeMismatch);
+            }
+            EXPECT_EQ(failed, 2);
+            continue;
+        }
         f.it.read(record(fields, QStringLiteral("\n")), QStringLiteral("\n"), false, false);
         expectPair(f.it.LeqA(0), c.value, c.value, QStringLiteral("'%1'").arg(QLatin1String(c.field)));
         expectPair(f.it.LminA(0), 60.5f, 60.5f, QStringLiteral("field after '%1'").arg(QLatin1String(c.field)));
@@ -507,8 +523,8 @@ TEST(LogIntervalRead, NumbersAreTheLeadingNumberOfTheField)
 // is a text that is no number ("abc" read as 0): some other line stands there.
 TEST(LogIntervalRead, AValueNoLevelCanHoldIsAnOverflowAtItsField)
 {
-    for (const char *value : {"1e999", "inf", "-INF", "nan", "4e38", "Infinity dB", "abc", "dB 85"}) {
-        const bool text = std::string(value) == "abc" || std::string(value) == "dB 85";
+    for (const char *value : {"1e999", "inf", "-INF", "nan", "4e38", "1.#INF", "Infinity dB", "abc", "dB 85"}) {
+        const bool text = std::string(value) == "abc" || std::string(value) == "dB 85" || std::string(value) == "Infinity dB";
         for (const int field : {1, 2, 7}) {
             SCOPED_TRACE(std::string(value) + " in field " + std::to_string(field + 1));
             ReadFixture f(clsLogShared::modeBroadband());

@@ -320,7 +320,11 @@ TEST_F(OldLogKeys, FlagTexts)
     }
 }
 
-TEST_F(OldLogKeys, NumbersFromTheirLeadingDigits)
+// A number field is its whole text: blanks and line ends around it, and a
+// decimal comma, which a program writing in a comma locale put for the point; a
+// number with more after it ("85 dB") was read as its first digits and is
+// refused.
+TEST_F(OldLogKeys, NumbersAreTheirWholeText)
 {
     struct Case {
         const char *text;
@@ -328,7 +332,8 @@ TEST_F(OldLogKeys, NumbersFromTheirLeadingDigits)
         float shift;
     };
     const Case cases[] = {
-        {"85", 85, 85}, {"84.5", 84, 84.5f}, {"85.5", 86, 85.5f}, {"85 dB", 85, 85}, {"", 0, 0},
+        {"85", 85, 85}, {"84.5", 84, 84.5f}, {"85.5", 86, 85.5f}, {"", 0, 0},
+        {"\r\n85.5\r\n", 86, 85.5f}, {" 85,5\t", 86, 85.5f},
     };
     for (const Case &c : cases) {
         auto log = newLog();
@@ -340,6 +345,11 @@ TEST_F(OldLogKeys, NumbersFromTheirLeadingDigits)
         EXPECT_EQ(log->Exchange, 0) << c.text;
         EXPECT_EQ(log->StartDate.Day, 7) << c.text;   // a missing date changes nothing
         EXPECT_TRUE(data.isEmpty()) << c.text;
+    }
+    for (const char *text : {"85 dB", "8S.5", "85.5.1"}) {
+        auto log = newLog();
+        QString data = tag("SHIFTLENGTH", text);
+        EXPECT_THROW(log->GetTagData(data), AppError) << text;
     }
 }
 

@@ -143,8 +143,8 @@ TEST_F(PeakTest, OldBlockIsReadAndCutOut)
         {"<PEAKTIME>14:03:27</PEAKTIME>x<DURATION>1.5</DURATION>y", "14:03:27", 1.5f, "xy"},
         {"<PEAKTIME>14:03:27</>", "14:03:27", 0.0f, ""},
         {"<DURATION>3</>", "08:00:00", 3.0f, ""},
-        // The numeric reading takes the leading number only.
-        {"<PEAKTIME>6:05:04</><DURATION>3.75 s</>", "06:05:04", 3.75f, ""},
+        // A number on a line of its own, with a decimal comma.
+        {"<PEAKTIME>6:05:04</><DURATION>\r\n3,75\r\n</>", "06:05:04", 3.75f, ""},
         {"<DURATION></>", "08:00:00", 0.0f, ""},
     };
     for (const Case &c : cases) {
@@ -158,6 +158,10 @@ TEST_F(PeakTest, OldBlockIsReadAndCutOut)
         EXPECT_FLOAT_EQ(peak.SampleDuration, c.duration);
         EXPECT_EQ(block, QString::fromLatin1(c.rest));
     }
+    // A duration with more after its number was read as the number alone.
+    QString unit = QStringLiteral("<DURATION>3.75 s</>");
+    clsPeak peak;
+    EXPECT_THROW(peak.GetTagData(unit), AppError);
 }
 
 TEST_F(PeakTest, CopyIsIndependent)

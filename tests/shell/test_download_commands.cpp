@@ -283,6 +283,44 @@ TEST_F(DownloadCommandsTest, AMetersReplyWithAStrayCharacterIsRefused)
     EXPECT_EQ(asked, 3);
 }
 
+// A logger's interval Leq of "6O.1" (a letter O) downloaded as 6 dB without a
+// word. The log that holds it is left out and the user is told which and on
+// what line; the logs that came whole are kept.
+TEST_F(DownloadCommandsTest, ALoggersLogWithANumberThatOnlyBeginsLikeOneIsLeftOutNamingItsLine)
+{
+    textsim::MarletLogger logger;
+    const QByteArray whole = textsim::MachineLogText().text();
+    QByteArray damaged = whole;
+    ASSERT_EQ(damaged.count("\r\n60.1,"), 1);
+    damaged.replace("\r\n60.1,", "\r\n6O.1,");
+    logger.logs = {{"FIRST", whole}, {"DAMAGED", damaged}, {"LAST", whole}};
+    SimulatedInstrument sim;
+    logger.install(sim);
+    SetSerialPortTable({{1, sim.slavePath()}});
+    PatientSilence patient(sim, kSilenceMs);
+
+    mdiMain &main = shownMain();
+    {
+        AcquireAnswerer user(true);
+        clickToolbar(main, QStringLiteral("DOWNLOAD"));
+        EXPECT_EQ(user.answered, 1);
+    }
+    ASSERT_EQ(script.messages.size(), 1) << prompts().join(" | ").toStdString();
+    EXPECT_TRUE(script.messages[0].prompt.contains(
+        QStringLiteral("The logger's reply for the log \"DAMAGED\" could not be read (13: Type mismatch (line 31)); "
+                       "the log was left out.")))
+        << prompts().join(" | ").toStdString();
+    ASSERT_EQ(gColFiles.count(), 1);
+    const auto file = openFile(1);
+    ASSERT_EQ(file->InstrumentDatas.count(), 1);
+    const clsInsData &data = *file->InstrumentDatas.item(1);
+    QStringList logs;
+    for (const auto &e : data.Locations)
+        logs << e.item->Name + QLatin1Char(':') + QString::number(e.item->LogIntervals.Count());
+    EXPECT_EQ(logs, QStringList({"FIRST:3", "LAST:3"}));
+    EXPECT_FLOAT_EQ(data.Locations.item(1)->LogIntervals.Item(2).LeqA(0).Value(), 60.1f);
+}
+
 // A download that fails or is cancelled leaves the file commands as usable as
 // before it: Open and Download in the toolbar and on the start page.
 TEST_F(DownloadCommandsTest, AFailedOrCancelledDownloadLeavesTheFileCommandsUsable)

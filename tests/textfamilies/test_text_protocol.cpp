@@ -4,6 +4,8 @@
 
 #include "AppError.h"
 #include "TextProtocol.h"
+#include "clsDate.h"
+#include "clsTime.h"
 
 #include <gtest/gtest.h>
 
@@ -186,4 +188,25 @@ TEST(TextProtocol, ErrorsSayWhereTheReplyWasWrong)
     EXPECT_TRUE(description.contains(QLatin1String("character 5"))) << "position within the whole payload: "
                                                                     << description.toStdString();
     EXPECT_TRUE(description.contains(QLatin1String("02000100"))) << description.toStdString();
+}
+
+// A time or date field is hexadecimal digits, two a part: one that is no digit
+// cut its part short without a word ("0C1G2D" read as 12:01:45, "1F0C1O" as a
+// year of 1). Refused, naming the field and where it stood.
+TEST(TextProtocol, ATimeOrDateWithACharacterThatIsNoDigitIsRefused)
+{
+    const ReplyPayload p = RecordOf("02000100", "0C1E2D1F0C130C1G2D1F0C1O");
+    clsTime time;
+    p.time(1, 6, time);
+    EXPECT_EQ(time.hh_mm_ss(), QStringLiteral("12:30:45"));
+    clsDate date;
+    p.date(7, date);
+    EXPECT_EQ(date.FileText(), QStringLiteral("31/12/2019"));
+    QString description;
+    EXPECT_EQ(ErrorNumberOf([&] { p.time(13, 6, time); }, &description), ErrTypeMismatch);
+    EXPECT_EQ(description, QStringLiteral("Type mismatch: \"0C1G2D\" at character 13 is not a hexadecimal time "
+                                          "(reply to command \"02000100\")"));
+    EXPECT_EQ(ErrorNumberOf([&] { p.date(19, date); }, &description), ErrTypeMismatch);
+    EXPECT_EQ(description, QStringLiteral("Type mismatch: \"1F0C1O\" at character 19 is not a hexadecimal date "
+                                          "(reply to command \"02000100\")"));
 }

@@ -341,9 +341,12 @@ TEST(LoadBlock, Fields)
              both(e.mObjLmaxA, e.mObjLmaxAv, 11, 90);
              both(e.mObjLnA, e.mObjLnAv, 7, 3, 70);
          }},
-        {"a number is the leading number of its text",
-         QStringLiteral("<LEQA>80.5 dB</><PEAKA></><DOSEB></>"), 0,
-         [](LogInterval &e) { both(e.mObjLeqA, e.mObjLeqAv, 0, 80.5); }},
+        {"a number is its whole text, line ends and blanks around it, a decimal comma for the point",
+         QStringLiteral("<LEQA>\r\n80.5\r\n</><LMAXA> 95,5\t</><PEAKA></><DOSEB>\n</>"), 0,
+         [](LogInterval &e) {
+             both(e.mObjLeqA, e.mObjLeqAv, 0, 80.5);
+             both(e.mObjLmaxA, e.mObjLmaxAv, 0, 95.5);
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,18 +361,21 @@ TEST(LoadBlock, Fields)
     }
 }
 
-// A value of an old-format block that is no number ("loud") read as 0: it is
-// refused, naming its tag, as one no level can hold is.
+// A value of an old-format block that is no number ("loud") read as 0, and one
+// that only begins like a number ("12O") as its first digits: it is refused,
+// naming its tag, as one no level can hold is.
 TEST(LoadBlock, AValueThatIsNoNumberIsRefusedNamingItsTag)
 {
-    for (const char *value : {"loud", "dB", "1e400"}) {
+    // A number with more after its digits was read as its first digits.
+    for (const char *value : {"loud", "dB", "1e400", "120 dB", "12O", "1.#INF"}) {
         SCOPED_TRACE(value);
         QString block = QStringLiteral("<LEQA>80.5</><PEAKA>%1</><DOSEA>1.5</>").arg(QLatin1String(value));
         try {
             clsThread::ReadIntervalBlock(block, sharedOfMode(0));
             ADD_FAILURE() << "read";
         } catch (const RecordFieldError &e) {
-            EXPECT_EQ(e.number(), std::string(value) == "1e400" ? ErrOverflow : ErrTypeMismatch);
+            const bool beyond = std::string(value) == "1e400" || std::string(value) == "1.#INF";
+            EXPECT_EQ(e.number(), beyond ? ErrOverflow : ErrTypeMismatch);
             EXPECT_EQ(e.field(), QStringLiteral("PEAKA"));
         }
     }
