@@ -4,8 +4,10 @@
 // The files are those the tests keep and those the fuzzers found.
 
 #include "AcquisitionTesting.h"
+#include "basXML.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <vector>
@@ -153,6 +155,135 @@ INSTANTIATE_TEST_SUITE_P(RecalculatedOnOpenOrNot, SaveAndReopen, ::testing::Bool
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return info.param ? std::string("Recalculated") : std::string("AsRead");
                          });
+
+// The figures of a file with its texts' line ends counted alike: a note's CR LF
+// written by one system is another's LF, and a file of other line ends reads
+// its texts with those.
+QString figuresWhateverTheLineEnds(clsFile &file)
+{
+    return figures(file).replace(QLatin1String("&#13;&#10;"), QLatin1String("&#10;")).replace(QLatin1String("&#13;"), QLatin1String("&#10;"));
+}
+
+// The bytes with every line end (CR LF, CR or LF) written as `eol`.
+QByteArray withLineEnds(const QByteArray &bytes, const char *eol)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 16);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '\r' || c == '\n') {
+            out += eol;
+            if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The bytes with each number an element holds alone given `before` and `after`
+// it, text fields aside (a name or note of digits is text, blanks and all).
+QByteArray aroundNumbers(const QByteArray &bytes, const QByteArray &before, const QByteArray &after)
+{
+    static const QRegularExpression number(QStringLiteral(
+        "<([A-Za-z][A-Za-z0-9_-]*)>([-+]?[0-9]*\\.?[0-9]+(?:[eE][-+]?[0-9]+)?)(</\\1>|</>)"));
+    static const QStringList texts = {
+        // text fields of the old tag text
+        "NAME", "INSNAME", "INSSERIAL", "LOGNOTE", "DOSENOTE", "LocationType", "TIMEWEIGHTA", "FREQWEIGHTA",
+        "TIMEWEIGHTB", "FREQWEIGHTB",
+        // and of a data file
+        "note", "region", "rng", "th", "tw", "fw", "sfw", "lcn", "mti"};
+    const QString text = QString::fromLatin1(bytes);
+    // What a text field holds up to its end is its text, elements or not.
+    std::vector<std::pair<qsizetype, qsizetype>> inTexts;
+    for (const QString &name : texts) {
+        const QString start = QLatin1Char('<') + name + QLatin1Char('>');
+        for (qsizetype at = text.indexOf(start); at >= 0; at = text.indexOf(start, at + 1)) {
+            const qsizetype end = text.indexOf(QLatin1String("</"), at + start.size());
+            inTexts.emplace_back(at, end < 0 ? text.size() : end);
+        }
+    }
+    const auto inText = [&inTexts](qsizetype at) {
+        return std::any_of(inTexts.begin(), inTexts.end(), [at](const auto &t) { return at >= t.first && at < t.second; });
+    };
+    QString out;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch &m : number.globalMatch(text)) {
+        if (texts.contains(m.captured(1)) || inText(m.capturedStart()))
+            continue;
+        out += QStringView(text).mid(from, m.capturedStart(2) - from);
+        out += QString::fromLatin1(before) + m.captured(2) + QString::fromLatin1(after);
+        from = m.capturedEnd(2);
+    }
+    out += QStringView(text).mid(from);
+    return out.toLatin1();
+}
+
+// Every file of the kept data and the fuzz corpora that opens opens again with
+// the same figures as another system or an earlier writer may have left it:
+// with CR LF, LF or CR line ends, with the end-of-file byte older programs put
+// last (a data file of it was refused whole), with blanks around the numbers of
+// its elements, and, in the old tag text, with its numbers on lines of their own
+// (refused, or its intervals left unloaded).
+TEST_F(AcquisitionTest, AFileAsAnotherSystemOrAnEarlierWriterLeftItShowsTheSameFigures)
+{
+    Options().RecalcOnOpen = false;
+    InstallIntervalWorker();
+    // Opens a file under a name; its figures, or why it did not open.
+    const auto opened = [this](const QString &name, const QByteArray &bytes) {
+        QDir(dir.path()).mkpath(QStringLiteral("variant"));
+        const QString p = dir.filePath(QStringLiteral("variant/") + name);
+        QFile::remove(p);
+        QFile f(p);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return QStringLiteral("not written");
+        f.close();
+        shell.messages.clear();
+        auto file = std::make_shared<clsFile>();
+        file->FileName = p;
+        if (!file->FileOpen())
+            return QStringLiteral("refused: ") + (shell.messages.isEmpty() ? QString() : shell.messages.back().prompt);
+        settle(*file);
+        return wholeAndSavable(*file) ? figuresWhateverTheLineEnds(*file) : QStringLiteral("not whole");
+    };
+    int compared = 0;
+    for (const FileCase &c : filesToOpen()) {
+        SCOPED_TRACE(::testing::Message() << c);
+        QFile source(c.path);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QByteArray bytes = source.readAll();
+        const QString shown = opened(c.name, bytes);
+        if (shown.startsWith(QLatin1String("refused: ")) || shown == QLatin1String("not whole"))
+            continue;
+        ++compared;
+        const bool xml = c.name.endsWith(QLatin1String(".xml"));
+        const bool tags = c.name.endsWith(QLatin1String(".hwp"));
+        // A wide text's line ends and end-of-file character are two or four bytes.
+        const bool wide = xml && WideXmlEncoding(bytes);
+        std::vector<std::pair<const char *, QByteArray>> variants;
+        if (!wide) {
+            variants.emplace_back("CR LF line ends", withLineEnds(bytes, "\r\n"));
+            variants.emplace_back("LF line ends", withLineEnds(bytes, "\n"));
+            variants.emplace_back("CR line ends", withLineEnds(bytes, "\r"));
+            if (!bytes.endsWith('\x1a'))
+                variants.emplace_back("an end-of-file byte", bytes + '\x1a');
+        }
+        if ((xml && !wide) || tags)
+            variants.emplace_back("blanks around numbers", aroundNumbers(bytes, " \t", " "));
+        if (tags) {
+            variants.emplace_back("numbers on lines of their own", aroundNumbers(bytes, "\r\n", "\r\n"));
+            variants.emplace_back("numbers after an LF", aroundNumbers(bytes, "\n", ""));
+        }
+        for (const auto &[what, variant] : variants) {
+            if (variant == bytes)
+                continue;
+            SCOPED_TRACE(what);
+            EXPECT_TRUE(sameBytes(opened(c.name, variant).toUtf8(), shown.toUtf8()));
+        }
+    }
+    EXPECT_GT(compared, 60);
+}
 
 } // namespace
 
