@@ -506,10 +506,19 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
         CommaItemReader items(text);
         QString item;
         qint32 number = 0;
+        qint32 headerLine = 0;   // the line of the header item read last
         while (items.next(item)) {
             if (number == std::numeric_limits<qint32>::max())
                 throw AppError(ErrOverflow);
             ++number;
+            // The header holds one item a line: a second item on a line (a
+            // comma put in a value, "Leq=85,3") moves every later one, and that
+            // line is at fault.
+            if (number <= headerItems(layout)) {
+                if (items.lineOfLast() == headerLine)
+                    throw LineValueError(AppError(ErrTypeMismatch), log->Name, headerLine);
+                headerLine = items.lineOfLast();
+            }
             try {
                 // An item whose label shows it in its place shows that the empty
                 // lines before it moved nothing.

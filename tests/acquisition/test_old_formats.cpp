@@ -518,6 +518,10 @@ TEST_F(OldSoundFileTest, ALineNotWhereTheFormatPutsItIsRefusedWithItsLine)
          "13: Type mismatch (log \"Press shop\", field \"line 30\")"},
         {"a Leq with its unit", crlfLines(replaced(work, 29, QStringLiteral("Leq=85.3dB"))),
          "13: Type mismatch (log \"Press shop\", field \"line 29\")"},
+        // A decimal comma makes two items of one: the Leq was read as 85 and the
+        // file refused at the line after it.
+        {"a Leq with a decimal comma", crlfLines(replaced(work, 29, QStringLiteral("Leq=85,3"))),
+         "13: Type mismatch (log \"Press shop\", field \"line 29\")"},
         {"an interval's dose with text after its digits",
          crlfLines(replaced(work, 53, QStringLiteral("08:31,81,2.5x,96,77.7,129,66.6"))),
          "13: Type mismatch (log \"Press shop\", field \"line 53\")"},
