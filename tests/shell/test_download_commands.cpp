@@ -102,6 +102,18 @@ protected:
         return texts;
     }
 
+    // Downloads from a simulated instrument with the toolbar's Download, the
+    // options dialog answered OK (every log chosen).
+    void downloadWithTheToolbar(SimulatedInstrument &sim)
+    {
+        SetSerialPortTable({{1, sim.slavePath()}});
+        PatientSilence patient(sim, kSilenceMs);
+        mdiMain &main = shownMain();
+        AcquireAnswerer user(true);
+        clickToolbar(main, QStringLiteral("DOWNLOAD"));
+        EXPECT_EQ(user.answered, 1);
+    }
+
     BinaryInstrument meter{BinaryProfile::Tavera106};
     DownloadWindows windows;
 };
@@ -264,15 +276,7 @@ TEST_F(DownloadCommandsTest, AMetersReplyWithAStrayCharacterIsRefused)
                              textsim::MeterReply(textsim::GradwellMeter::IntervalPayload(log), 1).insert(5 + 4, '0'));
     SimulatedInstrument sim;
     gradwell.install(sim);
-    SetSerialPortTable({{1, sim.slavePath()}});
-    PatientSilence patient(sim, kSilenceMs);
-
-    mdiMain &main = shownMain();
-    {
-        AcquireAnswerer user(true);
-        clickToolbar(main, QStringLiteral("DOWNLOAD"));
-        EXPECT_EQ(user.answered, 1);
-    }
+    downloadWithTheToolbar(sim);
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("Error Downloading Data\r\n\r\nThe instrument's reply to command "
                                                     "\"02000001\" was damaged 3 times running (it holds more than its "
                                                     "length of 68 characters).")});
@@ -296,15 +300,7 @@ TEST_F(DownloadCommandsTest, ALoggersLogWithANumberThatOnlyBeginsLikeOneIsLeftOu
     logger.logs = {{"FIRST", whole}, {"DAMAGED", damaged}, {"LAST", whole}};
     SimulatedInstrument sim;
     logger.install(sim);
-    SetSerialPortTable({{1, sim.slavePath()}});
-    PatientSilence patient(sim, kSilenceMs);
-
-    mdiMain &main = shownMain();
-    {
-        AcquireAnswerer user(true);
-        clickToolbar(main, QStringLiteral("DOWNLOAD"));
-        EXPECT_EQ(user.answered, 1);
-    }
+    downloadWithTheToolbar(sim);
     ASSERT_EQ(script.messages.size(), 1) << prompts().join(" | ").toStdString();
     EXPECT_TRUE(script.messages[0].prompt.contains(
         QStringLiteral("The logger's reply for the log \"DAMAGED\" could not be read (13: Type mismatch (line 31)); "
