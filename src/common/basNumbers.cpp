@@ -293,19 +293,14 @@ double FileValLeading(const QString &text)
     return value;
 }
 
-std::optional<double> NumberFieldValue(const QString &text, DecimalComma comma)
+double NumberField(const QString &text, DecimalComma comma)
 {
     double value = 0;
     if (ParseFileNumber(text, &value, comma == DecimalComma::Read ? QLatin1Char(',') : QLatin1Char('.')))
         return value;
     if (!text.trimmed().isEmpty())
         throw AppError(ErrTypeMismatch);
-    return std::nullopt;
-}
-
-double NumberField(const QString &text, DecimalComma comma)
-{
-    return NumberFieldValue(text, comma).value_or(0.0);
+    return 0;
 }
 
 bool ParseNumber(const QString &text, double *value)
