@@ -7,6 +7,7 @@
 #include "ShellServices.h"
 #include "basNumbers.h"
 #include "basPaths.h"
+#include "basRegistry.h"
 #include "basStrings.h"
 #include "basSoftwareByFirm.h"
 
@@ -123,7 +124,11 @@ bool readDatabase(const QString &path, DatabaseText &out, QString *message)
         text.encoding = HPDEncoding::Utf8;
     }
 
-    // Line by line: a line that is not the text its encoding says is named.
+    // Line by line, as the settings are read: a line that is UTF-8 reads as
+    // UTF-8, only a line that is not in the Windows code page (a database edited
+    // or merged by hand often holds both), so one foreign line neither refuses
+    // the file nor garbles another. The mark decides only what a line this copy
+    // writes is encoded in.
     const QList<QByteArray> lines = bytes.split('\n');
     qint32 lineNumber = 0;
     try {
@@ -131,17 +136,7 @@ bool readDatabase(const QString &path, DatabaseText &out, QString *message)
             ++lineNumber;
             if (raw.endsWith('\r'))
                 raw.chop(1);
-            QString line;
-            if (text.encoding == HPDEncoding::Utf8) {
-                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-                line = decoder.decode(raw);
-                if (decoder.hasError())
-                    throw AppError(ErrInvalidCall, LoadResStringEx(8802));
-            } else {
-                // The database is a Windows text file: decode it as such.
-                QStringDecoder decoder("windows-1252");
-                line = decoder.decode(raw);
-            }
+            const QString line = DecodeTextLine(raw);
             if (line.trimmed().isEmpty())
                 continue;   // blank lines (a trailing one above all) separate nothing
             if (text.protectors.count() >= 32767)
@@ -355,6 +350,16 @@ QString charactersNotHeld(const QString &text, HPDEncoding encoding)
         if ((encoder.hasError() || back != character) && !missing.contains(character))
             missing += character;
     }
+    if (!missing.isEmpty())
+        return missing;
+    // A line is read as UTF-8 wherever it is UTF-8: characters whose code-page
+    // bytes happen to form UTF-8 ("\u00c3\u00a9" is the bytes of "\u00e9") would
+    // read back as other characters, so the file cannot hold them together.
+    QStringEncoder encoder("windows-1252");
+    if (DecodeTextLine(encoder.encode(text)) != text)
+        for (const QChar c : text)
+            if (c.unicode() > 0x7F && !missing.contains(c))
+                missing += c;
     return missing;
 }
 

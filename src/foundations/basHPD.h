@@ -4,8 +4,12 @@
 //
 // The file is text in the Windows code page, as the database is shipped and
 // downloaded; a file that begins with the UTF-8 byte-order mark is UTF-8. It is
-// written back in the encoding it was read in, so a name with a character the
-// file cannot hold is refused before it is stored (HPDCharactersNotStored).
+// read a line at a time, as the settings are (DecodeTextLine): a line that is
+// UTF-8 reads as UTF-8, only a line that is not in the code page, so a file
+// edited by hand in both reads whole. The lines a save changes are written in
+// the file's own encoding (the others keep their bytes), so a name with a
+// character the file cannot hold is refused before it is stored
+// (HPDCharactersNotStored).
 //
 // Two copies of the program may share the file: a save writes the values this
 // copy changed since it last read or wrote the file, each on its own, onto the

@@ -129,17 +129,10 @@ bool readTextIni(QIODevice &device, QSettings::SettingsMap &map)
     qsizetype lineNumber = 0;
     for (const QByteArray &raw : text.split('\n')) {
         ++lineNumber;
-        // Each line in the encoding it is in: UTF-8, as this program writes it,
-        // or, a line that is not, the Windows code page an older version or an
-        // editor wrote it in, whose characters are kept rather than made
-        // replacement marks. One such line leaves every other as it is.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString line = utf8.decode(raw);
-        if (utf8.hasError()) {
-            QStringDecoder windows("windows-1252");
-            line = windows.decode(raw);
+        bool codePage = false;
+        QString line = DecodeTextLine(raw, &codePage);
+        if (codePage)
             foreign.append(QString::number(lineNumber));
-        }
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
@@ -233,6 +226,23 @@ QSettings::Format textIniFormat()
 }
 
 } // namespace
+
+QString DecodeTextLine(const QByteArray &raw, bool *codePage)
+{
+    // UTF-8, as this program writes it, or, a line that is not, the Windows code
+    // page an older version or an editor wrote it in, whose characters are kept
+    // rather than made replacement marks. One such line leaves every other as it is.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString line = utf8.decode(raw);
+    const bool foreign = utf8.hasError();
+    if (foreign) {
+        QStringDecoder windows("windows-1252");
+        line = windows.decode(raw);
+    }
+    if (codePage)
+        *codePage = foreign;
+    return line;
+}
 
 std::unique_ptr<QSettings> OpenSettings()
 {

@@ -32,6 +32,11 @@ std::unique_ptr<QSettings> OpenSettings();
 // OpenSettings and FlushSettings call it, and start-up once its window is made.
 void ShowSettingsFileNotices();
 
+// One line of a text file the user or another program may have written (the
+// settings, the protector database), without its line end: UTF-8 where the
+// line is valid UTF-8, else the Windows code page (then *codePage is true).
+QString DecodeTextLine(const QByteArray &raw, bool *codePage = nullptr);
+
 // Reads a text value; an absent key answers the default.
 QString GetSetting(QSettings &settings, const QString &section, const QString &key, const QString &defaultValue);
 // Writes a text value.

@@ -1469,6 +1469,30 @@ TEST_F(KeptValuesTest, TwoCopiesThroughTheDialog)
     }
 }
 
+// A UTF-8 database holding one line a Windows editor wrote: read at start-up
+// whole, the line in the code page it is in, listed with the rest, and kept
+// byte for byte by a save that changes another protector.
+TEST_F(KeptValuesTest, AWindowsLineInAUtf8DatabaseIsListedAndKept)
+{
+    const QByteArray windowsLine = QByteArray(kTwoDecimalLines[1]).replace("Muff B,", "Geh\xF6rschutz,");
+    const QByteArray database = "\xEF\xBB\xBF" + linesText({kTwoDecimalLines[0], windowsLine, kTwoDecimalLines[2]});
+    shell.messages.clear();
+    ASSERT_NO_FATAL_FAILURE(installDatabase(database));
+    EXPECT_TRUE(shell.messages.isEmpty()) << qPrintable(shell.messages.value(0).prompt);
+    shell.answers = {AnswerYes};
+    maintenance([&] {
+        EXPECT_EQ(column(0), (QStringList{"Band C", "Geh\u00f6rschutz", "Plug A"}));
+        doubleClickItem(QStringLiteral("Band C"));
+        enter(box(QStringLiteral("txtNRR")), QStringLiteral("30"));
+        click("cmdOK");
+        click("cmdCancel");
+    });
+    QByteArray bandEdited = kTwoDecimalLines[2];
+    bandEdited.replace(",1,22.35", ",1,30");
+    EXPECT_EQ(userFile(), "\xEF\xBB\xBF" + linesText({kTwoDecimalLines[0], windowsLine, bandEdited}));
+    EXPECT_FALSE(QFile::exists(UserHPDDatabasePath() + QStringLiteral(".bak")));
+}
+
 // The other copy left the database damaged after this one read it: the save
 // keeps it as a backup beside the one it writes, and tells the user, naming it.
 TEST_F(KeptValuesTest, ADatabaseDamagedSinceItWasReadIsKeptAndTold)
