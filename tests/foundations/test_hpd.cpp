@@ -665,7 +665,10 @@ TEST_F(HPDDatabaseTest, ASaveWritesThisCopysValuesOntoTheFileAsItIsNow)
         {"the other added, this edited", xyz, {xyz[0], xyz[1], xyz[2], line("W", "1")}, setMean("Y", 2),
          {"X 1/0", "Y 2/0", "Z 1/0", "W 1/0"}},
         {"the other edited, this deleted another", xyz, {line("X", "4"), xyz[1], xyz[2]}, remove("Z"), {"X 4/0", "Y 1/0"}},
-        {"this edited one the other deleted", xyz, {xyz[0], xyz[2]}, setMean("Y", 3), {"X 1/0", "Z 1/0", "Y 3/0"}},
+        {"this edited one the other deleted: it is kept, and told", xyz, {xyz[0], xyz[2]}, setMean("Y", 3),
+         {"X 1/0", "Z 1/0", "Y 3/0"},
+         QStringLiteral("The protector \"Y\" was deleted by another copy of CorvexPro after this one read it; this copy "
+                        "changed it, so it is kept: delete it again if it is not wanted.")},
         {"both edited the same value", xyz, {xyz[0], line("Y", "5"), xyz[2]}, setMean("Y", 3), {"X 1/0", "Y 3/0", "Z 1/0"}},
         {"each edited another value of it", xyz, {xyz[0], line("Y", "5"), xyz[2]}, setSNR("Y", 31),
          {"X 1/0", "Y 5/31", "Z 1/0"}},

@@ -260,9 +260,13 @@ protected:
 // Both copies read the database, then each changes the same protector in its
 // own way and saves, the one and then the other, in either order. Each row
 // gives the file after both saves: no value that only one copy changed is
-// lost; a value both changed is the later save's; and the copy whose change
-// could not be made as it asked (a deletion of a protector the other copy had
-// changed, a name the other copy had added too) is told.
+// lost or lands on another protector; a value both changed is the later
+// save's; and the copy whose change could not be made as it asked is told: a
+// deletion of a protector the other copy had changed, a change to one the other
+// had deleted, a name the other copy had added too, and a change to a
+// protector the file no longer tells apart (the other copy changed or deleted
+// it or one like it), which is then kept as this copy has it, as a protector
+// of its own.
 TEST_F(TwoCopiesTest, ChangingTheSameProtector)
 {
     using Change = std::function<void()>;
@@ -280,9 +284,12 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
     };
     const auto remove = [](const char *name, int place = 1) -> Change { return [=] { removeProtector(name, place); }; };
     const auto add = [](const char *name) -> Change { return [=] { addProtector(name); }; };
+    const auto both = [](Change first, Change second) -> Change { return [=] { first(); second(); }; };
 
     const QList<QByteArray> plugs = {line("Plug A", 20), line("Muff B", 30)};
     const QList<QByteArray> namesakes = {line("N", 10), line("N", 20), line("Muff B", 30)};
+    const QList<QByteArray> alike = {line("Foo", 20), line("Bar", 20), line("Muff B", 30)};
+    const QList<QByteArray> identical = {line("N", 10), line("N", 10), line("Muff B", 30)};
     struct Row {
         const char *name;
         QList<QByteArray> read;
@@ -295,6 +302,20 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
     const QString deletedKept = QStringLiteral("was changed by another copy of CorvexPro after this one read it, so it "
                                                "is kept");
     const QString addedToo = QStringLiteral("Another copy of CorvexPro has added a protector named \"New\" too");
+    const QString deletedThere = QStringLiteral("was deleted by another copy of CorvexPro after this one read it; this "
+                                                "copy changed it, so it is kept");
+    const auto keptApart = [](const char *name) {
+        return QStringLiteral("Another copy of CorvexPro changed or deleted the protector \"%1\", or one like it, after "
+                              "this one read it, so which protector of the database it is now cannot be told: it is kept "
+                              "as this copy changed it, as a protector of its own.")
+            .arg(QLatin1String(name));
+    };
+    const auto notDeleted = [](const char *name) {
+        return QStringLiteral("Another copy of CorvexPro changed or deleted the protector \"%1\", or one like it, after "
+                              "this one read it, so which protector of the database it is now cannot be told, and none "
+                              "is deleted for it")
+            .arg(QLatin1String(name));
+    };
     const Row rows[] = {
         {"different values", plugs, setNRR("Plug A", 21.5f), setSNR("Plug A", 31),
          {"Plug A 20/31/21.5", "Muff B 30/0/0"}, {"Plug A 20/31/21.5", "Muff B 30/0/0"}},
@@ -302,8 +323,8 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
          {"Plug A 20/31/0", "Muff B 30/0/0"}, {"Plug A 20/31/0", "Muff B 30/0/0"}},
         {"the same value, differently: the later save's", plugs, setSNR("Plug A", 31), setSNR("Plug A", 33),
          {"Plug A 20/33/0", "Muff B 30/0/0"}, {"Plug A 20/31/0", "Muff B 30/0/0"}},
-        {"one deletes, one edits: the edit stays", plugs, remove("Plug A"), setSNR("Plug A", 31),
-         {"Muff B 30/0/0", "Plug A 20/31/0"}, {"Plug A 20/31/0", "Muff B 30/0/0"}, {}, deletedKept},
+        {"one deletes, one edits: the edit stays, and either is told", plugs, remove("Plug A"), setSNR("Plug A", 31),
+         {"Muff B 30/0/0", "Plug A 20/31/0"}, {"Plug A 20/31/0", "Muff B 30/0/0"}, deletedThere, deletedKept},
         {"both delete", plugs, remove("Plug A"), remove("Plug A"), {"Muff B 30/0/0"}, {"Muff B 30/0/0"}},
         {"one renames, one edits: one protector", plugs, rename("Plug A", "Plug A2"), setNRR("Plug A", 21.5f),
          {"Plug A2 20/0/21.5", "Muff B 30/0/0"}, {"Plug A2 20/0/21.5", "Muff B 30/0/0"}},
@@ -317,6 +338,32 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
          {"N 11/0/0", "Muff B 30/0/0"}, {"N 11/0/0", "Muff B 30/0/0"}},
         {"namesakes, one deletes the first, one edits the second", namesakes, remove("N", 1), setMean("N", 25, 2),
          {"N 25/0/0", "Muff B 30/0/0"}, {"N 25/0/0", "Muff B 30/0/0"}},
+        // A deletes Foo and renames Bar, of the same values, to Baz; B changes Foo.
+        // Saved after A, Foo could be Baz or gone: B's Foo is kept apart, Baz
+        // untouched. Saved before, Foo is certain: A's deletion keeps it, told by
+        // its own name, and A's rename lands on Bar.
+        {"renamed to a deleted one's values", alike, both(remove("Foo"), rename("Bar", "Baz")), setSNR("Foo", 31),
+         {"Baz 20/0/0", "Muff B 30/0/0", "Foo 20/31/0"}, {"Foo 20/31/0", "Baz 20/0/0", "Muff B 30/0/0"},
+         keptApart("Foo"), deletedKept},
+        // A deletes the first N and sets the second's SNR; B sets the first's mean.
+        // Saved after A, one N of two is left, changed: B's N is kept apart, and
+        // the second N keeps its mean. Saved before, the first N is certain: A's
+        // deletion keeps it (B changed it), and A's SNR lands on the second.
+        {"namesake deleted there and edited here", namesakes, both(setSNR("N", 31, 2), remove("N", 1)),
+         setMean("N", 11, 1), {"N 20/31/0", "Muff B 30/0/0", "N 11/0/0"}, {"N 11/0/0", "N 20/31/0", "Muff B 30/0/0"},
+         keptApart("N"), deletedKept},
+        // Two identical lines, A edits the first and B the second. One of them
+        // changed, the later save cannot tell which of the two its own was: its
+        // own is kept apart, so both changes stay, each on a protector of its own.
+        {"identical lines, each edits another", identical, setSNR("N", 31, 1), setNRR("N", 22, 2),
+         {"N 10/31/0", "N 10/0/0", "Muff B 30/0/0", "N 10/0/22"}, {"N 10/0/0", "N 10/0/22", "Muff B 30/0/0", "N 10/31/0"},
+         keptApart("N"), keptApart("N")},
+        // Two identical lines, A deletes the first and B edits the second. Saved
+        // after A, B's N is kept apart beside the one left, and B told; saved
+        // before, A cannot tell which N it deleted: none goes, and A is told.
+        {"identical lines, one deleted there and the other edited here", identical, remove("N", 1), setNRR("N", 22, 2),
+         {"N 10/0/0", "Muff B 30/0/0", "N 10/0/22"}, {"N 10/0/0", "N 10/0/22", "Muff B 30/0/0"}, keptApart("N"),
+         notDeleted("N")},
         {"each adds one of the same name: both kept, and told", plugs, add("New"), add("New"),
          {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"},
          {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"}, addedToo, addedToo},

@@ -1366,6 +1366,24 @@ TEST_F(KeptValuesTest, TwoCopiesThroughTheDialog)
             click("cmdOK");
         };
     };
+    const auto typeNRR = [&](const QString &name, int n) {
+        return [&, name, n] {
+            doubleClickItem(nthItem(name, n));
+            enter(box(QStringLiteral("txtNRR")), QStringLiteral("22"));
+            shell.answers = {AnswerYes};
+            click("cmdOK");
+        };
+    };
+    const auto withSNR = [](const char *name, const char *mean) {
+        return protectorLine(name, "0", (QByteArray(mean) + ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0").constData(), "0,0,0,0",
+                             "1,31", kNoOctaves, "0,0");
+    };
+    const auto keptApart = [](const char *name) {
+        return QStringLiteral("Another copy of CorvexPro changed or deleted the protector \"%1\", or one like it, after "
+                              "this one read it, so which protector of the database it is now cannot be told: it is kept "
+                              "as this copy changed it, as a protector of its own. Delete the one that is not wanted.")
+            .arg(QLatin1String(name));
+    };
 
     struct Case {
         const char *name;
@@ -1416,6 +1434,28 @@ TEST_F(KeptValuesTest, TwoCopiesThroughTheDialog)
          {"Plug A 20.15/29.35/21.5", "Muff B 0/0/24.65", "Band C 10.05/25.45/22.35"},
          QStringLiteral("The protector \"Plug A\" was changed by another copy of CorvexPro after this one read it, so it "
                         "is kept: delete it again if it is not wanted.")},
+        // Where the file no longer tells which protector this copy's is, the
+        // change lands on none: the protector is kept as this copy has it, as
+        // one of its own, and the user told.
+        {"the other deleted Foo and renamed Bar, of Foo's values, to Baz; this types Foo's SNR",
+         linesText({plain("Foo", "20"), plain("Bar", "20")}), linesText({plain("Baz", "20")}),
+         typeSNR(QStringLiteral("Foo")), {"Baz 20/0/0", "Foo 20/31/0"}, keptApart("Foo")},
+        {"the other deleted the first N and set the second's SNR, this types the first's mean",
+         linesText({plain("N", "10"), plain("N", "20")}), linesText({withSNR("N", "20")}),
+         [&] {
+             doubleClickItem(nthItem(QStringLiteral("N"), 1));
+             EXPECT_EQ(mean(0)->text(), QStringLiteral("10.0"));
+             enter(mean(0), QStringLiteral("11"));
+             shell.answers = {AnswerYes};
+             click("cmdOK");
+         },
+         {"N 20/31/0", "N 11/0/0"}, keptApart("N")},
+        {"identical lines, the other set the first's SNR, this types an NRR",
+         linesText({plain("N", "10"), plain("N", "10")}), linesText({withSNR("N", "10"), plain("N", "10")}),
+         typeNRR(QStringLiteral("N"), 2), {"N 10/31/0", "N 10/0/0", "N 10/0/22"}, keptApart("N")},
+        {"identical lines, the other deleted the first, this types an NRR",
+         linesText({plain("N", "10"), plain("N", "10")}), linesText({plain("N", "10")}),
+         typeNRR(QStringLiteral("N"), 2), {"N 10/0/0", "N 10/0/22"}, keptApart("N")},
         {"each adds one of the same name: both kept, and told", linesText({plain("Plug", "10")}),
          linesText({plain("Plug", "10"), plain("New", "12")}),
          [&] {
