@@ -3,6 +3,8 @@
 // correction factor, closing, and the database file it writes.
 
 #include "ReportsTesting.h"
+#include "OtherCopyLock.h"
+#include "SaveLock.h"
 #include "basHPDCorrection.h"
 #include "basNumbers.h"
 #include "clsLog.h"
@@ -1531,6 +1533,42 @@ TEST_F(KeptValuesTest, AWindowsLineInAUtf8DatabaseIsListedAndKept)
     bandEdited.replace(",1,22.35", ",1,30");
     EXPECT_EQ(userFile(), "\xEF\xBB\xBF" + linesText({kTwoDecimalLines[0], windowsLine, bandEdited}));
     EXPECT_FALSE(QFile::exists(UserHPDDatabasePath() + QStringLiteral(".bak")));
+}
+
+// Closing while another copy of the program holds the database's lock (stopped
+// while it saves): the save waits only so long, the window saying so, then says
+// that it could not save, naming the file, left as it was; the change stays in
+// memory, due, and the next showing's close writes it once the other has gone.
+TEST_F(KeptValuesTest, AChangeTheOtherCopysLockHeldBackIsKeptAndWrittenLater)
+{
+    ASSERT_NO_FATAL_FAILURE(installDatabase(twoDecimalDatabase()));
+    const QString path = UserHPDDatabasePath();
+    OtherCopyLock other(path, std::chrono::seconds(20));
+    ASSERT_TRUE(other.taken());
+    SetSaveLockWait(std::chrono::milliseconds(300));
+    shell.messages.clear();
+    shell.answers = {AnswerYes};
+    maintenance([&] {
+        doubleClickItem(QStringLiteral("Band C"));
+        enter(box(QStringLiteral("txtNRR")), QStringLiteral("30"));
+        click("cmdOK");
+        click("cmdCancel");
+    });
+    SetSaveLockWait({});
+    EXPECT_TRUE(other.held()) << "the close waited until the other copy let go";
+    EXPECT_EQ(shell.waits, (QStringList{path, QString()})) << "the window said that it waited";
+    ASSERT_FALSE(shell.messages.isEmpty());
+    expectMessage(int(shell.messages.size()) - 1,
+                  QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ") + path,
+                  MsgExclamation);
+    EXPECT_EQ(userFile(), twoDecimalDatabase());
+    EXPECT_TRUE(HPDDatabaseHasChanges());
+
+    other.release();
+    maintenance([&] { click("cmdCancel"); });
+    QByteArray bandEdited = kTwoDecimalLines[2];
+    bandEdited.replace(",1,22.35", ",1,30");
+    EXPECT_EQ(userFile(), linesText({kTwoDecimalLines[0], kTwoDecimalLines[1], bandEdited}));
 }
 
 // The other copy left the database damaged after this one read it: the save
