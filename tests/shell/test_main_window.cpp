@@ -436,7 +436,7 @@ TEST_F(ShellTest, QuittingWhileAnotherCopyHoldsTheLocksWaitsOnceSayingSo)
     OtherCopyLock settingsHeld(settings, std::chrono::seconds(20)), databaseHeld(database, std::chrono::seconds(20));
     ASSERT_TRUE(settingsHeld.taken());
     ASSERT_TRUE(databaseHeld.taken());
-    SetSaveLockWait(std::chrono::milliseconds(2000));
+    SetSaveLockWait(std::chrono::milliseconds(3000));
     // Each time the waiting window comes up, and what it says.
     QStringList shown;
     bool showing = false;
