@@ -314,6 +314,11 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
                               "as this copy changed it, as a protector of its own.")
             .arg(QLatin1String(name));
     };
+    const auto changedThere = [](const char *name) {
+        return QStringLiteral("The protector \"%1\" was changed by another copy of CorvexPro after this one read it, so "
+                              "it is kept")
+            .arg(QLatin1String(name));
+    };
     const auto notDeleted = [](const char *name) {
         return QStringLiteral("Another copy of CorvexPro changed or deleted the protector \"%1\", or one like it, after "
                               "this one read it, so which protector of the database it is now cannot be told, and none "
@@ -348,14 +353,14 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
         // its own name, and A's rename lands on Bar.
         {"renamed to a deleted one's values", alike, both(remove("Foo"), rename("Bar", "Baz")), setSNR("Foo", 31),
          {"Baz 20/0/0", "Muff B 30/0/0", "Foo 20/31/0"}, {"Foo 20/31/0", "Baz 20/0/0", "Muff B 30/0/0"},
-         keptApart("Foo"), deletedKept},
+         keptApart("Foo"), changedThere("Foo")},
         // A deletes the first N and sets the second's SNR; B sets the first's mean.
         // Saved after A, one N of two is left, changed: B's N is kept apart, and
         // the second N keeps its mean. Saved before, the first N is certain: A's
         // deletion keeps it (B changed it), and A's SNR lands on the second.
         {"namesake deleted there and edited here", namesakes, both(setSNR("N", 31, 2), remove("N", 1)),
          setMean("N", 11, 1), {"N 20/31/0", "Muff B 30/0/0", "N 11/0/0"}, {"N 11/0/0", "N 20/31/0", "Muff B 30/0/0"},
-         keptApart("N"), deletedKept},
+         keptApart("N"), changedThere("N")},
         // Two identical lines, A edits the first and B the second. One of them
         // changed, the later save cannot tell which of the two its own was: its
         // own is kept apart, so both changes stay, each on a protector of its own.
