@@ -17,7 +17,9 @@ struct StoredSetting {
     QString text;
 };
 
-// The settings of this program, as QSettings (INI format, user scope).
+// The settings of this program, as QSettings (INI format, user scope), read
+// from the file as it is when opened; what GetSetting answers and SaveSetting
+// stores is kept beside the store, and FlushSettings writes it.
 //
 // A settings file that cannot be read as it is (lines that are not UTF-8, or
 // lines that are neither a "[section]" nor a "key=value") is read as far as it
