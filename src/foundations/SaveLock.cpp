@@ -1,6 +1,8 @@
 #include "SaveLock.h"
 
 #include "DurableFile.h"
+#include "OffMainThread.h"
+#include "ShellServices.h"
 #include "basStrings.h"
 
 #include <QCoreApplication>
@@ -104,6 +106,76 @@ void ClearEmptyLocks(const QString &file)
     }
 }
 
+namespace {
+
+std::optional<std::chrono::milliseconds> gSaveLockWait;
+
+// The wait that OneWaitForOtherCopies shares, while any lives: when it ends,
+// once a save has begun waiting.
+int gSharedWaits = 0;
+std::optional<std::chrono::steady_clock::time_point> gSharedWaitEnd;
+
+bool onMainThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// The wait a save may take now, of `wait`: what is left of the one shared.
+std::chrono::milliseconds waitNow(std::chrono::milliseconds wait)
+{
+    if (gSharedWaits == 0 || !onMainThread())
+        return wait;
+    const auto now = std::chrono::steady_clock::now();
+    if (!gSharedWaitEnd)
+        gSharedWaitEnd = now + wait;
+    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(*gSharedWaitEnd - now),
+                    std::chrono::milliseconds(0));
+}
+
+// The window says that a save waits for another copy while one lives.
+class WaitingNotice {
+public:
+    explicit WaitingNotice(const QString &file) : mShown(onMainThread() && GetShellServices())
+    {
+        if (mShown)
+            GetShellServices()->waitingForOtherCopy(file);
+    }
+    ~WaitingNotice()
+    {
+        if (mShown && GetShellServices())
+            GetShellServices()->waitingForOtherCopy(QString());
+    }
+    WaitingNotice(const WaitingNotice &) = delete;
+    WaitingNotice &operator=(const WaitingNotice &) = delete;
+
+private:
+    bool mShown;
+};
+
+} // namespace
+
+std::chrono::milliseconds SaveLockWait()
+{
+    return gSaveLockWait.value_or(kSaveLockWait);
+}
+
+void SetSaveLockWait(std::optional<std::chrono::milliseconds> wait)
+{
+    gSaveLockWait = wait;
+}
+
+OneWaitForOtherCopies::OneWaitForOtherCopies()
+{
+    if (gSharedWaits++ == 0)
+        gSharedWaitEnd.reset();
+}
+
+OneWaitForOtherCopies::~OneWaitForOtherCopies()
+{
+    if (--gSharedWaits == 0)
+        gSharedWaitEnd.reset();
+}
+
 SaveLock::SaveLock(const QString &file) : mFile(file), mLock(lockName(file)) {}
 
 SaveLock::~SaveLock()
@@ -112,11 +184,25 @@ SaveLock::~SaveLock()
         mLock.unlock();
 }
 
+void SaveLock::take()
+{
+    take(SaveLockWait());
+}
+
 void SaveLock::take(std::chrono::milliseconds wait)
 {
     ClearEmptyLocks(mFile);
-    if (mLock.tryLock(wait))
+    if (mLock.tryLock(std::chrono::milliseconds(0)))
         return;
+    if (mLock.error() == QLockFile::LockFailedError) {
+        // Another copy holds it: waited for off this thread, the windows
+        // painting and saying so, for the time this save may still wait.
+        if (const std::chrono::milliseconds limit = waitNow(wait); limit.count() > 0) {
+            const WaitingNotice notice(mFile);
+            if (RunOffMainThread(std::function<bool()>([this, limit] { return mLock.tryLock(limit); })))
+                return;
+        }
+    }
     const QString path = QDir::toNativeSeparators(mFile);
     if (mLock.error() == QLockFile::LockFailedError)
         throw AppError(ErrPathFileAccess, LoadResStringEx(19098) + QStringLiteral(": ") + path);

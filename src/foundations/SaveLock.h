@@ -2,11 +2,12 @@
 // Two copies of the program that keep the same file take turns at saving it: a
 // save that reads the file as it is now, merges its own changes into it and puts
 // the result in place does all three while it holds the file's lock, the file
-// "<file>.lock" beside it. It is the lock the settings store takes for its own
-// read, merge and write (a QLockFile), so both go the same way: a lock whose
-// owner has ended is taken over at once, one a killed save left empty after a
-// moment, and one whose owner still runs but has held it for half a minute is
-// taken for stale.
+// "<file>.lock" beside it. It is the lock QSettings takes for its own save (a
+// QLockFile), which the program's settings saves take through this one too, so
+// every save of a file goes the same way: a lock whose owner has ended is taken
+// over at once, one a killed save left empty after a moment, and one whose owner
+// still runs (its owner keeps the system's lock on it, however long it has held
+// it: a copy stopped with Ctrl+Z while it saves) is waited for only so long.
 
 #include "AppError.h"
 
@@ -20,6 +21,11 @@
 // which a lock is stale.
 constexpr std::chrono::milliseconds kSaveLockWait{60000};
 
+// The wait a save takes (SaveLock::take without a time): kSaveLockWait, unless
+// a test set another; SetSaveLockWait({}) sets it back.
+std::chrono::milliseconds SaveLockWait();
+void SetSaveLockWait(std::optional<std::chrono::milliseconds> wait);
+
 class SaveLock {
 public:
     // The lock of `file`; not yet taken.
@@ -29,15 +35,33 @@ public:
     // Released, if taken.
     ~SaveLock();
 
-    // Takes the lock, waiting up to `wait` for another copy to release it. A
-    // lock that cannot be made raises the error a save of the file gives, naming
-    // the file ("61: Disk full: <file>", "75: The folder is not writable:
-    // <file>"); one still held after the wait raises 75 saying so.
-    void take(std::chrono::milliseconds wait = kSaveLockWait);
+    // Takes the lock, waiting up to `wait` (SaveLockWait) for another copy to
+    // release it. A lock that cannot be made raises the error a save of the file
+    // gives, naming the file ("61: Disk full: <file>", "75: The folder is not
+    // writable: <file>"); one still held after the wait raises 75 saying so.
+    // On the main thread the wait lets events run but the user's input (the
+    // windows paint), and the window says, after a moment, that it waits for
+    // another copy (ShellServices::waitingForOtherCopy).
+    void take();
+    void take(std::chrono::milliseconds wait);
 
 private:
     QString mFile;
     QLockFile mLock;
+};
+
+// While one lives, the saves made on the main thread share one wait for other
+// copies: the first save that has to wait may wait its whole time, and each
+// after it only what is left of that, so once a wait gave up, the next save
+// tries the lock once and gives up too. A quit makes one, so that its saves
+// (data files, settings, protectors) do not each wait the full time again for
+// a copy that holds their locks.
+class OneWaitForOtherCopies {
+public:
+    OneWaitForOtherCopies();
+    ~OneWaitForOtherCopies();
+    OneWaitForOtherCopies(const OneWaitForOtherCopies &) = delete;
+    OneWaitForOtherCopies &operator=(const OneWaitForOtherCopies &) = delete;
 };
 
 // Removes the empty locks beside `file` ("<file>.lock" and the second lock

@@ -35,6 +35,9 @@ public:
     virtual void EnableMenusAndButtons(qint32 intIndex) = 0;
     // True when no log of any open file is loading or recalculating.
     virtual bool NoLogsBusy() const = 0;
+    // A save waits for another copy of the program to let go of the lock of
+    // `file`; an empty name: the wait is over. The window says so while it lasts.
+    virtual void waitingForOtherCopy(const QString &file) { Q_UNUSED(file); }
 };
 
 // Installs the shell (nullptr removes it); the caller keeps ownership.

@@ -7,6 +7,7 @@
 #include "ShellServices.h"
 #include "basNumbers.h"
 #include "basPaths.h"
+#include "basRegistry.h"
 #include "basStrings.h"
 #include "basSoftwareByFirm.h"
 
@@ -18,7 +19,7 @@
 #include <QHash>
 #include <QSet>
 
-#include <deque>
+#include <numeric>
 #include <functional>
 #include <vector>
 
@@ -123,7 +124,11 @@ bool readDatabase(const QString &path, DatabaseText &out, QString *message)
         text.encoding = HPDEncoding::Utf8;
     }
 
-    // Line by line: a line that is not the text its encoding says is named.
+    // Line by line, as the settings are read: a line that is UTF-8 reads as
+    // UTF-8, only a line that is not in the Windows code page (a database edited
+    // or merged by hand often holds both), so one foreign line neither refuses
+    // the file nor garbles another. The mark decides only what a line this copy
+    // writes is encoded in.
     const QList<QByteArray> lines = bytes.split('\n');
     qint32 lineNumber = 0;
     try {
@@ -131,17 +136,7 @@ bool readDatabase(const QString &path, DatabaseText &out, QString *message)
             ++lineNumber;
             if (raw.endsWith('\r'))
                 raw.chop(1);
-            QString line;
-            if (text.encoding == HPDEncoding::Utf8) {
-                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-                line = decoder.decode(raw);
-                if (decoder.hasError())
-                    throw AppError(ErrInvalidCall, LoadResStringEx(8802));
-            } else {
-                // The database is a Windows text file: decode it as such.
-                QStringDecoder decoder("windows-1252");
-                line = decoder.decode(raw);
-            }
+            const QString line = DecodeTextLine(raw);
             if (line.trimmed().isEmpty())
                 continue;   // blank lines (a trailing one above all) separate nothing
             if (text.protectors.count() >= 32767)
@@ -355,6 +350,16 @@ QString charactersNotHeld(const QString &text, HPDEncoding encoding)
         if ((encoder.hasError() || back != character) && !missing.contains(character))
             missing += character;
     }
+    if (!missing.isEmpty())
+        return missing;
+    // A line is read as UTF-8 wherever it is UTF-8: characters whose code-page
+    // bytes happen to form UTF-8 ("\u00c3\u00a9" is the bytes of "\u00e9") would
+    // read back as other characters, so the file cannot hold them together.
+    QStringEncoder encoder("windows-1252");
+    if (DecodeTextLine(encoder.encode(text)) != text)
+        for (const QChar c : text)
+            if (c.unicode() > 0x7F && !missing.contains(c))
+                missing += c;
     return missing;
 }
 
@@ -459,39 +464,210 @@ QString valuesWithoutName(const clsHP &protector)
     return HPDDatabaseLine(values);
 }
 
-// Which of the file's protectors each protector of the base is now (its index
-// in `now`, -1 for none). The file has no identities of its own, and the other
-// copy's save edits lines in place, deletes some and adds at the end, while a
-// downloaded database may hold them in any order. So, in turn, each pairing
-// only protectors not yet paired: one with the same values as this copy read
-// (untouched since); one of the same name, the first namesake left with the
-// first (a protector's place among its namesakes); one with the same values
-// under another name (renamed by the other copy, and nothing else).
-std::vector<qsizetype> matchBase(const HPDCollection &now)
+// Whether a protector's values tell it apart at all: one with none (a name just
+// entered) shares them with every other such protector.
+bool hasValues(const clsHP &p)
 {
-    const qsizetype count = now.count();
-    std::vector<qsizetype> at(gBase.size(), -1);
-    std::vector<bool> paired(std::size_t(count), false);
-    const auto pass = [&](const std::function<QString(const clsHP &)> &key) {
-        QHash<QString, std::deque<qsizetype>> unpaired;
-        for (qsizetype i = 0; i < count; ++i)
-            if (!paired[std::size_t(i)])
-                unpaired[key(*now.item(qint32(i + 1)))].push_back(i);
-        for (std::size_t j = 0; j < gBase.size(); ++j) {
-            if (at[j] >= 0)
-                continue;
-            const auto found = unpaired.find(key(gBase[j].read));
-            if (found == unpaired.end() || found->empty())
-                continue;
-            at[j] = found->front();
-            paired[std::size_t(at[j])] = true;
-            found->pop_front();
-        }
+    return p.HasOctaves() || p.HasOctavesUS() || p.HasHML() || p.HasSNR() || p.HasNRR();
+}
+
+// How a protector this copy read is found in the file as it is now.
+enum class Found {
+    Certainly,   // exactly one protector of the file is certainly it
+    Gone,        // nothing in the file can be it: the other copy deleted it
+    Uncertain,   // the file holds protectors that may be it, and none is certainly
+};
+
+struct Matching {
+    std::vector<Found> found;          // each protector of the base
+    std::vector<qsizetype> at;         // the file's protector that certainly is it (Certainly), else -1
+    std::vector<bool> othersOwn;       // each protector of the file: one nothing this copy read can be (added there)
+};
+
+// Which of the file's protectors each protector of the base certainly is.
+//
+// The file keeps no identity of a protector, only its lines; the other copy's
+// save edits lines in place, deletes some and adds at the end, and a download
+// may bring them in any order. A protector is taken for the one this copy read
+// only where the file leaves no doubt; anything less is Uncertain, and a save
+// then lands nothing on it (see mergedOnto). The rule:
+//
+// 1. Lines as read. A line the file holds exactly as this copy read it is that
+//    protector where the file holds it as many times as this copy read it: once
+//    for once; identical lines read k times and held k times are paired in
+//    order (the first read with the first held), and only where each pair lies
+//    on the same side of every protector paired once (a line held once and read
+//    once), so that no identical line moved past another protector. Where the
+//    count changed (one of identical lines was deleted, edited or added, or a
+//    line read once is held twice), no line of them is certain, nor any other
+//    line linked to them in step 2: which one went or changed cannot be told.
+// 2. Lines the other copy changed. The protectors of the base and of the file
+//    left are linked where they share the name (values changed there) or the
+//    values without the name, where they have any (renamed there), and linked
+//    protectors form groups. A group of one protector read and one held pairs
+//    them. A larger group pairs in order only where all its protectors share
+//    one name, or all the same values, the file holds as many as were read,
+//    and each pair lies on the same side of every protector of step 1 paired
+//    once; every other group is Uncertain. A protector read linked to nothing
+//    held is Gone; a protector held linked to nothing read is the other's own.
+//
+// So two protectors that could each have become the same line (a deleted
+// protector and one renamed to its values; namesakes of which one went) leave
+// it Uncertain, never guessed.
+Matching matchBase(const HPDCollection &now)
+{
+    const std::size_t read = gBase.size();
+    const std::size_t held = std::size_t(now.count());
+    Matching m;
+    m.found.assign(read, Found::Gone);
+    m.at.assign(read, -1);
+    m.othersOwn.assign(held, false);
+    std::vector<bool> doubtful(read + held, false);   // base entries, then the file's lines
+    std::vector<bool> paired(held, false);
+    const auto heldAt = [&](std::size_t i) -> const clsHP & { return *now.item(qint32(i + 1)); };
+
+    // Protectors paired once in step 1, against which moved lines are told.
+    struct Anchor {
+        std::size_t b, f;
     };
-    pass([](const clsHP &p) { return HPDDatabaseLine(p); });
-    pass([](const clsHP &p) { return p.Name; });
-    pass(valuesWithoutName);
-    return at;
+    std::vector<Anchor> anchors;
+    const auto sameSide = [&anchors](std::size_t b, std::size_t f) {
+        for (const Anchor &a : anchors)
+            if ((a.b < b) != (a.f < f))
+                return false;
+        return true;
+    };
+    const auto pairUp = [&](std::size_t b, std::size_t f) {
+        m.found[b] = Found::Certainly;
+        m.at[b] = qsizetype(f);
+        paired[f] = true;
+    };
+
+    // 1. Lines as read.
+    QHash<QString, std::vector<std::size_t>> readLines, heldLines;
+    for (std::size_t j = 0; j < read; ++j)
+        readLines[HPDDatabaseLine(gBase[j].read)].push_back(j);
+    for (std::size_t i = 0; i < held; ++i)
+        heldLines[HPDDatabaseLine(heldAt(i))].push_back(i);
+    std::vector<std::pair<const std::vector<std::size_t> *, const std::vector<std::size_t> *>> identical;
+    for (auto it = readLines.cbegin(); it != readLines.cend(); ++it) {
+        const std::vector<std::size_t> &bs = it.value();
+        const auto found = heldLines.constFind(it.key());
+        const std::size_t count = found == heldLines.cend() ? 0 : found->size();
+        if (count == bs.size() && count == 1) {
+            pairUp(bs[0], found->front());
+            anchors.push_back({bs[0], found->front()});
+        } else if (count == bs.size()) {
+            identical.push_back({&bs, &*found});
+        } else if (bs.size() > 1 || count > 0) {
+            for (const std::size_t j : bs)
+                doubtful[j] = true;
+            if (count > 0)
+                for (const std::size_t i : *found)
+                    doubtful[read + i] = true;
+        }
+    }
+    for (const auto &[bs, fs] : identical) {
+        bool inPlace = true;
+        for (std::size_t t = 0; t < bs->size() && inPlace; ++t)
+            inPlace = sameSide((*bs)[t], (*fs)[t]);
+        for (std::size_t t = 0; t < bs->size(); ++t) {
+            if (inPlace) {
+                pairUp((*bs)[t], (*fs)[t]);
+            } else {
+                doubtful[(*bs)[t]] = true;
+                doubtful[read + (*fs)[t]] = true;
+            }
+        }
+    }
+
+    // 2. Lines the other copy changed: the groups of linked protectors left.
+    std::vector<std::size_t> parent(read + held);
+    std::iota(parent.begin(), parent.end(), std::size_t(0));
+    const std::function<std::size_t(std::size_t)> root = [&](std::size_t x) {
+        while (parent[x] != x)
+            x = parent[x] = parent[parent[x]];
+        return x;
+    };
+    QHash<QString, std::size_t> byName, byValues;
+    const auto join = [&](QHash<QString, std::size_t> &by, const QString &key, std::size_t node) {
+        const auto first = by.constFind(key);
+        if (first == by.cend())
+            by.insert(key, node);
+        else
+            parent[root(node)] = root(*first);
+    };
+    const auto link = [&](std::size_t node, const clsHP &p) {
+        join(byName, p.Name, node);
+        if (hasValues(p))
+            join(byValues, valuesWithoutName(p), node);
+    };
+    for (std::size_t j = 0; j < read; ++j)
+        if (m.at[j] < 0)
+            link(j, gBase[j].read);
+    for (std::size_t i = 0; i < held; ++i)
+        if (!paired[i])
+            link(read + i, heldAt(i));
+
+    struct Group {
+        std::vector<std::size_t> bs, fs;
+        bool doubtful = false;
+    };
+    QHash<std::size_t, Group> groups;
+    std::vector<std::size_t> order;   // the groups as first met, so the result does not hang on hashing
+    const auto groupOf = [&](std::size_t node) -> Group & {
+        const std::size_t r = root(node);
+        auto it = groups.find(r);
+        if (it == groups.end()) {
+            order.push_back(r);
+            it = groups.insert(r, Group{});
+        }
+        return *it;
+    };
+    for (std::size_t j = 0; j < read; ++j)
+        if (m.at[j] < 0) {
+            Group &g = groupOf(j);
+            g.bs.push_back(j);
+            g.doubtful = g.doubtful || doubtful[j];
+        }
+    for (std::size_t i = 0; i < held; ++i)
+        if (!paired[i]) {
+            Group &g = groupOf(read + i);
+            g.fs.push_back(i);
+            g.doubtful = g.doubtful || doubtful[read + i];
+        }
+    for (const std::size_t r : order) {
+        const Group &g = groups[r];
+        if (g.bs.empty()) {
+            for (const std::size_t i : g.fs)
+                m.othersOwn[i] = true;
+            continue;
+        }
+        if (g.fs.empty())
+            continue;   // Gone
+        const auto all = [&](const std::function<QString(const clsHP &)> &key) {
+            const QString first = key(gBase[g.bs.front()].read);
+            for (const std::size_t j : g.bs)
+                if (key(gBase[j].read) != first)
+                    return false;
+            for (const std::size_t i : g.fs)
+                if (key(heldAt(i)) != first)
+                    return false;
+            return true;
+        };
+        bool certain = !g.doubtful && g.bs.size() == g.fs.size()
+            && (all([](const clsHP &p) { return p.Name; })
+                || all([](const clsHP &p) { return hasValues(p) ? valuesWithoutName(p) : QString(); }));
+        for (std::size_t t = 0; certain && g.bs.size() > 1 && t < g.bs.size(); ++t)
+            certain = sameSide(g.bs[t], g.fs[t]);
+        for (std::size_t t = 0; t < g.bs.size(); ++t) {
+            if (certain)
+                pairUp(g.bs[t], g.fs[t]);
+            else
+                m.found[g.bs[t]] = Found::Uncertain;
+        }
+    }
+    return m;
 }
 
 // One protector of the file a save writes: the protector memory holds for it
@@ -503,11 +679,29 @@ struct Written {
     QByteArray line;
 };
 
+QString told(int id, const QString &name, const QString &other = QString())
+{
+    return ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(id), QStringLiteral("^"), name), QStringLiteral("*"), other);
+}
+
 // This copy's changes put onto the database as the file holds it now (`now`):
 // what the save writes. What the user is to be told of changes that met the
-// other copy's goes into `notices`.
+// other copy's goes into `notices`, each once.
+//
+// A protector this copy read is found by matchBase. Where it is certainly one
+// of the file's, this copy's changed values go onto that one, each on its own,
+// and a protector deleted here goes unless the other copy changed it (then it
+// stays, and the user is told). Where it is not certainly any, nothing lands on
+// any protector of the file: a protector changed here is kept as it is here, as
+// an entry of its own at the end, and the user told by its name; one deleted
+// here leaves the file's protectors as they are, and the user is told when one
+// of them may be it. What this copy added goes at the end too.
 std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, QStringList &notices)
 {
+    const auto tell = [&notices](const QString &text) {
+        if (!notices.contains(text))
+            notices.append(text);
+    };
     const qsizetype count = now.protectors.count();
     std::vector<Written> out;
     out.reserve(std::size_t(count));
@@ -519,27 +713,37 @@ std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, Q
     for (const auto &entry : gColHPDs)
         inMemory.insert(entry.item.get());
 
-    const std::vector<qsizetype> at = matchBase(now.protectors);
+    const Matching match = matchBase(now.protectors);
     std::vector<bool> removed(std::size_t(count), false);
-    std::vector<bool> read(std::size_t(count), false);   // a protector this copy read
+    std::vector<bool> keptApart(gBase.size(), false);   // changed here, and kept as an entry of its own
     for (std::size_t j = 0; j < gBase.size(); ++j) {
-        if (at[j] < 0)
-            continue;
         const BaseEntry &b = gBase[j];
-        const std::size_t i = std::size_t(at[j]);
+        const bool deleted = !inMemory.contains(b.protector.get());
+        const bool changed = !deleted && !b.protector->SameValues(b.read);
+        if (match.found[j] != Found::Certainly) {
+            if (changed) {
+                keptApart[j] = true;
+                tell(told(match.found[j] == Found::Gone ? 19307 : 19308, SingleLineName(b.protector->Name)));
+            } else if (deleted && match.found[j] == Found::Uncertain) {
+                tell(told(19309, SingleLineName(b.read.Name)));
+            }
+            continue;
+        }
+        const std::size_t i = std::size_t(match.at[j]);
         Written &o = out[i];
-        read[i] = true;
-        if (!inMemory.contains(b.protector.get())) {
-            // Deleted here. Changed by the other copy since, it stays: its values
-            // are the other's to lose, and the user is told.
+        if (deleted) {
+            // Changed by the other copy since, it stays: its values are the
+            // other's to lose, and the user is told.
             if (o.values.SameValues(b.read))
                 removed[i] = true;
+            else if (o.values.Name != b.read.Name)
+                tell(told(19315, SingleLineName(b.read.Name), SingleLineName(o.values.Name)));
             else
-                notices.append(ReplaceIfPresent(LoadResStringEx(19305), QStringLiteral("^"), o.values.Name));
+                tell(told(19305, SingleLineName(o.values.Name)));
             continue;
         }
         o.protector = b.protector;
-        if (b.protector->SameValues(b.read))
+        if (!changed)
             continue;
         clsHP merged = o.values;
         applyChangedValues(b.read, *b.protector, merged);
@@ -549,27 +753,23 @@ std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, Q
         }
     }
 
-    // At the end: what this copy changed that the file no longer holds (the other
-    // copy deleted it), and what this copy added.
+    // At the end, in memory's order: what this copy changed that no protector of
+    // the file certainly is, and what this copy added.
     QHash<const clsHP *, std::size_t> inBase;
     for (std::size_t j = 0; j < gBase.size(); ++j)
         inBase.insert(gBase[j].protector.get(), j);
-    QSet<QString> namesakesTold;
     for (const auto &entry : gColHPDs) {
         const auto base = inBase.constFind(entry.item.get());
         if (base != inBase.constEnd()) {
-            if (at[*base] >= 0 || entry.item->SameValues(gBase[*base].read))
+            if (!keptApart[*base])
                 continue;
         } else {
             // The name check saw only this copy's protectors: one of the same
-            // name the other copy stored meanwhile is kept beside it, and the
+            // name the other copy added meanwhile is kept beside it, and the
             // user told.
             for (qsizetype i = 0; i < count; ++i)
-                if (!read[std::size_t(i)] && out[std::size_t(i)].values.Name == entry.item->Name
-                    && !namesakesTold.contains(entry.item->Name)) {
-                    namesakesTold.insert(entry.item->Name);
-                    notices.append(ReplaceIfPresent(LoadResStringEx(19306), QStringLiteral("^"), entry.item->Name));
-                }
+                if (match.othersOwn[std::size_t(i)] && out[std::size_t(i)].values.Name == entry.item->Name)
+                    tell(told(19306, entry.item->Name));
         }
         out.push_back({entry.item, *entry.item, encodedLine(*entry.item, encoding)});
     }

@@ -4,8 +4,12 @@
 //
 // The file is text in the Windows code page, as the database is shipped and
 // downloaded; a file that begins with the UTF-8 byte-order mark is UTF-8. It is
-// written back in the encoding it was read in, so a name with a character the
-// file cannot hold is refused before it is stored (HPDCharactersNotStored).
+// read a line at a time, as the settings are (DecodeTextLine): a line that is
+// UTF-8 reads as UTF-8, only a line that is not in the code page, so a file
+// edited by hand in both reads whole. The lines a save changes are written in
+// the file's own encoding (the others keep their bytes), so a name with a
+// character the file cannot hold is refused before it is stored
+// (HPDCharactersNotStored).
 //
 // Two copies of the program may share the file: a save writes the values this
 // copy changed since it last read or wrote the file, each on its own, onto the
@@ -63,17 +67,23 @@ bool HPDDatabaseHasChanges();
 
 // Writes this copy's changes to the user's copy of the database, under its
 // lock: the file as it is now (the user's copy, else the shipped one) is read
-// again, and each protector this copy read is found in it by what identifies it
-// (the same values as read; else the same name, by its place among the
-// namesakes left; else the same values under another name, which the other copy
-// gave it). Onto the protector found go the values this copy changed, each on
-// its own: a value the other copy changed and this one did not stays, and of a
-// value both changed this save's stays. A protector this copy deleted goes, unless
-// the other copy changed it since: then it stays and the user is told. What this
-// copy changed that the file no longer holds, and what it added, go at the end
-// (an added protector whose name the other copy stored meanwhile is kept beside
-// that one, and the user told). Lines this copy did not change are written as the
-// file holds them. A file that cannot be read is kept as "hpd_hml_db.txt.bak"
+// again, and each protector this copy read is looked for in it. The file keeps
+// no identity of a protector, so one counts as found only where the file leaves
+// no doubt which protector it is (the rule is written out at matchBase in
+// basHPD.cpp): its line as read, held as often as it was read; else, among the
+// protectors left, the one of its name or of its values under another name,
+// where nothing else read or held could be that one. Onto a protector found go
+// the values this copy changed, each on its own: a value the other copy changed
+// and this one did not stays, and of a value both changed this save's stays. A
+// protector this copy deleted goes, unless the other copy changed it since: then
+// it stays and the user is told. A protector this copy changed and the file no
+// longer holds, or no longer tells apart, lands on none: it is kept as this copy
+// has it, as a protector of its own at the end, and the user is told by its
+// name; one this copy deleted that the file no longer tells apart deletes
+// nothing, and the user is told. What this copy added goes at the end (an added
+// protector whose name the other copy stored meanwhile is kept beside that one,
+// and the user told). Lines this copy did not change are written as the file
+// holds them. A file that cannot be read is kept as "hpd_hml_db.txt.bak"
 // (when it is the user's copy), this copy's protectors written whole and the user
 // told why, naming the file. gColHPDs then holds what was written, the other
 // copy's changes too. A failure raises as WriteHPDDatabase does and leaves memory

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLoggingCategory>
+#include <QMap>
 #include <QMutex>
 #include <QSet>
 #include <QStringDecoder>
@@ -26,6 +27,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -117,9 +121,11 @@ void noteDamagedSettings(const QString &fileName, const QByteArray &bytes, const
     gDamageNotices.append(notice);
 }
 
-bool readTextIni(QIODevice &device, QSettings::SettingsMap &map)
+// Reads a settings file's text into `map` ("Section/key" to the value's text),
+// as far as it can be read; a file that is not as this program writes it is
+// noted (noteDamagedSettings) under `fileName`.
+void readSettingsText(const QByteArray &bytes, const QString &fileName, QSettings::SettingsMap &map)
 {
-    const QByteArray bytes = device.readAll();
     QStringList problems;
     // A byte-order mark is no part of the first line.
     const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
@@ -129,17 +135,10 @@ bool readTextIni(QIODevice &device, QSettings::SettingsMap &map)
     qsizetype lineNumber = 0;
     for (const QByteArray &raw : text.split('\n')) {
         ++lineNumber;
-        // Each line in the encoding it is in: UTF-8, as this program writes it,
-        // or, a line that is not, the Windows code page an older version or an
-        // editor wrote it in, whose characters are kept rather than made
-        // replacement marks. One such line leaves every other as it is.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString line = utf8.decode(raw);
-        if (utf8.hasError()) {
-            QStringDecoder windows("windows-1252");
-            line = windows.decode(raw);
+        bool codePage = false;
+        QString line = DecodeTextLine(raw, &codePage);
+        if (codePage)
             foreign.append(QString::number(lineNumber));
-        }
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
@@ -160,14 +159,18 @@ bool readTextIni(QIODevice &device, QSettings::SettingsMap &map)
     if (!unreadable.isEmpty())
         problems.append(ReplaceIfPresent(LoadResStringEx(19405), QStringLiteral("^"), unreadable.join(QStringLiteral(", "))));
 
-    auto *file = qobject_cast<QFileDevice *>(&device);
-    const QString fileName = file ? QFileInfo(file->fileName()).absoluteFilePath() : QString();
     if (!problems.isEmpty()) {
         noteDamagedSettings(fileName, bytes, problems);
     } else {
         const QMutexLocker lock(&gDamageMutex);
         gHeldFiles.remove(fileName);
     }
+}
+
+bool readTextIni(QIODevice &device, QSettings::SettingsMap &map)
+{
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    readSettingsText(device.readAll(), file ? QFileInfo(file->fileName()).absoluteFilePath() : QString(), map);
     // What could be read is used: a damaged file loses no more than it must.
     return true;
 }
@@ -178,23 +181,9 @@ bool heldFile(const QString &fileName)
     return gHeldFiles.contains(QFileInfo(fileName).absoluteFilePath());
 }
 
-// Why this thread's last write of the settings failed (errno; 0: it did not, or
-// the store failed before writing): QSettings itself keeps only "could not".
-thread_local int tSettingsWriteErrno = 0;
-
-bool writeTextIni(QIODevice &device, const QSettings::SettingsMap &map)
+// The text of the settings file holding `map`.
+QByteArray settingsText(const QSettings::SettingsMap &map)
 {
-    // A damaged file of which no copy could be kept is not written over.
-    if (auto *target = qobject_cast<QFileDevice *>(&device); target && heldFile(target->fileName())) {
-        tSettingsWriteErrno = 0;
-        return false;
-    }
-    // A settings file its owner made read-only is not replaced, whoever runs the
-    // program: FlushSettings says why.
-    if (auto *target = qobject_cast<QFileDevice *>(&device); target && MadeReadOnly(target->fileName())) {
-        tSettingsWriteErrno = 0;
-        return false;
-    }
     // Keys come sorted, so each section's keys are together.
     QString section;
     bool first = true;
@@ -211,19 +200,19 @@ bool writeTextIni(QIODevice &device, const QSettings::SettingsMap &map)
         }
         out += it.key().mid(slash + 1).toUtf8() + '=' + escapeValue(it.value().toString()).toUtf8() + '\n';
     }
-    errno = 0;
-    if (device.write(out) != out.size()) {
-        tSettingsWriteErrno = errno;
+    return out;
+}
+
+// The store's own write, which the program's saves never reach (they write
+// through FlushSettings, under a lock they wait for only so long): it holds to
+// the same refusals.
+bool writeTextIni(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    auto *target = qobject_cast<QFileDevice *>(&device);
+    if (target && (heldFile(target->fileName()) || MadeReadOnly(target->fileName())))
         return false;
-    }
-    // The settings replace the old file by a rename once this returns: their data
-    // reaches the disk first (the folder is flushed after, by FlushSettings).
-    auto *file = qobject_cast<QFileDevice *>(&device);
-    if (file && !SyncFileData(*file)) {
-        tSettingsWriteErrno = errno;
-        return false;
-    }
-    return true;
+    const QByteArray out = settingsText(map);
+    return device.write(out) == out.size() && (!target || SyncFileData(*target));
 }
 
 QSettings::Format textIniFormat()
@@ -232,11 +221,91 @@ QSettings::Format textIniFormat()
     return format;
 }
 
+// The settings as the program reads and saves them. QSettings' own save takes
+// the file's lock ("<file>.lock") with no time limit, and would wait for good
+// while another copy of the program holds it (stopped, or stuck on a home
+// folder that no longer answers). So the program's values never go into the
+// QSettings store: what this object read of the file and what SaveSetting gave
+// it are kept here, and FlushSettings writes them itself, under the same lock
+// taken with a time limit (SaveLock).
+class ProgramSettings final : public QSettings {
+public:
+    ProgramSettings() : QSettings(textIniFormat(), QSettings::UserScope, gStrRegAppName, gStrRegAppName)
+    {
+        QString why;
+        read(&why);
+    }
+
+    // Reads the file as it is now into `values`; false (with the reason) when
+    // it is there and cannot be read, `values` then empty.
+    bool read(QString *why)
+    {
+        values.clear();
+        const QString name = QFileInfo(fileName()).absoluteFilePath();
+        QFile file(name);
+        if (!file.exists())
+            return true;
+        if (!file.open(QIODevice::ReadOnly)) {
+            *why = file.errorString();
+            return false;
+        }
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            *why = file.errorString();
+            return false;
+        }
+        readSettingsText(bytes, name, values);
+        return true;
+    }
+
+    // The file as this object last read or wrote it, "Section/key" to text.
+    QSettings::SettingsMap values;
+    // What SaveSetting gave since, still to be written.
+    QMap<QString, QString> changed;
+};
+
+// Gives the file written a modification time other than the one it replaced:
+// QSettings objects (the store's own reading) take a file of the same size and
+// time for one they have read already.
+void keepApartFrom(const QString &file, const QFileInfo &replaced)
+{
+    if (!replaced.exists())
+        return;
+    const QFileInfo written(file);
+    const qint64 before = replaced.lastModified().toMSecsSinceEpoch();
+    if (written.size() != replaced.size() || written.lastModified().toMSecsSinceEpoch() > before)
+        return;
+    const qint64 ms = before + 1;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(ms / 1000);
+    times[1].tv_nsec = long((ms % 1000) * 1000000);
+    ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0);
+}
+
 } // namespace
+
+QString DecodeTextLine(const QByteArray &raw, bool *codePage)
+{
+    // UTF-8, as this program writes it, or, a line that is not, the Windows code
+    // page an older version or an editor wrote it in, whose characters are kept
+    // rather than made replacement marks. One such line leaves every other as it is.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString line = utf8.decode(raw);
+    const bool foreign = utf8.hasError();
+    if (foreign) {
+        QStringDecoder windows("windows-1252");
+        line = windows.decode(raw);
+    }
+    if (codePage)
+        *codePage = foreign;
+    return line;
+}
 
 std::unique_ptr<QSettings> OpenSettings()
 {
-    auto settings = std::make_unique<QSettings>(textIniFormat(), QSettings::UserScope, gStrRegAppName, gStrRegAppName);
+    auto settings = std::make_unique<ProgramSettings>();
     ShowSettingsFileNotices();
     return settings;
 }
@@ -259,6 +328,14 @@ void ShowSettingsFileNotices()
 QString GetSetting(QSettings &settings, const QString &section, const QString &key, const QString &defaultValue)
 {
     const QString path = section + QLatin1Char('/') + key;
+    if (auto *program = dynamic_cast<ProgramSettings *>(&settings)) {
+        if (const auto changed = program->changed.constFind(path); changed != program->changed.cend())
+            return *changed;
+        if (const auto value = program->values.constFind(path); value != program->values.cend())
+            return value->toString();
+        // Not in the user's file: what the store has of it (a system-wide
+        // settings file of the same name, read as QSettings reads it).
+    }
     if (!settings.contains(path))
         return defaultValue;
     return settings.value(path).toString();
@@ -266,44 +343,75 @@ QString GetSetting(QSettings &settings, const QString &section, const QString &k
 
 void SaveSetting(QSettings &settings, const QString &section, const QString &key, const QString &value)
 {
-    settings.setValue(section + QLatin1Char('/') + key, value);
+    const QString path = section + QLatin1Char('/') + key;
+    if (auto *program = dynamic_cast<ProgramSettings *>(&settings))
+        program->changed.insert(path, value);
+    else
+        settings.setValue(path, value);
 }
 
-void FlushSettings(QSettings &settings)
+void FlushSettings(QSettings &settings, const std::function<void(QSettings &)> &underLock)
 {
-    tSettingsWriteErrno = 0;
-    // The store takes the file's lock for its read, merge and write; a lock a
-    // killed save left empty would hold it up for half a minute.
-    ClearEmptyLocks(settings.fileName());
-    settings.sync();
-    // A write that failed says why, as for any other file the user keeps (a disk
-    // without room is named as such).
-    const int failedWrite = tSettingsWriteErrno;
-    if (settings.status() != QSettings::NoError && failedWrite != 0)
-        throw FileWriteError(QFileDevice::WriteError, failedWrite, qt_error_string(failedWrite), settings.fileName());
-    if (settings.status() != QSettings::NoError && heldFile(settings.fileName())) {
+    auto *program = dynamic_cast<ProgramSettings *>(&settings);
+    if (!program) {
+        // A store the program did not open (a scratch one) writes itself.
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            throw AppError(ErrPathFileAccess, QStringLiteral("The settings could not be written to ")
+                                                  + QDir::toNativeSeparators(settings.fileName()));
+        return;
+    }
+    const QString file = QFileInfo(settings.fileName()).absoluteFilePath();
+    const QString path = QDir::toNativeSeparators(file);
+    if (program->changed.isEmpty() && !underLock) {
         ShowSettingsFileNotices();
-        throw AppError(ErrPathFileAccess, ReplaceIfPresent(LoadResStringEx(19406), QStringLiteral("^"),
-                                                           QDir::toNativeSeparators(settings.fileName())));
+        return;
     }
-    if (settings.status() != QSettings::NoError) {
-        // Refused before anything was written (its lock or its temporary file
-        // could not be made, or the file is read-only): say what stands in the
-        // way, as for any other file the user keeps (a disk without room for
-        // the lock is named as such).
-        if (std::optional<AppError> refused = FileBesideRefused(settings.fileName()))
-            throw *refused;
-        throw AppError(ErrPathFileAccess, QStringLiteral("The settings could not be written to ")
-                                              + QDir::toNativeSeparators(settings.fileName()));
+    // The folder is made on the first save, as the store makes it; one that
+    // cannot be made is named when the lock beside the file cannot be.
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QString notice;
+    {
+        // Read, merged and written while no other copy's save runs, each finding
+        // the file as the one before left it; waited for only so long.
+        SaveLock lock(file);
+        lock.take();
+        QString why;
+        if (!program->read(&why))
+            throw AppError(ErrPathFileAccess, why + QStringLiteral(": ") + path);
+        if (underLock)
+            underLock(settings);
+        if (!program->changed.isEmpty()) {
+            // A damaged file of which no copy could be kept is not written over.
+            if (heldFile(file)) {
+                ShowSettingsFileNotices();
+                throw AppError(ErrPathFileAccess, ReplaceIfPresent(LoadResStringEx(19406), QStringLiteral("^"), path));
+            }
+            // Nor one its owner made read-only, whoever runs the program.
+            if (MadeReadOnly(file)) {
+                if (std::optional<AppError> refused = FileBesideRefused(file))
+                    throw *refused;
+                throw AppError(ErrPathFileAccess, LoadResStringEx(19094) + QStringLiteral(": ") + path);
+            }
+            QSettings::SettingsMap merged = program->values;
+            for (auto it = program->changed.cbegin(); it != program->changed.cend(); ++it)
+                merged.insert(it.key(), it.value());
+            const QFileInfo replaced(file);
+            DurableFile out(file);
+            if (!out.open() || !out.write(settingsText(merged)) || !out.commit())
+                throw out.saveError();
+            keepApartFrom(file, replaced);
+            if (!out.folderFlushed())
+                notice = out.folderNotFlushedText();
+            program->values = std::move(merged);
+            program->changed.clear();
+        }
     }
-    // A damaged file found by the re-reading a write does is told now.
+    // A damaged file found by the reading is told now; a folder that could not
+    // be flushed after the write too: the settings are saved all the same.
     ShowSettingsFileNotices();
-    // Nothing written yet (no setting ever changed) leaves no folder to flush.
-    // Written, the settings are saved: a folder that cannot be flushed is told.
-    if (QFileInfo::exists(settings.fileName()) && !SyncFolderOf(settings.fileName())) {
-        const int saved = errno;
-        ShowMessage(FolderNotFlushedText(settings.fileName(), saved), MsgExclamation, gStrAppTitle);
-    }
+    if (!notice.isEmpty())
+        ShowMessage(notice, MsgExclamation, gStrAppTitle);
 }
 
 Q_LOGGING_CATEGORY(lcSettings, "corvex.options")

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 // One setting as an options object stores it: its key (in section
@@ -16,7 +17,9 @@ struct StoredSetting {
     QString text;
 };
 
-// The settings of this program, as QSettings (INI format, user scope).
+// The settings of this program, as QSettings (INI format, user scope), read
+// from the file as it is when opened; what GetSetting answers and SaveSetting
+// stores is kept beside the store, and FlushSettings writes it.
 //
 // A settings file that cannot be read as it is (lines that are not UTF-8, or
 // lines that are neither a "[section]" nor a "key=value") is read as far as it
@@ -32,9 +35,15 @@ std::unique_ptr<QSettings> OpenSettings();
 // OpenSettings and FlushSettings call it, and start-up once its window is made.
 void ShowSettingsFileNotices();
 
+// One line of a text file the user or another program may have written (the
+// settings, the protector database), without its line end: UTF-8 where the
+// line is valid UTF-8, else the Windows code page (then *codePage is true).
+QString DecodeTextLine(const QByteArray &raw, bool *codePage = nullptr);
+
 // Reads a text value; an absent key answers the default.
 QString GetSetting(QSettings &settings, const QString &section, const QString &key, const QString &defaultValue);
-// Writes a text value.
+// Writes a text value: FlushSettings saves it. The program's values go through
+// these two only, never QSettings' own setValue, whose save may wait for good.
 void SaveSetting(QSettings &settings, const QString &section, const QString &key, const QString &value);
 // Reads one key into a field with a reader below (or any of the same form); a
 // text that does not read is logged and leaves the field as it was, so one bad
@@ -51,11 +60,18 @@ void ReadSetting(QSettings &settings, const QString &section, const QString &key
     else
         WarnUnreadableSetting(key, text);
 }
-// Makes the written values durable; a store that cannot be written raises error
-// 75 naming the file (61 for a disk without room), the old file left as it was.
-// Written, the values are saved: a folder that could not be flushed after is
-// told to the user, not raised.
-void FlushSettings(QSettings &settings);
+// Writes what SaveSetting gave `settings` onto the file as it is now: another
+// copy of the program may have saved its own settings since this one read them.
+// The file is read, merged and written while this copy holds its lock
+// ("<file>.lock", the lock QSettings takes), so two copies saving at once take
+// turns; `underLock`, when given, runs once the file is read again, before the
+// write, for values worked out from what the file holds now (the recent files).
+// A lock another copy still holds after the wait (SaveLockWait) raises error 75
+// saying so, and nothing is written; the values stay in this copy's memory. A
+// store that cannot be written raises error 75 naming the file (61 for a disk
+// without room), the old file left as it was. Written, the values are saved: a
+// folder that could not be flushed after is told to the user, not raised.
+void FlushSettings(QSettings &settings, const std::function<void(QSettings &)> &underLock = {});
 
 // The text forms of stored values. A Boolean reads from "True"/"False" in any
 // letter case or from a number (non-zero is True); numbers accept "." and the

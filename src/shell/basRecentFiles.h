@@ -33,7 +33,8 @@ inline constexpr int kRecentFilesShown = 4;
 // empty entry ends the list.
 void ReadRecentFiles(QSettings &settings);
 // Stores what this copy of the program changed in the list onto the list the
-// settings hold now (another copy may have stored its own since): the entries
+// settings hold now (another copy may have stored its own since; quitting,
+// this runs under the settings file's lock, FlushSettings' underLock): the entries
 // this copy put first or that were not in the list it read come first, in its
 // order, then the stored entries that name other files (not the old name of a
 // file this copy renamed), four at most. Nothing is written when that is the

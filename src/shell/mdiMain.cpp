@@ -5,6 +5,8 @@
 #include "ExplorerAccess.h"
 #include "LoadFormStrings.h"
 #include "NodeDrag.h"
+#include "OtherCopyWait.h"
+#include "SaveLock.h"
 #include "SerialLink.h"
 #include "Twips.h"
 #include "WindowBounds.h"
@@ -203,6 +205,7 @@ mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), mArea(new QMdiArea(this
     buildMenus();
     buildToolbar();
     buildStatusBar();
+    mOtherCopyWait = new OtherCopyWait(this);
     SetShellServices(this);
     SetExplorerHost(this);
 
@@ -319,6 +322,11 @@ void mdiMain::showBusyText(const QString &text)
 {
     mBusyText = text;
     setStatusPanel(QStringLiteral("Process"), text);
+}
+
+void mdiMain::waitingForOtherCopy(const QString &file)
+{
+    mOtherCopyWait->waiting(file);
 }
 
 bool mdiMain::NoLogsBusy() const
@@ -467,6 +475,9 @@ void mdiMain::closeEvent(QCloseEvent *event)
         }
         return;
     }
+    // The saves of one quit wait for other copies once between them: after a
+    // wait that gave up, each further save tries its lock once.
+    const OneWaitForOtherCopies oneWait;
     if (FileCommandRunning() || !SaveAndCloseFiles(nullptr)) {
         event->ignore();
         return;
@@ -531,9 +542,12 @@ void mdiMain::Unload()
     }
     if (mToolBar->isHidden() == mBlnToolbarAtStart)
         SaveSetting(*settings, kPreferences, QStringLiteral("Toolbar"), BooleanText(!mToolBar->isHidden()));
-    SaveRecentFiles(*settings);
+    const OneWaitForOtherCopies oneWait;
     try {
-        FlushSettings(*settings);
+        // The recent files are merged onto the list as the file holds it once
+        // this copy has its lock: another copy quitting at the same moment may
+        // have stored its own just before.
+        FlushSettings(*settings, [](QSettings &locked) { SaveRecentFiles(locked); });
     } catch (const AppError &e) {
         ShowMessage(e.text(), MsgExclamation);
     }

@@ -35,6 +35,7 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QToolBar;
+class OtherCopyWait;
 
 class mdiMain : public QMainWindow, public ShellServices, public ExplorerHost {
     Q_OBJECT
@@ -52,6 +53,7 @@ public:
     void setStatusPanel(const QString &key, const QString &text) override;
     void EnableMenusAndButtons(qint32 intIndex) override;
     bool NoLogsBusy() const override;
+    void waitingForOtherCopy(const QString &file) override;
 
     // The Explorer windows' host.
     // Opens the file at a path (an empty path asks with the Open dialog). The path
@@ -262,6 +264,7 @@ private:
     clsClipFiles mObjClipFiles;
     QMap<QString, QLabel *> mPanels;
     QString mBusyText;   // what a save under way shows in the "Process" panel
+    OtherCopyWait *mOtherCopyWait = nullptr;
     QTimer mTimer;
     QTimer mClock;
     QPointer<frmExplorer> mDefaultExplorer;

@@ -240,9 +240,10 @@ protected:
         list.push_back(
             {"settings", settings,
              [section, key](int version, Size size) {
+                 // A section of 2 keys grows to 8000 and stays so: the program
+                 // removes no setting, so neither does the writer.
                  const int count = size == Size::Large ? 8000 : 2;
                  const auto store = OpenSettings();
-                 store->remove(section);
                  for (int k = 1; k <= count; ++k)
                      SaveSetting(*store, section, key(k), QString::number(version));
                  SaveSetting(*store, section, QStringLiteral("Count"), QString::number(count));

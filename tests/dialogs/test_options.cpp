@@ -4,6 +4,8 @@
 #include "DialogTesting.h"
 
 #include "DialogSupport.h"
+#include "OtherCopyLock.h"
+#include "SaveLock.h"
 #include "Twips.h"
 #include "basModelRules.h"
 #include "basPlotRules.h"
@@ -363,6 +365,38 @@ TEST_F(OptionsTest, ASettingsStoreThatCannotBeWrittenIsReported)
     EXPECT_TRUE(shell.messages[0].prompt.startsWith(QStringLiteral("75: "))) << qPrintable(shell.messages[0].prompt);
     EXPECT_EQ(shell.messages[0].title, QStringLiteral("Error"));
     EXPECT_EQ(Options().CompanyName, QStringLiteral("Unsaved Ltd")) << "the choice stands for this session";
+}
+
+// OK while another copy of the program holds the settings file's lock (stopped
+// while it saves): the save waits only so long, the window saying so, then says
+// that it could not save, naming the file; the choice stands for this session
+// and is written by the next save, once the other copy has let go.
+TEST_F(OptionsTest, OkWhileAnotherCopyHoldsTheSettingsGivesUpAndKeepsTheChoice)
+{
+    const QString file = OpenSettings()->fileName();
+    OtherCopyLock other(file, std::chrono::seconds(20));
+    ASSERT_TRUE(other.taken());
+    SetSaveLockWait(std::chrono::milliseconds(300));
+    whenShown<frmOptions>([&](frmOptions &dlg) {
+        typeInto(control<QLineEdit>(dlg, QStringLiteral("txtCompany")), QStringLiteral("Waited Ltd"));
+        click(button(dlg, QStringLiteral("cmdOK")));
+    });
+    EXPECT_TRUE(frmOptions::ShowFromToolsMenu(1000, 700));
+    SetSaveLockWait({});
+
+    EXPECT_TRUE(other.held()) << "OK waited until the other copy let go";
+    EXPECT_EQ(shell.waits, (QStringList{file, QString()})) << "the window said that it waited";
+    ASSERT_EQ(shell.messages.size(), 1);
+    EXPECT_EQ(shell.messages[0].prompt,
+              QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ") + file);
+    EXPECT_TRUE(storedSettings().isEmpty()) << "nothing written";
+    EXPECT_EQ(Options().CompanyName, QStringLiteral("Waited Ltd")) << "the choice stands for this session";
+
+    other.release();
+    Options().SaveToRegistry();
+    clsOptions stored;
+    stored.GetFromRegistry();
+    EXPECT_EQ(stored.CompanyName, QStringLiteral("Waited Ltd"));
 }
 
 TEST_F(OptionsTest, WithoutAnExplorerWindowTheProgramsOptionsAreEditedAndStored)

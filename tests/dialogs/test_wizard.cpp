@@ -44,7 +44,7 @@ protected:
     {
         auto settings = OpenSettings();
         SaveSetting(*settings, QStringLiteral("Wizards"), QStringLiteral("CutIntervals"), value);
-        settings->sync();
+        FlushSettings(*settings);
     }
     static QString wizardSetting()
     {

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace {
@@ -413,7 +414,7 @@ TEST_F(HPDDatabaseTest, ANameTheCodePageLacksIsNotWrittenAsAnother)
 
 // A database in UTF-8 says so with a byte-order mark: the mark is no part of the
 // first name, every name reads as written, and the file is written back in
-// UTF-8 with its mark. A line that is not UTF-8 is named.
+// UTF-8 with its mark.
 TEST_F(HPDDatabaseTest, AUtf8DatabaseIsReadAndWrittenAsUtf8)
 {
     Line first, second;
@@ -433,16 +434,83 @@ TEST_F(HPDDatabaseTest, AUtf8DatabaseIsReadAndWrittenAsUtf8)
     ASSERT_TRUE(LoadHPDDatabaseFrom(path, true));
     EXPECT_EQ(names(), (QStringList{first.name, second.name}));
 
-    QByteArray broken = text;
-    broken.replace("\xC3\xB6", "\xF6");   // a Windows "ö" in the first name
-    EXPECT_FALSE(LoadHPDDatabaseFrom(write(QString(), broken.constData()), true));
-    ASSERT_FALSE(shell.messages.isEmpty());
-    EXPECT_TRUE(shell.messages.last().prompt.endsWith(QStringLiteral("Error - Corrupt file error (line 1)")))
-        << qPrintable(shell.messages.last().prompt);
-
     // Back to a Windows database: the code page's rule again.
     ASSERT_TRUE(LoadHPDDatabaseFrom(write(Line().text()), true));
     EXPECT_EQ(HPDCharactersNotStored(QStringLiteral("\u03a9-Muff \u00e9 \u0141")), QStringLiteral("\u03a9\u0141"));
+}
+
+// A database is read a line at a time, as the settings are: a line that is
+// UTF-8 reads as UTF-8 and only a line that is not in the Windows code page,
+// whatever the file's mark says, so one line in the other encoding neither
+// refuses the database nor garbles another name. A save writes the lines it
+// changes in the file's own encoding and keeps every other line's bytes.
+TEST_F(HPDDatabaseTest, ALineInTheOtherEncodingReadsAndKeepsItsBytes)
+{
+    const auto named = [](const QString &name, const char *mean) {
+        Line l;
+        l.name = name;
+        l.mean1 = QString::fromLatin1(mean);
+        return l.text();
+    };
+    const QString umlaut = QStringLiteral("Geh\u00f6rschutz");
+    const QString euro = QStringLiteral("\u20ac Muff");
+    // Each line's bytes: a Windows line, a UTF-8 line, and one ASCII line to edit.
+    const QByteArray windowsLine = named(umlaut, "20").toLatin1();
+    QByteArray utf8Line = named(euro, "25").toUtf8();
+    const QByteArray plainLine = named(QStringLiteral("Plug"), "30").toLatin1();
+    struct Case {
+        const char *name;
+        QByteArray text;
+        bool utf8;   // the file's own encoding, for the lines a save writes
+    };
+    const Case cases[] = {
+        {"a Windows line in a UTF-8 database", "\xEF\xBB\xBF" + utf8Line + "\r\n" + windowsLine + "\r\n" + plainLine + "\r\n",
+         true},
+        {"a UTF-8 line in a Windows database", windowsLine + "\r\n" + utf8Line + "\r\n" + plainLine + "\r\n", false},
+    };
+    SetProgramDataFolder(dir.filePath(QStringLiteral("program")));
+    const QString user = UserHPDDatabasePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(user).absolutePath()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile f(user);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.text);
+        }
+        shell.messages.clear();
+        ASSERT_TRUE(LoadHPDDatabase(true));
+        EXPECT_TRUE(shell.messages.isEmpty()) << qPrintable(shell.messages.value(0).prompt);
+        QStringList expectedNames = {euro, umlaut, QStringLiteral("Plug")};
+        if (!c.utf8)
+            std::swap(expectedNames[0], expectedNames[1]);
+        EXPECT_EQ(names(), expectedNames);
+
+        // Another protector edited: the foreign line keeps its bytes.
+        gColHPDs.item(3)->SNR = 31;
+        SaveHPDDatabaseChanges();
+        QByteArray edited = c.text;
+        edited.replace(plainLine, HPDDatabaseLine(*gColHPDs.item(3)).toLatin1());
+        EXPECT_EQ(fileBytes(user), edited);
+        EXPECT_FALSE(QFile::exists(user + QStringLiteral(".bak")));
+
+        // The foreign protector itself edited: its line is written in the file's encoding.
+        gColHPDs.item(c.utf8 ? 2 : 1)->setMean(1, 21);
+        SaveHPDDatabaseChanges();
+        const QString umlautLine = HPDDatabaseLine(*gColHPDs.item(c.utf8 ? 2 : 1));
+        QStringEncoder windows("windows-1252");
+        edited.replace(windowsLine, c.utf8 ? umlautLine.toUtf8() : QByteArray(windows.encode(umlautLine)));
+        EXPECT_EQ(fileBytes(user), edited);
+        ASSERT_TRUE(LoadHPDDatabase(true));
+        EXPECT_EQ(names(), expectedNames);
+    }
+
+    // In a Windows database, characters whose code-page bytes are UTF-8 would
+    // come back as others: the name is refused, as for a character it lacks.
+    ASSERT_TRUE(LoadHPDDatabaseFrom(write(Line().text()), true));
+    EXPECT_EQ(HPDCharactersNotStored(QStringLiteral("Plug \u00c3\u00a9")), QStringLiteral("\u00c3\u00a9"));
+    EXPECT_EQ(HPDCharactersNotStored(QStringLiteral("Plug \u00e9\u00c3")), QString());
+    QFile::remove(user);
 }
 
 TEST_F(HPDDatabaseTest, EmptyDatabaseWritesAnEmptyFile)
@@ -597,7 +665,10 @@ TEST_F(HPDDatabaseTest, ASaveWritesThisCopysValuesOntoTheFileAsItIsNow)
         {"the other added, this edited", xyz, {xyz[0], xyz[1], xyz[2], line("W", "1")}, setMean("Y", 2),
          {"X 1/0", "Y 2/0", "Z 1/0", "W 1/0"}},
         {"the other edited, this deleted another", xyz, {line("X", "4"), xyz[1], xyz[2]}, remove("Z"), {"X 4/0", "Y 1/0"}},
-        {"this edited one the other deleted", xyz, {xyz[0], xyz[2]}, setMean("Y", 3), {"X 1/0", "Z 1/0", "Y 3/0"}},
+        {"this edited one the other deleted: it is kept, and told", xyz, {xyz[0], xyz[2]}, setMean("Y", 3),
+         {"X 1/0", "Z 1/0", "Y 3/0"},
+         QStringLiteral("The protector \"Y\" was deleted by another copy of CorvexPro after this one read it; this copy "
+                        "changed it, so it is kept: delete it again if it is not wanted.")},
         {"both edited the same value", xyz, {xyz[0], line("Y", "5"), xyz[2]}, setMean("Y", 3), {"X 1/0", "Y 3/0", "Z 1/0"}},
         {"each edited another value of it", xyz, {xyz[0], line("Y", "5"), xyz[2]}, setSNR("Y", 31),
          {"X 1/0", "Y 5/31", "Z 1/0"}},

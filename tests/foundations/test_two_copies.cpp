@@ -9,6 +9,7 @@
 
 #include "AppError.h"
 #include "FakeShell.h"
+#include "OtherCopyLock.h"
 #include "QtPrinters.h"
 #include "SaveLock.h"
 #include "basHPD.h"
@@ -29,6 +30,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -37,6 +39,8 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -260,9 +264,13 @@ protected:
 // Both copies read the database, then each changes the same protector in its
 // own way and saves, the one and then the other, in either order. Each row
 // gives the file after both saves: no value that only one copy changed is
-// lost; a value both changed is the later save's; and the copy whose change
-// could not be made as it asked (a deletion of a protector the other copy had
-// changed, a name the other copy had added too) is told.
+// lost or lands on another protector; a value both changed is the later
+// save's; and the copy whose change could not be made as it asked is told: a
+// deletion of a protector the other copy had changed, a change to one the other
+// had deleted, a name the other copy had added too, and a change to a
+// protector the file no longer tells apart (the other copy changed or deleted
+// it or one like it), which is then kept as this copy has it, as a protector
+// of its own.
 TEST_F(TwoCopiesTest, ChangingTheSameProtector)
 {
     using Change = std::function<void()>;
@@ -280,9 +288,12 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
     };
     const auto remove = [](const char *name, int place = 1) -> Change { return [=] { removeProtector(name, place); }; };
     const auto add = [](const char *name) -> Change { return [=] { addProtector(name); }; };
+    const auto both = [](Change first, Change second) -> Change { return [=] { first(); second(); }; };
 
     const QList<QByteArray> plugs = {line("Plug A", 20), line("Muff B", 30)};
     const QList<QByteArray> namesakes = {line("N", 10), line("N", 20), line("Muff B", 30)};
+    const QList<QByteArray> alike = {line("Foo", 20), line("Bar", 20), line("Muff B", 30)};
+    const QList<QByteArray> identical = {line("N", 10), line("N", 10), line("Muff B", 30)};
     struct Row {
         const char *name;
         QList<QByteArray> read;
@@ -295,6 +306,25 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
     const QString deletedKept = QStringLiteral("was changed by another copy of CorvexPro after this one read it, so it "
                                                "is kept");
     const QString addedToo = QStringLiteral("Another copy of CorvexPro has added a protector named \"New\" too");
+    const QString deletedThere = QStringLiteral("was deleted by another copy of CorvexPro after this one read it; this "
+                                                "copy changed it, so it is kept");
+    const auto keptApart = [](const char *name) {
+        return QStringLiteral("Another copy of CorvexPro changed or deleted the protector \"%1\", or one like it, after "
+                              "this one read it, so which protector of the database it is now cannot be told: it is kept "
+                              "as this copy changed it, as a protector of its own.")
+            .arg(QLatin1String(name));
+    };
+    const auto changedThere = [](const char *name) {
+        return QStringLiteral("The protector \"%1\" was changed by another copy of CorvexPro after this one read it, so "
+                              "it is kept")
+            .arg(QLatin1String(name));
+    };
+    const auto notDeleted = [](const char *name) {
+        return QStringLiteral("Another copy of CorvexPro changed or deleted the protector \"%1\", or one like it, after "
+                              "this one read it, so which protector of the database it is now cannot be told, and none "
+                              "is deleted for it")
+            .arg(QLatin1String(name));
+    };
     const Row rows[] = {
         {"different values", plugs, setNRR("Plug A", 21.5f), setSNR("Plug A", 31),
          {"Plug A 20/31/21.5", "Muff B 30/0/0"}, {"Plug A 20/31/21.5", "Muff B 30/0/0"}},
@@ -302,8 +332,8 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
          {"Plug A 20/31/0", "Muff B 30/0/0"}, {"Plug A 20/31/0", "Muff B 30/0/0"}},
         {"the same value, differently: the later save's", plugs, setSNR("Plug A", 31), setSNR("Plug A", 33),
          {"Plug A 20/33/0", "Muff B 30/0/0"}, {"Plug A 20/31/0", "Muff B 30/0/0"}},
-        {"one deletes, one edits: the edit stays", plugs, remove("Plug A"), setSNR("Plug A", 31),
-         {"Muff B 30/0/0", "Plug A 20/31/0"}, {"Plug A 20/31/0", "Muff B 30/0/0"}, {}, deletedKept},
+        {"one deletes, one edits: the edit stays, and either is told", plugs, remove("Plug A"), setSNR("Plug A", 31),
+         {"Muff B 30/0/0", "Plug A 20/31/0"}, {"Plug A 20/31/0", "Muff B 30/0/0"}, deletedThere, deletedKept},
         {"both delete", plugs, remove("Plug A"), remove("Plug A"), {"Muff B 30/0/0"}, {"Muff B 30/0/0"}},
         {"one renames, one edits: one protector", plugs, rename("Plug A", "Plug A2"), setNRR("Plug A", 21.5f),
          {"Plug A2 20/0/21.5", "Muff B 30/0/0"}, {"Plug A2 20/0/21.5", "Muff B 30/0/0"}},
@@ -317,6 +347,32 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
          {"N 11/0/0", "Muff B 30/0/0"}, {"N 11/0/0", "Muff B 30/0/0"}},
         {"namesakes, one deletes the first, one edits the second", namesakes, remove("N", 1), setMean("N", 25, 2),
          {"N 25/0/0", "Muff B 30/0/0"}, {"N 25/0/0", "Muff B 30/0/0"}},
+        // A deletes Foo and renames Bar, of the same values, to Baz; B changes Foo.
+        // Saved after A, Foo could be Baz or gone: B's Foo is kept apart, Baz
+        // untouched. Saved before, Foo is certain: A's deletion keeps it, told by
+        // its own name, and A's rename lands on Bar.
+        {"renamed to a deleted one's values", alike, both(remove("Foo"), rename("Bar", "Baz")), setSNR("Foo", 31),
+         {"Baz 20/0/0", "Muff B 30/0/0", "Foo 20/31/0"}, {"Foo 20/31/0", "Baz 20/0/0", "Muff B 30/0/0"},
+         keptApart("Foo"), changedThere("Foo")},
+        // A deletes the first N and sets the second's SNR; B sets the first's mean.
+        // Saved after A, one N of two is left, changed: B's N is kept apart, and
+        // the second N keeps its mean. Saved before, the first N is certain: A's
+        // deletion keeps it (B changed it), and A's SNR lands on the second.
+        {"namesake deleted there and edited here", namesakes, both(setSNR("N", 31, 2), remove("N", 1)),
+         setMean("N", 11, 1), {"N 20/31/0", "Muff B 30/0/0", "N 11/0/0"}, {"N 11/0/0", "N 20/31/0", "Muff B 30/0/0"},
+         keptApart("N"), changedThere("N")},
+        // Two identical lines, A edits the first and B the second. One of them
+        // changed, the later save cannot tell which of the two its own was: its
+        // own is kept apart, so both changes stay, each on a protector of its own.
+        {"identical lines, each edits another", identical, setSNR("N", 31, 1), setNRR("N", 22, 2),
+         {"N 10/31/0", "N 10/0/0", "Muff B 30/0/0", "N 10/0/22"}, {"N 10/0/0", "N 10/0/22", "Muff B 30/0/0", "N 10/31/0"},
+         keptApart("N"), keptApart("N")},
+        // Two identical lines, A deletes the first and B edits the second. Saved
+        // after A, B's N is kept apart beside the one left, and B told; saved
+        // before, A cannot tell which N it deleted: none goes, and A is told.
+        {"identical lines, one deleted there and the other edited here", identical, remove("N", 1), setNRR("N", 22, 2),
+         {"N 10/0/0", "Muff B 30/0/0", "N 10/0/22"}, {"N 10/0/0", "N 10/0/22", "Muff B 30/0/0"}, keptApart("N"),
+         notDeleted("N")},
         {"each adds one of the same name: both kept, and told", plugs, add("New"), add("New"),
          {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"},
          {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"}, addedToo, addedToo},
@@ -416,7 +472,182 @@ TEST_F(TwoCopiesTest, SavingTheSettingsAtTheSameMoment)
     }
 }
 
+// A copy stopped (Ctrl+Z) while it saves holds the file's lock for as long as
+// it stays stopped. A save of this copy waits for it only so long, then says so,
+// naming the file: the file stays as it was, and what this copy changed stays in
+// its memory, written by the next save once the other has gone. The settings
+// and the protector database alike.
+TEST_F(TwoCopiesTest, ASaveGivesUpOnACopyStoppedWhileItSaves)
+{
+    auto options = std::make_shared<clsOptions>();
+    struct Writer {
+        const char *name;
+        QString file;
+        std::function<void()> change, save, expectKept, expectSaved;
+    };
+    const Writer writers[] = {
+        {"the settings", OpenSettings()->fileName(),
+         [&] {
+             options->GetFromRegistry();
+             options->CompanyName = QStringLiteral("Kept in memory");
+         },
+         [&] { options->SaveToRegistry(); },
+         [&] { EXPECT_EQ(options->CompanyName, QStringLiteral("Kept in memory")); },
+         [&] {
+             clsOptions stored;
+             stored.GetFromRegistry();
+             EXPECT_EQ(stored.CompanyName, QStringLiteral("Kept in memory"));
+         }},
+        {"the protector database", UserHPDDatabasePath(),
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(writeDatabase({line("Plug A", 20), line("Muff B", 30)}));
+             ASSERT_TRUE(LoadHPDDatabase(true));
+             protector("Plug A")->SNR = 31;
+         },
+         [] { SaveHPDDatabaseChanges(); },
+         [] {
+             EXPECT_TRUE(HPDDatabaseHasChanges());
+             EXPECT_EQ(protector("Plug A")->SNR, 31);
+         },
+         [] { EXPECT_EQ(describedFile(), (QStringList{"Plug A 20/31/0", "Muff B 30/0/0"})); }},
+    };
+    SetSaveLockWait(std::chrono::milliseconds(300));
+    for (const Writer &w : writers) {
+        SCOPED_TRACE(w.name);
+        ASSERT_NO_FATAL_FAILURE(w.change());
+        QFile::remove(w.file + QStringLiteral(".lock"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(w.file).absolutePath()));
+        const auto bytes = [&w] {
+            QFile f(w.file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+        };
+        const QByteArray before = bytes();
+
+        // The other copy: takes the lock as its save does, and is stopped.
+        shared->ready = 0;
+        const pid_t other = ::fork();
+        ASSERT_GE(other, 0);
+        if (other == 0) {
+            try {
+                SaveLock lock(w.file);
+                lock.take(std::chrono::milliseconds(0));
+                shared->ready = 1;
+                ::raise(SIGSTOP);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(other, &status, WUNTRACED), other);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the other copy did not take the lock";
+        ASSERT_EQ(shared->ready.load(), 1);
+        // Should the save wait for good, the stopped copy is ended after a
+        // while, and its lock with it: the test ends, failing.
+        std::atomic<bool> saved{false};
+        std::thread watchdog([&] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!saved && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ::kill(other, SIGKILL);
+        });
+        try {
+            w.save();
+            ADD_FAILURE() << "saved while the other copy held the lock";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.text(), QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ")
+                                    + w.file);
+        }
+        const bool stillStopped = ::waitpid(other, &status, WNOHANG) == 0;
+        saved = true;
+        watchdog.join();
+        ::waitpid(other, &status, 0);
+        EXPECT_TRUE(stillStopped) << "the save waited until the other copy was ended";
+        EXPECT_EQ(bytes(), before) << "the file is as it was";
+        w.expectKept();
+
+        // The other copy gone, the next save writes what this copy kept.
+        w.save();
+        w.expectSaved();
+    }
+    SetSaveLockWait({});
+}
+
 } // namespace
+
+// The saves of one quit share one wait for other copies: once a wait gave up,
+// the next save does not wait again, and the window is told of one wait only.
+// Without the quit, each save waits its own time.
+TEST(SaveLockTest, TheSavesOfOneQuitWaitOnceForOtherCopies)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    InitFirm(QStringLiteral("Halwick"), QStringLiteral("CorvexPro"));
+    FakeShell shell;
+    const QString settings = folder.filePath(QStringLiteral("CorvexPro.ini"));
+    const QString database = folder.filePath(QStringLiteral("hpd_hml_db.txt"));
+    QLockFile settingsHeld(settings + QStringLiteral(".lock")), databaseHeld(database + QStringLiteral(".lock"));
+    ASSERT_TRUE(settingsHeld.tryLock(0));
+    ASSERT_TRUE(databaseHeld.tryLock(0));
+    const auto givesUp = [](const QString &file) {
+        SaveLock lock(file);
+        try {
+            lock.take(std::chrono::milliseconds(300));
+        } catch (const AppError &e) {
+            return e.text() == QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ")
+                + file;
+        }
+        return false;
+    };
+    for (const bool quitting : {false, true}) {
+        SCOPED_TRACE(quitting ? "one quit" : "two saves");
+        shell.waits.clear();
+        std::optional<OneWaitForOtherCopies> quit;
+        if (quitting)
+            quit.emplace();
+        EXPECT_TRUE(givesUp(settings));
+        EXPECT_TRUE(givesUp(database));
+        EXPECT_EQ(shell.waits, quitting ? QStringList({settings, QString()})
+                                        : QStringList({settings, QString(), database, QString()}));
+    }
+    ResetBranding();
+}
+
+// A settings save works out what depends on the file as it is (the recent
+// files) once it holds the file's lock: a value the other copy stored while
+// this one waited for it is seen, and kept.
+TEST(SettingsSaveTest, WhatIsWorkedOutFromTheFileIsWorkedOutUnderItsLock)
+{
+    InitFirm(QStringLiteral("Halwick"), QStringLiteral("CorvexPro"));
+    FakeShell shell;
+    const QString file = OpenSettings()->fileName();
+    QFile::remove(file);
+    OtherCopyLock other(file, std::chrono::seconds(20));
+    ASSERT_TRUE(other.taken());
+    other.releaseAfter(std::chrono::milliseconds(300), [file] {
+        QSaveFile saved(file);
+        if (saved.open(QIODevice::WriteOnly)) {
+            saved.write("[Preferences]\nLastFile1=/data/other.xml\n");
+            saved.commit();
+        }
+    });
+    QString seen;
+    {
+        const auto settings = OpenSettings();
+        FlushSettings(*settings, [&seen](QSettings &locked) {
+            seen = GetSetting(locked, QStringLiteral("Preferences"), QStringLiteral("LastFile1"), QStringLiteral("<none>"));
+            SaveSetting(locked, QStringLiteral("Preferences"), QStringLiteral("LastFile2"), seen);
+        });
+    }
+    EXPECT_EQ(seen, QStringLiteral("/data/other.xml"));
+    EXPECT_EQ(shell.waits, (QStringList{file, QString()}));
+    const auto settings = OpenSettings();
+    EXPECT_EQ(GetSetting(*settings, QStringLiteral("Preferences"), QStringLiteral("LastFile1"), QString()),
+              QStringLiteral("/data/other.xml"));
+    EXPECT_EQ(GetSetting(*settings, QStringLiteral("Preferences"), QStringLiteral("LastFile2"), QString()),
+              QStringLiteral("/data/other.xml"));
+    QFile::remove(file);
+    ResetBranding();
+}
 
 // A save waits for another copy's, and gives up, saying so and naming the file,
 // only when the other holds the lock past the wait.
@@ -476,5 +707,5 @@ TEST(TwoCopies, RunInAProcessOfTheirOwn)
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the process died:\n" << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 4 tests"))) << output.toStdString();
 }

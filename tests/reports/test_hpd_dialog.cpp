@@ -3,6 +3,8 @@
 // correction factor, closing, and the database file it writes.
 
 #include "ReportsTesting.h"
+#include "OtherCopyLock.h"
+#include "SaveLock.h"
 #include "basHPDCorrection.h"
 #include "basNumbers.h"
 #include "clsLog.h"
@@ -1366,6 +1368,24 @@ TEST_F(KeptValuesTest, TwoCopiesThroughTheDialog)
             click("cmdOK");
         };
     };
+    const auto typeNRR = [&](const QString &name, int n) {
+        return [&, name, n] {
+            doubleClickItem(nthItem(name, n));
+            enter(box(QStringLiteral("txtNRR")), QStringLiteral("22"));
+            shell.answers = {AnswerYes};
+            click("cmdOK");
+        };
+    };
+    const auto withSNR = [](const char *name, const char *mean) {
+        return protectorLine(name, "0", (QByteArray(mean) + ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0").constData(), "0,0,0,0",
+                             "1,31", kNoOctaves, "0,0");
+    };
+    const auto keptApart = [](const char *name) {
+        return QStringLiteral("Another copy of CorvexPro changed or deleted the protector \"%1\", or one like it, after "
+                              "this one read it, so which protector of the database it is now cannot be told: it is kept "
+                              "as this copy changed it, as a protector of its own. Delete the one that is not wanted.")
+            .arg(QLatin1String(name));
+    };
 
     struct Case {
         const char *name;
@@ -1416,6 +1436,28 @@ TEST_F(KeptValuesTest, TwoCopiesThroughTheDialog)
          {"Plug A 20.15/29.35/21.5", "Muff B 0/0/24.65", "Band C 10.05/25.45/22.35"},
          QStringLiteral("The protector \"Plug A\" was changed by another copy of CorvexPro after this one read it, so it "
                         "is kept: delete it again if it is not wanted.")},
+        // Where the file no longer tells which protector this copy's is, the
+        // change lands on none: the protector is kept as this copy has it, as
+        // one of its own, and the user told.
+        {"the other deleted Foo and renamed Bar, of Foo's values, to Baz; this types Foo's SNR",
+         linesText({plain("Foo", "20"), plain("Bar", "20")}), linesText({plain("Baz", "20")}),
+         typeSNR(QStringLiteral("Foo")), {"Baz 20/0/0", "Foo 20/31/0"}, keptApart("Foo")},
+        {"the other deleted the first N and set the second's SNR, this types the first's mean",
+         linesText({plain("N", "10"), plain("N", "20")}), linesText({withSNR("N", "20")}),
+         [&] {
+             doubleClickItem(nthItem(QStringLiteral("N"), 1));
+             EXPECT_EQ(mean(0)->text(), QStringLiteral("10.0"));
+             enter(mean(0), QStringLiteral("11"));
+             shell.answers = {AnswerYes};
+             click("cmdOK");
+         },
+         {"N 20/31/0", "N 11/0/0"}, keptApart("N")},
+        {"identical lines, the other set the first's SNR, this types an NRR",
+         linesText({plain("N", "10"), plain("N", "10")}), linesText({withSNR("N", "10"), plain("N", "10")}),
+         typeNRR(QStringLiteral("N"), 2), {"N 10/31/0", "N 10/0/0", "N 10/0/22"}, keptApart("N")},
+        {"identical lines, the other deleted the first, this types an NRR",
+         linesText({plain("N", "10"), plain("N", "10")}), linesText({plain("N", "10")}),
+         typeNRR(QStringLiteral("N"), 2), {"N 10/0/0", "N 10/0/22"}, keptApart("N")},
         {"each adds one of the same name: both kept, and told", linesText({plain("Plug", "10")}),
          linesText({plain("Plug", "10"), plain("New", "12")}),
          [&] {
@@ -1467,6 +1509,66 @@ TEST_F(KeptValuesTest, TwoCopiesThroughTheDialog)
             click("cmdCancel");
         });
     }
+}
+
+// A UTF-8 database holding one line a Windows editor wrote: read at start-up
+// whole, the line in the code page it is in, listed with the rest, and kept
+// byte for byte by a save that changes another protector.
+TEST_F(KeptValuesTest, AWindowsLineInAUtf8DatabaseIsListedAndKept)
+{
+    const QByteArray windowsLine = QByteArray(kTwoDecimalLines[1]).replace("Muff B,", "Geh\xF6rschutz,");
+    const QByteArray database = "\xEF\xBB\xBF" + linesText({kTwoDecimalLines[0], windowsLine, kTwoDecimalLines[2]});
+    shell.messages.clear();
+    ASSERT_NO_FATAL_FAILURE(installDatabase(database));
+    EXPECT_TRUE(shell.messages.isEmpty()) << qPrintable(shell.messages.value(0).prompt);
+    shell.answers = {AnswerYes};
+    maintenance([&] {
+        EXPECT_EQ(column(0), (QStringList{"Band C", "Geh\u00f6rschutz", "Plug A"}));
+        doubleClickItem(QStringLiteral("Band C"));
+        enter(box(QStringLiteral("txtNRR")), QStringLiteral("30"));
+        click("cmdOK");
+        click("cmdCancel");
+    });
+    QByteArray bandEdited = kTwoDecimalLines[2];
+    bandEdited.replace(",1,22.35", ",1,30");
+    EXPECT_EQ(userFile(), "\xEF\xBB\xBF" + linesText({kTwoDecimalLines[0], windowsLine, bandEdited}));
+    EXPECT_FALSE(QFile::exists(UserHPDDatabasePath() + QStringLiteral(".bak")));
+}
+
+// Closing while another copy of the program holds the database's lock (stopped
+// while it saves): the save waits only so long, the window saying so, then says
+// that it could not save, naming the file, left as it was; the change stays in
+// memory, due, and the next showing's close writes it once the other has gone.
+TEST_F(KeptValuesTest, AChangeTheOtherCopysLockHeldBackIsKeptAndWrittenLater)
+{
+    ASSERT_NO_FATAL_FAILURE(installDatabase(twoDecimalDatabase()));
+    const QString path = UserHPDDatabasePath();
+    OtherCopyLock other(path, std::chrono::seconds(20));
+    ASSERT_TRUE(other.taken());
+    SetSaveLockWait(std::chrono::milliseconds(300));
+    shell.messages.clear();
+    shell.answers = {AnswerYes};
+    maintenance([&] {
+        doubleClickItem(QStringLiteral("Band C"));
+        enter(box(QStringLiteral("txtNRR")), QStringLiteral("30"));
+        click("cmdOK");
+        click("cmdCancel");
+    });
+    SetSaveLockWait({});
+    EXPECT_TRUE(other.held()) << "the close waited until the other copy let go";
+    EXPECT_EQ(shell.waits, (QStringList{path, QString()})) << "the window said that it waited";
+    ASSERT_FALSE(shell.messages.isEmpty());
+    expectMessage(int(shell.messages.size()) - 1,
+                  QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ") + path,
+                  MsgExclamation);
+    EXPECT_EQ(userFile(), twoDecimalDatabase());
+    EXPECT_TRUE(HPDDatabaseHasChanges());
+
+    other.release();
+    maintenance([&] { click("cmdCancel"); });
+    QByteArray bandEdited = kTwoDecimalLines[2];
+    bandEdited.replace(",1,22.35", ",1,30");
+    EXPECT_EQ(userFile(), linesText({kTwoDecimalLines[0], kTwoDecimalLines[1], bandEdited}));
 }
 
 // The other copy left the database damaged after this one read it: the save

@@ -8,6 +8,9 @@
 #include "DropTesting.h"
 #include "DownloadWindows.h"
 #include "FakeIntervalWorker.h"
+#include "OtherCopyLock.h"
+#include "SaveLock.h"
+#include "basHPD.h"
 #include "OffMainThread.h"
 #include "SessionEnd.h"
 #include "SerialLink.h"
@@ -19,11 +22,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QMenu>
+#include <QSaveFile>
 #include <QScreen>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -371,6 +376,98 @@ TEST_F(ShellTest, ClosingStoresWhatThisCopyChangedOntoWhatTheOtherStored)
     EXPECT_EQ(stored("Settings", "MainHeight"), "7500");
     EXPECT_EQ(stored("Settings", "MainTop"), QString::number(PixelsToTwips(placed.y() + 40, main)));
     EXPECT_EQ(stored("Preferences", "Toolbar"), "False");
+}
+
+// Two copies quitting at the same moment: the other copy holds the settings
+// file's lock and stores its own recent file under it while this one quits.
+// This copy merges its recent files onto the list as the file holds it once it
+// has the lock, so both new files are kept.
+TEST_F(ShellTest, QuittingWithAnotherCopyKeepsBothNewRecentFiles)
+{
+    store(QStringLiteral("Preferences"), QStringLiteral("LastFile1"), QStringLiteral("/data/x.xml"));
+    Main({});
+    mdiMain *main = LoadedMainWindow();
+    ASSERT_NE(main, nullptr);
+    const QString opened = writeDataFile(QStringLiteral("opened by this copy.xml"));
+    script.fileNames = {opened};
+    main->mnuFile(1)->trigger();
+    ASSERT_EQ(recentNames(), (QStringList{opened, "/data/x.xml"}));
+
+    const QString settings = OpenSettings()->fileName();
+    OtherCopyLock other(settings, std::chrono::seconds(20));
+    ASSERT_TRUE(other.taken());
+    // The other copy's save, a moment into this copy's quit: its own file first.
+    other.releaseAfter(std::chrono::milliseconds(1000), [settings] {
+        QSaveFile file(settings);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("[Preferences]\nLastFile1=/data/other.xml\nLastFile2=/data/x.xml\n");
+            file.commit();
+        }
+    });
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(stored("Preferences", "LastFile1"), opened);
+    EXPECT_EQ(stored("Preferences", "LastFile2"), "/data/other.xml");
+    EXPECT_EQ(stored("Preferences", "LastFile3"), "/data/x.xml");
+}
+
+// Quitting while another copy holds the locks of the settings file and of the
+// protector database (stopped while it saves): the window says that it waits
+// for that copy, and once the wait is up it says that the settings were not
+// saved, naming the file, left as it was; the protectors' save then does not
+// wait again, and says so too.
+TEST_F(ShellTest, QuittingWhileAnotherCopyHoldsTheLocksWaitsOnceSayingSo)
+{
+    store(QStringLiteral("Preferences"), QStringLiteral("Company"), QStringLiteral("Before"));
+    const QString settings = OpenSettings()->fileName();
+    const QByteArray before = readBytes(settings);
+    const QString database = UserHPDDatabasePath();
+    const auto writeDatabase = [&](const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(database).absolutePath());
+        QFile f(database);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    ASSERT_NO_FATAL_FAILURE(writeDatabase("Plug,0,20,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n"));
+    ASSERT_TRUE(LoadHPDDatabase(false));
+    gColHPDs.item(1)->SNR = 31;   // due: the dialog could not write it
+    mdiMain &main = shownMain();
+    gColRecentFiles.append(RecentFile{QStringLiteral("/data/new.xml"), {}, QStringLiteral("/data/new.xml")});
+
+    OtherCopyLock settingsHeld(settings, std::chrono::seconds(20)), databaseHeld(database, std::chrono::seconds(20));
+    ASSERT_TRUE(settingsHeld.taken());
+    ASSERT_TRUE(databaseHeld.taken());
+    SetSaveLockWait(std::chrono::milliseconds(3000));
+    // Each time the waiting window comes up, and what it says.
+    QStringList shown;
+    bool showing = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWidget *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmOtherCopyWait") && w->isVisible())
+                window = w;
+        if (window && !showing)
+            if (auto *text = window->findChild<QLabel *>(QStringLiteral("lblWaiting")))
+                shown.append(text->text());
+        showing = window != nullptr;
+    });
+    look.start(1);
+    EXPECT_TRUE(main.close());
+    look.stop();
+    SetSaveLockWait({});
+
+    EXPECT_TRUE(settingsHeld.held() && databaseHeld.held()) << "the quit waited until the other copy let go";
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Waiting for another copy of CorvexPro to finish saving %1...").arg(settings)});
+    EXPECT_EQ(prompts(), (QStringList{
+                             QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ") + settings,
+                             QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ") + database,
+                         }));
+    EXPECT_EQ(readBytes(settings), before);
+    settingsHeld.release();
+    databaseHeld.release();
+    ASSERT_NO_FATAL_FAILURE(writeDatabase(QByteArray()));
+    ASSERT_TRUE(LoadHPDDatabase(false));
+    QFile::remove(database);
 }
 
 TEST_F(ShellTest, AMinimisedWindowKeepsTheBoundsStoredBefore)

@@ -24,6 +24,7 @@ public:
     void setStatusPanel(const QString &key, const QString &text) override { panels[key] = text; }
     void EnableMenusAndButtons(qint32 intIndex) override { refreshes.append(intIndex); }
     bool NoLogsBusy() const override { return !busy; }
+    void waitingForOtherCopy(const QString &file) override { waits.append(file); }
 
     QList<Message> messages;
     QMap<QString, QString> panels;
@@ -33,4 +34,5 @@ public:
     QStringList inputDefaults;    // the proposed answer of each
     QStringList inputs;      // texts to confirm, in order; "" (a Cancel) when none are left
     bool busy = false;
+    QStringList waits;   // the files saves waited for another copy to let go of; "" as each wait ended
 };
