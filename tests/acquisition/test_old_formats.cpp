@@ -907,6 +907,10 @@ TEST_F(SoundFileTest, OldNimbetExchangeRateAndNoteMayBeMissing)
         // interval count after it for the note.
         {"3rd floor", 0, "3rd floor"},
         {"5,2nd shift", 5, "2nd shift"},
+        // A note that spells what no number can be is a note, not a number
+        // refused.
+        {"Nan", 0, "Nan"},
+        {"4,Infinity", 4, "Infinity"},
     };
     for (const ExchangeNoteCase &c : cases) {
         SCOPED_TRACE(c.items);
