@@ -506,29 +506,33 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
         CommaItemReader items(text);
         QString item;
         qint32 number = 0;
-        qint32 headerLine = 0;   // the line of the header item read last
+        qint32 placedLine = 0;   // the line of the header item before, when its label placed it
         while (items.next(item)) {
             if (number == std::numeric_limits<qint32>::max())
                 throw AppError(ErrOverflow);
             ++number;
-            // The header holds one item a line: a second item on a line (a
-            // comma put in a value, "Leq=85,3") moves every later one, and that
-            // line is at fault.
-            if (number <= headerItems(layout)) {
-                if (items.lineOfLast() == headerLine)
-                    throw LineValueError(AppError(ErrTypeMismatch), log->Name, headerLine);
-                headerLine = items.lineOfLast();
-            }
+            // A labelled value ends its item: digits without a label of their
+            // own after it on its line are the rest of its number, cut off by a
+            // comma put in it ("Leq=85,3", "Dose 45,5%"), which moves every later
+            // item. That line is at fault. A header line may hold other items (a
+            // heading of the rows' columns): the format counts items, not lines.
+            const bool header = number <= headerItems(layout);
+            if (header && items.lineOfLast() == placedLine && !item.isEmpty() && item.at(0).isDigit()
+                && !item.contains(QLatin1Char(':')) && !item.contains(QLatin1Char('=')))
+                throw LineValueError(AppError(ErrTypeMismatch), log->Name, placedLine);
+            placedLine = 0;
             try {
                 // An item whose label shows it in its place shows that the empty
                 // lines before it moved nothing.
-                if (readItem(*dataSet, *log, item, number, layout) == HeaderItem::Placed)
+                if (readItem(*dataSet, *log, item, number, layout) == HeaderItem::Placed) {
                     items.forgetEmptyLines();
+                    placedLine = items.lineOfLast();
+                }
             } catch (const NotInItsPlace &) {
                 // The header holds an item on each of its lines: an empty one
                 // before this item, where an item belongs, moved it here and is the
                 // line at fault.
-                const qint32 empty = number <= headerItems(layout) ? items.lastEmptyLine() : 0;
+                const qint32 empty = header ? items.lastEmptyLine() : 0;
                 throw LineValueError(AppError(ErrTypeMismatch), log->Name, empty > 0 ? empty : items.lineOfLast());
             } catch (const AppError &e) {
                 // A value no field can hold, a number damaged, or a time or date

@@ -562,6 +562,10 @@ TEST_F(OldSoundFileTest, AVariantTheFormatAllowsReadsAsTheFileItVaries)
         {"0x1A between the CR and LF after the SEL", QByteArray(whole).replace("SEL=120.1\r\n", "SEL=120.1\r\x1a\n")},
         {"0x1A at the end", whole + "\x1a"},
         {"LF line ends", QByteArray(whole).replace("\r\n", "\n")},
+        // The format counts items, not lines: a header line may hold several,
+        // as a heading of the rows' seven columns does.
+        {"a heading of the rows' columns on one line",
+         crlfLines(work.mid(0, 44) + QStringList{QStringLiteral("Time,Leq,Dose,Lmax,-,Peak,-")} + work.mid(51))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
