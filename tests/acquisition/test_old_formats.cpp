@@ -516,6 +516,12 @@ TEST_F(OldSoundFileTest, ALineNotWhereTheFormatPutsItIsRefusedWithItsLine)
         {"a harmless empty line, then a Leq with a letter O", 
          crlfLines(replaced(inserted(work, 2, QString()), 30, QStringLiteral("Leq=8O.3"))),
          "13: Type mismatch (log \"Press shop\", field \"line 30\")"},
+        // A value at a fixed place whose digits run on past it was read as the
+        // digits the place holds: a criterion of 8, a year of 20.
+        {"a criterion one place on", crlfLines(replaced(work, 7, QStringLiteral("Criterion: 85"))),
+         "13: Type mismatch (line 7)"},
+        {"octave: a year of four digits", crlfLines(replaced(octaveLines(), 5, QStringLiteral("Date: 05/06/2024"))),
+         "13: Type mismatch (log \"Boiler room\", field \"line 5\")"},
         {"a Leq with its unit", crlfLines(replaced(work, 29, QStringLiteral("Leq=85.3dB"))),
          "13: Type mismatch (log \"Press shop\", field \"line 29\")"},
         // A decimal comma makes two items of one: the Leq was read as 85 and the
