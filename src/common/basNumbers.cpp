@@ -73,8 +73,10 @@ Parsed parseAsciiNumber(std::string_view s, double *value)
         return Parsed::NoNumber;
     const char *first = s.data();
     const char *last = first + s.size();
-    if (*first == '+')
-        ++first;
+    // One sign: the parser below takes a "-" of its own, which after a "+"
+    // would be a second.
+    if (*first == '+' && ++first != last && *first == '-')
+        return Parsed::NoNumber;
     double v = 0;
     auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
     if (ec == std::errc::result_out_of_range && ptr == last)

@@ -152,6 +152,7 @@ TEST_F(ProjectFileTest, ANumberFieldIsItsWholeText)
          "13: Type mismatch (log \"l\", field \"SHIFTLENGTH\")"},
         {"a group separator and a point", "SHIFTLENGTH", "1,234.5", 0,
          "13: Type mismatch (log \"l\", field \"SHIFTLENGTH\")"},
+        {"two signs", "LEQCUMA", "+-85.3", 0, "13: Type mismatch (log \"l\", field \"LEQCUMA\")"},
         {"two numbers on two lines", "CRITERION", "\r\n85\r\n90\r\n", 0,
          "13: Type mismatch (log \"l\", field \"CRITERION\")"},
         {"text after the instrument type's digits", "INSTYPE", "12abc", 0,
