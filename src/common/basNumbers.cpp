@@ -297,10 +297,13 @@ double FileValLeading(const QString &text)
 
 double NumberField(const QString &text, DecimalComma comma)
 {
+    // Blanks of any kind around the number, the no-break space a Windows text
+    // may hold too, are no part of it.
+    const QString number = text.trimmed();
     double value = 0;
-    if (ParseFileNumber(text, &value, comma == DecimalComma::Read ? QLatin1Char(',') : QLatin1Char('.')))
+    if (ParseFileNumber(number, &value, comma == DecimalComma::Read ? QLatin1Char(',') : QLatin1Char('.')))
         return value;
-    if (!text.trimmed().isEmpty())
+    if (!number.isEmpty())
         throw AppError(ErrTypeMismatch);
     return 0;
 }

@@ -143,6 +143,7 @@ TEST_F(ProjectFileTest, ANumberFieldIsItsWholeText)
         {"a line end before the number only", "CRITERION", "\r\n87", 87, nullptr},
         {"blanks and tabs around the number", "LEQCUMA", " \t85.3 ", 85.3, nullptr},
         {"a sign and an exponent", "LEQCUMA", "+8.53E+01", 85.3, nullptr},
+        {"a no-break space after the number", "LEQCUMA", "85.3\xA0", 85.3, nullptr},
         {"a field left blank on a line of its own", "SHIFTLENGTH", "\r\n", 0, nullptr},
         {"a decimal comma", "SHIFTLENGTH", "7,5", 7.5, nullptr},
         {"a decimal comma on a line of its own", "SHIFTLENGTH", "\r\n7,5\r\n", 7.5, nullptr},
