@@ -186,6 +186,22 @@ qsizetype labelledAtColon(const QString &item, qsizetype offset)
     return colon;
 }
 
+// The characters at a value's fixed place in an item (1-based start). Digits
+// that run on past the place on either side make a number the place cuts
+// ("Criterion: 85" holds " 8" where the criterion stands, "05/06/2024" holds "20"
+// where a two-digit year stands): the item is not as the format puts it, error
+// 13, rather than the digits the place happens to hold.
+QString atPlace(const QString &item, qsizetype start, qsizetype length)
+{
+    const QString value = MidText(item, start, length);
+    const auto digitAt = [&item](qsizetype i) { return i >= 0 && i < item.size() && item.at(i).isDigit(); };
+    const qsizetype first = start - 1;
+    const qsizetype last = first + value.size() - 1;
+    if (!value.isEmpty() && ((digitAt(first) && digitAt(first - 1)) || (digitAt(last) && digitAt(last + 1))))
+        throw AppError(ErrTypeMismatch);
+    return value;
+}
+
 // A time of day from two fields: hours 0 to 23, minutes 0 to 59.
 void storeClock(const QString &hours, const QString &minutes, clsTime &time)
 {
@@ -200,10 +216,10 @@ void storeClock(const QString &hours, const QString &minutes, clsTime &time)
 void storeDateTime(const QString &item, clsDate &date, clsTime &time)
 {
     labelled(item, 8);
-    storeClock(MidText(item, 8, 2), MidText(item, 11, 2), time);
-    date.Day = FieldWhole16(MidText(item, 17, 2));
-    date.Month = FieldWhole16(MidText(item, 20, 2));
-    date.Year = FieldWhole16(MidText(item, 23, 4));
+    storeClock(atPlace(item, 8, 2), atPlace(item, 11, 2), time);
+    date.Day = FieldWhole16(atPlace(item, 17, 2));
+    date.Month = FieldWhole16(atPlace(item, 20, 2));
+    date.Year = FieldWhole16(atPlace(item, 23, 4));
     date.CheckFileDate();
 }
 
@@ -226,8 +242,8 @@ HeaderItem readBroadbandHeaderItem(clsInsData &dataSet, clsLog &log, const QStri
 {
     switch (number) {
     case 3: storeInstrument(dataSet, item); return HeaderItem::Taken;
-    case 5: log.Exchange = FieldWhole16(MidText(labelled(item, 12), 12, 1)); return HeaderItem::Placed;
-    case 7: log.Criterion = MeterCriterion(FieldWhole16(MidText(labelled(item, 11), 11, 2))); return HeaderItem::Placed;
+    case 5: log.Exchange = FieldWhole16(atPlace(labelled(item, 12), 12, 1)); return HeaderItem::Placed;
+    case 7: log.Criterion = MeterCriterion(FieldWhole16(atPlace(labelled(item, 11), 11, 2))); return HeaderItem::Placed;
     case 11: log.Name = item; return HeaderItem::Taken;
     case 17: storeDateTime(item, log.StartDate, log.StartTime); return HeaderItem::Placed;
     case 19: storeDateTime(item, log.EndDate, log.EndTime); return HeaderItem::Placed;
@@ -276,16 +292,16 @@ HeaderItem readOctaveItem(clsLog &log, const QString &item, qint32 number)
     case 3: log.Name = item.trimmed(); return HeaderItem::Taken;
     case 4: {
         const qsizetype colon = labelledAtColon(item, 2);
-        log.StartTime.Secs = FieldWhole32(MidText(item, colon + 8, 2));
-        storeClock(MidText(item, colon + 2, 2), MidText(item, colon + 5, 2), log.StartTime);
+        log.StartTime.Secs = FieldWhole32(atPlace(item, colon + 8, 2));
+        storeClock(atPlace(item, colon + 2, 2), atPlace(item, colon + 5, 2), log.StartTime);
         log.EndTime.Copy(log.StartTime);
         return HeaderItem::Placed;
     }
     case 5: {
         const qsizetype colon = labelledAtColon(item, 2);
-        log.StartDate.Day = FieldWhole16(MidText(item, colon + 2, 2));
-        log.StartDate.Month = FieldWhole16(MidText(item, colon + 5, 2));
-        log.StartDate.Year = FieldWhole16(MidText(item, colon + 8, 2));
+        log.StartDate.Day = FieldWhole16(atPlace(item, colon + 2, 2));
+        log.StartDate.Month = FieldWhole16(atPlace(item, colon + 5, 2));
+        log.StartDate.Year = FieldWhole16(atPlace(item, colon + 8, 2));
         log.StartDate.CheckFileDate();
         log.EndDate.Copy(log.StartDate, 0);
         return HeaderItem::Placed;
@@ -506,29 +522,33 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
         CommaItemReader items(text);
         QString item;
         qint32 number = 0;
-        qint32 headerLine = 0;   // the line of the header item read last
+        qint32 placedLine = 0;   // the line of the header item before, when its label placed it
         while (items.next(item)) {
             if (number == std::numeric_limits<qint32>::max())
                 throw AppError(ErrOverflow);
             ++number;
-            // The header holds one item a line: a second item on a line (a
-            // comma put in a value, "Leq=85,3") moves every later one, and that
-            // line is at fault.
-            if (number <= headerItems(layout)) {
-                if (items.lineOfLast() == headerLine)
-                    throw LineValueError(AppError(ErrTypeMismatch), log->Name, headerLine);
-                headerLine = items.lineOfLast();
-            }
+            // A labelled value ends its item: digits without a label of their
+            // own after it on its line are the rest of its number, cut off by a
+            // comma put in it ("Leq=85,3", "Dose 45,5%"), which moves every later
+            // item. That line is at fault. A header line may hold other items (a
+            // heading of the rows' columns): the format counts items, not lines.
+            const bool header = number <= headerItems(layout);
+            if (header && items.lineOfLast() == placedLine && !item.isEmpty() && item.at(0).isDigit()
+                && !item.contains(QLatin1Char(':')) && !item.contains(QLatin1Char('=')))
+                throw LineValueError(AppError(ErrTypeMismatch), log->Name, placedLine);
+            placedLine = 0;
             try {
                 // An item whose label shows it in its place shows that the empty
                 // lines before it moved nothing.
-                if (readItem(*dataSet, *log, item, number, layout) == HeaderItem::Placed)
+                if (readItem(*dataSet, *log, item, number, layout) == HeaderItem::Placed) {
                     items.forgetEmptyLines();
+                    placedLine = items.lineOfLast();
+                }
             } catch (const NotInItsPlace &) {
                 // The header holds an item on each of its lines: an empty one
                 // before this item, where an item belongs, moved it here and is the
                 // line at fault.
-                const qint32 empty = number <= headerItems(layout) ? items.lastEmptyLine() : 0;
+                const qint32 empty = header ? items.lastEmptyLine() : 0;
                 throw LineValueError(AppError(ErrTypeMismatch), log->Name, empty > 0 ? empty : items.lineOfLast());
             } catch (const AppError &e) {
                 // A value no field can hold, a number damaged, or a time or date

@@ -283,10 +283,15 @@ void SoundFileReader::readOldNimbetBody(clsLog &log)
 
     // The exchange rate and the note may each be missing: a positive number is an
     // exchange rate (or, after one, the interval count); anything else is the note,
-    // one that begins with digits ("3rd floor") too.
+    // one that begins with digits ("3rd floor") or spells what no number can be
+    // ("Nan", "Infinity") too.
     const auto positive = [](const QString &item) {
         double value = 0;
-        return ParseFileNumber(item, &value, QLatin1Char('.')) && value > 0;
+        try {
+            return ParseFileNumber(item, &value, QLatin1Char('.')) && value > 0;
+        } catch (const AppError &) {
+            return false;
+        }
     };
     qint32 intervalCount = 0;
     const QString a = mIn.item();

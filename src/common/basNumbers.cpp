@@ -73,8 +73,10 @@ Parsed parseAsciiNumber(std::string_view s, double *value)
         return Parsed::NoNumber;
     const char *first = s.data();
     const char *last = first + s.size();
-    if (*first == '+')
-        ++first;
+    // One sign: the parser below takes a "-" of its own, which after a "+"
+    // would be a second.
+    if (*first == '+' && ++first != last && *first == '-')
+        return Parsed::NoNumber;
     double v = 0;
     auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
     if (ec == std::errc::result_out_of_range && ptr == last)
@@ -295,10 +297,13 @@ double FileValLeading(const QString &text)
 
 double NumberField(const QString &text, DecimalComma comma)
 {
+    // Blanks of any kind around the number, the no-break space a Windows text
+    // may hold too, are no part of it.
+    const QString number = text.trimmed();
     double value = 0;
-    if (ParseFileNumber(text, &value, comma == DecimalComma::Read ? QLatin1Char(',') : QLatin1Char('.')))
+    if (ParseFileNumber(number, &value, comma == DecimalComma::Read ? QLatin1Char(',') : QLatin1Char('.')))
         return value;
-    if (!text.trimmed().isEmpty())
+    if (!number.isEmpty())
         throw AppError(ErrTypeMismatch);
     return 0;
 }

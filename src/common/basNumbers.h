@@ -59,13 +59,14 @@ double FileValLeading(const QString &text);
 enum class DecimalComma : quint8 { Refused, Read };
 
 // A number field of an older file or of an instrument's reply, read whole, as
-// its check and its value: blanks, tabs and line ends around the number, a sign,
-// digits with at most one decimal point (with DecimalComma::Read a comma may
-// stand for it, when the number holds no point), and an exponent ("1E-05",
-// "2.5e+3"). A field left blank reads as 0, the default of every such field. A
-// number no field can hold raises error 6 saying what it is (NumberFaultError):
-// beyond a double, infinity or NaN as C libraries write them ("inf", "-nan") or
-// as Windows programs did ("1.#INF", "-1.#IND", "1.#QNAN"). Any other text
+// its check and its value: blanks (a no-break space too), tabs and line ends
+// around the number, a sign, digits with at most one decimal point (with
+// DecimalComma::Read a comma may stand for it, when the number holds no point),
+// and an exponent ("1E-05", "2.5e+3"). A field left blank reads as 0, the
+// default of every such field. A number no field can hold raises error 6 saying
+// what it is (NumberFaultError): beyond a double, infinity or NaN as C libraries
+// write them ("inf", "-nan") or as Windows programs did ("1.#INF", "-1.#IND",
+// "1.#QNAN"). Any other text
 // raises error 13: some other text stands in the field, or a number with more
 // after its digits ("6O.0", "7,5" where no comma is read, "85 dB"), which is
 // never read as its first digits.

@@ -516,6 +516,12 @@ TEST_F(OldSoundFileTest, ALineNotWhereTheFormatPutsItIsRefusedWithItsLine)
         {"a harmless empty line, then a Leq with a letter O", 
          crlfLines(replaced(inserted(work, 2, QString()), 30, QStringLiteral("Leq=8O.3"))),
          "13: Type mismatch (log \"Press shop\", field \"line 30\")"},
+        // A value at a fixed place whose digits run on past it was read as the
+        // digits the place holds: a criterion of 8, a year of 20.
+        {"a criterion one place on", crlfLines(replaced(work, 7, QStringLiteral("Criterion: 85"))),
+         "13: Type mismatch (line 7)"},
+        {"octave: a year of four digits", crlfLines(replaced(octaveLines(), 5, QStringLiteral("Date: 05/06/2024"))),
+         "13: Type mismatch (log \"Boiler room\", field \"line 5\")"},
         {"a Leq with its unit", crlfLines(replaced(work, 29, QStringLiteral("Leq=85.3dB"))),
          "13: Type mismatch (log \"Press shop\", field \"line 29\")"},
         // A decimal comma makes two items of one: the Leq was read as 85 and the
@@ -562,6 +568,10 @@ TEST_F(OldSoundFileTest, AVariantTheFormatAllowsReadsAsTheFileItVaries)
         {"0x1A between the CR and LF after the SEL", QByteArray(whole).replace("SEL=120.1\r\n", "SEL=120.1\r\x1a\n")},
         {"0x1A at the end", whole + "\x1a"},
         {"LF line ends", QByteArray(whole).replace("\r\n", "\n")},
+        // The format counts items, not lines: a header line may hold several,
+        // as a heading of the rows' seven columns does.
+        {"a heading of the rows' columns on one line",
+         crlfLines(work.mid(0, 44) + QStringList{QStringLiteral("Time,Leq,Dose,Lmax,-,Peak,-")} + work.mid(51))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -907,6 +917,10 @@ TEST_F(SoundFileTest, OldNimbetExchangeRateAndNoteMayBeMissing)
         // interval count after it for the note.
         {"3rd floor", 0, "3rd floor"},
         {"5,2nd shift", 5, "2nd shift"},
+        // A note that spells what no number can be is a note, not a number
+        // refused.
+        {"Nan", 0, "Nan"},
+        {"4,Infinity", 4, "Infinity"},
     };
     for (const ExchangeNoteCase &c : cases) {
         SCOPED_TRACE(c.items);

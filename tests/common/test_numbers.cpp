@@ -31,7 +31,7 @@ TEST(NumbersParse, WhatCountsAsANumber)
         {"2.5e3", true, 2500}, {".5", true, 0.5}, {"5.", true, 5},
         {"", false, 0}, {" ", false, 0}, {"abc", false, 0}, {"3.75dB", false, 0}, {"1 2", false, 0},
         {"1.2.3", false, 0}, {"-", false, 0}, {"inf", false, 0}, {"nan", false, 0}, {"0x10", false, 0},
-        {"1,5", false, 0},
+        {"1,5", false, 0}, {"+-4", false, 0}, {"-+4", false, 0}, {"+", false, 0},
     };
     SeparatorScope scope(".", "/");
     for (const Case &c : cases) {
