@@ -109,9 +109,15 @@ MessageBoxLayout DecodeMessageStyle(qint32 style)
 
 qint16 RunMessageBox(const QString &prompt, qint32 style, const QString &title, QWidget *parent)
 {
+    return RunMessageBox(prompt, style, title, QStringList(), parent);
+}
+
+qint16 RunMessageBox(const QString &prompt, qint32 style, const QString &title, const QStringList &buttonTexts,
+                     QWidget *parent)
+{
     const MessageBoxLayout layout = DecodeMessageStyle(style);
     if (gScript) {
-        gScript->messages.append({prompt, style, title});
+        gScript->messages.append({prompt, style, title, buttonTexts});
         if (gScript->answers.isEmpty()) {
             ++gScript->unanswered;
             return layout.escapeButton;
@@ -124,8 +130,11 @@ qint16 RunMessageBox(const QString &prompt, qint32 style, const QString &title, 
     box.setWindowIcon(gObjAppIcon);
     if (layout.staysOnTop)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    for (qint16 answer : layout.buttons) {
+    for (qsizetype i = 0; i < layout.buttons.size(); ++i) {
+        const qint16 answer = layout.buttons.at(i);
         QPushButton *button = box.addButton(standardButton(answer));
+        if (i < buttonTexts.size())
+            button->setText(buttonTexts.at(i));
         if (answer == layout.defaultButton)
             box.setDefaultButton(button);
         if (answer == layout.escapeButton)
