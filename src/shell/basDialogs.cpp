@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -133,8 +134,13 @@ qint16 RunMessageBox(const QString &prompt, qint32 style, const QString &title, 
     for (qsizetype i = 0; i < layout.buttons.size(); ++i) {
         const qint16 answer = layout.buttons.at(i);
         QPushButton *button = box.addButton(standardButton(answer));
-        if (i < buttonTexts.size())
+        // A button that says another thing than its standard word loses the
+        // standard icon too (a "No" mark beside "Save Under Another Name").
+        if (i < buttonTexts.size()
+            && QString(buttonTexts.at(i)).remove(QLatin1Char('&')) != button->text().remove(QLatin1Char('&'))) {
             button->setText(buttonTexts.at(i));
+            button->setIcon(QIcon());
+        }
         if (answer == layout.defaultButton)
             box.setDefaultButton(button);
         if (answer == layout.escapeButton)
