@@ -124,8 +124,10 @@ bool clsFile::readFileBytes(ReaderResult &r, QByteArray &bytes) const
         r.error = UnableToOpenText(FileName);
         return false;
     }
-    if (nulAt < 0)
+    if (nulAt < 0) {
+        r.read = FileFingerprint::OfBytes(bytes);
         return true;
+    }
     // The older formats are 8-bit text, none of which holds a NUL: the read
     // stopped at it, and the rest of the file is never read.
     // A byte order mark in front is no character of the first line.
@@ -239,12 +241,6 @@ bool clsFile::FileOpen()
         ShowMessage(FileFailureText(FileName, LoadResStringEx(19071)), MsgCritical, gStrAppTitle);
         return false;
     }
-    // The bytes this copy reads, taken before a reader reads them: a change
-    // another copy saves meanwhile makes this fingerprint another file's, so the
-    // next save asks about it rather than take that file for the one read.
-    const QString path = FileName;
-    const FileFingerprint read = RunOffMainThread(
-        std::function<FileFingerprint()>([&path] { return FileFingerprint::OfFile(path, &FileOpenStop()); }));
     // The first bytes, read once: a file no format can begin as is refused from
     // them, and a reader whose format they rule out is passed over, so that no
     // reader reads a large file of another kind whole. A file that cannot be read
@@ -288,7 +284,9 @@ bool clsFile::FileOpen()
                 RecalcValues();
                 // The file as read: what the open worked out changes nothing.
                 markSaved();
-                mOnDisk = read;
+                // The bytes the reader read, which its data sets hold: a save
+                // goes over no others without asking.
+                mOnDisk = result.read;
                 mOnDiskPath = FileName;
                 mChangeFound.reset();
             } catch (const AppError &e) {

@@ -132,6 +132,8 @@ private:
         // The open was asked to stop (the program is quitting): nothing else is
         // tried and nothing is said.
         bool stopped = false;
+        // The bytes of the file the reader read (Missing when it read none).
+        FileFingerprint read;
     };
     ReaderResult runReader(int reader);
     // Whether the file can be of a reader's format, told from its first bytes
@@ -148,8 +150,8 @@ private:
     // raises, running out of memory included, becomes the result's text, and
     // nothing it read is kept.
     static ReaderResult readTrapped(bool oldStyle, const std::function<bool(ReaderResult &)> &body);
-    // The bytes of the file named by FileName; false, with the reader's text, when
-    // it cannot be read.
+    // The bytes of the file named by FileName, noted in the result as read;
+    // false, with the reader's text, when it cannot be read.
     bool readFileBytes(ReaderResult &r, QByteArray &bytes) const;
     ReaderResult OpenXmlFile();
     ReaderResult OpenProjectFileOld();

@@ -234,6 +234,37 @@ TEST_F(ChangedOnDiskTest, SaveAsLooksOnlyAtTheFilesOwnName)
     EXPECT_EQ(saveError(*mine), ErrChangedOnDisk);
 }
 
+// Every reader leaves the bytes it read as the file this copy knows: a file of
+// any format, unchanged on disk, is saved under its own name without a question.
+TEST_F(ChangedOnDiskTest, EveryReaderKnowsTheBytesItRead)
+{
+    const struct {
+        const char *corpus;
+        const char *name;
+    } kinds[] = {{"xml_file", "kind.xml"},       {"comma_file", "kind.csv"}, {"sound_file", "kind.hw2"},
+                 {"machine_log", "kind.log"},    {"project_file", "kind.hwp"}};
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const QDir corpus(QStringLiteral(TEST_DATA_DIR "/../../fuzz/corpus/") + QLatin1String(kind.corpus));
+        bool saved = false;
+        for (const QString &seed : corpus.entryList(QDir::Files, QDir::Name)) {
+            bool ok = false;
+            const std::shared_ptr<clsFile> file =
+                open(writeFile(QLatin1String(kind.name), readFile(corpus.filePath(seed))), &ok);
+            if (!ok || file->InstrumentDatas.isEmpty())
+                continue;
+            loadIntervals(*file);
+            if (!file->UnsavableText().isEmpty())
+                continue;
+            file->MarkChanged();
+            EXPECT_EQ(saveError(*file), 0) << "read from " << seed.toStdString();
+            saved = true;
+            break;
+        }
+        EXPECT_TRUE(saved) << "no seed of " << kind.corpus << " opens";
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Two copies, each a process of its own
 

@@ -63,7 +63,14 @@ FileFingerprint FileFingerprint::Builder::result()
     return fingerprint;
 }
 
-FileFingerprint FileFingerprint::OfFile(const QString &path, const std::atomic<bool> *stop)
+FileFingerprint FileFingerprint::OfBytes(QByteArrayView bytes)
+{
+    Builder builder;
+    builder.add(bytes.data(), bytes.size());
+    return builder.result();
+}
+
+FileFingerprint FileFingerprint::OfFile(const QString &path)
 {
     FileFingerprint unreadable;
     unreadable.mState = State::Unreadable;
@@ -85,8 +92,6 @@ FileFingerprint FileFingerprint::OfFile(const QString &path, const std::atomic<b
     Builder builder;
     const auto buffer = std::make_unique<char[]>(std::size_t(kBlock));
     for (;;) {
-        if (stop && stop->load())
-            return unreadable;
         const qint64 got = file.read(buffer.get(), kBlock);
         if (got < 0)
             return unreadable;

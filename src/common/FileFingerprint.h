@@ -7,10 +7,10 @@
 // throughout one run of the program (the hash is Qt's, seeded per process), and
 // never kept or compared beyond it.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
-#include <atomic>
 #include <memory>
 
 class FileFingerprint {
@@ -18,9 +18,10 @@ public:
     // No file at the path.
     static FileFingerprint Missing() { return FileFingerprint(); }
     // The file at `path` as it is now, read whole. A file that cannot be read
-    // (or is no regular file, or whose reading `stop` ended) is one that exists
-    // but tells nothing of its bytes: Unreadable.
-    static FileFingerprint OfFile(const QString &path, const std::atomic<bool> *stop = nullptr);
+    // (or is no regular file) is one that exists but tells nothing of its bytes.
+    static FileFingerprint OfFile(const QString &path);
+    // A file holding these bytes (a reader's, as it read them).
+    static FileFingerprint OfBytes(QByteArrayView bytes);
 
     // Whether there is a file at the path (readable or not).
     bool exists() const { return mState != State::Missing; }
