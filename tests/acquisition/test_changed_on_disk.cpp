@@ -11,7 +11,6 @@
 #include "SaveLock.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 #include <functional>
 #include <optional>
@@ -20,34 +19,11 @@ using namespace acqtest;
 
 namespace {
 
-// The exposure time a data file's text gives the log of that name ("" when the
-// text holds no such log).
-QString exposureTime(const QByteArray &text, const QString &log)
-{
-    const QRegularExpression sl(QStringLiteral("<log name=\"%1\"[^>]*>.*?<sl>([^<]*)</sl>")
-                                    .arg(QRegularExpression::escape(log)),
-                                QRegularExpression::DotMatchesEverythingOption);
-    return sl.match(QString::fromUtf8(text)).captured(1);
-}
-
 // The logs' exposure times in a data file's text: "Press line 8, Grinding bay 2".
 QString exposureTimes(const QByteArray &text)
 {
     return QStringLiteral("Press line %1, Grinding bay %2")
-        .arg(exposureTime(text, QStringLiteral("Press line")), exposureTime(text, QStringLiteral("Grinding bay")));
-}
-
-// Gives a log of the file another exposure time, as the user does.
-void giveExposureTime(clsFile &file, const QString &log, float hours)
-{
-    for (const auto &entry : file.InstrumentDatas)
-        entry.item->forEachLog([&](const clsLog &constLog) {
-            if (constLog.Name != log)
-                return;
-            auto &changed = const_cast<clsLog &>(constLog);
-            changed.objLogOptions.ExposureTime = hours;
-            changed.MarkEdited();
-        });
+        .arg(exposureTimeIn(text, QStringLiteral("Press line")), exposureTimeIn(text, QStringLiteral("Grinding bay")));
 }
 
 // The number of the error a save raised (0: none).
@@ -337,8 +313,8 @@ TEST_F(DataFileCopiesTest, SavingOneDataFileAtTheSameMoment)
             << "outcomes " << outcomes[0] << " and " << outcomes[1];
         const int saved = outcomes[0] == Saved ? 0 : 1;
         const QString value = QString::number(hours);
-        const QString previous[] = {exposureTime(before, QStringLiteral("Press line")),
-                                    exposureTime(before, QStringLiteral("Grinding bay"))};
+        const QString previous[] = {exposureTimeIn(before, QStringLiteral("Press line")),
+                                    exposureTimeIn(before, QStringLiteral("Grinding bay"))};
         EXPECT_EQ(exposureTimes(readFile(p)),
                   saved == 0 ? QStringLiteral("Press line %1, Grinding bay %2").arg(value, previous[1])
                              : QStringLiteral("Press line %1, Grinding bay %2").arg(previous[0], value));

@@ -7,7 +7,6 @@
 #include "ShellTesting.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 using namespace shelltest;
 
@@ -19,28 +18,12 @@ const QString kGrinding = QStringLiteral("Grinding bay");
 // The logs' exposure times in a data file: "Press line 8, Grinding bay 2".
 QString exposureTimes(const QString &path)
 {
-    const QString text = QString::fromUtf8(readBytes(path));
-    QStringList times;
-    for (const QString &log : {kPress, kGrinding}) {
-        const QRegularExpression sl(QStringLiteral("<log name=\"%1\"[^>]*>.*?<sl>([^<]*)</sl>").arg(log),
-                                    QRegularExpression::DotMatchesEverythingOption);
-        times << log + QLatin1Char(' ') + sl.match(text).captured(1);
-    }
-    return times.join(QStringLiteral(", "));
+    const QByteArray text = readBytes(path);
+    return kPress + QLatin1Char(' ') + acqtest::exposureTimeIn(text, kPress) + QStringLiteral(", ") + kGrinding
+        + QLatin1Char(' ') + acqtest::exposureTimeIn(text, kGrinding);
 }
 
-// Gives a log of the file another exposure time, as the user does.
-void giveExposureTime(clsFile &file, const QString &log, float hours)
-{
-    for (const auto &entry : file.InstrumentDatas)
-        entry.item->forEachLog([&](const clsLog &constLog) {
-            if (constLog.Name != log)
-                return;
-            auto &changed = const_cast<clsLog &>(constLog);
-            changed.objLogOptions.ExposureTime = hours;
-            changed.MarkEdited();
-        });
-}
+using acqtest::giveExposureTime;
 
 // Another copy of the program opens the file, gives Grinding bay two hours and
 // saves.
