@@ -430,7 +430,9 @@ clsFile::ReaderResult clsFile::OpenMachineLogFile()
     });
     if (!read.ok)
         return read;
-    return readMachineLog(text);
+    ReaderResult result = readMachineLog(text);
+    result.read = read.read;
+    return result;
 }
 
 bool clsFile::FileOpenLog(QString &strMsg, const QString &strDataStream)

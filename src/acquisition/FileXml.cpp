@@ -213,6 +213,7 @@ clsFile::ReaderResult clsFile::OpenXmlFile()
         return r;
     }
     return readTrapped(false, [&document](ReaderResult &r) {
+        r.read = document->fileFingerprint();
         pugi::xml_node root = document->dom().child("instruments");
         if (!root) {
             // A single data set may stand alone; any other document is not a data

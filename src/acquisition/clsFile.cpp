@@ -3,9 +3,11 @@
 #include "AcquisitionBusy.h"
 #include "AppError.h"
 #include "DurableFile.h"
+#include "FileFingerprint.h"
 #include "FileHead.h"
 #include "OffMainThread.h"
 #include "RegularFile.h"
+#include "SaveLock.h"
 #include "TextFile.h"
 #include "ShellServices.h"
 #include "basOldFormats.h"
@@ -40,6 +42,19 @@ constexpr qsizetype kNoTextBytes = 4096;
 bool StartsAsNoFormat(const FileHead &head)
 {
     return head.bytes.left(kNoTextBytes).contains('\0') && !WideXmlEncoding(head.bytes);
+}
+
+// Whether two paths name one file: the same text, or the same file once links
+// and "." or ".." are resolved (or, for a file that is gone, the same clean path).
+bool samePath(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    const QFileInfo first(a), second(b);
+    const QString canonical = first.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical == second.canonicalFilePath();
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
 }
 
 } // namespace
@@ -109,8 +124,10 @@ bool clsFile::readFileBytes(ReaderResult &r, QByteArray &bytes) const
         r.error = UnableToOpenText(FileName);
         return false;
     }
-    if (nulAt < 0)
+    if (nulAt < 0) {
+        r.read = FileFingerprint::OfBytes(bytes);
         return true;
+    }
     // The older formats are 8-bit text, none of which holds a NUL: the read
     // stopped at it, and the rest of the file is never read.
     // A byte order mark in front is no character of the first line.
@@ -180,6 +197,9 @@ void clsFile::RenameFile(const QString &strNewFileName)
     QFile file(FileName);
     if (!file.rename(target))
         throw AppError(ErrPathFileAccess, file.errorString());
+    // The bytes this copy knows moved with the file.
+    if (!mOnDiskPath.isEmpty() && samePath(mOnDiskPath, FileName))
+        mOnDiskPath = target;
     FileName = target;
 }
 
@@ -264,6 +284,11 @@ bool clsFile::FileOpen()
                 RecalcValues();
                 // The file as read: what the open worked out changes nothing.
                 markSaved();
+                // The bytes the reader read, which its data sets hold: a save
+                // goes over no others without asking.
+                mOnDisk = result.read;
+                mOnDiskPath = FileName;
+                mChangeFound.reset();
             } catch (const AppError &e) {
                 // Values read that cannot be worked with: open nothing rather than half a file.
                 while (InstrumentDatas.count() > before)
@@ -342,7 +367,7 @@ QString clsFile::BuildXmlText(bool blnIncludeIntervals)
     return buffer.getString();
 }
 
-void clsFile::FileSave()
+void clsFile::FileSave(ChangedOnDisk changed)
 {
     const auto refuseIfIncomplete = [this] {
         // Saving a log whose intervals are missing would write it without them.
@@ -374,12 +399,38 @@ void clsFile::FileSave()
     for (const auto &entry : InstrumentDatas)
         entry.item->WriteTagData(true, text);
     text.append(QStringLiteral("</instruments>\r\n"));
+    // What the save may go over at its path: nothing there (a file deleted since
+    // is made again), the bytes this copy read or last wrote there, and those the
+    // user chose to save over. A path this copy never read or wrote (Save As) is
+    // written over whatever it holds: the Save dialog asked about that file.
+    const bool ownPath = !mOnDiskPath.isEmpty() && samePath(mOnDiskPath, FileName);
+    const FileFingerprint known = mOnDisk;
+    const std::optional<FileFingerprint> chosen =
+        changed == ChangedOnDisk::SaveOver ? mChangeFound : std::optional<FileFingerprint>();
+    const auto changedOnDisk = [ownPath, known, chosen](const QString &fileName) -> std::optional<FileFingerprint> {
+        if (!ownPath)
+            return std::nullopt;
+        FileFingerprint now = FileFingerprint::OfFile(fileName);
+        if (!now.exists() || (now.read() && now == known) || (chosen && now == *chosen))
+            return std::nullopt;
+        return now;
+    };
     // Told once the file is in place: only its folder may not have reached the disk.
     QString folderNotFlushed;
-    RunOffMainThread([&text, &folderNotFlushed, fileName = FileName] {
+    std::optional<FileFingerprint> changeFound;
+    FileFingerprint written;
+    RunOffMainThread([&, fileName = FileName] {
+        // Another copy saving the file meanwhile finishes first; the file is then
+        // looked at as that save left it.
+        SaveLock lock(fileName);
+        lock.take();
+        changeFound = changedOnDisk(fileName);
+        if (changeFound)
+            return;
         DurableFile file(fileName);
         if (!file.open())
             throw FileWriteError(file.error(), file.systemError(), file.errorString(), fileName);
+        FileFingerprint::Builder writing;
         // The cause of a failed write is taken at once: the file forgets it when the
         // save is abandoned.
         std::optional<AppError> failure;
@@ -395,6 +446,7 @@ void clsFile::FileSave()
                 const qint64 size = end - bytes.constData();
                 if (!file.write(bytes.constData(), size))
                     failure = FileWriteError(file.error(), file.systemError(), file.errorString(), fileName);
+                writing.add(bytes.constData(), size);
             },
             qsizetype(1) << 20);
         text.replayInto(buffer);
@@ -403,12 +455,31 @@ void clsFile::FileSave()
             file.cancelWriting();
             throw *failure;
         }
+        // Looked at again just before the rename: a program that takes no lock
+        // (or a copy that took this lock for stale during a very long write) may
+        // have changed the file while this one wrote.
+        changeFound = changedOnDisk(fileName);
+        if (changeFound) {
+            file.cancelWriting();
+            return;
+        }
         // The data reaches the disk before the file takes the old one's place.
         if (!file.commit())
             throw FileWriteError(file.error(), file.systemError(), file.errorString(), fileName);
+        written = writing.result();
         if (!file.folderFlushed())
             folderNotFlushed = file.folderNotFlushedText();
     });
+    if (changeFound) {
+        // Nothing was written: the file keeps the other hand's change, and this
+        // copy its own, until the user chooses.
+        mChangeFound = changeFound;
+        const QString path = QDir::toNativeSeparators(FileName);
+        throw AppError(ErrChangedOnDisk, ReplaceIfPresent(LoadResStringEx(19049), QStringLiteral("^"), path));
+    }
+    mOnDisk = written;
+    mOnDiskPath = FileName;
+    mChangeFound.reset();
     markSaved();
     mBlnOldStyle = false;
     mBlnOlderFormat = false;

@@ -6,6 +6,7 @@
 
 #include "AppError.h"
 #include "DurableFile.h"
+#include "FileFingerprint.h"
 #include "KeyedCollection.h"
 #include "clsInsData.h"
 
@@ -15,6 +16,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using DataSets = std::vector<std::shared_ptr<clsInsData>>;
@@ -72,12 +74,28 @@ public:
     // passing over those whose format the file's first bytes rule out. False,
     // after telling the user why, when none can read it.
     bool FileOpen();
+    // What a save does with a file that changed on disk since this copy read or
+    // last wrote it (another copy of the program saved it, say).
+    enum class ChangedOnDisk {
+        // Writes nothing and raises ErrChangedOnDisk, naming the file; the change
+        // found is kept for the user's choice.
+        Refuse,
+        // The user chose to save over the change the refused save found. A file
+        // changed again since is refused again.
+        SaveOver,
+    };
     // Writes the XML data file (through a temporary file and a rename, so a failed
     // save leaves the old file as it was). Waits for its logs' recalculations
     // first, so what it writes is what they give. Refuses a file whose intervals
-    // are not all loaded. Once the new file is in place the file counts as saved:
-    // a folder that could not be flushed after is told to the user, not raised.
-    void FileSave();
+    // are not all loaded. A file whose bytes on disk are no longer those this copy
+    // read or last wrote there is saved over only as `changed` allows; one deleted
+    // meanwhile is made again, and a name the file did not have (Save As, whose
+    // dialog asked about a file there) is written over. The look at the file, the
+    // write and the rename happen under the file's lock (SaveLock), so two copies
+    // saving at once take turns and the later one finds the earlier one's change.
+    // Once the new file is in place the file counts as saved: a folder that could
+    // not be flushed after is told to the user, not raised.
+    void FileSave(ChangedOnDisk changed = ChangedOnDisk::Refuse);
     void append(const std::shared_ptr<clsInsData> &objPrevInsData, bool blnCut, qint16 intAfter);
     // The first data set of the file whose instrument serial is `serial` (exactly)
     // and, when a name is given, whose name is that name: the data set logs of that
@@ -114,6 +132,8 @@ private:
         // The open was asked to stop (the program is quitting): nothing else is
         // tried and nothing is said.
         bool stopped = false;
+        // The bytes of the file the reader read (Missing when it read none).
+        FileFingerprint read;
     };
     ReaderResult runReader(int reader);
     // Whether the file can be of a reader's format, told from its first bytes
@@ -130,8 +150,8 @@ private:
     // raises, running out of memory included, becomes the result's text, and
     // nothing it read is kept.
     static ReaderResult readTrapped(bool oldStyle, const std::function<bool(ReaderResult &)> &body);
-    // The bytes of the file named by FileName; false, with the reader's text, when
-    // it cannot be read.
+    // The bytes of the file named by FileName, noted in the result as read;
+    // false, with the reader's text, when it cannot be read.
     bool readFileBytes(ReaderResult &r, QByteArray &bytes) const;
     ReaderResult OpenXmlFile();
     ReaderResult OpenProjectFileOld();
@@ -150,6 +170,12 @@ private:
     bool mBlnOlderFormat = false;
     // A file never opened or saved is one to save.
     bool mBlnChanged = true;
+    // The file's bytes as this copy last read or wrote them, and the path they
+    // are at (empty: never read or written here).
+    FileFingerprint mOnDisk;
+    QString mOnDiskPath;
+    // What the last refused save found there instead, for the user's choice.
+    std::optional<FileFingerprint> mChangeFound;
 };
 
 // The open files, keyed by "<FileId>~".

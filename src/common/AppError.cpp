@@ -11,8 +11,9 @@ AppError::AppError(qint64 number, const QString &description)
 
 QString AppError::text() const
 {
-    // What a file gives twice is told in words alone: its number means nothing to a user.
-    if (mNumber == ErrRepeated && !mDescription.isEmpty())
+    // What a file gives twice, or a file changed on disk, is told in words alone:
+    // its number means nothing to a user.
+    if ((mNumber == ErrRepeated || mNumber == ErrChangedOnDisk) && !mDescription.isEmpty())
         return mDescription;
     const QString num = QString::number(mNumber);
     return mDescription.isEmpty() ? num : num + QStringLiteral(": ") + mDescription;
@@ -37,6 +38,7 @@ QString AppError::standardDescription(qint64 number)
     case ErrDuplicateKey: return QStringLiteral("This key is already associated with an element of this collection");
     case ErrPrinter: return QStringLiteral("Printer error");
     case ErrRepeated: return QStringLiteral("Given more than once");
+    case ErrChangedOnDisk: return QStringLiteral("The file was changed on disk");
     default: return QString();
     }
 }

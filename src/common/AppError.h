@@ -26,6 +26,7 @@ enum AppErrorNumber : qint64 {
     ErrPrinter = 482,
     ErrInvalidMode = 0x80040001LL,   // the model's own "invalid mode" error
     ErrRepeated = 0x80040002LL,      // the model's own: what a file holds once is given twice
+    ErrChangedOnDisk = 0x80040003LL, // the program's own: a save found its file changed on disk by another hand
 };
 
 class AppError : public std::runtime_error {

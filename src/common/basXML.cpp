@@ -658,6 +658,7 @@ bool XmlDocument::guarded(const std::function<bool()> &load)
 
 bool XmlDocument::readFile(const QString &path)
 {
+    mFileFingerprint = FileFingerprint::Missing();
     QFile file(path);
     if (!file.exists()) {
         fail(pugi::status_file_not_found,
@@ -706,6 +707,8 @@ bool XmlDocument::readFile(const QString &path)
     }
     if (loadStopped())
         return false;
+    // Taken before the parse, which writes into the text.
+    mFileFingerprint = FileFingerprint::OfBytes(bytes);
     switch (parseUtf8InPlace(bytes)) {
     case InPlace::Parsed:
         return true;

@@ -16,6 +16,7 @@
 #include <QStringConverter>
 #include <QtGlobal>
 
+#include "FileFingerprint.h"
 #include "TextFile.h"
 
 #include <functional>
@@ -79,6 +80,9 @@ public:
 
     bool ok() const { return mOutcome.ok; }
     const XmlParseOutcome &outcome() const { return mOutcome; }
+    // The bytes of the file loadFile read whole, as they were read (Missing when
+    // it read none).
+    const FileFingerprint &fileFingerprint() const { return mFileFingerprint; }
 
     // The root element; empty when the load failed.
     pugi::xml_node documentElement() const { return mDom.document_element(); }
@@ -107,6 +111,7 @@ private:
     pugi::xml_document mDom;
     XmlParseOutcome mOutcome;
     qsizetype mParsedBytes = 0;   // the size of the text parsed last
+    FileFingerprint mFileFingerprint;
 };
 
 using XmlDocumentPtr = std::shared_ptr<XmlDocument>;

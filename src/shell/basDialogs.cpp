@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -109,9 +110,15 @@ MessageBoxLayout DecodeMessageStyle(qint32 style)
 
 qint16 RunMessageBox(const QString &prompt, qint32 style, const QString &title, QWidget *parent)
 {
+    return RunMessageBox(prompt, style, title, QStringList(), parent);
+}
+
+qint16 RunMessageBox(const QString &prompt, qint32 style, const QString &title, const QStringList &buttonTexts,
+                     QWidget *parent)
+{
     const MessageBoxLayout layout = DecodeMessageStyle(style);
     if (gScript) {
-        gScript->messages.append({prompt, style, title});
+        gScript->messages.append({prompt, style, title, buttonTexts});
         if (gScript->answers.isEmpty()) {
             ++gScript->unanswered;
             return layout.escapeButton;
@@ -124,8 +131,16 @@ qint16 RunMessageBox(const QString &prompt, qint32 style, const QString &title, 
     box.setWindowIcon(gObjAppIcon);
     if (layout.staysOnTop)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    for (qint16 answer : layout.buttons) {
+    for (qsizetype i = 0; i < layout.buttons.size(); ++i) {
+        const qint16 answer = layout.buttons.at(i);
         QPushButton *button = box.addButton(standardButton(answer));
+        // A button that says another thing than its standard word loses the
+        // standard icon too (a "No" mark beside "Save Under Another Name").
+        if (i < buttonTexts.size()
+            && QString(buttonTexts.at(i)).remove(QLatin1Char('&')) != button->text().remove(QLatin1Char('&'))) {
+            button->setText(buttonTexts.at(i));
+            button->setIcon(QIcon());
+        }
         if (answer == layout.defaultButton)
             box.setDefaultButton(button);
         if (answer == layout.escapeButton)

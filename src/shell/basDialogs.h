@@ -26,6 +26,7 @@ struct DialogScript {
         QString prompt;
         qint32 style = 0;
         QString title;
+        QStringList buttons;   // the buttons' own words, left to right (none: the standard ones)
     };
     struct Input {
         QString prompt;
@@ -55,6 +56,11 @@ DialogScript *GetDialogScript();
 // A message box of the given style (buttons + icon + default button + 4096 for a
 // box that stays above every window); answers the code of the pressed button.
 qint16 RunMessageBox(const QString &prompt, qint32 style, const QString &title, QWidget *parent = nullptr);
+// The same box with its buttons named by `buttonTexts`, left to right as the
+// style places them, in place of the standard words: a question whose choices
+// say what they do. The answer is still the code of the button pressed.
+qint16 RunMessageBox(const QString &prompt, qint32 style, const QString &title, const QStringList &buttonTexts,
+                     QWidget *parent = nullptr);
 // The input box: the confirmed text, or "" after Cancel.
 QString RunInputBox(const QString &prompt, const QString &title, const QString &defaultText,
                     QWidget *parent = nullptr);

@@ -86,7 +86,9 @@ public:
     // Closes one file (null: all), asking to save the changed ones first.
     void CloseFile(const std::shared_ptr<clsFile> &objFile);
     // Saves a file; bSaveAs always asks for the name. True when the file was saved
-    // or needed no saving.
+    // or needed no saving. A file changed on disk since this copy read or last
+    // wrote it is saved over only when the user chooses so; they may save it under
+    // another name instead (the Save dialog) or cancel, which leaves it changed.
     bool SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs);
     // Asks about the changed files among one file (null: all), saves those the user
     // wants saved and closes the files. False when the user cancelled (nothing is
@@ -254,6 +256,10 @@ private:
     // a close asks about them is then what their values have become. A log's
     // recalculation on open is not waited for: the close lets it go.
     void waitForRecalculations(const std::vector<std::shared_ptr<clsFile>> &files);
+    // Asks what to do with a file that changed on disk since this copy read or
+    // last wrote it: AnswerYes save over it, AnswerNo save it under another name,
+    // AnswerCancel leave it.
+    qint16 askSavingOverChangedFile(const QString &fileName);
     QWidget *boxParent();
 
     QMdiArea *mArea;

@@ -520,15 +520,37 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
                         + QStringLiteral("\r\n\r\n") + QString::number(number) + QStringLiteral(": ") + description,
                     MsgExclamation, gStrAppTitle);
     };
+    // A file another copy of the program (or another program) changed on disk
+    // since this copy read or last wrote it is saved over only when the user
+    // chooses so; asked again if it changes once more before that save.
+    clsFile::ChangedOnDisk changedOnDisk = clsFile::ChangedOnDisk::Refuse;
+    bool saveAs = false;
     objFile->FileName = target;
     try {
-        // A long file takes seconds to write, and the windows take no input
-        // meanwhile: the pointer and the status bar say that the program is busy.
-        const WaitCursor wait;
-        showBusyText(ReplaceIfPresent(LoadResStringEx(19097), QStringLiteral("^"), objFile->ShortenedFileName()));
-        const auto done = qScopeGuard([this] { showBusyText(QString()); });
-        objFile->FileSave();
-        saved = true;
+        for (;;) {
+            try {
+                // A long file takes seconds to write, and the windows take no input
+                // meanwhile: the pointer and the status bar say that the program is busy.
+                const WaitCursor wait;
+                showBusyText(
+                    ReplaceIfPresent(LoadResStringEx(19097), QStringLiteral("^"), objFile->ShortenedFileName()));
+                const auto done = qScopeGuard([this] { showBusyText(QString()); });
+                objFile->FileSave(changedOnDisk);
+                saved = true;
+                break;
+            } catch (const AppError &e) {
+                if (e.number() != ErrChangedOnDisk)
+                    throw;
+            }
+            const qint16 answer = askSavingOverChangedFile(target);
+            if (answer == AnswerYes) {
+                changedOnDisk = clsFile::ChangedOnDisk::SaveOver;
+                continue;
+            }
+            objFile->FileName = oldName;
+            saveAs = answer == AnswerNo;
+            break;
+        }
     } catch (const AppError &e) {
         objFile->FileName = oldName;
         report(e.number(), e.description());
@@ -542,5 +564,17 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
     if (objFile->FileName != oldName)
         RebuildExplorerTrees();
     EnableMenusAndButtons(-1);
+    // Saved under another name: the Save dialog, as File > Save As.
+    if (saveAs)
+        return SaveFile(objFile, true);
     return saved;
+}
+
+qint16 mdiMain::askSavingOverChangedFile(const QString &fileName)
+{
+    const QString question =
+        ReplaceIfPresent(LoadResStringEx(19046), QStringLiteral("^"), QDir::toNativeSeparators(fileName));
+    // Cancel is the default: Enter keeps the other hand's change.
+    return RunMessageBox(question, MsgYesNoCancel + MsgExclamation + 512, gStrAppTitle,
+                         {LoadResStringEx(19047), LoadResStringEx(19048), LoadResStringEx(9002)}, boxParent());
 }

@@ -407,6 +407,30 @@ inline ::testing::AssertionResult sameBytes(const QByteArray &a, const QByteArra
                                          << b.mid(from, 250).toStdString();
 }
 
+// Gives the logs of the file with that name another exposure time, as the user
+// does.
+inline void giveExposureTime(clsFile &file, const QString &log, float hours)
+{
+    for (const auto &entry : file.InstrumentDatas)
+        entry.item->forEachLog([&](const clsLog &constLog) {
+            if (constLog.Name != log)
+                return;
+            auto &changed = const_cast<clsLog &>(constLog);
+            changed.objLogOptions.ExposureTime = hours;
+            changed.MarkEdited();
+        });
+}
+
+// The exposure time a data file's text gives the log of that name ("" when the
+// text holds no such log).
+inline QString exposureTimeIn(const QByteArray &text, const QString &log)
+{
+    const QRegularExpression sl(
+        QStringLiteral("<log name=\"%1\"[^>]*>.*?<sl>([^<]*)</sl>").arg(QRegularExpression::escape(log)),
+        QRegularExpression::DotMatchesEverythingOption);
+    return sl.match(QString::fromUtf8(text)).captured(1);
+}
+
 // The log at a 1-based position of a data set, across the three collections.
 inline clsLog &logAt(clsInsData &dataSet, int position)
 {

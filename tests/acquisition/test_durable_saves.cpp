@@ -168,7 +168,15 @@ protected:
                  }
                  f->InstrumentDatas.item(1)->NameX = QStringLiteral("Site %1").arg(version);
                  f->InstrumentDatas.item(2)->NameX = QStringLiteral("End %1").arg(version);
-                 f->FileSave();
+                 try {
+                     f->FileSave();
+                 } catch (const AppError &e) {
+                     // A saving copy killed after its rename left a version this
+                     // copy did not write: saved over, as its user chooses to.
+                     if (e.number() != ErrChangedOnDisk)
+                         throw;
+                     f->FileSave(clsFile::ChangedOnDisk::SaveOver);
+                 }
              },
              [this, data](QString *why) -> std::optional<int> {
                  clsFile f;

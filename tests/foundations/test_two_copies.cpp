@@ -9,6 +9,7 @@
 
 #include "AppError.h"
 #include "FakeShell.h"
+#include "ForkedCopies.h"
 #include "OtherCopyLock.h"
 #include "QtPrinters.h"
 #include "SaveLock.h"
@@ -28,8 +29,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -49,111 +48,7 @@
 
 namespace {
 
-const char *const kForkingChild = "CORVEX_TWO_COPIES_CHILD";
-
-// ---------------------------------------------------------------------------
-// Copies made by fork
-
-// What the copies and the test share: the copies wait for the word to save, and
-// a copy that fails says why.
-struct Shared {
-    std::atomic<int> ready;
-    std::atomic<int> go;
-    char failure[2][512];
-};
-
-Shared *makeShared()
-{
-    void *memory = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
-        return nullptr;
-    return new (memory) Shared{};
-}
-
-// Starts a copy that makes its change, says it is ready, waits for the word (at
-// most a minute) and saves; it ends with 0 when the save went through.
-pid_t startCopy(Shared *shared, int copy, const std::function<void()> &change, const std::function<void()> &save)
-{
-    const pid_t pid = ::fork();
-    if (pid != 0)
-        return pid;
-    // The copy: only this thread runs here, and it never returns into the test.
-    try {
-        change();
-        shared->ready.fetch_add(1);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (shared->go.load() == 0) {
-            if (std::chrono::steady_clock::now() >= end)
-                ::_exit(4);
-            std::this_thread::yield();
-        }
-        save();
-        ::_exit(0);
-    } catch (const AppError &e) {
-        std::strncpy(shared->failure[copy], e.text().toLocal8Bit().constData(), sizeof shared->failure[copy] - 1);
-    } catch (...) {
-        std::strncpy(shared->failure[copy], "an unknown exception", sizeof shared->failure[copy] - 1);
-    }
-    ::_exit(3);
-}
-
-// Waits for a copy for at most `limit`; false (the copy killed) when it did not
-// end by then, or did not end well.
-bool copyEndedWell(pid_t pid, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (done < 0 && errno != EINTR)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return false;
-}
-
-// Waits until both copies are ready (at most a minute); false when they are not.
-bool bothReady(const Shared *shared)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (shared->ready.load() < 2) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-// What one copy does: its change, then, at the word, its save.
-struct CopyWork {
-    std::function<void()> change;
-    std::function<void()> save;
-};
-
-// Starts both copies, gives the word once both have made their change, and
-// waits for both saves (each bounded).
-void saveBothAtOnce(Shared *shared, const CopyWork (&work)[2])
-{
-    shared->ready = 0;
-    shared->go = 0;
-    shared->failure[0][0] = shared->failure[1][0] = '\0';
-    pid_t copies[2];
-    for (int copy = 0; copy < 2; ++copy) {
-        copies[copy] = startCopy(shared, copy, work[copy].change, work[copy].save);
-        ASSERT_GT(copies[copy], 0);
-    }
-    const bool ready = bothReady(shared);
-    shared->go = 1;
-    const bool endedA = copyEndedWell(copies[0], std::chrono::seconds(90));
-    const bool endedB = copyEndedWell(copies[1], std::chrono::seconds(90));
-    ASSERT_TRUE(ready) << "the copies did not make their changes within a minute";
-    ASSERT_TRUE(endedA) << shared->failure[0];
-    ASSERT_TRUE(endedB) << shared->failure[1];
-}
+using namespace forkedcopies;
 
 // ---------------------------------------------------------------------------
 // The protectors
@@ -695,17 +590,5 @@ TEST(SaveLockTest, AnEmptyLockIsClearedOnlyWhenNoWriterHoldsIt)
 // The tests above that fork, in a fresh process of this program.
 TEST(TwoCopies, RunInAProcessOfTheirOwn)
 {
-    if (qEnvironmentVariableIsSet(kForkingChild))
-        GTEST_SKIP() << "this is that process";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kForkingChild), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TwoCopiesTest.*")});
-    ASSERT_TRUE(child.waitForFinished(480000)) << "the process did not finish";
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the process died:\n" << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 4 tests"))) << output.toStdString();
+    forkedcopies::RunForkingTests(QStringLiteral("TwoCopiesTest.*"), 4);
 }

@@ -8,6 +8,7 @@
 #include "AppIcon.h"
 #include "ExplorerAccess.h"
 #include "Main.h"
+#include "SessionEnd.h"
 #include "QtPrinters.h"
 #include "WorkerThread.h"
 #include "basCaptions.h"
@@ -82,6 +83,24 @@ inline std::shared_ptr<clsFile> openFile(int position)
 {
     return gColFiles.item(position);
 }
+
+// Qt makes its session manager for itself only, so the handler the main window
+// connects to QGuiApplication::commitDataRequest is called with this stand-in.
+class ScriptedSessionEnd : public SessionEndRequest {
+public:
+    explicit ScriptedSessionEnd(bool interaction) : mInteraction(interaction) {}
+    bool allowsInteraction() override
+    {
+        ++interactionAsked;
+        return mInteraction;
+    }
+    void cancel() override { ++cancelled; }
+    int interactionAsked = 0;
+    int cancelled = 0;
+
+private:
+    bool mInteraction;
+};
 
 class ShellTest : public ::testing::Test {
 protected:

@@ -65,24 +65,6 @@ QStringList recentNames()
     return names;
 }
 
-// Qt makes its session manager for itself only, so the handler the main window
-// connects to QGuiApplication::commitDataRequest is called with this stand-in.
-class ScriptedSessionEnd : public SessionEndRequest {
-public:
-    explicit ScriptedSessionEnd(bool interaction) : mInteraction(interaction) {}
-    bool allowsInteraction() override
-    {
-        ++interactionAsked;
-        return mInteraction;
-    }
-    void cancel() override { ++cancelled; }
-    int interactionAsked = 0;
-    int cancelled = 0;
-
-private:
-    bool mInteraction;
-};
-
 } // namespace
 
 TEST_F(ShellTest, StartUpOpensTheNamedFilesAndShowsTheMainWindow)

@@ -1,0 +1,331 @@
+// A data file two copies of the program keep open: a save never writes over
+// what another copy (or another program) saved since this copy read or last
+// wrote the file, unless the user chose to. A change of bytes is what counts:
+// a file touched, or changed and changed back, is the file this copy knows; one
+// deleted is made again. Two copies saving at the same moment, each a process
+// of its own, take turns, and the later one finds the earlier one's change.
+
+#include "AcquisitionTesting.h"
+
+#include "ForkedCopies.h"
+#include "SaveLock.h"
+
+#include <QDateTime>
+
+#include <functional>
+#include <optional>
+
+using namespace acqtest;
+
+namespace {
+
+// The logs' exposure times in a data file's text: "Press line 8, Grinding bay 2".
+QString exposureTimes(const QByteArray &text)
+{
+    return QStringLiteral("Press line %1, Grinding bay %2")
+        .arg(exposureTimeIn(text, QStringLiteral("Press line")), exposureTimeIn(text, QStringLiteral("Grinding bay")));
+}
+
+// The number of the error a save raised (0: none).
+qint64 saveError(clsFile &file, clsFile::ChangedOnDisk changed = clsFile::ChangedOnDisk::Refuse)
+{
+    try {
+        file.FileSave(changed);
+    } catch (const AppError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class ChangedOnDiskTest : public AcquisitionTest {
+public:
+    void SetUp() override
+    {
+        AcquisitionTest::SetUp();
+        Options().RecalcOnOpen = false;
+    }
+    // The site's data file: two logs of eight hours' exposure.
+    QString writeSite(int intervals = 3)
+    {
+        clsFile file;
+        file.FileName = path(QStringLiteral("site.xml"));
+        file.InstrumentDatas.add(makeDataSet(QStringLiteral("Fabrication shop"), QStringLiteral("TK221"),
+                                             {makeLog(0, QStringLiteral("Press line"), intervals),
+                                              makeLog(0, QStringLiteral("Grinding bay"), intervals)}));
+        file.FileSave();
+        return file.FileName;
+    }
+    // A copy of the program with the file open and its intervals in.
+    std::shared_ptr<clsFile> copyWithFileOpen(const QString &p)
+    {
+        std::shared_ptr<clsFile> file = open(p);
+        EXPECT_FALSE(file->InstrumentDatas.isEmpty()) << "the file did not open";
+        loadIntervals(*file);
+        return file;
+    }
+    // Another copy opens the file, gives Grinding bay `hours` and saves.
+    void otherCopySaves(const QString &p, float hours)
+    {
+        const std::shared_ptr<clsFile> other = copyWithFileOpen(p);
+        giveExposureTime(*other, QStringLiteral("Grinding bay"), hours);
+        other->FileSave();
+    }
+};
+
+// This copy opens the file and saves a change of its own; then the file on disk
+// goes through what a row says, and this copy saves another change. Only a file
+// whose bytes are no longer those this copy wrote refuses the save, leaving the
+// file on disk as it found it and this copy's change to be saved.
+TEST_F(ChangedOnDiskTest, ASaveRefusesOnlyAFileWhoseBytesChanged)
+{
+    using Disturb = std::function<void(ChangedOnDiskTest &, clsFile &, const QString &)>;
+    const auto rewrite = [](const QString &p, const QByteArray &bytes) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    const struct Row {
+        const char *what;
+        Disturb disturb;
+        bool refused;
+    } rows[] = {
+        {"another copy saved a change",
+         [](ChangedOnDiskTest &t, clsFile &, const QString &p) { t.otherCopySaves(p, 2); }, true},
+        {"another program changed a byte, the size the same",
+         [&](ChangedOnDiskTest &, clsFile &, const QString &p) {
+             QByteArray bytes = readFile(p);
+             const qsizetype at = bytes.lastIndexOf("<sl>8</sl>");
+             ASSERT_GE(at, 0);
+             bytes[at + 4] = '9';
+             rewrite(p, bytes);
+         },
+         true},
+        {"written again as it was, its time another",
+         [&](ChangedOnDiskTest &, clsFile &, const QString &p) {
+             rewrite(p, readFile(p));
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(3600);
+             ASSERT_TRUE(f.setFileTime(later, QFileDevice::FileModificationTime));
+         },
+         false},
+        {"changed and changed back",
+         [&](ChangedOnDiskTest &t, clsFile &, const QString &p) {
+             const QByteArray before = readFile(p);
+             t.otherCopySaves(p, 2);
+             rewrite(p, before);
+         },
+         false},
+        {"deleted: saved anew", [](ChangedOnDiskTest &, clsFile &, const QString &p) { ASSERT_TRUE(QFile::remove(p)); },
+         false},
+        {"renamed by this copy", [](ChangedOnDiskTest &, clsFile &mine, const QString &) {
+             mine.RenameFile(QStringLiteral("renamed.xml"));
+         },
+         false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString p = writeSite();
+        QFile::remove(path(QStringLiteral("renamed.xml")));
+        const std::shared_ptr<clsFile> mine = copyWithFileOpen(p);
+        giveExposureTime(*mine, QStringLiteral("Press line"), 4);
+        ASSERT_EQ(saveError(*mine), 0) << "a file this copy read is its own";
+        ASSERT_EQ(saveError(*mine), 0) << "a file this copy wrote is its own";
+        ASSERT_NO_FATAL_FAILURE(row.disturb(*this, *mine, p));
+        const QByteArray found = readFile(mine->FileName);
+
+        giveExposureTime(*mine, QStringLiteral("Press line"), 6);
+        const qint64 error = saveError(*mine);
+        const QByteArray after = readFile(mine->FileName);
+        if (row.refused) {
+            EXPECT_EQ(error, ErrChangedOnDisk);
+            EXPECT_EQ(after, found) << "the file is as the other hand left it";
+            EXPECT_TRUE(mine->IsChanged());
+            EXPECT_FALSE(QFileInfo::exists(p + QStringLiteral(".lock")));
+        } else {
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ(exposureTimes(after), QStringLiteral("Press line 6, Grinding bay 8"));
+            EXPECT_FALSE(mine->IsChanged());
+        }
+    }
+}
+
+// What a refused save found is saved over only by the user's choice, and only
+// that: the file changed again since is refused again. A refusal takes nothing
+// for this copy's own: the next plain save is refused too.
+TEST_F(ChangedOnDiskTest, TheUsersChoiceSavesOverTheChangeItWasAskedAbout)
+{
+    const QString p = writeSite();
+    const std::shared_ptr<clsFile> mine = copyWithFileOpen(p);
+    otherCopySaves(p, 2);
+    giveExposureTime(*mine, QStringLiteral("Press line"), 4);
+
+    try {
+        mine->FileSave();
+        ADD_FAILURE() << "saved over the other copy's change";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), ErrChangedOnDisk);
+        EXPECT_EQ(e.text(), p + QStringLiteral(" was changed on disk, by another copy of CorvexPro or another "
+                                               "program, since this copy opened or last saved it: it was not saved "
+                                               "over, so those changes are kept."));
+    }
+    EXPECT_EQ(saveError(*mine), ErrChangedOnDisk) << "cancelled: the file on disk is still not this copy's";
+    EXPECT_EQ(exposureTimes(readFile(p)), QStringLiteral("Press line 8, Grinding bay 2"));
+
+    // Changed once more before the choice was carried out: asked about again.
+    otherCopySaves(p, 3);
+    EXPECT_EQ(saveError(*mine, clsFile::ChangedOnDisk::SaveOver), ErrChangedOnDisk);
+    EXPECT_EQ(exposureTimes(readFile(p)), QStringLiteral("Press line 8, Grinding bay 3"));
+
+    EXPECT_EQ(saveError(*mine, clsFile::ChangedOnDisk::SaveOver), 0);
+    EXPECT_EQ(exposureTimes(readFile(p)), QStringLiteral("Press line 4, Grinding bay 8"));
+    EXPECT_FALSE(mine->IsChanged());
+    // Saved over, the file is this copy's again.
+    giveExposureTime(*mine, QStringLiteral("Press line"), 5);
+    EXPECT_EQ(saveError(*mine), 0);
+    EXPECT_EQ(exposureTimes(readFile(p)), QStringLiteral("Press line 5, Grinding bay 8"));
+}
+
+// Save As onto another name writes over what is there (the Save dialog asked
+// about that file), and the file is then the one under the new name; under its
+// own name it looks at the file as File > Save does.
+TEST_F(ChangedOnDiskTest, SaveAsLooksOnlyAtTheFilesOwnName)
+{
+    const QString p = writeSite();
+    const QString elsewhere = path(QStringLiteral("elsewhere.xml"));
+    ASSERT_TRUE(QFile::copy(p, elsewhere));
+    const std::shared_ptr<clsFile> mine = copyWithFileOpen(p);
+    otherCopySaves(p, 2);
+    giveExposureTime(*mine, QStringLiteral("Press line"), 4);
+
+    mine->FileName = QDir(dir.path()).filePath(QStringLiteral("./site.xml"));
+    EXPECT_EQ(saveError(*mine), ErrChangedOnDisk) << "the same file under another spelling";
+    mine->FileName = elsewhere;
+    EXPECT_EQ(saveError(*mine), 0);
+    EXPECT_EQ(exposureTimes(readFile(elsewhere)), QStringLiteral("Press line 4, Grinding bay 8"));
+    EXPECT_EQ(exposureTimes(readFile(p)), QStringLiteral("Press line 8, Grinding bay 2"));
+
+    otherCopySaves(elsewhere, 3);
+    giveExposureTime(*mine, QStringLiteral("Press line"), 5);
+    EXPECT_EQ(saveError(*mine), ErrChangedOnDisk);
+}
+
+// Every reader leaves the bytes it read as the file this copy knows: a file of
+// any format, unchanged on disk, is saved under its own name without a question.
+TEST_F(ChangedOnDiskTest, EveryReaderKnowsTheBytesItRead)
+{
+    const struct {
+        const char *corpus;
+        const char *name;
+    } kinds[] = {{"xml_file", "kind.xml"},       {"comma_file", "kind.csv"}, {"sound_file", "kind.hw2"},
+                 {"machine_log", "kind.log"},    {"project_file", "kind.hwp"}};
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const QDir corpus(QStringLiteral(TEST_DATA_DIR "/../../fuzz/corpus/") + QLatin1String(kind.corpus));
+        bool saved = false;
+        for (const QString &seed : corpus.entryList(QDir::Files, QDir::Name)) {
+            bool ok = false;
+            const std::shared_ptr<clsFile> file =
+                open(writeFile(QLatin1String(kind.name), readFile(corpus.filePath(seed))), &ok);
+            if (!ok || file->InstrumentDatas.isEmpty())
+                continue;
+            loadIntervals(*file);
+            if (!file->UnsavableText().isEmpty())
+                continue;
+            file->MarkChanged();
+            EXPECT_EQ(saveError(*file), 0) << "read from " << seed.toStdString();
+            saved = true;
+            break;
+        }
+        EXPECT_TRUE(saved) << "no seed of " << kind.corpus << " opens";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Two copies, each a process of its own
+
+using namespace forkedcopies;
+
+class DataFileCopiesTest : public ChangedOnDiskTest {
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet(kForkingChild))
+            GTEST_SKIP() << "runs in a process of its own, started by DataFileCopies.RunInAProcessOfTheirOwn";
+        ChangedOnDiskTest::SetUp();
+        shared = makeShared();
+        ASSERT_NE(shared, nullptr);
+    }
+    void TearDown() override
+    {
+        if (!qEnvironmentVariableIsSet(kForkingChild))
+            return;
+        releaseShared(shared);
+        ChangedOnDiskTest::TearDown();
+    }
+    Shared *shared = nullptr;
+};
+
+// What a copy's save came to.
+enum Outcome { NotSaved = 0, Saved = 1, Refused = 2 };
+
+// Both copies open the file, each gives its own log a new exposure time, and
+// both save at the same moment, round after round (the copies run their work on
+// a thread of their own, so nothing waits on an event loop fork shared). The
+// saves take turns: one goes through, and the other finds its change and is
+// refused (its user is then asked), so the file always holds the first save's
+// change and never loses it to the second save.
+TEST_F(DataFileCopiesTest, SavingOneDataFileAtTheSameMoment)
+{
+    constexpr int kRounds = 20;
+    // Logs without intervals: a copy opens them without the background worker.
+    const QString p = writeSite(0);
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray before = readFile(p);
+        // Each round's value is new to both logs: a save that changes no byte
+        // changes nothing for the other copy to find.
+        const float hours = 1.0f + 0.25f * float(round);
+        const auto copy = [&, hours](int number) {
+            const QString log = number == 0 ? QStringLiteral("Press line") : QStringLiteral("Grinding bay");
+            auto file = std::make_shared<clsFile>();
+            return CopyWork{[=] {
+                                file->FileName = p;
+                                if (!file->FileOpen())
+                                    throw AppError(ErrInvalidCall, QStringLiteral("the file does not open"));
+                                giveExposureTime(*file, log, hours);
+                            },
+                            [=] {
+                                try {
+                                    file->FileSave();
+                                    shared->outcome[number] = Saved;
+                                } catch (const AppError &e) {
+                                    if (e.number() != ErrChangedOnDisk)
+                                        throw;
+                                    shared->outcome[number] = Refused;
+                                }
+                            }};
+        };
+        ASSERT_NO_FATAL_FAILURE(saveBothAtOnce(shared, {copy(0), copy(1)}, true));
+        const int outcomes[] = {shared->outcome[0].load(), shared->outcome[1].load()};
+        ASSERT_TRUE((outcomes[0] == Saved && outcomes[1] == Refused)
+                    || (outcomes[0] == Refused && outcomes[1] == Saved))
+            << "outcomes " << outcomes[0] << " and " << outcomes[1];
+        const int saved = outcomes[0] == Saved ? 0 : 1;
+        const QString value = QString::number(hours);
+        const QString previous[] = {exposureTimeIn(before, QStringLiteral("Press line")),
+                                    exposureTimeIn(before, QStringLiteral("Grinding bay"))};
+        EXPECT_EQ(exposureTimes(readFile(p)),
+                  saved == 0 ? QStringLiteral("Press line %1, Grinding bay %2").arg(value, previous[1])
+                             : QStringLiteral("Press line %1, Grinding bay %2").arg(previous[0], value));
+        EXPECT_FALSE(QFileInfo::exists(p + QStringLiteral(".lock")));
+    }
+}
+
+} // namespace
+
+// The tests above that fork, in a fresh process of this program.
+TEST(DataFileCopies, RunInAProcessOfTheirOwn)
+{
+    RunForkingTests(QStringLiteral("DataFileCopiesTest.*"), 1);
+}
