@@ -527,3 +527,76 @@ TEST_F(DoseJourney, ATaveraLogsNewExposureTimeReachesItsValuesWhileAZoomIsShown)
         ASSERT_TRUE(gColFiles.isEmpty());
     }
 }
+
+// A zoomed copy given another rule shows every figure of that rule: the
+// criterion applied in the summary to the zoom alone, then the log's own rule
+// given back to the zoom when the log is given a new exposure time. Rows 2 to 5
+// of the log are four minutes at 100 dB, exchange rate 5: by hand,
+//   Dose %(MT) = 12.5 × (4/60) × 2^((100 − C)/5): 6.667 % at 85, 3.333 % at 90;
+//   Dose %(ET) = Dose %(MT) × ET / (4/60): 800 % and 400 % over 8 h, 200 % at
+//   90 over 4 h; TWA = 5 / ln 2 × ln(Dose %(ET) / 100) + C: 100 dB over 8 h
+//   under either criterion, 95 dB over 4 h. A Tavera meter shows its TWA.
+TEST_F(DoseJourney, AZoomGivenAnotherRuleShowsEveryFigureOfThatRule)
+{
+    const QString path = writeDataFile(
+        home.filePath(QStringLiteral("Documents/rule.xml")),
+        {surveyDataSet(QStringLiteral("Survey"), QStringLiteral("TK 123"), {loudThenQuiet(QStringLiteral("Press"))}),
+         surveyDataSet(QStringLiteral("Check"), QStringLiteral("Tavera S"), {loudThenQuiet(QStringLiteral("Canteen"))})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    const float fourMinutes = 4.0f / 60.0f;
+
+    // The zoom's figures against those of its rule and exposure time.
+    const auto expectZoomOf = [&](const char *step, qint16 criterion, float exposureTime) {
+        SCOPED_TRACE(step);
+        const std::shared_ptr<clsLog> zoomed = w.mObjDisplayLog();
+        ASSERT_TRUE(zoomed->IsZoomed);
+        // (No file holds the zoom: the wait for the files' logs does not wait for it.)
+        ASSERT_TRUE(waitUntil([&zoomed] { return !zoomed->IsRecalculating(); }));
+        ASSERT_EQ(zoomed->Criterion, criterion);
+        const float doseMT = DoseFromLeq(100, criterion, 5, fourMinutes);
+        const float doseET = doseMT * exposureTime / fourMinutes;
+        EXPECT_NEAR(zoomed->DoseMTCumA().CalcValue(), doseMT, 1e-3f * doseMT);
+        EXPECT_NEAR(zoomed->DoseETCumA().CalcValue(), doseET, 1e-3f * doseET);
+        const float twa = TwaFromDose(doseET, criterion, 5);
+        EXPECT_NEAR(zoomed->TWACumA().CalcValue(), twa, 0.01f);
+        for (int i = 1; i <= zoomed->LogIntervals.Count(); ++i)
+            EXPECT_NEAR(zoomed->LogIntervals.Record(i).DoseA, doseMT / 4, 1e-3 * doseMT) << "interval " << i;
+        clickTab(w, eTabCumulativeData);
+        EXPECT_EQ(shown(w.lblDoseMTA), QString::number(double(doseMT), 'f', 1));
+        EXPECT_EQ(shown(w.lblDoseETA), QString::number(double(doseET), 'f', 1));
+        if (zoomed->IsTaveraMeter()) {
+            EXPECT_EQ(shown(w.lblTWA), QString::number(double(twa), 'f', 1));
+        }
+    };
+
+    for (int position : {1, 2}) {
+        openLog(w, logKey(*gColFiles.item(1), 1, position));
+        const std::shared_ptr<clsLog> log = w.mObjLog();
+        SCOPED_TRACE(log->IsTaveraMeter() ? "Tavera" : "TK 123");
+        clickTab(w, eTabFullLog);
+        zoom(main, w, 1, 4);
+        expectZoomOf("zoomed", 90, 8);
+
+        // Criterion 85 applied to the zoomed range alone.
+        clickTab(w, eTabCumulativeData);
+        chooseWithKeys(w.cboCriterion, QStringLiteral("85"));
+        script.answers = {AnswerNo};
+        QTest::mouseClick(w.cmdApplyChanges, Qt::LeftButton);
+        ASSERT_TRUE(waitLoaded(main));
+        ASSERT_EQ(log->Criterion, 90);
+        expectZoomOf("criterion 85 applied to the zoom", 85, 8);
+
+        // The log given a new exposure time: the zoom takes it with the log's
+        // criterion.
+        changeExposureTime(main, QStringLiteral("04:00:00"));
+        ASSERT_TRUE(waitLoaded(main));
+        expectZoomOf("the log's criterion back with its new exposure time", 90, 4);
+
+        changeExposureTime(main, QStringLiteral("08:00:00"));
+        zoom(main, w);
+        script.answers.clear();
+        script.messages.clear();
+    }
+}
