@@ -415,7 +415,8 @@ public:
     QString LogLengthText() const;
 
     // Makes this (new) log a copy of another: whole (0, 0) or of the intervals
-    // intStart to intEnd (a zoomed copy without cumulative values). A copy of a
+    // intStart to intEnd (a zoomed copy without cumulative values, numbered
+    // from 1, with the source's ranges left out as they fall on them). A copy of a
     // log whose intervals are not all in is never complete: a whole copy takes
     // over the intervals still to be loaded (started like any
     // other log's loading), a zoomed one, or a copy of a log that failed to load
