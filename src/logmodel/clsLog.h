@@ -617,7 +617,9 @@ private:
     // figures, counted as its meter's own.
     std::shared_ptr<LogReading> readingAsItStands() const;
     void takeReading(std::shared_ptr<LogReading> reading);
-    // Whether the ranges leave every interval the log holds out.
+    // Whether the ranges leave every interval the log holds out (counted as its
+    // durations are, the intervals of a file still to load too): no figure is
+    // worked out then.
     bool everyIntervalLeftOut() const;
     // Whether the log's choices are those of its reading (a zoomed copy's never are).
     bool choicesAreTheReadings() const;

@@ -467,8 +467,8 @@ protected:
 
     // View > Zoom: the range from row `from` to row `to` of the zoom lists (from
     // 0), or the whole log again when `from` is negative; the recalculation's
-    // question answered Yes.
-    void zoom(mdiMain &main, frmExplorer &w, int from = -1, int to = -1)
+    // question answered Yes (or No, when not to `recalculate`).
+    void zoom(mdiMain &main, frmExplorer &w, int from = -1, int to = -1, bool recalculate = true)
     {
         main.mnuView(5)->trigger();
         ASSERT_TRUE(w.fraZoom->isVisible());
@@ -477,7 +477,7 @@ protected:
             clickLine(w.lstZoom(0), from);
             clickLine(w.lstZoom(1), to);
         }
-        script.answers = {AnswerYes};
+        script.answers = {recalculate ? AnswerYes : AnswerNo};
         QTest::mouseClick(w.cmdApplyZoom, Qt::LeftButton);
         ASSERT_TRUE(waitLoaded(main));
     }

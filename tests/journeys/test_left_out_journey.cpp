@@ -114,7 +114,7 @@ protected:
             {"LAeq", w.lblLeq(0)},          {"LAmax", w.lblLmax(0)},           {"LAmin", w.lblLmin(0)},
             {"Peak", w.lblPeak(0)},         {"LE", w.lblLE(0)},                {"LEP,d(ET)", w.lblLepdETA(0)},
             {"LEP,d(MT)", w.lblLepdMTA(0)}, {"Dose %(ET)", w.lblDoseETA(0)},  {"Dose %(MT)", w.lblDoseMTA(0)},
-            {"Dose/h", w.lblDoseHour(0)},   {"Pa2h", w.lblPA2hr(0)}};
+            {"Dose/h", w.lblDoseHour(0)},   {"Pa2h", w.lblPA2hr(0)},           {"TWA", w.lblTWA(0)}};
         QStringList named;
         for (const auto &[name, label] : labels)
             named << QLatin1String(name) + QLatin1Char(' ') + label->text();
@@ -276,8 +276,8 @@ TEST_F(LeftOutJourney, AHandHeldMetersAverageShowsOnlyWhileNoRangeIsLeftOut)
 // inside it, under its own numbering. Its figures are the log's over the same
 // range with the same choices (the log with the rest of it left out as well),
 // its table marks the same intervals, and its printed report says the same.
-// Forty one-minute intervals from 08:00; the zoom is of intervals 11 to 30
-// (08:10 to 08:29).
+// Forty one-minute intervals of a Tavera meter (which shows its TWA) from
+// 08:00; the zoom is of intervals 11 to 30 (08:10 to 08:29).
 TEST_F(LeftOutJourney, AZoomLeavesOutWhatTheLogLeavesOut)
 {
     using Ranges = std::vector<std::pair<int, int>>;
@@ -299,7 +299,7 @@ TEST_F(LeftOutJourney, AZoomLeavesOutWhatTheLogLeavesOut)
     };
     const auto log = surveyLog(clsLog::modeBroadband(), QStringLiteral("Pump room"), 40, 84);
     const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/pump room.xml")),
-                                       {surveyDataSet(QStringLiteral("Plant room"), QStringLiteral("TK221"), {log})});
+                                       {surveyDataSet(QStringLiteral("Plant room"), QStringLiteral("Tavera SE"), {log})});
     mdiMain &main = start({path});
     frmExplorer &w = explorer(main);
     ASSERT_TRUE(waitLoaded(main));
@@ -330,7 +330,7 @@ TEST_F(LeftOutJourney, AZoomLeavesOutWhatTheLogLeavesOut)
         EXPECT_EQ(zoomPrinted.starred, marked);
         if (everyIntervalLeftOut) {
             EXPECT_EQ(zoomFigures, (QStringList{"LAeq ", "LAmax ", "LAmin ", "Peak ", "LE ", "LEP,d(ET) ", "LEP,d(MT) ",
-                                                "Dose %(ET) ", "Dose %(MT) ", "Dose/h ", "Pa2h "}))
+                                                "Dose %(ET) ", "Dose %(MT) ", "Dose/h ", "Pa2h ", "TWA "}))
                 << "no figure of no time";
         }
 
