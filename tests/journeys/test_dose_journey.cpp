@@ -5,6 +5,7 @@
 // rate, saved and read again.
 
 #include "JourneyTesting.h"
+#include "ShownValues.h"
 
 #include "FakeIntervalWorker.h"
 #include "WorkerThread.h"
@@ -599,4 +600,83 @@ TEST_F(DoseJourney, AZoomGivenAnotherRuleShowsEveryFigureOfThatRule)
         script.answers.clear();
         script.messages.clear();
     }
+}
+
+// An old dose meter that records no exchange rate counted its doses by the
+// energy rule: the log's doses are those of the same rule, the sum of its
+// intervals' doses, however the file is opened and once saved and opened
+// again. Its file: a TK156 "Shift" of five ten-minute intervals from 08:00,
+// criterion 85, whose doses add up to 20.0 + 30.0 + 25.5 + 23.6 + 20.0 =
+// 119.1 % over the 50 minutes measured: 142.9 % an hour, 1143 % over 8 hours.
+TEST_F(DoseJourney, AnOldDoseMeterWithoutAnExchangeRateShowsTheSumOfItsIntervalsDoses)
+{
+    QStringList lines = {QStringLiteral("1"), QStringLiteral("Dosimeter,TK156,54321,4,a,b,c,d,e,1"),
+                         QStringLiteral("Shift"), QStringLiteral("1"),
+                         QStringLiteral("x,08,00,00,04,03,2024,a,b,c,85,1143.4,119.1,100.9,93.1,142.9,"
+                                        "108.2,100.9,4.1,0,10"),
+                         QStringLiteral("Left ear,5,0,Y,N")};
+    for (const double dose : {20.0, 30.0, 25.5, 23.6, 20.0})
+        lines << QString::number(dose, 'f', 1) + QLatin1Char(',')
+                     + QString::number(85.0 + 10.0 * std::log10(dose * 8.0 / (100.0 / 6.0)), 'f', 1);
+    const QString path = home.filePath(QStringLiteral("Documents/shift.hw2"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    file.close();
+
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    const auto open = [&](const QString &which) {
+        script.fileNames = {which};
+        main.mnuFile(1)->trigger();
+        ASSERT_TRUE(waitLoaded(main));
+        openLog(w, logKey(*gColFiles.item(1)));
+        ASSERT_EQ(w.mObjLog()->Exchange, 0);
+    };
+    const auto close = [&] {
+        clickNode(w, FileNodeKey(gColFiles.item(1)->FileId));
+        main.mnuFile(3)->trigger();
+        ASSERT_TRUE(gColFiles.isEmpty());
+    };
+    const auto doses = [&] {
+        clickTab(w, eTabCumulativeData);
+        return QStringList{shown(w.lblDoseMTA), shown(w.lblDoseETA), w.lblDoseHour(0)->text()};
+    };
+    const QStringList sum{"119.1", "1143", "142.9"};
+
+    for (const bool recalculated : {true, false}) {
+        SCOPED_TRACE(recalculated ? "opened with a recalculation" : "opened without");
+        Options().RecalcOnOpen = recalculated;
+        open(path);
+        EXPECT_EQ(doses(), sum);
+        close();
+    }
+
+    // Worked out afresh, saved as a data file, and opened again both ways.
+    Options().RecalcOnOpen = true;
+    open(path);
+    clickTab(w, eTabCumulativeData);
+    main.mnuTabC(17)->trigger();
+    ASSERT_TRUE(waitLoaded(main));
+    EXPECT_EQ(doses(), sum);
+    const QStringList before = everythingShown(w);
+    const QString saved = home.filePath(QStringLiteral("Documents/shift.xml"));
+    script.fileNames = {saved};
+    clickNode(w, FileNodeKey(gColFiles.item(1)->FileId));
+    main.mnuFile(6)->trigger();
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    // Saved as a data file, the old format's file is told it will not open in
+    // older programs.
+    ASSERT_EQ(script.messages.size(), 1);
+    script.messages.clear();
+    close();
+    for (const bool recalculated : {true, false}) {
+        SCOPED_TRACE(recalculated ? "saved, opened with a recalculation" : "saved, opened without");
+        Options().RecalcOnOpen = recalculated;
+        open(saved);
+        EXPECT_EQ(doses(), sum);
+        EXPECT_EQ(everythingShown(w), before);
+        close();
+    }
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }
