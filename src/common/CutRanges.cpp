@@ -139,3 +139,20 @@ QStringList CutRangeSet::Texts() const
         texts.append(QString::number(r.first) + QLatin1Char('~') + QString::number(r.last));
     return texts;
 }
+
+CutRangeSet CutRangeSet::Within(qint32 first, qint32 last) const
+{
+    CutRangeSet part;
+    part.mIncluded = mIncluded;
+    for (const CutRange &r : mRanges) {
+        const qint64 from = std::max<qint64>(r.first, first);
+        const qint64 to = std::min<qint64>(r.last, last);
+        if (from <= to)
+            part.mRanges.push_back({qint32(from - first + 1), qint32(to - first + 1)});
+    }
+    if (mIncluded && !mRanges.empty() && part.mRanges.empty() && first <= last) {
+        part.mIncluded = false;
+        part.mRanges.push_back({1, qint32(qint64(last) - first + 1)});
+    }
+    return part;
+}

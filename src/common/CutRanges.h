@@ -39,6 +39,12 @@ public:
     qint32 KeptCount(qint32 count) const;
     // The ranges kept, in order, written "first~last".
     QStringList Texts() const;
+    // The same choice for intervals first to last alone, numbered from 1 there
+    // (a zoomed copy's intervals): each range cut to them and moved. Where the
+    // ranges were the only intervals kept and none of them reaches the part,
+    // every interval of it is left out, and the set says so as one range left
+    // out.
+    CutRangeSet Within(qint32 first, qint32 last) const;
     bool Included() const { return mIncluded; }
     bool isEmpty() const { return mRanges.empty(); }
 

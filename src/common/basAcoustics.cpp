@@ -5,9 +5,14 @@
 
 #include <cmath>
 
+qint16 DoseExchangeRate(qint16 exchange)
+{
+    return exchange == 0 ? qint16(3) : exchange;
+}
+
 float ExchangeFactor(qint16 exchange)
 {
-    return float(double(exchange) / std::log10(2.0));
+    return float(double(DoseExchangeRate(exchange)) / std::log10(2.0));
 }
 
 float DoseFromLeq(float leq, qint16 criterion, qint16 exchange, float hours)
@@ -33,8 +38,7 @@ namespace {
 // The factor of an instrument's dose rule: 10 under 3 dB (energy), else q.
 double InstrumentFactor(qint16 exchange)
 {
-    const float q = ExchangeFactor(exchange);
-    return (exchange == 3 || q == 0.0f) ? 10.0 : double(q);
+    return DoseExchangeRate(exchange) == 3 ? 10.0 : double(ExchangeFactor(exchange));
 }
 
 } // namespace
@@ -89,7 +93,8 @@ float Pa2hFromLeq(float leq, float hours)
 
 float TwaFromDose(float dosePercent, qint16 criterion, qint16 exchange)
 {
-    return float(double(exchange) / std::log(2.0) * std::log(double(dosePercent) / 100.0) + double(criterion));
+    return float(double(DoseExchangeRate(exchange)) / std::log(2.0) * std::log(double(dosePercent) / 100.0)
+                 + double(criterion));
 }
 
 double LevelToEnergy(double level)

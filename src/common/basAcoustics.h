@@ -5,17 +5,24 @@
 
 #include <QtGlobal>
 
-// log10 of 2 over the exchange rate, as the dose formulas hold it (32-bit).
+// The exchange rate a dose is worked out under: the log's, where an exchange
+// rate of 0 (an old dose meter that recorded none, which counted its doses by
+// the energy rule) is the energy rule's 3 dB. The log's doses and its
+// intervals' take one rule.
+qint16 DoseExchangeRate(qint16 exchange);
+
+// The exchange rate (DoseExchangeRate) over log10 of 2, as the dose formulas
+// hold it (32-bit).
 float ExchangeFactor(qint16 exchange);
 
 // Dose in percent of T hours at level L against a criterion and exchange rate:
 // 12.5 % per hour at the criterion (100 % after 8 hours), doubling every exchange
-// rate above it. An exchange rate of 0 gives 0.
+// rate above it.
 float DoseFromLeq(float leq, qint16 criterion, qint16 exchange, float hours);
 
 // The level whose dose over T hours is the given dose, the inverse of
 // DoseFromLeq: criterion + q·log10(D / (12.5·T)) with q the exchange rate over
-// log10 2. 0 where there is none (no dose, no time, no exchange rate).
+// log10 2. 0 where there is none (no dose, no time).
 float LeqFromDose(double dosePercent, qint16 criterion, qint16 exchange, double hours);
 
 // A logging interval of so many seconds in hours, made from its whole hours and
@@ -40,7 +47,8 @@ float SelFromLeq(float leq, double seconds);
 // Sound exposure in Pa²h: 4E-10 × T × 10^(L/10).
 float Pa2hFromLeq(float leq, float hours);
 
-// Time-weighted average of a dose over 8 hours: X / ln 2 × ln(D / 100) + C.
+// Time-weighted average of a dose over 8 hours: X / ln 2 × ln(D / 100) + C, X
+// the exchange rate (DoseExchangeRate).
 float TwaFromDose(float dosePercent, qint16 criterion, qint16 exchange);
 
 // Clears the upper halves of the vector registers of the calling thread. A

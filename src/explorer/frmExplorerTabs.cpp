@@ -249,7 +249,9 @@ void frmExplorer::mObjLog_LogValuesChanged()
     if (!opened || !shown || shown == opened)
         return;
     // The zoomed copy takes what the user gives the log: its rule, calibration
-    // date and exposure time, worked out again where they change its values.
+    // date and exposure time, worked out again where they change its values. A
+    // rule is worked out afresh, as the summary's Apply does: every figure the
+    // copy holds (its intervals' doses too) is of the rule it had.
     const bool rule = shown->Criterion != opened->Criterion || shown->Exchange != opened->Exchange;
     const bool exposure = shown->objLogOptions.ExposureTime != opened->objLogOptions.ExposureTime;
     shown->Criterion = opened->Criterion;
@@ -257,7 +259,7 @@ void frmExplorer::mObjLog_LogValuesChanged()
     shown->CalibDate.Copy(opened->CalibDate, 0);
     shown->objLogOptions.ExposureTime = opened->objLogOptions.ExposureTime;
     if (rule)
-        shown->RecalcValues(2);
+        shown->RecalcValues(4);
     else if (exposure)
         shown->RecalcValues(0);
     else

@@ -28,10 +28,12 @@ OctaveComparison CompareOctaves(const clsLog &objLog, const clsHP &objHP, const 
         result.Rows.push_back(row);
     }
     const OctaveLevels unweighted = LogOctaveLevelsZ(objLog);
+    // An octave of 0 was not measured and adds nothing; none measured, no level.
     double energy = 0;
     for (std::size_t i = 1; i <= 10; ++i)
-        energy += std::pow(10.0, double(unweighted[i]) / 10.0);
-    result.Unprotected = 10.0 * Log10(energy);
+        if (unweighted[i] != 0)
+            energy += std::pow(10.0, double(unweighted[i]) / 10.0);
+    result.Unprotected = energy > 0 ? 10.0 * Log10(energy) : 0.0;
     result.Protected = OctaveProtectedLevel(result.Levels, objHP, usSet, iCorrectionFactor);
     return result;
 }

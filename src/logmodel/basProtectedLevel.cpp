@@ -6,6 +6,7 @@
 #include "clsLog.h"
 #include "clsOptions.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -86,6 +87,8 @@ double AssumedProtection(const clsHP &objHP, qint16 k, bool usSet, qint32 iCorre
 
 float OctaveProtectedLevel(const OctaveLevels &levels, const clsHP &objHP, bool usSet, qint32 iCorrectionFactor)
 {
+    if (std::all_of(levels.begin(), levels.end(), [](float level) { return level == 0; }))
+        return -1;
     double sum = 0;
     for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
         const float mean = usSet ? objHP.MeanUS(k) : objHP.Mean(k);
@@ -104,6 +107,8 @@ namespace {
 
 float hmlMethod(const clsHP &hp, const clsLog &log, qint32 code)
 {
+    if (log.LeqFreqWA() == 0 || log.LeqFreqWC() == 0)
+        return -1;
     const double d = double(log.HMLCMinusA());
     const double H = hp.High, M = hp.Medium, Lo = hp.Low;
     const float pnr = float(d <= 2 ? M - (H - M) / 4.0 * (d - 2) : M - (M - Lo) / 8.0 * (d - 2));
@@ -117,7 +122,7 @@ float snrMethod(const clsHP &hp, const clsLog &log, qint32 code)
 {
     // The C-weighted level measured: channel A's as measured, whatever weighting
     // its bands are shown in, else channel B's.
-    if (!log.IsSNRCalculateable())
+    if (!log.IsSNRCalculateable() || log.LeqFreqWC() == 0)
         return -1;
     float level = float(double(log.LeqFreqWC()) - double(hp.SNR));
     if (code == 2)

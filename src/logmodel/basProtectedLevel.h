@@ -13,7 +13,9 @@ class clsOptions;
 
 // Correction codes: 0 none; 1 octave attenuation less two standard deviations;
 // 2 four decibels added (octave, HML and SNR methods); 3 octave attenuation less
-// one standard deviation. Answers -1 where the level cannot be computed. The
+// one standard deviation. Answers -1 where the level cannot be computed, as
+// where the log has no level the method works from (every interval left out:
+// nothing to protect from, not a level of 0 dB less the protection). The
 // octave-band method takes the assumed protection off the log's A-weighted
 // octave levels (LogOctaveLevelsA) and sums what is left, so it answers an
 // A-weighted level whatever weighting the log was measured in, and the protector
@@ -47,5 +49,6 @@ float SumOfThirds(float lower, float centre, float upper);
 double AssumedProtection(const clsHP &objHP, qint16 k, bool usSet, qint32 iCorrectionFactor);
 // The octave-band method's protected level from octave levels: the energy sum
 // over the protector bands with a mean attenuation of the level less the assumed
-// protection, plus 4 dB with code 2; 0 dB (4 dB) when no band has a mean.
+// protection, plus 4 dB with code 2; 0 dB (4 dB) when no band has a mean; -1
+// when no octave has a level (nothing to protect from).
 float OctaveProtectedLevel(const OctaveLevels &levels, const clsHP &objHP, bool usSet, qint32 iCorrectionFactor);

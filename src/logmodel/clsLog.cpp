@@ -292,7 +292,9 @@ void clsLog::takeReading(std::shared_ptr<LogReading> reading)
 
 bool clsLog::everyIntervalLeftOut() const
 {
-    const qint32 count = LogIntervals.Count();
+    // The intervals of a log read from a file count before they are in, as
+    // they do for its durations.
+    const qint32 count = IntervalsHeld();
     return count != 0 && HasIntervalsLeftOut() && LogIntervals.CutRanges().KeptCount(count) == 0;
 }
 

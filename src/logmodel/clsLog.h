@@ -415,7 +415,8 @@ public:
     QString LogLengthText() const;
 
     // Makes this (new) log a copy of another: whole (0, 0) or of the intervals
-    // intStart to intEnd (a zoomed copy without cumulative values). A copy of a
+    // intStart to intEnd (a zoomed copy without cumulative values, numbered
+    // from 1, with the source's ranges left out as they fall on them). A copy of a
     // log whose intervals are not all in is never complete: a whole copy takes
     // over the intervals still to be loaded (started like any
     // other log's loading), a zoomed one, or a copy of a log that failed to load
@@ -616,7 +617,9 @@ private:
     // figures, counted as its meter's own.
     std::shared_ptr<LogReading> readingAsItStands() const;
     void takeReading(std::shared_ptr<LogReading> reading);
-    // Whether the ranges leave every interval the log holds out.
+    // Whether the ranges leave every interval the log holds out (counted as its
+    // durations are, the intervals of a file still to load too): no figure is
+    // worked out then.
     bool everyIntervalLeftOut() const;
     // Whether the log's choices are those of its reading (a zoomed copy's never are).
     bool choicesAreTheReadings() const;

@@ -142,10 +142,16 @@ void clsLog::Copy(const clsLog &P, qint32 intStart, qint32 intEnd)
     // out: it takes the ranges too, or its values would be of intervals it keeps
     // and its measured time of all of them, and beside them it would show the
     // meter's values of the whole log, which the source shows blank while ranges
-    // leave intervals out. A zoomed copy numbers its intervals afresh and keeps none.
+    // leave intervals out. A zoomed copy numbers its intervals afresh: it takes
+    // the ranges as they fall on its intervals, so that it leaves out what the
+    // user left out of the log, and its figures are the log's over its range.
     if (!zoomed) {
         LogIntervals.CutIntervals = P.LogIntervals.CutIntervals;
         LogIntervals.IntervalsToBeIncluded = P.LogIntervals.IntervalsToBeIncluded;
+    } else {
+        const CutRangeSet within = P.LogIntervals.CutRanges().Within(intStart, intEnd);
+        LogIntervals.CutIntervals = within.Texts();
+        LogIntervals.IntervalsToBeIncluded = within.Included();
     }
 
     for (const auto &entry : P.DoseLogIntervals) {

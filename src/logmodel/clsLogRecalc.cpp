@@ -394,6 +394,9 @@ bool clsLog::OnlyTheOpensRecalculation() const
 
 void clsLog::WorkOutExposureTimeValues()
 {
+    // No time kept, no exposure over any time: nothing to spread.
+    if (everyIntervalLeftOut())
+        return;
     const RecalcAsk working = std::exchange(mWorking, RecalcAsk{0, true, false});
     mLepdETCumA.setCalcValue(worked(CalcLepd(true, true)));
     mDoseETCumA.setCalcValue(meterOrWorked(keepsMeterDoseET(), meterDoseET(), worked(CalcDose(true, true))));
@@ -488,6 +491,8 @@ void clsLog::WorkOutWhatTheCompactLayoutLeavesOut()
     // As CompleteRecalcProcess works them out: channel A's dose over the exposure
     // time and LEP,d over the measured time, and channel B's values from its
     // levels. What the layout holds stays as read.
+    if (everyIntervalLeftOut())
+        return;
     if (!KeepBrevanMachineValues() || mDoseETCumA.CalcValue() == 0)
         mDoseETCumA.setCalcValue(worked(CalcDose(true, true)));
     mLepdMTCumA.setCalcValue(worked(CalcLepd(true, false)));
@@ -496,7 +501,7 @@ void clsLog::WorkOutWhatTheCompactLayoutLeavesOut()
 
 void clsLog::WorkOutChannelBFromItsLevels()
 {
-    if (!IsChannelBOn)
+    if (!IsChannelBOn || everyIntervalLeftOut())
         return;
     const bool brevan = IsBrevanMeter();
     LepdETCumB.setCalcValue(worked(brevan ? 0.0f : CalcLepd(false, true)));
@@ -532,10 +537,12 @@ void clsLog::CompleteRecalcProcess()
 void clsLog::completeRecalcProcess()
 {
     // Every interval left out leaves no time measured: no figure is worked out
-    // over it, whatever the log showed before.
+    // over it, whatever the log showed before (a level of none would still give
+    // a dose or an exposure over the exposure time).
     if (everyIntervalLeftOut())
         clearFiguresOfTheTimeKept();
-    workOutSingleValues(true);
+    else
+        workOutSingleValues(true);
     if (mWorking.mode == 3 || mWorking.mode == 4)
         SetPlottableValues();
     // Only a recalculation that had the intervals worked them out: one made while

@@ -26,11 +26,11 @@ const QString kFillIn = QString(54, QLatin1Char('.'));
 // log may show the parameter on the chart (1 cumulative, 2 interval) of the
 // channel, by the flags every view reads (ViewOptions).
 QString valueText(const clsLogOptions &options, qint16 channel, qint16 chart, qint16 parameter, const clsValue &value,
-                  const QString &pattern, bool blankZeros = true)
+                  const QString &pattern)
 {
     if (!options.Plottable(channel, chart, parameter))
         return {};
-    return ValueWithUnitText(value, pattern, blankZeros);
+    return ValueWithUnitText(value, pattern);
 }
 
 QString cumulativeCaption(int row, const clsLog &log)
@@ -55,8 +55,8 @@ QString cumulativeCaption(int row, const clsLog &log)
 
 QString channelAText(int row, const clsLog &log, const clsLogOptions &options)
 {
-    auto value = [&options](qint16 parameter, const clsValue &v, const QString &pattern, bool blankZeros = true) {
-        return valueText(options, 1, 1, parameter, v, pattern, blankZeros);
+    auto value = [&options](qint16 parameter, const clsValue &v, const QString &pattern) {
+        return valueText(options, 1, 1, parameter, v, pattern);
     };
     switch (row) {
     case 1: return log.FreqWeightA();
@@ -69,7 +69,7 @@ QString channelAText(int row, const clsLog &log, const clsLogOptions &options)
     case 8: return value(P::eLmax, log.ShownLmaxCumA(0), kDecibels);
     case 9: return value(P::eLe_Sel, log.ShownSELCumA(), kDecibels);
     case 10: return value(P::eLepdET, log.ShownLepdETCumA(), kDecibels);
-    case 11: return value(P::eDoseET, log.ShownDoseETCumA(), kPercent, false);
+    case 11: return value(P::eDoseET, log.ShownDoseETCumA(), kPercent);
     case 12: return value(P::eDoseHour, log.ShownDoseHourA(), kPercent);
     case 13: return value(P::ePa2Hr, log.ShownPa2hCumA(), QString());
     default: {
@@ -81,8 +81,8 @@ QString channelAText(int row, const clsLog &log, const clsLogOptions &options)
 
 QString channelBText(int row, const clsLog &log, const clsLogOptions &options)
 {
-    auto value = [&options](qint16 parameter, const clsValue &v, const QString &pattern, bool blankZeros = true) {
-        return valueText(options, 2, 1, parameter, v, pattern, blankZeros);
+    auto value = [&options](qint16 parameter, const clsValue &v, const QString &pattern) {
+        return valueText(options, 2, 1, parameter, v, pattern);
     };
     switch (row) {
     case 1: return log.FreqWeightB();
@@ -95,8 +95,7 @@ QString channelBText(int row, const clsLog &log, const clsLogOptions &options)
     case 8: return value(P::eLmax, log.LmaxCumB, kDecibels);
     case 9: return value(P::eLe_Sel, log.SELCumB, kDecibels);
     case 10: return value(P::eLepdET, log.LepdETCumB, kDecibels);
-    // The sound level meters that carry no channel-B dose leave a zero empty.
-    case 11: return value(P::eDoseET, log.DoseETCumB, kPercent, log.IsBrevanMeter());
+    case 11: return value(P::eDoseET, log.DoseETCumB, kPercent);
     case 12: return value(P::eDoseHour, log.DoseHourB, kPercent);
     case 13: return value(P::ePa2Hr, log.Pa2hCumB, QString());
     default: return {};

@@ -123,13 +123,12 @@ void CumulativeDataView::ShowCumulativeData()
     const auto level = [bands](clsValue (clsLog::*value)(const BandKey &) const, const clsLog &l, int b) {
         return bands ? (l.*value)(b) : clsValue();
     };
-    const auto valueA = [&log](qint16 parameter, const clsValue &value, bool blankZeros = true) {
-        return CumulativeValueText(log, 1, parameter, value, blankZeros);
+    const auto valueA = [&log](qint16 parameter, const clsValue &value) {
+        return CumulativeValueText(log, 1, parameter, value);
     };
-    const auto valueB = [&log](qint16 parameter, const clsValue &value, bool blankZeros = true) {
-        return CumulativeValueText(log, 2, parameter, value, blankZeros);
+    const auto valueB = [&log](qint16 parameter, const clsValue &value) {
+        return CumulativeValueText(log, 2, parameter, value);
     };
-    const bool brevan = log.IsBrevanMeter();
 
     setAll(h.lblLeqA, valueA(P::eLeq, level(&clsLog::ShownLeqCumA, log, 0)));
     setOne(h.lblLeq, 0, valueA(P::eLeq, level(&clsLog::ShownLeqCumA, log, band)));
@@ -162,10 +161,10 @@ void CumulativeDataView::ShowCumulativeData()
     setAll(h.lblLepdETB, valueB(P::eLepdET, log.LepdETCumB));
     setAll(h.lblLepdMTA, valueA(P::eLepdMT, log.ShownLepdMTCumA()));
     setAll(h.lblLepdMTB, valueB(P::eLepdMT, log.LepdMTCumB));
-    setAll(h.lblDoseETA, valueA(P::eDoseET, log.ShownDoseETCumA(), false));
-    setAll(h.lblDoseMTA, valueA(P::eDoseMT, log.ShownDoseMTCumA(), false));
-    setAll(h.lblDoseETB, valueB(P::eDoseET, log.DoseETCumB, brevan));
-    setAll(h.lblDoseMTB, valueB(P::eDoseMT, log.DoseMTCumB, brevan));
+    setAll(h.lblDoseETA, valueA(P::eDoseET, log.ShownDoseETCumA()));
+    setAll(h.lblDoseMTA, valueA(P::eDoseMT, log.ShownDoseMTCumA()));
+    setAll(h.lblDoseETB, valueB(P::eDoseET, log.DoseETCumB));
+    setAll(h.lblDoseMTB, valueB(P::eDoseMT, log.DoseMTCumB));
     setOne(h.lblDoseHour, 0, valueA(P::eDoseHour, log.ShownDoseHourA()));
     setOne(h.lblDoseHour, 1, valueB(P::eDoseHour, log.DoseHourB));
     setOne(h.lblLtm3, 0, valueA(P::eLtm3, log.ShownLtm3CumA()));

@@ -25,11 +25,6 @@ QString line(const QString &firstCell, const QString &secondLabel, const QString
         + QStringLiteral("\r\n");
 }
 
-QString blankIfZero(const clsValue &value, const QString &format)
-{
-    return ValueWithUnitText(value, format, true);
-}
-
 QString dateAndTime(const clsDate &date, const clsTime &time)
 {
     const QString dateText = date.Format();
@@ -63,17 +58,17 @@ QString BuildGraphNote(const clsLog &objLog)
     const bool noDose = location == QLatin1String("Environmental") || IsTaveraEModel(objLog.InsName);
 
     QString note;
-    note += line(modeCell(objLog), objLog.LeqTextA() + kColon, blankIfZero(objLog.ShownLeqCumA(0), kDecibels));
+    note += line(modeCell(objLog), objLog.LeqTextA() + kColon, ValueWithUnitText(objLog.ShownLeqCumA(0), kDecibels));
     note += line(cell(LoadResStringEx(3509), 13, FormatPattern(objLog.Exchange, kDecibels)), gStrLE + kColon,
-                 noLE ? QString() : blankIfZero(objLog.ShownSELCumA(), kDecibels));
+                 noLE ? QString() : ValueWithUnitText(objLog.ShownSELCumA(), kDecibels));
     note += line(cell(LoadResStringEx(4532) + kColon, 13, FormatPattern(objLog.Criterion, kDecibels)),
-                 gStrDoseET + kColon, noDose ? QString() : ValueWithUnitText(objLog.ShownDoseETCumA(), kPercent, false));
+                 gStrDoseET + kColon, noDose ? QString() : ValueWithUnitText(objLog.ShownDoseETCumA(), kPercent));
     note += line(cell(LoadResStringEx(4529) + kColon, 13, objLog.FreqWeightA()), gStrDoseMT + kColon,
-                 noDose ? QString() : ValueWithUnitText(objLog.ShownDoseMTCumA(), kPercent, false));
+                 noDose ? QString() : ValueWithUnitText(objLog.ShownDoseMTCumA(), kPercent));
     note += line(cell(LoadResStringEx(4530) + kColon, 13, objLog.TimeWeightA()), objLog.LmaxTextA() + kColon,
-                 blankIfZero(objLog.ShownLmaxCumA(0), kDecibels));
+                 ValueWithUnitText(objLog.ShownLmaxCumA(0), kDecibels));
     note += line(cell(LoadResStringEx(4566) + kColon, 13, dateAndTime(objLog.StartDate, objLog.StartTime)),
-                 objLog.PeakTextA() + kColon, blankIfZero(objLog.PeakCumA(), kDecibels));
+                 objLog.PeakTextA() + kColon, ValueWithUnitText(objLog.PeakCumA(), kDecibels));
     note += line(cell(LoadResStringEx(4567) + kColon, 13, dateAndTime(objLog.EndDate, objLog.EndTime)),
                  LoadResStringEx(4534) + kColon, objLog.IntervalText());
     note += ShownNote(objLog.Note);

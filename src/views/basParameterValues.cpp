@@ -32,12 +32,13 @@ ParameterValue wholeLog(clsValue &value, const clsValue &shown)
     return shown.CalcValue() == 0 ? ParameterValue() : ParameterValue(shown);
 }
 
-// An interval's level as the log shows it (ShownIntervalLevel): its own object
-// while it shows it as it holds it, else the value shown instead, as a record
-// read straight from the store gives it.
+// An interval's level as the log shows it (ShownIntervalLevel), as a record
+// read straight from the store gives it: as the whole log's is, none where the
+// weighting shown has none of it (an overall Lmin, Lmax or Ln while the bands
+// are shown in another weighting than measured).
 ParameterValue intervalLevel(clsValue &value, const clsValue &shown)
 {
-    return shown.CalcValue() == value.CalcValue() ? held(value) : ParameterValue(shown);
+    return wholeLog(value, shown);
 }
 
 ParameterValue cumulativeA(clsLog &log, qint16 parameter, int band)
@@ -138,6 +139,16 @@ clsValue recordValue(double inUse, double asRead)
     return v;
 }
 
+// A record's level as shown (`shown`, of the level `held`): none, a gap in a
+// chart and an empty cell, where the weighting shown has none of a level the
+// record holds, never a 0.
+std::optional<clsValue> recordLevel(double shown, double held, double asRead)
+{
+    if (float(shown) == 0 && float(held) != 0)
+        return std::nullopt;
+    return recordValue(shown, asRead);
+}
+
 } // namespace
 
 clsValue ShownIntervalLevel(const clsLogInterval &interval, const ShownWeighting &shown, qint16 parameter,
@@ -215,9 +226,9 @@ std::optional<clsValue> GetParameterValue(const LogInterval &r, qint16 channel, 
     if (takesBand(parameter) && (bandIndex < 0 || bandIndex >= BandValues::MaxBands))
         return std::nullopt;
     switch (parameter) {
-    case P::eLeq: return recordValue(shown.Leq(r, bandIndex), r.mObjLeqAv[bandIndex]);
-    case P::eLmin: return recordValue(shown.Lmin(r, bandIndex), r.mObjLminAv[bandIndex]);
-    case P::eLmax: return recordValue(shown.Lmax(r, bandIndex), r.mObjLmaxAv[bandIndex]);
+    case P::eLeq: return recordLevel(shown.Leq(r, bandIndex), r.mObjLeqA[bandIndex], r.mObjLeqAv[bandIndex]);
+    case P::eLmin: return recordLevel(shown.Lmin(r, bandIndex), r.mObjLminA[bandIndex], r.mObjLminAv[bandIndex]);
+    case P::eLmax: return recordLevel(shown.Lmax(r, bandIndex), r.mObjLmaxA[bandIndex], r.mObjLmaxAv[bandIndex]);
     case P::ePeak: return recordValue(r.PeakA, r.PeakAv);
     case P::eLepdET: return recordValue(r.LepdA, r.LepdAv);
     case P::eDoseET: return recordValue(r.DoseA, r.DoseAv);
@@ -229,7 +240,7 @@ std::optional<clsValue> GetParameterValue(const LogInterval &r, qint16 channel, 
     default:
         if (isLn(parameter)) {
             const int n = lnPosition(parameter);
-            return recordValue(shown.Ln(r, n, bandIndex), r.mObjLnAv(bandIndex, n));
+            return recordLevel(shown.Ln(r, n, bandIndex), r.mObjLnA(bandIndex, n), r.mObjLnAv(bandIndex, n));
         }
         return std::nullopt;
     }

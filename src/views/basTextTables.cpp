@@ -41,9 +41,9 @@ const QString kColon = QStringLiteral(":");
 const QString kColonBlank = QStringLiteral(": ");
 
 QString valueCell(const clsLogOptions &options, const QString &label, qint16 key, qint16 channel,
-                  const clsValue &value, bool blank = true)
+                  const clsValue &value)
 {
-    const std::optional<QString> text = PlottableValueText(options, channel, key, value, blank);
+    const std::optional<QString> text = PlottableValueText(options, channel, key, value);
     return text ? label + kColonBlank + *text : label + kColon;
 }
 
@@ -110,12 +110,12 @@ TextTable GetSummaryTable(const clsLog &log, bool channelBShown)
     t.set(4, r, valueCell(o, gStrPa2Hr, P::ePa2Hr, 1, log.ShownPa2hCumA()));
     ++r;
     t.set(1, r, valueCell(o, log.LmaxTextA(), P::eLmax, 1, log.ShownLmaxCumA(0)));
-    t.set(2, r, valueCell(o, gStrDoseET, P::eDoseET, 1, log.ShownDoseETCumA(), false));
+    t.set(2, r, valueCell(o, gStrDoseET, P::eDoseET, 1, log.ShownDoseETCumA()));
     t.set(3, r, valueCell(o, gStrLtm5, P::eLtm5, 1, log.ShownLtm5CumA()));
     t.set(4, r, infoCell(freqWgt, log.FreqWeightA()));
     ++r;
     t.set(1, r, valueCell(o, gStrPeak, P::ePeak, 1, log.PeakCumA()));
-    t.set(2, r, valueCell(o, gStrDoseMT, P::eDoseMT, 1, log.ShownDoseMTCumA(), false));
+    t.set(2, r, valueCell(o, gStrDoseMT, P::eDoseMT, 1, log.ShownDoseMTCumA()));
     t.set(3, r, valueCell(o, gStrLE, P::eLe_Sel, 1, log.ShownSELCumA()));
     t.set(4, r, infoCell(timeWgt, log.TimeWeightA()));
     ++r;
@@ -145,7 +145,6 @@ TextTable GetSummaryTable(const clsLog &log, bool channelBShown)
         r += 2;
         t.set(1, r, LoadResStringEx(4525));
         ++r;
-        const bool brevan = log.IsBrevanMeter();
         t.set(1, r, valueCell(o, log.LeqTextB(), P::eLeq, 2, log.LeqCumB));
         t.set(2, r, valueCell(o, gStrLepdET, P::eLepdET, 2, log.LepdETCumB));
         t.set(3, r, valueCell(o, doseHr, P::eDoseHour, 2, log.DoseHourB));
@@ -155,11 +154,11 @@ TextTable GetSummaryTable(const clsLog &log, bool channelBShown)
         t.set(3, r + 1, valueCell(o, gStrLE, P::eLe_Sel, 2, log.SELCumB));
         t.set(4, r + 1, infoCell(freqWgt, log.FreqWeightB()));
         t.set(1, r + 2, valueCell(o, log.LmaxTextB(), P::eLmax, 2, log.LmaxCumB));
-        t.set(2, r + 2, valueCell(o, gStrDoseET, P::eDoseET, 2, log.DoseETCumB, brevan));
+        t.set(2, r + 2, valueCell(o, gStrDoseET, P::eDoseET, 2, log.DoseETCumB));
         t.set(3, r + 2, QStringLiteral(" "));
         t.set(4, r + 2, infoCell(timeWgt, log.TimeWeightB()));
         t.set(1, r + 3, valueCell(o, gStrPeak, P::ePeak, 2, log.PeakCumB));
-        t.set(2, r + 3, valueCell(o, gStrDoseMT, P::eDoseMT, 2, log.DoseMTCumB, brevan));
+        t.set(2, r + 3, valueCell(o, gStrDoseMT, P::eDoseMT, 2, log.DoseMTCumB));
         t.set(3, r + 3, QStringLiteral(" "));
         t.set(4, r + 3, QStringLiteral(" "));
         r += 3;

@@ -7,14 +7,14 @@
 #include "clsLog.h"
 
 std::optional<QString> PlottableValueText(const clsLogOptions &options, qint16 channel, qint16 parameter,
-                                          const clsValue &value, bool blankZeros)
+                                          const clsValue &value)
 {
     if (!options.Plottable(channel, 1, parameter))
         return std::nullopt;
-    return value.Format(blankZeros, false, QString());
+    return value.Format(true, false, QString());
 }
 
-QString ValueWithUnitText(const clsValue &value, const QString &pattern, bool blankZeros)
+QString ValueWithUnitText(const clsValue &value, const QString &pattern)
 {
     // The number is formatted as a value without a pattern is, and the unit put
     // after it as text: a percent sign in the pattern would have the number
@@ -25,16 +25,15 @@ QString ValueWithUnitText(const clsValue &value, const QString &pattern, bool bl
     const QString unit = space < 0 ? QString() : pattern.mid(space);
     if (value.CalcValue() > 1000.0f)
         number.replace(QStringLiteral("##0.0"), QStringLiteral("####"));
-    const QString text = value.Format(blankZeros, false, number);
+    const QString text = value.Format(true, false, number);
     return text.isEmpty() ? text : text + unit;
 }
 
-QString CumulativeValueText(const clsLog &log, qint16 channel, qint16 parameter, const clsValue &value,
-                            bool blankZeros)
+QString CumulativeValueText(const clsLog &log, qint16 channel, qint16 parameter, const clsValue &value)
 {
     if (channel == 2 && !log.IsChannelBOn)
         return {};
-    return PlottableValueText(ViewOptions(log), channel, parameter, value, blankZeros).value_or(QString());
+    return PlottableValueText(ViewOptions(log), channel, parameter, value).value_or(QString());
 }
 
 QString CumulativeLnText(const clsLog &log, qint16 slot, qint16 band, bool taveraFamily)

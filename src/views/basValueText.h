@@ -1,8 +1,9 @@
 #pragma once
 // The texts of the cumulative summaries (the Cumulative Data panel, the summary
 // table, the report): a value is shown only when the log can show its parameter
-// on the cumulative chart of its channel, and a value of 0 shows as nothing
-// unless the caller asks to see it.
+// on the cumulative chart of its channel, and a value of 0 shows as nothing: a
+// figure held as 0 is one not worked out (a zoom not recalculated, every
+// interval left out), a dose as much as a level.
 
 #include "clsLogOptions.h"
 #include "clsValue.h"
@@ -17,19 +18,18 @@ class clsLog;
 // The value's text (in its own format, the value in use) when `parameter` is
 // plottable on the cumulative chart of `channel`; no text at all when it is not.
 std::optional<QString> PlottableValueText(const clsLogOptions &options, qint16 channel, qint16 parameter,
-                                          const clsValue &value, bool blankZeros = true);
+                                          const clsValue &value);
 
 // A value with its unit in `pattern` ("##0.0 dB", "##0.0 %": the number's
 // pattern, a space and the unit), the value in use:
 // above 1000 the number shows in whole units, as a value shown in its own
 // format does in the panels and tables, so one value has one text everywhere.
-QString ValueWithUnitText(const clsValue &value, const QString &pattern, bool blankZeros);
+QString ValueWithUnitText(const clsValue &value, const QString &pattern);
 
 // The text of a value label of the summary panel: empty where the parameter is
 // not plottable (by the options views read, ViewOptions), and for channel 2
 // empty whenever the log has no channel B.
-QString CumulativeValueText(const clsLog &log, qint16 channel, qint16 parameter, const clsValue &value,
-                            bool blankZeros = true);
+QString CumulativeValueText(const clsLog &log, qint16 channel, qint16 parameter, const clsValue &value);
 
 // The text of Ln slot 1 to 10 in the panel's Ln list, "(L10) 88.2", at `band`:
 // empty unless the slot holds a valid cumulative value that the log may show.

@@ -41,11 +41,15 @@ TEST(AcousticDose, PublishedDoseExamples)
         EXPECT_NEAR(DoseFromLeq(c.leq, c.criterion, c.exchange, c.hours), c.dose, c.dose * 1e-4) << c.what;
 }
 
-TEST(AcousticDose, NoDoseWithoutExchangeRateOrTime)
+TEST(AcousticDose, NoDoseWithoutTimeAndTheEnergyRuleWithoutAnExchangeRate)
 {
-    EXPECT_EQ(DoseFromLeq(95, 90, 0, 8), 0.0f);
     EXPECT_EQ(DoseFromLeq(95, 90, 3, 0), 0.0f);
-    EXPECT_EQ(ExchangeFactor(0), 0.0f);
+    // An exchange rate of 0 (none recorded) is the energy rule, in every formula.
+    EXPECT_EQ(ExchangeFactor(0), ExchangeFactor(3));
+    EXPECT_EQ(DoseFromLeq(95, 90, 0, 8), DoseFromLeq(95, 90, 3, 8));
+    EXPECT_EQ(LeqFromDose(200, 90, 0, 8), LeqFromDose(200, 90, 3, 8));
+    EXPECT_EQ(TwaFromDose(200, 90, 0), TwaFromDose(200, 90, 3));
+    EXPECT_EQ(LeqFromIntervalDose(2, 85, 0, 1.0 / 6), LeqFromIntervalDose(2, 85, 3, 1.0 / 6));
     // A level of 0 dB is a tiny dose, not an error.
     const float quiet = DoseFromLeq(0, 90, 3, 8);
     EXPECT_GE(quiet, 0.0f);

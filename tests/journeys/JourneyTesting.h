@@ -425,21 +425,32 @@ protected:
         EXPECT_TRUE(waitUntil([] { return NoLogsBusy(gColFiles); }));
     }
 
-    // Leaves the intervals from `from` to `to` (1-based) of the opened log out
-    // with the interval wizard of the View menu, as a user picks them in its lists.
-    static void leaveOutWithWizard(mdiMain &main, int from, int to)
+    // Chooses the ranges of the opened log with the interval wizard of the View
+    // menu, as a user picks them in its lists, one range a page: the ranges the
+    // log had are cleared first, then these (1-based, inclusive) are the only
+    // intervals kept (`kept`) or left out. No range clears them all.
+    static void chooseRangesWithWizard(mdiMain &main, bool kept, const std::vector<std::pair<int, int>> &ranges)
     {
-        dlgtest::whenShown<frmCutIntervals>([from, to](frmCutIntervals &wizard) {
+        dlgtest::whenShown<frmCutIntervals>([kept, ranges](frmCutIntervals &wizard) {
             using dlgtest::click;
             using dlgtest::control;
             if (control<QWidget>(wizard, QStringLiteral("welcomePage"))->isVisible())
                 click(control<QAbstractButton>(wizard, QStringLiteral("cmdFinish")));
-            click(control<QAbstractButton>(wizard, QStringLiteral("optInclude_1")));
-            for (const auto &[list, row] : {std::pair{0, from - 1}, std::pair{1, to - 1}}) {
-                auto *view = control<QListView>(wizard, QStringLiteral("lstIntervals_%1").arg(list));
-                const QModelIndex at = view->model()->index(row, 0);
-                view->scrollTo(at);
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+            // Clear drops the page's range and shows the next one on it.
+            while (!wizard.Ranges().isEmpty())
+                click(control<QAbstractButton>(wizard, QStringLiteral("cmdClear")));
+            if (!ranges.empty())
+                click(control<QAbstractButton>(wizard, kept ? QStringLiteral("optInclude_0") : QStringLiteral("optInclude_1")));
+            for (std::size_t page = 0; page < ranges.size(); ++page) {
+                if (page > 0)
+                    click(control<QAbstractButton>(wizard, QStringLiteral("cmdNav_1")));
+                const auto [from, to] = ranges[page];
+                for (const auto &[list, row] : {std::pair{0, from - 1}, std::pair{1, to - 1}}) {
+                    auto *view = control<QListView>(wizard, QStringLiteral("lstIntervals_%1").arg(list));
+                    const QModelIndex at = view->model()->index(row, 0);
+                    view->scrollTo(at);
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+                }
             }
             click(control<QAbstractButton>(wizard, QStringLiteral("cmdFinish")));
         });
@@ -447,25 +458,17 @@ protected:
         EXPECT_TRUE(waitLoaded(main));
     }
 
+    // Leaves the intervals from `from` to `to` (1-based) of the opened log out
+    // with the interval wizard, the only range.
+    static void leaveOutWithWizard(mdiMain &main, int from, int to) { chooseRangesWithWizard(main, false, {{from, to}}); }
+
     // Leaves out or keeps every interval again with the wizard.
-    static void clearRangesWithWizard(mdiMain &main)
-    {
-        dlgtest::whenShown<frmCutIntervals>([](frmCutIntervals &wizard) {
-            using dlgtest::click;
-            using dlgtest::control;
-            if (control<QWidget>(wizard, QStringLiteral("welcomePage"))->isVisible())
-                click(control<QAbstractButton>(wizard, QStringLiteral("cmdFinish")));
-            click(control<QAbstractButton>(wizard, QStringLiteral("cmdClear")));
-            click(control<QAbstractButton>(wizard, QStringLiteral("cmdFinish")));
-        });
-        main.mnuView(6)->trigger();
-        EXPECT_TRUE(waitLoaded(main));
-    }
+    static void clearRangesWithWizard(mdiMain &main) { chooseRangesWithWizard(main, false, {}); }
 
     // View > Zoom: the range from row `from` to row `to` of the zoom lists (from
     // 0), or the whole log again when `from` is negative; the recalculation's
-    // question answered Yes.
-    void zoom(mdiMain &main, frmExplorer &w, int from = -1, int to = -1)
+    // question answered Yes (or No, when not to `recalculate`).
+    void zoom(mdiMain &main, frmExplorer &w, int from = -1, int to = -1, bool recalculate = true)
     {
         main.mnuView(5)->trigger();
         ASSERT_TRUE(w.fraZoom->isVisible());
@@ -474,7 +477,7 @@ protected:
             clickLine(w.lstZoom(0), from);
             clickLine(w.lstZoom(1), to);
         }
-        script.answers = {AnswerYes};
+        script.answers = {recalculate ? AnswerYes : AnswerNo};
         QTest::mouseClick(w.cmdApplyZoom, Qt::LeftButton);
         ASSERT_TRUE(waitLoaded(main));
     }

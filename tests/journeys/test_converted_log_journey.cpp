@@ -352,3 +352,65 @@ TEST_F(ConvertedLogJourney, TheMeasuredValuesComeBackWithTheWeightingTheyWereMea
     EXPECT_EQ(overallValuesInFile(path, QStringLiteral("Pump room")), measured);
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }
+
+// The bands shown in C with the weighting command: an interval's overall Cmin
+// and Cmax are none (no sum of the bands' minima or maxima is the whole's), as
+// the printed interval report leaves them: blank in Intervals (Table) and a
+// gap on the Full Log chart, never 0.0 dB; its LCeq, the sum of its bands in
+// C, shows. Back in A the values measured show again.
+TEST_F(ConvertedLogJourney, AnIntervalsOverallMinimumAndMaximumAreNoneInAnotherWeighting)
+{
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/plant.xml")),
+                                       {surveyDataSet(QStringLiteral("Plant room"), QStringLiteral("TK120"), {pumpRoom()})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+
+    // The table's cells and the chart's points of each level's column, by the
+    // column's caption (its first word): the cells and points shown.
+    const auto shownLevels = [&w](const QString &weighting) {
+        std::map<QString, QStringList> cells;
+        clickTab(w, eTabIntervalsTable);
+        const QAbstractItemModel *table = w.grdTable->model();
+        for (int c = 1; c < table->columnCount(); ++c) {
+            const QString caption = table->headerData(c, Qt::Horizontal).toString().section(QLatin1Char(' '), 0, 0);
+            if (!caption.contains(weighting))
+                continue;
+            for (int r = 1; r < table->rowCount(); ++r)
+                cells[QStringLiteral("table ") + caption] << table->index(r, c).data().toString();
+        }
+        clickTab(w, eTabFullLog);
+        const ChartControl &chart = *w.chaTab(eTabFullLog);
+        for (int c = 1; c <= chart.ColumnCount(); ++c) {
+            const QString caption = chart.ColumnLabelAt(c).section(QLatin1Char(' '), 0, 0);
+            if (!caption.contains(weighting))
+                continue;
+            for (int r = 1; r <= chart.RowCount(); ++r)
+                cells[QStringLiteral("chart ") + caption]
+                    << (chart.IsNull(r, c) ? QString() : QString::number(chart.Value(r, c), 'f', 1));
+        }
+        return cells;
+    };
+    const QStringList none(10, QString());
+    const QStringList lceq(10, QStringLiteral("86.5"));
+
+    const std::map<QString, QStringList> inA = shownLevels(QStringLiteral("A"));
+    for (const char *level : {"table Amin", "table Amax", "chart Amin", "chart Amax"})
+        ASSERT_TRUE(inA.count(QLatin1String(level))) << level;
+    convertWeighting(main, w, QStringLiteral("C"));
+    const std::map<QString, QStringList> inC = shownLevels(QStringLiteral("C"));
+    for (const char *level : {"table Cmin", "table Cmax", "chart Cmin", "chart Cmax"}) {
+        ASSERT_TRUE(inC.count(QLatin1String(level))) << level;
+        EXPECT_EQ(inC.at(QLatin1String(level)), none) << level;
+    }
+    ASSERT_TRUE(inC.count(QStringLiteral("table LCeq")));
+    EXPECT_EQ(inC.at(QStringLiteral("table LCeq")).size(), 10);
+    EXPECT_FALSE(inC.at(QStringLiteral("table LCeq")).contains(QString()));
+    const QCPRange axis = w.chaTab(eTabFullLog)->plot()->yAxis->range();
+    EXPECT_GT(axis.lower, 10.0) << "nothing drawn at 0 dB";
+
+    convertWeighting(main, w, QStringLiteral("A"));
+    EXPECT_EQ(shownLevels(QStringLiteral("A")), inA);
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}

@@ -5,6 +5,7 @@
 // rate, saved and read again.
 
 #include "JourneyTesting.h"
+#include "ShownValues.h"
 
 #include "FakeIntervalWorker.h"
 #include "WorkerThread.h"
@@ -526,4 +527,156 @@ TEST_F(DoseJourney, ATaveraLogsNewExposureTimeReachesItsValuesWhileAZoomIsShown)
         main.mnuFile(3)->trigger();
         ASSERT_TRUE(gColFiles.isEmpty());
     }
+}
+
+// A zoomed copy given another rule shows every figure of that rule: the
+// criterion applied in the summary to the zoom alone, then the log's own rule
+// given back to the zoom when the log is given a new exposure time. Rows 2 to 5
+// of the log are four minutes at 100 dB, exchange rate 5: by hand,
+//   Dose %(MT) = 12.5 × (4/60) × 2^((100 − C)/5): 6.667 % at 85, 3.333 % at 90;
+//   Dose %(ET) = Dose %(MT) × ET / (4/60): 800 % and 400 % over 8 h, 200 % at
+//   90 over 4 h; TWA = 5 / ln 2 × ln(Dose %(ET) / 100) + C: 100 dB over 8 h
+//   under either criterion, 95 dB over 4 h. A Tavera meter shows its TWA.
+TEST_F(DoseJourney, AZoomGivenAnotherRuleShowsEveryFigureOfThatRule)
+{
+    const QString path = writeDataFile(
+        home.filePath(QStringLiteral("Documents/rule.xml")),
+        {surveyDataSet(QStringLiteral("Survey"), QStringLiteral("TK 123"), {loudThenQuiet(QStringLiteral("Press"))}),
+         surveyDataSet(QStringLiteral("Check"), QStringLiteral("Tavera S"), {loudThenQuiet(QStringLiteral("Canteen"))})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    const float fourMinutes = 4.0f / 60.0f;
+
+    // The zoom's figures against those of its rule and exposure time.
+    const auto expectZoomOf = [&](const char *step, qint16 criterion, float exposureTime) {
+        SCOPED_TRACE(step);
+        const std::shared_ptr<clsLog> zoomed = w.mObjDisplayLog();
+        ASSERT_TRUE(zoomed->IsZoomed);
+        // (No file holds the zoom: the wait for the files' logs does not wait for it.)
+        ASSERT_TRUE(waitUntil([&zoomed] { return !zoomed->IsRecalculating(); }));
+        ASSERT_EQ(zoomed->Criterion, criterion);
+        const float doseMT = DoseFromLeq(100, criterion, 5, fourMinutes);
+        const float doseET = doseMT * exposureTime / fourMinutes;
+        EXPECT_NEAR(zoomed->DoseMTCumA().CalcValue(), doseMT, 1e-3f * doseMT);
+        EXPECT_NEAR(zoomed->DoseETCumA().CalcValue(), doseET, 1e-3f * doseET);
+        const float twa = TwaFromDose(doseET, criterion, 5);
+        EXPECT_NEAR(zoomed->TWACumA().CalcValue(), twa, 0.01f);
+        for (int i = 1; i <= zoomed->LogIntervals.Count(); ++i)
+            EXPECT_NEAR(zoomed->LogIntervals.Record(i).DoseA, doseMT / 4, 1e-3 * doseMT) << "interval " << i;
+        clickTab(w, eTabCumulativeData);
+        EXPECT_EQ(shown(w.lblDoseMTA), QString::number(double(doseMT), 'f', 1));
+        EXPECT_EQ(shown(w.lblDoseETA), QString::number(double(doseET), 'f', 1));
+        if (zoomed->IsTaveraMeter()) {
+            EXPECT_EQ(shown(w.lblTWA), QString::number(double(twa), 'f', 1));
+        }
+    };
+
+    for (int position : {1, 2}) {
+        openLog(w, logKey(*gColFiles.item(1), 1, position));
+        const std::shared_ptr<clsLog> log = w.mObjLog();
+        SCOPED_TRACE(log->IsTaveraMeter() ? "Tavera" : "TK 123");
+        clickTab(w, eTabFullLog);
+        zoom(main, w, 1, 4);
+        expectZoomOf("zoomed", 90, 8);
+
+        // Criterion 85 applied to the zoomed range alone.
+        clickTab(w, eTabCumulativeData);
+        chooseWithKeys(w.cboCriterion, QStringLiteral("85"));
+        script.answers = {AnswerNo};
+        QTest::mouseClick(w.cmdApplyChanges, Qt::LeftButton);
+        ASSERT_TRUE(waitLoaded(main));
+        ASSERT_EQ(log->Criterion, 90);
+        expectZoomOf("criterion 85 applied to the zoom", 85, 8);
+
+        // The log given a new exposure time: the zoom takes it with the log's
+        // criterion.
+        changeExposureTime(main, QStringLiteral("04:00:00"));
+        ASSERT_TRUE(waitLoaded(main));
+        expectZoomOf("the log's criterion back with its new exposure time", 90, 4);
+
+        changeExposureTime(main, QStringLiteral("08:00:00"));
+        zoom(main, w);
+        script.answers.clear();
+        script.messages.clear();
+    }
+}
+
+// An old dose meter that records no exchange rate counted its doses by the
+// energy rule: the log's doses are those of the same rule, the sum of its
+// intervals' doses, however the file is opened and once saved and opened
+// again. Its file: a TK156 "Shift" of five ten-minute intervals from 08:00,
+// criterion 85, whose doses add up to 20.0 + 30.0 + 25.5 + 23.6 + 20.0 =
+// 119.1 % over the 50 minutes measured: 142.9 % an hour, 1143 % over 8 hours.
+TEST_F(DoseJourney, AnOldDoseMeterWithoutAnExchangeRateShowsTheSumOfItsIntervalsDoses)
+{
+    QStringList lines = {QStringLiteral("1"), QStringLiteral("Dosimeter,TK156,54321,4,a,b,c,d,e,1"),
+                         QStringLiteral("Shift"), QStringLiteral("1"),
+                         QStringLiteral("x,08,00,00,04,03,2024,a,b,c,85,1143.4,119.1,100.9,93.1,142.9,"
+                                        "108.2,100.9,4.1,0,10"),
+                         QStringLiteral("Left ear,5,0,Y,N")};
+    for (const double dose : {20.0, 30.0, 25.5, 23.6, 20.0})
+        lines << QString::number(dose, 'f', 1) + QLatin1Char(',')
+                     + QString::number(85.0 + 10.0 * std::log10(dose * 8.0 / (100.0 / 6.0)), 'f', 1);
+    const QString path = home.filePath(QStringLiteral("Documents/shift.hw2"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    file.close();
+
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    const auto open = [&](const QString &which) {
+        script.fileNames = {which};
+        main.mnuFile(1)->trigger();
+        ASSERT_TRUE(waitLoaded(main));
+        openLog(w, logKey(*gColFiles.item(1)));
+        ASSERT_EQ(w.mObjLog()->Exchange, 0);
+    };
+    const auto close = [&] {
+        clickNode(w, FileNodeKey(gColFiles.item(1)->FileId));
+        main.mnuFile(3)->trigger();
+        ASSERT_TRUE(gColFiles.isEmpty());
+    };
+    const auto doses = [&] {
+        clickTab(w, eTabCumulativeData);
+        return QStringList{shown(w.lblDoseMTA), shown(w.lblDoseETA), w.lblDoseHour(0)->text()};
+    };
+    const QStringList sum{"119.1", "1143", "142.9"};
+
+    for (const bool recalculated : {true, false}) {
+        SCOPED_TRACE(recalculated ? "opened with a recalculation" : "opened without");
+        Options().RecalcOnOpen = recalculated;
+        open(path);
+        EXPECT_EQ(doses(), sum);
+        close();
+    }
+
+    // Worked out afresh, saved as a data file, and opened again both ways.
+    Options().RecalcOnOpen = true;
+    open(path);
+    clickTab(w, eTabCumulativeData);
+    main.mnuTabC(17)->trigger();
+    ASSERT_TRUE(waitLoaded(main));
+    EXPECT_EQ(doses(), sum);
+    const QStringList before = everythingShown(w);
+    const QString saved = home.filePath(QStringLiteral("Documents/shift.xml"));
+    script.fileNames = {saved};
+    clickNode(w, FileNodeKey(gColFiles.item(1)->FileId));
+    main.mnuFile(6)->trigger();
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    // Saved as a data file, the old format's file is told it will not open in
+    // older programs.
+    ASSERT_EQ(script.messages.size(), 1);
+    script.messages.clear();
+    close();
+    for (const bool recalculated : {true, false}) {
+        SCOPED_TRACE(recalculated ? "saved, opened with a recalculation" : "saved, opened without");
+        Options().RecalcOnOpen = recalculated;
+        open(saved);
+        EXPECT_EQ(doses(), sum);
+        EXPECT_EQ(everythingShown(w), before);
+        close();
+    }
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }

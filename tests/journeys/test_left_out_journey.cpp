@@ -11,6 +11,8 @@
 #include "PdfText.h"
 #include "ScriptedPrinterChooser.h"
 
+#include "IntervalTableModel.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -102,6 +104,65 @@ protected:
             if (cell.startsWith(label))
                 return cell.trimmed();
         return QStringLiteral("(none)");
+    }
+
+    // The figures of the Cumulative (Data) tab, each named.
+    static QStringList figures(frmExplorer &w)
+    {
+        clickTab(w, eTabCumulativeData);
+        const std::pair<const char *, QLabel *> labels[] = {
+            {"LAeq", w.lblLeq(0)},          {"LAmax", w.lblLmax(0)},           {"LAmin", w.lblLmin(0)},
+            {"Peak", w.lblPeak(0)},         {"LE", w.lblLE(0)},                {"LEP,d(ET)", w.lblLepdETA(0)},
+            {"LEP,d(MT)", w.lblLepdMTA(0)}, {"Dose %(ET)", w.lblDoseETA(0)},  {"Dose %(MT)", w.lblDoseMTA(0)},
+            {"Dose/h", w.lblDoseHour(0)},   {"Pa2h", w.lblPA2hr(0)},           {"TWA", w.lblTWA(0)}};
+        QStringList named;
+        for (const auto &[name, label] : labels)
+            named << QLatin1String(name) + QLatin1Char(' ') + label->text();
+        return named;
+    }
+
+    // The times of the rows the Intervals (Table) tab marks as left out.
+    static QStringList markedRows(frmExplorer &w)
+    {
+        clickTab(w, eTabIntervalsTable);
+        const QAbstractItemModel *model = w.grdTable->model();
+        QStringList times;
+        for (int r = 1; r < model->rowCount(); ++r)
+            if (model->index(r, 0).data(IntervalTableModel::FlaggedRole).toBool())
+                times << model->index(r, 0).data().toString().section(QLatin1Char(' '), 1);
+        return times;
+    }
+
+    // File > Print > Default Report: the lines of its cumulative table (below
+    // its heading, which names the start), and the times of the interval rows it
+    // stars as left out.
+    struct Printed {
+        QStringList figures;
+        QStringList starred;
+    };
+    Printed printed(mdiMain &main)
+    {
+        const QString pdf = home.filePath(QStringLiteral("report %1.pdf").arg(++prints));
+        chooser.answers.append({pdf, 1});
+        main.mnuPrint(0)->trigger();
+        const PdfText report = ReadPdfText(pdf);
+        EXPECT_TRUE(report.ok) << qPrintable(pdf);
+        Printed p;
+        for (int page = 1; page <= report.pages; ++page) {
+            bool table = false;
+            for (const QString &line : report.lineTexts(page)) {
+                if (line.startsWith(QLatin1String("Cumulative Data"))) {
+                    table = true;
+                    continue;
+                }
+                static const QRegularExpression starred(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d)\\* "));
+                if (const QRegularExpressionMatch m = starred.match(line); m.hasMatch())
+                    p.starred << m.captured(1);
+                else if (table)
+                    p.figures << line.simplified();
+            }
+        }
+        return p;
     }
 
     ScriptedPrinterChooser chooser;
@@ -209,4 +270,77 @@ TEST_F(LeftOutJourney, AHandHeldMetersAverageShowsOnlyWhileNoRangeIsLeftOut)
     clearRangesWithWizard(main);
     clickTab(w, eTabCumulativeData);
     EXPECT_EQ(w.lblLAvg(0)->text(), QStringLiteral("95.0"));
+}
+
+// A zoom leaves out what the user left out of the log: the ranges that fall
+// inside it, under its own numbering. Its figures are the log's over the same
+// range with the same choices (the log with the rest of it left out as well),
+// its table marks the same intervals, and its printed report says the same.
+// Forty one-minute intervals of a Tavera meter (which shows its TWA) from
+// 08:00; the zoom is of intervals 11 to 30 (08:10 to 08:29).
+TEST_F(LeftOutJourney, AZoomLeavesOutWhatTheLogLeavesOut)
+{
+    using Ranges = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char *what;
+        bool kept;         // the ranges are the only intervals kept
+        Ranges ranges;
+        Ranges sameRange;  // the log's ranges that leave out the same and the rest of it
+        bool sameKept;
+    } cases[] = {
+        {"a range left out inside the zoom", false, {{15, 20}}, {{1, 10}, {15, 20}, {31, 40}}, false},
+        {"one across its start", false, {{5, 14}}, {{1, 14}, {31, 40}}, false},
+        {"one across its end", false, {{25, 35}}, {{1, 10}, {25, 40}}, false},
+        {"one covering it", false, {{5, 35}}, {{1, 40}}, false},
+        {"none inside it", false, {{1, 5}, {36, 40}}, {{1, 10}, {31, 40}}, false},
+        {"the only range kept, inside it", true, {{15, 24}}, {{15, 24}}, true},
+        {"ranges kept across both ends", true, {{5, 14}, {25, 35}}, {{11, 14}, {25, 30}}, true},
+        {"the only range kept, outside it", true, {{1, 5}}, {{1, 40}}, false},
+    };
+    const auto log = surveyLog(clsLog::modeBroadband(), QStringLiteral("Pump room"), 40, 84);
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/pump room.xml")),
+                                       {surveyDataSet(QStringLiteral("Plant room"), QStringLiteral("Tavera SE"), {log})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+    ASSERT_NE(w.mObjLog(), nullptr);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto minute = [](int interval) { return QStringLiteral("08:%1:00").arg(interval - 1, 2, 10, QLatin1Char('0')); };
+        chooseRangesWithWizard(main, c.kept, c.ranges);
+        QStringList marked;
+        for (int i = 11; i <= 30; ++i)
+            if (w.mObjLog()->LogIntervals.IsExcluded(i))
+                marked << minute(i);
+        const bool everyIntervalLeftOut = marked.size() == 20;
+
+        clickTab(w, eTabFullLog);
+        zoom(main, w, 10, 29);
+        EXPECT_EQ(prompts(), QStringList{QStringLiteral("Recalculate cumulative data?")});
+        script.messages.clear();
+        const std::shared_ptr<clsLog> zoomed = w.mObjDisplayLog();
+        ASSERT_TRUE(zoomed->IsZoomed);
+        ASSERT_EQ(zoomed->LogIntervals.Count(), 20);
+        ASSERT_TRUE(waitUntil([&zoomed] { return !zoomed->IsRecalculating(); }));
+        const QStringList zoomFigures = figures(w);
+        EXPECT_EQ(markedRows(w), marked);
+        const Printed zoomPrinted = printed(main);
+        EXPECT_EQ(zoomPrinted.starred, marked);
+        if (everyIntervalLeftOut) {
+            EXPECT_EQ(zoomFigures, (QStringList{"LAeq ", "LAmax ", "LAmin ", "Peak ", "LE ", "LEP,d(ET) ", "LEP,d(MT) ",
+                                                "Dose %(ET) ", "Dose %(MT) ", "Dose/h ", "Pa2h ", "TWA "}))
+                << "no figure of no time";
+        }
+
+        // The whole log again, with the rest of it left out as well.
+        zoom(main, w);
+        script.answers.clear();
+        script.messages.clear();
+        chooseRangesWithWizard(main, c.sameKept, c.sameRange);
+        EXPECT_EQ(zoomFigures, figures(w));
+        EXPECT_EQ(zoomPrinted.figures, printed(main).figures);
+    }
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }

@@ -360,3 +360,69 @@ INSTANTIATE_TEST_SUITE_P(Rules, ConvertedLogProtectorJourney,
                                            Rules{"OSHA", clsOptions::eHPDModeUSOSHA, {}},
                                            Rules{"NIOSH", clsOptions::eHPDModeUSNIOSH, {}}),
                          [](const ::testing::TestParamInfo<Rules> &info) { return std::string(info.param.name); });
+
+// Every interval of the log left out with the interval wizard leaves no level
+// to protect from: the comparison tab shows no protected level for the
+// protector chosen before, and the protector list none beside the blank LAeq,
+// for every method the rules offer.
+using LeftOutLogProtectorJourney = ProtectorJourney;
+
+TEST_P(LeftOutLogProtectorJourney, EveryIntervalLeftOutLeavesNoProtectedLevel)
+{
+    const bool us = GetParam().mode != clsOptions::eHPDModeEUHSE;
+    const QString path = writeDataFile(
+        home.filePath(QStringLiteral("Documents/left out.xml")),
+        {surveyDataSet(QStringLiteral("Plant"), QStringLiteral("TK216L"),
+                       {bandedPairLog(QStringLiteral("Press shop"), QStringLiteral("A"))})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+
+    const QStringList protectors = us ? QStringList{QStringLiteral("Foam plug 33"), QStringLiteral("Flanged plug N29")}
+                                      : QStringList{QStringLiteral("Foam plug 33"), QStringLiteral("Muff H30"),
+                                                    QStringLiteral("Band plug S29")};
+    const QString result = us ? QStringLiteral("PAR") : QStringLiteral("APL");
+    // The protector's line in the list as the tab's button shows it, the
+    // dialog then cancelled.
+    const auto listLine = [&w](const QString &name) {
+        QStringList cells;
+        dlgtest::whenShown<frmHPD>([&cells, &name](frmHPD &d) {
+            auto *list = dlgtest::control<QTreeWidget>(d, QStringLiteral("lvwHPD"));
+            const auto found = list->findItems(name, Qt::MatchExactly, 0);
+            ASSERT_EQ(found.size(), 1);
+            for (int column : {5, 6})
+                cells << list->headerItem()->text(column) + QLatin1Char(' ') + found[0]->text(column);
+            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdCancel")));
+        });
+        QTest::mouseClick(w.cmdHPD, Qt::LeftButton);
+        return cells;
+    };
+    for (const QString &name : protectors) {
+        SCOPED_TRACE(name.toStdString());
+        // (The wizard is offered on the log's tabs of data.)
+        clickTab(w, eTabCumulativeData);
+        clearRangesWithWizard(main);
+        if (!w.mObjHP)
+            choose(name, [&] { clickTab(w, eTabCompareHPD); });
+        else
+            choose(name, [&] { QTest::mouseClick(w.cmdHPD, Qt::LeftButton); });
+        ASSERT_EQ(w.mObjHP->Name, name);
+        EXPECT_FALSE(listLine(name).at(1).endsWith(QLatin1Char(' '))) << "a protected level of the whole log";
+
+        clickTab(w, eTabCumulativeData);
+        leaveOutWithWizard(main, 1, 60);
+        ASSERT_EQ(w.mObjLog()->LeqCumA(0).CalcValue(), 0.0f);
+        clickTab(w, eTabCompareHPD);
+        // The tab's line that names the method and the result: no result.
+        const QString axis = w.chaTab(eTabCompareHPD)->Axis(0).Title;
+        EXPECT_TRUE(axis.contains(QRegularExpression(result + QStringLiteral("[:=] *$")))) << axis.toStdString();
+        EXPECT_EQ(listLine(name), (QStringList{QStringLiteral("LAeq "), result + QLatin1Char(' ')}));
+    }
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, LeftOutLogProtectorJourney,
+                         ::testing::Values(Rules{"HSE", clsOptions::eHPDModeEUHSE, {}},
+                                           Rules{"OSHA", clsOptions::eHPDModeUSOSHA, {}}),
+                         [](const ::testing::TestParamInfo<Rules> &info) { return std::string(info.param.name); });

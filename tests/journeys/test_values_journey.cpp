@@ -235,6 +235,19 @@ protected:
         EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
     }
 
+    // After a step that leaves no figure worked out (a zoom not recalculated,
+    // every interval left out): every place shows none, never a 0.0.
+    void expectNoValues(mdiMain &main, frmExplorer &w, const char *step)
+    {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(waitLoaded(main));
+        ASSERT_TRUE(waitUntil([&w] { return !w.mObjDisplayLog()->IsRecalculating(); }));
+        for (const auto &[place, values] : places(main, w))
+            for (const auto &[key, text] : values)
+                EXPECT_EQ(text, QString()) << place << ", " << keyName(key);
+        EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+    }
+
     ScriptedPrinterChooser chooser;
     int prints = 0;
 };
@@ -262,10 +275,20 @@ TEST_P(ValuesJourney, EveryPlaceShowsTheValuesTheIntervalsGive)
     script.messages.clear();
     expectOneSetOfValues(main, w, "zoomed in");
 
+    // The same range zoomed without its recalculation: nothing is worked out.
+    zoom(main, w, 60, 89, false);
+    ASSERT_NE(w.mObjDisplayLog(), w.mObjLog());
+    script.messages.clear();
+    expectNoValues(main, w, "zoomed in, not recalculated");
+
     zoom(main, w);
     ASSERT_EQ(w.mObjDisplayLog(), w.mObjLog());
     script.messages.clear();
     expectOneSetOfValues(main, w, "zoomed out");
+
+    // Every interval left out with the wizard: no time kept, no figure.
+    leaveOutWithWizard(main, 1, kIntervals);
+    expectNoValues(main, w, "every interval left out");
 
     // 08:40 to 08:59 left out with the wizard.
     leaveOutWithWizard(main, 41, 60);

@@ -556,9 +556,11 @@ TEST_F(LogCopyZoomed, RangeOfIntervalsNumberedFromOne)
     EXPECT_EQ(target.LogIntervals.Item(2).LeqA(0).Value(), 84.0f);
     EXPECT_TRUE(target.LogIntervals.Item(2).OverloadedA);
     EXPECT_EQ(target.LogIntervals.Item(1).objLogShared, target.objLogShared);
-    // The source's cut ranges are not taken over.
-    EXPECT_TRUE(target.LogIntervals.CutIntervals.isEmpty());
+    // The source keeps only its intervals 2 and 3: the copy, only its first.
+    EXPECT_EQ(target.LogIntervals.CutIntervals, QStringList{QStringLiteral("1~1")});
+    EXPECT_TRUE(target.LogIntervals.IntervalsToBeIncluded);
     EXPECT_FALSE(target.LogIntervals.Item(1).isExcluded);
+    EXPECT_TRUE(target.LogIntervals.Item(2).isExcluded);
 
     // From the start of the range to the end of its last interval.
     EXPECT_EQ(dateText(target.StartDate), QStringLiteral("1/3/2024"));
@@ -639,8 +641,6 @@ TEST_F(LogCopyZoomed, CumulativeValuesAreZeroHeaderKept)
         expectPair(v.get(target), 0, 0, QLatin1String(v.name));
     expectPair(target.LAvgCumA(), 0, 0, QStringLiteral("LAvgCumA"));
     expectPair(target.TWACumA(), 0, 0, QStringLiteral("TWACumA"));
-    // Its intervals are numbered afresh: the source's ranges are not taken.
-    EXPECT_TRUE(target.LogIntervals.CutIntervals.isEmpty());
     // The dates and times of the extremes are not taken.
     for (const clsDate *d : {&target.LminCumDateA, &target.LmaxCumDateA, &target.PeakCumDateA})
         EXPECT_EQ(dateText(*d), QStringLiteral("1/1/1900"));
@@ -649,6 +649,53 @@ TEST_F(LogCopyZoomed, CumulativeValuesAreZeroHeaderKept)
     // Rows and peaks come along as in a whole copy.
     EXPECT_EQ(notesOf(target.DoseLogIntervals), (QStringList{QStringLiteral("source 1"), QStringLiteral("source 2")}));
     EXPECT_EQ(durationsOf(target.Peaks), (std::vector<float>{1.5f, 2.5f}));
+}
+
+// A zoomed copy leaves out what its source leaves out of the same intervals,
+// under its own numbering: of the source's intervals 11 to 30, its 1 to 20.
+TEST_F(LogCopyZoomed, RangesLeftOutFallOnTheCopysIntervals)
+{
+    clsLog log;
+    log.setMode(clsLog::modeBroadband());
+    log.Interval = 60;
+    for (int i = 0; i < 40; ++i) {
+        clsLogInterval item;
+        item.Initialize(log.objLogShared);
+        item.SampleTime.setTimeFromSeconds(8 * 3600 + i * 60);
+        log.LogIntervals.Add(item);
+    }
+    struct Case {
+        const char *what;
+        bool kept;             // the ranges are the only intervals kept
+        QStringList ranges;
+        QStringList copied;    // the copy's ranges
+        bool copiedKept;
+        qint32 keptInCopy;     // of its 20 intervals
+    } cases[] = {
+        {"left out inside", false, {"15~20"}, {"5~10"}, false, 14},
+        {"left out across the start", false, {"5~14"}, {"1~4"}, false, 16},
+        {"left out across the end", false, {"25~35"}, {"15~20"}, false, 14},
+        {"left out covering the range", false, {"5~35"}, {"1~20"}, false, 0},
+        {"left out elsewhere", false, {"1~5", "36~40"}, {}, false, 20},
+        {"several, one of them inside", false, {"1~5", "12~12", "31~31"}, {"2~2"}, false, 19},
+        {"kept inside", true, {"15~24"}, {"5~14"}, true, 10},
+        {"kept across both ends", true, {"5~14", "25~35"}, {"1~4", "15~20"}, true, 10},
+        {"kept covering the range", true, {"1~40"}, {"1~20"}, true, 20},
+        {"kept elsewhere: every interval left out", true, {"1~5"}, {"1~20"}, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        log.LogIntervals.CutIntervals = c.ranges;
+        log.LogIntervals.IntervalsToBeIncluded = c.kept;
+        clsLog zoom;
+        zoom.Copy(log, 11, 30);
+        EXPECT_EQ(zoom.LogIntervals.CutIntervals, c.copied);
+        EXPECT_EQ(zoom.LogIntervals.IntervalsToBeIncluded, c.copiedKept);
+        EXPECT_EQ(zoom.LogIntervals.CutRanges().KeptCount(20), c.keptInCopy);
+        for (qint32 n = 1; n <= 20; ++n)
+            EXPECT_EQ(zoom.LogIntervals.IsExcluded(n), log.LogIntervals.IsExcluded(n + 10)) << n;
+        EXPECT_EQ(zoom.getTime(QStringLiteral("s"), false, true), 60.0f * float(c.keptInCopy));
+    }
 }
 
 TEST_F(LogCopyZoomed, CopyIsDeep)

@@ -69,7 +69,7 @@ inline QString SiteANoteLines()
         "Mode:        Broadband                LAeq:           85.3 dB\r\n"
         "Exchange:    3.0 dB                   LE:             \r\n"
         "Criterion:   85.0 dB                  Dose %(ET):     107.2 %\r\n"
-        "Freq Wgt:    A                        Dose %(MT):     0.0 %\r\n"
+        "Freq Wgt:    A                        Dose %(MT):     \r\n"
         "Time Wgt:    Fast                     Amax:           101.7 dB\r\n"
         "Log Start:   05/03/2024, 09:00:00     Apeak:          \r\n"
         "Log End:     05/03/2024, 17:00:00     Log Interval:   1 min\r\n");

@@ -62,8 +62,9 @@ TEST_F(GraphNoteTest, ZeroLogUnsetDatesAndNoteOfSeveralLines)
     const QStringList l = lines(BuildGraphNote(*log));
     ASSERT_EQ(l.size(), 9);
     EXPECT_EQ(l[0], QStringLiteral("Mode:        Third Octave             LAeq:           "));
-    EXPECT_EQ(l[2].mid(38), QStringLiteral("Dose %(ET):     0.0 %"));
-    EXPECT_EQ(l[3].mid(38), QStringLiteral("Dose %(MT):     0.0 %"));
+    // A dose not worked out is none, as every other value is.
+    EXPECT_EQ(l[2].mid(38), QStringLiteral("Dose %(ET):     "));
+    EXPECT_EQ(l[3].mid(38), QStringLiteral("Dose %(MT):     "));
     EXPECT_EQ(l[4].mid(38), QStringLiteral("Amax:           "));
     // An unset date leaves the time alone; an unset time leaves the date and ", ".
     EXPECT_EQ(l[5].left(38), QStringLiteral("Log Start:   08:30:00").leftJustified(38));

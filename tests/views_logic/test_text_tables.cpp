@@ -87,7 +87,7 @@ TEST_F(TextTablesTest, SummaryOfALogWithoutChannelB)
         {"LAeq: 85.3", "LEP,d(ET): 85.3", "Dose Hr %: 13.4", "Exp Time: 8"},
         {"Amin: 60.2", "LEP,d(MT): 82.1", "Ltm 3:", "Pa2Hr: 1.4"},
         {"Amax: 101.7", "Dose %(ET): 107.2", "Ltm 5:", "Freq Wgt: A"},
-        {"Peak:", "Dose %(MT): 0.0", "LE:", "Time Wgt: Fast"},
+        {"Peak:", "Dose %(MT):", "LE:", "Time Wgt: Fast"},
         {"LAvg:", "", "", ""},
         {"TWA:", "", "", ""},
         {"L10: 88.2", "L90: 72.5", "", ""},
@@ -134,12 +134,12 @@ TEST_F(TextTablesTest, ChannelBBlockFollowsTheSwitch)
     EXPECT_EQ(shown[9][0], QStringLiteral("Channel B"));
     EXPECT_EQ(shown[10], QStringList({"LCeq: 88.8", "LEP,d(ET):", "Dose Hr %:", "Pa2Hr:"}));
     EXPECT_EQ(shown[11][3], QStringLiteral("Freq Wgt: C"));
-    // A Brevan meter's zero doses of channel B are blank; the rest show them.
+    // A dose of channel B not worked out is blank, whatever the meter.
     EXPECT_EQ(shown[12][1], QStringLiteral("Dose %(ET):"));
     EXPECT_EQ(shown[12][3], QStringLiteral("Time Wgt: Slow"));
     EXPECT_EQ(shown[14][0], QStringLiteral("Criterion: 85"));
     log->InsName = QStringLiteral("TK120");
-    EXPECT_EQ(cells(GetSummaryTable(*log, true))[12][1], QStringLiteral("Dose %(ET): 0.0"));
+    EXPECT_EQ(cells(GetSummaryTable(*log, true))[12][1], QStringLiteral("Dose %(ET):"));
 }
 
 TEST_F(TextTablesTest, FifthLnValueStartsTheNextRow)

@@ -19,7 +19,6 @@ TEST_F(ValueTextTest, ValueShownOnlyWhenPlottableOnTheCumulativeChart)
     o.setPlottable(1, 1, P::eLmax, false);
     EXPECT_EQ(PlottableValueText(o, 1, P::eLeq, v), QStringLiteral("85.3"));
     EXPECT_EQ(PlottableValueText(o, 1, P::eLeq, zero), QString());
-    EXPECT_EQ(PlottableValueText(o, 1, P::eLeq, zero, false), QStringLiteral("0.0"));
     EXPECT_FALSE(PlottableValueText(o, 1, P::eLmax, v).has_value());
 
     // Channel B shows nothing on a log without it, plottable or not.
