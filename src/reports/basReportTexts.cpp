@@ -69,7 +69,7 @@ QString channelAText(int row, const clsLog &log, const clsLogOptions &options)
     case 8: return value(P::eLmax, log.ShownLmaxCumA(0), kDecibels);
     case 9: return value(P::eLe_Sel, log.ShownSELCumA(), kDecibels);
     case 10: return value(P::eLepdET, log.ShownLepdETCumA(), kDecibels);
-    case 11: return value(P::eDoseET, log.ShownDoseETCumA(), kPercent, false);
+    case 11: return value(P::eDoseET, log.ShownDoseETCumA(), kPercent, log.NoDoseShownA());
     case 12: return value(P::eDoseHour, log.ShownDoseHourA(), kPercent);
     case 13: return value(P::ePa2Hr, log.ShownPa2hCumA(), QString());
     default: {
@@ -264,15 +264,15 @@ QStringList IntervalReportRow(const clsLog &log, const clsLogInterval &interval,
                 value(P::eLepdET, interval.LepdB),
                 value(P::eLe_Sel, interval.SELB)};
     // Channel A's overall levels as the log shows them (in the weighting its
-    // bands are shown in).
+    // bands are shown in), and the exposures of the level its exposures are of.
     const ShownWeighting shown = log.ShownWeightingA();
     return {time,
             value(P::eLeq, ShownIntervalLevel(interval, shown, P::eLeq, 0)),
             value(P::eLmin, ShownIntervalLevel(interval, shown, P::eLmin, 0)),
             value(P::eLmax, ShownIntervalLevel(interval, shown, P::eLmax, 0)),
             value(P::ePeak, interval.PeakA),
-            value(P::eLepdET, interval.LepdA),
-            value(P::eLe_Sel, interval.SELA)};
+            value(P::eLepdET, ShownIntervalExposure(interval, shown, P::eLepdET)),
+            value(P::eLe_Sel, ShownIntervalExposure(interval, shown, P::eLe_Sel))};
 }
 
 QString IntervalReportFootnote()

@@ -162,8 +162,9 @@ void CumulativeDataView::ShowCumulativeData()
     setAll(h.lblLepdETB, valueB(P::eLepdET, log.LepdETCumB));
     setAll(h.lblLepdMTA, valueA(P::eLepdMT, log.ShownLepdMTCumA()));
     setAll(h.lblLepdMTB, valueB(P::eLepdMT, log.LepdMTCumB));
-    setAll(h.lblDoseETA, valueA(P::eDoseET, log.ShownDoseETCumA(), false));
-    setAll(h.lblDoseMTA, valueA(P::eDoseMT, log.ShownDoseMTCumA(), false));
+    // A dose of 0 shows as one, but for none at all.
+    setAll(h.lblDoseETA, valueA(P::eDoseET, log.ShownDoseETCumA(), log.NoDoseShownA()));
+    setAll(h.lblDoseMTA, valueA(P::eDoseMT, log.ShownDoseMTCumA(), log.NoDoseShownA()));
     setAll(h.lblDoseETB, valueB(P::eDoseET, log.DoseETCumB, brevan));
     setAll(h.lblDoseMTB, valueB(P::eDoseMT, log.DoseMTCumB, brevan));
     setOne(h.lblDoseHour, 0, valueA(P::eDoseHour, log.ShownDoseHourA()));

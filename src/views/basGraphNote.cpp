@@ -67,9 +67,9 @@ QString BuildGraphNote(const clsLog &objLog)
     note += line(cell(LoadResStringEx(3509), 13, FormatPattern(objLog.Exchange, kDecibels)), gStrLE + kColon,
                  noLE ? QString() : blankIfZero(objLog.ShownSELCumA(), kDecibels));
     note += line(cell(LoadResStringEx(4532) + kColon, 13, FormatPattern(objLog.Criterion, kDecibels)),
-                 gStrDoseET + kColon, noDose ? QString() : ValueWithUnitText(objLog.ShownDoseETCumA(), kPercent, false));
+                 gStrDoseET + kColon, noDose ? QString() : ValueWithUnitText(objLog.ShownDoseETCumA(), kPercent, objLog.NoDoseShownA()));
     note += line(cell(LoadResStringEx(4529) + kColon, 13, objLog.FreqWeightA()), gStrDoseMT + kColon,
-                 noDose ? QString() : ValueWithUnitText(objLog.ShownDoseMTCumA(), kPercent, false));
+                 noDose ? QString() : ValueWithUnitText(objLog.ShownDoseMTCumA(), kPercent, objLog.NoDoseShownA()));
     note += line(cell(LoadResStringEx(4530) + kColon, 13, objLog.TimeWeightA()), objLog.LmaxTextA() + kColon,
                  blankIfZero(objLog.ShownLmaxCumA(0), kDecibels));
     note += line(cell(LoadResStringEx(4566) + kColon, 13, dateAndTime(objLog.StartDate, objLog.StartTime)),

@@ -110,12 +110,12 @@ TextTable GetSummaryTable(const clsLog &log, bool channelBShown)
     t.set(4, r, valueCell(o, gStrPa2Hr, P::ePa2Hr, 1, log.ShownPa2hCumA()));
     ++r;
     t.set(1, r, valueCell(o, log.LmaxTextA(), P::eLmax, 1, log.ShownLmaxCumA(0)));
-    t.set(2, r, valueCell(o, gStrDoseET, P::eDoseET, 1, log.ShownDoseETCumA(), false));
+    t.set(2, r, valueCell(o, gStrDoseET, P::eDoseET, 1, log.ShownDoseETCumA(), log.NoDoseShownA()));
     t.set(3, r, valueCell(o, gStrLtm5, P::eLtm5, 1, log.ShownLtm5CumA()));
     t.set(4, r, infoCell(freqWgt, log.FreqWeightA()));
     ++r;
     t.set(1, r, valueCell(o, gStrPeak, P::ePeak, 1, log.PeakCumA()));
-    t.set(2, r, valueCell(o, gStrDoseMT, P::eDoseMT, 1, log.ShownDoseMTCumA(), false));
+    t.set(2, r, valueCell(o, gStrDoseMT, P::eDoseMT, 1, log.ShownDoseMTCumA(), log.NoDoseShownA()));
     t.set(3, r, valueCell(o, gStrLE, P::eLe_Sel, 1, log.ShownSELCumA()));
     t.set(4, r, infoCell(timeWgt, log.TimeWeightA()));
     ++r;
