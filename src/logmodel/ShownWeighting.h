@@ -89,6 +89,8 @@ public:
     {
         mExposure = ExposureRule{criterion, exchange, intervalSeconds};
     }
+    // Whether an interval's exposure figures are those of its level shown.
+    bool ShowsExposureOfLevel() const { return mExposure.has_value(); }
     // An interval's exposure figures at its overall level shown (Leq(r, 0)),
     // where they are those of that level; none where they are the interval's own.
     std::optional<IntervalExposure> ExposureShown(float levelShown) const

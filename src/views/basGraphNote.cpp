@@ -66,10 +66,13 @@ QString BuildGraphNote(const clsLog &objLog)
     note += line(modeCell(objLog), objLog.LeqTextA() + kColon, blankIfZero(objLog.ShownLeqCumA(0), kDecibels));
     note += line(cell(LoadResStringEx(3509), 13, FormatPattern(objLog.Exchange, kDecibels)), gStrLE + kColon,
                  noLE ? QString() : blankIfZero(objLog.ShownSELCumA(), kDecibels));
+    // A dose of 0 shows as one, but for none at all.
+    const bool noDoseShown = objLog.NoDoseShownA();
     note += line(cell(LoadResStringEx(4532) + kColon, 13, FormatPattern(objLog.Criterion, kDecibels)),
-                 gStrDoseET + kColon, noDose ? QString() : ValueWithUnitText(objLog.ShownDoseETCumA(), kPercent, objLog.NoDoseShownA()));
+                 gStrDoseET + kColon,
+                 noDose ? QString() : ValueWithUnitText(objLog.ShownDoseETCumA(), kPercent, noDoseShown));
     note += line(cell(LoadResStringEx(4529) + kColon, 13, objLog.FreqWeightA()), gStrDoseMT + kColon,
-                 noDose ? QString() : ValueWithUnitText(objLog.ShownDoseMTCumA(), kPercent, objLog.NoDoseShownA()));
+                 noDose ? QString() : ValueWithUnitText(objLog.ShownDoseMTCumA(), kPercent, noDoseShown));
     note += line(cell(LoadResStringEx(4530) + kColon, 13, objLog.TimeWeightA()), objLog.LmaxTextA() + kColon,
                  blankIfZero(objLog.ShownLmaxCumA(0), kDecibels));
     note += line(cell(LoadResStringEx(4566) + kColon, 13, dateAndTime(objLog.StartDate, objLog.StartTime)),

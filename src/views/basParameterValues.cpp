@@ -93,7 +93,7 @@ ParameterValue cumulativeB(clsLog &log, qint16 parameter)
 ParameterValue intervalExposure(clsValue &value, const clsLogInterval &item, const ShownWeighting &shown,
                                 qint16 parameter)
 {
-    if (!shown.ExposureShown(0.0f))
+    if (!shown.ShowsExposureOfLevel())
         return held(value);
     const clsValue figure = ShownIntervalExposure(item, shown, parameter);
     return figure.CalcValue() == 0 ? ParameterValue() : ParameterValue(figure);
