@@ -119,20 +119,76 @@ void BM_OpenUntilLoaded(benchmark::State &state, const BenchShape &shape)
     ReportAgainstParse(state, shape, watch);
 }
 
-void BM_Recalculate(benchmark::State &state, const BenchShape &shape)
+// The file of the shape opened without a recalculation, its intervals in, and
+// its log; none (the state skipped) when it does not open.
+std::unique_ptr<clsFile> openBenchLog(benchmark::State &state, const BenchShape &shape, clsLog *&log)
 {
-    const QString path = MakeBenchFile(shape);
     Options().RecalcOnOpen = false;
-    std::unique_ptr<clsFile> file = openUntilLoaded(path);
+    std::unique_ptr<clsFile> file = openUntilLoaded(MakeBenchFile(shape));
     if (!file) {
         state.SkipWithError("open failed");
-        return;
+        return nullptr;
     }
-    clsLog &log = *file->InstrumentDatas.item(1)->CollectionForMode(shape.mode)->item(1);
+    log = file->InstrumentDatas.item(1)->CollectionForMode(shape.mode)->item(1).get();
+    return file;
+}
+
+// Lets events run until the log has nothing left to work out.
+void waitUntilIdle(clsLog &log)
+{
+    QEventLoop loop;
+    QObject::connect(&log, &clsLog::LogValuesChanged, &loop, [&] {
+        if (!log.IsRecalculating())
+            loop.quit();
+    });
+    if (log.IsRecalculating())
+        loop.exec();
+}
+
+// With `inC`, the same log measured in C under an exchange rate of 5 dB and
+// shown in A: each pass also works out the exchange-rate level of its
+// intervals' A levels from their bands (the level its doses shown in A are
+// of). Beside the log as it is, the cost of that work.
+void BM_Recalculate(benchmark::State &state, const BenchShape &shape, bool inC)
+{
+    clsLog *log = nullptr;
+    const std::unique_ptr<clsFile> file = openBenchLog(state, shape, log);
+    if (!file)
+        return;
+    if (inC) {
+        log->setFreqWeightA(QStringLiteral("C"));
+        log->Exchange = 5;
+        log->ShowFreqWeightA(QStringLiteral("A"));
+        waitUntilIdle(*log);
+    }
     Stopwatch watch;
     for (auto _ : state) {
         watch.start();
-        waitForRecalc(log);
+        waitForRecalc(*log);
+        watch.stop();
+    }
+    ReportAgainstParse(state, shape, watch);
+}
+
+// That level worked out alone, as for a log opened without a recalculation
+// whose bands are shown in A (or its figures read given back): the weighting
+// shown in A again under another exchange rate each time.
+void BM_LevelInAAlone(benchmark::State &state, const BenchShape &shape)
+{
+    clsLog *log = nullptr;
+    const std::unique_ptr<clsFile> file = openBenchLog(state, shape, log);
+    if (!file)
+        return;
+    log->setFreqWeightA(QStringLiteral("C"));
+    Stopwatch watch;
+    qint16 exchange = 4;
+    for (auto _ : state) {
+        log->ShowFreqWeightA(QStringLiteral("C"));
+        exchange = exchange == 4 ? 5 : 4;
+        log->Exchange = exchange;
+        watch.start();
+        log->ShowFreqWeightA(QStringLiteral("A"));
+        waitUntilIdle(*log);
         watch.stop();
     }
     ReportAgainstParse(state, shape, watch);
@@ -140,13 +196,10 @@ void BM_Recalculate(benchmark::State &state, const BenchShape &shape)
 
 void BM_Save(benchmark::State &state, const BenchShape &shape)
 {
-    const QString path = MakeBenchFile(shape);
-    Options().RecalcOnOpen = false;
-    std::unique_ptr<clsFile> file = openUntilLoaded(path);
-    if (!file) {
-        state.SkipWithError("open failed");
+    clsLog *log = nullptr;
+    const std::unique_ptr<clsFile> file = openBenchLog(state, shape, log);
+    if (!file)
         return;
-    }
     file->FileName = tempDir().filePath(QStringLiteral("saved.xml"));
     Stopwatch watch;
     for (auto _ : state) {
@@ -414,18 +467,22 @@ BENCHMARK(BM_RefuseLargeText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecalcRecordsThirdOctave)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Parse, broadband, kBroadband)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenUntilLoaded, broadband, kBroadband)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Recalculate, broadband, kBroadband)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Recalculate, broadband, kBroadband, false)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Save, broadband, kBroadband)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Memory, broadband/parse, kBroadband, "parse")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Memory, broadband/open, kBroadband, "open")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Parse, third_octave, kThirdOctave)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenUntilLoaded, third_octave, kThirdOctave)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Recalculate, third_octave, kThirdOctave)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Recalculate, third_octave, kThirdOctave, false)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Recalculate, third_octave_in_c, kThirdOctave, true)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LevelInAAlone, third_octave, kThirdOctave)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Save, third_octave, kThirdOctave)->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Memory, third_octave/parse, kThirdOctave, "parse")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Memory, third_octave/open, kThirdOctave, "open")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Parse, third_octave_100k, kThirdOctaveLong)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenUntilLoaded, third_octave_100k, kThirdOctaveLong)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Recalculate, third_octave_100k, kThirdOctaveLong, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Recalculate, third_octave_100k_in_c, kThirdOctaveLong, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Memory, third_octave_100k/parse, kThirdOctaveLong, "parse")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Memory, third_octave_100k/open, kThirdOctaveLong, "open")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Parse, broadband_1M, kBroadbandMillion)->Unit(benchmark::kMillisecond)->UseRealTime();

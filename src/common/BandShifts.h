@@ -40,3 +40,13 @@ float EnergySumOfBands(int last, Level level)
     }
     return (sum != 0 && found) ? float(EnergyToLevel(double(sum))) : 0.0f;
 }
+
+// The energy sum of bands 1 to the last band of `shifts`, each moved by its
+// shift (see EnergySumOfBands): the overall level of bands shown in another
+// weighting. `level(b)` gives band b's level as held.
+template <typename Level>
+float ShiftedEnergySum(const BandShifts &shifts, Level level)
+{
+    const int last = int(shifts.size()) - 1;
+    return EnergySumOfBands(last, [&shifts, &level](int b) { return ShiftedBand(level(b), shifts[std::size_t(b)]); });
+}

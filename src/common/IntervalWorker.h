@@ -142,6 +142,12 @@ struct CumulativeResults {
     // single-number values are (ExchangeLevelsWorkedOut).
     float ExchangeLeqA = 0, ExchangeLeqB = 0;
     bool ExchangeLevelsWorkedOut = false;
+    // The same of channel A's intervals' levels in A, worked out from their
+    // bands by the request's shiftsToA (0 where an interval that counts has a
+    // level but no bands), where the request gave shifts and the levels above
+    // were worked out (or the request asked for this level only).
+    float ExchangeLeqAInA = 0;
+    bool ExchangeLevelInAWorkedOut = false;
 };
 
 // The arguments of a recalculation job.
@@ -170,6 +176,13 @@ struct RecalcRequest {
     bool bForce = false;
     qint16 iCumulativeFrqs = -1;
     bool bKeepBrevanMachineValues = false;
+    // What takes channel A's bands (measured in another weighting) into A, per
+    // band, for the exchange-rate level of the intervals' A levels, which the
+    // doses shown in A are of; empty: that level is not worked out.
+    BandShifts shiftsToA;
+    // Only that level is worked out, from the records as they are: no record
+    // is changed or handed back, no other value worked out.
+    bool bExchangeLevelInAOnly = false;
 };
 
 class IntervalWorker : public QObject {

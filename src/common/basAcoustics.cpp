@@ -1,5 +1,6 @@
 #include "basAcoustics.h"
 
+#include "basNumbers.h"
 #include "basShared.h"
 #include "clsTime.h"
 
@@ -89,6 +90,21 @@ float Pa2hFromLeq(float leq, float hours)
 {
     const float energy = float(std::pow(10.0, double(leq) / 10.0));
     return float(double(4E-10f) * double(hours) * double(energy));
+}
+
+IntervalExposure ExposureOfIntervalLevel(float leq, qint16 criterion, qint16 exchange, qint32 seconds)
+{
+    IntervalExposure e;
+    if (leq == 0)
+        return e;
+    const auto held = [](float v) { return std::isfinite(v) ? AsFileHolds(v) : 0.0f; };
+    const float hours = LoggingIntervalHours(seconds);
+    e.dose = held(DoseFromLeq(leq, criterion, exchange, hours));
+    e.pa2h = held(Pa2hFromLeq(leq, hours));
+    e.sel = held(SelFromLeq(leq, double(seconds)));
+    if (seconds != 0)
+        e.lepd = held(LepdFromLeq(leq, hours));
+    return e;
 }
 
 float TwaFromDose(float dosePercent, qint16 criterion, qint16 exchange)

@@ -47,6 +47,16 @@ float SelFromLeq(float leq, double seconds);
 // Sound exposure in Pa²h: 4E-10 × T × 10^(L/10).
 float Pa2hFromLeq(float leq, float hours);
 
+// The exposure figures of one logging interval of `seconds` at a level, as a
+// recalculation works out an interval's and a data file holds them (AsFileHolds):
+// its dose under a criterion and exchange rate, LEP,d, LE and Pa²h over the
+// interval. A level of 0 (no level) has none of them (all 0), nor has a figure
+// no number holds.
+struct IntervalExposure {
+    float dose = 0, lepd = 0, sel = 0, pa2h = 0;
+};
+IntervalExposure ExposureOfIntervalLevel(float leq, qint16 criterion, qint16 exchange, qint32 seconds);
+
 // Time-weighted average of a dose over 8 hours: X / ln 2 × ln(D / 100) + C, X
 // the exchange rate (DoseExchangeRate).
 float TwaFromDose(float dosePercent, qint16 criterion, qint16 exchange);

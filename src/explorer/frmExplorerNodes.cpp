@@ -162,6 +162,10 @@ bool frmExplorer::tvwTreeView_MouseDown(Qt::MouseButton Button, Qt::KeyboardModi
         SelectNode(node);
         if (node)
             tvwTreeView_NodeClick(node);
+        // Opening a log gives the focus to the tab that shows it (the summary's
+        // strip, the calculator's grid): the popup's commands act on the node
+        // clicked, so the tree has the focus while they are worked out and run.
+        tvwTreeView->setFocus(Qt::MouseFocusReason);
         if (ExplorerHost *host = GetExplorerHost())
             host->TreeViewPopUpMenu();
         return true;

@@ -55,6 +55,19 @@ struct LogReading {
     float peakA = 0, lepdMTA = 0, leqB = 0, lminB = 0, lmaxB = 0, peakB = 0;
 };
 
+// Channel A's exchange-rate average levels of the intervals that count: the
+// level whose dose over their time is the sum of their doses. `held` is that of
+// the levels held, as the last recalculation worked it out (0: the intervals
+// hold no dose); `inA`, for a log measured in another weighting with bands,
+// that of the intervals' A levels worked out from their bands, which the doses
+// shown in A are of (0: an interval holds no bands to work its A level out
+// from), in the exchange rate `inARate` (0: not worked out).
+struct ExchangeLevelsA {
+    float held = 0;
+    float inA = 0;
+    qint16 inARate = 0;
+};
+
 // The figures a log opened without a recalculation showed as it opened: what
 // its file holds of them, and what the open worked out of what no file holds.
 // They are shown again whenever the log's choices are those of its reading,
@@ -62,7 +75,8 @@ struct LogReading {
 struct LogFiguresRead {
     // The log's values, in the order its copy goes through them.
     std::vector<clsValue> values;
-    float exchangeLeqA = 0, exchangeLeqB = 0;
+    ExchangeLevelsA exchangeLeqA;
+    float exchangeLeqB = 0;
     qint16 exchangeLeqRate = 0;
     bool fullyCalculated = false;
     // The intervals as they came in (none while they are still to load).

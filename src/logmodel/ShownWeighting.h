@@ -8,6 +8,12 @@
 // whole's minimum is no sum of the bands' minima), has none. Shown as
 // measured, every level is the one held.
 //
+// An interval's exposure figures (its dose, LEP,d, LE and Pa²h) are A-weighted,
+// as the whole log's are: while the bands of a log measured in another
+// weighting are shown in A, they are those of the interval's level shown in A,
+// under the log's rule over its logging interval; otherwise the interval's own
+// (its meter's, where it holds them).
+//
 // It is a value of its own, made from the log once for a drawing, and may be
 // read on any thread.
 
@@ -15,6 +21,7 @@
 #include "LogInterval.h"
 
 #include <QString>
+#include <optional>
 
 class clsLogShared;
 
@@ -43,7 +50,7 @@ public:
         if (!Converts())
             return held(band);
         if (band == 0)
-            return EnergySumOfBands(mLast, [this, &held](int b) { return Band(b, held(b)); });
+            return ShiftedEnergySum(mShifts, held);
         return Band(band, held(band));
     }
     // An Lmin, Lmax or Ln at band 0 to the last band as shown: the overall one
@@ -76,7 +83,34 @@ public:
         return Ln(band, [&r, position](int b) { return float(r.mObjLnA(b, position)); });
     }
 
+    // An interval's exposure figures are those of its level shown (in A), under
+    // this criterion and exchange rate over a logging interval of so many seconds.
+    void ShowExposureOfLevelShown(qint16 criterion, qint16 exchange, qint32 intervalSeconds)
+    {
+        mExposure = ExposureRule{criterion, exchange, intervalSeconds};
+    }
+    // Whether an interval's exposure figures are those of its level shown.
+    bool ShowsExposureOfLevel() const { return mExposure.has_value(); }
+    // An interval's exposure figures at its overall level shown (Leq(r, 0)),
+    // where they are those of that level; none where they are the interval's own.
+    std::optional<IntervalExposure> ExposureShown(float levelShown) const
+    {
+        if (!mExposure)
+            return std::nullopt;
+        return ExposureOfIntervalLevel(levelShown, mExposure->criterion, mExposure->exchange, mExposure->seconds);
+    }
+    std::optional<IntervalExposure> ExposureShown(const LogInterval &r) const
+    {
+        return mExposure ? ExposureShown(Leq(r, 0)) : std::nullopt;
+    }
+
 private:
+    struct ExposureRule {
+        qint16 criterion = 0;
+        qint16 exchange = 0;
+        qint32 seconds = 0;
+    };
     int mLast = 0;
     BandShifts mShifts;
+    std::optional<ExposureRule> mExposure;
 };

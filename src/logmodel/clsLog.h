@@ -336,6 +336,11 @@ public:
     // Whether the doses and exposures shown are worked out from the level shown
     // in A (a log measured in another weighting, its bands shown in A).
     bool ExposureFromShownA() const;
+    // Whether channel A's doses shown are none, to be shown blank rather than as
+    // a dose of 0: doses in A that cannot be worked out for the intervals kept
+    // (an exchange rate other than 3 dB and an interval without bands, or the
+    // level of the intervals in A not worked out yet).
+    bool NoDoseShownA() const;
 
     // Instrument families.
     bool IsTaveraMeter() const;
@@ -634,11 +639,14 @@ private:
 
     // One request of a recalculation, as it was decided when it was made: its
     // mode, whether it replaces values the log holds (forced), and whether it
-    // is the open's.
+    // is the open's; or a pass that works out only the exchange-rate level of
+    // the intervals' A levels (levelsInA), which changes nothing a file holds
+    // and counts as the open's.
     struct RecalcAsk {
         qint32 mode = 0;
         bool force = false;
         bool open = false;
+        bool levelsInA = false;
     };
     // The recalculation's one state, the requests still to run in order
     // (waiting for the intervals, or for the pass running), and the request
@@ -659,6 +667,14 @@ private:
     bool mBlnForce = false;
     // Starts the pass of a request (the log has its intervals).
     void startBackgroundRecalc(const RecalcAsk &request);
+    // Asks for the exchange-rate level of the intervals' A levels where the
+    // doses shown need it and it is not worked out for the log's exchange rate,
+    // unless a pass asked for or running works it out anyway (every pass does).
+    void askForExchangeLevelInA();
+    // What takes channel A's bands into A for the doses shown in A, where they
+    // are worked out over the intervals' A levels (a log measured in another
+    // weighting, with bands, under an exchange rate other than 3 dB); none else.
+    BandShifts shiftsForDosesInA() const;
     // The values reckoned over the exposure time worked out from those the log
     // holds (what mode 0 does), without announcing them.
     void WorkOutExposureTimeValues();
@@ -704,6 +720,8 @@ private:
     void RecalcThreadResults(const IntervalRecords &records, const CumulativeResults &cumulative);
     void RecalcThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
     void takeOverRecalculation(const IntervalRecords &records, const CumulativeResults &cumulative);
+    // The exchange-rate level of the intervals' A levels a pass worked out, if any.
+    void takeExchangeLevelInA(const CumulativeResults &cumulative);
 
     template <typename Visitor>
     static void forEachCopiedField(Visitor &&visit);
@@ -735,8 +753,10 @@ private:
     float meterPa2h() const;
     // The exchange-rate average levels of the intervals that count, as the last
     // recalculation worked them out (0: the intervals hold no dose), and the
-    // exchange rate they are in (0: not worked out since the log was read).
-    float mExchangeLeqA = 0, mExchangeLeqB = 0;
+    // exchange rate the levels held are in (0: not worked out since the log was
+    // read); channel A's in A too (see ExchangeLevelsA).
+    ExchangeLevelsA mExchangeLeqA;
+    float mExchangeLeqB = 0;
     qint16 mExchangeLeqRate = 0;
     // The weightings channel A was measured in and is shown in (empty: the one
     // measured; written as "sfw" then), and those of channel B.

@@ -348,6 +348,9 @@ void clsLog::LoadThreadFinished()
     // from here until they have answered.
     if (mRecalc == Recalculation::WaitingForIntervals)
         runNextAsked();
+    // A log opened without a recalculation, shown in A: its doses in A are of
+    // its intervals' A levels, which nothing it was read with holds.
+    askForExchangeLevelInA();
     emit LogValuesChanged();
     if (mRecalc == Recalculation::Idle)
         reportIfNoneBusy(7019);
@@ -401,7 +404,10 @@ void clsLog::RecalcThreadResults(const IntervalRecords &records, const Cumulativ
             SetStatusPanel(QStringLiteral("Error"), ThreadErrorText(qint32(e.number()), e.description(), 0));
         }
     };
-    reported([&] { takeOverRecalculation(records, cumulative); });
+    if (pass.levelsInA)
+        takeExchangeLevelInA(cumulative);
+    else
+        reported([&] { takeOverRecalculation(records, cumulative); });
     // A pass the user asked for changed what the file holds; the open's did not.
     if (!pass.open)
         MarkEdited();
@@ -452,10 +458,11 @@ void clsLog::takeOverRecalculation(const IntervalRecords &records, const Cumulat
         take(PeakCumB, cumulative.PeakCumB, read ? read->peakB : 0.0f);
     }
     if (cumulative.ExchangeLevelsWorkedOut) {
-        mExchangeLeqA = cumulative.ExchangeLeqA;
+        mExchangeLeqA.held = cumulative.ExchangeLeqA;
         mExchangeLeqB = cumulative.ExchangeLeqB;
         mExchangeLeqRate = Exchange;
     }
+    takeExchangeLevelInA(cumulative);
     completeRecalcProcess();
 }
 

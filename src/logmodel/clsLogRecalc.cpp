@@ -60,7 +60,7 @@ float clsLog::DoseLevel(bool bChannelA) const
     if (Exchange == 3 || (LogIntervals.Count() == 0 && !IntervalsToCome()))
         return leq;
     if (mExchangeLeqRate == Exchange) {
-        const float level = bChannelA ? mExchangeLeqA : mExchangeLeqB;
+        const float level = bChannelA ? mExchangeLeqA.held : mExchangeLeqB;
         return level != 0 ? level : leq;
     }
     // Not worked out from the intervals yet (a log read from a file, its
@@ -256,6 +256,9 @@ void clsLog::RecalcValues(qint32 iCalcMode, RecalcReason reason)
             // The log given the choices it was read with again shows the
             // figures read, not figures worked out afresh in their place.
             giveBackFiguresRead();
+            // Opened without a recalculation, its figures read have no level
+            // of its intervals in A for the doses shown in A.
+            askForExchangeLevelInA();
             return;
         }
         // The figures of the log as read worked out afresh: from now on they
@@ -483,6 +486,11 @@ void clsLog::startBackgroundRecalc(const RecalcAsk &ask)
     }
     request.bForce = ask.force;
     request.bKeepBrevanMachineValues = KeepBrevanMachineValues();
+    request.shiftsToA = shiftsForDosesInA();
+    if (ask.levelsInA) {
+        request.iCalcMode = 2;
+        request.bExchangeLevelInAOnly = true;
+    }
     RecalcThread->RecalcIntervals(std::move(request));
 }
 
@@ -560,7 +568,8 @@ void clsLog::clearFiguresOfTheTimeKept()
                         &mPa2hCumA, &mObjTWACumA, &LeqCumB, &LminCumB, &LmaxCumB, &PeakCumB, &DoseETCumB,
                         &DoseMTCumB, &LepdETCumB, &LepdMTCumB, &SELCumB, &DoseHourB, &Pa2hCumB})
         v->setCalcValue(0);
-    mExchangeLeqA = mExchangeLeqB = 0;
+    mExchangeLeqA = ExchangeLevelsA{0, 0, Exchange};
+    mExchangeLeqB = 0;
     mExchangeLeqRate = Exchange;
     SetStatusPanel(QStringLiteral("Error"),
                    ReplaceIfPresent(LoadResStringEx(19140), QStringLiteral("^"), ShownName(Name)));

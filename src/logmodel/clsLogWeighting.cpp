@@ -65,13 +65,48 @@ bool clsLog::ShowFreqWeightA(const QString &weighting)
     if (shown == mShownFreqWeightA)
         return false;
     mShownFreqWeightA = shown;
+    askForExchangeLevelInA();
     emit LogValuesChanged();
     return true;
 }
 
 ShownWeighting clsLog::ShownWeightingA() const
 {
-    return ShownWeighting(mFreqWeightA, FreqWeightA(), *objLogShared);
+    ShownWeighting weighting(mFreqWeightA, FreqWeightA(), *objLogShared);
+    if (ExposureFromShownA())
+        weighting.ShowExposureOfLevelShown(Criterion, Exchange, Interval);
+    return weighting;
+}
+
+BandShifts clsLog::shiftsForDosesInA() const
+{
+    if (Exchange == 3 || mFreqWeightA == QLatin1String("A"))
+        return {};
+    return ShownWeighting(mFreqWeightA, QStringLiteral("A"), *objLogShared).Shifts();
+}
+
+void clsLog::askForExchangeLevelInA()
+{
+    if (!ExposureFromShownA() || Exchange == 3 || mExchangeLeqA.inARate == Exchange)
+        return;
+    // Intervals missing leave no level to work out; a log without intervals is
+    // one level throughout (see ShownDoseLevelA). A pass asked for or running
+    // works the level out with the rest.
+    if (IntervalsIncomplete || (LogIntervals.Count() == 0 && !IntervalsToCome()) || mRecalc != Recalculation::Idle)
+        return;
+    RecalcAsk levels;
+    levels.mode = 2;
+    levels.open = true;
+    levels.levelsInA = true;
+    ask(levels);
+}
+
+void clsLog::takeExchangeLevelInA(const CumulativeResults &cumulative)
+{
+    if (!cumulative.ExchangeLevelInAWorkedOut)
+        return;
+    mExchangeLeqA.inA = cumulative.ExchangeLeqAInA;
+    mExchangeLeqA.inARate = Exchange;
 }
 
 clsValue clsLog::shownLevel(const std::vector<clsValue> &values, const BandKey &varKey, bool summed) const
@@ -134,17 +169,23 @@ float clsLog::ExposureLeqA() const
 
 float clsLog::ShownDoseLevelA() const
 {
-    const float level = DoseLevel(true);
     if (!ExposureFromShownA())
-        return level;
-    // Under an exchange rate of 3 dB the level is the Leq. Under another, the
-    // average of the intervals that count moves with the level as the weighting
-    // moves the whole log's.
-    const float measured = LeqCumA(0).CalcValue();
-    const float shown = ShownLeqCumA(0).CalcValue();
-    if (measured == 0 || level == 0 || shown == 0)
-        return shown;
-    return level + (shown - measured);
+        return DoseLevel(true);
+    // Under an exchange rate of 3 dB the level is the Leq of the bands shown,
+    // as it is for a log without intervals, one level throughout. Under
+    // another, the exchange-rate average of the intervals' own levels in A, as
+    // the last pass worked it out from their bands: none where an interval has
+    // no bands, or until it is worked out (a shift of the whole log's average
+    // by its A less its measured level would be exact only if every interval
+    // had the same spectrum).
+    if (Exchange == 3 || (LogIntervals.Count() == 0 && !IntervalsToCome()))
+        return ShownLeqCumA(0).CalcValue();
+    return mExchangeLeqA.inARate == Exchange ? mExchangeLeqA.inA : 0.0f;
+}
+
+bool clsLog::NoDoseShownA() const
+{
+    return ExposureFromShownA() && ShownDoseLevelA() == 0;
 }
 
 clsLog::Exposure clsLog::exposureOfShownA() const
@@ -154,19 +195,23 @@ clsLog::Exposure clsLog::exposureOfShownA() const
     if (leq == 0)
         return e;
     const auto held = [](float v) { return std::isfinite(v) ? AsFileHolds(v) : 0.0f; };
+    // No level the doses are of: no dose, no TWA (the exposures of the energy
+    // Leq stand).
     const float level = ShownDoseLevelA();
+    const bool doses = level != 0;
     const float et = objLogOptions.ExposureTime;
     const std::optional<float> hours = measuredTime("h");
     const std::optional<float> seconds = measuredTime("s");
     if (hours) {
-        e.doseMT = *hours > 0 ? held(DoseFromLeq(level, Criterion, Exchange, *hours)) : 0.0f;
+        e.doseMT = doses && *hours > 0 ? held(DoseFromLeq(level, Criterion, Exchange, *hours)) : 0.0f;
         e.doseHour = *hours > 0 ? held(float(double(e.doseMT) / double(*hours))) : 0.0f;
         e.lepdMT = *hours > 0 ? held(LepdFromLeq(leq, *hours)) : 0.0f;
     }
     if (et > 0) {
         e.lepdET = held(LepdFromLeq(leq, et));
-        e.doseET = hours && *hours > 0 ? held(float(double(e.doseMT) * double(et) / double(*hours)))
-                                       : held(DoseFromLeq(level, Criterion, Exchange, et));
+        if (doses)
+            e.doseET = hours && *hours > 0 ? held(float(double(e.doseMT) * double(et) / double(*hours)))
+                                           : held(DoseFromLeq(level, Criterion, Exchange, et));
     }
     if (seconds && *seconds > 0)
         e.sel = held(SelFromLeq(leq, double(*seconds)));

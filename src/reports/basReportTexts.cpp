@@ -263,15 +263,15 @@ QStringList IntervalReportRow(const clsLog &log, const clsLogInterval &interval,
                 value(P::eLepdET, interval.LepdB),
                 value(P::eLe_Sel, interval.SELB)};
     // Channel A's overall levels as the log shows them (in the weighting its
-    // bands are shown in).
+    // bands are shown in), and the exposures of the level its exposures are of.
     const ShownWeighting shown = log.ShownWeightingA();
     return {time,
             value(P::eLeq, ShownIntervalLevel(interval, shown, P::eLeq, 0)),
             value(P::eLmin, ShownIntervalLevel(interval, shown, P::eLmin, 0)),
             value(P::eLmax, ShownIntervalLevel(interval, shown, P::eLmax, 0)),
             value(P::ePeak, interval.PeakA),
-            value(P::eLepdET, interval.LepdA),
-            value(P::eLe_Sel, interval.SELA)};
+            value(P::eLepdET, ShownIntervalExposure(interval, shown, P::eLepdET)),
+            value(P::eLe_Sel, ShownIntervalExposure(interval, shown, P::eLe_Sel))};
 }
 
 QString IntervalReportFootnote()

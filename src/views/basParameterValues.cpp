@@ -88,6 +88,29 @@ ParameterValue cumulativeB(clsLog &log, qint16 parameter)
     }
 }
 
+// An interval's exposure figure as the log shows it (ShownIntervalExposure):
+// its own object while it shows its own, else the figure of its level shown,
+// none where that level has none.
+ParameterValue intervalExposure(clsValue &value, const clsLogInterval &item, const ShownWeighting &shown,
+                                qint16 parameter)
+{
+    if (!shown.ShowsExposureOfLevel())
+        return held(value);
+    const clsValue figure = ShownIntervalExposure(item, shown, parameter);
+    return figure.CalcValue() == 0 ? ParameterValue() : ParameterValue(figure);
+}
+
+// Which figure of an interval's exposure a parameter is.
+float IntervalExposure::*exposureFigure(qint16 parameter)
+{
+    switch (parameter) {
+    case P::eLepdET: return &IntervalExposure::lepd;
+    case P::eDoseET: return &IntervalExposure::dose;
+    case P::eLe_Sel: return &IntervalExposure::sel;
+    default: return &IntervalExposure::pa2h;
+    }
+}
+
 ParameterValue intervalA(clsLogInterval &item, const ShownWeighting &shown, qint16 parameter, int band)
 {
     switch (parameter) {
@@ -95,12 +118,12 @@ ParameterValue intervalA(clsLogInterval &item, const ShownWeighting &shown, qint
     case P::eLmin: return intervalLevel(item.LminA(band), ShownIntervalLevel(item, shown, parameter, band));
     case P::eLmax: return intervalLevel(item.LmaxA(band), ShownIntervalLevel(item, shown, parameter, band));
     case P::ePeak: return held(item.PeakA);
-    case P::eLepdET: return held(item.LepdA);
-    case P::eDoseET: return held(item.DoseA);
+    case P::eLepdET: return intervalExposure(item.LepdA, item, shown, parameter);
+    case P::eDoseET: return intervalExposure(item.DoseA, item, shown, parameter);
     case P::eLtm3: return held(item.Ltm3A);
     case P::eLtm5: return held(item.Ltm5A);
-    case P::eLe_Sel: return held(item.SELA);
-    case P::ePa2Hr: return held(item.Pa2hA);
+    case P::eLe_Sel: return intervalExposure(item.SELA, item, shown, parameter);
+    case P::ePa2Hr: return intervalExposure(item.Pa2hA, item, shown, parameter);
     case P::eOverload: return ParameterValue(overloadValue(item.OverloadedA));
     default:
         if (isLn(parameter))
@@ -149,7 +172,33 @@ std::optional<clsValue> recordLevel(double shown, double held, double asRead)
     return recordValue(shown, asRead);
 }
 
+// A record's exposure figure as the log shows it: of its level shown where the
+// log shows its exposure figures so (none where that level has none), else
+// its own.
+std::optional<clsValue> recordExposure(const LogInterval &r, const ShownWeighting &shown, qint16 parameter,
+                                       double inUse, double asRead)
+{
+    const std::optional<IntervalExposure> e = shown.ExposureShown(r);
+    if (!e)
+        return recordValue(inUse, asRead);
+    const float figure = (*e).*exposureFigure(parameter);
+    return figure == 0 ? std::nullopt : std::optional<clsValue>(recordValue(figure, asRead));
+}
+
 } // namespace
+
+clsValue ShownIntervalExposure(const clsLogInterval &interval, const ShownWeighting &shown, qint16 parameter)
+{
+    const clsValue &own = parameter == P::eLepdET ? interval.LepdA
+                        : parameter == P::eDoseET ? interval.DoseA
+                        : parameter == P::eLe_Sel ? interval.SELA
+                                                  : interval.Pa2hA;
+    clsValue v = own;
+    if (const std::optional<IntervalExposure> e =
+            shown.ExposureShown(ShownIntervalLevel(interval, shown, P::eLeq, 0).CalcValue()))
+        v.setCalcValue((*e).*exposureFigure(parameter));
+    return v;
+}
 
 clsValue ShownIntervalLevel(const clsLogInterval &interval, const ShownWeighting &shown, qint16 parameter,
                             int band)
@@ -230,12 +279,12 @@ std::optional<clsValue> GetParameterValue(const LogInterval &r, qint16 channel, 
     case P::eLmin: return recordLevel(shown.Lmin(r, bandIndex), r.mObjLminA[bandIndex], r.mObjLminAv[bandIndex]);
     case P::eLmax: return recordLevel(shown.Lmax(r, bandIndex), r.mObjLmaxA[bandIndex], r.mObjLmaxAv[bandIndex]);
     case P::ePeak: return recordValue(r.PeakA, r.PeakAv);
-    case P::eLepdET: return recordValue(r.LepdA, r.LepdAv);
-    case P::eDoseET: return recordValue(r.DoseA, r.DoseAv);
+    case P::eLepdET: return recordExposure(r, shown, parameter, r.LepdA, r.LepdAv);
+    case P::eDoseET: return recordExposure(r, shown, parameter, r.DoseA, r.DoseAv);
     case P::eLtm3: return recordValue(r.Ltm3A, r.Ltm3Av);
     case P::eLtm5: return recordValue(r.Ltm5A, r.Ltm5Av);
-    case P::eLe_Sel: return recordValue(r.SELA, r.SELAv);
-    case P::ePa2Hr: return recordValue(r.Pa2hA, r.Pa2hAv);
+    case P::eLe_Sel: return recordExposure(r, shown, parameter, r.SELA, r.SELAv);
+    case P::ePa2Hr: return recordExposure(r, shown, parameter, r.Pa2hA, r.Pa2hAv);
     case P::eOverload: return overloadValue(r.OverloadedA);
     default:
         if (isLn(parameter)) {

@@ -59,6 +59,12 @@ ParameterValue GetParameterValue(clsLog &log, clsLogInterval *interval, qint16 c
 clsValue ShownIntervalLevel(const clsLogInterval &interval, const ShownWeighting &shown, qint16 parameter,
                             int band);
 
+// An interval's channel-A LEP,d, dose, LE or Pa²h (`parameter`) as its log
+// shows it: while the log shows its exposure figures of its levels in A
+// (ShownWeighting::ExposureShown), the figure of the interval's level shown in
+// A (0: none); otherwise the interval's own.
+clsValue ShownIntervalExposure(const clsLogInterval &interval, const ShownWeighting &shown, qint16 parameter);
+
 // The band index of a band label as GetParameterValue reads it (empty: 0).
 int ParameterBandIndex(const clsLog &log, const QString &band);
 

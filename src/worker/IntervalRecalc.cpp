@@ -9,6 +9,7 @@
 #include "basShared.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -97,6 +98,41 @@ double energySumOfBands(int last, Band band)
     }
     return (sum != 0 && found) ? double(float(EnergyToLevel(double(sum)))) : 0.0;
 }
+
+// The doses of the intervals that count at their levels in A, each worked out
+// from its bands as the log shows them, added up into their exchange-rate
+// level: the level the doses shown in A are of, under an exchange rate other
+// than 3 dB, where the dose of a varying level is not that of its energy
+// average (nor the dose of the levels held moved by the whole log's A less its
+// measured level, unless every interval had the same spectrum).
+class DosesInA {
+public:
+    explicit DosesInA(const RecalcRequest &job) : mJob(job) {}
+
+    void add(const LogInterval &r)
+    {
+        ++mCount;
+        const float level = ShiftedEnergySum(mJob.shiftsToA, [&r](int b) { return f32(r.mObjLeqA[b]); });
+        // An interval with a level but no bands, or none in at all, has no
+        // level in A to work out: nor has the log, rather than an estimate.
+        if (r.NotLoaded || (level == 0 && f32(r.mObjLeqA[0]) != 0))
+            mWithoutBands = true;
+        mDose += double(ExposureOfIntervalLevel(level, mJob.iCriterion, mJob.iExchange, mJob.iInterval).dose);
+    }
+    float level() const
+    {
+        if (mWithoutBands || mCount == 0)
+            return 0;
+        return LeqFromDose(mDose / double(mCount), mJob.iCriterion, mJob.iExchange,
+                           double(LoggingIntervalHours(mJob.iInterval)));
+    }
+
+private:
+    const RecalcRequest &mJob;
+    double mDose = 0;
+    qint32 mCount = 0;
+    bool mWithoutBands = false;
+};
 
 } // namespace
 
@@ -205,6 +241,9 @@ CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, con
         cut[a] = cuts.IsIntervalCut(qint32(a + 1));
 
     qint32 n = 0;
+    std::optional<DosesInA> dosesInA;
+    if (!job.shiftsToA.empty())
+        dosesInA.emplace(job);
     float sumLepd = 0, sumDose = 0, maxPeak = 0, sumDoseB = 0, maxPeakB = 0;
     // The doses again, summed in double for the exchange-rate levels below (a
     // float sum of a long log's doses loses its last digits).
@@ -230,6 +269,8 @@ CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, con
                     sumLepd = checked(float(double(sumLepd) + LevelToEnergy(double(f32(r.LepdA)))));
                 sumDose = checked(float(double(sumDose) + double(f32(r.DoseA))));
                 doseA += double(f32(r.DoseA));
+                if (dosesInA)
+                    dosesInA->add(r);
                 if (f32(r.PeakA) != 0 && f32(r.PeakA) > maxPeak)
                     maxPeak = f32(r.PeakA);
             }
@@ -284,6 +325,10 @@ CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, con
             out.ExchangeLeqB =
                 dosesB > 0 ? LeqFromDose(doseB / double(dosesB), job.iCriterion, job.iExchange, hours) : 0.0f;
             out.ExchangeLevelsWorkedOut = true;
+            if (dosesInA) {
+                out.ExchangeLeqAInA = dosesInA->level();
+                out.ExchangeLevelInAWorkedOut = true;
+            }
         }
         if (job.bChannelBOn && pos == 0) {
             if (sumLeqB != 0 && countB != 0)
@@ -297,9 +342,37 @@ CumulativeResults clsThread::CaptureCumVars(const LogIntervalArray &records, con
     return out;
 }
 
+CumulativeResults clsThread::ExchangeLevelInA(const RecordSnapshot &records, const RecalcRequest &job,
+                                              const std::function<bool()> &stop)
+{
+    CumulativeResults out;
+    if (job.shiftsToA.empty())
+        return out;
+    const CutRangeSet cuts(job.colCutIntervals, job.bIntervalsToBeIncluded);
+    DosesInA doses(job);
+    records.forEach([&](qint32 n, const LogInterval &r) {
+        if (stop && n % 4096 == 0 && stop())
+            throw JobCancelled();
+        if (!cuts.IsIntervalCut(n))
+            doses.add(r);
+    });
+    out.ExchangeLeqAInA = doses.level();
+    out.ExchangeLevelInAWorkedOut = true;
+    return out;
+}
+
 bool clsThread::runRecalculating(Job job)
 {
     const RecalcRequest &request = job.recalc;
+    if (request.bExchangeLevelInAOnly) {
+        // The records are read where they are, shared with the log: nothing of
+        // them is changed, nor handed back.
+        const CumulativeResults levels =
+            ExchangeLevelInA(request.PrevLogIntervals, request, [this] { return stopRequested(); });
+        job.recalc.PrevLogIntervals = RecordSnapshot();
+        emit ThreadRecalcResults(IntervalRecords(), levels);
+        return true;
+    }
     clsLogShared shared;
     shared.setMode(request.iMode);
     // The records are the log's own, shared: the job works on a copy of them,

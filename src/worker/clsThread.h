@@ -77,6 +77,11 @@ public:
     static CumulativeResults CaptureCumVars(const LogIntervalArray &records, const RecalcRequest &job,
                                             const clsLogShared &shared,
                                             const std::function<bool()> &stop = std::function<bool()>());
+    // The exchange-rate level of the intervals' A levels alone (see
+    // RecalcRequest::shiftsToA), over the records that count: what a job that
+    // asks for that level only hands back.
+    static CumulativeResults ExchangeLevelInA(const RecordSnapshot &records, const RecalcRequest &job,
+                                              const std::function<bool()> &stop = std::function<bool()>());
     struct JobCancelled {};
 
 private:

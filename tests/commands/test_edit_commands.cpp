@@ -653,6 +653,48 @@ TEST_F(EditCommandsTest, RightClickOnTheTreeSelectsAndShowsTheTreePopup)
     EXPECT_EQ(w.SelectedNode(), nullptr);
 }
 
+// The popup of a node acts on that node, whatever tab shows the log opened
+// before: a right-click on a log not yet open opens it, and Cut and Copy take
+// the log (so a data set or a file then offers Paste), never the tab's table;
+// on a data set or a file they take nothing.
+TEST_F(EditCommandsTest, TheTreePopupActsOnTheNodeWhateverTabIsShown)
+{
+    mdiMain &main = shownMain();
+    addFile(QStringLiteral("A"), {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"),
+                                              {makeLog(0, QStringLiteral("a1"), 30),
+                                               makeLog(0, QStringLiteral("a2"), 30)})});
+    addFile(QStringLiteral("B"), {makeDataSet(QStringLiteral("Depot"), QStringLiteral("900"),
+                                              {makeLog(0, QStringLiteral("b1"), 30)})});
+    frmExplorer &w = explorer(main);
+    QTabBar *tabs = w.tabLog->tabBar();
+    for (const int tab : {eTabFullLog, eTabIntervalsTable, eTabIntervalsGraph, eTabCumulativeGraph,
+                          eTabCumulativeData, eTabExpCalc}) {
+        SCOPED_TRACE(tab);
+        clickNode(w, QStringLiteral("L:a1"));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        ASSERT_EQ(w.tabLog->Tab(), tab);
+        main.mStrCopiedNodeKey.clear();
+        QGuiApplication::clipboard()->clear();
+
+        PopupAnswer copy(QStringLiteral("Copy"));
+        QTest::mousePress(w.tvwTreeView->viewport(), Qt::RightButton, {}, nodePoint(w, QStringLiteral("L:a2")));
+        ASSERT_TRUE(copy.answered);
+        EXPECT_EQ(copy.shown.mid(0, 3).join(' '), "Cut Copy -Paste");
+        EXPECT_EQ(w.tvwTreeView->Tag, key(QStringLiteral("L:a2"))) << "the log was opened";
+        EXPECT_EQ(main.mStrCopiedNodeKey, key(QStringLiteral("L:a2"))) << "the node was copied";
+        EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(QLatin1Char('\t')))
+            << "a table was copied: " << QGuiApplication::clipboard()->text().left(80).toStdString();
+
+        // The log copied may be pasted on a data set or a file.
+        for (const char *other : {"I:Depot", "F:B"}) {
+            PopupAnswer onOther(QString{});
+            QTest::mousePress(w.tvwTreeView->viewport(), Qt::RightButton, {}, nodePoint(w, QLatin1String(other)));
+            ASSERT_TRUE(onOther.answered) << other;
+            EXPECT_EQ(onOther.shown.mid(0, 3).join(' '), "-Cut -Copy Paste") << other;
+        }
+    }
+}
+
 // A log on show whose node goes from the trees (deleted, alone or with its list
 // or data set; moved by Cut and Paste or by a drag) is let go by the window,
 // which shows the start page again: a log no tree shows leaves memory with its

@@ -36,6 +36,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,7 @@
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QMimeData>
 
 #include <qcustomplot.h>
@@ -608,6 +610,19 @@ protected:
             if (a->isVisible() && !a->isSeparator())
                 items.append(a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')));
         return items;
+    }
+
+    // The cell of the cumulative data's copied table that starts with the label
+    // (Edit > Copy on the tab), its padding trimmed.
+    static QString copiedCell(mdiMain &main, const QString &label)
+    {
+        QGuiApplication::clipboard()->clear();
+        main.mnuEdit(1)->trigger();
+        const QString copy = QGuiApplication::clipboard()->text();
+        for (const QString &cell : copy.split(QRegularExpression(QStringLiteral("[\t\r\n]"))))
+            if (cell.startsWith(label))
+                return cell.trimmed();
+        return QStringLiteral("(none)");
     }
 
     QStringList prompts() const

@@ -353,6 +353,298 @@ TEST_F(ConvertedLogJourney, TheMeasuredValuesComeBackWithTheWeightingTheyWereMea
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }
 
+namespace {
+
+// Three one-hour intervals measured C-weighted in thirds, each of its own
+// spectrum: C levels at 125 Hz and 1 kHz of (100, 81), (75, 96) and (92, 90) dB
+// (the other thirds not measured), criterion 90, exchange rate 5 dB. Its
+// intervals table shows their Leq, LEP,d, dose, LE and Pa²h. Without `bands`
+// its intervals hold their overall C levels only (the whole log its bands).
+constexpr std::array<std::pair<double, double>, 3> kCSpectra{{{100.0, 81.0}, {75.0, 96.0}, {92.0, 90.0}}};
+
+std::shared_ptr<clsLog> compressorHouse(bool bands = true)
+{
+    auto log = surveyLog(clsLog::modeThirdOctave(), QStringLiteral("Compressor house"), 3);
+    log->setFreqWeightA(QStringLiteral("C"));
+    log->Criterion = 90;
+    log->Exchange = 5;
+    log->Interval = 3600;
+    log->EndTime.setTimeFromSeconds(8 * 3600 + 3 * 3600);
+    const int last = log->LastBand();
+    const int b125 = log->e(QStringLiteral("125"));
+    const int b1k = log->e(QStringLiteral("1k"));
+    std::vector<double> energy(std::size_t(last + 1), 0.0);
+    for (int i = 1; i <= 3; ++i) {
+        const auto [at125, at1k] = kCSpectra[std::size_t(i - 1)];
+        LogInterval &r = log->LogIntervals.Record(i);
+        r.mLngInterval = 3600;
+        r.mIntCriterion = 90;
+        r.mIntExchange = 5;
+        r.SampleTime = 8 * 3600 + (i - 1) * 3600;
+        for (int b = 0; b <= last; ++b) {
+            const double leq = b == 0 ? 10.0 * std::log10(std::pow(10.0, at125 / 10) + std::pow(10.0, at1k / 10))
+                             : b == b125 ? at125
+                             : b == b1k  ? at1k
+                                         : 0.0;
+            energy[std::size_t(b)] += leq == 0 ? 0.0 : std::pow(10.0, leq / 10) / 3;
+            const double held = b == 0 || bands ? leq : 0.0;
+            for (auto [values, asRead, level] : {std::tuple{&r.mObjLeqA, &r.mObjLeqAv, held},
+                                                 std::tuple{&r.mObjLminA, &r.mObjLminAv, held == 0 ? 0.0 : held - 6},
+                                                 std::tuple{&r.mObjLmaxA, &r.mObjLmaxAv, held == 0 ? 0.0 : held + 6}}) {
+                values->set(b, level);
+                asRead->set(b, level);
+            }
+        }
+    }
+    for (int b = 0; b <= last; ++b) {
+        const double e = energy[std::size_t(b)];
+        log->LeqCumA(b).setValue(e == 0 ? 0.0f : float(10.0 * std::log10(e)));
+        log->LminCumA(b).setValue(0);
+        log->LmaxCumA(b).setValue(0);
+    }
+    using P = clsLogOptions;
+    for (qint16 k = 1; k <= P::ParameterCount(); ++k)
+        log->objLogOptions.setStoredPlotted(
+            1, 2, k, k == P::eLeq || k == P::eLepdET || k == P::eDoseET || k == P::eLe_Sel || k == P::ePa2Hr);
+    return log;
+}
+
+// By hand, from the standard A and C weightings at 125 Hz (-16.1 and -0.2 dB)
+// and 1 kHz (0 and 0): an interval's A level is 10 lg(10^((L125 - 15.9)/10) +
+// 10^(L1k/10)): 85.83, 96.00 and 90.17 dB. Over its hour its dose is
+// 12.5 × 2^((L - 90)/q) %, its LEP,d L + 10 lg(1/8), its LE L + 10 lg 3600 and
+// its Pa²h 4E-10 × 10^(L/10).
+double intervalALevel(int i)
+{
+    const auto [at125, at1k] = kCSpectra[std::size_t(i - 1)];
+    return 10.0 * std::log10(std::pow(10.0, (at125 - 15.9) / 10) + std::pow(10.0, at1k / 10));
+}
+
+double intervalADose(int i, int exchange)
+{
+    return 12.5 * std::pow(2.0, (intervalALevel(i) - 90.0) / exchange);
+}
+
+QString fixed(double v, int decimals)
+{
+    return QString::number(v, 'f', decimals);
+}
+
+// The log's doses in A under an exchange rate q, of the intervals kept: Dose
+// %(MT) the sum of their doses over their hours, Dose %(ET) that spread over 8
+// hours, the dose per hour, the TWA 90 + q / ln 2 × ln(Dose %(ET) / 100). (The
+// whole log's level moved by its LA − LC gives Dose %(MT) 51.4 under 5 dB, 56.6
+// under 4, where the intervals give 48.5 and 54.3.)
+QStringList dosesInA(int exchange, const std::vector<int> &kept = {1, 2, 3})
+{
+    double doseMT = 0;
+    for (int i : kept)
+        doseMT += intervalADose(i, exchange);
+    const double hours = double(kept.size());
+    const double doseET = doseMT * 8.0 / hours;
+    return {QStringLiteral("Dose %(MT) ") + fixed(doseMT, 1), QStringLiteral("Dose %(ET) ") + fixed(doseET, 1),
+            QStringLiteral("Dose/h ") + fixed(doseMT / hours, 1),
+            QStringLiteral("TWA: ") + fixed(90.0 + exchange / std::log(2.0) * std::log(doseET / 100.0), 1)};
+}
+
+} // namespace
+
+class DoseInAJourney : public ConvertedLogJourney {
+protected:
+    // The doses the summary (Cumultv (Data)) shows, and the TWA its copied table holds.
+    QStringList dosesShown(mdiMain &main, frmExplorer &w)
+    {
+        clickTab(w, eTabCumulativeData);
+        return {QStringLiteral("Dose %(MT) ") + w.lblDoseMTA(0)->text(),
+                QStringLiteral("Dose %(ET) ") + w.lblDoseETA(0)->text(),
+                QStringLiteral("Dose/h ") + w.lblDoseHour(0)->text(), copiedCell(main, QStringLiteral("TWA:"))};
+    }
+
+    // The intervals table's rows, each "LEP,d dose LE Pa²h" as shown.
+    static QStringList intervalFigures(frmExplorer &w)
+    {
+        clickTab(w, eTabIntervalsTable);
+        const QAbstractItemModel *m = w.grdTable->model();
+        QStringList rows;
+        for (int r = m->rowCount() - 3; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 2; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString();
+            rows << cells.join(QLatin1Char(' '));
+        }
+        return rows;
+    }
+
+    static QStringList intervalFiguresInA(int exchange)
+    {
+        QStringList rows;
+        for (int i = 1; i <= 3; ++i) {
+            const double l = intervalALevel(i);
+            rows << QStringList{fixed(l + 10.0 * std::log10(1.0 / 8.0), 1), fixed(intervalADose(i, exchange), 1),
+                                fixed(l + 10.0 * std::log10(3600.0), 1), fixed(4E-10 * std::pow(10.0, l / 10), 1)}
+                        .join(QLatin1Char(' '));
+        }
+        return rows;
+    }
+};
+
+// A log measured in C shown in A: its doses, dose per hour and TWA are those
+// of its intervals' own A levels, worked out from their bands, under 5 dB and
+// under 4; each interval's exposure figures are those of its A level, in the
+// table, on the interval chart, copied and printed; saved and opened again
+// (with a recalculation on open and without) it shows the same; shown as
+// measured again, it shows its measured figures. A range left out leaves its
+// intervals' doses out.
+TEST_F(DoseInAJourney, TheDosesInAAreThoseOfTheIntervalsALevels)
+{
+    const QString path = writeDataFile(
+        home.filePath(QStringLiteral("Documents/compressors.xml")),
+        {surveyDataSet(QStringLiteral("Plant"), QStringLiteral("TK120"), {compressorHouse()})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    auto file = gColFiles.item(1);
+    openLog(w, logKey(*file));
+    ASSERT_EQ(w.mObjLog()->MeasuredFreqWeightA(), QStringLiteral("C"));
+    const QStringList measuredDoses = dosesShown(main, w);
+    const QStringList measuredIntervals = intervalFigures(w);
+    ASSERT_NE(measuredDoses, dosesInA(5));
+
+    convertWeighting(main, w, QStringLiteral("A"));
+    EXPECT_EQ(dosesShown(main, w), dosesInA(5));
+    EXPECT_EQ(intervalFigures(w), intervalFiguresInA(5));
+
+    // The second interval on the interval chart, its dose in %.
+    clickTab(w, eTabIntervalsGraph);
+    clickLine(w.lstInterval, 1);
+    dlgtest::click(w.optDisplayBy(3));
+    const ChartControl &chart = *w.chaTab(eTabIntervalsGraph);
+    ASSERT_EQ(chart.RowLabelAt(1), QStringLiteral("Dose %(ET)"));
+    EXPECT_NEAR(chart.Value(1, 1), intervalADose(2, 5), 0.005);
+
+    // The table copied, and the intervals of the default report.
+    clickTab(w, eTabIntervalsTable);
+    QGuiApplication::clipboard()->clear();
+    main.mnuEdit(1)->trigger();
+    const QString copied = QGuiApplication::clipboard()->text();
+    for (const QString &row : intervalFiguresInA(5))
+        EXPECT_TRUE(copied.contains(row.split(QLatin1Char(' ')).join(QLatin1Char('\t')))) << copied.toStdString();
+    const QString pdf = home.filePath(QStringLiteral("report.pdf"));
+    chooser.answers.append({pdf, 1});
+    main.mnuPrint(3)->trigger();
+    const PdfText report = ReadPdfText(pdf);
+    ASSERT_TRUE(report.ok);
+    const QString printed = report.lineTexts(report.pages).join(QLatin1Char('\n'));
+    for (int i = 1; i <= 3; ++i) {
+        const double l = intervalALevel(i);
+        const QRegularExpression line(QStringLiteral("%1:00:00 .* %2 dB +%3 dB")
+                                          .arg(7 + i, 2, 10, QLatin1Char('0'))
+                                          .arg(QRegularExpression::escape(fixed(l - 10.0 * std::log10(8.0), 1)),
+                                               QRegularExpression::escape(fixed(l + 10.0 * std::log10(3600.0), 1))));
+        EXPECT_TRUE(printed.contains(line)) << i << "\n" << printed.toStdString();
+    }
+
+    // The second hour left out with the interval wizard, then kept again.
+    leaveOutWithWizard(main, 2, 2);
+    EXPECT_EQ(dosesShown(main, w), dosesInA(5, {1, 3}));
+    clearRangesWithWizard(main);
+    EXPECT_EQ(dosesShown(main, w), dosesInA(5));
+
+    applyRule(main, w, QStringLiteral("90"), QStringLiteral("4"));
+    EXPECT_EQ(dosesShown(main, w), dosesInA(4));
+    EXPECT_EQ(intervalFigures(w), intervalFiguresInA(4));
+
+    // Saved, and opened again with a recalculation on open and without.
+    main.mnuFile(6)->trigger();
+    for (const bool recalculate : {true, false}) {
+        SCOPED_TRACE(recalculate ? "recalculated on open" : "not recalculated on open");
+        Options().RecalcOnOpen = recalculate;
+        file = closeAndOpenAgain(main, w, file);
+        ASSERT_NE(file, nullptr);
+        openLog(w, logKey(*file));
+        ASSERT_EQ(w.mObjLog()->FreqWeightA(), QStringLiteral("A"));
+        EXPECT_EQ(dosesShown(main, w), dosesInA(4));
+        EXPECT_EQ(intervalFigures(w), intervalFiguresInA(4));
+    }
+    Options().RecalcOnOpen = true;
+
+    // The rule and the weighting given back: the figures measured.
+    applyRule(main, w, QStringLiteral("90"), QStringLiteral("5"));
+    convertWeighting(main, w, QStringLiteral("C"));
+    EXPECT_EQ(dosesShown(main, w), measuredDoses);
+    EXPECT_EQ(intervalFigures(w), measuredIntervals);
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+// Intervals that hold no bands have no A level to work a dose out from: under
+// 5 dB the doses shown in A are none (blank), never an estimate, and so are the
+// intervals' exposure figures; under 3 dB the doses are those of the log's Leq
+// in A, which its bands give.
+TEST_F(DoseInAJourney, IntervalsWithoutBandsShowNoDoseInA)
+{
+    const QString path = writeDataFile(
+        home.filePath(QStringLiteral("Documents/compressors.xml")),
+        {surveyDataSet(QStringLiteral("Plant"), QStringLiteral("TK120"), {compressorHouse(false)})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+    convertWeighting(main, w, QStringLiteral("A"));
+    EXPECT_EQ(dosesShown(main, w), QStringList({"Dose %(MT) ", "Dose %(ET) ", "Dose/h ", "TWA:"}));
+    EXPECT_EQ(intervalFigures(w), QStringList({"   ", "   ", "   "}));
+    EXPECT_FALSE(w.lblLepdETA(0)->text().isEmpty()) << "an exposure of the log's A level";
+
+    // Under 3 dB: LAeq = 10 lg(Σ 10^(LA,i/10) / 3) = 92.56 dB from its bands;
+    // Dose %(MT) = 12.5 × 3 × 2^((LAeq - 90)/3), Dose %(ET) that × 8/3.
+    applyRule(main, w, QStringLiteral("90"), QStringLiteral("3"));
+    double energy = 0;
+    for (int i = 1; i <= 3; ++i)
+        energy += std::pow(10.0, intervalALevel(i) / 10) / 3;
+    const double doseMT = 37.5 * std::pow(2.0, (10.0 * std::log10(energy) - 90.0) / 3.0);
+    clickTab(w, eTabCumulativeData);
+    EXPECT_EQ(w.lblDoseMTA(0)->text(), fixed(doseMT, 1));
+    EXPECT_EQ(w.lblDoseETA(0)->text(), fixed(doseMT * 8.0 / 3.0, 1));
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+// The same log from a Brevan meter (TK216L), with the meter's own Dose %(ET),
+// dose per hour and Pa²h, and its intervals' own doses and Pa²h, none of them
+// the formulas' figures: shown in A it shows the doses of its intervals' A
+// levels; shown as measured again, the meter's own and all it showed before.
+TEST_F(DoseInAJourney, AMetersOwnFiguresComeBackWithTheWeightingMeasured)
+{
+    auto log = compressorHouse();
+    for (int i = 1; i <= 3; ++i) {
+        LogInterval &r = log->LogIntervals.Record(i);
+        r.DoseA = r.DoseAv = 10.0 * i;
+        r.Pa2hA = r.Pa2hAv = 0.5 * i;
+    }
+    log->DoseETCumA().setValue(333.3f);
+    log->DoseHourA().setValue(41.67f);
+    log->Pa2hCumA().setValue(3.333f);
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/compressors.xml")),
+                                       {surveyDataSet(QStringLiteral("Plant"), QStringLiteral("TK216L"), {log})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+    ASSERT_TRUE(w.mObjLog()->IsBrevanMeter());
+    const auto meters = [&w] {
+        clickTab(w, eTabCumulativeData);
+        return QStringList{w.lblDoseETA(0)->text(), w.lblDoseHour(0)->text(), w.lblPA2hr(0)->text()};
+    };
+    ASSERT_EQ(meters(), (QStringList{"333.3", "41.7", "3.3"}));
+    const QStringList before = everythingShown(w);
+
+    convertWeighting(main, w, QStringLiteral("A"));
+    const QStringList inA = dosesInA(5);
+    EXPECT_EQ(meters().mid(0, 2), (QStringList{inA[1].section(' ', 2), inA[2].section(' ', 1)}));
+    convertWeighting(main, w, QStringLiteral("C"));
+    EXPECT_EQ(meters(), (QStringList{"333.3", "41.7", "3.3"}));
+    EXPECT_EQ(everythingShown(w), before);
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
 // The bands shown in C with the weighting command: an interval's overall Cmin
 // and Cmax are none (no sum of the bands' minima or maxima is the whole's), as
 // the printed interval report leaves them: blank in Intervals (Table) and a

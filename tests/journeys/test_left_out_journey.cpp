@@ -93,19 +93,6 @@ protected:
         return s;
     }
 
-    // The cell of the cumulative data's copied table that starts with the label
-    // (Edit > Copy on the tab), its padding trimmed.
-    static QString copiedCell(mdiMain &main, const QString &label)
-    {
-        QGuiApplication::clipboard()->clear();
-        main.mnuEdit(1)->trigger();
-        const QString copy = QGuiApplication::clipboard()->text();
-        for (const QString &cell : copy.split(QRegularExpression(QStringLiteral("[\t\r\n]"))))
-            if (cell.startsWith(label))
-                return cell.trimmed();
-        return QStringLiteral("(none)");
-    }
-
     // The figures of the Cumulative (Data) tab, each named.
     static QStringList figures(frmExplorer &w)
     {
