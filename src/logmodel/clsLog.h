@@ -336,11 +336,6 @@ public:
     // Whether the doses and exposures shown are worked out from the level shown
     // in A (a log measured in another weighting, its bands shown in A).
     bool ExposureFromShownA() const;
-    // Whether channel A's doses shown are none, to be shown blank rather than as
-    // a dose of 0: doses in A that cannot be worked out for the intervals kept
-    // (an exchange rate other than 3 dB and an interval without bands, or the
-    // level of the intervals in A not worked out yet).
-    bool NoDoseShownA() const;
 
     // Instrument families.
     bool IsTaveraMeter() const;

@@ -183,11 +183,6 @@ float clsLog::ShownDoseLevelA() const
     return mExchangeLeqA.inARate == Exchange ? mExchangeLeqA.inA : 0.0f;
 }
 
-bool clsLog::NoDoseShownA() const
-{
-    return ExposureFromShownA() && ShownDoseLevelA() == 0;
-}
-
 clsLog::Exposure clsLog::exposureOfShownA() const
 {
     Exposure e;

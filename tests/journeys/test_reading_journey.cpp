@@ -335,10 +335,8 @@ TEST_F(ReadingJourney, EveryIntervalLeftOutShowsNoFigureWhateverCameBefore)
         main.StatusPanel(QStringLiteral("Error"))->clear();
         leaveOutWithWizard(main, 1, 6);
         const QStringList now = figures(w);
-        for (int k : {0, 1, 2, 3, 4, 5, 8})
+        for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9})
             EXPECT_EQ(now.value(k), QString()) << "figure " << k << " worked out over no time";
-        for (int k : {6, 7})
-            EXPECT_EQ(now.value(k), QStringLiteral("0.0")) << "dose " << k << " over no time";
         EXPECT_TRUE(main.StatusPanel(QStringLiteral("Error"))->text().contains(QStringLiteral("left out")))
             << qPrintable(main.StatusPanel(QStringLiteral("Error"))->text());
         shownAfter << now;

@@ -263,19 +263,25 @@ TEST_F(FormulaTest, StoredValueKeptUnlessForced)
     }
 }
 
-TEST_F(FormulaTest, ExchangeRateZeroGivesNoDose)
+// An old dose meter that recorded no exchange rate (0) counted by the energy
+// rule: its log's doses and TWA are those of 3 dB, as its intervals' are.
+TEST_F(FormulaTest, ExchangeRateZeroIsTheEnergyRule)
 {
-    clsLog log;
-    prepare(log, 0, 95, 90, 0);
-    setLength(log, "16:00:00");
-    log.RecalcValues(4);
-    EXPECT_EQ(log.DoseETCumA().CalcValue(), 0.0f);
-    EXPECT_EQ(log.DoseMTCumA().CalcValue(), 0.0f);
-    EXPECT_EQ(log.DoseHourA().CalcValue(), 0.0f);
-    EXPECT_EQ(log.TWACumA().CalcValue(), 0.0f);
-    EXPECT_EQ(log.TWA8CumA(), 0.0f);
-    // The level-based values do not depend on the exchange rate.
-    expectNearRel(log.LepdETCumA().CalcValue(), 95, "LEP,d");
+    clsLog none;
+    clsLog energy;
+    prepare(none, 0, 95, 90, 0);
+    prepare(energy, 0, 95, 90, 3);
+    for (clsLog *log : {&none, &energy}) {
+        setLength(*log, "16:00:00");
+        log->RecalcValues(4);
+    }
+    EXPECT_GT(none.DoseETCumA().CalcValue(), 0.0f);
+    EXPECT_EQ(none.DoseETCumA().CalcValue(), energy.DoseETCumA().CalcValue());
+    EXPECT_EQ(none.DoseMTCumA().CalcValue(), energy.DoseMTCumA().CalcValue());
+    EXPECT_EQ(none.DoseHourA().CalcValue(), energy.DoseHourA().CalcValue());
+    EXPECT_EQ(none.TWACumA().CalcValue(), energy.TWACumA().CalcValue());
+    EXPECT_EQ(none.TWA8CumA(), energy.TWA8CumA());
+    expectNearRel(none.LepdETCumA().CalcValue(), 95, "LEP,d");
 }
 
 TEST_F(FormulaTest, ExposureTimeEdges)

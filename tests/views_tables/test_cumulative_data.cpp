@@ -81,7 +81,7 @@ TEST_F(CumulativeDataTest, PanelOfALogWithoutChannelB)
     EXPECT_EQ(text(w.lblPeak, 0), QString()) << "a zero shows empty";
     EXPECT_EQ(texts(w.lblLepdMTA), QStringList({"82.1", "82.1"}));
     EXPECT_EQ(texts(w.lblDoseETA), QStringList({"107.2", "107.2"}));
-    EXPECT_EQ(texts(w.lblDoseMTA), QStringList({"0.0", "0.0"})) << "channel A's doses show their zero";
+    EXPECT_EQ(texts(w.lblDoseMTA), QStringList({"", ""})) << "a dose not worked out is none, not 0";
     EXPECT_EQ(text(w.lblDoseHour, 0), QStringLiteral("13.4"));
     EXPECT_EQ(text(w.lblLtm3, 0), QString()) << "not plottable";
     EXPECT_EQ(texts(w.lblPA2hr), QStringList({"1.4", "", "1.4"}));
