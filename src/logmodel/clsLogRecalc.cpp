@@ -84,7 +84,7 @@ float clsLog::CalcDose(bool bChannelA, bool bExposureTime) const
         // No measured time known: the dose the log holds (a meter's own) stays.
         if (!measured)
             return target.CalcValue();
-        return DoseFromLeq(leq, Criterion, Exchange, *measured);
+        return leq == 0 ? 0.0f : DoseFromLeq(leq, Criterion, Exchange, *measured);
     }
     // The dose over the exposure time is the dose over the measured time the log
     // holds, spread over the exposure time: one sum, whatever the exchange rate
@@ -93,9 +93,15 @@ float clsLog::CalcDose(bool bChannelA, bool bExposureTime) const
     const float hours = objLogOptions.ExposureTime;
     if (measured && *measured > 0) {
         const clsValue &held = bChannelA ? mDoseMTCumA : DoseMTCumB;
-        const float doseMT = held.CalcValue() > 0 ? held.CalcValue() : DoseFromLeq(leq, Criterion, Exchange, *measured);
-        return float(double(doseMT) * double(hours) / double(*measured));
+        if (held.CalcValue() > 0)
+            return float(double(held.CalcValue()) * double(hours) / double(*measured));
     }
+    // No level worked out (a zoom not recalculated) is no dose at all, not the
+    // dose of 0 dB.
+    if (leq == 0)
+        return 0;
+    if (measured && *measured > 0)
+        return float(double(DoseFromLeq(leq, Criterion, Exchange, *measured)) * double(hours) / double(*measured));
     return DoseFromLeq(leq, Criterion, Exchange, hours);
 }
 

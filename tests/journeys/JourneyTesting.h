@@ -493,6 +493,13 @@ protected:
         });
     }
 
+    // View > Change Exposure Time, the time typed, OK.
+    static void changeExposureTime(mdiMain &main, const QString &hours)
+    {
+        answerExposureTime(hours);
+        main.mnuView(7)->trigger();
+    }
+
     // The settings dialog (Tools > Settings, or a log's Display Options)
     // answered with a new exposure time typed on its Logs page, OK, once it shows.
     static void answerSettingsExposureTime(const QString &hours)

@@ -83,13 +83,6 @@ protected:
         });
         return text;
     }
-
-    // View > Change Exposure Time, the time typed, OK.
-    static void changeExposureTime(mdiMain &main, const QString &hours)
-    {
-        answerExposureTime(hours);
-        main.mnuView(7)->trigger();
-    }
 };
 
 // A log opened from its file, not fully calculated (as an earlier version could

@@ -280,6 +280,9 @@ TEST_P(ValuesJourney, EveryPlaceShowsTheValuesTheIntervalsGive)
     ASSERT_NE(w.mObjDisplayLog(), w.mObjLog());
     script.messages.clear();
     expectNoValues(main, w, "zoomed in, not recalculated");
+    // A new exposure time spreads no dose of a level not worked out.
+    changeExposureTime(main, QStringLiteral("04:00:00"));
+    expectNoValues(main, w, "zoomed in, not recalculated, a new exposure time");
 
     zoom(main, w);
     ASSERT_EQ(w.mObjDisplayLog(), w.mObjLog());
