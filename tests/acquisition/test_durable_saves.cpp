@@ -7,6 +7,7 @@
 #include "AcquisitionTesting.h"
 
 #include "DurableFile.h"
+#include "ForkedCopies.h"
 #include "OrdinaryUser.h"
 #include "basHPD.h"
 #include "basRegistry.h"
@@ -16,8 +17,6 @@
 #include <QDir>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSysInfo>
@@ -591,7 +590,7 @@ bool waitForChild(pid_t pid, int *status, std::chrono::milliseconds limit)
 } // namespace
 
 // Set in the fresh process that runs the kills.
-const char *const kKillsChild = "CORVEX_KILLED_SAVES_CHILD";
+using forkedcopies::kForkingChild;
 
 // A copy of the program saves a large file again and again and is killed at
 // moments drawn from a fixed seed, spread over a save or two. After each kill
@@ -605,7 +604,7 @@ const char *const kKillsChild = "CORVEX_KILLED_SAVES_CHILD";
 // the test after it.
 TEST_F(DurableSaveTest, ChildKillsSavesOfEachWriter)
 {
-    if (!qEnvironmentVariableIsSet(kKillsChild))
+    if (!qEnvironmentVariableIsSet(kForkingChild))
         GTEST_SKIP() << "runs as a child of AProgramKilledWhileSavingLeavesTheOldFileOrTheNewOneWhole";
     constexpr int kKillsPerWriter = 10;
     std::mt19937 random(20250611);
@@ -730,20 +729,7 @@ TEST_F(DurableSaveTest, ChildKillsSavesOfEachWriter)
 
 TEST(DurableSaves, AProgramKilledWhileSavingLeavesTheOldFileOrTheNewOneWhole)
 {
-    if (qEnvironmentVariableIsSet(kKillsChild))
-        GTEST_SKIP() << "the child runs the kills";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kKillsChild), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=DurableSaveTest.ChildKillsSavesOfEachWriter")});
-    ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not finish";
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the child died:\n" << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    forkedcopies::RunForkingTests(QStringLiteral("DurableSaveTest.ChildKillsSavesOfEachWriter"), 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -225,6 +225,17 @@ protected:
         return values;
     }
 
+    // The plant room's file with its pump room, opened and the log shown.
+    mdiMain &openPumpRoom()
+    {
+        const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/plant.xml")),
+                                           {surveyDataSet(QStringLiteral("Plant room"), QStringLiteral("TK120"), {pumpRoom()})});
+        mdiMain &main = start({path});
+        EXPECT_TRUE(waitLoaded(main));
+        openLog(explorer(main), logKey(*gColFiles.item(1)));
+        return main;
+    }
+
     ScriptedPrinterChooser chooser;
     int prints = 0;
 };
@@ -233,13 +244,11 @@ protected:
 
 TEST_F(ConvertedLogJourney, ThePeakKeepsItsWeightingAndTheProtectorListItsALevel)
 {
-    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/plant.xml")),
-                                       {surveyDataSet(QStringLiteral("Plant room"), QStringLiteral("TK120"), {pumpRoom()})});
-    mdiMain &main = start({path});
+    mdiMain &main = openPumpRoom();
     frmExplorer &w = explorer(main);
-    ASSERT_TRUE(waitLoaded(main));
-    openLog(w, logKey(*gColFiles.item(1)));
     ASSERT_NE(w.mObjLog(), nullptr);
+    ASSERT_EQ(w.mObjLog()->Name, QStringLiteral("Pump room"));
+    const QString path = gColFiles.item(1)->FileName;
 
     const QStringList apeak{"caption 39: Apeak", "caption 5: Apeak", "caption 17: Apeak", "note: Apeak",
                             "legend: Apeak", "report: Apeak"};
@@ -652,12 +661,10 @@ TEST_F(DoseInAJourney, AMetersOwnFiguresComeBackWithTheWeightingMeasured)
 // C, shows. Back in A the values measured show again.
 TEST_F(ConvertedLogJourney, AnIntervalsOverallMinimumAndMaximumAreNoneInAnotherWeighting)
 {
-    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/plant.xml")),
-                                       {surveyDataSet(QStringLiteral("Plant room"), QStringLiteral("TK120"), {pumpRoom()})});
-    mdiMain &main = start({path});
+    mdiMain &main = openPumpRoom();
     frmExplorer &w = explorer(main);
-    ASSERT_TRUE(waitLoaded(main));
-    openLog(w, logKey(*gColFiles.item(1)));
+    ASSERT_NE(w.mObjLog(), nullptr);
+    ASSERT_EQ(w.mObjLog()->Name, QStringLiteral("Pump room"));
 
     // The table's cells and the chart's points of each level's column, by the
     // column's caption (its first word): the cells and points shown.
