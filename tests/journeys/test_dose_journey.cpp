@@ -532,13 +532,8 @@ TEST_F(DoseJourney, ATaveraLogsNewExposureTimeReachesItsValuesWhileAZoomIsShown)
 //   under either criterion, 95 dB over 4 h. A Tavera meter shows its TWA.
 TEST_F(DoseJourney, AZoomGivenAnotherRuleShowsEveryFigureOfThatRule)
 {
-    const QString path = writeDataFile(
-        home.filePath(QStringLiteral("Documents/rule.xml")),
-        {surveyDataSet(QStringLiteral("Survey"), QStringLiteral("TK 123"), {loudThenQuiet(QStringLiteral("Press"))}),
-         surveyDataSet(QStringLiteral("Check"), QStringLiteral("Tavera S"), {loudThenQuiet(QStringLiteral("Canteen"))})});
-    mdiMain &main = start({path});
+    mdiMain &main = start();
     frmExplorer &w = explorer(main);
-    ASSERT_TRUE(waitLoaded(main));
     const float fourMinutes = 4.0f / 60.0f;
 
     // The zoom's figures against those of its rule and exposure time.
@@ -565,31 +560,53 @@ TEST_F(DoseJourney, AZoomGivenAnotherRuleShowsEveryFigureOfThatRule)
         }
     };
 
-    for (int position : {1, 2}) {
+    // The log's criterion, the one applied to the zoom alone, and the log's
+    // place in the file (1: a TK 123, 2: a Tavera).
+    struct Case {
+        qint16 logs, zooms;
+        int position;
+    };
+    for (const auto &[logs, zooms, position] : {Case{90, 85, 1}, Case{90, 85, 2}, Case{85, 90, 1}, Case{85, 90, 2}}) {
+        SCOPED_TRACE(QStringLiteral("criterion %1, the zoom's %2").arg(logs).arg(zooms).toStdString());
+        const auto atCriterion = [logs](const QString &name) {
+            auto log = loudThenQuiet(name);
+            log->Criterion = logs;
+            return log;
+        };
+        const QString path = writeDataFile(
+            home.filePath(QStringLiteral("Documents/rule.xml")),
+            {surveyDataSet(QStringLiteral("Survey"), QStringLiteral("TK 123"), {atCriterion(QStringLiteral("Press"))}),
+             surveyDataSet(QStringLiteral("Check"), QStringLiteral("Tavera S"), {atCriterion(QStringLiteral("Canteen"))})});
+        script.fileNames = {path};
+        main.mnuFile(1)->trigger();
+        ASSERT_TRUE(waitLoaded(main));
         openLog(w, logKey(*gColFiles.item(1), 1, position));
         const std::shared_ptr<clsLog> log = w.mObjLog();
         SCOPED_TRACE(log->IsTaveraMeter() ? "Tavera" : "TK 123");
         clickTab(w, eTabFullLog);
         zoom(main, w, 1, 4);
-        expectZoomOf("zoomed", 90, 8);
+        expectZoomOf("zoomed", logs, 8);
 
-        // Criterion 85 applied to the zoomed range alone.
+        // The other criterion applied to the zoomed range alone.
         clickTab(w, eTabCumulativeData);
-        chooseWithKeys(w.cboCriterion, QStringLiteral("85"));
+        chooseWithKeys(w.cboCriterion, QString::number(zooms));
         script.answers = {AnswerNo};
         QTest::mouseClick(w.cmdApplyChanges, Qt::LeftButton);
         ASSERT_TRUE(waitLoaded(main));
-        ASSERT_EQ(log->Criterion, 90);
-        expectZoomOf("criterion 85 applied to the zoom", 85, 8);
+        ASSERT_EQ(log->Criterion, logs);
+        expectZoomOf("the other criterion applied to the zoom", zooms, 8);
 
         // The log given a new exposure time: the zoom takes it with the log's
         // criterion.
         changeExposureTime(main, QStringLiteral("04:00:00"));
         ASSERT_TRUE(waitLoaded(main));
-        expectZoomOf("the log's criterion back with its new exposure time", 90, 4);
+        expectZoomOf("the log's criterion back with its new exposure time", logs, 4);
 
-        changeExposureTime(main, QStringLiteral("08:00:00"));
         zoom(main, w);
+        clickNode(w, FileNodeKey(gColFiles.item(1)->FileId));
+        script.answers = {AnswerNo};
+        main.mnuFile(3)->trigger();
+        ASSERT_TRUE(gColFiles.isEmpty());
         script.answers.clear();
         script.messages.clear();
     }
