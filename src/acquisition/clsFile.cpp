@@ -419,57 +419,61 @@ void clsFile::FileSave(ChangedOnDisk changed)
     QString folderNotFlushed;
     std::optional<FileFingerprint> changeFound;
     FileFingerprint written;
-    RunOffMainThread([&, fileName = FileName] {
-        // Another copy saving the file meanwhile finishes first; the file is then
-        // looked at as that save left it.
-        SaveLock lock(fileName);
+    // Another copy saving the file meanwhile finishes first; the file is then
+    // looked at as that save left it. Taken here, as the program's other saves
+    // take theirs: the window says that it waits, and the saves of one quit wait
+    // once.
+    {
+        SaveLock lock(FileName);
         lock.take();
-        changeFound = changedOnDisk(fileName);
-        if (changeFound)
-            return;
-        DurableFile file(fileName);
-        if (!file.open())
-            throw FileWriteError(file.error(), file.systemError(), file.errorString(), fileName);
-        FileFingerprint::Builder writing;
-        // The cause of a failed write is taken at once: the file forgets it when the
-        // save is abandoned.
-        std::optional<AppError> failure;
-        QStringEncoder utf8(QStringEncoder::Utf8);
-        QByteArray bytes;
-        clsStringBuffer buffer;
-        buffer.setSink(
-            [&](QStringView part) {
-                if (failure)
-                    return;
-                bytes.resize(utf8.requiredSpace(part.size()));
-                const char *end = utf8.appendToBuffer(bytes.data(), part);
-                const qint64 size = end - bytes.constData();
-                if (!file.write(bytes.constData(), size))
-                    failure = FileWriteError(file.error(), file.systemError(), file.errorString(), fileName);
-                writing.add(bytes.constData(), size);
-            },
-            qsizetype(1) << 20);
-        text.replayInto(buffer);
-        buffer.flush();
-        if (failure) {
-            file.cancelWriting();
-            throw *failure;
-        }
-        // Looked at again just before the rename: a program that takes no lock
-        // (or a copy that took this lock for stale during a very long write) may
-        // have changed the file while this one wrote.
-        changeFound = changedOnDisk(fileName);
-        if (changeFound) {
-            file.cancelWriting();
-            return;
-        }
-        // The data reaches the disk before the file takes the old one's place.
-        if (!file.commit())
-            throw FileWriteError(file.error(), file.systemError(), file.errorString(), fileName);
-        written = writing.result();
-        if (!file.folderFlushed())
-            folderNotFlushed = file.folderNotFlushedText();
-    });
+        RunOffMainThread([&, fileName = FileName] {
+            changeFound = changedOnDisk(fileName);
+            if (changeFound)
+                return;
+            DurableFile file(fileName);
+            if (!file.open())
+                throw FileWriteError(file.error(), file.systemError(), file.errorString(), fileName);
+            FileFingerprint::Builder writing;
+            // The cause of a failed write is taken at once: the file forgets it when the
+            // save is abandoned.
+            std::optional<AppError> failure;
+            QStringEncoder utf8(QStringEncoder::Utf8);
+            QByteArray bytes;
+            clsStringBuffer buffer;
+            buffer.setSink(
+                [&](QStringView part) {
+                    if (failure)
+                        return;
+                    bytes.resize(utf8.requiredSpace(part.size()));
+                    const char *end = utf8.appendToBuffer(bytes.data(), part);
+                    const qint64 size = end - bytes.constData();
+                    if (!file.write(bytes.constData(), size))
+                        failure = FileWriteError(file.error(), file.systemError(), file.errorString(), fileName);
+                    writing.add(bytes.constData(), size);
+                },
+                qsizetype(1) << 20);
+            text.replayInto(buffer);
+            buffer.flush();
+            if (failure) {
+                file.cancelWriting();
+                throw *failure;
+            }
+            // Looked at again just before the rename: a program that takes no lock
+            // (or a copy that took this lock for stale during a very long write) may
+            // have changed the file while this one wrote.
+            changeFound = changedOnDisk(fileName);
+            if (changeFound) {
+                file.cancelWriting();
+                return;
+            }
+            // The data reaches the disk before the file takes the old one's place.
+            if (!file.commit())
+                throw FileWriteError(file.error(), file.systemError(), file.errorString(), fileName);
+            written = writing.result();
+            if (!file.folderFlushed())
+                folderNotFlushed = file.folderNotFlushedText();
+        });
+    }
     if (changeFound) {
         // Nothing was written: the file keeps the other hand's change, and this
         // copy its own, until the user chooses.

@@ -11,6 +11,7 @@
 #include "SaveLock.h"
 
 #include <QDateTime>
+#include <QLockFile>
 
 #include <functional>
 #include <optional>
@@ -239,6 +240,41 @@ TEST_F(ChangedOnDiskTest, EveryReaderKnowsTheBytesItRead)
         }
         EXPECT_TRUE(saved) << "no seed of " << kind.corpus << " opens";
     }
+}
+
+// A data file's save waits for another copy's lock as the program's other
+// saves do: the window says that it waits, and once a save of the same quit has
+// given up waiting, it waits no more; either way it then says so, naming the
+// file, and writes nothing.
+TEST_F(ChangedOnDiskTest, ASaveWaitsForAnotherCopysLockAsTheOtherSavesDo)
+{
+    const QString p = writeSite(0);
+    const QString settings = path(QStringLiteral("settings.ini"));
+    const std::shared_ptr<clsFile> file = copyWithFileOpen(p);
+    giveExposureTime(*file, QStringLiteral("Grinding bay"), 2);
+    const QByteArray before = readFile(p);
+    QLockFile fileHeld(p + QStringLiteral(".lock")), settingsHeld(settings + QStringLiteral(".lock"));
+    ASSERT_TRUE(fileHeld.tryLock(0));
+    ASSERT_TRUE(settingsHeld.tryLock(0));
+    SetSaveLockWait(std::chrono::milliseconds(300));
+    for (const bool quitting : {false, true}) {
+        SCOPED_TRACE(quitting ? "in a quit whose settings gave up waiting" : "on its own");
+        shell.waits.clear();
+        std::optional<OneWaitForOtherCopies> quit;
+        QStringList waited = {p, QString()};
+        if (quitting) {
+            quit.emplace();
+            SaveLock lock(settings);
+            EXPECT_THROW(lock.take(), AppError);
+            waited = {settings, QString()};
+        }
+        EXPECT_EQ(saveError(*file), qint64(ErrPathFileAccess));
+        EXPECT_EQ(shell.waits, waited);
+        EXPECT_EQ(readFile(p), before);
+    }
+    SetSaveLockWait({});
+    fileHeld.unlock();
+    EXPECT_EQ(saveError(*file), 0) << "saved once the other copy let go";
 }
 
 // ---------------------------------------------------------------------------
