@@ -258,6 +258,19 @@ public:
         return true;
     }
 
+    // Forgets the values given that are those the file held as last read or
+    // written.
+    void dropUnchanged()
+    {
+        for (auto it = changed.begin(); it != changed.end();) {
+            const auto held = values.constFind(it.key());
+            if (held != values.cend() && held->toString() == it.value())
+                it = changed.erase(it);
+            else
+                ++it;
+        }
+    }
+
     // The file as this object last read or wrote it, "Section/key" to text.
     QSettings::SettingsMap values;
     // What SaveSetting gave since, still to be written.
@@ -267,13 +280,24 @@ public:
 // Gives the file written a modification time other than the one it replaced:
 // QSettings objects (the store's own reading) take a file of the same size and
 // time for one they have read already.
-void keepApartFrom(const QString &file, const QFileInfo &replaced)
+struct FileStamp {
+    qint64 size = -1;   // -1: no file
+    qint64 modifiedMs = 0;
+};
+
+FileStamp stampOf(const QString &file)
 {
-    if (!replaced.exists())
+    const QFileInfo info(file);
+    return info.exists() ? FileStamp{info.size(), info.lastModified().toMSecsSinceEpoch()} : FileStamp{};
+}
+
+void keepApartFrom(const QString &file, const FileStamp &replaced)
+{
+    if (replaced.size < 0)
         return;
-    const QFileInfo written(file);
-    const qint64 before = replaced.lastModified().toMSecsSinceEpoch();
-    if (written.size() != replaced.size() || written.lastModified().toMSecsSinceEpoch() > before)
+    const FileStamp written = stampOf(file);
+    const qint64 before = replaced.modifiedMs;
+    if (written.size != replaced.size || written.modifiedMs > before)
         return;
     const qint64 ms = before + 1;
     struct timespec times[2];
@@ -363,6 +387,9 @@ void FlushSettings(QSettings &settings, const std::function<void(QSettings &)> &
     }
     const QString file = QFileInfo(settings.fileName()).absoluteFilePath();
     const QString path = QDir::toNativeSeparators(file);
+    // A value given as this copy read it is no change (a dialog's OK stores
+    // every box): written, it would undo what another copy stored since.
+    program->dropUnchanged();
     if (program->changed.isEmpty() && !underLock) {
         ShowSettingsFileNotices();
         return;
@@ -381,6 +408,7 @@ void FlushSettings(QSettings &settings, const std::function<void(QSettings &)> &
             throw AppError(ErrPathFileAccess, why + QStringLiteral(": ") + path);
         if (underLock)
             underLock(settings);
+        program->dropUnchanged();
         if (!program->changed.isEmpty()) {
             // A damaged file of which no copy could be kept is not written over.
             if (heldFile(file)) {
@@ -396,7 +424,7 @@ void FlushSettings(QSettings &settings, const std::function<void(QSettings &)> &
             QSettings::SettingsMap merged = program->values;
             for (auto it = program->changed.cbegin(); it != program->changed.cend(); ++it)
                 merged.insert(it.key(), it.value());
-            const QFileInfo replaced(file);
+            const FileStamp replaced = stampOf(file);
             DurableFile out(file);
             if (!out.open() || !out.write(settingsText(merged)) || !out.commit())
                 throw out.saveError();

@@ -60,9 +60,13 @@ void ReadRecentFiles(QSettings &settings)
         gColRecentFiles.append(RecentFile{name, {}});
 }
 
-void SaveRecentFiles(QSettings &settings)
+namespace {
+
+// What this copy changed in the list: the entries it put first or that were not
+// in the list it read, in its order, and the old names of the files it renamed.
+void ownChanges(QStringList &merged, QStringList &renamedFrom)
 {
-    QStringList merged, renamedFrom = gRecentFilesRenamedFrom;
+    renamedFrom = gRecentFilesRenamedFrom;
     for (const RecentFile &entry : std::as_const(gColRecentFiles)) {
         const QString path = entry.Path();
         if (!entry.PutPath.isEmpty() || !gRecentFilesRead.contains(path))
@@ -70,6 +74,21 @@ void SaveRecentFiles(QSettings &settings)
         if (!entry.PutPath.isEmpty() && entry.PutPath != path)
             renamedFrom.append(entry.PutPath);
     }
+}
+
+} // namespace
+
+bool RecentFilesChangedHere()
+{
+    QStringList merged, renamedFrom;
+    ownChanges(merged, renamedFrom);
+    return !merged.isEmpty() || !renamedFrom.isEmpty();
+}
+
+void SaveRecentFiles(QSettings &settings)
+{
+    QStringList merged, renamedFrom;
+    ownChanges(merged, renamedFrom);
     const QStringList stored = storedList(settings);
     for (const QString &name : stored) {
         const auto same = [&name](const QString &other) { return namesSameFile(name, other); };

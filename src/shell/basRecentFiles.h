@@ -40,6 +40,9 @@ void ReadRecentFiles(QSettings &settings);
 // file this copy renamed), four at most. Nothing is written when that is the
 // list stored; otherwise entries beyond it are stored as empty texts.
 void SaveRecentFiles(QSettings &settings);
+// Whether this copy changed the list it read (SaveRecentFiles has anything of
+// its own to store).
+bool RecentFilesChangedHere();
 // Puts a file first: an entry naming the same file goes, and the list keeps four.
 void PutFirstInRecentFiles(const std::shared_ptr<clsFile> &file);
 // A file is closing: its entries keep the path it has now.

@@ -546,8 +546,12 @@ void mdiMain::Unload()
     try {
         // The recent files are merged onto the list as the file holds it once
         // this copy has its lock: another copy quitting at the same moment may
-        // have stored its own just before.
-        FlushSettings(*settings, [](QSettings &locked) { SaveRecentFiles(locked); });
+        // have stored its own just before. A copy that changed nothing takes no
+        // lock.
+        if (RecentFilesChangedHere())
+            FlushSettings(*settings, [](QSettings &locked) { SaveRecentFiles(locked); });
+        else
+            FlushSettings(*settings);
     } catch (const AppError &e) {
         ShowMessage(e.text(), MsgExclamation);
     }

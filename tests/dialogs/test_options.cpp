@@ -399,6 +399,45 @@ TEST_F(OptionsTest, OkWhileAnotherCopyHoldsTheSettingsGivesUpAndKeepsTheChoice)
     EXPECT_EQ(stored.CompanyName, QStringLiteral("Waited Ltd"));
 }
 
+// OK on a dialog left as it showed stores nothing, from the Tools menu or a
+// Tavera log's popup (whose display options are stored as the defaults too): it
+// takes no lock, so it neither waits for another copy saving the settings nor
+// writes over what that copy stores.
+TEST_F(OptionsTest, OkOnAnUnchangedDialogStoresNothing)
+{
+    const QString file = OpenSettings()->fileName();
+    const auto readBytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const bool fromTheLog : {false, true}) {
+        SCOPED_TRACE(fromTheLog ? "a Tavera log's popup" : "the Tools menu");
+        TwoTaveraWindows windows;
+        const auto okUnchanged = [&] {
+            whenShown<frmOptions>([&](frmOptions &dlg) { click(button(dlg, QStringLiteral("cmdOK"))); });
+            if (fromTheLog)
+                frmOptions::DisplayOptionsFromLogTab(windows.window2, 1300, 1900, 0, false);
+            else
+                EXPECT_TRUE(frmOptions::ShowFromToolsMenu(1000, 700, windows.window2));
+        };
+        // Once, so that the file holds what the dialog shows.
+        Options().SaveToRegistry();
+        okUnchanged();
+        const QByteArray before = readBytes();
+        ASSERT_FALSE(before.isEmpty());
+        shell.waits.clear();
+        shell.messages.clear();
+        OtherCopyLock other(file, std::chrono::seconds(20));
+        ASSERT_TRUE(other.taken());
+        SetSaveLockWait(std::chrono::milliseconds(300));
+        okUnchanged();
+        SetSaveLockWait({});
+        EXPECT_TRUE(shell.waits.isEmpty()) << shell.waits.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.value(0).prompt.toStdString();
+        EXPECT_EQ(readBytes(), before);
+    }
+}
+
 TEST_F(OptionsTest, WithoutAnExplorerWindowTheProgramsOptionsAreEditedAndStored)
 {
     whenShown<frmOptions>([&](frmOptions &dlg) {

@@ -452,6 +452,24 @@ TEST_F(ShellTest, QuittingWhileAnotherCopyHoldsTheLocksWaitsOnceSayingSo)
     QFile::remove(database);
 }
 
+// A quit that changed no setting (the window where it was, no file opened)
+// takes no lock: another copy saving the settings meanwhile neither holds it up
+// nor has it say anything, and the file stays as it was.
+TEST_F(ShellTest, AQuitThatChangedNoSettingTakesNoLock)
+{
+    EXPECT_TRUE(shownMain().close());
+    const QString settings = OpenSettings()->fileName();
+    const QByteArray before = readBytes(settings);
+    mdiMain &main = shownMain();
+    OtherCopyLock held(settings, std::chrono::seconds(20));
+    ASSERT_TRUE(held.taken());
+    SetSaveLockWait(std::chrono::milliseconds(3000));
+    EXPECT_TRUE(main.close());
+    SetSaveLockWait({});
+    EXPECT_TRUE(script.messages.isEmpty()) << qPrintable(prompts().join(QLatin1Char('\n')));
+    EXPECT_EQ(readBytes(settings), before);
+}
+
 TEST_F(ShellTest, AMinimisedWindowKeepsTheBoundsStoredBefore)
 {
     store(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("1234"));
