@@ -70,11 +70,6 @@ bool TextUpTo(const QString &text, qsizetype start, QChar stop, QString &result)
     return true;
 }
 
-qint16 WholeNumber16(const QString &text)
-{
-    return RoundToInt16(FileValLeading(text));
-}
-
 qint32 WholeNumber32(const QString &text)
 {
     return RoundToInt32(FileValLeading(text));

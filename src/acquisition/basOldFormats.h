@@ -40,7 +40,6 @@ bool TextUpTo(const QString &text, qsizetype start, QChar stop, QString &result)
 
 // The leading number of a text, rounded to a whole number (halves to even);
 // error 6 beyond the type's range, and for infinity or NaN.
-qint16 WholeNumber16(const QString &text);
 qint32 WholeNumber32(const QString &text);
 // A measured level: the leading number as a 32-bit float; error 6 beyond the
 // range of a float, and for infinity or NaN.
