@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ShellServices.h"
+#include "basAcoustics.h"
 #include "basCaptions.h"
 #include "basNumbers.h"
 #include "basRegistry.h"
@@ -130,9 +131,9 @@ clsValue clsDoseLogSample::getDose() const
         return dose;
     const float leq = DoseLeq != 0 ? DoseLeq : Leq.Value();
     // Each intermediate is held as a 32-bit float, as stored doses were always made.
-    const float q = float(double(Exchange) / Log10(2.0));
-    if (q == 0)
-        return dose;
+    // No exchange rate (an old dose meter's log) is the energy rule, as the
+    // log's own dose takes it.
+    const float q = float(double(DoseExchangeRate(Exchange)) / Log10(2.0));
     const float hours = Duration.getTimeAsHours();
     if (hours == 0)
         return dose;

@@ -5,6 +5,7 @@
 // rate, saved and read again.
 
 #include "JourneyTesting.h"
+#include "DoseCalcView.h"
 #include "ShownValues.h"
 
 #include "FakeIntervalWorker.h"
@@ -648,11 +649,15 @@ TEST_F(DoseJourney, AnOldDoseMeterWithoutAnExchangeRateShowsTheSumOfItsIntervals
         main.mnuFile(3)->trigger();
         ASSERT_TRUE(gColFiles.isEmpty());
     };
+    // The summary's doses, and that of the row an exposure calculator makes of
+    // the log (dragged onto another log's calculator).
     const auto doses = [&] {
+        const QString row =
+            QString::number(double(DoseCalcView::LogAsDoseSample(*w.mObjLog(), clsLog())->getDose().Value()), 'f', 0);
         clickTab(w, eTabCumulativeData);
-        return QStringList{shown(w.lblDoseMTA), shown(w.lblDoseETA), w.lblDoseHour(0)->text()};
+        return QStringList{shown(w.lblDoseMTA), shown(w.lblDoseETA), w.lblDoseHour(0)->text(), row};
     };
-    const QStringList sum{"119.1", "1143", "142.9"};
+    const QStringList sum{"119.1", "1143", "142.9", "1143"};
 
     for (const bool recalculated : {true, false}) {
         SCOPED_TRACE(recalculated ? "opened with a recalculation" : "opened without");

@@ -134,7 +134,8 @@ TEST_F(DoseLogTest, RowExposureAndDose)
         // Anything missing gives no dose; a missing Leq or duration gives no LEP,d.
         {0, 85, 3, "8:00:00", 0.0f, 0.0f},
         {85, 0, 3, "8:00:00", 0.0f, 85.0f},
-        {85, 85, 0, "8:00:00", 0.0f, 85.0f},
+        // No exchange rate (an old dose meter's log) is the energy rule.
+        {88, 85, 0, "8:00:00", 200.0f, 88.0f},
         {85, 85, 3, "0:00:00", 0.0f, 0.0f},
         // A dose beyond the range of a float is left at 0 rather than failing.
         {1000, 85, 3, "8:00:00", 0.0f, 1000.0f},
