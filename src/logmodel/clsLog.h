@@ -751,6 +751,9 @@ private:
     // exchange rate the levels held are in (0: not worked out since the log was
     // read); channel A's in A too (see ExchangeLevelsA).
     ExchangeLevelsA mExchangeLeqA;
+    // Whether the log's doses are of the energy rule (3 dB, or no exchange rate
+    // recorded): one level, the Leq, gives them.
+    bool energyRule() const;
     float mExchangeLeqB = 0;
     qint16 mExchangeLeqRate = 0;
     // The weightings channel A was measured in and is shown in (empty: the one

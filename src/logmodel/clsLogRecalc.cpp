@@ -57,6 +57,8 @@ std::optional<float> clsLog::measuredTime(const char *unit) const
 float clsLog::DoseLevel(bool bChannelA) const
 {
     const float leq = bChannelA ? LeqCumA(0).CalcValue() : LeqCumB.CalcValue();
+    // A log without an exchange rate (an old dose meter's) takes its dose from
+    // its intervals' doses, as the meter counted them, not from its Leq.
     if (Exchange == 3 || (LogIntervals.Count() == 0 && !IntervalsToCome()))
         return leq;
     if (mExchangeLeqRate == Exchange) {

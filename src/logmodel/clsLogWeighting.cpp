@@ -78,16 +78,21 @@ ShownWeighting clsLog::ShownWeightingA() const
     return weighting;
 }
 
+bool clsLog::energyRule() const
+{
+    return DoseExchangeRate(Exchange) == 3;
+}
+
 BandShifts clsLog::shiftsForDosesInA() const
 {
-    if (Exchange == 3 || mFreqWeightA == QLatin1String("A"))
+    if (energyRule() || mFreqWeightA == QLatin1String("A"))
         return {};
     return ShownWeighting(mFreqWeightA, QStringLiteral("A"), *objLogShared).Shifts();
 }
 
 void clsLog::askForExchangeLevelInA()
 {
-    if (!ExposureFromShownA() || Exchange == 3 || mExchangeLeqA.inARate == Exchange)
+    if (!ExposureFromShownA() || energyRule() || mExchangeLeqA.inARate == Exchange)
         return;
     // Intervals missing leave no level to work out; a log without intervals is
     // one level throughout (see ShownDoseLevelA). A pass asked for or running
@@ -178,7 +183,7 @@ float clsLog::ShownDoseLevelA() const
     // no bands, or until it is worked out (a shift of the whole log's average
     // by its A less its measured level would be exact only if every interval
     // had the same spectrum).
-    if (Exchange == 3 || (LogIntervals.Count() == 0 && !IntervalsToCome()))
+    if (energyRule() || (LogIntervals.Count() == 0 && !IntervalsToCome()))
         return ShownLeqCumA(0).CalcValue();
     return mExchangeLeqA.inARate == Exchange ? mExchangeLeqA.inA : 0.0f;
 }

@@ -591,9 +591,15 @@ TEST_F(DoseInAJourney, TheDosesInAAreThoseOfTheIntervalsALevels)
 // in A, which its bands give.
 TEST_F(DoseInAJourney, IntervalsWithoutBandsShowNoDoseInA)
 {
+    // Beside it, the same log with no exchange rate recorded.
+    auto noRate = compressorHouse(false);
+    noRate->Name = QStringLiteral("No rate");
+    noRate->Exchange = 0;
+    for (int i = 1; i <= 3; ++i)
+        noRate->LogIntervals.Record(i).mIntExchange = 0;
     const QString path = writeDataFile(
         home.filePath(QStringLiteral("Documents/compressors.xml")),
-        {surveyDataSet(QStringLiteral("Plant"), QStringLiteral("TK120"), {compressorHouse(false)})});
+        {surveyDataSet(QStringLiteral("Plant"), QStringLiteral("TK120"), {compressorHouse(false), noRate})});
     mdiMain &main = start({path});
     frmExplorer &w = explorer(main);
     ASSERT_TRUE(waitLoaded(main));
@@ -610,6 +616,15 @@ TEST_F(DoseInAJourney, IntervalsWithoutBandsShowNoDoseInA)
     for (int i = 1; i <= 3; ++i)
         energy += std::pow(10.0, intervalALevel(i) / 10) / 3;
     const double doseMT = 37.5 * std::pow(2.0, (10.0 * std::log10(energy) - 90.0) / 3.0);
+    clickTab(w, eTabCumulativeData);
+    EXPECT_EQ(w.lblDoseMTA(0)->text(), fixed(doseMT, 1));
+    EXPECT_EQ(w.lblDoseETA(0)->text(), fixed(doseMT * 8.0 / 3.0, 1));
+
+    // No exchange rate recorded is the energy rule: the same doses, shown in A
+    // at once.
+    openLog(w, logKey(*gColFiles.item(1), 2));
+    ASSERT_EQ(w.mObjLog()->Exchange, 0);
+    convertWeighting(main, w, QStringLiteral("A"));
     clickTab(w, eTabCumulativeData);
     EXPECT_EQ(w.lblDoseMTA(0)->text(), fixed(doseMT, 1));
     EXPECT_EQ(w.lblDoseETA(0)->text(), fixed(doseMT * 8.0 / 3.0, 1));
