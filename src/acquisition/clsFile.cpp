@@ -44,19 +44,6 @@ bool StartsAsNoFormat(const FileHead &head)
     return head.bytes.left(kNoTextBytes).contains('\0') && !WideXmlEncoding(head.bytes);
 }
 
-// Whether two paths name one file: the same text, or the same file once links
-// and "." or ".." are resolved (or, for a file that is gone, the same clean path).
-bool samePath(const QString &a, const QString &b)
-{
-    if (a == b)
-        return true;
-    const QFileInfo first(a), second(b);
-    const QString canonical = first.canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical == second.canonicalFilePath();
-    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
-}
-
 } // namespace
 
 QString UnableToOpenText(const QString &fileName)
@@ -198,7 +185,7 @@ void clsFile::RenameFile(const QString &strNewFileName)
     if (!file.rename(target))
         throw AppError(ErrPathFileAccess, file.errorString());
     // The bytes this copy knows moved with the file.
-    if (!mOnDiskPath.isEmpty() && samePath(mOnDiskPath, FileName))
+    if (!mOnDiskPath.isEmpty() && SameFilePath(mOnDiskPath, FileName))
         mOnDiskPath = target;
     FileName = target;
 }
@@ -403,7 +390,7 @@ void clsFile::FileSave(ChangedOnDisk changed)
     // is made again), the bytes this copy read or last wrote there, and those the
     // user chose to save over. A path this copy never read or wrote (Save As) is
     // written over whatever it holds: the Save dialog asked about that file.
-    const bool ownPath = !mOnDiskPath.isEmpty() && samePath(mOnDiskPath, FileName);
+    const bool ownPath = !mOnDiskPath.isEmpty() && SameFilePath(mOnDiskPath, FileName);
     const FileFingerprint known = mOnDisk;
     const std::optional<FileFingerprint> chosen =
         changed == ChangedOnDisk::SaveOver ? mChangeFound : std::optional<FileFingerprint>();

@@ -1,5 +1,8 @@
 #include "RegularFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,4 +69,22 @@ bool OpenRegularFile(QFile &file, QString *reason)
         return false;
     }
     return true;
+}
+
+namespace {
+
+QString canonical(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString resolved = info.canonicalFilePath();
+    return resolved.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : resolved;
+}
+
+} // namespace
+
+bool SameFilePath(const QString &a, const QString &b)
+{
+    if (!a.contains(QLatin1Char('/')) || !b.contains(QLatin1Char('/')))
+        return false;
+    return a == b || canonical(a) == canonical(b);
 }

@@ -23,3 +23,9 @@ FileKind KindOfFile(const QString &path);
 // with the reason in `reason`, when it is not one or cannot be opened; the file
 // is then left closed.
 bool OpenRegularFile(QFile &file, QString *reason = nullptr);
+
+// Whether two paths name the same file. File names on this system are
+// case-sensitive: paths are compared exactly, after resolving ".", "..", links and
+// relative parts. A name without a folder (a download never saved) names no file
+// on disk and equals no other name.
+bool SameFilePath(const QString &a, const QString &b);

@@ -2,8 +2,6 @@
 
 #include "basRegistry.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -22,12 +20,6 @@ QString lastFileKey(int n)
     return QStringLiteral("LastFile") + QString::number(n);
 }
 
-QString canonical(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString resolved = info.canonicalFilePath();
-    return resolved.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : resolved;
-}
 } // namespace
 
 namespace {
@@ -139,9 +131,3 @@ void KeepRecentFilePath(const clsFile &file)
             entry.FileName = file.FileName;
 }
 
-bool SameFilePath(const QString &a, const QString &b)
-{
-    if (!a.contains(QLatin1Char('/')) || !b.contains(QLatin1Char('/')))
-        return false;
-    return a == b || canonical(a) == canonical(b);
-}

@@ -3,6 +3,7 @@
 // Start-up reads it from the settings, shut-down stores it. An entry holds a
 // path, never a file: a closed file goes from memory with all its logs.
 
+#include "RegularFile.h"
 #include "clsFile.h"
 
 #include <QList>
@@ -48,8 +49,3 @@ void PutFirstInRecentFiles(const std::shared_ptr<clsFile> &file);
 // A file is closing: its entries keep the path it has now.
 void KeepRecentFilePath(const clsFile &file);
 
-// Whether two paths name the same file. File names on this system are
-// case-sensitive: paths are compared exactly, after resolving ".", "..", links and
-// relative parts. A name without a folder (a download never saved) names no file
-// on disk and equals no other name.
-bool SameFilePath(const QString &a, const QString &b);
