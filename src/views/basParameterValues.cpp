@@ -21,7 +21,7 @@ clsValue overloadValue(bool overloaded)
 ParameterValue held(clsValue &v) { return ParameterValue(&v); }
 
 // A value of the whole log as the log shows it (clsLog::ShownLeqCumA,
-// ShownLnCumA and the like): its own object while it shows it as it holds it,
+// ShownLnCumA and the like), or an interval's (ShownIntervalLevel): its own object while it shows it as it holds it,
 // else the value shown instead (in the weighting shown), or none where the log
 // shows it blank: a blank value is a gap in a chart and an empty cell in a
 // copy, never a 0.
@@ -30,15 +30,6 @@ ParameterValue wholeLog(clsValue &value, const clsValue &shown)
     if (shown.CalcValue() == value.CalcValue())
         return held(value);
     return shown.CalcValue() == 0 ? ParameterValue() : ParameterValue(shown);
-}
-
-// An interval's level as the log shows it (ShownIntervalLevel), as a record
-// read straight from the store gives it: as the whole log's is, none where the
-// weighting shown has none of it (an overall Lmin, Lmax or Ln while the bands
-// are shown in another weighting than measured).
-ParameterValue intervalLevel(clsValue &value, const clsValue &shown)
-{
-    return wholeLog(value, shown);
 }
 
 ParameterValue cumulativeA(clsLog &log, qint16 parameter, int band)
@@ -114,9 +105,9 @@ float IntervalExposure::*exposureFigure(qint16 parameter)
 ParameterValue intervalA(clsLogInterval &item, const ShownWeighting &shown, qint16 parameter, int band)
 {
     switch (parameter) {
-    case P::eLeq: return intervalLevel(item.LeqA(band), ShownIntervalLevel(item, shown, parameter, band));
-    case P::eLmin: return intervalLevel(item.LminA(band), ShownIntervalLevel(item, shown, parameter, band));
-    case P::eLmax: return intervalLevel(item.LmaxA(band), ShownIntervalLevel(item, shown, parameter, band));
+    case P::eLeq: return wholeLog(item.LeqA(band), ShownIntervalLevel(item, shown, parameter, band));
+    case P::eLmin: return wholeLog(item.LminA(band), ShownIntervalLevel(item, shown, parameter, band));
+    case P::eLmax: return wholeLog(item.LmaxA(band), ShownIntervalLevel(item, shown, parameter, band));
     case P::ePeak: return held(item.PeakA);
     case P::eLepdET: return intervalExposure(item.LepdA, item, shown, parameter);
     case P::eDoseET: return intervalExposure(item.DoseA, item, shown, parameter);
@@ -127,8 +118,7 @@ ParameterValue intervalA(clsLogInterval &item, const ShownWeighting &shown, qint
     case P::eOverload: return ParameterValue(overloadValue(item.OverloadedA));
     default:
         if (isLn(parameter))
-            return intervalLevel(item.LnA(lnPosition(parameter), band),
-                                 ShownIntervalLevel(item, shown, parameter, band));
+            return wholeLog(item.LnA(lnPosition(parameter), band), ShownIntervalLevel(item, shown, parameter, band));
         return {};
     }
 }
