@@ -243,8 +243,12 @@ public:
         values.clear();
         const QString name = QFileInfo(fileName()).absoluteFilePath();
         QFile file(name);
-        if (!file.exists())
+        if (!file.exists()) {
+            // A damaged file held on to that is gone since holds nothing to keep.
+            const QMutexLocker lock(&gDamageMutex);
+            gHeldFiles.remove(name);
             return true;
+        }
         if (!file.open(QIODevice::ReadOnly)) {
             *why = file.errorString();
             return false;

@@ -1265,7 +1265,8 @@ TEST_F(OptionsTest, ADamagedSettingsFileIsToldAndKeptBeforeItIsWrittenOver)
 }
 
 // Without a copy beside it, a damaged file is not written over: the user is told,
-// and a save says that it did not write.
+// and a save says that it did not write. Once the user has taken the file away,
+// a save writes a new one.
 TEST_F(OptionsTest, ADamagedSettingsFileThatCannotBeKeptIsNotWrittenOver)
 {
     tellEarlierNotices();
@@ -1293,5 +1294,11 @@ TEST_F(OptionsTest, ADamagedSettingsFileThatCannotBeKeptIsNotWrittenOver)
                                        .arg(file));
     }
     EXPECT_EQ(fileBytes(file), text);
+
+    ASSERT_TRUE(QFile::remove(file));
+    o.SaveToRegistry();
+    clsOptions reread;
+    reread.GetFromRegistry();
+    EXPECT_EQ(reread.CompanyName, QStringLiteral("Changed"));
     QDir(copy).removeRecursively();
 }
