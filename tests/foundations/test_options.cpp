@@ -115,12 +115,14 @@ QSet<QString> expectedKeys()
 
 void clearStore()
 {
-    auto s = OpenSettings();
+    const QString name = OpenSettings()->fileName();
     // What a test left in the store is a settings file the fuzz target can start from.
-    if (QFile file(s->fileName()); file.open(QIODevice::ReadOnly))
+    if (QFile file(name); file.open(QIODevice::ReadOnly))
         KeepFuzzSeed("settings", file.readAll());
-    s->clear();
-    s->sync();
+    // Removed, not cleared through the store: a clear the store could not write
+    // (a damaged file it holds on to) would stay in the store's cache of the
+    // file, to be written by whatever store of it is made next, under its lock.
+    QFile::remove(name);
 }
 
 // Writes values straight into the store, as a user or an older version left them.
