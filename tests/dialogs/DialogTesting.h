@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QPointer>
@@ -48,12 +49,9 @@ protected:
         ResetBranding();
     }
 
-    static void clearSettings()
-    {
-        auto settings = OpenSettings();
-        settings->clear();
-        settings->sync();
-    }
+    // Removed, not cleared through the store, which keeps a clear it could not
+    // write for the next store of the file to write.
+    static void clearSettings() { QFile::remove(OpenSettings()->fileName()); }
 
     // Every stored value, as "Section/key=value" lines.
     static QStringList storedSettings()
