@@ -489,8 +489,8 @@ struct Matching {
 // The file keeps no identity of a protector, only its lines; the other copy's
 // save edits lines in place, deletes some and adds at the end, and a download
 // may bring them in any order. A protector is taken for the one this copy read
-// only where the file leaves no doubt; anything less is Uncertain, and a save
-// then lands nothing on it (see mergedOnto). The rule:
+// only where nothing else in the file can be it; anything less is Uncertain,
+// and a save then lands nothing on it (see mergedOnto). The rule:
 //
 // 1. Lines as read. A line the file holds exactly as this copy read it is that
 //    protector where the file holds it as many times as this copy read it: once
@@ -501,19 +501,31 @@ struct Matching {
 //    count changed (one of identical lines was deleted, edited or added, or a
 //    line read once is held twice), no line of them is certain, nor any other
 //    line linked to them in step 2: which one went or changed cannot be told.
-// 2. Lines the other copy changed. The protectors of the base and of the file
+// 2. Lines the other copy may have added. The other copy may have changed the
+//    protector and added a line just as it was read: that line then lies after
+//    every line paired once (added at the end), and the protector, changed,
+//    before it. So a line of step 1 is not certain where no other line paired
+//    once follows it and, before it, the file holds a line of its name or of
+//    its values (where it has any) that no protector read is left to be: among
+//    the protectors read and held that step 1 left, linked as in step 3, its
+//    group holds more lines of the file than protectors read. Its identical
+//    lines are then none of them certain either, and it joins step 3 as a line
+//    the count of which changed.
+// 3. Lines the other copy changed. The protectors of the base and of the file
 //    left are linked where they share the name (values changed there) or the
 //    values without the name, where they have any (renamed there), and linked
 //    protectors form groups. A group of one protector read and one held pairs
 //    them. A larger group pairs in order only where all its protectors share
 //    one name, or all the same values, the file holds as many as were read,
-//    and each pair lies on the same side of every protector of step 1 paired
-//    once; every other group is Uncertain. A protector read linked to nothing
-//    held is Gone; a protector held linked to nothing read is the other's own.
+//    and each pair lies on the same side of every protector paired once in
+//    steps 1 and 2; every other group is Uncertain. A protector read linked to
+//    nothing held is Gone; a protector held linked to nothing read is the
+//    other's own.
 //
 // So two protectors that could each have become the same line (a deleted
-// protector and one renamed to its values; namesakes of which one went) leave
-// it Uncertain, never guessed.
+// protector and one renamed to its values; namesakes of which one went; a
+// protector changed there and its old line added again) leave it Uncertain,
+// never guessed.
 Matching matchBase(const HPDCollection &now)
 {
     const std::size_t read = gBase.size();
@@ -542,6 +554,13 @@ Matching matchBase(const HPDCollection &now)
         m.at[b] = qsizetype(f);
         paired[f] = true;
     };
+    const auto unpair = [&](std::size_t b, std::size_t f) {
+        m.found[b] = Found::Gone;
+        m.at[b] = -1;
+        paired[f] = false;
+        doubtful[b] = true;
+        doubtful[read + f] = true;
+    };
 
     // 1. Lines as read.
     QHash<QString, std::vector<std::size_t>> readLines, heldLines;
@@ -567,6 +586,7 @@ Matching matchBase(const HPDCollection &now)
                     doubtful[read + i] = true;
         }
     }
+    std::vector<std::pair<const std::vector<std::size_t> *, const std::vector<std::size_t> *>> identicalPaired;
     for (const auto &[bs, fs] : identical) {
         bool inPlace = true;
         for (std::size_t t = 0; t < bs->size() && inPlace; ++t)
@@ -579,35 +599,96 @@ Matching matchBase(const HPDCollection &now)
                 doubtful[read + (*fs)[t]] = true;
             }
         }
+        if (inPlace)
+            identicalPaired.push_back({bs, fs});
     }
 
-    // 2. Lines the other copy changed: the groups of linked protectors left.
+    // The protectors read and the lines held that no line as read pairs, linked
+    // where they share the name, or the values without the name where they have
+    // any: `root` answers the group of each.
     std::vector<std::size_t> parent(read + held);
-    std::iota(parent.begin(), parent.end(), std::size_t(0));
     const std::function<std::size_t(std::size_t)> root = [&](std::size_t x) {
         while (parent[x] != x)
             x = parent[x] = parent[parent[x]];
         return x;
     };
-    QHash<QString, std::size_t> byName, byValues;
-    const auto join = [&](QHash<QString, std::size_t> &by, const QString &key, std::size_t node) {
-        const auto first = by.constFind(key);
-        if (first == by.cend())
-            by.insert(key, node);
-        else
-            parent[root(node)] = root(*first);
+    const auto linkLeft = [&] {
+        std::iota(parent.begin(), parent.end(), std::size_t(0));
+        QHash<QString, std::size_t> byName, byValues;
+        const auto join = [&](QHash<QString, std::size_t> &by, const QString &key, std::size_t node) {
+            const auto first = by.constFind(key);
+            if (first == by.cend())
+                by.insert(key, node);
+            else
+                parent[root(node)] = root(*first);
+        };
+        const auto link = [&](std::size_t node, const clsHP &p) {
+            join(byName, p.Name, node);
+            if (hasValues(p))
+                join(byValues, valuesWithoutName(p), node);
+        };
+        for (std::size_t j = 0; j < read; ++j)
+            if (m.at[j] < 0)
+                link(j, gBase[j].read);
+        for (std::size_t i = 0; i < held; ++i)
+            if (!paired[i])
+                link(read + i, heldAt(i));
     };
-    const auto link = [&](std::size_t node, const clsHP &p) {
-        join(byName, p.Name, node);
-        if (hasValues(p))
-            join(byValues, valuesWithoutName(p), node);
-    };
-    for (std::size_t j = 0; j < read; ++j)
-        if (m.at[j] < 0)
-            link(j, gBase[j].read);
-    for (std::size_t i = 0; i < held; ++i)
-        if (!paired[i])
-            link(read + i, heldAt(i));
+
+    // 2. Lines the other copy may have added: the first line held, of each name
+    // and of each set of values, that no protector read is left to be.
+    linkLeft();
+    {
+        std::vector<qsizetype> surplus(read + held, 0);   // of each group: lines held less protectors read
+        for (std::size_t j = 0; j < read; ++j)
+            if (m.at[j] < 0)
+                --surplus[root(j)];
+        for (std::size_t i = 0; i < held; ++i)
+            if (!paired[i])
+                ++surplus[root(read + i)];
+        QHash<QString, std::size_t> spareByName, spareByValues;
+        for (std::size_t i = 0; i < held; ++i)
+            if (!paired[i] && surplus[root(read + i)] > 0) {
+                if (!spareByName.contains(heldAt(i).Name))
+                    spareByName.insert(heldAt(i).Name, i);
+                if (hasValues(heldAt(i)) && !spareByValues.contains(valuesWithoutName(heldAt(i))))
+                    spareByValues.insert(valuesWithoutName(heldAt(i)), i);
+            }
+        std::size_t lastAnchor = 0;
+        for (const Anchor &a : anchors)
+            lastAnchor = std::max(lastAnchor, a.f);
+        const auto mayBeAdded = [&](std::size_t b, std::size_t f) {
+            if (f < lastAnchor)
+                return false;
+            const clsHP &p = gBase[b].read;
+            const auto name = spareByName.constFind(p.Name);
+            if (name != spareByName.cend() && *name < f)
+                return true;
+            if (!hasValues(p))
+                return false;
+            const auto values = spareByValues.constFind(valuesWithoutName(p));
+            return values != spareByValues.cend() && *values < f;
+        };
+        std::vector<Anchor> kept;
+        for (const Anchor &a : anchors) {
+            if (mayBeAdded(a.b, a.f))
+                unpair(a.b, a.f);
+            else
+                kept.push_back(a);
+        }
+        for (const auto &[bs, fs] : identicalPaired) {
+            bool added = false;
+            for (std::size_t t = 0; t < bs->size() && !added; ++t)
+                added = mayBeAdded((*bs)[t], (*fs)[t]);
+            if (added)
+                for (std::size_t t = 0; t < bs->size(); ++t)
+                    unpair((*bs)[t], (*fs)[t]);
+        }
+        anchors = std::move(kept);
+    }
+
+    // 3. Lines the other copy changed: the groups of linked protectors left.
+    linkLeft();
 
     struct Group {
         std::vector<std::size_t> bs, fs;

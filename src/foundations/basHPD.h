@@ -70,9 +70,12 @@ bool HPDDatabaseHasChanges();
 // again, and each protector this copy read is looked for in it. The file keeps
 // no identity of a protector, so one counts as found only where the file leaves
 // no doubt which protector it is (the rule is written out at matchBase in
-// basHPD.cpp): its line as read, held as often as it was read; else, among the
-// protectors left, the one of its name or of its values under another name,
-// where nothing else read or held could be that one. Onto a protector found go
+// basHPD.cpp): its line as read, held as often as it was read, unless the other
+// copy may have changed the protector and added its line as read again (the
+// line follows every other line held as read, and before it lies one of its name
+// or values that nothing read is left to be); else, among the protectors left,
+// the one of its name or of its values under another name, where nothing else
+// read or held could be that one. Onto a protector found go
 // the values this copy changed, each on its own: a value the other copy changed
 // and this one did not stays, and of a value both changed this save's stays. A
 // protector this copy deleted goes, unless the other copy changed it since: then

@@ -684,6 +684,10 @@ TEST_F(HPDDatabaseTest, ASaveWritesThisCopysValuesOntoTheFileAsItIsNow)
         {"namesakes, the first changed, this deleted the second", ns, {line("N", "11"), ns[1]}, remove("N", 2),
          {"N 11/0"}},
         {"namesakes, the other deleted the first, this edited the second", ns, {ns[1]}, setSNR("N", 31, 2), {"N 20/31"}},
+        // The first N's line as read, added again at the end, could be the first
+        // N; the second's line lies before it, where it was: it is certain.
+        {"namesakes, the other changed the first and added its line again, this edited the second", ns,
+         {line("N", "11"), ns[1], ns[0]}, setMean("N", 25, 2), {"N 11/0", "N 25/0", "N 10/0"}},
         {"the other's file does not read", xyz, {}, setMean("Y", 3), {"X 1/0", "Y 3/0", "Z 1/0"}},
     };
     const QString user = UserHPDDatabasePath();

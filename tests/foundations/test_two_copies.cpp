@@ -105,10 +105,11 @@ void removeProtector(const char *name, int place = 1)
         }
 }
 
-void addProtector(const char *name)
+void addProtector(const char *name, float mean = 0)
 {
     auto hp = std::make_shared<clsHP>();
     hp->Name = QString::fromLatin1(name);
+    hp->setMean(1, mean);
     qint16 largest = 0;
     for (const auto &e : gColHPDs)
         largest = std::max(largest, e.item->HPDId);
@@ -182,13 +183,14 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
         return [=] { protector(name)->Name = QString::fromLatin1(to); };
     };
     const auto remove = [](const char *name, int place = 1) -> Change { return [=] { removeProtector(name, place); }; };
-    const auto add = [](const char *name) -> Change { return [=] { addProtector(name); }; };
+    const auto add = [](const char *name, float mean = 0) -> Change { return [=] { addProtector(name, mean); }; };
     const auto both = [](Change first, Change second) -> Change { return [=] { first(); second(); }; };
 
     const QList<QByteArray> plugs = {line("Plug A", 20), line("Muff B", 30)};
     const QList<QByteArray> namesakes = {line("N", 10), line("N", 20), line("Muff B", 30)};
     const QList<QByteArray> alike = {line("Foo", 20), line("Bar", 20), line("Muff B", 30)};
     const QList<QByteArray> identical = {line("N", 10), line("N", 10), line("Muff B", 30)};
+    const QList<QByteArray> identicalLast = {line("Muff B", 30), line("N", 10), line("N", 10)};
     struct Row {
         const char *name;
         QList<QByteArray> read;
@@ -268,6 +270,33 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
         {"identical lines, one deleted there and the other edited here", identical, remove("N", 1), setNRR("N", 22, 2),
          {"N 10/0/0", "Muff B 30/0/0", "N 10/0/22"}, {"N 10/0/0", "N 10/0/22", "Muff B 30/0/0"}, keptApart("N"),
          notDeleted("N")},
+        // A changes the first N and adds an N as it was read, at the end; B then
+        // changes or deletes its first N. Saved after A, the file holds two
+        // protectors that could be B's: the one A changed, and the line as B
+        // read it that A added. B's change lands on neither, and its deletion
+        // deletes neither; B is told. Saved before, B's first N is certain
+        // for A, which changes it and adds its own.
+        {"namesakes, the first changed there and its old line added, this edits it", namesakes,
+         both(setMean("N", 11, 1), add("N", 10)), setSNR("N", 31, 1),
+         {"N 11/0/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0", "N 10/31/0"},
+         {"N 11/31/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0"}, keptApart("N")},
+        {"namesakes, the first changed there and its old line added, this deletes it", namesakes,
+         both(setMean("N", 11, 1), add("N", 10)), remove("N", 1),
+         {"N 11/0/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0"},
+         {"N 20/0/0", "Muff B 30/0/0", "N 11/0/0", "N 10/0/0"}, notDeleted("N"), deletedThere},
+        // The same where A renamed the first N: the line added is B's N as read,
+        // and P has its values.
+        {"namesakes, the first renamed there and its old line added, this edits it", namesakes,
+         both(rename("N", "P"), add("N", 10)), setSNR("N", 31, 1),
+         {"P 10/0/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0", "N 10/31/0"},
+         {"P 10/31/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0"}, keptApart("N")},
+        // Identical lines after every other: A changes the first and adds a
+        // copy of the line; B changes the first. Saved after A, the lines as B
+        // read them are held twice still, but either could be the copy.
+        {"identical lines last, the first changed there and a copy added, this edits the first", identicalLast,
+         both(setMean("N", 11, 1), add("N", 10)), setSNR("N", 31, 1),
+         {"Muff B 30/0/0", "N 11/0/0", "N 10/0/0", "N 10/0/0", "N 10/31/0"},
+         {"Muff B 30/0/0", "N 10/31/0", "N 10/0/0", "N 11/0/0", "N 10/0/0"}, keptApart("N"), keptApart("N")},
         {"each adds one of the same name: both kept, and told", plugs, add("New"), add("New"),
          {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"},
          {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"}, addedToo, addedToo},
