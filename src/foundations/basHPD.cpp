@@ -841,18 +841,44 @@ std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, Q
         inBase.insert(gBase[j].protector.get(), j);
     for (const auto &entry : gColHPDs) {
         const auto base = inBase.constFind(entry.item.get());
-        if (base != inBase.constEnd()) {
-            if (!keptApart[*base])
-                continue;
-        } else {
-            // The name check saw only this copy's protectors: one of the same
-            // name the other copy added meanwhile is kept beside it, and the
-            // user told.
-            for (qsizetype i = 0; i < count; ++i)
-                if (match.othersOwn[std::size_t(i)] && out[std::size_t(i)].values.Name == entry.item->Name)
-                    tell(told(19306, entry.item->Name));
-        }
+        if (base != inBase.constEnd() && !keptApart[*base])
+            continue;
         out.push_back({entry.item, *entry.item, encodedLine(*entry.item, encoding)});
+    }
+
+    // The name check saw only this copy's protectors: a name this copy gave a
+    // protector (added, or renamed to) that the other copy gave another one
+    // meanwhile leaves both, and the user is told.
+    QSet<QString> namesRead;
+    std::vector<qsizetype> certainOf(std::size_t(count), -1);
+    for (std::size_t j = 0; j < gBase.size(); ++j) {
+        namesRead.insert(gBase[j].read.Name);
+        if (match.found[j] == Found::Certainly)
+            certainOf[std::size_t(match.at[j])] = qsizetype(j);
+    }
+    // How the other copy gave the file's protector i its name: 19306 added,
+    // 19316 renamed to it, 0 not at all (it is the name this copy read).
+    const auto namedThere = [&](std::size_t i) {
+        const QString &name = now.protectors.item(qint32(i + 1))->Name;
+        if (match.othersOwn[i])
+            return 19306;
+        if (certainOf[i] >= 0)
+            return gBase[std::size_t(certainOf[i])].read.Name == name ? 0 : 19316;
+        return namesRead.contains(name) ? 0 : 19316;
+    };
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        const Written &mine = out[k];
+        const auto base = inBase.constFind(mine.protector.get());
+        const bool read = base != inBase.constEnd();
+        const bool renamedHere = read && gBase[*base].read.Name != mine.protector->Name;
+        // A line of the file is this copy's where it landed; what follows them, its own.
+        const bool namedHere = k < std::size_t(count) ? !removed[k] && renamedHere : !read || renamedHere;
+        if (!namedHere)
+            continue;
+        for (std::size_t i = 0; i < std::size_t(count); ++i)
+            if (i != k && !removed[i] && out[i].values.Name == mine.values.Name)
+                if (const int id = namedThere(i))
+                    tell(told(id, SingleLineName(mine.values.Name)));
     }
 
     std::vector<Written> kept;

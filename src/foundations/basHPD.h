@@ -83,9 +83,9 @@ bool HPDDatabaseHasChanges();
 // longer holds, or no longer tells apart, lands on none: it is kept as this copy
 // has it, as a protector of its own at the end, and the user is told by its
 // name; one this copy deleted that the file no longer tells apart deletes
-// nothing, and the user is told. What this copy added goes at the end (an added
-// protector whose name the other copy stored meanwhile is kept beside that one,
-// and the user told). Lines this copy did not change are written as the file
+// nothing, and the user is told. What this copy added goes at the end. A name
+// this copy gave a protector (added, or renamed to) that the other copy gave
+// another one meanwhile (added, or renamed to) leaves both, and the user is told. Lines this copy did not change are written as the file
 // holds them. A file that cannot be read is kept as "hpd_hml_db.txt.bak"
 // (when it is the user's copy), this copy's protectors written whole and the user
 // told why, naming the file. gColHPDs then holds what was written, the other

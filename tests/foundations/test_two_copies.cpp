@@ -202,7 +202,14 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
     };
     const QString deletedKept = QStringLiteral("was changed by another copy of CorvexPro after this one read it, so it "
                                                "is kept");
-    const QString addedToo = QStringLiteral("Another copy of CorvexPro has added a protector named \"New\" too");
+    const auto addedToo = [](const char *name) {
+        return QStringLiteral("Another copy of CorvexPro has added a protector named \"%1\" too").arg(QLatin1String(name));
+    };
+    const auto renamedToo = [](const char *name) {
+        return QStringLiteral("Another copy of CorvexPro has given the name \"%1\" to another protector too: the "
+                              "database holds both now.")
+            .arg(QLatin1String(name));
+    };
     const QString deletedThere = QStringLiteral("was deleted by another copy of CorvexPro after this one read it; this "
                                                 "copy changed it, so it is kept");
     const auto keptApart = [](const char *name) {
@@ -299,7 +306,13 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
          {"Muff B 30/0/0", "N 10/31/0", "N 10/0/0", "N 11/0/0", "N 10/0/0"}, keptApart("N"), keptApart("N")},
         {"each adds one of the same name: both kept, and told", plugs, add("New"), add("New"),
          {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"},
-         {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"}, addedToo, addedToo},
+         {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"}, addedToo("New"), addedToo("New")},
+        {"each renames another to one name: both kept, and told", plugs, rename("Plug A", "Zed"),
+         rename("Muff B", "Zed"), {"Zed 20/0/0", "Zed 30/0/0"}, {"Zed 20/0/0", "Zed 30/0/0"}, renamedToo("Zed"),
+         renamedToo("Zed")},
+        {"one adds, one renames another to its name: both kept, and told", plugs, add("Zed"), rename("Muff B", "Zed"),
+         {"Plug A 20/0/0", "Zed 30/0/0", "Zed 0/0/0"}, {"Plug A 20/0/0", "Zed 30/0/0", "Zed 0/0/0"},
+         addedToo("Zed"), renamedToo("Zed")},
     };
     for (const Row &row : rows) {
         for (const bool aFirst : {true, false}) {
