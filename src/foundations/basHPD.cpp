@@ -19,8 +19,10 @@
 #include <QHash>
 #include <QSet>
 
-#include <numeric>
+#include <algorithm>
 #include <functional>
+#include <numeric>
+#include <optional>
 #include <vector>
 
 HPDCollection gColHPDs;
@@ -127,8 +129,8 @@ bool readDatabase(const QString &path, DatabaseText &out, QString *message)
     // Line by line, as the settings are read: a line that is UTF-8 reads as
     // UTF-8, only a line that is not in the Windows code page (a database edited
     // or merged by hand often holds both), so one foreign line neither refuses
-    // the file nor garbles another. The mark decides only what a line this copy
-    // writes is encoded in.
+    // the file nor garbles another. The mark decides what a line this copy
+    // writes is encoded in, unless the line was read in the other (lineEncoding).
     const QList<QByteArray> lines = bytes.split('\n');
     qint32 lineNumber = 0;
     try {
@@ -153,6 +155,21 @@ bool readDatabase(const QString &path, DatabaseText &out, QString *message)
     return true;
 }
 
+// The encoding a line of the file is in: UTF-8 or the code page where it holds
+// a character beyond ASCII (as DecodeTextLine read it), none where it does not
+// (it reads the same in either). A line this copy rewrites is written in the
+// encoding it was read in, so a line that fits only its own (a UTF-8 name in a
+// file of the code page) is never refused for the file's; one that has none
+// takes the file's.
+std::optional<HPDEncoding> lineEncoding(const QByteArray &raw)
+{
+    if (std::all_of(raw.cbegin(), raw.cend(), [](char c) { return uchar(c) < 0x80; }))
+        return std::nullopt;
+    bool codePage = false;
+    DecodeTextLine(raw, &codePage);
+    return codePage ? HPDEncoding::Windows1252 : HPDEncoding::Utf8;
+}
+
 // What this copy's changes are reckoned from: each protector of gColHPDs as this
 // copy last read or wrote the file, with its values then. A value of the
 // protector memory holds that differs from the one read is one this copy changed.
@@ -161,13 +178,33 @@ struct BaseEntry {
     clsHP read;
 };
 std::vector<BaseEntry> gBase;
+// The protectors of the base whose lines, as read or written, are in an
+// encoding of their own (lineEncoding).
+QHash<const clsHP *, HPDEncoding> gLineEncodings;
 
-void takeAsBase(const HPDCollection &protectors)
+// `lines`: each protector's line as the file holds it.
+void takeAsBase(const HPDCollection &protectors, const QList<QByteArray> &lines)
 {
     gBase.clear();
+    gLineEncodings.clear();
     gBase.reserve(std::size_t(protectors.count()));
-    for (const auto &entry : protectors)
+    qsizetype k = 0;
+    for (const auto &entry : protectors) {
         gBase.push_back({entry.item, *entry.item});
+        if (const std::optional<HPDEncoding> own = lineEncoding(lines.at(k++)))
+            gLineEncodings.insert(entry.item.get(), *own);
+    }
+}
+
+// The encoding a protector's line is written in: that of the line it replaces
+// (`replaced`, where it has one of its own), else that its line was read in,
+// else the file's.
+HPDEncoding encodingFor(const clsHP *protector, HPDEncoding file, const QByteArray *replaced = nullptr)
+{
+    if (replaced)
+        if (const std::optional<HPDEncoding> own = lineEncoding(*replaced))
+            return *own;
+    return gLineEncodings.value(protector, file);
 }
 
 } // namespace
@@ -211,7 +248,7 @@ bool LoadHPDDatabaseFrom(const QString &path, bool bShowErrors)
     }
     gColHPDs = std::move(loaded.protectors);
     gDatabaseEncoding = loaded.encoding;
-    takeAsBase(gColHPDs);
+    takeAsBase(gColHPDs, loaded.lines);
     return true;
 }
 
@@ -407,14 +444,14 @@ HPDEncoding encodingAt(const QString &path, HPDEncoding fallback)
 
 } // namespace
 
-QString HPDCharactersNotStored(const QString &name)
+QString HPDCharactersNotStored(const QString &name, const clsHP *protector)
 {
-    return charactersNotHeld(SingleLineName(name), gDatabaseEncoding);
+    return charactersNotHeld(SingleLineName(name), encodingFor(protector, gDatabaseEncoding));
 }
 
-QString HPDNameNotStoredMessage(const QString &name)
+QString HPDNameNotStoredMessage(const QString &name, const clsHP *protector)
 {
-    const QString missing = HPDCharactersNotStored(name);
+    const QString missing = HPDCharactersNotStored(name, protector);
     return missing.isEmpty() ? QString() : notStoredMessage(SingleLineName(name), missing);
 }
 
@@ -830,7 +867,7 @@ std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, Q
         applyChangedValues(b.read, *b.protector, merged);
         if (!merged.SameValues(o.values)) {
             o.values = merged;
-            o.line = encodedLine(merged, encoding);
+            o.line = encodedLine(merged, encodingFor(b.protector.get(), encoding, &o.line));
         }
     }
 
@@ -843,7 +880,7 @@ std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, Q
         const auto base = inBase.constFind(entry.item.get());
         if (base != inBase.constEnd() && !keptApart[*base])
             continue;
-        out.push_back({entry.item, *entry.item, encodedLine(*entry.item, encoding)});
+        out.push_back({entry.item, *entry.item, encodedLine(*entry.item, encodingFor(entry.item.get(), encoding))});
     }
 
     // The name check saw only this copy's protectors: a name this copy gave a
@@ -894,7 +931,7 @@ std::vector<Written> wholeMemory(HPDEncoding encoding)
 {
     std::vector<Written> out;
     for (const auto &entry : gColHPDs)
-        out.push_back({entry.item, *entry.item, encodedLine(*entry.item, encoding)});
+        out.push_back({entry.item, *entry.item, encodedLine(*entry.item, encodingFor(entry.item.get(), encoding))});
     return out;
 }
 
@@ -909,6 +946,7 @@ void SaveHPDDatabaseChanges()
     QStringList problems;    // a file that could not be read, a folder not flushed
     QStringList conflicts;   // changes that met the other copy's
     std::vector<Written> out;
+    QList<QByteArray> lines;
     HPDEncoding encoding = gDatabaseEncoding;
     {
         // Read, merged and written while no other copy's save runs: each finds
@@ -943,7 +981,6 @@ void SaveHPDDatabaseChanges()
                 problems.append(notice);
             }
         }
-        QList<QByteArray> lines;
         for (const Written &o : out)
             lines.append(o.line);
         problems.append(writeDatabase(path, fileText(lines, encoding)));
@@ -962,7 +999,7 @@ void SaveHPDDatabaseChanges()
     }
     gColHPDs = std::move(written);
     gDatabaseEncoding = encoding;
-    takeAsBase(gColHPDs);
+    takeAsBase(gColHPDs, lines);
 
     showNotices(problems, MsgExclamation);
     if (!conflicts.isEmpty())
@@ -981,7 +1018,7 @@ void WriteHPDDatabase(const HPDCollection &database, const QString &path)
         lock.take();
         encoding = encodingAt(path, gDatabaseEncoding);
         for (const auto &entry : database)
-            lines.append(encodedLine(*entry.item, encoding));
+            lines.append(encodedLine(*entry.item, encodingFor(entry.item.get(), encoding)));
         const QByteArray bytes = fileText(lines, encoding);
         const bool keepUnread = !gStrUnreadDatabase.isEmpty() && target.exists()
             && target.absoluteFilePath() == gStrUnreadDatabase;
@@ -994,7 +1031,7 @@ void WriteHPDDatabase(const HPDCollection &database, const QString &path)
     // Memory written whole: the file holds what memory holds.
     if (&database == &gColHPDs) {
         gDatabaseEncoding = encoding;
-        takeAsBase(gColHPDs);
+        takeAsBase(gColHPDs, lines);
     }
     showNotices({notice}, MsgExclamation);
 }

@@ -1535,6 +1535,34 @@ TEST_F(KeptValuesTest, AWindowsLineInAUtf8DatabaseIsListedAndKept)
     EXPECT_FALSE(QFile::exists(UserHPDDatabasePath() + QStringLiteral(".bak")));
 }
 
+// A Windows database holding one UTF-8 line whose name the code page cannot
+// hold: the protector is edited like any other, and the save that writes it,
+// with another change, writes its line back in UTF-8.
+TEST_F(KeptValuesTest, AUtf8LineInAWindowsDatabaseIsEditedAndWrittenBackInUtf8)
+{
+    const QByteArray utf8Line = QByteArray(kTwoDecimalLines[1]).replace("Muff B,", "\xC5\x81uk,");
+    ASSERT_NO_FATAL_FAILURE(installDatabase(linesText({kTwoDecimalLines[0], utf8Line, kTwoDecimalLines[2]})));
+    shell.messages.clear();
+    maintenance([&] {
+        shell.answers = {AnswerYes};
+        doubleClickItem(QStringLiteral("\u0141uk"));
+        enter(box(QStringLiteral("txtSNR")), QStringLiteral("31"));
+        click("cmdOK");
+        EXPECT_EQ(dlg->EditState(), HPDBrowse);
+        shell.answers = {AnswerYes};
+        doubleClickItem(QStringLiteral("Band C"));
+        enter(box(QStringLiteral("txtNRR")), QStringLiteral("30"));
+        click("cmdOK");
+        click("cmdCancel");
+    });
+    ASSERT_EQ(shell.messages.size(), 2) << qPrintable(shell.messages.value(2).prompt);
+    QByteArray lukEdited = utf8Line;
+    lukEdited.replace(",0,0,0,0,0,0,12.35,", ",0,0,0,0,1,31,12.35,");
+    QByteArray bandEdited = kTwoDecimalLines[2];
+    bandEdited.replace(",1,22.35", ",1,30");
+    EXPECT_EQ(userFile(), linesText({kTwoDecimalLines[0], lukEdited, bandEdited}));
+}
+
 // Closing while another copy of the program holds the database's lock (stopped
 // while it saves): the save waits only so long, the window saying so, then says
 // that it could not save, naming the file, left as it was; the change stays in
