@@ -50,8 +50,13 @@ protected:
     }
 
     // Removed, not cleared through the store, which keeps a clear it could not
-    // write for the next store of the file to write.
-    static void clearSettings() { QFile::remove(OpenSettings()->fileName()); }
+    // write for the next store of the file to write; nor is anything a save
+    // could not write left for the next test's saves.
+    static void clearSettings()
+    {
+        QFile::remove(OpenSettings()->fileName());
+        ForgetUnsavedSettings();
+    }
 
     // Every stored value, as "Section/key=value" lines.
     static QStringList storedSettings()

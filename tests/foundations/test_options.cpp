@@ -123,6 +123,7 @@ void clearStore()
     // (a damaged file it holds on to) would stay in the store's cache of the
     // file, to be written by whatever store of it is made next, under its lock.
     QFile::remove(name);
+    ForgetUnsavedSettings();
 }
 
 // Writes values straight into the store, as a user or an older version left them.
@@ -1292,7 +1293,9 @@ TEST_F(OptionsTest, ADamagedSettingsFileThatCannotBeKeptIsNotWrittenOver)
     } catch (const AppError &e) {
         EXPECT_EQ(e.number(), ErrPathFileAccess);
         EXPECT_EQ(e.description(), QStringLiteral("The settings file %1 could not be read as it is and no copy of it "
-                                                  "could be kept, so it is not written over.")
+                                                  "could be kept, so it is not written over.\r\n\r\nThe settings this "
+                                                  "copy of CorvexPro changed are kept, and written the next time "
+                                                  "settings are saved or when CorvexPro closes.")
                                        .arg(file));
     }
     EXPECT_EQ(fileBytes(file), text);

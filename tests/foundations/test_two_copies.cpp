@@ -140,6 +140,7 @@ protected:
         gColHPDs.clear();
         QFile::remove(UserHPDDatabasePath());
         QFile::remove(UserHPDDatabasePath() + QStringLiteral(".bak"));
+        ForgetUnsavedSettings();
         SetProgramDataFolder(QString());
         ResetBranding();
     }
@@ -412,15 +413,17 @@ TEST_F(TwoCopiesTest, SavingTheSettingsAtTheSameMoment)
 // A copy stopped (Ctrl+Z) while it saves holds the file's lock for as long as
 // it stays stopped. A save of this copy waits for it only so long, then says so,
 // naming the file: the file stays as it was, and what this copy changed stays in
-// its memory, written by the next save once the other has gone. The settings
-// and the protector database alike.
+// its memory, written by the next save once the other has gone, whatever that
+// save is for: the quit's, which changed nothing of its own. The settings and
+// the protector database alike; a settings save says that it keeps them.
 TEST_F(TwoCopiesTest, ASaveGivesUpOnACopyStoppedWhileItSaves)
 {
     auto options = std::make_shared<clsOptions>();
     struct Writer {
         const char *name;
         QString file;
-        std::function<void()> change, save, expectKept, expectSaved;
+        std::function<void()> change, save, expectKept, saveLater, expectSaved;
+        QString told = {};   // after the lock's own words
     };
     const Writer writers[] = {
         {"the settings", OpenSettings()->fileName(),
@@ -429,12 +432,21 @@ TEST_F(TwoCopiesTest, ASaveGivesUpOnACopyStoppedWhileItSaves)
              options->CompanyName = QStringLiteral("Kept in memory");
          },
          [&] { options->SaveToRegistry(); },
-         [&] { EXPECT_EQ(options->CompanyName, QStringLiteral("Kept in memory")); },
          [&] {
+             EXPECT_EQ(options->CompanyName, QStringLiteral("Kept in memory"));
+             clsOptions read;
+             read.GetFromRegistry();
+             EXPECT_EQ(read.CompanyName, QStringLiteral("Kept in memory")) << "what this copy reads";
+         },
+         [] { FlushSettings(*OpenSettings(), {}, LaterSettingsSaves::None); },
+         [&] {
+             ForgetUnsavedSettings();
              clsOptions stored;
              stored.GetFromRegistry();
              EXPECT_EQ(stored.CompanyName, QStringLiteral("Kept in memory"));
-         }},
+         },
+         QStringLiteral("\r\n\r\nThe settings this copy of CorvexPro changed are kept, and written the next time "
+                        "settings are saved or when CorvexPro closes.")},
         {"the protector database", UserHPDDatabasePath(),
          [&] {
              ASSERT_NO_FATAL_FAILURE(writeDatabase({line("Plug A", 20), line("Muff B", 30)}));
@@ -446,6 +458,7 @@ TEST_F(TwoCopiesTest, ASaveGivesUpOnACopyStoppedWhileItSaves)
              EXPECT_TRUE(HPDDatabaseHasChanges());
              EXPECT_EQ(protector("Plug A")->SNR, 31);
          },
+         [] { SaveHPDDatabaseChanges(); },
          [] { EXPECT_EQ(describedFile(), (QStringList{"Plug A 20/31/0", "Muff B 30/0/0"})); }},
     };
     SetSaveLockWait(std::chrono::milliseconds(300));
@@ -492,7 +505,7 @@ TEST_F(TwoCopiesTest, ASaveGivesUpOnACopyStoppedWhileItSaves)
             ADD_FAILURE() << "saved while the other copy held the lock";
         } catch (const AppError &e) {
             EXPECT_EQ(e.text(), QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ")
-                                    + w.file);
+                                    + w.file + w.told);
         }
         const bool stillStopped = ::waitpid(other, &status, WNOHANG) == 0;
         saved = true;
@@ -503,7 +516,7 @@ TEST_F(TwoCopiesTest, ASaveGivesUpOnACopyStoppedWhileItSaves)
         w.expectKept();
 
         // The other copy gone, the next save writes what this copy kept.
-        w.save();
+        w.saveLater();
         w.expectSaved();
     }
     SetSaveLockWait({});
