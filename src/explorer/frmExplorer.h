@@ -189,6 +189,7 @@ public:
     qint32 SplitterLeft() const override;
     qint32 SplitterBarLeft() const override;
     void TabControlPopUpMenu() override;
+    void FocusTabControl(QWidget *control) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -180,7 +180,7 @@ void frmExplorer::tabLog_Click(qint16 PreviousTab)
     if (t == eTabCumulativeData) {
         optDisplayBy(0)->setChecked(true);
         SetDisplayByOptions();
-        tabLog->setFocus();
+        FocusTabControl(tabLog);
     }
 
     if (t < 0)

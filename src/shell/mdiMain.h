@@ -69,7 +69,7 @@ public:
     QPoint MainWindowOriginTwips() const override;
     // The popup menus of the active Explorer window's tree and of its log's tabs,
     // shown at the pointer; they return once the menu has closed.
-    void TreeViewPopUpMenu() override;
+    void TreeViewPopUpMenu(const QPoint &globalPos) override;
     void TabControlPopUpMenu() override;
     void AssignUniqueIDs() override;
 
@@ -199,7 +199,7 @@ private:
     // Whether a copied node still waits to be pasted; other data on the clipboard
     // ends the wait (the copied key is then forgotten).
     bool IsNodeKeyOnClipboard();
-    void ShowPopUpMenu(int intIndex);
+    void ShowPopUpMenu(int intIndex, const QPoint &globalPos);
     bool CommandMayRun(qint32 intMenu, int intItem);
 
     // Commands (mdiMainCommands.cpp).

@@ -245,7 +245,7 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
 
     HideEditor(mHost.txtEd);
     HideEditor(mHost.cboEd);
-    grid->setFocus();
+    mHost.FocusTabControl(grid);
     mBlnFillingDoseGrid = false;
 }
 
