@@ -118,6 +118,7 @@ bool frmExplorer::IsCopyable(bool blnGraphSpecific) const
 
 void frmExplorer::ResetTabs()
 {
+    ShowLeftOutStatus();
     mBlnTabDrawn.fill(false);
     chkChannelB->setChecked(false);
     optChannelX(0)->setChecked(true);

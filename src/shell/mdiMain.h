@@ -51,6 +51,7 @@ public:
     qint16 showMessageBox(const QString &prompt, qint32 style, const QString &title) override;
     QString showInputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     void setStatusPanel(const QString &key, const QString &text) override;
+    QString statusPanelText(const QString &key) const override;
     void EnableMenusAndButtons(qint32 intIndex) override;
     bool NoLogsBusy() const override;
     void waitingForOtherCopy(const QString &file) override;
