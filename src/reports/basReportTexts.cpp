@@ -5,6 +5,8 @@
 #include "basPlotRules.h"
 #include "basShownText.h"
 #include "basStrings.h"
+#include "basTextTables.h"
+#include "basTimeText.h"
 #include "basValueText.h"
 #include "clsInsData.h"
 #include "clsLog.h"
@@ -249,7 +251,7 @@ QStringList IntervalReportRow(const clsLog &log, const clsLogInterval &interval,
         return QStringList(IntervalReportHeadings(log, channel).size(), QString());
     QString time = interval.SampleTime.hh_mm_ss();
     if (markExcluded && interval.isExcluded)
-        time += QLatin1Char('*');
+        time += LeftOutIntervalMark();
     const clsLogOptions options = ViewOptions(log);
     auto value = [&options, channel](qint16 parameter, const clsValue &v) {
         return valueText(options, channel, 2, parameter, v, kDecibels);
@@ -276,6 +278,5 @@ QStringList IntervalReportRow(const clsLog &log, const clsLogInterval &interval,
 
 QString IntervalReportFootnote()
 {
-    // The mark and the explanation stand a blank apart.
-    return QStringLiteral("* ") + LoadResStringEx(5068);
+    return LeftOutIntervalFootnote();
 }
