@@ -146,7 +146,8 @@ QList<ReportDetail> ReportDetails(const clsLog &log, const clsInsData &insData)
         line(7111, log.IsLnNumbersOnText()),
         line(7112, QString::number(log.Criterion)),
         line(3507, QString::number(log.Exchange)),
-        {},
+        // The time the report's LEP,d(ET) and Dose %(ET) are worked out over.
+        line(5066, FormatHHMMSS(log.objLogOptions.ExposureTime)),
         line(7110, kFillIn),
         {},
         line(7113, kFillIn),
