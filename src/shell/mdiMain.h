@@ -68,8 +68,9 @@ public:
     bool IsStartPageActionAvailable(StartPageAction action) const override;
     void RunStartPageAction(StartPageAction action) override;
     QPoint MainWindowOriginTwips() const override;
-    // The popup menus of the active Explorer window's tree and of its log's tabs,
-    // shown at the pointer; they return once the menu has closed.
+    // The popup menus of the active Explorer window's tree, shown where the user
+    // clicked, and of its log's tabs, shown at the pointer; they return once the
+    // menu has closed.
     void TreeViewPopUpMenu(const QPoint &globalPos) override;
     void TabControlPopUpMenu() override;
     void AssignUniqueIDs() override;
