@@ -118,6 +118,14 @@ QString EntryText(float value)
     return FormatPattern(double(value), QStringLiteral("##0.0"));
 }
 
+QString BandValuesText(float mean, float sd)
+{
+    const QString m = EntryText(mean);
+    const QString s = EntryText(sd);
+    const QLatin1Char comma(',');
+    return m + (m.contains(comma) || s.contains(comma) ? QLatin1Char(';') : comma) + s;
+}
+
 HPDValidation ValidateEntries(const HPDEntries &entries, qint32 state, const HPDCollection &database,
                               const clsHP *edited)
 {

@@ -25,6 +25,10 @@ struct HPDEntries {
 bool ReadEntryNumber(const QString &text, float *value = nullptr);
 // A value as an entry box shows it: one decimal, the locale's separator.
 QString EntryText(float value);
+// A band's mean attenuation and standard deviation as the list shows them: each
+// as EntryText writes it, joined by "," ("15.5,3.0"), or by ";" where the comma
+// is the decimal one ("15,5;3,0").
+QString BandValuesText(float mean, float sd);
 
 // The outcome of a validation: the code (0 when the entries may be stored) and
 // which groups hold only numbers and are stored.

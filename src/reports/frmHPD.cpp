@@ -334,7 +334,7 @@ void frmHPD::AddHPDListItem(const clsHP &protector)
         for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
             const float mean = us ? protector.MeanUS(k) : protector.Mean(k);
             const float sd = us ? protector.SDUS(k) : protector.SD(k);
-            item->setText(k + 1, EntryText(mean) + QLatin1Char(',') + EntryText(sd));
+            item->setText(k + 1, BandValuesText(mean, sd));
         }
     } else {
         const bool us = mObjOptions->IsUSHPDMode();

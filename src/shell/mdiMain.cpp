@@ -318,6 +318,12 @@ void mdiMain::setStatusPanel(const QString &key, const QString &text)
         panel->setText(text);
 }
 
+QString mdiMain::statusPanelText(const QString &key) const
+{
+    const QLabel *panel = mPanels.value(key);
+    return panel ? panel->text() : QString();
+}
+
 void mdiMain::showBusyText(const QString &text)
 {
     mBusyText = text;

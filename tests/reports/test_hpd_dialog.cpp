@@ -725,7 +725,9 @@ TEST_F(DialogTest, NewProtectorIsWrittenToTheFile)
             EXPECT_TRUE(shell.messages.isEmpty());
             EXPECT_EQ(dlg->EditState(), HPDBrowse);
             EXPECT_EQ(column(0), QStringList{"Foam, Plug X"});
-            EXPECT_EQ(itemNamed(QStringLiteral("Foam, Plug X"))->text(2), typed("20.1") + QLatin1Char(',') + typed("3.1"));
+            // Mean and deviation are joined by a sign that is not the decimal one.
+            EXPECT_EQ(itemNamed(QStringLiteral("Foam, Plug X"))->text(2),
+                      QString::fromLatin1(*sep == ',' ? "20,1;3,1" : "20.1,3.1"));
             EXPECT_EQ(userFile(), QByteArray("<none>"));   // written when the dialog closes
             click("cmdCancel");
         });
