@@ -444,8 +444,11 @@ TEST_F(MachineLogTest, TextThatIsNotAMachineLog)
         {"empty", QString(), "File not compatible with CorvexPro"},
         {"another instrument", with([](MachineLogText &s) { s.name = QStringLiteral("Logger ML1"); }),
          "File not compatible with CorvexPro"},
+        // A code is one the format names, as it writes it: any other is refused
+        // naming its line.
         {"a mode word in other capitals", with([](MachineLogText &s) { s.mode = QStringLiteral("slm"); }),
-         "File not compatible with CorvexPro"},
+         "13: Type mismatch (line 8)"},
+        {"no mode word", with([](MachineLogText &s) { s.mode = QString(); }), "File not compatible with CorvexPro"},
         {"a criterion beyond 16 bits", with([](MachineLogText &s) { s.criterion = QStringLiteral("99999"); }),
          "6: Number too large (line 6)"},
         {"an interval beyond 32 bits", with([](MachineLogText &s) { s.tens = QStringLiteral("300000000"); }),

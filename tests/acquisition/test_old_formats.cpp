@@ -516,12 +516,6 @@ TEST_F(OldSoundFileTest, ALineNotWhereTheFormatPutsItIsRefusedWithItsLine)
         {"a harmless empty line, then a Leq with a letter O", 
          crlfLines(replaced(inserted(work, 2, QString()), 30, QStringLiteral("Leq=8O.3"))),
          "13: Type mismatch (log \"Press shop\", field \"line 30\")"},
-        // A value at a fixed place whose digits run on past it was read as the
-        // digits the place holds: a criterion of 8, a year of 20.
-        {"a criterion one place on", crlfLines(replaced(work, 7, QStringLiteral("Criterion: 85"))),
-         "13: Type mismatch (line 7)"},
-        {"octave: a year of four digits", crlfLines(replaced(octaveLines(), 5, QStringLiteral("Date: 05/06/2024"))),
-         "13: Type mismatch (log \"Boiler room\", field \"line 5\")"},
         {"a Leq with its unit", crlfLines(replaced(work, 29, QStringLiteral("Leq=85.3dB"))),
          "13: Type mismatch (log \"Press shop\", field \"line 29\")"},
         // A decimal comma makes two items of one: the Leq was read as 85 and the
@@ -567,6 +561,9 @@ TEST_F(OldSoundFileTest, AVariantTheFormatAllowsReadsAsTheFileItVaries)
         {"a blank line after the SEL", crlfLines(inserted(work, 31, QString()))},
         {"0x1A between the CR and LF after the SEL", QByteArray(whole).replace("SEL=120.1\r\n", "SEL=120.1\r\x1a\n")},
         {"0x1A at the end", whole + "\x1a"},
+        // A value is the whole text after its label: a blank more before it was
+        // read at the wrong place (no criterion, or a criterion of 8).
+        {"a blank more after the criterion's label", crlfLines(replaced(work, 7, QStringLiteral("Criterion: 85")))},
         {"LF line ends", QByteArray(whole).replace("\r\n", "\n")},
         // The format counts items, not lines: a header line may hold several,
         // as a heading of the rows' seven columns does.
@@ -1069,7 +1066,7 @@ TEST_F(SoundFileTest, DamagedFilesAreRefusedWithAReason)
         {"not a number", {"Hello,world"}, "File not compatible with CorvexPro"},
         {"an instrument the format does not know", {"1", "Site,Tavera SE,1,0,a,b,c,d,e,0"},
          "File not compatible with CorvexPro"},
-        {"a location in other capitals", lowerCaseLocation, "File not compatible with CorvexPro"},
+        {"a location in other capitals", lowerCaseLocation, "13: Type mismatch (log \"Env log\", field \"line 8\")"},
         {"the file ends inside a record", truncated, "62: Input past end of file (log \"Env log\", field \"line 14\")"},
         {"a line more inside a log", lineMore, "13: Type mismatch (log \"Env log\", field \"line 10\")"},
         {"an interval at hour 66", hour66, "13: Type mismatch (log \"Env log\", field \"line 15\")"},

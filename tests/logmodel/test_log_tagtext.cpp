@@ -332,8 +332,7 @@ TEST_F(OldLogKeys, NumbersAreTheirWholeText)
         float shift;
     };
     const Case cases[] = {
-        {"85", 85, 85}, {"84.5", 84, 84.5f}, {"85.5", 86, 85.5f}, {"", 0, 0},
-        {"\r\n85.5\r\n", 86, 85.5f}, {" 85,5\t", 86, 85.5f},
+        {"85", 85, 85}, {"85.0", 85, 85}, {"", 0, 0}, {"\r\n85\r\n", 85, 85}, {" 85,0\t", 85, 85},
     };
     for (const Case &c : cases) {
         auto log = newLog();
@@ -349,6 +348,12 @@ TEST_F(OldLogKeys, NumbersAreTheirWholeText)
     for (const char *text : {"85 dB", "8S.5", "85.5.1"}) {
         auto log = newLog();
         QString data = tag("SHIFTLENGTH", text);
+        EXPECT_THROW(log->GetTagData(data), AppError) << text;
+    }
+    // A whole number given a fraction was rounded (84.5 to 84, 85.5 to 86).
+    for (const char *text : {"84.5", "85,5"}) {
+        auto log = newLog();
+        QString data = tag("CRITERION", text);
         EXPECT_THROW(log->GetTagData(data), AppError) << text;
     }
 }

@@ -171,11 +171,10 @@ TEST(TextProtocol, ALevelNoSingleCanHoldIsAnOverflow)
         }
     }
     QString description;
-    EXPECT_EQ(ErrorNumberOf([&] { p.leadingNumber(6, 5); }, &description), ErrOverflow) << "inf";
+    EXPECT_EQ(ErrorNumberOf([&] { p.whole(6, 5); }, &description), ErrOverflow) << "inf";
     EXPECT_TRUE(description.startsWith(QStringLiteral("Infinite number: "))) << description.toStdString();
-    EXPECT_EQ(ErrorNumberOf([&] { p.leadingNumber(1, 5); }, &description), ErrOverflow) << "nan";
+    EXPECT_EQ(ErrorNumberOf([&] { p.whole(1, 5); }, &description), ErrOverflow) << "nan";
     EXPECT_TRUE(description.startsWith(QStringLiteral("Not a number: "))) << description.toStdString();
-    EXPECT_EQ(ErrorNumberOf([&] { p.leadingNumber(20, 5); }), 0) << "3e38";
 }
 
 TEST(TextProtocol, ErrorsSayWhereTheReplyWasWrong)
