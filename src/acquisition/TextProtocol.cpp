@@ -247,10 +247,14 @@ qint32 ReplyPayload::whole(qsizetype from, qsizetype length) const
 
 int ReplyPayload::code(qsizetype from, qsizetype length, std::initializer_list<const char *> codes) const
 {
-    const QString field = FieldText(hexDigits(from, length, QStringLiteral("code")));
+    // The code is the number its digits spell, blanks around them aside.
+    const QString field = hexDigits(from, length, QStringLiteral("code"));
+    if (IsBlankField(field))
+        return -1;
+    const quint32 code = HexField(field);
     int index = 0;
     for (const char *named : codes) {
-        if (field.compare(QLatin1String(named), Qt::CaseInsensitive) == 0)
+        if (code == HexField(QLatin1String(named)))
             return index;
         ++index;
     }

@@ -84,10 +84,10 @@ public:
     // A whole decimal number (a flag the meter counts); error 13 for any other
     // text, a fraction too, 6 for one beyond 32 bits.
     qint32 whole(qsizetype from, qsizetype length) const;
-    // A code of hexadecimal digits: its position among those named, or -1 for a
-    // code the program does not name (the field is then left as a new log has
-    // it) and for a blank field; a text that is no hexadecimal digits raises
-    // error 13 naming where.
+    // A code of hexadecimal digits, the number they spell: its position among
+    // those named, or -1 for a code the program does not name (the field is then
+    // left as a new log has it) and for a blank field; a text that is no
+    // hexadecimal digits raises error 13 naming where.
     int code(qsizetype from, qsizetype length, std::initializer_list<const char *> codes) const;
     // The code of one character; a reply that ends before it raises error 5.
     int characterCode(qsizetype at) const;
