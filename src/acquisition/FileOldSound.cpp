@@ -232,7 +232,8 @@ float percentLevel(const QString &text)
 // "hh:mm    dd/mm/yyyy": a time of day, blanks, a date.
 void readStart(const QString &text, Value &v)
 {
-    const QStringList parts = FieldText(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Blanks of any kind between the two, a no-break space too.
+    const QStringList parts = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.size() != 2)
         throw AppError(ErrTypeMismatch);
     if (!TimeField(parts.at(0), v.time, TimeKind::TimeOfDay) || !DateField(parts.at(1), v.date, UnsetDate::Read))

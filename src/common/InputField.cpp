@@ -14,11 +14,10 @@ namespace {
     throw AppError(ErrTypeMismatch);
 }
 
-// A whole number within [least, most]: the value of a number field that has no
-// fraction; error 6 beyond the range.
-qint64 wholeField(const QString &text, DecimalComma comma, qint64 least, qint64 most)
+// A whole number within [least, most]: a number that has no fraction; error 6
+// beyond the range.
+qint64 wholeNumber(double value, qint64 least, qint64 most)
 {
-    const double value = NumberField(text, comma);
     if (value != std::floor(value))
         refuse();
     if (!(value >= double(least) && value <= double(most)))
@@ -76,12 +75,14 @@ float LevelField(const QString &text, DecimalComma comma)
 
 qint16 WholeField16(const QString &text, DecimalComma comma)
 {
-    return qint16(wholeField(text, comma, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+    return qint16(wholeNumber(NumberField(text, comma), std::numeric_limits<qint16>::min(),
+                              std::numeric_limits<qint16>::max()));
 }
 
 qint32 WholeField32(const QString &text, DecimalComma comma)
 {
-    return qint32(wholeField(text, comma, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+    return qint32(wholeNumber(NumberField(text, comma), std::numeric_limits<qint32>::min(),
+                              std::numeric_limits<qint32>::max()));
 }
 
 int CodeField(const QString &text, std::initializer_list<const char *> codes)
