@@ -277,25 +277,27 @@ int ReplyPayload::characterCode(qsizetype at) const
 
 void ReplyPayload::time(qsizetype from, qsizetype length, clsTime &target) const
 {
-    const QString field = hexDigits(from, length, QStringLiteral("time"));
-    try {
-        HexTimeField(field, target);
-    } catch (const AppError &e) {
-        fail(e.number(), QStringLiteral("Type mismatch: \"%1\" at character %2 is no time of day")
-                             .arg(Shown(field))
-                             .arg(mOffset + from));
-    }
+    readHexDigits(from, length, QStringLiteral("time"), QStringLiteral("time of day"),
+                  [&target](const QString &field) { HexTimeField(field, target); });
 }
 
 void ReplyPayload::date(qsizetype from, clsDate &target) const
 {
-    const QString field = hexDigits(from, 6, QStringLiteral("date"));
+    readHexDigits(from, 6, QStringLiteral("date"), QStringLiteral("date"),
+                  [&target](const QString &field) { HexDateField(field, target); });
+}
+
+void ReplyPayload::readHexDigits(qsizetype from, qsizetype length, const QString &what, const QString &kind,
+                                 const std::function<void(const QString &)> &read) const
+{
+    const QString field = hexDigits(from, length, what);
     try {
-        HexDateField(field, target);
+        read(field);
     } catch (const AppError &e) {
-        fail(e.number(), QStringLiteral("Type mismatch: \"%1\" at character %2 is no date")
+        fail(e.number(), QStringLiteral("Type mismatch: \"%1\" at character %2 is no %3")
                              .arg(Shown(field))
-                             .arg(mOffset + from));
+                             .arg(mOffset + from)
+                             .arg(kind));
     }
 }
 

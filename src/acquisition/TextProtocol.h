@@ -13,6 +13,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <initializer_list>
 
 class AppError;
@@ -109,6 +110,10 @@ private:
     [[noreturn]] void failBeyondLevel(const QString &field, qsizetype from, const AppError &fault) const;
     // A field of hexadecimal digits, refused naming where (`what` it was to be).
     QString hexDigits(qsizetype from, qsizetype length, const QString &what) const;
+    // Such a field read by `read`, which refuses digits that are no `kind`
+    // (a time of day, a date), naming where.
+    void readHexDigits(qsizetype from, qsizetype length, const QString &what, const QString &kind,
+                       const std::function<void(const QString &)> &read) const;
 
     QByteArray mCommand;
     QByteArray mBytes;
