@@ -5,6 +5,8 @@
 #include "basModelRules.h"
 #include "basShownText.h"
 #include "basStrings.h"
+#include "basTimeText.h"
+#include "basAcoustics.h"
 #include "clsOptions.h"
 
 #include <cmath>
@@ -16,6 +18,9 @@ clsLog::clsLog(QObject *parent)
     // Every new log starts with the program's default display options; the chart
     // settings keep a new object's defaults.
     objLogOptions.Copy(Options().objLogOptions(), false);
+    // Connected first, so that whoever hears of new values finds the
+    // calculator's own rows new too.
+    connect(this, &clsLog::LogValuesChanged, this, [this] { FollowOwnDoseRows(DoseLogIntervals); });
 }
 
 clsLog::~clsLog() = default;
@@ -363,4 +368,41 @@ void clsLog::CopyDoseLogSamples(bool blnReset)
         DoseLogIntervals = ::CopyDoseLogSamples(KeepDoseLogIntervals);
     else
         KeepDoseLogIntervals = ::CopyDoseLogSamples(DoseLogIntervals);
+}
+
+void clsLog::TakeOwnRowValues(clsDoseLogSample &sample) const
+{
+    sample.Criterion = Criterion;
+    sample.Exchange = Exchange;
+    sample.SampleDate.Copy(StartDate, 0);
+    sample.SampleTime.Copy(StartTime);
+    sample.Leq.Copy(LeqCumA(0));
+    sample.Leq.setValue(ExposureLeqA());
+    const float hours = objLogOptions.ExposureTime;
+    const float dose = ShownDoseETCumA().CalcValue();
+    float doseLevel = ShownDoseLevelA();
+    if (dose > 0 && hours > 0)
+        doseLevel = LeqFromDose(double(dose), Criterion, Exchange, double(hours));
+    // The same level to well within the dose's digits: the row keeps one.
+    sample.DoseLeq = 0;
+    if (doseLevel != 0 && std::fabs(doseLevel - sample.Leq.Value()) > 0.0005f)
+        sample.DoseLeq = doseLevel;
+    try {
+        sample.Duration.setTime(FormatHHMMSS(objLogOptions.ExposureTime));
+    } catch (const AppError &) {
+        // An exposure time that is no number of hours leaves the row's as it was.
+    }
+}
+
+void clsLog::FollowOwnDoseRows(DoseLogSamples &rows) const
+{
+    for (const auto &entry : rows) {
+        if (!entry.item || !entry.item->OfLog)
+            continue;
+        clsDoseLogSample now;
+        now.Copy(*entry.item);
+        TakeOwnRowValues(now);
+        if (now.getLine(-1) != entry.item->getLine(-1))
+            entry.item->Copy(now);
+    }
 }

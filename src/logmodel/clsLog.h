@@ -436,6 +436,23 @@ public:
     const clsValue &getTotalDoseDLS() const { return mDoseTotals.TotalDose; }
     // False: take a snapshot of the rows; True: restore the rows from it.
     void CopyDoseLogSamples(bool blnReset);
+    // Gives the calculator's row made from this log the log's values as it is
+    // now (the figures it shows, with the ranges left out, a new criterion
+    // recalculated), not those the file or the instrument gave: its energy Leq,
+    // so that its LEP,d is the log's, and beside it the level whose dose over the
+    // exposure time is the log's Dose %(ET) (under an exchange rate other than
+    // 3 dB the sum of its intervals' doses, not that of their energy average),
+    // so that the row carries the log's dose. Its level is the one its dose and
+    // LEP,d are of: A-weighted, as the log shows them (the level measured, or,
+    // for a log measured in another weighting shown in A, the level shown). The
+    // row's note and mark of inclusion stay.
+    void TakeOwnRowValues(clsDoseLogSample &row) const;
+    // The log's own rows among `rows` (OfLog) show the log as it is now. A row
+    // that shows the log already keeps its values to the last digit, so that a
+    // file is not changed by following. The log's calculator rows follow it
+    // whenever its values change, so that what a save writes never waits for
+    // the calculator to be shown, and showing it edits nothing.
+    void FollowOwnDoseRows(DoseLogSamples &rows) const;
 
     // Recalculation. Modes: 0 exposure-time values only; 1 interval doses (with
     // intervals only); 2 cumulative values from the values as they are; 4 the

@@ -249,47 +249,10 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
     mBlnFillingDoseGrid = false;
 }
 
-namespace {
-
-// A row made from a log takes the log's values as they are now (a range left
-// out, a new criterion recalculated), not those the file or the instrument
-// gave: its energy Leq, so that its LEP,d is the log's, and beside it the level
-// whose dose over the exposure time is the log's Dose %(ET) (under an exchange
-// rate other than 3 dB the sum of its intervals' doses, not that of their
-// energy average), so that the row carries the log's dose. Its level is the one
-// its dose and LEP,d are of: A-weighted, as the log shows them (the level
-// measured, or, for a log measured in another weighting shown in A, the level
-// shown). The row's note and mark of inclusion stay.
-void TakeLogsValues(clsDoseLogSample &sample, const clsLog &objLog)
-{
-    sample.Criterion = objLog.Criterion;
-    sample.Exchange = objLog.Exchange;
-    sample.SampleDate.Copy(objLog.StartDate, 0);
-    sample.SampleTime.Copy(objLog.StartTime);
-    sample.Leq.Copy(objLog.LeqCumA(0));
-    sample.Leq.setValue(objLog.ExposureLeqA());
-    const float hours = objLog.objLogOptions.ExposureTime;
-    const float dose = objLog.ShownDoseETCumA().CalcValue();
-    float doseLevel = objLog.ShownDoseLevelA();
-    if (dose > 0 && hours > 0)
-        doseLevel = LeqFromDose(double(dose), objLog.Criterion, objLog.Exchange, double(hours));
-    // The same level to well within the dose's digits: the row keeps one.
-    sample.DoseLeq = 0;
-    if (doseLevel != 0 && std::fabs(doseLevel - sample.Leq.Value()) > 0.0005f)
-        sample.DoseLeq = doseLevel;
-    try {
-        sample.Duration.setTime(FormatHHMMSS(objLog.objLogOptions.ExposureTime));
-    } catch (const AppError &) {
-        // An exposure time that is no number of hours leaves the row's as it was.
-    }
-}
-
-} // namespace
-
 std::shared_ptr<clsDoseLogSample> DoseCalcView::LogAsDoseSample(const clsLog &objLog, const clsLog &calculators)
 {
     auto sample = std::make_shared<clsDoseLogSample>();
-    TakeLogsValues(*sample, objLog);
+    objLog.TakeOwnRowValues(*sample);
     sample->IsIncluded = true;
     // The row of the calculator's own log follows that log.
     sample->OfLog = &objLog == &calculators;
@@ -325,17 +288,7 @@ void DoseCalcView::FollowOpenedLog()
     const std::shared_ptr<clsLog> &log = mHost.mObjLog();
     if (!log)
         return;
-    for (const auto &entry : RowsOf(*log)) {
-        if (!entry.item || !entry.item->OfLog)
-            continue;
-        // A row that shows the log already keeps its values to the last digit,
-        // so that a file is not changed by showing its calculator.
-        clsDoseLogSample now;
-        now.Copy(*entry.item);
-        TakeLogsValues(now, *log);
-        if (now.getLine(-1) != entry.item->getLine(-1))
-            entry.item->Copy(now);
-    }
+    log->FollowOwnDoseRows(RowsOf(*log));
 }
 
 void DoseCalcView::SizeGridColumns()

@@ -364,6 +364,69 @@ TEST_F(ExposureJourney, InAFileWithoutMarksOnlyTheFirstRowOfTheLogsValuesIsItsOw
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }
 
+// The log's own row shows the log as it is now in what a save writes, whether
+// or not the calculator was shown since the log changed: showing it then edits
+// nothing. Each change is made with the calculator's tab hidden, one after the
+// other on one log.
+TEST_F(ExposureJourney, TheLogsOwnRowIsSavedAsTheLogIsNowWithoutTheCalculatorShown)
+{
+    auto press = surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 90, 86);
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/own row.xml")),
+                                       {surveyDataSet(QStringLiteral("Day shift"), QStringLiteral("TK216L"), {press})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    const std::shared_ptr<clsFile> file = gColFiles.item(1);
+    openLog(w, logKey(*file, 1));
+    // The log's own row made and saved.
+    clickTab(w, eTabExpCalc);
+    script.answers = {AnswerYes};
+    QTest::mouseClick(w.cmdReset(0), Qt::LeftButton);
+    if (!w.chkSave->isChecked())
+        QTest::mouseClick(w.chkSave, Qt::LeftButton);
+    ASSERT_TRUE(w.mObjLog()->SaveDoseCalc);
+    main.mnuFile(6)->trigger();
+    ASSERT_FALSE(file->IsChanged());
+    ASSERT_EQ(readBytes(path).count("</dl-intvl>"), 1);
+    script.messages.clear();
+
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        const char *cri;
+        const char *ex;
+    } changes[] = {
+        {"a rule applied in the summary", [&] { applyRule(main, w, QStringLiteral("90"), QStringLiteral("5")); },
+         "90", "5"},
+        {"intervals left out", [&] { leaveOutWithWizard(main, 1, 30); }, "90", "5"},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        clickTab(w, eTabCumulativeData);
+        c.change();
+        ASSERT_TRUE(waitLoaded(main));
+        const QString leq = QString::number(double(w.mObjLog()->ExposureLeqA()), 'f', 1);
+        main.mnuFile(6)->trigger();
+        ASSERT_FALSE(file->IsChanged());
+        const QByteArray saved = readBytes(path);
+        const qsizetype row = saved.indexOf("<dl-intvl>") >= 0 ? saved.indexOf("<dl-intvl>") : saved.indexOf("<dl-intvl ");
+        ASSERT_GE(row, 0);
+        const QByteArray rowText = saved.mid(row, saved.indexOf("</dl-intvl>", row) - row);
+        EXPECT_TRUE(rowText.contains(QByteArray("<cri>") + c.cri + "</cri>")) << rowText.constData();
+        EXPECT_TRUE(rowText.contains(QByteArray("<ex>") + c.ex + "</ex>")) << rowText.constData();
+
+        // Showing the calculator now changes nothing the file holds.
+        clickTab(w, eTabCumulativeData);
+        const QString before = file->BuildXmlText(true);
+        clickTab(w, eTabExpCalc);
+        EXPECT_EQ(cell(w, 1, Cri), QLatin1String(c.cri));
+        EXPECT_EQ(cell(w, 1, Leq), leq);
+        EXPECT_FALSE(file->IsChanged());
+        EXPECT_TRUE(file->BuildXmlText(true) == before) << "showing the calculator changed the data";
+        EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+    }
+}
+
 namespace {
 
 // The ways a user gives a log a new exposure time.
