@@ -7,6 +7,7 @@
 #include "clsLogInterval.h"
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 using namespace texttest;
@@ -317,6 +318,78 @@ TEST_F(GradwellDownloadTest, LocationDecidesWhatIsRead)
     ASSERT_EQ(other.LogIntervals.Count(), 2) << "one empty interval per count";
     EXPECT_FLOAT_EQ(other.LogIntervals.Item(2).LeqA(0).Value(), 0.0f);
     EXPECT_TRUE(meterCommands().contains("02000201"));
+}
+
+// A log of one interval has no spacing to time it by: the interval spans the
+// log, from its start to its end. A minute at 80.0 dB, criterion 85, exchange
+// rate 3: LE = 80.0 + 10 log10(60) = 97.8 dB, Dose %(MT) = 100 × (1/60) / 8 ×
+// 10^((80 − 85) / 10) = 0.0659 %.
+TEST_F(GradwellDownloadTest, ALogOfOneIntervalIsTimedByItsStartAndEnd)
+{
+    GradwellMeter meter = meterWith(1);
+    meter.logs[0].endH = 8;
+    meter.logs[0].endM = 1;
+    meter.install(sim);
+
+    ASSERT_TRUE(data.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+
+    clsLog &log = *data.Locations.item(1);
+    ASSERT_EQ(log.LogIntervals.Count(), 1);
+    EXPECT_EQ(log.Interval, 60);
+    EXPECT_EQ(log.IntervalText(), QStringLiteral("1 min"));
+    const clsLogInterval interval = log.LogIntervals.Item(1);
+    EXPECT_NEAR(interval.SELA.CalcValue(), 97.8f, 0.05f);
+    EXPECT_NEAR(interval.DoseA.CalcValue(), 0.0659f, 0.0005f);
+    EXPECT_NEAR(log.DoseMTCumA().CalcValue(), 0.0659f, 0.0005f);
+    EXPECT_NEAR(log.LepdMTCumA().CalcValue(), 80.0f + 10.0f * std::log10(1.0f / 480.0f), 0.05f);
+    EXPECT_GT(log.Pa2hCumA().CalcValue(), 0.0f);
+}
+
+// No interval lies before its log's start: a run started just before midnight
+// whose intervals are stamped from midnight has them the next day; a start with
+// seconds before an interval stamped to the minute is that interval's, the
+// same day; a crossing between intervals moves the ones after it on.
+TEST_F(GradwellDownloadTest, IntervalsAreDatedFromTheLogsStart)
+{
+    struct Case {
+        const char *what;
+        int startH, startM, startS;
+        QList<std::pair<int, int>> stamps;   // hour, minute
+        QStringList dates;
+    };
+    const Case cases[] = {
+        {"started before midnight, stamped from it", 23, 59, 30, {{0, 0}, {0, 1}, {0, 2}},
+         {"03/04/2024", "03/04/2024", "03/04/2024"}},
+        {"started within the first interval's minute", 8, 0, 30, {{8, 0}, {8, 1}}, {"02/04/2024", "02/04/2024"}},
+        {"midnight between intervals", 23, 58, 0, {{23, 58}, {23, 59}, {0, 0}},
+         {"02/04/2024", "02/04/2024", "03/04/2024"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        GradwellMeter meter = meterWith(1);
+        GradwellMeter::Log &l = meter.logs[0];
+        l.startH = c.startH;
+        l.startM = c.startM;
+        l.startS = c.startS;
+        l.atWork.clear();
+        for (const auto &[hour, minute] : c.stamps) {
+            GradwellMeter::AtWorkInterval it;
+            it.hour = hour;
+            it.minute = minute;
+            l.atWork.append(it);
+        }
+        l.endDay = 3;
+        l.endH = 0;
+        l.endM = 3;
+        meter.install(sim);
+        clsInsData downloaded;
+        ASSERT_TRUE(downloaded.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+        const clsLog &log = *downloaded.Locations.item(1);
+        QStringList dates;
+        for (int i = 1; i <= log.LogIntervals.Count(); ++i)
+            dates.append(log.LogIntervals.Item(i).SampleDate.FileText());
+        EXPECT_EQ(dates, c.dates);
+    }
 }
 
 TEST_F(GradwellDownloadTest, SampleCountOf8000HexIsNotNegative)

@@ -108,6 +108,45 @@ TEST_F(MarletDownloadTest, FetchesEveryLogAsMachineLogText)
                                             "Downloading Log: RUN 2", "Downloading Log: Z"}));
 }
 
+// No interval lies before its log's start: a run started just before midnight
+// whose intervals are stamped from midnight has them the next day, as its end;
+// one stamped within a logging interval before the start is the interval the
+// run started in; a crossing between intervals moves the ones after it on.
+TEST_F(MarletDownloadTest, IntervalsAreDatedFromTheLogsStart)
+{
+    struct Case {
+        const char *what;   // and the log's name
+        int startSeconds, firstStamp;
+        QStringList dates;
+    };
+    const int midnight = 24 * 3600;
+    const Case cases[] = {
+        {"FROM MIDNIGHT", midnight - 30, midnight, {"02/03/2024", "02/03/2024", "02/03/2024"}},
+        {"WITHIN FIRST", 8 * 3600 + 30, 8 * 3600, {"01/03/2024", "01/03/2024", "01/03/2024"}},
+        {"OVER MIDNIGHT", midnight - 120, midnight - 120, {"01/03/2024", "01/03/2024", "02/03/2024"}},
+    };
+    MarletLogger logger;
+    for (const Case &c : cases) {
+        MachineLogText text;
+        text.startSeconds = c.startSeconds;
+        text.firstStamp = c.firstStamp;
+        logger.logs.append({c.what, text.text()});
+    }
+    logger.install(sim);
+
+    ASSERT_TRUE(data.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_EQ(data.Locations.count(), int(std::size(cases)));
+    for (int k = 0; k < int(std::size(cases)); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        const clsLog &log = *data.Locations.item(k + 1);
+        QStringList dates;
+        for (int i = 1; i <= log.LogIntervals.Count(); ++i)
+            dates.append(log.LogIntervals.Item(i).SampleDate.FileText());
+        EXPECT_EQ(dates, cases[k].dates);
+    }
+}
+
 TEST_F(MarletDownloadTest, LeavesOutWhatWasNotChosenOrCannotBeFetched)
 {
     MarletLogger logger = loggerWith({"L1", "L\x03X", "L3", "L4", QByteArray("L\xFFY"), "L6"});
