@@ -247,11 +247,16 @@ TEST_F(GradwellDownloadTest, OctaveLogsOnlyWhenTicked)
         meter.install(sim);
         ui.select({}, c.ticked);
 
-        ASSERT_TRUE(fresh.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+        // No broadband log chosen: a download that brings no octave log either
+        // brings nothing, and says so.
+        const int octaves = c.tail.size() == 2 ? c.octaves : 0;
+        shell.messages.clear();
+        EXPECT_EQ(fresh.DownloadData(), octaves > 0);
         ASSERT_EQ(ui.requests.size(), 1);
         EXPECT_EQ(ui.requests[0].octaves, c.capable);
         EXPECT_EQ(meterCommands(), QList<QByteArray>({"03", "01"}) + c.tail);
-        EXPECT_EQ(fresh.Octaves.count(), c.tail.size() == 2 ? c.octaves : 0);
+        EXPECT_EQ(fresh.Octaves.count(), octaves);
+        EXPECT_EQ(messages(), octaves > 0 ? QStringList() : QStringList{kNothingDownloaded});
     }
 }
 
@@ -458,7 +463,7 @@ TEST_F(GradwellDownloadTest, WrongRepliesAreReportedAndKeepTheLogsThatCameWhole)
 
         EXPECT_EQ(fresh.DownloadData(), !c.leqs.isEmpty());
 
-        EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": Error Downloading Data\r\n\r\n") + c.problem});
+        EXPECT_EQ(messages(), QStringList{kErrorTitle + QStringLiteral(": Error Downloading Data\r\n\r\n") + c.problem});
         QList<float> leqs;
         for (const auto &entry : fresh.Locations) {
             leqs.append(entry.item->LeqCumA(0).Value());
@@ -506,7 +511,7 @@ TEST_F(GradwellDownloadTest, RetryQuestionAfterThreeSilentTriesThenTheDownloadGo
     EXPECT_EQ(meterCommands(), (QList<QByteArray>{"03", "01", "02000000", "02000100", "02000001", "02000001",
                                                   "02000001", "02000001", "02000101"}));
     ASSERT_EQ(shell.messages.size(), 1);
-    EXPECT_EQ(shell.messages[0].title, kRetryTitle);
+    EXPECT_EQ(shell.messages[0].title, kErrorTitle);
     EXPECT_EQ(shell.requestsAtMessage[0], 3 + 4 + 3) << "three probes, four commands, three silent tries";
     EXPECT_EQ(data.Locations.item(1)->LogIntervals.Count(), 1);
     EXPECT_EQ(data.Locations.item(2)->LogIntervals.Count(), 1);
@@ -525,7 +530,7 @@ TEST_F(GradwellDownloadTest, LinkFailureStopsTheDownloadKeepingTheLogsThatCameWh
     };
     // The first log came whole and is kept; the second had no intervals yet.
     EXPECT_TRUE(data.DownloadData());
-    EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": Error Downloading Data\r\n\r\nThe download "
+    EXPECT_EQ(messages(), QStringList{kErrorTitle + QStringLiteral(": Error Downloading Data\r\n\r\nThe download "
                                                                     "stopped at the log \"Broadband 2\": the logs that "
                                                                     "came whole before it are kept, those after it were "
                                                                     "not downloaded.")});
@@ -543,5 +548,5 @@ TEST_F(GradwellDownloadTest, CancelInTheDialogFetchesNothingMore)
     EXPECT_FALSE(data.DownloadData());
     EXPECT_TRUE(gBlnAbort);
     EXPECT_EQ(meterCommands(), (QList<QByteArray>{"03", "01"}));
-    EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": ") + kReportTitle});
+    EXPECT_EQ(messages(), QStringList{kAborted + QStringLiteral(": ") + kAborted});
 }

@@ -175,7 +175,7 @@ TEST_F(MarletDownloadTest, ListRepliesBecomeDialogEntries)
 {
     // A list that is whole ends with FE: one without it may have been cut short,
     // and the user is told before choosing from it.
-    const QString notWhole = kRetryTitle + QStringLiteral(": The logger's list of logs came without its end mark: it "
+    const QString notWhole = kErrorTitle + QStringLiteral(": The logger's list of logs came without its end mark: it "
                                                           "may have been cut short by a pause on the line, and the "
                                                           "logger may hold more logs than the 2 it lists. Download "
                                                           "again to see them all.");
@@ -201,13 +201,13 @@ TEST_F(MarletDownloadTest, ListRepliesBecomeDialogEntries)
         logger.install(sim);
         ui.select({});
 
-        ASSERT_TRUE(fresh.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+        // None chosen: nothing is downloaded, and the user is told so last.
+        EXPECT_FALSE(fresh.DownloadData());
         ASSERT_EQ(ui.requests.size(), 1);
         EXPECT_EQ(ui.requests[0].entries, c.entries);
         EXPECT_EQ(commandsAfter(MarletLogger::IdentityProbe()), QList<QByteArray>{MarletLogger::ListCommand()});
         EXPECT_EQ(fresh.LogCount(), 0);
-        EXPECT_EQ(fresh.NameX, fresh.InsName());
-        EXPECT_EQ(messages(), c.messages);
+        EXPECT_EQ(messages(), c.messages + QStringList{kNothingDownloaded});
     }
 }
 
@@ -242,7 +242,7 @@ TEST_F(MarletDownloadTest, LogsWithoutTheirClosingBlockAreNamed)
         intervals.append(entry.item->LogIntervals.Count());
     EXPECT_EQ(intervals, (QList<int>{10, 10, 5, 10}));
     EXPECT_EQ(messages(),
-              QStringList{kRetryTitle + QStringLiteral(": The log \"RUNNING\" came without its closing block: the logger "
+              QStringList{kErrorTitle + QStringLiteral(": The log \"RUNNING\" came without its closing block: the logger "
                                                        "was still recording it, or a pause on the line cut its text "
                                                        "short. It is kept with the 10 intervals that came, without the "
                                                        "logger's overall values.\r\nThe log \"CUT\" came without its "
@@ -288,11 +288,11 @@ TEST_F(MarletDownloadTest, RetryQuestionAfterThreeSilentTries)
         EXPECT_EQ(shell.messages[0].prompt,
                   QStringLiteral("CorvexPro is not receiving a response from the instrument.  Try again?"));
         EXPECT_EQ(shell.messages[0].style, MsgRetryCancel | MsgExclamation);
-        EXPECT_EQ(shell.messages[0].title, kRetryTitle);
+        EXPECT_EQ(shell.messages[0].title, kErrorTitle);
         EXPECT_EQ(shell.requestsAtMessage[0], firstRequest(b) + 3) << "asked after the third silent try";
         EXPECT_EQ(logNames(), c.logs);
         if (!c.result) {
-            EXPECT_EQ(shell.messages.last().prompt, kReportTitle);
+            EXPECT_EQ(shell.messages.last().prompt, kAborted);
             EXPECT_TRUE(gBlnAbort);
         }
     }
@@ -316,7 +316,7 @@ TEST_F(MarletDownloadTest, LinkFailurePartWayKeepsTheLogsAlreadyReadAndNamesTheO
     EXPECT_EQ(logNames(), (QStringList{"A", "B"}));
     EXPECT_EQ(data.Locations.item(2)->LogIntervals.Count(), 3);
     EXPECT_EQ(data.NameX, QStringLiteral("MARLET ML1"));
-    EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": Error Downloading Data\r\n\r\nThe download "
+    EXPECT_EQ(messages(), QStringList{kErrorTitle + QStringLiteral(": Error Downloading Data\r\n\r\nThe download "
                                                                     "stopped at the log \"C\": the logs that came "
                                                                     "whole before it are kept, those after it were not "
                                                                     "downloaded.")});
@@ -333,5 +333,5 @@ TEST_F(MarletDownloadTest, CancelInTheDialogFetchesNothing)
     EXPECT_TRUE(gBlnAbort);
     EXPECT_EQ(loggerCommands(), QList<QByteArray>{MarletLogger::ListCommand()});
     EXPECT_EQ(data.LogCount(), 0);
-    EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": ") + kReportTitle});
+    EXPECT_EQ(messages(), QStringList{kAborted + QStringLiteral(": ") + kAborted});
 }
