@@ -52,6 +52,19 @@ protected:
         ASSERT_EQ(main.ActiveExplorer(), &w);
     }
 
+    // The file's first log opened in the active window and in a new second one,
+    // which is the active one then.
+    std::pair<frmExplorer *, frmExplorer *> openInTwoWindows(mdiMain &main, const clsFile &file)
+    {
+        frmExplorer &first = explorer(main);
+        openLog(first, logKey(file));
+        main.mnuWindow(0)->trigger();
+        frmExplorer &second = explorer(main);
+        EXPECT_NE(&first, &second);
+        openLog(second, logKey(file));
+        return {&first, &second};
+    }
+
     // The window's Cumulative (Data) tab, its window active.
     static void showData(mdiMain &main, frmExplorer &w)
     {
@@ -78,12 +91,9 @@ TEST_F(TwoWindowsJourney, WhatEachWindowAppliesStaysInTheLog)
         ASSERT_TRUE(waitLoaded(main));
         const auto file = gColFiles.item(gColFiles.count());
         const std::shared_ptr<clsLog> log = file->InstrumentDatas.item(1)->Locations.item(1);
-        frmExplorer &first = explorer(main);
-        openLog(first, logKey(*file));
-        main.mnuWindow(0)->trigger();
-        frmExplorer &second = explorer(main);
-        ASSERT_NE(&first, &second);
-        openLog(second, logKey(*file));
+        const auto [firstWindow, secondWindow] = openInTwoWindows(main, *file);
+        frmExplorer &first = *firstWindow;
+        frmExplorer &second = *secondWindow;
         if (zoomed) {
             zoom(main, second, 1, 4);
             ASSERT_NE(second.mObjDisplayLog(), log) << "the second window shows a zoomed copy";
@@ -171,12 +181,9 @@ TEST_F(TwoWindowsJourney, AZoomTakesWhatTheLogIsGivenAndKeepsWhatWasGivenToItAlo
     ASSERT_TRUE(waitLoaded(main));
     const auto file = gColFiles.item(1);
     const std::shared_ptr<clsLog> log = file->InstrumentDatas.item(1)->Locations.item(1);
-    frmExplorer &first = explorer(main);
-    openLog(first, logKey(*file));
-    main.mnuWindow(0)->trigger();
-    frmExplorer &second = explorer(main);
-    ASSERT_NE(&first, &second);
-    openLog(second, logKey(*file));
+    const auto [firstWindow, secondWindow] = openInTwoWindows(main, *file);
+    frmExplorer &first = *firstWindow;
+    frmExplorer &second = *secondWindow;
     zoom(main, second, 1, 4);
     const std::shared_ptr<clsLog> zoomed = second.mObjDisplayLog();
     ASSERT_NE(zoomed, log);
