@@ -616,9 +616,11 @@ TEST_F(DoseJourney, AZoomGivenARuleOfItsOwnKeepsIt)
         // A calibration date applied goes to the log and the zoom alike, and
         // nothing else with it.
         clickTab(w, eTabCumulativeData);
-        main.activateWindow();
+        // The dialogs of the case before may leave no window active.
+        QApplication::setActiveWindow(&main);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
         w.txtUserCal->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(w.txtUserCal->hasFocus());
         w.txtUserCal->selectAll();
         QTest::keyClicks(w.txtUserCal, QStringLiteral("3/4/2024"));
         QTest::keyClick(w.txtUserCal, Qt::Key_Tab);
