@@ -139,7 +139,7 @@ TEST_F(DownloadTest, ADownloadThatBringsNoLogSaysSo)
     const QList<SimulatedInstrument::Request> heard = allHeardOn(1);
     EXPECT_FALSE(ok);
     ASSERT_EQ(shell.messages.size(), 1);
-    expectReport(Text(19055));
+    expectReport(Text(19056));
     EXPECT_EQ(data.LogCount(), 0);
     EXPECT_EQ(ui.dialogs.size(), 1);
     expectFinished();
