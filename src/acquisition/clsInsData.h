@@ -88,7 +88,10 @@ public:
     // download ended without failing (logs it had to leave out are told about),
     // and when it failed part-way after some logs came whole: those are kept, and
     // the user learns at which log it stopped. False when it failed before any log
-    // came whole, or was cancelled: the data set is then no download to keep.
+    // came whole, was cancelled, or brought no log (none listed, none chosen that
+    // could be read): the data set is then no download to keep, and the user is
+    // told. A box is titled "Download function aborted" only where the user
+    // stopped the download, else "Error Downloading Data".
     // Refused, answering false, while another download or a file open runs.
     bool DownloadData();
     // Sets the clock of an old hand-held meter to the computer's time (refused
@@ -108,7 +111,9 @@ public:
 
 private:
     void IdentifyInstrument(QString &strStatus, bool &bFound);
-    void FinishComms(const QString &strStatus);
+    // Closes the progress window and the port, then shows a status that is not
+    // empty in an error box of that title.
+    void FinishComms(const QString &strStatus, const QString &title);
     // The families' downloads; each answers a status text ("" when all went well).
     QString DownloadMarletLogs();
     QString DownloadTaveraLogs();

@@ -214,7 +214,7 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
         strStatus = LoadResStringEx(19013);
 }
 
-void clsInsData::FinishComms(const QString &strStatus)
+void clsInsData::FinishComms(const QString &strStatus, const QString &title)
 {
     if (DownloadUi *ui = GetDownloadUi())
         ui->CloseProgress();
@@ -225,7 +225,7 @@ void clsInsData::FinishComms(const QString &strStatus)
         // Closing is the last thing done with the port: nothing more to do if it fails.
     }
     if (!strStatus.isEmpty())
-        ShowMessage(strStatus, MsgCritical, LoadResStringEx(19015));
+        ShowMessage(strStatus, MsgCritical, title);
 }
 
 bool clsInsData::DownloadData()
@@ -238,6 +238,10 @@ bool clsInsData::DownloadData()
     mDownloadNotes.clear();
     mLogInHand.clear();
     QString status;
+    // Only the user stops a download by the abort flag (the progress window's
+    // Cancel, the retry question's, the options dialog's) until the dispatch
+    // sets it for a logger that holds no logs.
+    bool stoppedByUser = false;
     try {
         bool found = false;
         IdentifyInstrument(status, found);
@@ -258,6 +262,7 @@ bool clsInsData::DownloadData()
         }
         if (gBlnAbort) {
             status = LoadResStringEx(19015);
+            stoppedByUser = true;
         } else if (status == QLatin1String(SerialError)) {
             status = LoadResStringEx(19012);
         } else if (status == QLatin1String("0")) {
@@ -268,6 +273,11 @@ bool clsInsData::DownloadData()
         // Whatever stops the download, the port and the window must be closed.
         status = LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + CurrentAppError().text();
     }
+    // A download that ended well but brought no log (the instrument listed none,
+    // or none of those chosen could be read) has nothing to add: no empty data
+    // set joins a file, and the user learns why.
+    if (status.isEmpty() && LogCount() == 0)
+        status = LoadResStringEx(19056);
     const bool failed = !status.isEmpty();
     // A download that failed part-way keeps the logs that came whole before it
     // stopped (the families hold no other by then), and says where it stopped.
@@ -283,7 +293,7 @@ bool clsInsData::DownloadData()
     mDownloadNotes.clear();
     if (failed && !notes.isEmpty())
         status += QStringLiteral("\r\n\r\n") + notes;
-    FinishComms(status);
+    FinishComms(status, LoadResStringEx(stoppedByUser ? 19015 : 19012));
     if (failed && !keepWhole)
         return false;
     // The logs that came are kept; the user learns which did not.
@@ -315,5 +325,6 @@ void clsInsData::SynchronizeClock()
         // The port and the progress window are closed whatever the failure.
         status = LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + CurrentAppError().text();
     }
-    FinishComms(status);
+    // Setting a clock downloads nothing: its boxes bear the program's title.
+    FinishComms(status, gStrAppTitle);
 }

@@ -194,9 +194,12 @@ void frmExplorer::SetDisplayLog(const std::shared_ptr<clsLog> &log)
     // A zoomed copy hears what its log is given meanwhile (in another window, or
     // by a dialog).
     disconnect(mOpenedLogConnection);
-    if (log && mObjLog() && log != mObjLog())
+    if (log && mObjLog() && log != mObjLog()) {
+        // The copy holds the log's choices as they were when it was made.
+        mZoomTook = ZoomTakenChoices::Of(*log);
         mOpenedLogConnection = connect(mObjLog().get(), &clsLog::LogValuesChanged, this,
                                        [this] { mObjLog_LogValuesChanged(); });
+    }
 }
 
 void frmExplorer::FocusTabControl(QWidget *control)

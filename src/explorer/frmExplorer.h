@@ -309,6 +309,18 @@ private:
     ExplorerViews mViews;
     QMetaObject::Connection mDisplayLogConnection;
     QMetaObject::Connection mOpenedLogConnection;   // the opened log's, while a zoomed copy is shown
+    // The opened log's choices as the zoomed copy shown last took them. A choice
+    // of the log's that differs from them was given to the log since, and the copy
+    // takes it; one the log still holds as then is no news, and what the copy was
+    // given of its own (the summary's Apply for the zoomed range alone) stays.
+    struct ZoomTakenChoices {
+        qint16 criterion = 0;
+        qint16 exchange = 0;
+        QString calibration;   // as a file holds it
+        float exposureTime = 0;
+        static ZoomTakenChoices Of(const clsLog &log);
+    };
+    ZoomTakenChoices mZoomTook;
 
     bool mBlnWasMinimised = false;   // restoring refreshes the commands once
     bool mBlnUnloadByCode = false;

@@ -243,22 +243,42 @@ void frmExplorer::mObjDisplayLog_LogValuesChanged()
     tabLog_Click(qint16(tabLog->Tab()));
 }
 
+frmExplorer::ZoomTakenChoices frmExplorer::ZoomTakenChoices::Of(const clsLog &log)
+{
+    return {log.Criterion, log.Exchange, log.CalibDate.FileText(), log.objLogOptions.ExposureTime};
+}
+
 void frmExplorer::mObjLog_LogValuesChanged()
 {
     const std::shared_ptr<clsLog> opened = mObjLog();
     const std::shared_ptr<clsLog> shown = mObjDisplayLog();
     if (!opened || !shown || shown == opened)
         return;
-    // The zoomed copy takes what the user gives the log: its rule, calibration
-    // date and exposure time, worked out again where they change its values. A
-    // rule is worked out afresh, as the summary's Apply does: every figure the
-    // copy holds (its intervals' doses too) is of the rule it had.
-    const bool rule = shown->Criterion != opened->Criterion || shown->Exchange != opened->Exchange;
-    const bool exposure = shown->objLogOptions.ExposureTime != opened->objLogOptions.ExposureTime;
-    shown->Criterion = opened->Criterion;
-    shown->Exchange = opened->Exchange;
-    shown->CalibDate.Copy(opened->CalibDate, 0);
-    shown->objLogOptions.ExposureTime = opened->objLogOptions.ExposureTime;
+    // The zoomed copy takes what the user gave the log since it last took from
+    // it: a rule, calibration date or exposure time, each on its own, worked out
+    // again where it changes the copy's values. A log that announces new values
+    // for any other reason (a recalculation, Force Recalc, a date alone) gives the
+    // copy nothing else: a rule the copy was given alone stays its own. A rule is
+    // worked out afresh, as the summary's Apply does: every figure the copy holds
+    // (its intervals' doses too) is of the rule it had.
+    const ZoomTakenChoices given = ZoomTakenChoices::Of(*opened);
+    bool rule = false;
+    bool exposure = false;
+    if (given.criterion != mZoomTook.criterion && shown->Criterion != given.criterion) {
+        shown->Criterion = given.criterion;
+        rule = true;
+    }
+    if (given.exchange != mZoomTook.exchange && shown->Exchange != given.exchange) {
+        shown->Exchange = given.exchange;
+        rule = true;
+    }
+    if (given.calibration != mZoomTook.calibration)
+        shown->CalibDate.Copy(opened->CalibDate, 0);
+    if (given.exposureTime != mZoomTook.exposureTime && shown->objLogOptions.ExposureTime != given.exposureTime) {
+        shown->objLogOptions.ExposureTime = given.exposureTime;
+        exposure = true;
+    }
+    mZoomTook = given;
     if (rule)
         shown->RecalcValues(4);
     else if (exposure)

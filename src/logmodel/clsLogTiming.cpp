@@ -132,7 +132,19 @@ float clsLog::getTimeFromSeconds(const QString &strInterval, qint32 &lngSecs)
 void clsLog::SetInterval()
 {
     const qint32 count = LogIntervals.Count();
-    if (count < 2)
+    if (count == 1) {
+        // One interval has no spacing to tell its length: it spans the log, from
+        // its start to its end, as a log of no intervals is timed by them.
+        try {
+            const qint64 seconds = headerSeconds();
+            if (seconds > 0)
+                Interval = toInt32(seconds);
+        } catch (const AppError &) {
+            // Dates that tell no length leave the interval unknown.
+        }
+        return;
+    }
+    if (count == 0)
         return;
 
     // Distinct spacings in order of first occurrence, with how often each occurs.
@@ -202,6 +214,13 @@ void clsLog::SetSampleDates()
         // two equal times are the same day whatever the interval.
         if (i > 1 && r.SampleTime < LogIntervals.Record(i - 1).SampleTime)
             ++days;
+        // No interval lies before its log's start: a first interval stamped
+        // earlier in the day than the start (a run started just before midnight,
+        // its intervals stamped from midnight) is of the next day. One stamped
+        // within a logging interval before it (at least a minute: stamps to
+        // the minute; at most half a day) is the interval the run started in.
+        if (i == 1 && r.SampleTime < StartTime.getTimeAsSeconds() - std::clamp(Interval, 60, 43200))
+            days = 1;
         clsDate date;
         date.Copy(StartDate, qint16(std::min<qint32>(days, std::numeric_limits<qint16>::max())));
         r.SampleDate = date.getDate();

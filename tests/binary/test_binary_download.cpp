@@ -41,6 +41,7 @@ constexpr int WaitMs = 20000;
 
 const QString kAborted = QStringLiteral("Download function aborted");
 const QString kError = QStringLiteral("Error Downloading Data");
+const QString kNothingDownloaded = QStringLiteral("No log was downloaded: nothing was added.");
 
 // The download's windows: records what the download shows and answers the
 // options dialog with a chosen selection (all lines unless told).
@@ -245,7 +246,10 @@ TEST_P(BinaryDownloadTest, OnlyTheChosenLogsAreFetched)
         ui.requests.clear();
         ui.selection = c.selection;
         SetDownloadUi(c.windows ? &ui : nullptr);
-        EXPECT_TRUE(download());
+        shell.messages.clear();
+        // A download that brings no log keeps nothing, and says so.
+        EXPECT_EQ(download(), !c.fetched.isEmpty());
+        EXPECT_EQ(messages(), c.fetched.isEmpty() ? QStringList{kNothingDownloaded} : QStringList());
         EXPECT_EQ(memoryIndexes(), c.fetched);
         EXPECT_EQ(meter.requestsOf(3).size(), std::max(c.count, 0));
         if (c.windows) {
@@ -294,18 +298,19 @@ TEST_P(BinaryDownloadTest, AnEarlyEndKeepsTheLogsAlreadyDownloaded)
         bool dialogCancelled;
         std::function<void()> duringSecondLog;
         QString message;
+        QString title;   // "Download function aborted" only where the user stopped it
         int kept;
         QList<qint32> fetched;
         bool done;
     } cases[] = {
-        {"options dialog cancelled", {}, true, {}, kAborted, 0, {}, false},
-        {"Cancel while the second log is read", secondLogSilent, false, [] { gBlnAbort = true; }, kAborted, 1, {0, 1},
-         false},
-        {"short reply in the second log", secondLogShort, false, {}, stoppedAtSecond, 1, {0, 1}, true},
-        {"no answer for the second list entry", secondEntrySilent, false, {}, kError, 0, {}, false},
+        {"options dialog cancelled", {}, true, {}, kAborted, kAborted, 0, {}, false},
+        {"Cancel while the second log is read", secondLogSilent, false, [] { gBlnAbort = true; }, kAborted, kAborted,
+         1, {0, 1}, false},
+        {"short reply in the second log", secondLogShort, false, {}, stoppedAtSecond, kError, 1, {0, 1}, true},
+        {"no answer for the second list entry", secondEntrySilent, false, {}, kError, kError, 0, {}, false},
         // Last: the line stays dead.
         {"line hung up while the second log is read", secondLogSilent, false, [this] { meter.line().hangUp(); },
-         stoppedAtSecond, 1, {0, 1}, true},
+         stoppedAtSecond, kError, 1, {0, 1}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,6 +325,9 @@ TEST_P(BinaryDownloadTest, AnEarlyEndKeepsTheLogsAlreadyDownloaded)
 
         EXPECT_EQ(download(), c.done);
         EXPECT_EQ(messages(), QStringList{c.message});
+        if (!shell.messages.isEmpty()) {
+            EXPECT_EQ(shell.messages[0].title, c.title);
+        }
         shell.messages.clear();
         EXPECT_EQ(memoryIndexes(), c.fetched);
         ASSERT_EQ(data->Locations.count(), c.kept);

@@ -306,14 +306,16 @@ protected:
             EXPECT_FALSE(shell.progressShownAtMessage.last()) << "the progress window is gone before the report";
         }
     }
-    // The one report of the download: a critical-error box titled as every report.
-    void expectReport(const QString &text)
+    // The one report of the download: a critical-error box, titled "Download
+    // function aborted" where the user stopped the download (its text too), else
+    // "Error Downloading Data"; or of the title given (a clock set).
+    void expectReport(const QString &text, const QString &title = QString())
     {
         ASSERT_FALSE(shell.messages.isEmpty()) << "expected the report: " << text.toStdString();
         const FakeShell::Message &m = shell.messages.last();
         EXPECT_EQ(m.prompt, text);
         EXPECT_EQ(m.style, MsgCritical);
-        EXPECT_EQ(m.title, Text(19015));
+        EXPECT_EQ(m.title, !title.isEmpty() ? title : text == Text(19015) ? Text(19015) : Text(19012));
         expectFinished();
     }
 

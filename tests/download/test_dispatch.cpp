@@ -54,7 +54,10 @@ TEST_P(Dispatch, TheFamilyDownloadTakesOver)
     ASSERT_FALSE(shell.messages.isEmpty());
     EXPECT_NE(shell.messages.last().prompt, NotSupported(c.instrument));
     EXPECT_EQ(shell.messages.last().style, MsgCritical);
-    EXPECT_EQ(shell.messages.last().title, Text(19015));
+    // Titled as the user stopping the download only where the retry question's
+    // Cancel did.
+    EXPECT_EQ(shell.messages.last().title,
+              shell.messages.last().prompt == Text(19015) ? Text(19015) : Text(19012));
     expectFinished();
 }
 
@@ -121,9 +124,10 @@ const GenerationCase kGenerations[] = {
 INSTANTIATE_TEST_SUITE_P(Firmware, TaveraGeneration, ::testing::ValuesIn(kGenerations),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A download that ends without anything to report returns True and shows nothing:
-// the logger holds an empty list and the user accepts the empty dialog.
-TEST_F(DownloadTest, EmptyDownloadEndsWithoutReport)
+// A download that brings no log is no download to keep, and says so, in a box
+// titled as a failure the user did not cause: the logger holds an empty list
+// and the user accepts the empty dialog.
+TEST_F(DownloadTest, ADownloadThatBringsNoLogSaysSo)
 {
     instruments.answer(1, AnyOf({Logger("MARLET 2", "51234"), On(LoggerList, Fast, QByteArray("\x06\xFE", 2))}));
     instruments.install();
@@ -133,8 +137,9 @@ TEST_F(DownloadTest, EmptyDownloadEndsWithoutReport)
     const bool ok = data.DownloadData();
 
     const QList<SimulatedInstrument::Request> heard = allHeardOn(1);
-    EXPECT_TRUE(ok);
-    EXPECT_TRUE(shell.messages.isEmpty());
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(shell.messages.size(), 1);
+    expectReport(Text(19056));
     EXPECT_EQ(data.LogCount(), 0);
     EXPECT_EQ(ui.dialogs.size(), 1);
     expectFinished();

@@ -530,7 +530,8 @@ TEST_P(SynchronizeClockTest, WritesTheTimeOnlyToOldHandhelds)
 
     if (c.report) {
         EXPECT_EQ(shell.messages.size(), 1);
-        expectReport(c.report());
+        // Setting a clock downloads nothing: its box bears the program's title.
+        expectReport(c.report(), gStrAppTitle);
     } else {
         EXPECT_TRUE(shell.messages.isEmpty());
         expectFinished();

@@ -523,37 +523,40 @@ TEST_F(DoseJourney, ATaveraLogsNewExposureTimeReachesItsValuesWhileAZoomIsShown)
     }
 }
 
-// A zoomed copy given another rule shows every figure of that rule: the
-// criterion applied in the summary to the zoom alone, then the log's own rule
-// given back to the zoom when the log is given a new exposure time. Rows 2 to 5
-// of the log are four minutes at 100 dB, exchange rate 5: by hand,
-//   Dose %(MT) = 12.5 × (4/60) × 2^((100 − C)/5): 6.667 % at 85, 3.333 % at 90;
-//   Dose %(ET) = Dose %(MT) × ET / (4/60): 800 % and 400 % over 8 h, 200 % at
-//   90 over 4 h; TWA = 5 / ln 2 × ln(Dose %(ET) / 100) + C: 100 dB over 8 h
-//   under either criterion, 95 dB over 4 h. A Tavera meter shows its TWA.
-TEST_F(DoseJourney, AZoomGivenAnotherRuleShowsEveryFigureOfThatRule)
+// A zoomed copy given another rule shows every figure of that rule, and keeps
+// it: the rule applied in the summary to the zoom alone stays through what the
+// log announces afterwards without being given a rule (Force Recalc, a
+// calibration date, a new exposure time, which the zoom takes). Rows 2 to 5 of
+// the log are four minutes at 100 dB: by hand,
+//   Dose %(MT) = 12.5 × (4/60) × 2^((100 − C)/Q): 6.667 % at 85/5, 3.333 % at
+//   90/5, 4.714 % at 90/4; Dose %(ET) = Dose %(MT) × ET / (4/60);
+//   TWA = Q / log10(2) × log10(Dose %(ET) / 100) + C. A Tavera meter shows its TWA.
+TEST_F(DoseJourney, AZoomGivenARuleOfItsOwnKeepsIt)
 {
     mdiMain &main = start();
     frmExplorer &w = explorer(main);
     const float fourMinutes = 4.0f / 60.0f;
 
     // The zoom's figures against those of its rule and exposure time.
-    const auto expectZoomOf = [&](const char *step, qint16 criterion, float exposureTime) {
+    const auto expectZoomOf = [&](const char *step, qint16 criterion, qint16 exchange, float exposureTime) {
         SCOPED_TRACE(step);
         const std::shared_ptr<clsLog> zoomed = w.mObjDisplayLog();
         ASSERT_TRUE(zoomed->IsZoomed);
         // (No file holds the zoom: the wait for the files' logs does not wait for it.)
         ASSERT_TRUE(waitUntil([&zoomed] { return !zoomed->IsRecalculating(); }));
         ASSERT_EQ(zoomed->Criterion, criterion);
-        const float doseMT = DoseFromLeq(100, criterion, 5, fourMinutes);
+        ASSERT_EQ(zoomed->Exchange, exchange);
+        const float doseMT = DoseFromLeq(100, criterion, exchange, fourMinutes);
         const float doseET = doseMT * exposureTime / fourMinutes;
         EXPECT_NEAR(zoomed->DoseMTCumA().CalcValue(), doseMT, 1e-3f * doseMT);
         EXPECT_NEAR(zoomed->DoseETCumA().CalcValue(), doseET, 1e-3f * doseET);
-        const float twa = TwaFromDose(doseET, criterion, 5);
+        const float twa = TwaFromDose(doseET, criterion, exchange);
         EXPECT_NEAR(zoomed->TWACumA().CalcValue(), twa, 0.01f);
         for (int i = 1; i <= zoomed->LogIntervals.Count(); ++i)
             EXPECT_NEAR(zoomed->LogIntervals.Record(i).DoseA, doseMT / 4, 1e-3 * doseMT) << "interval " << i;
         clickTab(w, eTabCumulativeData);
+        EXPECT_EQ(w.lblCriterion(1)->text(), QString::number(criterion));
+        EXPECT_EQ(w.lblExchRate(1)->text(), QString::number(exchange));
         EXPECT_EQ(shown(w.lblDoseMTA), QString::number(double(doseMT), 'f', 1));
         EXPECT_EQ(shown(w.lblDoseETA), QString::number(double(doseET), 'f', 1));
         if (zoomed->IsTaveraMeter()) {
@@ -561,47 +564,79 @@ TEST_F(DoseJourney, AZoomGivenAnotherRuleShowsEveryFigureOfThatRule)
         }
     };
 
-    // The log's criterion, the one applied to the zoom alone, and the log's
-    // place in the file (1: a TK 123, 2: a Tavera).
+    // The log's rule, the one applied to the zoom alone, and the log's place in
+    // the file (1: a TK 123, 2: a Tavera).
     struct Case {
-        qint16 logs, zooms;
+        qint16 logCriterion, logExchange, zoomCriterion, zoomExchange;
         int position;
     };
-    for (const auto &[logs, zooms, position] : {Case{90, 85, 1}, Case{90, 85, 2}, Case{85, 90, 1}, Case{85, 90, 2}}) {
-        SCOPED_TRACE(QStringLiteral("criterion %1, the zoom's %2").arg(logs).arg(zooms).toStdString());
-        const auto atCriterion = [logs](const QString &name) {
+    const Case cases[] = {{90, 5, 85, 5, 1}, {90, 5, 85, 5, 2}, {85, 5, 90, 4, 1}, {90, 4, 90, 5, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("the log's rule %1/%2, the zoom's %3/%4")
+                         .arg(c.logCriterion)
+                         .arg(c.logExchange)
+                         .arg(c.zoomCriterion)
+                         .arg(c.zoomExchange)
+                         .toStdString());
+        const auto ofRule = [&c](const QString &name) {
             auto log = loudThenQuiet(name);
-            log->Criterion = logs;
+            log->Criterion = c.logCriterion;
+            log->Exchange = c.logExchange;
             return log;
         };
         const QString path = writeDataFile(
             home.filePath(QStringLiteral("Documents/rule.xml")),
-            {surveyDataSet(QStringLiteral("Survey"), QStringLiteral("TK 123"), {atCriterion(QStringLiteral("Press"))}),
-             surveyDataSet(QStringLiteral("Check"), QStringLiteral("Tavera S"), {atCriterion(QStringLiteral("Canteen"))})});
+            {surveyDataSet(QStringLiteral("Survey"), QStringLiteral("TK 123"), {ofRule(QStringLiteral("Press"))}),
+             surveyDataSet(QStringLiteral("Check"), QStringLiteral("Tavera S"), {ofRule(QStringLiteral("Canteen"))})});
         script.fileNames = {path};
         main.mnuFile(1)->trigger();
         ASSERT_TRUE(waitLoaded(main));
-        openLog(w, logKey(*gColFiles.item(1), 1, position));
+        openLog(w, logKey(*gColFiles.item(1), 1, c.position));
         const std::shared_ptr<clsLog> log = w.mObjLog();
         SCOPED_TRACE(log->IsTaveraMeter() ? "Tavera" : "TK 123");
         clickTab(w, eTabFullLog);
         zoom(main, w, 1, 4);
-        expectZoomOf("zoomed", logs, 8);
+        expectZoomOf("zoomed", c.logCriterion, c.logExchange, 8);
 
-        // The other criterion applied to the zoomed range alone.
+        // The other rule applied to the zoomed range alone.
         clickTab(w, eTabCumulativeData);
-        chooseWithKeys(w.cboCriterion, QString::number(zooms));
+        chooseWithKeys(w.cboCriterion, QString::number(c.zoomCriterion));
+        chooseWithKeys(w.cboExchRate, QString::number(c.zoomExchange));
         script.answers = {AnswerNo};
         QTest::mouseClick(w.cmdApplyChanges, Qt::LeftButton);
         ASSERT_TRUE(waitLoaded(main));
-        ASSERT_EQ(log->Criterion, logs);
-        expectZoomOf("the other criterion applied to the zoom", zooms, 8);
+        expectZoomOf("the other rule applied to the zoom", c.zoomCriterion, c.zoomExchange, 8);
 
-        // The log given a new exposure time: the zoom takes it with the log's
-        // criterion.
+        // The log worked out afresh: the zoom is too, under its own rule.
+        main.EnableMenusAndButtons(MenuCode::TabPopup);
+        main.mnuTabC(17)->trigger();
+        ASSERT_TRUE(waitLoaded(main));
+        expectZoomOf("Force Recalc", c.zoomCriterion, c.zoomExchange, 8);
+
+        // A calibration date applied goes to the log and the zoom alike, and
+        // nothing else with it.
+        clickTab(w, eTabCumulativeData);
+        // The dialogs of the case before may leave no window active.
+        QApplication::setActiveWindow(&main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        w.txtUserCal->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(w.txtUserCal->hasFocus());
+        w.txtUserCal->selectAll();
+        QTest::keyClicks(w.txtUserCal, QStringLiteral("3/4/2024"));
+        QTest::keyClick(w.txtUserCal, Qt::Key_Tab);
+        ASSERT_TRUE(w.cmdApplyChanges->isEnabled());
+        QTest::mouseClick(w.cmdApplyChanges, Qt::LeftButton);
+        ASSERT_TRUE(waitLoaded(main));
+        EXPECT_EQ(log->CalibDate.FileText(), QStringLiteral("03/04/2024"));
+        EXPECT_EQ(w.mObjDisplayLog()->CalibDate.FileText(), QStringLiteral("03/04/2024"));
+        expectZoomOf("a calibration date applied", c.zoomCriterion, c.zoomExchange, 8);
+
+        // The log given a new exposure time: the zoom takes it under its own rule.
         changeExposureTime(main, QStringLiteral("04:00:00"));
         ASSERT_TRUE(waitLoaded(main));
-        expectZoomOf("the log's criterion back with its new exposure time", logs, 4);
+        expectZoomOf("a new exposure time", c.zoomCriterion, c.zoomExchange, 4);
+        EXPECT_EQ(log->Criterion, c.logCriterion) << "the log keeps its own rule throughout";
+        EXPECT_EQ(log->Exchange, c.logExchange);
 
         zoom(main, w);
         clickNode(w, FileNodeKey(gColFiles.item(1)->FileId));

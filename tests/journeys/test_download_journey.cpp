@@ -209,3 +209,66 @@ INSTANTIATE_TEST_SUITE_P(
                {"Untitled", "  MARLET ML1 [M-0042]", "    Broadband", "      RUN 1", "      RUN 2"},
                {"Full Log", "Intervals (Table)", "Intervals (Graph)", "Cumultv (Graph)", "Cumultv (Data)", "Exp Calc"}}),
     [](const ::testing::TestParamInfo<Family> &info) { return std::string(info.param.name); });
+
+// A download that brings no log (the only one chosen could not be read) adds
+// nothing, neither a new file nor a data set to the file chosen, and says so,
+// naming the log left out, in a box titled as a download that failed: the user
+// stopped nothing.
+TEST_F(JourneyTest, ADownloadThatBringsNoLogAddsNothingAndSaysSo)
+{
+    SimulatedInstrument sim;
+    textsim::MarletLogger logger;
+    logger.logs = {{"BROKEN", "NOT A LOGGER,\r\nS1,\r\n"}};
+    logger.install(sim);
+    const QString path =
+        writeDataFile(home.filePath(QStringLiteral("Documents/site.xml")),
+                      {surveyDataSet(QStringLiteral("Line"), QStringLiteral("TK221"),
+                                     {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press"), 5)})});
+    mdiMain &main = start({path});
+    ASSERT_TRUE(waitLoaded(main));
+    Options().SerialPortNumber = 1;
+    SetSerialPortTable({{1, sim.slavePath()}});
+    PatientSilence patient(sim, SilenceInterval());
+    frmExplorer &w = explorer(main);
+    const auto file = gColFiles.item(1);
+    ASSERT_FALSE(file->IsChanged());
+    w.tvwTreeView->expandAll();
+    const QStringList tree = treeTexts(w.tvwTreeView);
+
+    const struct {
+        const char *what;
+        std::function<void()> download;
+    } paths[] = {
+        {"into a new file (the toolbar)",
+         [&] {
+             QTest::mouseClick(main.tbToolBar()->widgetForAction(main.ToolbarButton(QStringLiteral("DOWNLOAD"))),
+                               Qt::LeftButton);
+         }},
+        {"into the file selected (File menu)",
+         [&] {
+             clickNode(w, FileNodeKey(file->FileId));
+             main.EnableMenusAndButtons(-1);
+             main.mnuFile(2)->trigger();
+         }},
+    };
+    for (const auto &p : paths) {
+        SCOPED_TRACE(p.what);
+        script.messages.clear();
+        {
+            AcquireAnswerer user;
+            p.download();
+            EXPECT_EQ(user.answered, 1);
+        }
+        ASSERT_EQ(script.messages.size(), 1) << prompts().join(" | ").toStdString();
+        const DialogScript::Message &m = script.messages[0];
+        EXPECT_EQ(m.title, QStringLiteral("Error Downloading Data"));
+        EXPECT_TRUE(m.prompt.startsWith(QStringLiteral("No log was downloaded: nothing was added.\r\n\r\n")))
+            << m.prompt.toStdString();
+        EXPECT_TRUE(m.prompt.contains(QStringLiteral("\"BROKEN\""))) << m.prompt.toStdString();
+        EXPECT_EQ(gColFiles.count(), 1) << "no Untitled file";
+        EXPECT_EQ(file->InstrumentDatas.count(), 1) << "no empty data set";
+        EXPECT_FALSE(file->IsChanged());
+        w.tvwTreeView->expandAll();
+        EXPECT_EQ(treeTexts(w.tvwTreeView), tree);
+    }
+}

@@ -5,7 +5,10 @@
 
 #include "JourneyTesting.h"
 
+#include "basAcoustics.h"
+
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -49,6 +52,19 @@ protected:
         ASSERT_EQ(main.ActiveExplorer(), &w);
     }
 
+    // The file's first log opened in the active window and in a new second one,
+    // which is the active one then.
+    std::pair<frmExplorer *, frmExplorer *> openInTwoWindows(mdiMain &main, const clsFile &file)
+    {
+        frmExplorer &first = explorer(main);
+        openLog(first, logKey(file));
+        main.mnuWindow(0)->trigger();
+        frmExplorer &second = explorer(main);
+        EXPECT_NE(&first, &second);
+        openLog(second, logKey(file));
+        return {&first, &second};
+    }
+
     // The window's Cumulative (Data) tab, its window active.
     static void showData(mdiMain &main, frmExplorer &w)
     {
@@ -75,12 +91,9 @@ TEST_F(TwoWindowsJourney, WhatEachWindowAppliesStaysInTheLog)
         ASSERT_TRUE(waitLoaded(main));
         const auto file = gColFiles.item(gColFiles.count());
         const std::shared_ptr<clsLog> log = file->InstrumentDatas.item(1)->Locations.item(1);
-        frmExplorer &first = explorer(main);
-        openLog(first, logKey(*file));
-        main.mnuWindow(0)->trigger();
-        frmExplorer &second = explorer(main);
-        ASSERT_NE(&first, &second);
-        openLog(second, logKey(*file));
+        const auto [firstWindow, secondWindow] = openInTwoWindows(main, *file);
+        frmExplorer &first = *firstWindow;
+        frmExplorer &second = *secondWindow;
         if (zoomed) {
             zoom(main, second, 1, 4);
             ASSERT_NE(second.mObjDisplayLog(), log) << "the second window shows a zoomed copy";
@@ -153,4 +166,75 @@ TEST_F(TwoWindowsJourney, WhatEachWindowAppliesStaysInTheLog)
                 w->parentWidget()->close();
         script.messages.clear();
     }
+}
+
+// A zoom in the second window given an exchange rate of its own keeps it while
+// the first gives the log what the zoom was not given (a calibration date) and
+// takes what the log is given (a criterion) beside it, worked out afresh: every
+// interval's dose is that of the zoom's criterion and exchange rate.
+TEST_F(TwoWindowsJourney, AZoomTakesWhatTheLogIsGivenAndKeepsWhatWasGivenToItAlone)
+{
+    auto press = surveyLog(clsLog::modeBroadband(), QStringLiteral("Press line"), 30, 88);
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/press.xml")),
+                                       {surveyDataSet(QStringLiteral("Line"), QStringLiteral("TK221"), {press})});
+    mdiMain &main = start({path});
+    ASSERT_TRUE(waitLoaded(main));
+    const auto file = gColFiles.item(1);
+    const std::shared_ptr<clsLog> log = file->InstrumentDatas.item(1)->Locations.item(1);
+    const auto [firstWindow, secondWindow] = openInTwoWindows(main, *file);
+    frmExplorer &first = *firstWindow;
+    frmExplorer &second = *secondWindow;
+    zoom(main, second, 1, 4);
+    const std::shared_ptr<clsLog> zoomed = second.mObjDisplayLog();
+    ASSERT_NE(zoomed, log);
+
+    // The zoomed range alone at exchange rate 5.
+    showData(main, second);
+    chooseWithKeys(second.cboExchRate, QStringLiteral("5"));
+    script.answers = {AnswerNo};
+    QTest::mouseClick(second.cmdApplyChanges, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&zoomed] { return !zoomed->IsRecalculating(); }));
+    ASSERT_EQ(zoomed->Exchange, 5);
+    ASSERT_EQ(log->Exchange, 3);
+
+    // The zoom's rule and its intervals' doses, worked out under it.
+    const auto expectZoomOf = [&](const char *step, qint16 criterion, qint16 exchange, const QString &date) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(waitUntil([&] { return !zoomed->IsRecalculating() && !log->IsRecalculating(); }));
+        ASSERT_EQ(second.mObjDisplayLog(), zoomed);
+        EXPECT_EQ(zoomed->Criterion, criterion);
+        EXPECT_EQ(zoomed->Exchange, exchange);
+        EXPECT_EQ(zoomed->CalibDate.FileText(), date);
+        for (int i = 1; i <= zoomed->LogIntervals.Count(); ++i) {
+            const LogInterval &r = zoomed->LogIntervals.Record(i);
+            const double dose = IntervalDoseFromLeq(r.mObjLeqA[0], criterion, exchange, 1.0 / 60.0);
+            EXPECT_NEAR(r.DoseA, dose, 1e-3 * dose) << "interval " << i;
+        }
+        showData(main, second);
+        EXPECT_EQ(second.lblCriterion(1)->text(), QString::number(criterion));
+        EXPECT_EQ(second.lblExchRate(1)->text(), QString::number(exchange));
+    };
+    expectZoomOf("the zoom's own exchange rate", 85, 5, QString());
+
+    // The first window gives the log a date: the zoom takes it, and keeps its rule.
+    showData(main, first);
+    typeDate(first, QStringLiteral("3/4/2024"));
+    apply(main, first);
+    ASSERT_EQ(log->CalibDate.FileText(), QStringLiteral("03/04/2024"));
+    expectZoomOf("a date given to the log", 85, 5, QStringLiteral("03/04/2024"));
+
+    // And a criterion: the zoom takes it beside its own exchange rate.
+    showData(main, first);
+    chooseWithKeys(first.cboCriterion, QStringLiteral("90"));
+    apply(main, first);
+    ASSERT_EQ(log->Criterion, 90);
+    ASSERT_EQ(log->Exchange, 3);
+    expectZoomOf("a criterion given to the log", 90, 5, QStringLiteral("03/04/2024"));
+
+    // Force Recalc in the first window gives the zoom nothing.
+    activate(main, first);
+    main.EnableMenusAndButtons(MenuCode::TabPopup);
+    main.mnuTabC(17)->trigger();
+    ASSERT_TRUE(waitLoaded(main));
+    expectZoomOf("the log worked out afresh", 90, 5, QStringLiteral("03/04/2024"));
 }

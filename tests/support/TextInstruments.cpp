@@ -2,6 +2,8 @@
 
 #include "FuzzSeeds.h"
 
+#include <QDate>
+
 #include <cmath>
 
 namespace textsim {
@@ -100,16 +102,20 @@ QByteArray MachineLogText::text() const
     const bool minutes = intervalSeconds % 60 == 0 && intervalSeconds >= 60;
     const int n = minutes ? intervalSeconds / 60 : intervalSeconds;
     t += Line(QByteArray::number(n / 10)) + Line(QByteArray::number(n % 10)) + Line(minutes ? "1" : "0");
-    t += Line("OFF") + Line("01/03/2024") + Line("08:00:00");
-    const int start = 8 * 3600;
+    // The date of a time in seconds from the first day's midnight.
+    const auto dateOf = [](int seconds) {
+        return QDate(2024, 3, 1).addDays(seconds / (24 * 3600)).toString(QStringLiteral("dd/MM/yyyy")).toLatin1();
+    };
+    t += Line("OFF") + Line(dateOf(startSeconds)) + Line(ClockText(startSeconds));
     for (int i = 0; i < intervals; ++i) {
         const double leq = IntervalLeq(i);
-        t += Line(ClockText(start + i * intervalSeconds));
+        t += Line(ClockText(firstStamp + i * intervalSeconds));
         for (double v : {leq, leq - 10, leq + 10, leq + 30, 0.5, 0.0, 80.0, 0.0, 100.0, 88.0, 89.0})
             t += Line(Num(v));
     }
     if (stoplog) {
-        t += Line("stoplog") + Line("0") + Line("01/03/2024") + Line(ClockText(start + intervals * intervalSeconds + stopLate));
+        const int end = firstStamp + intervals * intervalSeconds + stopLate;
+        t += Line("stoplog") + Line("0") + Line(dateOf(end)) + Line(ClockText(end));
         for (double v : {leqCum, leqCum - 20, leqCum + 20, leqCum + 40, 12.0, 12.0, 80.0, 80.0, 100.0, 88.0, 89.0})
             t += Line(Num(v));
     }

@@ -70,6 +70,10 @@ struct MachineLogText {
     // Seconds after the last interval's end at which the run was stopped (a
     // run stopped within an interval, or a header whose end is later still).
     int stopLate = 0;
+    // The run's start and its first interval's time stamp, in seconds from the
+    // midnight that begins 01/03/2024 (a day on: the next day's).
+    int startSeconds = 8 * 3600;
+    int firstStamp = 8 * 3600;
     double leqCum = 71.5;
 
     QByteArray text() const;

@@ -65,7 +65,7 @@ TEST_F(TextFamilyTest, AnInstrumentThatFloodsTheLineEndsTheDownloadSayingSo)
 
         EXPECT_FALSE(user.done()) << "the flood went on until the user gave up";
         EXPECT_EQ(messages(),
-                  QStringList{kReportTitle
+                  QStringList{kErrorTitle
                               + QStringLiteral(": Error Downloading Data\r\n\r\nThe instrument sent more than expected: a "
                                                "reply to %1 holds at most %2 characters. The download was stopped.")
                                     .arg(c.request)

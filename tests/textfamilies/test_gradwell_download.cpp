@@ -7,6 +7,7 @@
 #include "clsLogInterval.h"
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 using namespace texttest;
@@ -246,11 +247,16 @@ TEST_F(GradwellDownloadTest, OctaveLogsOnlyWhenTicked)
         meter.install(sim);
         ui.select({}, c.ticked);
 
-        ASSERT_TRUE(fresh.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+        // No broadband log chosen: a download that brings no octave log either
+        // brings nothing, and says so.
+        const int octaves = c.tail.size() == 2 ? c.octaves : 0;
+        shell.messages.clear();
+        EXPECT_EQ(fresh.DownloadData(), octaves > 0);
         ASSERT_EQ(ui.requests.size(), 1);
         EXPECT_EQ(ui.requests[0].octaves, c.capable);
         EXPECT_EQ(meterCommands(), QList<QByteArray>({"03", "01"}) + c.tail);
-        EXPECT_EQ(fresh.Octaves.count(), c.tail.size() == 2 ? c.octaves : 0);
+        EXPECT_EQ(fresh.Octaves.count(), octaves);
+        EXPECT_EQ(messages(), octaves > 0 ? QStringList() : QStringList{kNothingDownloaded});
     }
 }
 
@@ -319,6 +325,78 @@ TEST_F(GradwellDownloadTest, LocationDecidesWhatIsRead)
     EXPECT_TRUE(meterCommands().contains("02000201"));
 }
 
+// A log of one interval has no spacing to time it by: the interval spans the
+// log, from its start to its end. A minute at 80.0 dB, criterion 85, exchange
+// rate 3: LE = 80.0 + 10 log10(60) = 97.8 dB, Dose %(MT) = 100 × (1/60) / 8 ×
+// 10^((80 − 85) / 10) = 0.0659 %.
+TEST_F(GradwellDownloadTest, ALogOfOneIntervalIsTimedByItsStartAndEnd)
+{
+    GradwellMeter meter = meterWith(1);
+    meter.logs[0].endH = 8;
+    meter.logs[0].endM = 1;
+    meter.install(sim);
+
+    ASSERT_TRUE(data.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+
+    clsLog &log = *data.Locations.item(1);
+    ASSERT_EQ(log.LogIntervals.Count(), 1);
+    EXPECT_EQ(log.Interval, 60);
+    EXPECT_EQ(log.IntervalText(), QStringLiteral("1 min"));
+    const clsLogInterval interval = log.LogIntervals.Item(1);
+    EXPECT_NEAR(interval.SELA.CalcValue(), 97.8f, 0.05f);
+    EXPECT_NEAR(interval.DoseA.CalcValue(), 0.0659f, 0.0005f);
+    EXPECT_NEAR(log.DoseMTCumA().CalcValue(), 0.0659f, 0.0005f);
+    EXPECT_NEAR(log.LepdMTCumA().CalcValue(), 80.0f + 10.0f * std::log10(1.0f / 480.0f), 0.05f);
+    EXPECT_GT(log.Pa2hCumA().CalcValue(), 0.0f);
+}
+
+// No interval lies before its log's start: a run started just before midnight
+// whose intervals are stamped from midnight has them the next day; a start with
+// seconds before an interval stamped to the minute is that interval's, the
+// same day; a crossing between intervals moves the ones after it on.
+TEST_F(GradwellDownloadTest, IntervalsAreDatedFromTheLogsStart)
+{
+    struct Case {
+        const char *what;
+        int startH, startM, startS;
+        QList<std::pair<int, int>> stamps;   // hour, minute
+        QStringList dates;
+    };
+    const Case cases[] = {
+        {"started before midnight, stamped from it", 23, 59, 30, {{0, 0}, {0, 1}, {0, 2}},
+         {"03/04/2024", "03/04/2024", "03/04/2024"}},
+        {"started within the first interval's minute", 8, 0, 30, {{8, 0}, {8, 1}}, {"02/04/2024", "02/04/2024"}},
+        {"midnight between intervals", 23, 58, 0, {{23, 58}, {23, 59}, {0, 0}},
+         {"02/04/2024", "02/04/2024", "03/04/2024"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        GradwellMeter meter = meterWith(1);
+        GradwellMeter::Log &l = meter.logs[0];
+        l.startH = c.startH;
+        l.startM = c.startM;
+        l.startS = c.startS;
+        l.atWork.clear();
+        for (const auto &[hour, minute] : c.stamps) {
+            GradwellMeter::AtWorkInterval it;
+            it.hour = hour;
+            it.minute = minute;
+            l.atWork.append(it);
+        }
+        l.endDay = 3;
+        l.endH = 0;
+        l.endM = 3;
+        meter.install(sim);
+        clsInsData downloaded;
+        ASSERT_TRUE(downloaded.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+        const clsLog &log = *downloaded.Locations.item(1);
+        QStringList dates;
+        for (int i = 1; i <= log.LogIntervals.Count(); ++i)
+            dates.append(log.LogIntervals.Item(i).SampleDate.FileText());
+        EXPECT_EQ(dates, c.dates);
+    }
+}
+
 TEST_F(GradwellDownloadTest, SampleCountOf8000HexIsNotNegative)
 {
     GradwellMeter meter = meterWith(1);
@@ -385,7 +463,7 @@ TEST_F(GradwellDownloadTest, WrongRepliesAreReportedAndKeepTheLogsThatCameWhole)
 
         EXPECT_EQ(fresh.DownloadData(), !c.leqs.isEmpty());
 
-        EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": Error Downloading Data\r\n\r\n") + c.problem});
+        EXPECT_EQ(messages(), QStringList{kErrorTitle + QStringLiteral(": Error Downloading Data\r\n\r\n") + c.problem});
         QList<float> leqs;
         for (const auto &entry : fresh.Locations) {
             leqs.append(entry.item->LeqCumA(0).Value());
@@ -433,7 +511,7 @@ TEST_F(GradwellDownloadTest, RetryQuestionAfterThreeSilentTriesThenTheDownloadGo
     EXPECT_EQ(meterCommands(), (QList<QByteArray>{"03", "01", "02000000", "02000100", "02000001", "02000001",
                                                   "02000001", "02000001", "02000101"}));
     ASSERT_EQ(shell.messages.size(), 1);
-    EXPECT_EQ(shell.messages[0].title, kRetryTitle);
+    EXPECT_EQ(shell.messages[0].title, kErrorTitle);
     EXPECT_EQ(shell.requestsAtMessage[0], 3 + 4 + 3) << "three probes, four commands, three silent tries";
     EXPECT_EQ(data.Locations.item(1)->LogIntervals.Count(), 1);
     EXPECT_EQ(data.Locations.item(2)->LogIntervals.Count(), 1);
@@ -452,7 +530,7 @@ TEST_F(GradwellDownloadTest, LinkFailureStopsTheDownloadKeepingTheLogsThatCameWh
     };
     // The first log came whole and is kept; the second had no intervals yet.
     EXPECT_TRUE(data.DownloadData());
-    EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": Error Downloading Data\r\n\r\nThe download "
+    EXPECT_EQ(messages(), QStringList{kErrorTitle + QStringLiteral(": Error Downloading Data\r\n\r\nThe download "
                                                                     "stopped at the log \"Broadband 2\": the logs that "
                                                                     "came whole before it are kept, those after it were "
                                                                     "not downloaded.")});
@@ -470,5 +548,5 @@ TEST_F(GradwellDownloadTest, CancelInTheDialogFetchesNothingMore)
     EXPECT_FALSE(data.DownloadData());
     EXPECT_TRUE(gBlnAbort);
     EXPECT_EQ(meterCommands(), (QList<QByteArray>{"03", "01"}));
-    EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": ") + kReportTitle});
+    EXPECT_EQ(messages(), QStringList{kAborted + QStringLiteral(": ") + kAborted});
 }

@@ -108,6 +108,45 @@ TEST_F(MarletDownloadTest, FetchesEveryLogAsMachineLogText)
                                             "Downloading Log: RUN 2", "Downloading Log: Z"}));
 }
 
+// No interval lies before its log's start: a run started just before midnight
+// whose intervals are stamped from midnight has them the next day, as its end;
+// one stamped within a logging interval before the start is the interval the
+// run started in; a crossing between intervals moves the ones after it on.
+TEST_F(MarletDownloadTest, IntervalsAreDatedFromTheLogsStart)
+{
+    struct Case {
+        const char *what;   // and the log's name
+        int startSeconds, firstStamp;
+        QStringList dates;
+    };
+    const int midnight = 24 * 3600;
+    const Case cases[] = {
+        {"FROM MIDNIGHT", midnight - 30, midnight, {"02/03/2024", "02/03/2024", "02/03/2024"}},
+        {"WITHIN FIRST", 8 * 3600 + 30, 8 * 3600, {"01/03/2024", "01/03/2024", "01/03/2024"}},
+        {"OVER MIDNIGHT", midnight - 120, midnight - 120, {"01/03/2024", "01/03/2024", "02/03/2024"}},
+    };
+    MarletLogger logger;
+    for (const Case &c : cases) {
+        MachineLogText text;
+        text.startSeconds = c.startSeconds;
+        text.firstStamp = c.firstStamp;
+        logger.logs.append({c.what, text.text()});
+    }
+    logger.install(sim);
+
+    ASSERT_TRUE(data.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_EQ(data.Locations.count(), int(std::size(cases)));
+    for (int k = 0; k < int(std::size(cases)); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        const clsLog &log = *data.Locations.item(k + 1);
+        QStringList dates;
+        for (int i = 1; i <= log.LogIntervals.Count(); ++i)
+            dates.append(log.LogIntervals.Item(i).SampleDate.FileText());
+        EXPECT_EQ(dates, cases[k].dates);
+    }
+}
+
 TEST_F(MarletDownloadTest, LeavesOutWhatWasNotChosenOrCannotBeFetched)
 {
     MarletLogger logger = loggerWith({"L1", "L\x03X", "L3", "L4", QByteArray("L\xFFY"), "L6"});
@@ -136,7 +175,7 @@ TEST_F(MarletDownloadTest, ListRepliesBecomeDialogEntries)
 {
     // A list that is whole ends with FE: one without it may have been cut short,
     // and the user is told before choosing from it.
-    const QString notWhole = kRetryTitle + QStringLiteral(": The logger's list of logs came without its end mark: it "
+    const QString notWhole = kErrorTitle + QStringLiteral(": The logger's list of logs came without its end mark: it "
                                                           "may have been cut short by a pause on the line, and the "
                                                           "logger may hold more logs than the 2 it lists. Download "
                                                           "again to see them all.");
@@ -162,13 +201,13 @@ TEST_F(MarletDownloadTest, ListRepliesBecomeDialogEntries)
         logger.install(sim);
         ui.select({});
 
-        ASSERT_TRUE(fresh.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+        // None chosen: nothing is downloaded, and the user is told so last.
+        EXPECT_FALSE(fresh.DownloadData());
         ASSERT_EQ(ui.requests.size(), 1);
         EXPECT_EQ(ui.requests[0].entries, c.entries);
         EXPECT_EQ(commandsAfter(MarletLogger::IdentityProbe()), QList<QByteArray>{MarletLogger::ListCommand()});
         EXPECT_EQ(fresh.LogCount(), 0);
-        EXPECT_EQ(fresh.NameX, fresh.InsName());
-        EXPECT_EQ(messages(), c.messages);
+        EXPECT_EQ(messages(), c.messages + QStringList{kNothingDownloaded});
     }
 }
 
@@ -203,7 +242,7 @@ TEST_F(MarletDownloadTest, LogsWithoutTheirClosingBlockAreNamed)
         intervals.append(entry.item->LogIntervals.Count());
     EXPECT_EQ(intervals, (QList<int>{10, 10, 5, 10}));
     EXPECT_EQ(messages(),
-              QStringList{kRetryTitle + QStringLiteral(": The log \"RUNNING\" came without its closing block: the logger "
+              QStringList{kErrorTitle + QStringLiteral(": The log \"RUNNING\" came without its closing block: the logger "
                                                        "was still recording it, or a pause on the line cut its text "
                                                        "short. It is kept with the 10 intervals that came, without the "
                                                        "logger's overall values.\r\nThe log \"CUT\" came without its "
@@ -249,11 +288,11 @@ TEST_F(MarletDownloadTest, RetryQuestionAfterThreeSilentTries)
         EXPECT_EQ(shell.messages[0].prompt,
                   QStringLiteral("CorvexPro is not receiving a response from the instrument.  Try again?"));
         EXPECT_EQ(shell.messages[0].style, MsgRetryCancel | MsgExclamation);
-        EXPECT_EQ(shell.messages[0].title, kRetryTitle);
+        EXPECT_EQ(shell.messages[0].title, kErrorTitle);
         EXPECT_EQ(shell.requestsAtMessage[0], firstRequest(b) + 3) << "asked after the third silent try";
         EXPECT_EQ(logNames(), c.logs);
         if (!c.result) {
-            EXPECT_EQ(shell.messages.last().prompt, kReportTitle);
+            EXPECT_EQ(shell.messages.last().prompt, kAborted);
             EXPECT_TRUE(gBlnAbort);
         }
     }
@@ -277,7 +316,7 @@ TEST_F(MarletDownloadTest, LinkFailurePartWayKeepsTheLogsAlreadyReadAndNamesTheO
     EXPECT_EQ(logNames(), (QStringList{"A", "B"}));
     EXPECT_EQ(data.Locations.item(2)->LogIntervals.Count(), 3);
     EXPECT_EQ(data.NameX, QStringLiteral("MARLET ML1"));
-    EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": Error Downloading Data\r\n\r\nThe download "
+    EXPECT_EQ(messages(), QStringList{kErrorTitle + QStringLiteral(": Error Downloading Data\r\n\r\nThe download "
                                                                     "stopped at the log \"C\": the logs that came "
                                                                     "whole before it are kept, those after it were not "
                                                                     "downloaded.")});
@@ -294,5 +333,5 @@ TEST_F(MarletDownloadTest, CancelInTheDialogFetchesNothing)
     EXPECT_TRUE(gBlnAbort);
     EXPECT_EQ(loggerCommands(), QList<QByteArray>{MarletLogger::ListCommand()});
     EXPECT_EQ(data.LogCount(), 0);
-    EXPECT_EQ(messages(), QStringList{kReportTitle + QStringLiteral(": ") + kReportTitle});
+    EXPECT_EQ(messages(), QStringList{kAborted + QStringLiteral(": ") + kAborted});
 }

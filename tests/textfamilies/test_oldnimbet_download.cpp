@@ -173,7 +173,7 @@ TEST_F(OldNimbetDownloadTest, DoseMeterLogWithoutLoggingIntervalDoesNotStopTheDo
 TEST_F(OldNimbetDownloadTest, EachFieldOfTheLogIsReadWholeOrRefusedNamingIt)
 {
     const auto refused = [](const char *problem) {
-        return kReportTitle + QStringLiteral(": Error Downloading Data\r\n\r\n") + QString::fromUtf8(problem)
+        return kErrorTitle + QStringLiteral(": Error Downloading Data\r\n\r\n") + QString::fromUtf8(problem)
             + QStringLiteral(" (reply to command \"02000100\")");
     };
     const struct {
@@ -318,11 +318,11 @@ TEST_F(OldNimbetDownloadTest, SilenceAndLinkFailure)
         QList<int> intervals;   // of each log kept
     } cases[] = {
         {"three silent tries, then Retry", false,
-         {kRetryTitle + QStringLiteral(": CorvexPro is not receiving a response from the instrument.  Try again?")},
+         {kErrorTitle + QStringLiteral(": CorvexPro is not receiving a response from the instrument.  Try again?")},
          {2, 1}},
         // The first log came whole: it is kept, and the user learns where the download stopped.
         {"the line goes dead", true,
-         {kReportTitle + QStringLiteral(": Error Downloading Data\r\n\r\nThe download stopped at the log \"Broadband "
+         {kErrorTitle + QStringLiteral(": Error Downloading Data\r\n\r\nThe download stopped at the log \"Broadband "
                                         "2\": the logs that came whole before it are kept, those after it were not "
                                         "downloaded.")},
          {2}},
