@@ -259,7 +259,8 @@ namespace {
 // energy average), so that the row carries the log's dose. Its level is the one
 // its dose and LEP,d are of: A-weighted, as the log shows them (the level
 // measured, or, for a log measured in another weighting shown in A, the level
-// shown). The row's note and mark of inclusion stay.
+// shown). Where the log shows no dose the row has none either, never one
+// worked out from its Leq. The row's note and mark of inclusion stay.
 void TakeLogsValues(clsDoseLogSample &sample, const clsLog &objLog)
 {
     sample.Criterion = objLog.Criterion;
@@ -268,19 +269,21 @@ void TakeLogsValues(clsDoseLogSample &sample, const clsLog &objLog)
     sample.SampleTime.Copy(objLog.StartTime);
     sample.Leq.Copy(objLog.LeqCumA(0));
     sample.Leq.setValue(objLog.ExposureLeqA());
-    const float hours = objLog.objLogOptions.ExposureTime;
-    const float dose = objLog.ShownDoseETCumA().CalcValue();
-    float doseLevel = objLog.ShownDoseLevelA();
-    if (dose > 0 && hours > 0)
-        doseLevel = LeqFromDose(double(dose), objLog.Criterion, objLog.Exchange, double(hours));
-    // The same level to well within the dose's digits: the row keeps one.
-    sample.DoseLeq = 0;
-    if (doseLevel != 0 && std::fabs(doseLevel - sample.Leq.Value()) > 0.0005f)
-        sample.DoseLeq = doseLevel;
     try {
         sample.Duration.setTime(FormatHHMMSS(objLog.objLogOptions.ExposureTime));
     } catch (const AppError &) {
         // An exposure time that is no number of hours leaves the row's as it was.
+    }
+    const float hours = objLog.objLogOptions.ExposureTime;
+    const float dose = objLog.ShownDoseETCumA().CalcValue();
+    sample.DoseLeq = 0;
+    if (dose > 0 && hours > 0) {
+        const float doseLevel = LeqFromDose(double(dose), objLog.Criterion, objLog.Exchange, double(hours));
+        // The same level to well within the dose's digits: the row keeps one.
+        if (doseLevel != 0 && std::fabs(doseLevel - sample.Leq.Value()) > 0.0005f)
+            sample.DoseLeq = doseLevel;
+    } else if (sample.getDose().Value() != 0) {
+        sample.DoseLeq = clsDoseLogSample::NoDoseLevel;
     }
 }
 
