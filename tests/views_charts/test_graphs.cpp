@@ -60,7 +60,9 @@ TEST_F(GraphsTest, CumulativeGraphInPercentTakesDosesAndPa2h)
     EXPECT_FALSE(chart->ShowLegend());
     EXPECT_EQ(chart->Title().Text, QStringLiteral("Site A"));
     EXPECT_EQ(chart->Title().Font.Color, QColor(Qt::black));
-    EXPECT_EQ(bars(*chart), QStringList({"Dose %(ET)|107.2|0", "Dose %(MT)|53.6|0", "Pa2Hr|0|1.36", "|0|0"}));
+    // Each row's bar in its group's slot; the other slot is none (no bar, nor
+    // a 0 copied).
+    EXPECT_EQ(bars(*chart), QStringList({"Dose %(ET)|107.2|-", "Dose %(MT)|53.6|-", "Pa2Hr|-|1.36", "|0|0"}));
     EXPECT_FALSE(chart->Series(1).SecondaryAxis);
     EXPECT_TRUE(chart->Series(2).SecondaryAxis);
     EXPECT_FALSE(chart->Axis(2).Hide);
