@@ -181,6 +181,8 @@ TEST_F(GraphsTest, AMissingIntervalDrawsGapsAtNoTime)
 TEST_F(GraphsTest, ByParameterOnAThirdOctaveLogDrawsEveryBand)
 {
     auto log = minuteLog(QStringLiteral("Plant"), 2, clsLog::modeThirdOctave());
+    // A band the log has no level in (held as 0).
+    log->LeqCumA(10).setValue(0);
     plotOnly(log->objLogOptions, 1, 1, {P::eLeq, P::eLmin});
     frmExplorer &w = openLog(log);
     ASSERT_NO_FATAL_FAILURE(showCumulativeByParameter(w, {"LAeq", "Amin"}, QStringLiteral("LAeq")));
@@ -192,6 +194,8 @@ TEST_F(GraphsTest, ByParameterOnAThirdOctaveLogDrawsEveryBand)
     EXPECT_EQ(labels[1], QStringLiteral("12.5 Hz"));
     EXPECT_EQ(labels.last(), QStringLiteral("20k Hz"));
     EXPECT_NEAR(chart->Value(34, 1), 85.0 + 33, 1e-4);
+    EXPECT_TRUE(chart->IsNull(11, 1)) << "a band of none drawn at " << chart->Value(11, 1) << " dB";
+    EXPECT_FALSE(chart->IsNull(10, 1));
     EXPECT_EQ(chart->Axis(1).Title, QStringLiteral("dB"));
 
     // The interval graph draws the chosen interval's bands.
