@@ -16,10 +16,15 @@ float ExchangeFactor(qint16 exchange)
     return float(double(DoseExchangeRate(exchange)) / std::log10(2.0));
 }
 
+bool DoseCriterion(qint16 criterion)
+{
+    return criterion != 0;
+}
+
 float DoseFromLeq(float leq, qint16 criterion, qint16 exchange, float hours)
 {
     const float q = ExchangeFactor(exchange);
-    if (q == 0.0f)
+    if (leq == 0 || !DoseCriterion(criterion) || q == 0.0f)
         return 0;
     const float exponent = float((double(leq) - double(criterion)) / double(q));
     return float(12.5 * double(hours) * std::pow(10.0, double(exponent)));
@@ -28,7 +33,7 @@ float DoseFromLeq(float leq, qint16 criterion, qint16 exchange, float hours)
 float LeqFromDose(double dosePercent, qint16 criterion, qint16 exchange, double hours)
 {
     const float q = ExchangeFactor(exchange);
-    if (!(dosePercent > 0) || !(hours > 0) || q == 0.0f)
+    if (!(dosePercent > 0) || !(hours > 0) || !DoseCriterion(criterion) || q == 0.0f)
         return 0;
     const double r = double(criterion) + double(q) * std::log10(dosePercent / (12.5 * hours));
     return std::isfinite(r) ? float(r) : 0.0f;
@@ -61,7 +66,7 @@ float LoggingIntervalHours(qint32 seconds)
 
 float LeqFromIntervalDose(double dosePercent, qint16 criterion, qint16 exchange, double hours)
 {
-    if (dosePercent == 0 || hours == 0)
+    if (dosePercent == 0 || hours == 0 || !DoseCriterion(criterion))
         return 0;
     const double r = InstrumentFactor(exchange) * Log10(dosePercent / 100.0 * 8.0 / hours) + double(criterion);
     return (r < 0 || !std::isfinite(r)) ? 0.0f : float(r);
@@ -69,25 +74,36 @@ float LeqFromIntervalDose(double dosePercent, qint16 criterion, qint16 exchange,
 
 float IntervalDoseFromLeq(double leq, qint16 criterion, qint16 exchange, double hours)
 {
-    if (leq == 0 || !(hours > 0))
+    if (leq == 0 || !(hours > 0) || !DoseCriterion(criterion))
         return 0;
     const double d = 100.0 * hours / 8.0 * std::pow(10.0, (leq - double(criterion)) / InstrumentFactor(exchange));
     return std::isfinite(d) ? float(d) : 0.0f;
 }
 
+float DailyExposureOfLeq(float leq, double hours)
+{
+    if (leq == 0 || hours == 0)
+        return 0;
+    return float(10.0 * Log10(hours / 8.0) + double(leq));
+}
+
 float LepdFromLeq(float leq, float hours)
 {
-    const double r = double(leq) + 10.0 * Log10(double(hours) / 8.0);
-    return r < 0 ? 0.0f : float(r);
+    const float r = DailyExposureOfLeq(leq, double(hours));
+    return r < 0 ? 0.0f : r;
 }
 
 float SelFromLeq(float leq, double seconds)
 {
+    if (leq == 0)
+        return 0;
     return float(double(leq) + 10.0 * Log10(seconds));
 }
 
 float Pa2hFromLeq(float leq, float hours)
 {
+    if (leq == 0)
+        return 0;
     const float energy = float(std::pow(10.0, double(leq) / 10.0));
     return float(double(4E-10f) * double(hours) * double(energy));
 }
@@ -109,6 +125,8 @@ IntervalExposure ExposureOfIntervalLevel(float leq, qint16 criterion, qint16 exc
 
 float TwaFromDose(float dosePercent, qint16 criterion, qint16 exchange)
 {
+    if (!(dosePercent > 0) || !DoseCriterion(criterion))
+        return 0;
     return float(double(DoseExchangeRate(exchange)) / std::log(2.0) * std::log(double(dosePercent) / 100.0)
                  + double(criterion));
 }

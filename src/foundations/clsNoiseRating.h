@@ -35,6 +35,9 @@ public:
 
     // With a band: the curve's level in it; without: the level last stored.
     float SoundLevel() const;
+    // Whether the point has a level: a curve's always; a measured one not
+    // where its band has none (held as 0), which is no point on the chart.
+    bool HasLevel() const { return Parent || mSoundLevel != 0; }
     void setSoundLevel(float level) { mSoundLevel = level; }
 
 private:

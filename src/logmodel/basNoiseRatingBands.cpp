@@ -3,10 +3,13 @@
 #include "basProtectedLevel.h"
 #include "clsLog.h"
 
+#include <algorithm>
 #include <cmath>
 
-float BandNoiseRating(const clsNoiseRating &band, float level)
+std::optional<float> BandNoiseRating(const clsNoiseRating &band, float level)
 {
+    if (level == 0)
+        return std::nullopt;
     return (level - band.ConstantNumber) / band.Multiplier;
 }
 
@@ -42,11 +45,11 @@ NoiseRatingSpectrum BuildNoiseRatingSpectrum(const clsLog &objLog)
         auto measured = std::make_shared<clsNoiseRatingLevel>();
         measured->setSoundLevel(level);
         band->Levels.add(measured);
-        const float rating = BandNoiseRating(*band, level);
-        if (rating > result.HighestBandRating)
-            result.HighestBandRating = rating;
+        if (const std::optional<float> rating = BandNoiseRating(*band, level)) {
+            result.HighestBandRating = std::max(result.HighestBandRating, *rating);
+            result.Level = NoiseRatingLevelOf(result.HighestBandRating);
+        }
         result.Bands.push_back(band);
     }
-    result.Level = NoiseRatingLevelOf(result.HighestBandRating);
     return result;
 }

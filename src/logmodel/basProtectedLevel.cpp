@@ -92,10 +92,12 @@ float OctaveProtectedLevel(const OctaveLevels &levels, const clsHP &objHP, bool 
     double sum = 0;
     for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
         const float mean = usSet ? objHP.MeanUS(k) : objHP.Mean(k);
-        if (mean == 0)
+        const float level = levels[std::size_t(k + 1)];
+        // An octave without a level adds nothing, not the energy of 0 dB.
+        if (mean == 0 || level == 0)
             continue;
         const double apv = AssumedProtection(objHP, k, usSet, iCorrectionFactor);
-        sum += std::pow(10.0, (double(levels[std::size_t(k + 1)]) - apv) / 10.0);
+        sum += std::pow(10.0, (double(level) - apv) / 10.0);
     }
     double p = 10.0 * Log10(sum);
     if (iCorrectionFactor == 2)

@@ -49,6 +49,7 @@ float SumOfThirds(float lower, float centre, float upper);
 double AssumedProtection(const clsHP &objHP, qint16 k, bool usSet, qint32 iCorrectionFactor);
 // The octave-band method's protected level from octave levels: the energy sum
 // over the protector bands with a mean attenuation of the level less the assumed
-// protection, plus 4 dB with code 2; 0 dB (4 dB) when no band has a mean; -1
-// when no octave has a level (nothing to protect from).
+// protection (an octave without a level adds nothing), plus 4 dB with code 2;
+// 0 dB (4 dB) when no band has a mean; -1 when no octave has a level (nothing
+// to protect from).
 float OctaveProtectedLevel(const OctaveLevels &levels, const clsHP &objHP, bool usSet, qint32 iCorrectionFactor);

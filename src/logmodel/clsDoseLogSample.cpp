@@ -111,33 +111,24 @@ bool clsDoseLogSample::GetData(pugi::xml_node objDoseLogSampleNode)
 clsValue clsDoseLogSample::getLex() const
 {
     clsValue lex;
-    const float leq = Leq.Value();
-    if (leq != 0) {
-        const float hours = Duration.getTimeAsHours();
-        if (hours != 0)
-            lex.setValue(float(10.0 * Log10(double(hours) / 8.0) + double(leq)));
-    }
+    lex.setValue(DailyExposureOfLeq(Leq.Value(), double(Duration.getTimeAsHours())));
     return lex;
 }
 
 clsValue clsDoseLogSample::getDose() const
 {
     clsValue dose;
-    if (Leq.Value() == 0 || Criterion == 0)
+    // Without a level of its own the row has no dose, whatever its dose level;
+    // nor has a row made from a log that showed none.
+    if (Leq.Value() == 0 || DoseLeq < 0)
         return dose;
     const float leq = DoseLeq != 0 ? DoseLeq : Leq.Value();
-    // Each intermediate is held as a 32-bit float, as stored doses were always made.
     // No exchange rate (an old dose meter's log) is the energy rule, as the
     // log's own dose takes it.
-    const float q = float(double(DoseExchangeRate(Exchange)) / Log10(2.0));
-    const float hours = Duration.getTimeAsHours();
-    if (hours == 0)
-        return dose;
-    const float e = (leq - float(Criterion)) / q;
-    const double percent = 12.5 * double(hours) * std::pow(10.0, double(e));
+    const float percent = DoseFromLeq(leq, Criterion, Exchange, Duration.getTimeAsHours());
     // A dose too large for a float is no dose worth showing: leave it at 0.
-    if (std::isfinite(percent) && std::fabs(percent) <= double(FLT_MAX))
-        dose.setValue(float(percent));
+    if (std::isfinite(percent))
+        dose.setValue(percent);
     return dose;
 }
 

@@ -28,9 +28,12 @@ public:
     // The level the row's dose is worked out from, where it is not the Leq (0):
     // a row made from a log under an exchange rate other than 3 dB, whose dose
     // is that of its intervals, not of their energy average. Its Leq and LEP,d
-    // stay the log's energy values. A level or exchange rate typed into the row
-    // leaves it with its one level again.
+    // stay the log's energy values. NoDoseLevel (any level below 0) for a row
+    // made from a log that shows no dose (one whose intervals' level in A is
+    // none): the row has none either. A level or exchange rate typed into the
+    // row leaves it with its one level again.
     float DoseLeq = 0;
+    static constexpr float NoDoseLevel = -1;
     // Duration of the exposure.
     clsTime Duration;
     // The row was made from the log it belongs to (its whole-log row): its
@@ -48,7 +51,8 @@ public:
     // time, note, leq, duration and is-included in that order. A child holding 0,
     // an empty text or False is left out, and so is a time of 00:00:00; a duration
     // of 00:00:00 is written. The date is "dd/mm/yyyy" with "/" whatever the locale.
-    // A DoseLeq is the element's attribute "dose-leq" (files without it read 0).
+    // A DoseLeq is the element's attribute "dose-leq" (files without it read 0;
+    // NoDoseLevel is written as it is held, -1).
     // OfLog is the attribute "of-log" (-1 or 0) only where it differs from
     // ofLogUnmarked, what the log's reader takes a row without it for, so the
     // rows of files whose calculator is as the log made it are written as they
@@ -79,8 +83,10 @@ public:
 
     // The row's dose in percent: 12.5 × T × 10^((L − Criterion)·log10(2) / Exchange),
     // T in hours, L the DoseLeq where there is one and else the Leq, so eight
-    // hours at the criterion give 100 %. 0 when the Leq, criterion, exchange
-    // rate or duration is 0, and when the result overflows.
+    // hours at the criterion give 100 %, an exchange rate of 0 taken as the
+    // energy rule's 3 dB (DoseFromLeq). 0 (none) when the Leq, criterion or
+    // duration is 0, when the DoseLeq is NoDoseLevel, and when the result
+    // overflows.
     clsValue getDose() const;
 
     // The row as one line of the calculator's table: line number (a blank for -1),

@@ -378,19 +378,23 @@ void clsLog::TakeOwnRowValues(clsDoseLogSample &sample) const
     sample.SampleTime.Copy(StartTime);
     sample.Leq.Copy(LeqCumA(0));
     sample.Leq.setValue(ExposureLeqA());
-    const float hours = objLogOptions.ExposureTime;
-    const float dose = ShownDoseETCumA().CalcValue();
-    float doseLevel = ShownDoseLevelA();
-    if (dose > 0 && hours > 0)
-        doseLevel = LeqFromDose(double(dose), Criterion, Exchange, double(hours));
-    // The same level to well within the dose's digits: the row keeps one.
-    sample.DoseLeq = 0;
-    if (doseLevel != 0 && std::fabs(doseLevel - sample.Leq.Value()) > 0.0005f)
-        sample.DoseLeq = doseLevel;
     try {
         sample.Duration.setTime(FormatHHMMSS(objLogOptions.ExposureTime));
     } catch (const AppError &) {
         // An exposure time that is no number of hours leaves the row's as it was.
+    }
+    const float hours = objLogOptions.ExposureTime;
+    const float dose = ShownDoseETCumA().CalcValue();
+    sample.DoseLeq = 0;
+    if (dose > 0 && hours > 0) {
+        const float doseLevel = LeqFromDose(double(dose), Criterion, Exchange, double(hours));
+        // The same level to well within the dose's digits: the row keeps one.
+        if (doseLevel != 0 && std::fabs(doseLevel - sample.Leq.Value()) > 0.0005f)
+            sample.DoseLeq = doseLevel;
+    } else if (sample.getDose().Value() != 0) {
+        // Where the log shows no dose the row has none either, never one
+        // worked out from its Leq.
+        sample.DoseLeq = clsDoseLogSample::NoDoseLevel;
     }
 }
 

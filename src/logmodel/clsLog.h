@@ -444,8 +444,9 @@ public:
     // 3 dB the sum of its intervals' doses, not that of their energy average),
     // so that the row carries the log's dose. Its level is the one its dose and
     // LEP,d are of: A-weighted, as the log shows them (the level measured, or,
-    // for a log measured in another weighting shown in A, the level shown). The
-    // row's note and mark of inclusion stay.
+    // for a log measured in another weighting shown in A, the level shown).
+    // Where the log shows no dose the row has none either. The row's note and
+    // mark of inclusion stay.
     void TakeOwnRowValues(clsDoseLogSample &row) const;
     // The log's own rows among `rows` (OfLog) show the log as it is now. A row
     // that shows the log already keeps its values to the last digit, so that a

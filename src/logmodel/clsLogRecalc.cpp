@@ -86,7 +86,7 @@ float clsLog::CalcDose(bool bChannelA, bool bExposureTime) const
         // No measured time known: the dose the log holds (a meter's own) stays.
         if (!measured)
             return target.CalcValue();
-        return leq == 0 ? 0.0f : DoseFromLeq(leq, Criterion, Exchange, *measured);
+        return DoseFromLeq(leq, Criterion, Exchange, *measured);
     }
     // The dose over the exposure time is the dose over the measured time the log
     // holds, spread over the exposure time: one sum, whatever the exchange rate
@@ -98,10 +98,6 @@ float clsLog::CalcDose(bool bChannelA, bool bExposureTime) const
         if (held.CalcValue() > 0)
             return float(double(held.CalcValue()) * double(hours) / double(*measured));
     }
-    // No level worked out (a zoom not recalculated) is no dose at all, not the
-    // dose of 0 dB.
-    if (leq == 0)
-        return 0;
     if (measured && *measured > 0)
         return float(double(DoseFromLeq(leq, Criterion, Exchange, *measured)) * double(hours) / double(*measured));
     return DoseFromLeq(leq, Criterion, Exchange, hours);
@@ -153,7 +149,7 @@ float clsLog::CalcLepd(bool bChannelA, bool bExposureTime) const
     if (!hours || (bExposureTime && *hours == 0))
         return target.CalcValue();
     // Every interval left out: no time measured, no exposure over it.
-    return *hours == 0 ? 0.0f : LepdFromLeq(leq, *hours);
+    return LepdFromLeq(leq, *hours);
 }
 
 float clsLog::CalcPa2h(bool bChannelA) const
@@ -189,11 +185,7 @@ float clsLog::CalcTWACumA() const
     const QString weighting = MeasuredFreqWeightA();
     if (weighting != QLatin1String("A") && weighting != QLatin1String("C"))
         return 0;
-    const float dose = mDoseETCumA.CalcValue();
-    // No dose, no average: the logarithm of 0 or less has no value.
-    if (!(dose > 0))
-        return 0;
-    return TwaFromDose(dose, Criterion, Exchange);
+    return TwaFromDose(mDoseETCumA.CalcValue(), Criterion, Exchange);
 }
 
 float clsLog::TWA8CumA() const
@@ -202,8 +194,6 @@ float clsLog::TWA8CumA() const
     if (weighting != QLatin1String("A") && weighting != QLatin1String("C"))
         return 0;
     const float dose = mDoseMTCumA.CalcValue();
-    if (!(dose > 0))
-        return 0;
     // The dose is that of the time kept: spread over the length kept, not over a
     // length that counts the ranges left out as silence.
     const float hours = LogLengthKept(QStringLiteral("h"));

@@ -190,36 +190,31 @@ float clsLog::ShownDoseLevelA() const
 
 clsLog::Exposure clsLog::exposureOfShownA() const
 {
+    // Each figure is none for a level of none (basAcoustics): no level the
+    // doses are of, no dose and no TWA (the exposures of the energy Leq stand).
     Exposure e;
     const float leq = ShownLeqCumA(0).CalcValue();
-    if (leq == 0)
-        return e;
     const auto held = [](float v) { return std::isfinite(v) ? AsFileHolds(v) : 0.0f; };
-    // No level the doses are of: no dose, no TWA (the exposures of the energy
-    // Leq stand).
     const float level = ShownDoseLevelA();
-    const bool doses = level != 0;
     const float et = objLogOptions.ExposureTime;
     const std::optional<float> hours = measuredTime("h");
     const std::optional<float> seconds = measuredTime("s");
-    if (hours) {
-        e.doseMT = doses && *hours > 0 ? held(DoseFromLeq(level, Criterion, Exchange, *hours)) : 0.0f;
-        e.doseHour = *hours > 0 ? held(float(double(e.doseMT) / double(*hours))) : 0.0f;
-        e.lepdMT = *hours > 0 ? held(LepdFromLeq(leq, *hours)) : 0.0f;
+    if (hours && *hours > 0) {
+        e.doseMT = held(DoseFromLeq(level, Criterion, Exchange, *hours));
+        e.doseHour = held(float(double(e.doseMT) / double(*hours)));
+        e.lepdMT = held(LepdFromLeq(leq, *hours));
     }
     if (et > 0) {
         e.lepdET = held(LepdFromLeq(leq, et));
-        if (doses)
-            e.doseET = hours && *hours > 0 ? held(float(double(e.doseMT) * double(et) / double(*hours)))
-                                           : held(DoseFromLeq(level, Criterion, Exchange, et));
+        e.doseET = hours && *hours > 0 ? held(float(double(e.doseMT) * double(et) / double(*hours)))
+                                       : held(DoseFromLeq(level, Criterion, Exchange, et));
     }
     if (seconds && *seconds > 0)
         e.sel = held(SelFromLeq(leq, double(*seconds)));
     // Hand-held meters state their exposure over the exposure time.
     if (IsTaveraMeter() ? et > 0 : hours && *hours > 0)
         e.pa2h = held(Pa2hFromLeq(leq, IsTaveraMeter() ? et : *hours));
-    if (e.doseET > 0)
-        e.twa = held(TwaFromDose(e.doseET, Criterion, Exchange));
+    e.twa = held(TwaFromDose(e.doseET, Criterion, Exchange));
     return e;
 }
 
@@ -236,8 +231,6 @@ float clsLog::ShownTWA8CumA() const
     if (!ExposureFromShownA())
         return TWA8CumA();
     const float dose = exposureOfShownA().doseMT;
-    if (!(dose > 0))
-        return 0;
     const float hours = LogLengthKept(QStringLiteral("h"));
     if (!(hours > 0))
         return 0;

@@ -11,6 +11,7 @@
 #include "basShownText.h"
 #include "basSoftwareByFirm.h"
 #include "basStrings.h"
+#include "basValueText.h"
 #include "clsHP.h"
 #include "clsLog.h"
 #include "clsOptions.h"
@@ -35,9 +36,17 @@ private:
     ChartControl &mChart;
 };
 
+// A protector's rating as given.
 QString oneDecimal(float value)
 {
     return FormatPattern(double(value), QStringLiteral("##0.0"));
+}
+
+// A bar of a level of the log, or of that level with the protector (`of`):
+// none where the log has no level (0), rather than a bar at 0 dB.
+void setLevelBar(ChartControl &chart, int row, int column, float level, float of)
+{
+    chart.SetData(row, column, double(level), of == 0);
 }
 
 // The title and both axis titles take the colour the protected level rates.
@@ -126,8 +135,9 @@ void HPDComparisonView::DrawOctaveComparison(ChartControl &chart, const clsLog &
         const OctaveComparisonRow &row = comparison.Rows[std::size_t(r - 1)];
         chart.SetRow(r);
         chart.SetRowLabel(row.Label);
-        chart.SetData(r, 1, double(row.Without), false);
-        chart.SetData(r, 2, double(row.With), false);
+        // A band without a level is no bar, with the protector or without.
+        setLevelBar(chart, r, 1, row.Without, row.Without);
+        setLevelBar(chart, r, 2, row.With, row.Without);
     }
     ApplyChartFont(chart.Axis(0).LabelFont, o.ChartAxisTitleFont);
     ApplyRatingColour(chart, comparison.Protected);
@@ -160,20 +170,20 @@ void HPDComparisonView::FillResultsFrame(const SingleNumberComparison &c)
     double height = 0;
     if (c.Method == QLatin1String("HML")) {
         height = 2295;
-        pairs = {{laeq, oneDecimal(c.LeqA)},
-                 {lceq, oneDecimal(c.LeqC)},
+        pairs = {{laeq, FigureText(c.LeqA)},
+                 {lceq, FigureText(c.LeqC)},
                  {QStringLiteral("H"), oneDecimal(c.High)},
                  {QStringLiteral("M"), oneDecimal(c.Medium)},
                  {QStringLiteral("L"), oneDecimal(c.Low)}};
     } else if (c.Method == QLatin1String("SNR")) {
         height = 1195;
-        pairs = {{lceq, oneDecimal(c.LeqC)}, {QStringLiteral("SNR"), oneDecimal(c.SNR)}};
+        pairs = {{lceq, FigureText(c.LeqC)}, {QStringLiteral("SNR"), oneDecimal(c.SNR)}};
     } else if (c.Method == QLatin1String("NRR")) {
         height = 1915;
         pairs = {{QStringLiteral("FrqW"), c.NRRWeighting},
                  {QStringLiteral("NRR"), oneDecimal(c.NRR)},
-                 {QStringLiteral("Dose"), oneDecimal(c.DoseNRR)},
-                 {QStringLiteral("TWA8"), c.TWA8 == 0 ? QString() : oneDecimal(c.TWA8)}};
+                 {QStringLiteral("Dose"), FigureText(c.DoseNRR)},
+                 {QStringLiteral("TWA8"), FigureText(c.TWA8)}};
     }
     // Without a method there are no inputs to show: the frame stays empty
     // rather than showing those of an earlier comparison.
@@ -223,7 +233,7 @@ void HPDComparisonView::DrawSingleNumberComparison(ChartControl &chart, const cl
         chart.SetColumn(j);
         chart.SetColumnLabel(labels[j - 1]);
         if (j <= int(bars.size()))
-            chart.SetData(1, j, double(bars[std::size_t(j - 1)]), false);
+            setLevelBar(chart, 1, j, bars[std::size_t(j - 1)], bars[std::size_t(j - 1)]);
         else
             // A level that could not be computed is no bar at all.
             chart.SetData(1, j, c.Calculable() ? double(c.Protected) : 0.0, !c.Calculable());

@@ -117,30 +117,38 @@ std::optional<Filled> defaultDisplay(Graph &g)
             g.chart.SetRowLabel(ParameterCaption(bar.parameter, bar.channel, band, g.log, true));
             setData(g.chart, r, column,
                     GetParameterValue(g.log, g.interval, bar.channel, bar.parameter, g.choice.freq));
+            // The other group's slot of the row is no bar, nor a 0 copied.
             if (groups == 2)
-                g.chart.SetData(r, 3 - column, 0, false);
+                g.chart.SetData(r, 3 - column, 0, true);
         }
     }
     return filled;
 }
 
-// The value of a level or Ln parameter at one band, as the log shows it (in
-// the weighting its bands are shown in): the log's cumulative value or the
-// interval's; none beyond the bands the source holds.
-std::optional<clsValue> bandValue(const Graph &g, qint16 k, int band)
+// The point of a level or Ln parameter at one band, as the log shows it (in
+// the weighting its bands are shown in): the log's cumulative value, none
+// where it shows none (GetParameterValue's rule of a whole log's figure), or
+// the interval's, none where the weighting shown has none of a level it holds.
+// No point at all beyond the bands the source holds.
+std::optional<std::optional<double>> bandPoint(const Graph &g, qint16 k, int band)
 {
-    const qint16 n = qint16(k - P::eLn1 + 1);
     if (!g.interval) {
-        const clsLog &log = g.log;
-        if (band > log.LastBand())
+        if (band > g.log.LastBand())
             return std::nullopt;
-        return k == P::eLeq ? log.ShownLeqCumA(band) : k == P::eLmin ? log.ShownLminCumA(band)
-             : k == P::eLmax ? log.ShownLmaxCumA(band) : log.ShownLnCumA(n, band);
+        const ParameterValue v =
+            GetParameterValue(g.log, nullptr, 1, k, band == 0 ? QString() : g.log.eStr(qint16(band)));
+        return v ? std::optional<double>(double(v->CalcValue())) : std::optional<double>();
     }
     const clsLogInterval &item = *g.interval;
     if (band > item.LastBand() || item.NotLoaded)
         return std::nullopt;
-    return ShownIntervalLevel(item, g.log.ShownWeightingA(), k, band);
+    const float shown = ShownIntervalLevel(item, g.log.ShownWeightingA(), k, band).CalcValue();
+    // An Ln the log shows blank (an overall Ln while the bands are shown in
+    // another weighting) is no bar.
+    const qint16 n = qint16(k - P::eLn1 + 1);
+    if (isLn(k) && shown == 0 && item.LnA(n, band).CalcValue() != 0)
+        return std::optional<double>();
+    return std::optional<double>(double(shown));
 }
 
 std::optional<Filled> byParameter(Graph &g)
@@ -160,19 +168,14 @@ std::optional<Filled> byParameter(Graph &g)
         return filled;
     const qint16 last = g.log.e(QStringLiteral("Last"));
     for (int band = 0; band <= last; ++band) {
-        const std::optional<clsValue> value = bandValue(g, k, band);
-        if (!value)
+        const std::optional<std::optional<double>> point = bandPoint(g, k, band);
+        if (!point)
             continue;
         const int r = ++filled.rows;
         g.chart.SetRowCount(r);
         g.chart.SetRow(r);
         g.chart.SetRowLabel(band == 0 ? QStringLiteral("AP") : g.log.eStr(qint16(band)) + QStringLiteral(" Hz"));
-        // An Ln the log shows blank (a range left out, an overall Ln while the
-        // bands are shown in another weighting) is no bar.
-        const qint16 n = qint16(k - P::eLn1 + 1);
-        const bool blank = isLn(k) && value->CalcValue() == 0
-            && (g.interval ? g.interval->LnA(n, band) : g.log.LnCumA(n, band)).CalcValue() != 0;
-        g.chart.SetData(r, 1, blank ? 0.0 : double(value->CalcValue()), blank);
+        g.chart.SetData(r, 1, point->value_or(0.0), !point->has_value());
     }
     return filled;
 }

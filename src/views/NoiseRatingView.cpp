@@ -16,7 +16,7 @@ void NoiseRatingView::ShowNoiseRatingChart()
     if (!log || !chart)
         return;
     const clsLogOptions &options = log->objLogOptions;
-    // A log without octave centres (broadband) gets no bands: an empty chart at level 0.
+    // A log without octave centres (broadband) gets no bands: an empty chart, no level.
     const NoiseRatingSpectrum spectrum = BuildNoiseRatingSpectrum(*log);
 
     chart->SetRepaint(false);
@@ -70,7 +70,8 @@ void NoiseRatingView::ShowNoiseRatingChart()
             chart->SetColumn(c);
             chart->SetColumnLabel(QString::number(entry.item->NoiseRatingLevel));
             chart->Series(c).SecondaryAxis = true;
-            chart->SetData(r, c, double(entry.item->SoundLevel()), false);
+            // A band without a level is no point of the spectrum, nor a 0 copied.
+            chart->SetData(r, c, double(entry.item->SoundLevel()), !entry.item->HasLevel());
         }
     }
 

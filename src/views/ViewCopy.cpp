@@ -103,9 +103,10 @@ QString BarValuesText(const ChartControl &chart, int tab)
             // The measured spectrum is the last series; the others are the curves.
             data = PointText(chart, r, columns);
         } else {
+            // A row's one point, in whichever group's slot it stands.
             for (int c = 1; c <= columns; ++c) {
                 data = PointText(chart, r, c);
-                if (chart.Value(r, c) != 0)
+                if (!chart.IsNull(r, c))
                     break;
             }
         }

@@ -4,6 +4,7 @@
 #include "basHPDComparison.h"
 #include "basNumbers.h"
 #include "basStrings.h"
+#include "basValueText.h"
 #include "clsLog.h"
 #include "clsOptions.h"
 
@@ -23,9 +24,16 @@ QString labelled(const QString &caption, const QString &value, int width)
     return column(column(caption + QLatin1Char(':'), 10) + value, width);
 }
 
+// A protector's rating or a protected level, as given or worked out.
 QString decibels(double value)
 {
     return FormatPattern(value, QStringLiteral("##0.0 dB"));
+}
+
+// A level of the log: none (no text) where it has none.
+QString logDecibels(double value)
+{
+    return FigureText(float(value), QStringLiteral("##0.0 dB"));
 }
 
 QString warning(float level)
@@ -80,7 +88,7 @@ QString OctaveComparisonFootnote(const clsLog &log, double unprotected, qint32 i
     // The overall level given here is the unweighted one, whatever the log was
     // measured in, and its caption says so (LZeq); the frequency weighting named
     // is the spectra's, in which the method works (dB(A), as the axis says).
-    QString note = labelled(WeightedLeqCaption(QStringLiteral("Z")), decibels(unprotected), 20)
+    QString note = labelled(WeightedLeqCaption(QStringLiteral("Z")), logDecibels(unprotected), 20)
         + column(log.OctaveType(), 30) + kCrLf;
     note += labelled(LoadResStringEx(4529), QStringLiteral("A"), 20) + labelled(LoadResStringEx(4530), log.TimeWeightA(), 20)
         + kCrLf;
@@ -105,8 +113,8 @@ QString SingleNumberAxisTitle(const SingleNumberComparison &c, const QString &re
         return QString();
     const QString method = ReplaceIfPresent(LoadResStringEx(4582), QStringLiteral("^"), c.Method);
     const QString result = resultName + QLatin1Char('=') + ProtectedLevelText(c.Protected);
-    const QString laeq = WeightedLeqCaption(QStringLiteral("A")) + QLatin1Char('=') + decibels(double(c.LeqA));
-    const QString lceq = WeightedLeqCaption(QStringLiteral("C")) + QLatin1Char('=') + decibels(double(c.LeqC));
+    const QString laeq = WeightedLeqCaption(QStringLiteral("A")) + QLatin1Char('=') + logDecibels(double(c.LeqA));
+    const QString lceq = WeightedLeqCaption(QStringLiteral("C")) + QLatin1Char('=') + logDecibels(double(c.LeqC));
     if (c.Method == QLatin1String("HML")) {
         const QString h = decibels(double(c.High)), m = decibels(double(c.Medium)), l = decibels(double(c.Low));
         // With the warning the line is long: it is set closer.
@@ -120,15 +128,17 @@ QString SingleNumberAxisTitle(const SingleNumberComparison &c, const QString &re
     if (c.Method == QLatin1String("SNR"))
         return method + QStringLiteral("  ") + lceq + QStringLiteral("   :   ") + result + warning(c.Protected);
     if (c.Method == QLatin1String("NRR"))
-        return method + QStringLiteral("  Dose(MT)=") + FormatPattern(double(c.DoseNRR), QStringLiteral("##0.0"))
+        return method + QStringLiteral("  Dose(MT)=") + FigureText(c.DoseNRR)
             + QStringLiteral("   :   ") + result + warning(c.Protected);
     return QString();
 }
 
-QString NoiseRatingFootnote(qint32 level, const QString &convertedFrom)
+QString NoiseRatingFootnote(std::optional<qint32> level, const QString &convertedFrom)
 {
     const QString gap = QStringLiteral("    ");
-    QString note = ReplaceIfPresent(LoadResStringEx(4547), QStringLiteral("^"), QString::number(level)) + gap;
+    QString note = ReplaceIfPresent(LoadResStringEx(4547), QStringLiteral("^"),
+                                    level ? QString::number(*level) : QString())
+        + gap;
     if (!convertedFrom.isEmpty())
         note += ReplaceIfPresent(LoadResStringEx(4552), QStringLiteral("^"), convertedFrom) + gap;
     return note;

@@ -5,6 +5,7 @@
 // noise-rating footnote.
 
 #include <QString>
+#include <optional>
 #include <QtGlobal>
 
 class clsLog;
@@ -32,7 +33,7 @@ QString OctaveComparisonAxisTitle(const QString &resultName, float level);
 // protected level and, above 87 dB, the warning; "" when no method fits.
 QString SingleNumberAxisTitle(const SingleNumberComparison &comparison, const QString &resultName);
 
-// "Noise Rating Level = 57" followed by four blanks; for bands rated after a
-// conversion from a weighting, then "Octave bands converted from A to Z
-// weighting" with four blanks.
-QString NoiseRatingFootnote(qint32 level, const QString &convertedFrom = QString());
+// "Noise Rating Level = 57" followed by four blanks, no number where there is
+// no level; for bands rated after a conversion from a weighting, then "Octave
+// bands converted from A to Z weighting" with four blanks.
+QString NoiseRatingFootnote(std::optional<qint32> level, const QString &convertedFrom = QString());

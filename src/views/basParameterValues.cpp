@@ -20,16 +20,30 @@ clsValue overloadValue(bool overloaded)
 
 ParameterValue held(clsValue &v) { return ParameterValue(&v); }
 
-// A value of the whole log as the log shows it (clsLog::ShownLeqCumA,
-// ShownLnCumA and the like), or an interval's (ShownIntervalLevel): its own object while it shows it as it holds it,
-// else the value shown instead (in the weighting shown), or none where the log
-// shows it blank: a blank value is a gap in a chart and an empty cell in a
-// copy, never a 0.
-ParameterValue wholeLog(clsValue &value, const clsValue &shown)
+// An interval's level as the log shows it (ShownIntervalLevel): its own
+// object while it shows it as it holds it, else the value shown instead (in
+// the weighting shown), or none where the weighting shown has none of a level
+// it holds: a gap in a chart and an empty cell in a copy. An interval's held
+// 0 stays a 0, as its cell in the intervals table shows it.
+ParameterValue asShown(clsValue &value, const clsValue &shown)
 {
     if (shown.CalcValue() == value.CalcValue())
         return held(value);
     return shown.CalcValue() == 0 ? ParameterValue() : ParameterValue(shown);
+}
+
+// A figure of the whole log as the log shows it (clsLog::ShownLeqCumA,
+// ShownLnCumA and the like; channel B's as held): none where it shows none, a
+// figure held as 0 (not worked out: a zoom not recalculated, every interval
+// left out, no level) as much as one the weighting shown has none of. None is
+// a gap in a chart and an empty cell in a copy, never a point or a bar at 0.
+ParameterValue wholeLog(clsValue &value, const clsValue &shown)
+{
+    return shown.CalcValue() == 0 ? ParameterValue() : asShown(value, shown);
+}
+ParameterValue wholeLog(clsValue &value)
+{
+    return wholeLog(value, value);
 }
 
 ParameterValue cumulativeA(clsLog &log, qint16 parameter, int band)
@@ -38,7 +52,7 @@ ParameterValue cumulativeA(clsLog &log, qint16 parameter, int band)
     case P::eLeq: return wholeLog(log.LeqCumA(band), log.ShownLeqCumA(band));
     case P::eLmin: return wholeLog(log.LminCumA(band), log.ShownLminCumA(band));
     case P::eLmax: return wholeLog(log.LmaxCumA(band), log.ShownLmaxCumA(band));
-    case P::ePeak: return held(log.PeakCumA());
+    case P::ePeak: return wholeLog(log.PeakCumA());
     case P::eLepdET: return wholeLog(log.LepdETCumA(), log.ShownLepdETCumA());
     case P::eLepdMT: return wholeLog(log.LepdMTCumA(), log.ShownLepdMTCumA());
     case P::eDoseET: return wholeLog(log.DoseETCumA(), log.ShownDoseETCumA());
@@ -63,17 +77,17 @@ ParameterValue cumulativeA(clsLog &log, qint16 parameter, int band)
 ParameterValue cumulativeB(clsLog &log, qint16 parameter)
 {
     switch (parameter) {
-    case P::eLeq: return held(log.LeqCumB);
-    case P::eLmin: return held(log.LminCumB);
-    case P::eLmax: return held(log.LmaxCumB);
-    case P::ePeak: return held(log.PeakCumB);
-    case P::eLepdET: return held(log.LepdETCumB);
-    case P::eLepdMT: return held(log.LepdMTCumB);
-    case P::eDoseET: return held(log.DoseETCumB);
-    case P::eDoseMT: return held(log.DoseMTCumB);
-    case P::eDoseHour: return held(log.DoseHourB);
-    case P::eLe_Sel: return held(log.SELCumB);
-    case P::ePa2Hr: return held(log.Pa2hCumB);
+    case P::eLeq: return wholeLog(log.LeqCumB);
+    case P::eLmin: return wholeLog(log.LminCumB);
+    case P::eLmax: return wholeLog(log.LmaxCumB);
+    case P::ePeak: return wholeLog(log.PeakCumB);
+    case P::eLepdET: return wholeLog(log.LepdETCumB);
+    case P::eLepdMT: return wholeLog(log.LepdMTCumB);
+    case P::eDoseET: return wholeLog(log.DoseETCumB);
+    case P::eDoseMT: return wholeLog(log.DoseMTCumB);
+    case P::eDoseHour: return wholeLog(log.DoseHourB);
+    case P::eLe_Sel: return wholeLog(log.SELCumB);
+    case P::ePa2Hr: return wholeLog(log.Pa2hCumB);
     case P::eOverload: return ParameterValue(overloadValue(log.IsLoggingOverLoaded));
     default: return {};
     }
@@ -105,9 +119,9 @@ float IntervalExposure::*exposureFigure(qint16 parameter)
 ParameterValue intervalA(clsLogInterval &item, const ShownWeighting &shown, qint16 parameter, int band)
 {
     switch (parameter) {
-    case P::eLeq: return wholeLog(item.LeqA(band), ShownIntervalLevel(item, shown, parameter, band));
-    case P::eLmin: return wholeLog(item.LminA(band), ShownIntervalLevel(item, shown, parameter, band));
-    case P::eLmax: return wholeLog(item.LmaxA(band), ShownIntervalLevel(item, shown, parameter, band));
+    case P::eLeq: return asShown(item.LeqA(band), ShownIntervalLevel(item, shown, parameter, band));
+    case P::eLmin: return asShown(item.LminA(band), ShownIntervalLevel(item, shown, parameter, band));
+    case P::eLmax: return asShown(item.LmaxA(band), ShownIntervalLevel(item, shown, parameter, band));
     case P::ePeak: return held(item.PeakA);
     case P::eLepdET: return intervalExposure(item.LepdA, item, shown, parameter);
     case P::eDoseET: return intervalExposure(item.DoseA, item, shown, parameter);
@@ -118,7 +132,7 @@ ParameterValue intervalA(clsLogInterval &item, const ShownWeighting &shown, qint
     case P::eOverload: return ParameterValue(overloadValue(item.OverloadedA));
     default:
         if (isLn(parameter))
-            return wholeLog(item.LnA(lnPosition(parameter), band), ShownIntervalLevel(item, shown, parameter, band));
+            return asShown(item.LnA(lnPosition(parameter), band), ShownIntervalLevel(item, shown, parameter, band));
         return {};
     }
 }

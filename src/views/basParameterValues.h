@@ -6,7 +6,10 @@
 // A parameter that has no value for the source and channel (an Ln value of
 // channel B, the measured-time dose of an interval, a channel other than 1 or 2, a
 // parameter outside 1 to 26, a band value of a source whose bands are not made
-// yet) gives no value: the caller shows a gap, never an error.
+// yet) gives no value: the caller shows a gap, never an error. Nor has a figure
+// of the whole log that it shows as none (held as 0: not worked out, no level):
+// a whole log's figure is never a point or a bar at 0. An interval's held 0 is
+// a value, as its cell in the intervals table shows it.
 
 #include "LogInterval.h"
 #include "ShownWeighting.h"

@@ -45,9 +45,16 @@ QString CumulativeLnText(const clsLog &log, qint16 slot, qint16 band, bool taver
         + log.ShownLnCumA(slot, band).Format(true, false, QString());
 }
 
+QString FigureText(float figure, const QString &pattern)
+{
+    clsValue value;
+    value.setValue(figure);
+    return ValueWithUnitText(value, pattern);
+}
+
 QString TWA8Text(float twa8)
 {
-    return twa8 == 0.0f ? QString() : FormatPattern(double(twa8), QStringLiteral("##0.0"));
+    return FigureText(twa8);
 }
 
 QString LocationModeText(const QString &locationType)

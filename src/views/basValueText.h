@@ -36,6 +36,11 @@ QString CumulativeValueText(const clsLog &log, qint16 channel, qint16 parameter,
 // The Tavera meters report their Ln values without those tests.
 QString CumulativeLnText(const clsLog &log, qint16 slot, qint16 band, bool taveraFamily);
 
+// The text of a figure of a log held outside a clsValue (a level, a dose, a
+// TWA the protector comparison or a summary works out), as a value's own
+// text is: in `pattern`, none (empty) for 0, a figure not worked out.
+QString FigureText(float figure, const QString &pattern = QStringLiteral("##0.0"));
+
 // The time-weighted average over 8 hours: empty when exactly 0, else "##0.0".
 QString TWA8Text(float twa8);
 

@@ -27,11 +27,9 @@ float checked(float v)
 struct Formulas {
     const RecalcRequest &job;
 
-    float sel(float leq) const { return leq == 0 ? 0.0f : checked(SelFromLeq(leq, double(job.iInterval))); }
-    float lepd(float leq) const
-    {
-        return (leq == 0 || job.iInterval == 0) ? 0.0f : checked(LepdFromLeq(leq, LoggingIntervalHours(job.iInterval)));
-    }
+    // Each none for a level of none (basAcoustics).
+    float sel(float leq) const { return checked(SelFromLeq(leq, double(job.iInterval))); }
+    float lepd(float leq) const { return checked(LepdFromLeq(leq, LoggingIntervalHours(job.iInterval))); }
     float dose(float leq) const
     {
         return checked(DoseFromLeq(leq, job.iCriterion, job.iExchange, LoggingIntervalHours(job.iInterval)));
@@ -79,7 +77,7 @@ struct Formulas {
         if (meterRuleIsTheJobs())
             dose = job.bMeterDosesHeld ? doseRead : double(meterDose(leq));
         else
-            dose = leq == 0 ? 0.0 : double(this->dose(f32(leq)));
+            dose = double(this->dose(f32(leq)));
     }
 };
 

@@ -50,10 +50,39 @@ TEST(AcousticDose, NoDoseWithoutTimeAndTheEnergyRuleWithoutAnExchangeRate)
     EXPECT_EQ(LeqFromDose(200, 90, 0, 8), LeqFromDose(200, 90, 3, 8));
     EXPECT_EQ(TwaFromDose(200, 90, 0), TwaFromDose(200, 90, 3));
     EXPECT_EQ(LeqFromIntervalDose(2, 85, 0, 1.0 / 6), LeqFromIntervalDose(2, 85, 3, 1.0 / 6));
-    // A level of 0 dB is a tiny dose, not an error.
-    const float quiet = DoseFromLeq(0, 90, 3, 8);
-    EXPECT_GE(quiet, 0.0f);
-    EXPECT_LT(quiet, 1e-6f);
+}
+
+// A figure not worked out is held as 0 (none): every formula gives none for a
+// level or a dose of none, and no dose (nor a level of a dose, nor a TWA)
+// under a criterion of 0, which older files that record none read as; so no
+// caller has to test for it. A low level is no level of none.
+TEST(AcousticNone, AFigureOfNoneIsNone)
+{
+    for (const float hours : {2.0f, 8.0f, 10.0f, 12.0f}) {
+        SCOPED_TRACE(testing::Message() << hours << " h");
+        EXPECT_EQ(LepdFromLeq(0, hours), 0.0f);
+        EXPECT_EQ(DailyExposureOfLeq(0, double(hours)), 0.0f);
+        EXPECT_EQ(Pa2hFromLeq(0, hours), 0.0f);
+        EXPECT_EQ(SelFromLeq(0, double(hours) * 3600), 0.0f);
+        EXPECT_EQ(DoseFromLeq(0, 85, 3, hours), 0.0f);
+        EXPECT_EQ(IntervalDoseFromLeq(0, 85, 3, double(hours)), 0.0f);
+        EXPECT_EQ(DoseFromLeq(90, 0, 3, hours), 0.0f) << "under no criterion";
+        EXPECT_EQ(DoseFromLeq(90, 0, 0, hours), 0.0f) << "under no criterion nor exchange rate";
+        EXPECT_EQ(IntervalDoseFromLeq(90, 0, 0, double(hours)), 0.0f);
+        EXPECT_EQ(LeqFromDose(100, 0, 3, double(hours)), 0.0f);
+        EXPECT_EQ(LeqFromIntervalDose(100, 0, 0, double(hours)), 0.0f);
+    }
+    EXPECT_EQ(TwaFromDose(0, 90, 5), 0.0f);
+    EXPECT_EQ(TwaFromDose(100, 0, 5), 0.0f);
+    const IntervalExposure none = ExposureOfIntervalLevel(0, 85, 3, 60);
+    EXPECT_EQ(none.dose + none.lepd + none.sel + none.pa2h, 0.0f);
+    // The row of a calculator: a daily exposure below 0 stays one.
+    EXPECT_NEAR(DailyExposureOfLeq(2, 1), -7.03f, 0.005f);
+    EXPECT_EQ(DailyExposureOfLeq(90, 0), 0.0f) << "no time";
+    // A quiet level has its figures.
+    EXPECT_GT(DoseFromLeq(10, 90, 3, 8), 0.0f);
+    EXPECT_GT(Pa2hFromLeq(10, 8), 0.0f);
+    EXPECT_NEAR(SelFromLeq(10, 60), 27.78f, 0.005f);
 }
 
 TEST(AcousticDose, ExchangeFactorIsExchangeOverLog2)
@@ -112,7 +141,6 @@ TEST(AcousticLepd, PublishedDailyExposureExamples)
         {90, 8, 90.0f},
         {94, 1, 84.97f},
         {82, 16, 85.01f},
-        {0, 16, 3.01f},      // a level of 0 is not special
         {100, 0.5f, 87.96f},
     };
     for (const Case &c : cases)

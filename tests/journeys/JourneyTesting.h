@@ -14,6 +14,7 @@
 #include "SerialLink.h"
 #include "TabSet.h"
 #include "basDialogs.h"
+#include "basHPD.h"
 #include "basOpenFiles.h"
 #include "basRecentFiles.h"
 #include "basRegistry.h"
@@ -48,6 +49,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
@@ -69,7 +71,9 @@
 #include <qcustomplot.h>
 
 #include <cmath>
+#include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <ostream>
 
@@ -320,6 +324,52 @@ inline QString writeDataFile(const QString &path, std::initializer_list<std::sha
 inline bool dropOnTree(frmExplorer &w, const QPoint &at, const QMimeData &data)
 {
     return DropOn(w.tvwTreeView->viewport(), at, data, Qt::CopyAction);
+}
+
+// One protector line of the database: name, type, eight octave means and
+// spreads, the HML, SNR, eight US means and spreads and NRR, each rating with its
+// "given" flag in front.
+inline QString protectorDatabaseLine(const QString &name, int type, const std::vector<double> &means, double sd,
+                      std::optional<std::array<double, 3>> hml, std::optional<double> snr,
+                      const std::vector<double> &usMeans, std::optional<double> nrr)
+{
+    QStringList f{name, QString::number(type)};
+    for (int b = 0; b < 8; ++b)
+        f << QString::number(b < int(means.size()) ? means[std::size_t(b)] : 0.0) << QString::number(means.empty() ? 0 : sd);
+    f << (hml ? QStringLiteral("1") : QStringLiteral("0"));
+    for (int i = 0; i < 3; ++i)
+        f << QString::number(hml ? (*hml)[std::size_t(i)] : 0.0);
+    f << (snr ? QStringLiteral("1") : QStringLiteral("0")) << QString::number(snr.value_or(0));
+    for (int b = 0; b < 8; ++b)
+        f << QString::number(b < int(usMeans.size()) ? usMeans[std::size_t(b)] : 0.0)
+          << QString::number(usMeans.empty() ? 0 : sd);
+    f << (nrr ? QStringLiteral("1") : QStringLiteral("0")) << QString::number(nrr.value_or(0));
+    return f.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+}
+
+// The protector database and the protector rules (clsOptions::HPDCalc) of a
+// user's earlier session: "Foam plug 33" of octave attenuations from 15 dB at
+// 63 Hz to 38 dB at 8 kHz, spread 3 dB, the US set alike; "Muff H30" of H, M
+// and L 30, 25 and 20 dB; "Band plug S29" of SNR 29 dB; "Flanged plug N29" of
+// NRR 29 dB.
+inline void writeProtectorDatabase(qint16 rules)
+{
+    const std::vector<double> means = {15, 18, 22, 28, 32, 35, 40, 38};   // 63 Hz to 8 kHz
+    InitFirm();
+    QDir().mkpath(QFileInfo(UserHPDDatabasePath()).absolutePath());
+    QSaveFile db(UserHPDDatabasePath());
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+    db.write(QString(protectorDatabaseLine(QStringLiteral("Foam plug 33"), 0, means, 3, {}, {}, means, {})
+                     + protectorDatabaseLine(QStringLiteral("Muff H30"), 1, {}, 0, std::array<double, 3>{30, 25, 20},
+                                             {}, {}, {})
+                     + protectorDatabaseLine(QStringLiteral("Band plug S29"), 0, {}, 0, {}, 29.0, {}, {})
+                     + protectorDatabaseLine(QStringLiteral("Flanged plug N29"), 0, {}, 0, {}, {}, {}, 29.0))
+                 .toLatin1());
+    ASSERT_TRUE(db.commit());
+    clsOptions options;
+    options.HPDCalc = rules;
+    options.SaveToRegistry();
+    ResetBranding();
 }
 
 class JourneyTest : public ::testing::Test {

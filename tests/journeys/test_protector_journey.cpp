@@ -23,29 +23,6 @@ using namespace journey;
 
 namespace {
 
-// One protector line of the database: name, type, eight octave means and
-// spreads, the HML, SNR, eight US means and spreads and NRR, each rating with its
-// "given" flag in front.
-QString protectorLine(const QString &name, int type, const std::vector<double> &means, double sd,
-                      std::optional<std::array<double, 3>> hml, std::optional<double> snr,
-                      const std::vector<double> &usMeans, std::optional<double> nrr)
-{
-    QStringList f{name, QString::number(type)};
-    for (int b = 0; b < 8; ++b)
-        f << QString::number(b < int(means.size()) ? means[std::size_t(b)] : 0.0) << QString::number(means.empty() ? 0 : sd);
-    f << (hml ? QStringLiteral("1") : QStringLiteral("0"));
-    for (int i = 0; i < 3; ++i)
-        f << QString::number(hml ? (*hml)[std::size_t(i)] : 0.0);
-    f << (snr ? QStringLiteral("1") : QStringLiteral("0")) << QString::number(snr.value_or(0));
-    for (int b = 0; b < 8; ++b)
-        f << QString::number(b < int(usMeans.size()) ? usMeans[std::size_t(b)] : 0.0)
-          << QString::number(usMeans.empty() ? 0 : sd);
-    f << (nrr ? QStringLiteral("1") : QStringLiteral("0")) << QString::number(nrr.value_or(0));
-    return f.join(QLatin1Char(',')) + QStringLiteral("\r\n");
-}
-
-const std::vector<double> kMeans = {15, 18, 22, 28, 32, 35, 40, 38};   // 63 Hz to 8 kHz
-
 struct Case {
     const char *what;
     QString log;          // the log's name in the tree
@@ -66,21 +43,7 @@ protected:
     void SetUp() override
     {
         JourneyTest::SetUp();
-        // The protector database and the rules the user chose in an earlier session.
-        InitFirm();
-        QDir().mkpath(QFileInfo(UserHPDDatabasePath()).absolutePath());
-        QSaveFile db(UserHPDDatabasePath());
-        ASSERT_TRUE(db.open(QIODevice::WriteOnly));
-        db.write(QString(protectorLine(QStringLiteral("Foam plug 33"), 0, kMeans, 3, {}, {}, kMeans, {})
-                         + protectorLine(QStringLiteral("Muff H30"), 1, {}, 0, std::array<double, 3>{30, 25, 20}, {}, {}, {})
-                         + protectorLine(QStringLiteral("Band plug S29"), 0, {}, 0, {}, 29.0, {}, {})
-                         + protectorLine(QStringLiteral("Flanged plug N29"), 0, {}, 0, {}, {}, {}, 29.0))
-                     .toLatin1());
-        ASSERT_TRUE(db.commit());
-        clsOptions rules;
-        rules.HPDCalc = GetParam().mode;
-        rules.SaveToRegistry();
-        ResetBranding();
+        writeProtectorDatabase(GetParam().mode);
     }
 
     // A log with a level in each octave (31.5 Hz to 16 kHz), unweighted.
@@ -363,8 +326,9 @@ INSTANTIATE_TEST_SUITE_P(Rules, ConvertedLogProtectorJourney,
 
 // Every interval of the log left out with the interval wizard leaves no level
 // to protect from: the comparison tab shows no protected level for the
-// protector chosen before, and the protector list none beside the blank LAeq,
-// for every method the rules offer.
+// protector chosen before, nor a level or dose of the log (no "0.0", no bar at
+// 0 dB), and the protector list none beside the blank LAeq, for every method
+// the rules offer.
 using LeftOutLogProtectorJourney = ProtectorJourney;
 
 TEST_P(LeftOutLogProtectorJourney, EveryIntervalLeftOutLeavesNoProtectedLevel)
@@ -415,8 +379,19 @@ TEST_P(LeftOutLogProtectorJourney, EveryIntervalLeftOutLeavesNoProtectedLevel)
         ASSERT_EQ(w.mObjLog()->LeqCumA(0).CalcValue(), 0.0f);
         clickTab(w, eTabCompareHPD);
         // The tab's line that names the method and the result: no result.
-        const QString axis = w.chaTab(eTabCompareHPD)->Axis(0).Title;
+        const ChartControl &chart = *w.chaTab(eTabCompareHPD);
+        const QString axis = chart.Axis(0).Title;
         EXPECT_TRUE(axis.contains(QRegularExpression(result + QStringLiteral("[:=] *$")))) << axis.toStdString();
+        // Nor a level or dose of the log: none in the results frame, none
+        // named by the chart, no bar.
+        for (int i = 0; i <= 4; ++i)
+            if (w.lblHPD(i)->isVisible() && QRegularExpression(QStringLiteral("^(L[ACZ]eq|Dose|TWA8)$")).match(w.lblHPD(i)->text()).hasMatch())
+                EXPECT_EQ(w.lblHPDRes(i)->text(), QString()) << w.lblHPD(i)->text().toStdString();
+        const QString named = axis + QLatin1Char('\n') + chart.FootnoteText();
+        EXPECT_FALSE(named.contains(QRegularExpression(QStringLiteral("(L[ACZ]eq|Dose\\(MT\\))[:=] *\\d")))) << named.toStdString();
+        for (int r = 1; r <= chart.RowCount(); ++r)
+            for (int c = 1; c <= chart.ColumnCount(); ++c)
+                EXPECT_TRUE(chart.IsNull(r, c)) << "a bar at " << chart.Value(r, c) << " dB, row " << r << ", column " << c;
         EXPECT_EQ(listLine(name), (QStringList{QStringLiteral("LAeq "), result + QLatin1Char(' ')}));
     }
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();

@@ -159,7 +159,9 @@ TEST_F(DoseLogTest, RowExposureAndDose)
 // 90) have the Leq 96.99 dB, and under 5 dB the level 95.11 dB, under 4 dB
 // 96.03 dB, whose doses over 8 hours are 100 × 2^(5.11/5) = 203.1 % and
 // 100 × 2^(6.03/4) = 284.4 % (12.5 × 8 × (2^(10/q) + 2^(-20/q)) / 2). The LEP,d
-// is the Leq's, 96.99 dB; no Leq, no dose.
+// is the Leq's, 96.99 dB; no Leq, no dose. A row made from a log that showed no
+// dose has none either, beside the LEP,d of its Leq; nor has a row under no
+// criterion.
 TEST_F(DoseLogTest, ARowsDoseComesFromItsDoseLevelWhereItHasOne)
 {
     struct Case {
@@ -171,6 +173,7 @@ TEST_F(DoseLogTest, ARowsDoseComesFromItsDoseLevelWhereItHasOne)
         {96.994f, 96.032f, 4, 284.4f, 96.99f},
         {96.994f, 0, 5, 263.7f, 96.99f},   // none: the Leq's dose, 100 × 2^(6.99/5)
         {0, 95.112f, 5, 0, 0},
+        {96.994f, clsDoseLogSample::NoDoseLevel, 5, 0, 96.99f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.doseLeq << " dB, X " << c.exchange);
@@ -179,6 +182,7 @@ TEST_F(DoseLogTest, ARowsDoseComesFromItsDoseLevelWhereItHasOne)
         EXPECT_NEAR(s->getDose().Value(), c.dose, 0.05);
         EXPECT_NEAR(s->getLex().Value(), c.lex, 0.01);
     }
+    EXPECT_EQ(makeSample(96.994f, "8:00:00", true, 0, 5)->getDose().Value(), 0.0f) << "no criterion";
 }
 
 // ---------------------------------------------------------------------------
@@ -322,6 +326,15 @@ TEST_F(DoseLogTest, ElementIsTheSameUnderEveryLocale)
         read.GetData(root);
         expectSameSample(read, *s);
     }
+
+    // A row of a log that showed no dose reads back without one.
+    s->DoseLeq = clsDoseLogSample::NoDoseLevel;
+    const XmlDocumentPtr doc = LoadXmlDocumentFromText(s->SetTagData());
+    ASSERT_TRUE(doc->ok());
+    clsDoseLogSample read;
+    read.GetData(doc->documentElement());
+    expectSameSample(read, *s);
+    EXPECT_EQ(read.getDose().Value(), 0.0f);
 }
 
 TEST_F(DoseLogTest, EmptySampleElement)

@@ -454,14 +454,25 @@ TEST_F(ComparisonTest, NoiseRatingSumsThirds)
     ASSERT_EQ(gap.Bands.size(), 9u);
     EXPECT_EQ(gap.Bands[0]->Frequency(), QStringLiteral("31.5"));
     EXPECT_EQ(gap.Bands[0]->Levels.item(26)->SoundLevel(), 0.0f);
+    EXPECT_FALSE(gap.Bands[0]->Levels.item(26)->HasLevel()) << "no point drawn";
     EXPECT_NEAR(gap.Bands[1]->Levels.item(26)->SoundLevel(), 44.77f, 0.01f);
+
+    // No octave with a level (every interval left out): no point, no rating,
+    // rather than the rating 8 of 0 dB at 8 kHz.
+    for (int b = 1; b <= thirds.LastBand(); ++b)
+        thirds.LeqCumA(b).setValue(0);
+    const NoiseRatingSpectrum nothing = BuildNoiseRatingSpectrum(thirds);
+    ASSERT_EQ(nothing.Bands.size(), 9u);
+    for (const auto &band : nothing.Bands)
+        EXPECT_FALSE(band->Levels.item(26)->HasLevel()) << band->Frequency().toStdString();
+    EXPECT_EQ(nothing.Level, std::nullopt);
 
     clsLog broadband;
     broadband.setMode(clsLog::modeBroadband());
     broadband.LeqCumA(0).setValue(90);
     const NoiseRatingSpectrum none = BuildNoiseRatingSpectrum(broadband);
     EXPECT_TRUE(none.Bands.empty());
-    EXPECT_EQ(none.Level, 0);
+    EXPECT_EQ(none.Level, std::nullopt);
 }
 
 // The curves are levels of unweighted octave bands: a log shown in A or C is

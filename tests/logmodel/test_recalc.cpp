@@ -291,8 +291,8 @@ TEST_F(FormulaTest, ExposureTimeEdges)
         float lepdET, doseET;
     };
     const Case cases[] = {
-        // A level of 0 is not special: 10·log10(16/8), never below 0.
-        {16, 0, 0, 3.01f, 0},
+        // A level of none has no exposure over any time, nor a dose.
+        {16, 0, 0, 0, 0},
         {4, 0, 0, 0, 0},
         // No exposure time: no dose, and the LEP,d keeps what it holds.
         {0, 90, 77, 77, 0},

@@ -52,6 +52,18 @@ const std::map<QString, QByteArray> &fixtureFiles()
         for (const FixtureFile &f : EveryKindOfFixture())
             if (!all.count(f.name))
                 all[f.name] = f.bytes;
+        // An older project file that records neither a criterion nor an
+        // exchange rate, channel B on without a level of its own.
+        QByteArray project = "header\r\n<INSDATA><NAME>Old</><INSNAME> TK 123 </><INSSERIAL>S9</><INSTYPE>3</>"
+                             "<LOG><NAME>Press shop</><MODE>0</><INTERVAL>60</><SHIFTLENGTH>8</><ISCHANNELBON>True</>";
+        for (int i = 0; i < 4; ++i)
+            project += QStringLiteral("<LOGSAMPLE><SAMPLEDATE>01/03/2024</><SAMPLETIME>08:0%1:00</><LEQA>%2</>"
+                                      "<LMAXA>90</><PA2HA>0.1</></LOGSAMPLE>")
+                           .arg(i)
+                           .arg(71.5 + i)
+                           .toLatin1();
+        project += "</LOG></INSDATA>\r\n";
+        all[QStringLiteral("old project.hwp")] = project;
         return all;
     }();
     return files;
@@ -320,6 +332,7 @@ std::vector<Row> everyRow()
         {"downloads.xml", "Broadband 1#2"},            // an old sound level meter's download
         {"dose meters.hw2", "Left ear"},               // an old dose meter's, exchange rate 3
         {"dose meters.hw2", "Dose log"},               // an old dose meter's without one
+        {"old project.hwp", "Press shop", {"A"}},      // an older file of no criterion nor exchange rate
         {"plant room.xml", "Pumps octave Z", {"Z"}},   // an octave log measured in Z
     };
     std::vector<Row> rows;
@@ -411,7 +424,7 @@ std::vector<Row> everyFile()
     // need its event loop), and the test finds each by its name.
     const char *const files[] = {"press shop.xml", "workshop.xml", "brevan press shop.xml", "brevan workshop.xml",
                                  "plant room.xml", "downloads.xml", "dose meters.hw2", "dose meter.csv",
-                                 "machine run.log"};
+                                 "machine run.log", "old project.hwp"};
     std::vector<Row> rows;
     for (const char *file : files)
         for (const bool recalc : {true, false})

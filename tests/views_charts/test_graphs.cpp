@@ -60,7 +60,9 @@ TEST_F(GraphsTest, CumulativeGraphInPercentTakesDosesAndPa2h)
     EXPECT_FALSE(chart->ShowLegend());
     EXPECT_EQ(chart->Title().Text, QStringLiteral("Site A"));
     EXPECT_EQ(chart->Title().Font.Color, QColor(Qt::black));
-    EXPECT_EQ(bars(*chart), QStringList({"Dose %(ET)|107.2|0", "Dose %(MT)|53.6|0", "Pa2Hr|0|1.36", "|0|0"}));
+    // Each row's bar in its group's slot; the other slot is none (no bar, nor
+    // a 0 copied).
+    EXPECT_EQ(bars(*chart), QStringList({"Dose %(ET)|107.2|-", "Dose %(MT)|53.6|-", "Pa2Hr|-|1.36", "|0|0"}));
     EXPECT_FALSE(chart->Series(1).SecondaryAxis);
     EXPECT_TRUE(chart->Series(2).SecondaryAxis);
     EXPECT_FALSE(chart->Axis(2).Hide);
@@ -179,6 +181,8 @@ TEST_F(GraphsTest, AMissingIntervalDrawsGapsAtNoTime)
 TEST_F(GraphsTest, ByParameterOnAThirdOctaveLogDrawsEveryBand)
 {
     auto log = minuteLog(QStringLiteral("Plant"), 2, clsLog::modeThirdOctave());
+    // A band the log has no level in (held as 0).
+    log->LeqCumA(10).setValue(0);
     plotOnly(log->objLogOptions, 1, 1, {P::eLeq, P::eLmin});
     frmExplorer &w = openLog(log);
     ASSERT_NO_FATAL_FAILURE(showCumulativeByParameter(w, {"LAeq", "Amin"}, QStringLiteral("LAeq")));
@@ -190,6 +194,8 @@ TEST_F(GraphsTest, ByParameterOnAThirdOctaveLogDrawsEveryBand)
     EXPECT_EQ(labels[1], QStringLiteral("12.5 Hz"));
     EXPECT_EQ(labels.last(), QStringLiteral("20k Hz"));
     EXPECT_NEAR(chart->Value(34, 1), 85.0 + 33, 1e-4);
+    EXPECT_TRUE(chart->IsNull(11, 1)) << "a band of none drawn at " << chart->Value(11, 1) << " dB";
+    EXPECT_FALSE(chart->IsNull(10, 1));
     EXPECT_EQ(chart->Axis(1).Title, QStringLiteral("dB"));
 
     // The interval graph draws the chosen interval's bands.

@@ -60,6 +60,8 @@ TEST_F(DoseGridTest, RowsShowTheirResultsAndTheTotalsOfTheIncludedRows)
 TEST_F(DoseGridTest, ALogWithoutRowsShowsOneRowOfTheWholeLog)
 {
     auto log = newLog(0, QStringLiteral("bb"));   // starts 01/03/2024 08:00:00, Leq 70.0, 90 dB and 3 dB
+    // Its dose over the exposure time worked out, as the log shows it.
+    log->RecalcValues(0);
     frmExplorer &w = openCalc(log);
 
     const QStringList headings{"No.", "Criterion", "Exch Rate", "Date", "Time", "Note", "Leq", "Exp Time", "LEP,d",
@@ -419,6 +421,7 @@ TEST_F(DoseGridTest, ALogDroppedFromTheTreeBecomesTheLastRow)
     other->StartDate.setDate(QStringLiteral("02/04/2024"));
     other->StartTime.setTime(QStringLiteral("13:30:00"));
     other->objLogOptions.ExposureTime = 2.5f;
+    other->RecalcValues(0);
     auto set = newDataSet(QStringLiteral("Other"), QStringLiteral("S2"), {other});
     auto file = addFile(QStringLiteral("/d/other.xml"), {set});
     frmExplorer &w = openCalc(log);
@@ -447,14 +450,19 @@ TEST_F(DoseGridTest, ALogDroppedFromTheTreeBecomesTheLastRow)
 
 // A log recalculated since it was read (a range left out, another criterion)
 // joins the calculator with the Leq it has now, as its panels show it, whether
-// it is the log's own first row or a log dropped from the tree.
+// it is the log's own first row or a log dropped from the tree; and with its
+// dose, or none where it shows none (never one worked out of its Leq), which
+// adds nothing to the total.
 TEST_F(DoseGridTest, ARowMadeFromALogTakesTheLeqItHasNow)
 {
     auto log = newLog(0, QStringLiteral("bb"));   // Leq 70.0 as read
     log->LeqCumA(0).setCalcValue(73.0f);
+    log->RecalcValues(0);
     auto other = newLog(0, QStringLiteral("other"));
     other->LeqCumA(0).setCalcValue(76.0f);
-    auto set = newDataSet(QStringLiteral("Other"), QStringLiteral("S2"), {other});
+    other->RecalcValues(0);
+    auto noDose = newLog(0, QStringLiteral("no dose"));   // Leq 70.0, its dose not worked out
+    auto set = newDataSet(QStringLiteral("Other"), QStringLiteral("S2"), {other, noDose});
     auto file = addFile(QStringLiteral("/d/other.xml"), {set});
     frmExplorer &w = openCalc(log);
     ASSERT_EQ(sampleRows(w), 1);
@@ -465,6 +473,13 @@ TEST_F(DoseGridTest, ARowMadeFromALogTakesTheLeqItHasNow)
     ASSERT_TRUE(logNode.drop(w.grdDose));
     ASSERT_EQ(sampleRows(w), 2);
     EXPECT_EQ(row(w, 2, Leq, Dose), QStringList({"76.0", "08:00:00", "76.0", "3.9"}));
+
+    Dragged noDoseNode(keyOf(*noDose, *set, *file));
+    ASSERT_TRUE(noDoseNode.over(w.grdDose));
+    ASSERT_TRUE(noDoseNode.drop(w.grdDose));
+    ASSERT_EQ(sampleRows(w), 3);
+    EXPECT_EQ(row(w, 3, Leq, Dose), QStringList({"70.0", "08:00:00", "70.0", ""}));
+    EXPECT_EQ(totals(w), QStringList({"24:00:00", "78.4", "5.9"}));
 }
 
 // One hour at 100 dB, then one at 70 dB, in one-minute intervals: criterion

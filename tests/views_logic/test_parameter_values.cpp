@@ -67,6 +67,8 @@ TEST_F(ParameterValuesTest, CumulativeValuesAreTheLogsOwnObjects)
     for (const Row &row : rows) {
         for (qint16 ch = 1; ch <= 2; ++ch) {
             const Source &source = ch == 1 ? row.a : row.b;
+            if (source)
+                source(*log)->setValue(42.5f);
             ParameterValue v = GetParameterValue(*log, nullptr, ch, row.parameter, QStringLiteral("1k"));
             if (!source) {
                 EXPECT_FALSE(v) << "parameter " << row.parameter << " channel " << ch;
@@ -75,10 +77,16 @@ TEST_F(ParameterValuesTest, CumulativeValuesAreTheLogsOwnObjects)
             ASSERT_TRUE(v) << "parameter " << row.parameter << " channel " << ch;
             EXPECT_TRUE(v.IsHeld());
             EXPECT_EQ(&*v, source(*log)) << "parameter " << row.parameter << " channel " << ch;
+            // A figure held as 0 is none: no point or bar at 0.
+            source(*log)->setCalcValue(0);
+            EXPECT_FALSE(GetParameterValue(*log, nullptr, ch, row.parameter, QStringLiteral("1k")))
+                << "parameter " << row.parameter << " channel " << ch << " of none";
         }
     }
 
     // Changing the value in use through the answer changes the log.
+    log->LeqCumA(0).setValue(90.0f);
+    ASSERT_TRUE(GetParameterValue(*log, nullptr, 1, P::eLeq, QString()));
     GetParameterValue(*log, nullptr, 1, P::eLeq, QString())->setCalcValue(91.5f);
     EXPECT_EQ(log->LeqCumA(0).CalcValue(), 91.5f);
 }
@@ -118,10 +126,12 @@ TEST_F(ParameterValuesTest, MissingValuesAreNoValueNotAnError)
         EXPECT_FALSE(GetParameterValue(*log, source, 1, 27, QString()));
         EXPECT_FALSE(GetParameterValue(*log, source, 1, 0, QString()));
     }
-    // A log whose bands are not made yet has no band value to give.
+    // A log whose bands are not made yet has no band value to give, nor a
+    // figure of none (its peak, held as 0).
     clsLog bare;
     EXPECT_FALSE(GetParameterValue(bare, nullptr, 1, P::eLeq, QString()));
-    EXPECT_TRUE(GetParameterValue(bare, nullptr, 1, P::ePeak, QString()));
+    EXPECT_FALSE(GetParameterValue(bare, nullptr, 1, P::ePeak, QString()));
+    EXPECT_TRUE(GetParameterValue(bare, nullptr, 1, P::eOverload, QString())) << "a flag, not a figure";
 }
 
 TEST_F(ParameterValuesTest, BandIsReadForChannelALevelsOnly)
