@@ -83,8 +83,9 @@ AppError FileWriteError(QFileDevice::FileError error, int savedErrno, const QStr
 
 // The file a save of `path` replaces: a link is followed to the file it names
 // (as far as links lead), so that the save replaces that file and the link
-// stays; the path otherwise, made absolute. Every save of one file makes its
-// temporary file beside this one, whichever path it was named by.
+// stays; the path otherwise, made absolute. Every save of one file takes its
+// lock (SaveLock) and makes its temporary file beside this one, whichever path
+// it was named by.
 QString SaveTargetPath(const QString &path);
 
 // Removes what saves of the file at `target` (a SaveTargetPath) killed between

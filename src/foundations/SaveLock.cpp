@@ -24,9 +24,11 @@ namespace {
 // empty one older than this is what a writer killed between the two steps left.
 constexpr qint64 kEmptyLockStaleMs = 1000;
 
+// Beside the file the path names, links followed: one lock whichever path a
+// copy opened the file by.
 QString lockName(const QString &file)
 {
-    return file + QStringLiteral(".lock");
+    return SaveTargetPath(file) + QStringLiteral(".lock");
 }
 
 // The system's answer to making a small file in the folder of `file` and

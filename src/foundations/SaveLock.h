@@ -2,12 +2,15 @@
 // Two copies of the program that keep the same file take turns at saving it: a
 // save that reads the file as it is now, merges its own changes into it and puts
 // the result in place does all three while it holds the file's lock, the file
-// "<file>.lock" beside it. It is the lock QSettings takes for its own save (a
-// QLockFile), which the program's settings saves take through this one too, so
-// every save of a file goes the same way: a lock whose owner has ended is taken
-// over at once, one a killed save left empty after a moment, and one whose owner
-// still runs (its owner keeps the system's lock on it, however long it has held
-// it: a copy stopped with Ctrl+Z while it saves) is waited for only so long.
+// "<file>.lock" beside it: beside the file the path names, links followed
+// (SaveTargetPath), so that copies that opened one file through a link and by
+// its own name take the same lock. It is the lock QSettings takes for its own
+// save (a QLockFile), which the program's settings saves take through this one
+// too, so every save of a file goes the same way: a lock whose owner has ended
+// is taken over at once, one a killed save left empty after a moment, and one
+// whose owner still runs (its owner keeps the system's lock on it, however long
+// it has held it: a copy stopped with Ctrl+Z while it saves) is waited for only
+// so long.
 
 #include "AppError.h"
 

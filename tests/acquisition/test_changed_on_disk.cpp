@@ -7,14 +7,19 @@
 
 #include "AcquisitionTesting.h"
 
+#include "DurableFile.h"
 #include "ForkedCopies.h"
 #include "SaveLock.h"
 
 #include <QDateTime>
 #include <QLockFile>
 
+#include <csignal>
 #include <functional>
 #include <optional>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace acqtest;
 
@@ -358,10 +363,91 @@ TEST_F(DataFileCopiesTest, SavingOneDataFileAtTheSameMoment)
     }
 }
 
+// The other copy's save stops (as by Ctrl+Z) as it flushes the new file, its
+// lock held, until it is let go on.
+int stopAtTheDataFlush(int fd, bool folder)
+{
+    if (!folder)
+        ::raise(SIGSTOP);
+    return folder ? ::fsync(fd) : ::fdatasync(fd);
+}
+
+// Two copies that opened one data file, one through a link to it and the other
+// by the file's own name, take one lock: while the other copy is stopped in the
+// middle of its save, this copy's save waits for it and gives up, naming the
+// file as this copy opened it, and writes nothing; once the other's save has
+// gone through, this copy's finds its change. The link stays a link.
+TEST_F(DataFileCopiesTest, CopiesThatOpenedOneFileThroughALinkAndByItsNameTakeTurns)
+{
+    const QString p = writeSite(0);
+    const QString link = path(QStringLiteral("link to site.xml"));
+    ASSERT_TRUE(QFile::link(p, link));
+    const struct {
+        const char *what;
+        QString other;
+        QString mine;
+    } cases[] = {
+        {"the other copy through the link", link, p},
+        {"this copy through the link", p, link},
+    };
+    SetSaveLockWait(std::chrono::milliseconds(300));
+    float hours = 3;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        hours += 1;
+        // This copy's change, made first: the fork below copies a process whose
+        // open has ended.
+        const std::shared_ptr<clsFile> mine = copyWithFileOpen(c.mine);
+        giveExposureTime(*mine, QStringLiteral("Grinding bay"), hours);
+        const QByteArray before = readFile(p);
+        const pid_t other = ::fork();
+        ASSERT_GE(other, 0);
+        if (other == 0) {
+            // The other copy: opens the file by its path, changes it and saves,
+            // on a thread of its own (nothing waits on an event loop fork shared).
+            std::thread work([&] {
+                try {
+                    clsFile theirs;
+                    theirs.FileName = c.other;
+                    if (theirs.FileOpen()) {
+                        giveExposureTime(theirs, QStringLiteral("Press line"), hours);
+                        SetDiskSyncCall(stopAtTheDataFlush);
+                        theirs.FileSave();
+                        ::_exit(0);
+                    }
+                } catch (...) {
+                }
+                ::_exit(3);
+            });
+            work.join();
+            ::_exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(other, &status, WUNTRACED), other);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the other copy did not reach its flush";
+
+        try {
+            mine->FileSave();
+            ADD_FAILURE() << "saved while the other copy was saving";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.text(), QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ")
+                                    + QDir::toNativeSeparators(c.mine));
+        }
+        EXPECT_EQ(readFile(p), before);
+
+        ::kill(other, SIGCONT);
+        EXPECT_TRUE(copyEndedWell(other, std::chrono::seconds(30))) << "the other copy's save did not go through";
+        EXPECT_EQ(exposureTimeIn(readFile(p), QStringLiteral("Press line")), QString::number(hours));
+        EXPECT_EQ(saveError(*mine), qint64(ErrChangedOnDisk));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+    SetSaveLockWait({});
+}
+
 } // namespace
 
 // The tests above that fork, in a fresh process of this program.
 TEST(DataFileCopies, RunInAProcessOfTheirOwn)
 {
-    RunForkingTests(QStringLiteral("DataFileCopiesTest.*"), 1);
+    RunForkingTests(QStringLiteral("DataFileCopiesTest.*"), 2);
 }
