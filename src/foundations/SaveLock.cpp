@@ -112,26 +112,39 @@ namespace {
 
 std::optional<std::chrono::milliseconds> gSaveLockWait;
 
-// The wait that OneWaitForOtherCopies shares, while any lives: when it ends,
-// once a save has begun waiting.
+// The wait that OneWaitForOtherCopies shares, while any lives: what is left of
+// it, once a save has begun waiting. Only the time spent waiting for a lock
+// counts, not the time between (the user answering a question).
 int gSharedWaits = 0;
-std::optional<std::chrono::steady_clock::time_point> gSharedWaitEnd;
+std::optional<std::chrono::milliseconds> gSharedWaitLeft;
 
 bool onMainThread()
 {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
+bool waitShared()
+{
+    return gSharedWaits > 0 && onMainThread();
+}
+
 // The wait a save may take now, of `wait`: what is left of the one shared.
 std::chrono::milliseconds waitNow(std::chrono::milliseconds wait)
 {
-    if (gSharedWaits == 0 || !onMainThread())
+    if (!waitShared())
         return wait;
-    const auto now = std::chrono::steady_clock::now();
-    if (!gSharedWaitEnd)
-        gSharedWaitEnd = now + wait;
-    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(*gSharedWaitEnd - now),
-                    std::chrono::milliseconds(0));
+    if (!gSharedWaitLeft)
+        gSharedWaitLeft = wait;
+    return *gSharedWaitLeft;
+}
+
+// A save waited `spent` of the wait shared.
+void waited(std::chrono::steady_clock::duration spent)
+{
+    if (!waitShared() || !gSharedWaitLeft)
+        return;
+    const auto left = *gSharedWaitLeft - std::chrono::duration_cast<std::chrono::milliseconds>(spent);
+    gSharedWaitLeft = std::max(left, std::chrono::milliseconds(0));
 }
 
 // The window says that a save waits for another copy while one lives.
@@ -169,13 +182,13 @@ void SetSaveLockWait(std::optional<std::chrono::milliseconds> wait)
 OneWaitForOtherCopies::OneWaitForOtherCopies()
 {
     if (gSharedWaits++ == 0)
-        gSharedWaitEnd.reset();
+        gSharedWaitLeft.reset();
 }
 
 OneWaitForOtherCopies::~OneWaitForOtherCopies()
 {
     if (--gSharedWaits == 0)
-        gSharedWaitEnd.reset();
+        gSharedWaitLeft.reset();
 }
 
 SaveLock::SaveLock(const QString &file) : mFile(file), mLock(lockName(file)) {}
@@ -201,7 +214,10 @@ void SaveLock::take(std::chrono::milliseconds wait)
         // painting and saying so, for the time this save may still wait.
         if (const std::chrono::milliseconds limit = waitNow(wait); limit.count() > 0) {
             const WaitingNotice notice(mFile);
-            if (RunOffMainThread(std::function<bool()>([this, limit] { return mLock.tryLock(limit); })))
+            const auto start = std::chrono::steady_clock::now();
+            const bool taken = RunOffMainThread(std::function<bool()>([this, limit] { return mLock.tryLock(limit); }));
+            waited(std::chrono::steady_clock::now() - start);
+            if (taken)
                 return;
         }
     }

@@ -56,7 +56,9 @@ private:
 // While one lives, the saves made on the main thread share one wait for other
 // copies: the first save that has to wait may wait its whole time, and each
 // after it only what is left of that, so once a wait gave up, the next save
-// tries the lock once and gives up too. A quit makes one, so that its saves
+// tries the lock once and gives up too. Only the time spent waiting for locks
+// counts: the time between the saves (the user answering their questions) does
+// not. A quit and the end of the desktop session make one, so that their saves
 // (data files, settings, protectors) do not each wait the full time again for
 // a copy that holds their locks.
 class OneWaitForOtherCopies {
