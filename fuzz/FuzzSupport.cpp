@@ -31,6 +31,7 @@ public:
     // Nothing a reader does asks for typed input; a question would be Cancelled.
     QString showInputBox(const QString &, const QString &, const QString &) override { return QString(); }
     void setStatusPanel(const QString &, const QString &) override {}
+    QString statusPanelText(const QString &) const override { return QString(); }
     void EnableMenusAndButtons(qint32) override {}
     bool NoLogsBusy() const override { return true; }
 

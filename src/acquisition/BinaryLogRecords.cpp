@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "BinaryProtocol.h"
+#include "InputField.h"
 #include "basNumbers.h"
 #include "basStrings.h"
 #include "clsLog.h"
@@ -104,16 +105,20 @@ void SetDateTime(const QString &text, clsDate &date, clsTime *time, qint32 capti
     // Each field is two digits: a byte of 100 or more makes the text longer.
     if (text.size() != 19)
         refuse();
+    // A slot never filled holds zeros, its year byte too (the year 2000).
+    QString dateText = text.right(10);
+    if (dateText == QLatin1String("00/00/2000"))
+        dateText = QStringLiteral("00/00/0000");
     clsTime sent;
-    sent.setTime(text.left(8));
     clsDate day;
-    day.Day = qint16(text.mid(9, 2).toInt());
-    day.Month = qint16(text.mid(12, 2).toInt());
-    day.Year = qint16(text.mid(15, 4).toInt());
-    const bool dateUnset = day.Day == 0 && day.Month == 0 && (day.Year == 0 || day.Year == 2000);
-    if ((time && !sent.IsTimeOfDay()) || (!dateUnset && !day.IsDate()))
+    try {
+        if (time)
+            TimeField(text.left(8), sent, TimeKind::TimeOfDay);
+        DateField(dateText, day, UnsetDate::Read);
+    } catch (const AppError &) {
         refuse();
-    date.setDate(text.right(10));
+    }
+    date = day;
     if (time)
         time->Copy(sent);
 }

@@ -302,36 +302,18 @@ QString Quoted(const QString &name)
 // ---------------------------------------------------------------------------
 // Hand-held meters
 
-QString FreqWeightOfCode(const QString &code)
-{
-    if (code == QLatin1String("00"))
-        return QStringLiteral("A");
-    if (code == QLatin1String("01"))
-        return QStringLiteral("Z");
-    if (code == QLatin1String("02"))
-        return QStringLiteral("C");
-    return QString();
-}
-
-QString TimeWeightOfCode(const QString &code)
-{
-    if (code == QLatin1String("00"))
-        return QStringLiteral("Slow");
-    if (code == QLatin1String("01"))
-        return QStringLiteral("Fast");
-    if (code == QLatin1String("02"))
-        return QStringLiteral("Impulse");
-    return QString();
-}
-
+// The meters' weighting codes "00", "01", "02"; another code leaves the
+// weighting as a new log has it.
 void SetWeightings(clsLog &log, const ReplyPayload &p, qsizetype from)
 {
-    const QString freq = FreqWeightOfCode(p.text(from, 2));
-    if (!freq.isEmpty())
-        log.setFreqWeightA(freq);
-    const QString time = TimeWeightOfCode(p.text(from + 2, 2));
-    if (!time.isEmpty())
-        log.setTimeWeightA(time);
+    static const char *const kFreq[] = {"A", "Z", "C"};
+    static const char *const kTime[] = {"Slow", "Fast", "Impulse"};
+    const int freq = p.code(from, 2, {"00", "01", "02"});
+    if (freq >= 0)
+        log.setFreqWeightA(QLatin1String(kFreq[freq]));
+    const int time = p.code(from + 2, 2, {"00", "01", "02"});
+    if (time >= 0)
+        log.setTimeWeightA(QLatin1String(kTime[time]));
 }
 
 std::shared_ptr<clsLog> NewBroadbandLog(qint16 number)
@@ -372,16 +354,13 @@ void ReadGradwellCommon(const ReplyPayload &p, clsLog &log, Counts &counts)
     p.time(23, 6, log.EndTime);
     p.date(29, log.EndDate);
     SetWeightings(log, p, 35);
-    const QString criterion = p.text(39, 1);
-    if (criterion == QLatin1String("0"))
-        log.Criterion = 90;
-    else if (criterion == QLatin1String("1"))
-        log.Criterion = 85;
-    const QString exchange = p.text(40, 1);
-    if (exchange == QLatin1String("0"))
-        log.Exchange = 3;
-    else if (exchange == QLatin1String("1"))
-        log.Exchange = 5;
+    // The rule's codes: criterion 90 or 85 dB, exchange rate 3 or 5 dB.
+    const int criterion = p.code(39, 1, {"0", "1"});
+    if (criterion >= 0)
+        log.Criterion = criterion == 0 ? 90 : 85;
+    const int exchange = p.code(40, 1, {"0", "1"});
+    if (exchange >= 0)
+        log.Exchange = exchange == 0 ? 3 : 5;
 }
 
 void ReadGradwellAtWork(const ReplyPayload &p, clsLog &log)
@@ -454,13 +433,12 @@ std::shared_ptr<clsLog> ReadGradwellOctaveLog(const ReplyPayload &e, qint16 numb
     log->EndTime.Copy(log->StartTime);
     e.date(47, log->StartDate);
     log->EndDate.Copy(log->StartDate, 0);
-    const QString type = e.text(53, 2);
-    if (type == QLatin1String("00"))
-        log->setOctaveType(clsLog::AutoOctave());
-    else if (type == QLatin1String("01"))
-        log->setOctaveType(clsLog::ManualOctave());
-    else if (type == QLatin1String("02"))
-        log->setOctaveType(clsLog::LeqOctave());
+    switch (e.code(53, 2, {"00", "01", "02"})) {
+    case 0: log->setOctaveType(clsLog::AutoOctave()); break;
+    case 1: log->setOctaveType(clsLog::ManualOctave()); break;
+    case 2: log->setOctaveType(clsLog::LeqOctave()); break;
+    default: break;
+    }
     SetWeightings(*log, e, 55);
     return log;
 }
@@ -582,10 +560,10 @@ QString clsInsData::DownloadGradwellLogs()
         for (qint32 i = 0; i < logCount; ++i) {
             const ReplyPayload e = list.entry(i, 18);
             auto log = NewBroadbandLog(qint16(e.unsignedHex(1, 2) + 1));
-            const QString location = e.text(3, 2);
-            if (location == QLatin1String("01"))
+            const int location = e.code(3, 2, {"01", "02"});
+            if (location == 0)
                 log->setLocationType(clsLog::NoiseAtWorkLocation());
-            else if (location == QLatin1String("02"))
+            else if (location == 1)
                 log->setLocationType(clsLog::EnvironmentLocation());
             // The time and date of the list stand as they are, for the dialog.
             log->LmaxCumTimeA.Hours = qint32(e.unsignedHex(5, 2));
@@ -751,7 +729,7 @@ QString clsInsData::DownloadOldNimbetLogs()
             log.LepdETCumA().setValue(p.value(9, 256, true));
             log.DoseMTCumA().setValue(p.value(13, 256, true));
             log.LepdMTCumA().setValue(p.value(17, 256, true));
-            log.IsLoggingOverLoaded = p.leadingNumber(27, 2) > 0;
+            log.IsLoggingOverLoaded = p.whole(27, 2) > 0;
             log.Interval = qint32(p.unsignedHex(29, 2)) * 60;
             log.DoseHourA().setValue(p.value(31, 256, true));
             log.LeqCumA(0).setValue(p.value(47, 256, true));

@@ -16,6 +16,7 @@
 #include "TextProtocol.h"
 #include "basMachineLog.h"
 #include "basModelRules.h"
+#include "InputField.h"
 #include "basNumbers.h"
 #include "basOldFormats.h"
 #include "clsOptions.h"
@@ -85,9 +86,14 @@ public:
     // Lines the format puts a number in: a text there that is no number is some
     // other line, come there because one was added or lost before it, or a
     // damaged number.
-    double number() { return NumberField(required()); }
-    float level() { return FieldLevel(required()); }
-    qint16 whole16() { return FieldWhole16(required()); }
+    float level() { return LevelField(required()); }
+    qint16 whole16() { return WholeField16(required()); }
+    qint32 whole32() { return WholeField32(required()); }
+    // A line the format puts a word on: its position among the words named.
+    int code(std::initializer_list<const char *> codes) { return CodeField(required(), codes); }
+    // "OFF" or "ON"; a blank line is off.
+    bool on() { return code({"OFF", "ON"}) == 1; }
+    QString text() { return FieldText(required()); }
 
     bool atEnd() const { return mAtEnd; }
     // Once at the end: whether what followed the last line end is blanks only,
@@ -170,11 +176,7 @@ qint32 linesPerBlock(const clsLog &log)
 // A time of day: hours 0 to 23. An empty line is no time written.
 void readClock(const QString &line, clsTime &time)
 {
-    clsTime read;
-    read.Copy(time);
-    read.setFileTime(line);
-    read.CheckTimeOfDay();
-    time.Copy(read);
+    TimeField(line, time, TimeKind::TimeOfDay);
 }
 
 void readBandList(LineCursor &in, clsLog &log, clsValue &(clsLog::*store)(const BandKey &))
@@ -192,43 +194,39 @@ void readHeader(LineCursor &in, clsLog &log)
     log.Criterion = MeterCriterion(in.whole16());
     log.Exchange = in.whole16();
 
-    const QString mode = in.required();
-    if (mode == QLatin1String("SLM"))
-        log.setMode(clsLog::modeBroadband());
-    else if (mode == QLatin1String("FULL"))
-        log.setMode(clsLog::modeFullOctave());
-    else if (mode == QLatin1String("THIRD"))
-        log.setMode(clsLog::modeThirdOctave());
-    else
-        throw AppError(ErrInvalidMode);
+    // The mode decides the lines of every block: a text that names none is no
+    // log of this format.
+    switch (in.code({"SLM", "FULL", "THIRD"})) {
+    case 0: log.setMode(clsLog::modeBroadband()); break;
+    case 1: log.setMode(clsLog::modeFullOctave()); break;
+    case 2: log.setMode(clsLog::modeThirdOctave()); break;
+    default: throw AppError(ErrInvalidMode);
+    }
 
-    log.setTimeWeightA(in.required().trimmed());
-    log.setFreqWeightA(in.required().trimmed());
-    log.IsChannelBOn = in.required() == QLatin1String("ON");
+    log.setTimeWeightA(in.text());
+    log.setFreqWeightA(in.text());
+    log.IsChannelBOn = in.on();
     if (log.IsChannelBOn) {
-        log.setTimeWeightB(in.required().trimmed());
-        log.setFreqWeightB(in.required().trimmed());
+        log.setTimeWeightB(in.text());
+        log.setFreqWeightB(in.text());
     }
 
-    // The logging interval: tens, units and the unit. Ten hours and more do not
-    // fit in 16 bits, so the arithmetic is 32-bit.
-    qint32 n = RoundToInt32(in.number() * 10.0);
-    n = RoundToInt32(double(n) + in.number());
-    const QString unit = in.required();
-    qint64 seconds = -1;
-    if (unit == QLatin1String("0"))
-        seconds = n;
-    else if (unit == QLatin1String("1"))
-        seconds = qint64(n) * 60;
-    else if (unit == QLatin1String("2"))
-        seconds = qint64(n) * 3600;
-    if (seconds != -1) {
-        if (seconds > std::numeric_limits<qint32>::max() || seconds < std::numeric_limits<qint32>::min())
+    // The logging interval: tens, units and the unit, a whole number: 0
+    // seconds, 1 minutes, 2 hours; a unit left blank or one the logger does not
+    // name leaves the interval alone. Ten hours and more do not fit in 16 bits.
+    const auto within32 = [](qint64 value) {
+        if (value > std::numeric_limits<qint32>::max() || value < std::numeric_limits<qint32>::min())
             throw NumberFaultError(NumberFault::TooLarge);
-        log.Interval = qint32(seconds);
-    }
+        return value;
+    };
+    const qint64 tens = within32(qint64(in.whole32()) * 10);
+    const qint64 n = within32(tens + in.whole32());
+    const QString unitLine = in.required();
+    const qint32 unit = WholeField32(unitLine);
+    if (!IsBlankField(unitLine) && unit >= 0 && unit <= 2)
+        log.Interval = qint32(within32(n * (unit == 0 ? 1 : unit == 1 ? 60 : 3600)));
 
-    log.IsLnNumbersOn = in.required() == QLatin1String("ON");
+    log.IsLnNumbersOn = in.on();
     if (log.IsLnNumbersOn) {
         for (qint16 slot = 1; slot <= 7; ++slot)
             log.setLnNumberA(slot, in.whole16());
@@ -239,7 +237,8 @@ void readHeader(LineCursor &in, clsLog &log)
 
 void readStopLog(LineCursor &in, clsLog &log)
 {
-    log.IsLoggingOverLoaded = in.required() == QLatin1String("1");
+    // The overload flag: 1 when the log was overloaded.
+    log.IsLoggingOverLoaded = in.whole32() == 1;
     log.EndDate.setFileDate(in.required());
     readClock(in.required(), log.EndTime);
     readBandList(in, log, &clsLog::LeqCumA);

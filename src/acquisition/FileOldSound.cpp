@@ -22,6 +22,7 @@
 #include "basOldFormats.h"
 #include "clsOptions.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -87,9 +88,11 @@ Layout scanHeader(const QString &text, clsInsData &dataSet, clsLog &log)
 {
     Layout layout = LayoutNone;
     forEachLine(text, [&](const QString &line) {
+        // The model is the first five characters after the label, the mode word
+        // its first three letters, blanks around them read.
         if (line.contains(QLatin1String("Instrument"))) {
-            const qsizetype colon = line.indexOf(QLatin1Char(':')) + 1;   // 1-based; 0 when none
-            dataSet.setInsName(MidText(line, colon + 2, 5));
+            const qsizetype colon = line.indexOf(QLatin1Char(':'));
+            dataSet.setInsName(FieldText(colon < 0 ? QString() : line.mid(colon + 1)).left(5));
             layout = LayoutOctave;
             return false;
         }
@@ -102,8 +105,9 @@ Layout scanHeader(const QString &text, clsInsData &dataSet, clsLog &log)
             }
             return true;
         }
-        if (line.contains(QLatin1String("Mode:"))) {
-            const QString mode = MidText(line, 8, 3).toUpper();
+        const qsizetype modeLabel = line.indexOf(QLatin1String("Mode:"));
+        if (modeLabel >= 0) {
+            const QString mode = FieldText(line.mid(modeLabel + 5)).left(3).toUpper();
             if (mode == QLatin1String("IND")) {
                 log.setLocationType(clsLog::NoiseAtWorkLocation());
                 layout = LayoutWork;
@@ -145,237 +149,251 @@ enum class HeaderItem { None, Taken, Placed };
 // error 13, naming the line at fault.
 struct NotInItsPlace {};
 
-// A header item whose value follows a label, as the format writes them:
-// "Leq=85.3", "Exch Rate: 3", "Criterion:85", "Dose 45.5%". The characters before
-// the value's position (1-based) must be such a label: a letter among them, and a
-// ":", "=" or blank between them and the value. Any other line at that place is
-// not the one the format puts there (a line added or lost before it moves every
-// later one), and raises NotInItsPlace. The item is handed back.
-const QString &labelled(const QString &item, qsizetype valueStart)
+// Where a header value stands in its item.
+enum class Place : quint8 {
+    Item,         // the whole item (a name, a note, the instrument)
+    AfterLabel,   // after its label, which ends at the item's first ":" or "="
+                  // ("Exch Rate: 3", "Leq=85.3", "Start: 08:30    01/03/2024")
+    AfterWord,    // after its label's one word ("Dose 45.5%")
+};
+
+// What a header value is, and so how the field reader reads it.
+enum class Kind : quint8 {
+    Text,        // as it stands
+    Whole,       // a whole number
+    Level,       // a number
+    Percent,     // a number and its unit "%"
+    MeterDose,   // a number and its "%", which the old hand-held meter always writes
+    Time,        // a time of day, "h:mm:ss"
+    Date,        // a date, "d/m/y" (zeros: never set)
+    Start,       // a time of day and a date, "hh:mm    dd/mm/yyyy" (zeros: never set)
+    StartOrNotSet,   // the same, or the words the meter writes when it was never set
+    Overload,    // "Y", "N" or a number, more than 0 when the log was overloaded
+};
+
+// A header value read by its kind.
+struct Value {
+    QString text;
+    float level = 0;
+    qint16 whole = 0;
+    clsTime time;
+    clsDate date;
+    bool flag = false;
+};
+
+// A header field of a layout: its item number, where its value stands, what it
+// is, and where it goes.
+struct HeaderField {
+    qint32 item;
+    Place place;
+    Kind kind;
+    void (*store)(clsInsData &, clsLog &, const Value &);
+};
+
+// The label of a labelled item must be one: a letter in it, ended by its
+// separator. Any other line at that place is not the one the format puts there
+// (a line added or lost before it moves every later one): NotInItsPlace.
+void checkLabel(const QString &label)
 {
-    const qsizetype labelLength = valueStart - 1;
-    if (labelLength < 1 || item.size() < labelLength)
+    if (!std::any_of(label.begin(), label.end(), [](QChar c) { return c.isLetter(); }))
         throw NotInItsPlace();
-    bool letter = false;
-    for (qsizetype i = 0; i < labelLength && !letter; ++i)
-        letter = item.at(i).isLetter();
-    const auto separates = [](QChar c) {
-        return c == QLatin1Char(':') || c == QLatin1Char('=') || c == QLatin1Char(' ') || c == QLatin1Char('\t');
-    };
-    const bool separated = separates(item.at(labelLength - 1)) || (item.size() > labelLength && separates(item.at(labelLength)));
-    if (!letter || !separated)
-        throw NotInItsPlace();
-    return item;
 }
 
-// The 1-based position of the item's first colon; 0 when it has none.
-qsizetype colonPosition(const QString &item)
+// The value's text in its item: the whole text after its label.
+QString valueText(const QString &item, Place place)
 {
-    return item.indexOf(QLatin1Char(':')) + 1;
-}
-
-// The same for a label that ends at the item's first colon, the value `offset`
-// characters after it ("Criterion: 87", "Time: 10:20:30"): an item without a
-// colon is no such line. Answers the colon's position.
-qsizetype labelledAtColon(const QString &item, qsizetype offset)
-{
-    const qsizetype colon = colonPosition(item);
-    if (colon == 0)
+    qsizetype end = -1;
+    switch (place) {
+    case Place::Item: return item;
+    case Place::AfterLabel: {
+        const qsizetype colon = item.indexOf(QLatin1Char(':'));
+        const qsizetype equals = item.indexOf(QLatin1Char('='));
+        end = colon < 0 ? equals : equals < 0 ? colon : std::min(colon, equals);
+        break;
+    }
+    case Place::AfterWord: end = item.indexOf(QLatin1Char(' ')); break;
+    }
+    if (end < 1)
         throw NotInItsPlace();
-    labelled(item, colon + offset);
-    return colon;
+    checkLabel(item.left(end));
+    return item.mid(end + 1);
 }
 
-// The characters at a value's fixed place in an item (1-based start). Digits
-// that run on past the place on either side make a number the place cuts
-// ("Criterion: 85" holds " 8" where the criterion stands, "05/06/2024" holds "20"
-// where a two-digit year stands): the item is not as the format puts it, error
-// 13, rather than the digits the place happens to hold.
-QString atPlace(const QString &item, qsizetype start, qsizetype length)
+// A number with its unit "%" after it, as the meters write a dose.
+float percentLevel(const QString &text)
 {
-    const QString value = MidText(item, start, length);
-    const auto digitAt = [&item](qsizetype i) { return i >= 0 && i < item.size() && item.at(i).isDigit(); };
-    const qsizetype first = start - 1;
-    const qsizetype last = first + value.size() - 1;
-    if (!value.isEmpty() && ((digitAt(first) && digitAt(first - 1)) || (digitAt(last) && digitAt(last + 1))))
+    QString number = FieldText(text);
+    if (!number.endsWith(QLatin1Char('%')))
         throw AppError(ErrTypeMismatch);
-    return value;
+    number.chop(1);
+    return LevelField(number);
 }
 
-// A time of day from two fields: hours 0 to 23, minutes 0 to 59.
-void storeClock(const QString &hours, const QString &minutes, clsTime &time)
+// "hh:mm    dd/mm/yyyy": a time of day, blanks, a date.
+void readStart(const QString &text, Value &v)
 {
-    time.Hours = FieldWhole32(hours);
-    time.Mins = FieldWhole32(minutes);
-    time.CheckTimeOfDay();
+    // Blanks of any kind between the two, a no-break space too.
+    const QStringList parts = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != 2)
+        throw AppError(ErrTypeMismatch);
+    if (!TimeField(parts.at(0), v.time, TimeKind::TimeOfDay) || !DateField(parts.at(1), v.date, UnsetDate::Read))
+        throw AppError(ErrTypeMismatch);
 }
 
-// "... hh:mm ... dd/mm/yyyy" at fixed positions after a label. A time or date
-// that is none is refused (a save would leave it out); a date of zeros is one
-// never set.
-void storeDateTime(const QString &item, clsDate &date, clsTime &time)
+Value readValue(const HeaderField &field, const QString &item)
 {
-    labelled(item, 8);
-    storeClock(atPlace(item, 8, 2), atPlace(item, 11, 2), time);
-    date.Day = FieldWhole16(atPlace(item, 17, 2));
-    date.Month = FieldWhole16(atPlace(item, 20, 2));
-    date.Year = FieldWhole16(atPlace(item, 23, 4));
-    date.CheckFileDate();
-}
-
-// The value before a "%" found from a position on; nothing when there is none.
-void storePercentFrom(const QString &item, qsizetype start, clsValue &value)
-{
-    QString number;
-    if (TextUpTo(labelled(item, start), start, QLatin1Char('%'), number))
-        value.setValue(FieldLevel(number));
-}
-
-// A level after its label, from its position to the end of the item.
-void storeLevelFrom(const QString &item, qsizetype start, clsValue &value)
-{
-    value.setValue(FieldLevel(MidText(labelled(item, start), start)));
-}
-
-// Header items shared by the broadband layouts of the newer instruments.
-HeaderItem readBroadbandHeaderItem(clsInsData &dataSet, clsLog &log, const QString &item, qint32 number)
-{
-    switch (number) {
-    case 3: storeInstrument(dataSet, item); return HeaderItem::Taken;
-    case 5: log.Exchange = FieldWhole16(atPlace(labelled(item, 12), 12, 1)); return HeaderItem::Placed;
-    case 7: log.Criterion = MeterCriterion(FieldWhole16(atPlace(labelled(item, 11), 11, 2))); return HeaderItem::Placed;
-    case 11: log.Name = item; return HeaderItem::Taken;
-    case 17: storeDateTime(item, log.StartDate, log.StartTime); return HeaderItem::Placed;
-    case 19: storeDateTime(item, log.EndDate, log.EndTime); return HeaderItem::Placed;
-    case 23: {
-        // The weighting is a letter.
-        const QString weighting = MidText(labelled(item, 21), 21, 1);
-        if (weighting.isEmpty() || !weighting.at(0).isLetter())
-            throw AppError(ErrTypeMismatch);
-        log.setFreqWeightA(weighting);
-        return HeaderItem::Placed;
+    Value v;
+    if (field.kind == Kind::StartOrNotSet && item == QLatin1String("Time and date not set")) {
+        v.date.Day = v.date.Month = v.date.Year = 0;
+        return v;
     }
-    case 25: log.setTimeWeightA(MidText(labelled(item, 16), 16).trimmed()); return HeaderItem::Placed;
-    case 29: storeLevelFrom(item, 5, log.LeqCumA(0)); return HeaderItem::Placed;
-    case 31: storeLevelFrom(item, 5, log.SELCumA()); return HeaderItem::Placed;
-    default: return HeaderItem::None;
-    }
-}
-
-HeaderItem readWorkHeaderItem(clsLog &log, const QString &item, qint32 number)
-{
-    switch (number) {
-    case 33: storePercentFrom(item, 6, log.DoseETCumA()); return HeaderItem::Placed;
-    case 37: storeLevelFrom(item, 6, log.LmaxCumA(0)); return HeaderItem::Placed;
-    case 40: storeLevelFrom(item, 6, log.PeakCumA()); return HeaderItem::Placed;
-    default: return HeaderItem::None;
-    }
-}
-
-HeaderItem readEnvironmentHeaderItem(clsLog &log, const QString &item, qint32 number)
-{
-    switch (number) {
-    case 33: storeLevelFrom(item, 5, log.LnCumA(1, 0)); return HeaderItem::Placed;
-    case 37: storeLevelFrom(item, 5, log.LnCumA(2, 0)); return HeaderItem::Placed;
-    case 39: storeLevelFrom(item, 7, log.LmaxCumA(0)); return HeaderItem::Placed;
-    case 43: storeLevelFrom(item, 7, log.LminCumA(0)); return HeaderItem::Placed;
-    default: return HeaderItem::None;
-    }
-}
-
-HeaderItem readOctaveItem(clsLog &log, const QString &item, qint32 number)
-{
-    if (number < 1 || number > 17)
-        return HeaderItem::None;
-    switch (number) {
-    case 1: log.IsChannelBOn = false; return HeaderItem::Taken;
-    case 3: log.Name = item.trimmed(); return HeaderItem::Taken;
-    case 4: {
-        const qsizetype colon = labelledAtColon(item, 2);
-        log.StartTime.Secs = FieldWhole32(atPlace(item, colon + 8, 2));
-        storeClock(atPlace(item, colon + 2, 2), atPlace(item, colon + 5, 2), log.StartTime);
-        log.EndTime.Copy(log.StartTime);
-        return HeaderItem::Placed;
-    }
-    case 5: {
-        const qsizetype colon = labelledAtColon(item, 2);
-        log.StartDate.Day = FieldWhole16(atPlace(item, colon + 2, 2));
-        log.StartDate.Month = FieldWhole16(atPlace(item, colon + 5, 2));
-        log.StartDate.Year = FieldWhole16(atPlace(item, colon + 8, 2));
-        log.StartDate.CheckFileDate();
-        log.EndDate.Copy(log.StartDate, 0);
-        return HeaderItem::Placed;
-    }
-    case 6: log.setFreqWeightA(MidText(item, labelledAtColon(item, 1) + 1).trimmed()); return HeaderItem::Placed;
-    case 7: log.setTimeWeightA(MidText(item, labelledAtColon(item, 1) + 1).trimmed()); return HeaderItem::Placed;
-    case 2: return HeaderItem::Taken;
-    default: {
-        const qsizetype colon = labelledAtColon(item, 2);
-        log.LeqCumA(QString::fromLatin1(kStoredOctaveBands[number - 8])).setValue(FieldLevel(MidText(item, colon + 2)));
-        return HeaderItem::Placed;
-    }
-    }
-}
-
-HeaderItem readOldNimbetHeaderItem(clsInsData &dataSet, clsLog &log, const QString &item, qint32 number)
-{
-    switch (number) {
-    case 1: storeInstrument(dataSet, item); return HeaderItem::Taken;
-    case 6: log.Criterion = MeterCriterion(FieldWhole16(MidText(item, labelledAtColon(item, 2) + 2))); return HeaderItem::Placed;
-    case 8: log.Exchange = FieldWhole16(MidText(item, labelledAtColon(item, 2) + 2)); return HeaderItem::Placed;
-    case 11: log.LepdETCumA().setValue(FieldLevel(MidText(item, labelledAtColon(item, 1) + 1))); return HeaderItem::Placed;
-    case 13: {
-        // The dose must stand between character 5 and a "%": anything else is
-        // not a file of this meter.
-        const qsizetype percent = item.indexOf(QLatin1Char('%')) + 1;
-        if (percent < 5)
+    if (field.kind == Kind::MeterDose) {
+        // The dose stands between its label and a "%": anything else is not a
+        // file of this meter.
+        const qsizetype word = item.indexOf(QLatin1Char(' '));
+        const qsizetype percent = item.indexOf(QLatin1Char('%'));
+        if (percent < 0 || percent < word || !IsBlankField(item.mid(percent + 1)))
             throw AppError(ErrInvalidCall);
-        log.DoseETCumA().setValue(FieldLevel(MidText(labelled(item, 5), 5, percent - 5)));
-        return HeaderItem::Placed;
     }
-    case 14: log.Pa2hCumA().setValue(FieldLevel(MidText(item, labelledAtColon(item, 2) + 2))); return HeaderItem::Placed;
-    case 15: storeLevelFrom(item, 6, log.LepdETCumA()); return HeaderItem::Placed;
-    case 16:
-        if (item == QLatin1String("Time and date not set")) {
-            log.StartDate.Day = 0;
-            log.StartDate.Month = 0;
-            log.StartDate.Year = 0;
-            log.StartTime.Hours = 0;
-            log.StartTime.Mins = 0;
-        } else {
-            storeDateTime(item, log.StartDate, log.StartTime);
-        }
-        return HeaderItem::Placed;
-    case 17: log.Note = item; return HeaderItem::Taken;
-    case 18: storeLevelFrom(item, 5, log.LeqCumA(0)); return HeaderItem::Placed;
-    case 19: storePercentFrom(item, 20, log.DoseMTCumA()); return HeaderItem::Placed;
-    case 20: storeLevelFrom(item, 20, log.LepdMTCumA()); return HeaderItem::Placed;
-    case 21: storePercentFrom(item, 20, log.DoseHourA()); return HeaderItem::Placed;
-    case 23: log.IsLoggingOverLoaded = LevelNumber(item) > 0 || item == QLatin1String("Y"); return HeaderItem::Taken;
-    case 25: log.Name = item; return HeaderItem::Taken;
-    default: return HeaderItem::None;
+    const QString text = valueText(item, field.place);
+    switch (field.kind) {
+    case Kind::Text: v.text = text; break;
+    case Kind::Whole: v.whole = WholeField16(text); break;
+    case Kind::Level: v.level = LevelField(text); break;
+    case Kind::Percent:
+    case Kind::MeterDose: v.level = percentLevel(text); break;
+    case Kind::Time:
+        if (!TimeField(text, v.time, TimeKind::TimeOfDay))
+            throw AppError(ErrTypeMismatch);
+        break;
+    case Kind::Date:
+        if (!DateField(text, v.date, UnsetDate::Read))
+            throw AppError(ErrTypeMismatch);
+        break;
+    case Kind::Start:
+    case Kind::StartOrNotSet: readStart(text, v); break;
+    case Kind::Overload: {
+        const QString mark = FieldText(text);
+        v.flag = mark == QLatin1String("Y") || (mark != QLatin1String("N") && NumberField(mark) > 0);
+        break;
     }
+    }
+    return v;
+}
+
+// The weighting names a letter first; any other text here is not its line.
+QString weighting(const Value &v)
+{
+    const QString text = FieldText(v.text);
+    if (text.isEmpty() || !text.at(0).isLetter())
+        throw AppError(ErrTypeMismatch);
+    return text;
+}
+
+using D = clsInsData;
+using L = clsLog;
+using V = Value;
+
+// clang-format off
+// The header items of the broadband layouts of the newer instruments.
+const HeaderField kBroadbandHeader[] = {
+    {3, Place::Item, Kind::Text, [](D &d, L &, const V &v) { storeInstrument(d, v.text); }},
+    {5, Place::AfterLabel, Kind::Whole, [](D &, L &l, const V &v) { l.Exchange = v.whole; }},
+    {7, Place::AfterLabel, Kind::Whole, [](D &, L &l, const V &v) { l.Criterion = MeterCriterion(v.whole); }},
+    {11, Place::Item, Kind::Text, [](D &, L &l, const V &v) { l.Name = v.text; }},
+    {17, Place::AfterLabel, Kind::Start, [](D &, L &l, const V &v) { l.StartTime.Copy(v.time); l.StartDate = v.date; }},
+    {19, Place::AfterLabel, Kind::Start, [](D &, L &l, const V &v) { l.EndTime.Copy(v.time); l.EndDate = v.date; }},
+    {23, Place::AfterLabel, Kind::Text, [](D &, L &l, const V &v) { l.setFreqWeightA(weighting(v)); }},
+    {25, Place::AfterLabel, Kind::Text, [](D &, L &l, const V &v) { l.setTimeWeightA(FieldText(v.text)); }},
+    {29, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(0).setValue(v.level); }},
+    {31, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.SELCumA().setValue(v.level); }},
+};
+const HeaderField kWorkHeader[] = {
+    {33, Place::AfterLabel, Kind::Percent, [](D &, L &l, const V &v) { l.DoseETCumA().setValue(v.level); }},
+    {37, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LmaxCumA(0).setValue(v.level); }},
+    {40, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.PeakCumA().setValue(v.level); }},
+};
+const HeaderField kEnvironmentHeader[] = {
+    {33, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LnCumA(1, 0).setValue(v.level); }},
+    {37, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LnCumA(2, 0).setValue(v.level); }},
+    {39, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LmaxCumA(0).setValue(v.level); }},
+    {43, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LminCumA(0).setValue(v.level); }},
+};
+// The full-octave layout: its header is the whole file.
+const HeaderField kOctaveHeader[] = {
+    {1, Place::Item, Kind::Text, [](D &, L &l, const V &) { l.IsChannelBOn = false; }},
+    {2, Place::Item, Kind::Text, [](D &, L &, const V &) {}},
+    {3, Place::Item, Kind::Text, [](D &, L &l, const V &v) { l.Name = FieldText(v.text); }},
+    {4, Place::AfterLabel, Kind::Time, [](D &, L &l, const V &v) { l.StartTime.Copy(v.time); l.EndTime.Copy(v.time); }},
+    {5, Place::AfterLabel, Kind::Date, [](D &, L &l, const V &v) { l.StartDate = v.date; l.EndDate.Copy(v.date, 0); }},
+    {6, Place::AfterLabel, Kind::Text, [](D &, L &l, const V &v) { l.setFreqWeightA(FieldText(v.text)); }},
+    {7, Place::AfterLabel, Kind::Text, [](D &, L &l, const V &v) { l.setTimeWeightA(FieldText(v.text)); }},
+    {8, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("31.5")).setValue(v.level); }},
+    {9, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("63")).setValue(v.level); }},
+    {10, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("125")).setValue(v.level); }},
+    {11, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("250")).setValue(v.level); }},
+    {12, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("500")).setValue(v.level); }},
+    {13, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("1k")).setValue(v.level); }},
+    {14, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("2k")).setValue(v.level); }},
+    {15, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("4k")).setValue(v.level); }},
+    {16, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("8k")).setValue(v.level); }},
+    {17, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("16k")).setValue(v.level); }},
+};
+// The old hand-held meter's layout. Item 15 gives the LEP,d again, after item 11.
+const HeaderField kOldNimbetHeader[] = {
+    {1, Place::Item, Kind::Text, [](D &d, L &, const V &v) { storeInstrument(d, v.text); }},
+    {6, Place::AfterLabel, Kind::Whole, [](D &, L &l, const V &v) { l.Criterion = MeterCriterion(v.whole); }},
+    {8, Place::AfterLabel, Kind::Whole, [](D &, L &l, const V &v) { l.Exchange = v.whole; }},
+    {11, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LepdETCumA().setValue(v.level); }},
+    {13, Place::AfterWord, Kind::MeterDose, [](D &, L &l, const V &v) { l.DoseETCumA().setValue(v.level); }},
+    {14, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.Pa2hCumA().setValue(v.level); }},
+    {15, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LepdETCumA().setValue(v.level); }},
+    {16, Place::AfterLabel, Kind::StartOrNotSet, [](D &, L &l, const V &v) { l.StartTime.Copy(v.time); l.StartDate = v.date; }},
+    {17, Place::Item, Kind::Text, [](D &, L &l, const V &v) { l.Note = v.text; }},
+    {18, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(0).setValue(v.level); }},
+    {19, Place::AfterLabel, Kind::Percent, [](D &, L &l, const V &v) { l.DoseMTCumA().setValue(v.level); }},
+    {20, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LepdMTCumA().setValue(v.level); }},
+    {21, Place::AfterLabel, Kind::Percent, [](D &, L &l, const V &v) { l.DoseHourA().setValue(v.level); }},
+    {23, Place::Item, Kind::Overload, [](D &, L &l, const V &v) { l.IsLoggingOverLoaded = v.flag; }},
+    {25, Place::Item, Kind::Text, [](D &, L &l, const V &v) { l.Name = v.text; }},
+};
+// clang-format on
+
+// Reads a header item where one of the tables declares it.
+template <std::size_t N>
+HeaderItem readHeaderField(const HeaderField (&fields)[N], clsInsData &dataSet, clsLog &log, const QString &item,
+                           qint32 number)
+{
+    for (const HeaderField &field : fields) {
+        if (field.item != number)
+            continue;
+        field.store(dataSet, log, readValue(field, item));
+        return field.place == Place::Item ? HeaderItem::Taken : HeaderItem::Placed;
+    }
+    return HeaderItem::None;
 }
 
 // An interval's clock, "hh?mm": hours from the first two characters, minutes
-// from the last two, one character between them (hours may have one digit). Any
-// other item here is not the row's time: a row with an item more or less moves
-// every later one.
+// from the last two, one character between them (hours may have one digit),
+// whole numbers of a time of day. Any other item here is not the row's time: a
+// row with an item more or less moves every later one.
 void storeClock(const QString &item, clsTime &time)
 {
-    const QString clock = item.trimmed();
+    const QString clock = FieldText(item);
     const auto digit = [&clock](qsizetype i) { return clock.at(i) >= QLatin1Char('0') && clock.at(i) <= QLatin1Char('9'); };
     const qsizetype n = clock.size();
     const bool shaped = (n == 4 || n == 5) && digit(0) && (n == 4 || digit(1)) && !digit(n - 3) && digit(n - 2) && digit(n - 1);
     if (!shaped)
         throw AppError(ErrTypeMismatch);
-    storeClock(MidText(clock, 1, 2), clock.right(2), time);
+    time.Hours = WholeField32(clock.left(n - 3));
+    time.Mins = WholeField32(clock.right(2));
+    time.CheckTimeOfDay();
 }
 
 // A value of an interval row, stored into the row's interval.
 void storeRowValue(clsLogInterval &interval, Layout layout, qint32 position, const QString &item)
 {
-    const auto level = [&item] { return FieldLevel(item); };
+    const auto level = [&item] { return LevelField(item); };
     switch (layout) {
     case LayoutWork:
         switch (position) {
@@ -447,17 +465,17 @@ HeaderItem readItem(clsInsData &dataSet, clsLog &log, const QString &item, qint3
     HeaderItem header = HeaderItem::None;
     switch (layout) {
     case LayoutWork:
-        header = readBroadbandHeaderItem(dataSet, log, item, number);
+        header = readHeaderField(kBroadbandHeader, dataSet, log, item, number);
         if (header == HeaderItem::None)
-            header = readWorkHeaderItem(log, item, number);
+            header = readHeaderField(kWorkHeader, dataSet, log, item, number);
         break;
     case LayoutEnvironment:
-        header = readBroadbandHeaderItem(dataSet, log, item, number);
+        header = readHeaderField(kBroadbandHeader, dataSet, log, item, number);
         if (header == HeaderItem::None)
-            header = readEnvironmentHeaderItem(log, item, number);
+            header = readHeaderField(kEnvironmentHeader, dataSet, log, item, number);
         break;
-    case LayoutOctave: return readOctaveItem(log, item, number);
-    case LayoutOldNimbet: header = readOldNimbetHeaderItem(dataSet, log, item, number); break;
+    case LayoutOctave: return readHeaderField(kOctaveHeader, dataSet, log, item, number);
+    case LayoutOldNimbet: header = readHeaderField(kOldNimbetHeader, dataSet, log, item, number); break;
     default: return HeaderItem::None;
     }
     if (header == HeaderItem::None)
@@ -537,6 +555,11 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
                 && !item.contains(QLatin1Char(':')) && !item.contains(QLatin1Char('=')))
                 throw LineValueError(AppError(ErrTypeMismatch), log->Name, placedLine);
             placedLine = 0;
+            // A file that ends inside its header or inside a row, with a value
+            // it cut short, is cut short, not damaged there.
+            const auto cutShort = [&] {
+                return items.restIsBlank() && (number < headerItems(layout) || rowCutShort(layout, number));
+            };
             try {
                 // An item whose label shows it in its place shows that the empty
                 // lines before it moved nothing.
@@ -545,6 +568,8 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
                     placedLine = items.lineOfLast();
                 }
             } catch (const NotInItsPlace &) {
+                if (cutShort())
+                    throw LineValueError(InputPastEndError(), log->Name, items.lineOfLast());
                 // The header holds an item on each of its lines: an empty one
                 // before this item, where an item belongs, moved it here and is the
                 // line at fault.
@@ -553,10 +578,16 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
             } catch (const AppError &e) {
                 // A value no field can hold, a number damaged, or a time or date
                 // that is none, under the label of its place: its own line, which
-                // one of which log.
+                // one of which log. A header text not of its field's kind, the
+                // first checked after an empty line, was moved there by that line
+                // (a log's name left empty moves the time into its place), which
+                // is the line at fault.
                 if (!IsValueError(e))
                     throw;
-                throw LineValueError(e, log->Name, items.lineOfLast());
+                if (cutShort())
+                    throw LineValueError(InputPastEndError(), log->Name, items.lineOfLast());
+                const qint32 empty = header && e.number() == ErrTypeMismatch ? items.lastEmptyLine() : 0;
+                throw LineValueError(e, log->Name, empty > 0 ? empty : items.lineOfLast());
             }
         }
         // A file that ends inside its header or inside an interval row is cut

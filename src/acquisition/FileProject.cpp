@@ -6,6 +6,8 @@
 #include "FileHead.h"
 #include "basOldFormats.h"
 #include "basShared.h"
+#include "basShownText.h"
+#include "basStrings.h"
 
 #include <algorithm>
 
@@ -30,6 +32,38 @@ bool onlyBlanks(QByteArrayView bytes)
 
 const QLatin1String kDataSetStart("<INSDATA>");
 const QLatin1String kDataSetEnd("</INSDATA>");
+
+// The line on which a text ends: its last line that holds more than blanks (CR
+// LF, CR and LF each end a line).
+qint32 LineOfEnd(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    qint32 line = 1;
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && !(i + 1 < end && text.at(i + 1) == QLatin1Char('\n'))))
+            ++line;
+    }
+    return line;
+}
+
+// "62: Input past end of file" for a data set the file ends inside, naming it
+// when its name came whole, and the line the file ends on.
+AppError CutDataSetError(QString block, qint32 line)
+{
+    const qsizetype firstLog = block.indexOf(QStringLiteral("<LOG>"));
+    QString head = firstLog < 0 ? block : block.left(firstLog);
+    const QString name = GetTagValue(QStringLiteral("NAME"), head);
+    const AppError cut = InputPastEndError();
+    if (name.isEmpty())
+        return LineValueError(cut, QString(), line);
+    QString where = ReplaceIfPresent(LoadResStringEx(19127), QStringLiteral("^"), ShownName(name));
+    where = ReplaceIfPresent(where, QStringLiteral("*"), ReplaceIfPresent(LoadResStringEx(19070), QStringLiteral("^"),
+                                                                          QString::number(line)));
+    return AppError(cut.number(), cut.description() + QLatin1Char(' ') + where);
+}
 
 } // namespace
 
@@ -70,15 +104,19 @@ clsFile::ReaderResult clsFile::OpenProjectFileOld()
             && !onlyBlanks(bytes))
             throw AppError(ErrInvalidMode);
         bytes = QByteArray();
-        while (true) {
-            QString block = GetTagValue(QStringLiteral("INSDATA"), text, false, true);
-            if (block.isEmpty())
-                break;
+        // Every data set the file holds whole, an empty one among them too.
+        for (QString &block : TakeTagValues(QStringLiteral("INSDATA"), text)) {
             auto dataSet = std::make_shared<clsInsData>();
             dataSet->GetTagData(block);
             if (dataSet->LogCount() > 0)
                 r.dataSets.push_back(dataSet);
         }
+        // A data set begun and not ended is the end of a file cut short: the
+        // file is refused, naming its data set and the line it ends on, rather
+        // than opened without it.
+        const qsizetype unended = text.indexOf(kDataSetStart);
+        if (unended >= 0)
+            throw CutDataSetError(text.mid(unended + kDataSetStart.size()), LineOfEnd(text));
         return true;
     });
 }

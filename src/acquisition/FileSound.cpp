@@ -34,12 +34,17 @@ private:
         mIn.forgetEmptyLines();
         return value;
     }
-    qint16 whole16() { return placed(FieldWhole16(mIn.item())); }
-    qint32 whole32() { return placed(FieldWhole32(mIn.item())); }
-    qint32 count() { return placed(FieldWhole32(mIn.item())); }
-    float level() { return placed(FieldLevel(mIn.item())); }
+    qint16 whole16() { return placed(WholeField16(mIn.item())); }
+    qint32 whole32() { return placed(WholeField32(mIn.item())); }
+    qint32 count() { return placed(WholeField32(mIn.item())); }
+    float level() { return placed(LevelField(mIn.item())); }
     double number() { return placed(NumberField(mIn.item())); }
-    bool flag() { return mIn.item() == QLatin1String("Y"); }
+    // A chart flag: "Y" plots, any other text does not, as the meters' software
+    // read them.
+    bool flag() { return MarkField(mIn.item(), "Y"); }
+    // A text line as it stands (a name), or without its blanks (a weighting, a note).
+    QString line() { return mIn.line(); }
+    QString text() { return FieldText(mIn.line()); }
     void skipItems(int n)
     {
         for (int i = 0; i < n; ++i)
@@ -91,12 +96,13 @@ std::shared_ptr<clsLog> SoundFileReader::newLog(const clsInsData &dataSet, qint1
 
 void SoundFileReader::read(DataSets &dataSets)
 {
-    const qint32 dataSetCount = count();
-    // A file without data sets holds nothing after its count: one that does is
-    // some other text that begins with a negative number.
-    if (dataSetCount == 0 || (dataSetCount < 0 && !mIn.restIsBlank()))
-        throw AppError(ErrInvalidMode);
+    qint32 dataSetCount = 0;
     try {
+        dataSetCount = count();
+        // A file without data sets holds nothing after its count: one that does
+        // is some other text that begins with a negative number.
+        if (dataSetCount == 0 || (dataSetCount < 0 && !mIn.restIsBlank()))
+            throw AppError(ErrInvalidMode);
         for (qint32 i = 1; i <= dataSetCount; ++i)
             readDataSet(dataSets);
     } catch (const AppError &e) {
@@ -138,7 +144,7 @@ void SoundFileReader::readDataSet(DataSets &dataSets)
         auto log = newLog(*dataSet, clsLog::modeBroadband());
         mReading = log;
         mIn.forgetEmptyLines();
-        log->Name = mIn.line();
+        log->Name = line();
         log->Number = whole16();
         if (dataSet->IsGradwell())
             readGradwellBody(*log);
@@ -174,23 +180,23 @@ void SoundFileReader::readGradwellBody(clsLog &log)
     readTime(log.EndTime);
     log.Criterion = MeterCriterion(whole16());
     log.Exchange = whole16();
-    log.setFreqWeightA(mIn.line().trimmed());
-    log.setTimeWeightA(mIn.line().trimmed());
-    const QString location = mIn.line();
-    log.setLocationType(location);
+    log.setFreqWeightA(text());
+    log.setTimeWeightA(text());
+    // The location decides what the rest of the record means: a line that
+    // names neither is no record of this format.
+    const int location = CodeField(mIn.line(), {"IND", "ENV"});
+    if (location < 0)
+        throw AppError(ErrInvalidMode);
+    const bool environment = location == 1;
+    log.setLocationType(environment ? clsLog::EnvironmentLocation() : clsLog::NoiseAtWorkLocation());
     log.LeqCumA(0).setValue(level());
     log.LmaxCumA(0).setValue(level());
-
-    // The location decides what the rest of the record means.
-    const bool environment = location == clsLog::EnvironmentLocation();
     if (environment) {
         log.IsLnNumbersOn = true;
         log.setLnNumberA(1, 10);
         log.setLnNumberA(2, 90);
-    } else if (location == clsLog::NoiseAtWorkLocation()) {
-        log.IsLnNumbersOn = false;
     } else {
-        throw AppError(ErrInvalidMode);
+        log.IsLnNumbersOn = false;
     }
 
     if (environment) {
@@ -213,7 +219,7 @@ void SoundFileReader::readGradwellBody(clsLog &log)
         readDate(log.PeakCumDateA);
         readTime(log.PeakCumTimeA);
     }
-    log.Note = mIn.line().trimmed();
+    log.Note = text();
     const qint32 intervalCount = count();
 
     storePlotFlag(log, clsLogOptions::eLeq, flag());
@@ -284,11 +290,10 @@ void SoundFileReader::readOldNimbetBody(clsLog &log)
     // The exchange rate and the note may each be missing: a positive number is an
     // exchange rate (or, after one, the interval count); anything else is the note,
     // one that begins with digits ("3rd floor") or spells what no number can be
-    // ("Nan", "Infinity") too.
+    // ("Nan", "Infinity") too. Each is read as the field it is, its blanks aside.
     const auto positive = [](const QString &item) {
-        double value = 0;
         try {
-            return ParseFileNumber(item, &value, QLatin1Char('.')) && value > 0;
+            return NumberField(item) > 0;
         } catch (const AppError &) {
             return false;
         }
@@ -296,11 +301,11 @@ void SoundFileReader::readOldNimbetBody(clsLog &log)
     qint32 intervalCount = 0;
     const QString a = mIn.item();
     if (positive(a)) {
-        log.Exchange = FieldWhole16(a);
+        log.Exchange = placed(WholeField16(a));
         const QString b = mIn.item();
         if (positive(b)) {
             log.Note.clear();
-            intervalCount = FieldWhole32(b);
+            intervalCount = placed(WholeField32(b));
         } else {
             log.Note = b;
             intervalCount = count();
@@ -353,17 +358,17 @@ void SoundFileReader::readOldNimbetBody(clsLog &log)
 
 void SoundFileReader::readOctaveLog(clsLog &log)
 {
-    log.Name = mIn.line();
+    log.Name = line();
     readDate(log.StartDate);
     readTime(log.StartTime);
     log.EndDate.Copy(log.StartDate, 0);
     log.EndTime.Copy(log.StartTime);
-    log.setFreqWeightA(mIn.line().trimmed());
-    log.setTimeWeightA(mIn.line().trimmed());
-    log.setOctaveType(mIn.line());
+    log.setFreqWeightA(text());
+    log.setTimeWeightA(text());
+    log.setOctaveType(line());
     for (const char *band : kStoredOctaveBands)
         log.LeqCumA(QString::fromLatin1(band)).setValue(level());
-    log.Note = mIn.line().trimmed();
+    log.Note = text();
 }
 
 } // namespace
@@ -376,11 +381,17 @@ bool clsFile::MayBeSoundFile(const FileHead &head)
     QString count;
     if (!in.next(count))
         return false;
-    qint32 dataSets = 0;
+    // A count that is damaged ("1x", "1.5") or one no field can hold is the
+    // reader's to name, when the file goes on as a sound file does; an item that
+    // does not begin as a number is no count.
+    qint32 dataSets = 1;
     try {
-        dataSets = WholeNumber32(count);
-    } catch (const AppError &) {
-        return true;   // the reader names the number the count cannot hold
+        dataSets = WholeField32(count);
+    } catch (const AppError &e) {
+        if (e.number() != ErrTypeMismatch)
+            return true;
+        if (!FieldText(count).front().isDigit())
+            return false;
     }
     if (dataSets == 0)
         return false;

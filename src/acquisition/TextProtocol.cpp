@@ -7,6 +7,7 @@
 #include "basMachineLog.h"
 #include "basOldFormats.h"
 #include "basStrings.h"
+#include "InputField.h"
 #include "basNumbers.h"
 #include "clsDate.h"
 #include "clsLog.h"
@@ -47,13 +48,12 @@ float HexPairToValue(const QString &text, qint16 scale, bool firstPairHigh)
 {
     int first = 0;
     int second = 0;
-    if (!text.isEmpty()) {
-        const QString a = text.left(2);
-        const QString b = text.right(2);
-        if (!AllHex(a) || !AllHex(b))
+    const QString field = FieldText(text);
+    if (!field.isEmpty()) {
+        if (field.size() != 4 || !AllHex(field))
             throw AppError(ErrTypeMismatch);
-        first = a.toInt(nullptr, 16);
-        second = b.toInt(nullptr, 16);
+        first = int(HexField(field.left(2)));
+        second = int(HexField(field.right(2)));
     }
     if (!firstPairHigh)
         std::swap(first, second);
@@ -210,12 +210,7 @@ float ReplyPayload::value(qsizetype from, qint16 scale, bool firstPairHigh) cons
 
 quint32 ReplyPayload::unsignedHex(qsizetype from, qsizetype length) const
 {
-    const QString field = text(from, length);
-    if (!AllHex(field))
-        fail(ErrTypeMismatch, QStringLiteral("Type mismatch: \"%1\" at character %2 is not a hexadecimal number")
-                                  .arg(Shown(field))
-                                  .arg(mOffset + from));
-    return field.isEmpty() ? 0u : field.toUInt(nullptr, 16);
+    return HexField(hexDigits(from, length, QStringLiteral("number")));
 }
 
 qint16 ReplyPayload::signedHex16(qsizetype from) const
@@ -226,23 +221,44 @@ qint16 ReplyPayload::signedHex16(qsizetype from) const
 float ReplyPayload::decimal(qsizetype from, qsizetype length) const
 {
     const QString field = text(from, length);
-    // The meters write "." as the point; a group separator is no part of their numbers.
-    double v = 0;
-    bool ok = false;
+    // The meters write "." as the point; a group separator is no part of their
+    // numbers. A level is held to the bound every reader holds one to.
     try {
-        ok = ParseFileNumber(field.trimmed(), &v, QLatin1Char('.'));
+        return LevelField(field);
     } catch (const AppError &e) {
-        failBeyondLevel(field, from, e);
-    }
-    if (!ok)
+        if (e.number() != ErrTypeMismatch)
+            failBeyondLevel(field, from, e);
         fail(ErrTypeMismatch, QStringLiteral("Type mismatch: \"%1\" at character %2 is not a decimal number")
                                   .arg(Shown(field))
                                   .arg(mOffset + from));
-    try {
-        return SingleOf(v);   // the bound every reader holds a level to
-    } catch (const AppError &e) {
-        failBeyondLevel(field, from, e);
     }
+}
+
+qint32 ReplyPayload::whole(qsizetype from, qsizetype length) const
+{
+    const QString field = text(from, length);
+    try {
+        return WholeField32(field);
+    } catch (const AppError &e) {
+        fail(e.number(), QStringLiteral("%1: \"%2\" at character %3 is not a whole number")
+                             .arg(e.description(), Shown(field), QString::number(mOffset + from)));
+    }
+}
+
+int ReplyPayload::code(qsizetype from, qsizetype length, std::initializer_list<const char *> codes) const
+{
+    // The code is the number its digits spell, blanks around them aside.
+    const QString field = hexDigits(from, length, QStringLiteral("code"));
+    if (IsBlankField(field))
+        return -1;
+    const quint32 code = HexField(field);
+    int index = 0;
+    for (const char *named : codes) {
+        if (code == HexField(QLatin1String(named)))
+            return index;
+        ++index;
+    }
+    return -1;
 }
 
 void ReplyPayload::failBeyondLevel(const QString &field, qsizetype from, const AppError &fault) const
@@ -250,16 +266,6 @@ void ReplyPayload::failBeyondLevel(const QString &field, qsizetype from, const A
     // What the number is ("Not a number", "Number too large"), then where it stood.
     fail(fault.number(), QStringLiteral("%1: \"%2\" at character %3 cannot be a level")
                              .arg(fault.description(), Shown(field), QString::number(mOffset + from)));
-}
-
-double ReplyPayload::leadingNumber(qsizetype from, qsizetype length) const
-{
-    const QString field = text(from, length);
-    try {
-        return FileValLeading(field);
-    } catch (const AppError &e) {
-        failBeyondLevel(field, from, e);
-    }
 }
 
 int ReplyPayload::characterCode(qsizetype at) const
@@ -271,20 +277,37 @@ int ReplyPayload::characterCode(qsizetype at) const
 
 void ReplyPayload::time(qsizetype from, qsizetype length, clsTime &target) const
 {
-    target.AcquireTime(hexDigits(from, length, QStringLiteral("time")));
+    readHexDigits(from, length, QStringLiteral("time"), QStringLiteral("time of day"),
+                  [&target](const QString &field) { HexTimeField(field, target); });
 }
 
 void ReplyPayload::date(qsizetype from, clsDate &target) const
 {
-    target.CalcDate(hexDigits(from, 6, QStringLiteral("date")));
+    readHexDigits(from, 6, QStringLiteral("date"), QStringLiteral("date"),
+                  [&target](const QString &field) { HexDateField(field, target); });
+}
+
+void ReplyPayload::readHexDigits(qsizetype from, qsizetype length, const QString &what, const QString &kind,
+                                 const std::function<void(const QString &)> &read) const
+{
+    const QString field = hexDigits(from, length, what);
+    try {
+        read(field);
+    } catch (const AppError &e) {
+        fail(e.number(), QStringLiteral("Type mismatch: \"%1\" at character %2 is no %3")
+                             .arg(Shown(field))
+                             .arg(mOffset + from)
+                             .arg(kind));
+    }
 }
 
 QString ReplyPayload::hexDigits(qsizetype from, qsizetype length, const QString &what) const
 {
     // Each part is read from its two characters: one that is no hexadecimal
-    // digit would cut the part short, and the time or date read would be another.
+    // digit would cut the part short, and the value read would be another.
+    // Blanks around the digits are none of them.
     const QString field = text(from, length);
-    if (!AllHex(field))
+    if (!AllHex(FieldText(field)))
         fail(ErrTypeMismatch, QStringLiteral("Type mismatch: \"%1\" at character %2 is not a hexadecimal %3")
                                   .arg(Shown(field))
                                   .arg(mOffset + from)

@@ -4,12 +4,17 @@
 // sends names and machine-log text. Also what their downloads share with each
 // other: the progress window, the wait for a log's background recalculation.
 //
-// Every field reader raises AppError with a description that says which command's
-// reply was wrong and where, so the user learns more than "Type mismatch".
+// Every field is read by the one field reader (InputField), by what the meters
+// put there, and every field reader raises AppError with a description that
+// says which command's reply was wrong and where, so the user learns more than
+// "Type mismatch".
 
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
+#include <initializer_list>
 
 class AppError;
 class clsDate;
@@ -18,8 +23,8 @@ class clsTime;
 
 // A level or dose from a field of two pairs of hexadecimal digits: (high × scale +
 // low) / 10, in single precision. With firstPairHigh the first two characters are
-// the high part, otherwise the last two. An empty text gives 0; a character that
-// is not a hexadecimal digit raises error 13.
+// the high part, otherwise the last two. A blank text gives 0; any other text
+// than four hexadecimal digits (blanks around them aside) raises error 13.
 float HexPairToValue(const QString &text, qint16 scale, bool firstPairHigh);
 
 // The four upper-case hexadecimal digits the meters take as a log index (the low
@@ -77,13 +82,20 @@ public:
     // error 13 for no number, 6 for one no level can hold (infinity, NaN, beyond
     // a float).
     float decimal(qsizetype from, qsizetype length) const;
-    // The leading decimal number of the field; no number reads as 0; infinity or
-    // NaN raise error 6.
-    double leadingNumber(qsizetype from, qsizetype length) const;
+    // A whole decimal number (a flag the meter counts); error 13 for any other
+    // text, a fraction too, 6 for one beyond 32 bits.
+    qint32 whole(qsizetype from, qsizetype length) const;
+    // A code of hexadecimal digits, the number they spell: its position among
+    // those named, or -1 for a code the program does not name (the field is then
+    // left as a new log has it) and for a blank field; a text that is no
+    // hexadecimal digits raises error 13 naming where.
+    int code(qsizetype from, qsizetype length, std::initializer_list<const char *> codes) const;
     // The code of one character; a reply that ends before it raises error 5.
     int characterCode(qsizetype at) const;
-    // Hex time (hours, minutes, and seconds when six characters) and hex date;
-    // a character that is no hexadecimal digit raises error 13 naming where.
+    // Hex time (hours, minutes, and seconds when six characters), a time of day,
+    // and hex date (HexTimeField, HexDateField); a character that is no
+    // hexadecimal digit, an hour of 24 or more, a minute or second of 60 or
+    // more, or a date no calendar has raise error 13 naming where.
     void time(qsizetype from, qsizetype length, clsTime &target) const;
     void date(qsizetype from, clsDate &target) const;
 
@@ -98,6 +110,10 @@ private:
     [[noreturn]] void failBeyondLevel(const QString &field, qsizetype from, const AppError &fault) const;
     // A field of hexadecimal digits, refused naming where (`what` it was to be).
     QString hexDigits(qsizetype from, qsizetype length, const QString &what) const;
+    // Such a field read by `read`, which refuses digits that are no `kind`
+    // (a time of day, a date), naming where.
+    void readHexDigits(qsizetype from, qsizetype length, const QString &what, const QString &kind,
+                       const std::function<void(const QString &)> &read) const;
 
     QByteArray mCommand;
     QByteArray mBytes;

@@ -70,31 +70,6 @@ bool TextUpTo(const QString &text, qsizetype start, QChar stop, QString &result)
     return true;
 }
 
-qint32 WholeNumber32(const QString &text)
-{
-    return RoundToInt32(FileValLeading(text));
-}
-
-float LevelNumber(const QString &text)
-{
-    return SingleOf(FileValLeading(text));
-}
-
-qint16 FieldWhole16(const QString &text)
-{
-    return RoundToInt16(NumberField(text));
-}
-
-qint32 FieldWhole32(const QString &text)
-{
-    return RoundToInt32(NumberField(text));
-}
-
-float FieldLevel(const QString &text)
-{
-    return SingleOf(NumberField(text));
-}
-
 qint16 MeterCriterion(qint16 criterion)
 {
     if (criterion < 0 || criterion > 255)

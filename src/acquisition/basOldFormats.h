@@ -1,10 +1,11 @@
 #pragma once
 // What the readers of the older text formats share: turning a file's bytes into
-// text, cutting fields out of an item by character position, and the number
-// rules of those formats.
+// text, cutting fields out of an item by character position, and the criterion
+// rule of those formats. Their fields are read by the one field reader
+// (InputField).
 
 #include "AppError.h"
-#include "basNumbers.h"
+#include "InputField.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -37,23 +38,6 @@ QString MidText(const QString &text, qsizetype start, qsizetype length = -1);
 // The characters from `start` up to the one before the first `stop` found from
 // `start` on. False when there is no such character.
 bool TextUpTo(const QString &text, qsizetype start, QChar stop, QString &result);
-
-// The leading number of a text, rounded to a whole number (halves to even);
-// error 6 beyond the type's range, and for infinity or NaN.
-qint32 WholeNumber32(const QString &text);
-// A measured level: the leading number as a 32-bit float; error 6 beyond the
-// range of a float, and for infinity or NaN.
-float LevelNumber(const QString &text);
-
-// The same numbers for a field the format puts a number in, read whole
-// (NumberField): a text there that is neither blank nor a number is some other
-// line, come there because the lines are not where the format puts them, or a
-// damaged number, and raises error 13; a number no field can hold raises error
-// 6. The instruments and the programs that wrote these formats write "." as the
-// point, and a comma ends an item or a line in them: a decimal comma is refused.
-qint16 FieldWhole16(const QString &text);
-qint32 FieldWhole32(const QString &text);
-float FieldLevel(const QString &text);
 
 // A criterion level read from a file of an older format. The meters that wrote
 // these formats keep it in one byte: a level outside 0 to 255 dB is none any of

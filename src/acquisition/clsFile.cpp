@@ -310,6 +310,17 @@ bool clsFile::FileOpen()
 
 namespace {
 
+// The error of a save whose file on disk can no longer be read (its permissions
+// changed, say): what it holds now cannot be told, so it is not saved over.
+AppError noLongerReadable(const QString &fileName)
+{
+    QFile file(fileName);
+    QString why;
+    OpenRegularFile(file, &why);
+    return AppError(ErrPathFileAccess, ReplaceIfPresent(LoadResStringEx(19055), QStringLiteral("*"), why)
+                                           + QStringLiteral(": ") + QDir::toNativeSeparators(fileName));
+}
+
 bool recalculating(const clsLog &log, clsFile::OpenRecalculations open)
 {
     return log.IsRecalculating()
@@ -398,7 +409,9 @@ void clsFile::FileSave(ChangedOnDisk changed)
         if (!ownPath)
             return std::nullopt;
         FileFingerprint now = FileFingerprint::OfFile(fileName);
-        if (!now.exists() || (now.read() && now == known) || (chosen && now == *chosen))
+        if (now.exists() && !now.read())
+            throw noLongerReadable(fileName);
+        if (!now.exists() || now == known || (chosen && now == *chosen))
             return std::nullopt;
         return now;
     };

@@ -2,6 +2,7 @@
 
 #include "ShellServices.h"
 #include "basModelRules.h"
+#include "InputField.h"
 #include "basNumbers.h"
 #include "basOldFormats.h"
 #include "basShared.h"
@@ -189,7 +190,7 @@ void clsInsData::GetTagData(QString &strData)
     setInsName(GetTagValue(QStringLiteral("INSNAME"), head));
     InsSerial = GetTagValue(QStringLiteral("INSSERIAL"), head);
     try {
-        InsType = RoundToInt16(GetTagNumber(QStringLiteral("INSTYPE"), head));
+        InsType = WholeField16(GetTagValue(QStringLiteral("INSTYPE"), head), DecimalComma::Read);
     } catch (const AppError &e) {
         QString where = ReplaceIfPresent(LoadResStringEx(19127), QStringLiteral("^"), ShownName(NameX));
         where = ReplaceIfPresent(where, QStringLiteral("*"), QStringLiteral("INSTYPE"));
@@ -197,10 +198,19 @@ void clsInsData::GetTagData(QString &strData)
     }
     strData = head + rest;
 
-    while (true) {
-        QString block = GetTagValue(QStringLiteral("LOG"), strData, false, true);
+    // Every log the data set holds whole; an empty one holds nothing to read.
+    // A log begun and not ended within its data set is damaged: it is refused
+    // rather than left out.
+    const QStringList blocks = TakeTagValues(QStringLiteral("LOG"), strData);
+    if (strData.contains(QStringLiteral("<LOG>"))) {
+        QString where = ReplaceIfPresent(LoadResStringEx(19127), QStringLiteral("^"), ShownName(NameX));
+        where = ReplaceIfPresent(where, QStringLiteral("*"), QStringLiteral("LOG"));
+        const AppError cut = InputPastEndError();
+        throw AppError(cut.number(), cut.description() + QLatin1Char(' ') + where);
+    }
+    for (QString block : blocks) {
         if (block.isEmpty())
-            break;
+            continue;
         auto log = newLog();
         log->GetTagData(block);
         try {

@@ -10,6 +10,7 @@
 #include "SerialLink.h"
 #include "ShellServices.h"
 #include "TextProtocol.h"
+#include "InputField.h"
 #include "basNumbers.h"
 #include "basOldFormats.h"
 #include "basSoftwareByFirm.h"
@@ -84,9 +85,16 @@ bool clsInsData::ReadProbe3(const QByteArray &reply)
     while (body.endsWith(' '))
         body.chop(1);
     body = body.mid(5);
+    // Four decimal digits of type, read whole: a reply whose type is damaged is
+    // no identity.
     const QString typeText = DecodeWindows1252(body.left(4));
-    double type = FileValLeading(typeText);
-    InsType = RoundToInt16(type);
+    try {
+        InsType = WholeField16(typeText);
+    } catch (const AppError &e) {
+        throw AppError(e.number(), QStringLiteral("%1: \"%2\" at character 1 is not the instrument's type "
+                                                  "(reply to command \"%3\")")
+                                       .arg(e.description(), typeText, QString::fromLatin1(kProbes[2].command)));
+    }
     setInsName(DecodeWindows1252(body.mid(4)));
     return true;
 }
@@ -103,6 +111,8 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
     bool portSeen = false, error = false, noAnswer = false;
     // An instrument that answered the binary probe but is of no model we know.
     QString unknownModel;
+    // Why the last reply that could not be read was refused (a damaged field).
+    QString unreadable;
 
     // The ports the system lists, the configured one first.
     QList<int> ports;
@@ -179,8 +189,9 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
                     } else {
                         ReadProbe3(reply);
                     }
-                } catch (const AppError &) {
+                } catch (const AppError &e) {
                     error = true;
+                    unreadable = e.text();
                     continue;
                 }
                 bFound = true;
@@ -195,6 +206,8 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
         strStatus = LoadResStringEx(19011);
     else if (!unknownModel.isEmpty())
         strStatus = ReplaceIfPresent(LoadResStringEx(19006), QStringLiteral("^"), unknownModel);
+    else if (error && !unreadable.isEmpty())
+        strStatus = LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + unreadable;
     else if (error)
         strStatus = QString::fromLatin1(SerialError);
     else if (noAnswer)

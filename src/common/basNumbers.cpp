@@ -164,11 +164,10 @@ std::optional<NumberFault> windowsNonFinite(const Char *p, const Char *end)
 }
 
 // Infinity or NaN as C libraries and spreadsheets write them, in any letter case,
-// with or without a sign: "inf", "-Infinity", "NaN", "∞"; none for any other
-// text. `rest` says whether more may follow the word (a leading number) or the
-// text must end there.
+// with or without a sign and with blanks around: "inf", "-Infinity", "NaN",
+// "∞"; none for any other text.
 template <typename Char>
-std::optional<NumberFault> spellsNonFinite(const Char *p, const Char *end, bool rest)
+std::optional<NumberFault> spellsNonFinite(const Char *p, const Char *end)
 {
     auto lower = [](Char ch) {
         const unsigned c = codeOf(ch);
@@ -182,9 +181,8 @@ std::optional<NumberFault> spellsNonFinite(const Char *p, const Char *end, bool 
         ++p;
     if (p < end && (codeOf(*p) == '+' || codeOf(*p) == '-'))
         ++p;
-    if (!rest)
-        if (const auto fault = windowsNonFinite(p, end))
-            return fault;
+    if (const auto fault = windowsNonFinite(p, end))
+        return fault;
     // "∞": one character of text, or its three bytes of UTF-8.
     std::size_t sign = 0;
     if (p < end && codeOf(*p) == 0x221E)
@@ -193,9 +191,9 @@ std::optional<NumberFault> spellsNonFinite(const Char *p, const Char *end, bool 
         sign = 3;
     if (sign > 0) {
         const Char *q = p + sign;
-        while (!rest && q < end && isSpace(*q))
+        while (q < end && isSpace(*q))
             ++q;
-        if (rest || q == end)
+        if (q == end)
             return NumberFault::Infinite;
     }
     for (const char *word : {"infinity", "inf", "nan"}) {
@@ -208,13 +206,6 @@ std::optional<NumberFault> spellsNonFinite(const Char *p, const Char *end, bool 
         }
         if (*w)
             continue;
-        if (rest) {
-            // A word that goes on ("nancy") is no number at all.
-            const char next = q == end ? ' ' : lower(*q);
-            if (!((next >= 'a' && next <= 'z') || (next >= '0' && next <= '9') || next == '_'))
-                return fault;
-            continue;
-        }
         while (q < end && isSpace(*q))
             ++q;
         if (q == end)
@@ -260,7 +251,7 @@ bool ParseFileNumber(std::string_view text, double *value, QChar sep)
     case Parsed::TooLarge: throw NumberFaultError(NumberFault::TooLarge);
     case Parsed::NoNumber: break;
     }
-    if (const auto fault = spellsNonFinite(text.data(), text.data() + text.size(), false))
+    if (const auto fault = spellsNonFinite(text.data(), text.data() + text.size()))
         throw NumberFaultError(*fault);
     return false;
 }
@@ -276,7 +267,7 @@ bool ParseFileNumber(const QString &text, double *value, QChar sep)
     const std::string s = asciiWithPoint(text, sep, &ascii);
     if (ascii)
         return ParseFileNumber(std::string_view(s), value, sep);
-    if (const auto fault = spellsNonFinite(text.constData(), text.constData() + text.size(), false))
+    if (const auto fault = spellsNonFinite(text.constData(), text.constData() + text.size()))
         throw NumberFaultError(*fault);
     return false;
 }
@@ -284,28 +275,6 @@ bool ParseFileNumber(const QString &text, double *value, QChar sep)
 bool ParseFileNumber(const QString &text, double *value)
 {
     return ParseFileNumber(text, value, decimalSeparator());
-}
-
-double FileValLeading(const QString &text)
-{
-    const double value = ValLeading(text);
-    if (value == 0)
-        if (const auto fault = spellsNonFinite(text.constData(), text.constData() + text.size(), true))
-            throw NumberFaultError(*fault);
-    return value;
-}
-
-double NumberField(const QString &text, DecimalComma comma)
-{
-    // Blanks of any kind around the number, the no-break space a Windows text
-    // may hold too, are no part of it.
-    const QString number = text.trimmed();
-    double value = 0;
-    if (ParseFileNumber(number, &value, comma == DecimalComma::Read ? QLatin1Char(',') : QLatin1Char('.')))
-        return value;
-    if (!number.isEmpty())
-        throw AppError(ErrTypeMismatch);
-    return 0;
 }
 
 bool ParseNumber(const QString &text, double *value)
@@ -370,27 +339,6 @@ double ValLeading(const QString &text)
     case Parsed::NoNumber: return 0;
     }
     return 0;
-}
-
-qint32 HexFieldValue(const QString &text)
-{
-    qint32 value = 0;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        int digit;
-        if (u >= '0' && u <= '9')
-            digit = u - '0';
-        else if (u >= 'a' && u <= 'f')
-            digit = u - 'a' + 10;
-        else if (u >= 'A' && u <= 'F')
-            digit = u - 'A' + 10;
-        else
-            break;
-        if (value > (std::numeric_limits<qint32>::max() - digit) / 16)
-            throw NumberFaultError(NumberFault::TooLarge);
-        value = value * 16 + digit;
-    }
-    return value;
 }
 
 float SingleOf(double value)

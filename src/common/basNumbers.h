@@ -48,34 +48,6 @@ bool ParseFileNumber(std::string_view text, double *value, QChar decimalSeparato
 // does one too close to 0 for a double). Blanks anywhere are skipped and only "."
 // is a decimal point. A number beyond a double raises error 6 (too large).
 double ValLeading(const QString &text);
-// ValLeading for a number field of a file: a field that begins with infinity or
-// NaN ("inf", "-INF dB", "nan") raises error 6 (NumberFaultError) rather than
-// reading as 0, as a number beyond a double already does.
-double FileValLeading(const QString &text);
-
-// Whether a format's writers may have put a decimal comma where the format
-// writes a point: text written by a program on a computer whose locale writes
-// numbers so ("7,5"). Where none did, a comma in a number is no part of it.
-enum class DecimalComma : quint8 { Refused, Read };
-
-// A number field of an older file or of an instrument's reply, read whole, as
-// its check and its value: blanks (a no-break space too), tabs and line ends
-// around the number, a sign, digits with at most one decimal point (with
-// DecimalComma::Read a comma may stand for it, when the number holds no point),
-// and an exponent ("1E-05", "2.5e+3"). A field left blank reads as 0, the
-// default of every such field. A number no field can hold raises error 6 saying
-// what it is (NumberFaultError): beyond a double, infinity or NaN as C libraries
-// write them ("inf", "-nan") or as Windows programs did ("1.#INF", "-1.#IND",
-// "1.#QNAN"). Any other text
-// raises error 13: some other text stands in the field, or a number with more
-// after its digits ("6O.0", "7,5" where no comma is read, "85 dB"), which is
-// never read as its first digits.
-double NumberField(const QString &text, DecimalComma comma = DecimalComma::Refused);
-
-// The value of the hexadecimal digits a text starts with (either case); reading
-// stops at the first other character, so a text without any gives 0.
-qint32 HexFieldValue(const QString &text);
-
 // A number as a 32-bit float; error 6 (NumberFaultError) when it is not finite
 // or beyond the largest float.
 float SingleOf(double value);

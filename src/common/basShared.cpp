@@ -1,5 +1,6 @@
 #include "basShared.h"
 
+#include "InputField.h"
 #include "basNumbers.h"
 
 #include <QDate>
@@ -40,7 +41,7 @@ LocaleSeparators CurrentSeparators()
     return s;
 }
 
-QString GetTagValue(const QString &tagName, QString &buffer, bool numeric, bool longEndOnly)
+QString GetTagValue(const QString &tagName, QString &buffer, bool longEndOnly)
 {
     QString value;
     const QString start = QLatin1Char('<') + tagName + QLatin1Char('>');
@@ -68,8 +69,6 @@ QString GetTagValue(const QString &tagName, QString &buffer, bool numeric, bool 
             buffer.remove(p, q + end.size() - p);
         }
     }
-    if (numeric)
-        value = LocaleNumberText(FileValLeading(value));
     return value;
 }
 

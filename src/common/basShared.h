@@ -25,22 +25,21 @@ struct LocaleSeparators {
 LocaleSeparators CurrentSeparators();
 
 // Reads the element <tagName>value</> (or value closed by </tagName>, whichever
-// end comes first) out of the buffer and removes the whole element from it. A missing element gives an empty
-// value and leaves the buffer as it was. With `numeric`, the value becomes the
-// number it starts with, written with the locale's decimal separator ("0" when it
-// has none; error 6 when it starts with infinity or NaN). With `longEndOnly` the
-// short end tag is not looked for (containers).
-QString GetTagValue(const QString &tagName, QString &buffer, bool numeric = false, bool longEndOnly = false);
+// end comes first) out of the buffer and removes the whole element from it. A
+// missing element gives an empty value and leaves the buffer as it was. With
+// `longEndOnly` the short end tag is not looked for (containers). The value is
+// the field's text as it stands: a reader reads it by its kind (InputField).
+QString GetTagValue(const QString &tagName, QString &buffer, bool longEndOnly = false);
 // Every element of a tag, ended by its full end tag, taken out of the buffer in
-// order, in one pass: what calling GetTagValue(tag, buffer, false, true) until no
+// order, in one pass: what calling GetTagValue(tag, buffer, true) until no
 // element is left gives, without moving the rest of a long text once per element.
 // A start tag without its end tag, and what follows it, stay in the buffer.
 QStringList TakeTagValues(const QString &tagName, QString &buffer);
-// The number an element holds, its whole text read as NumberField reads it with
-// a decimal comma taken for the point: 0 for an element that is missing or
-// blank, error 13 for any other text that is no number (one with more after its
-// digits included), error 6 for infinity, NaN or a number beyond a double. The
-// element is taken out of the buffer as GetTagValue does.
+// The number an element holds, its whole text read as a number field with a
+// decimal comma taken for the point (NumberField): 0 for an element that is
+// missing or blank, error 13 for any other text that is no number (one with
+// more after its digits included), error 6 for infinity, NaN or a number beyond
+// a double. The element is taken out of the buffer as GetTagValue does.
 double GetTagNumber(const QString &tagName, QString &buffer);
 
 // Logarithms that give 0 for 0 and for anything they cannot form.

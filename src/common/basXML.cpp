@@ -290,14 +290,13 @@ std::optional<OutsideRoot> outsideRoot(const pugi::xml_document &dom, const char
     // Text after the root, which the parser drops: back from the end over
     // blanks, comments and processing instructions, the text ends with the
     // root's last ">". A file written on another system may end as its text
-    // files do: with line ends, and with the end-of-file character older
-    // programs put as the very last byte.
+    // files do: with line ends, and with the end-of-file characters older
+    // programs put there (one, or more where a copy added its own), which are
+    // no text either.
     const std::string_view text(data, std::size_t(size));
     std::size_t end = text.size();
-    if (end > 0 && text[end - 1] == '\x1a')
-        --end;
     while (true) {
-        while (end > 0 && isXmlBlankByte(text[end - 1]))
+        while (end > 0 && (isXmlBlankByte(text[end - 1]) || text[end - 1] == '\x1a'))
             --end;
         const std::string_view rest = text.substr(0, end);
         std::size_t start = std::string_view::npos;
@@ -314,7 +313,7 @@ std::optional<OutsideRoot> outsideRoot(const pugi::xml_document &dom, const char
     // The text begins after the last ">" before it, blanks aside.
     std::size_t start = text.rfind('>', end - 1);
     start = start == std::string_view::npos ? 0 : start + 1;
-    while (start < end && isXmlBlankByte(text[start]))
+    while (start < end && (isXmlBlankByte(text[start]) || text[start] == '\x1a'))
         ++start;
     return OutsideRoot{qsizetype(start), "Text after the root element"};
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "AppError.h"
+#include "InputField.h"
 #include "basNumbers.h"
 #include "basShared.h"
 #include "clsTime.h"
@@ -13,12 +14,6 @@ namespace {
 
 // Day 0 of the date values.
 const QDate kDateZero(1899, 12, 30);
-
-// Two characters read as a hexadecimal number (0 when they hold no digit).
-qint16 hexField(const QString &text)
-{
-    return qint16(HexFieldValue(text));
-}
 
 // The date separator for display and for typed dates: the one read at start-up, or
 // the locale's own while that has not been read (in tools and tests).
@@ -121,18 +116,6 @@ void clsDate::Copy(const clsDate &objPrevDate, qint16 intDays)
     Year = qint16(moved.year());
 }
 
-void clsDate::CalcDate(const QString &strData)
-{
-    Day = hexField(strData.mid(0, 2));
-    Month = hexField(strData.mid(2, 2));
-    Year = hexField(strData.right(2));
-    if (!IsDate()) {
-        Day = 1;
-        Month = 1;
-        Year = 1900;
-    }
-}
-
 QString clsDate::Format(const QString &strFormat) const
 {
     const QDate date = ValidateDate();
@@ -209,15 +192,7 @@ void clsDate::setFileDate(const QString &strDate)
 
 void clsDate::setFileDate(const QString &strDate, const LocaleSeparators &separators)
 {
-    if (strDate.trimmed().isEmpty())
-        return;
-    // A text setDate cannot split leaves the fields as they are: a day of -1 tells.
-    clsDate read;
-    read.Day = -1;
-    read.setDate(strDate, separators);
-    if (read.Day == -1 || !read.IsDate())
-        throw AppError(ErrTypeMismatch);
-    *this = read;
+    DateField(strDate, *this, UnsetDate::Refused, separators.date);
 }
 
 void clsDate::CheckFileDate() const

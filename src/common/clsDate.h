@@ -2,8 +2,8 @@
 // A calendar date as day, month and year fields, as instruments report it and as
 // data files and the display show it.
 //
-// The date 1 January 1900 stands for "no date": new objects hold it, CalcDate falls
-// back to it, and the default format shows it as an empty text. setDate marks a
+// The date 1 January 1900 stands for "no date": new objects hold it, a meter's
+// date never set reads as it, and the default format shows it as an empty text. setDate marks a
 // rejected text with 0/0/0 instead. A year of 0 to 99 is a two-digit year, completed
 // by the window 0-29 → 2000-2029 and 30-99 → 1930-1999; a full year lies from 1900
 // to 2100.
@@ -34,11 +34,6 @@ public:
     // year has four digits.
     void Copy(const clsDate &objPrevDate, qint16 intDays);
 
-    // Reads the instrument's date fields: two hexadecimal characters each for day
-    // and month at the start, and the two-digit year in the last two characters.
-    // A result that is no valid date becomes 1 January 1900.
-    void CalcDate(const QString &strData);
-
     bool IsDate() const;
     // Whether the date was ever given: a valid date other than the no-date
     // 01/01/1900 (what FileText writes).
@@ -65,10 +60,11 @@ public:
     // The same with the separators given (for code that must not read the globals).
     void setDate(const QString &strDate, const LocaleSeparators &separators);
 
-    // Reads a date as a data file holds it. An empty text is no date written and
-    // leaves the date as it is; any other text must be a date as setDate reads it,
-    // or error 13 is raised and nothing changes: a date a save would leave out is
-    // refused rather than lost.
+    // Reads a date as a data file holds it, a date field of outside input
+    // (DateField): a blank text is no date written and leaves the date as it is;
+    // any other text must be a date of three whole numbers separated by "/" or
+    // the locale's date separator, or error 13 is raised and nothing changes: a
+    // date a save would leave out is refused rather than lost.
     void setFileDate(const QString &strDate);
     void setFileDate(const QString &strDate, const LocaleSeparators &separators);
     // Raises error 13 unless the fields hold a date, or 0/0/0, which the older

@@ -1,18 +1,13 @@
 #include "clsTime.h"
 
 #include "AppError.h"
+#include "InputField.h"
 #include "basNumbers.h"
 #include "basShared.h"
 
 #include <limits>
 
 namespace {
-
-// Two characters read as a hexadecimal number (0 when they hold no digit).
-qint32 hexField(const QString &text)
-{
-    return HexFieldValue(text);
-}
 
 qint32 checkedInt32(qint64 value)
 {
@@ -47,19 +42,6 @@ void clsTime::Copy(const clsTime &objPrevTime)
     Hours = objPrevTime.Hours;
     Mins = objPrevTime.Mins;
     Secs = objPrevTime.Secs;
-}
-
-void clsTime::AcquireTime(const QString &strData)
-{
-    Hours = hexField(strData.mid(0, 2));
-    Mins = hexField(strData.mid(2, 2));
-    Secs = strData.size() >= 6 ? hexField(strData.right(2)) : 0;
-    if (Hours > 23)
-        Hours = 0;
-    if (Mins > 59)
-        Mins = 0;
-    if (Secs > 59)
-        Secs = 0;
 }
 
 QString clsTime::hh_mm() const
@@ -174,18 +156,7 @@ bool clsTime::readTime(const QString &strTime, QChar decimalSeparator)
 
 void clsTime::setFileTime(const QString &strTime)
 {
-    setFileTime(strTime, CurrentSeparators().decimal);
-}
-
-void clsTime::setFileTime(const QString &strTime, QChar decimalSeparator)
-{
-    if (strTime.trimmed().isEmpty())
-        return;
-    clsTime read;
-    if (!read.readTime(strTime, decimalSeparator))
-        throw AppError(ErrTypeMismatch);
-    read.CheckFileTime();
-    Copy(read);
+    TimeField(strTime, *this, TimeKind::Duration);
 }
 
 void clsTime::CheckFileTime() const

@@ -1,7 +1,8 @@
 #pragma once
 // A time of day or a duration as hours, minutes and seconds. A time of day keeps
-// hours 0 to 23; a duration may have more. Assignments are not range-checked: only
-// AcquireTime clamps, and the text getters answer empty for parts out of range.
+// hours 0 to 23; a duration may have more. Assignments are not range-checked: the
+// readers of outside input check what they read (InputField), and the text
+// getters answer empty for parts out of range.
 
 #include <QString>
 #include <QtGlobal>
@@ -19,12 +20,6 @@ public:
     qint32 Secs = 0;
 
     void Copy(const clsTime &objPrevTime);
-
-    // Reads the instrument's time fields: two hexadecimal characters each for hours
-    // and minutes at the start and, in a text of six or more characters, seconds in
-    // the last two. A part out of range (hours above 23, minutes or seconds above
-    // 59) becomes 0.
-    void AcquireTime(const QString &strData);
 
     // "hh:mm" (hours with at least two digits), or empty when hours or minutes are
     // negative or the minutes are 60 or more.
@@ -56,13 +51,13 @@ public:
     // read the global one).
     void setTime(const QString &strTime, QChar decimalSeparator);
 
-    // Reads a time as a data file holds it. An empty text is no time written and
-    // leaves the time as it is; any other text must be one the file can hold
-    // again ("h:m" or "h:m:s" as setTime reads it, hours not negative, minutes and
-    // seconds 0 to 59), or error 13 is raised and nothing changes: a time a save
-    // would leave out is refused rather than lost.
+    // Reads a time as a data file holds it, a time field of outside input read
+    // as a duration (TimeField): a blank text is no time written and leaves the
+    // time as it is; any other text must be one the file can hold again ("h:mm"
+    // or "h:mm:ss" of whole numbers, hours not negative, minutes and seconds 0 to
+    // 59), or error 13 is raised and nothing changes: a time a save would leave
+    // out is refused rather than lost.
     void setFileTime(const QString &strTime);
-    void setFileTime(const QString &strTime, QChar decimalSeparator);
     // Whether the fields hold a time a data file can hold (hh_mm_ss is not empty).
     bool IsFileTime() const { return Hours >= 0 && Mins >= 0 && Mins < 60 && Secs >= 0 && Secs < 60; }
     // Raises error 13 unless IsFileTime: for readers that set the fields one by one.

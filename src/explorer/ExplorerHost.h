@@ -24,10 +24,12 @@ public:
     virtual void RunStartPageAction(StartPageAction action) = 0;
     // The main window's top-left corner in twips: dialogs are placed from it.
     virtual QPoint MainWindowOriginTwips() const = 0;
-    // Shows the main window's popup menu of the tree, and of the log's tabs, at
+    // Shows the main window's popup menu of the tree where the user clicked
+    // (`globalPos`, in screen pixels: what opening the node clicked showed
+    // meanwhile may have taken the pointer elsewhere), and of the log's tabs at
     // the pointer; returns once the menu has closed and its command has run. The
     // log tabs' items follow the active Explorer window and its focused control.
-    virtual void TreeViewPopUpMenu() = 0;
+    virtual void TreeViewPopUpMenu(const QPoint &globalPos) = 0;
     virtual void TabControlPopUpMenu() = 0;
     // Numbers what a paste or a drop put into the open files (raises AppError
     // when the numbers run out, changing nothing).

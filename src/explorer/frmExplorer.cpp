@@ -199,6 +199,15 @@ void frmExplorer::SetDisplayLog(const std::shared_ptr<clsLog> &log)
                                        [this] { mObjLog_LogValuesChanged(); });
 }
 
+void frmExplorer::FocusTabControl(QWidget *control)
+{
+    // The tree's own editor of a node's name counts as the tree.
+    const QWidget *focus = focusWidget();
+    if (!control || (focus && (focus == tvwTreeView || tvwTreeView->isAncestorOf(focus))))
+        return;
+    control->setFocus();
+}
+
 QString frmExplorer::DisplayedLogKey() const
 {
     return tvwTreeView->Tag;

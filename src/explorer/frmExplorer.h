@@ -189,6 +189,7 @@ public:
     qint32 SplitterLeft() const override;
     qint32 SplitterBarLeft() const override;
     void TabControlPopUpMenu() override;
+    void FocusTabControl(QWidget *control) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -234,6 +235,9 @@ private:
     void mObjLog_LogValuesChanged();
     // The part of opening a log that needs its intervals.
     void FinishOpeningLog();
+    // The status line tells that every interval is left out of the displayed
+    // log while it is, and of no other log.
+    void ShowLeftOutStatus();
     void chkChannelB_Click();
     void cmdHPD_Click();
     void tabLog_DblClick();

@@ -158,16 +158,17 @@ bool frmExplorer::tvwTreeView_MouseDown(Qt::MouseButton Button, Qt::KeyboardModi
     }
 
     if (Button == Qt::RightButton) {
+        // Taken now: opening the node may show a dialog (the protector of the
+        // comparison tab, a log still loading), and the pointer goes to it.
+        const QPoint clickedAt = tvwTreeView->viewport()->mapToGlobal(at);
+        // The popup's commands act on the node clicked: the tree has the focus
+        // while they are worked out and run, and opening a log leaves it there.
         tvwTreeView->setFocus(Qt::MouseFocusReason);
         SelectNode(node);
         if (node)
             tvwTreeView_NodeClick(node);
-        // Opening a log gives the focus to the tab that shows it (the summary's
-        // strip, the calculator's grid): the popup's commands act on the node
-        // clicked, so the tree has the focus while they are worked out and run.
-        tvwTreeView->setFocus(Qt::MouseFocusReason);
         if (ExplorerHost *host = GetExplorerHost())
-            host->TreeViewPopUpMenu();
+            host->TreeViewPopUpMenu(clickedAt);
         return true;
     }
     return false;

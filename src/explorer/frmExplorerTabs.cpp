@@ -118,6 +118,7 @@ bool frmExplorer::IsCopyable(bool blnGraphSpecific) const
 
 void frmExplorer::ResetTabs()
 {
+    ShowLeftOutStatus();
     mBlnTabDrawn.fill(false);
     chkChannelB->setChecked(false);
     optChannelX(0)->setChecked(true);
@@ -180,7 +181,7 @@ void frmExplorer::tabLog_Click(qint16 PreviousTab)
     if (t == eTabCumulativeData) {
         optDisplayBy(0)->setChecked(true);
         SetDisplayByOptions();
-        tabLog->setFocus();
+        FocusTabControl(tabLog);
     }
 
     if (t < 0)

@@ -387,6 +387,19 @@ void frmExplorer::ReleaseClosedLog()
         const QSignalBlocker blocker(list);
         list->SetLines(nullptr);
     }
+    ShowLeftOutStatus();
+}
+
+void frmExplorer::ShowLeftOutStatus()
+{
+    const QString key = QStringLiteral("Error");
+    const std::shared_ptr<clsLog> &shown = mObjDisplayLog();
+    const QString text = shown ? shown->LeftOutStatusText() : QString();
+    // Another text (a worker's error) stays where it is.
+    if (!text.isEmpty())
+        SetStatusPanel(key, text);
+    else if (clsLog::IsLeftOutStatusText(StatusPanelText(key)))
+        SetStatusPanel(key, QString());
 }
 
 void frmExplorer::RebuildExplorerTrees()

@@ -49,3 +49,8 @@ void SetStatusPanel(const QString &key, const QString &text)
     if (gShell)
         gShell->setStatusPanel(key, text);
 }
+
+QString StatusPanelText(const QString &key)
+{
+    return gShell ? gShell->statusPanelText(key) : QString();
+}

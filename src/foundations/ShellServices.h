@@ -29,8 +29,10 @@ public:
     virtual qint16 showMessageBox(const QString &prompt, qint32 style, const QString &title) = 0;
     // Shows the input box; answers the confirmed text, or "" when cancelled.
     virtual QString showInputBox(const QString &prompt, const QString &title, const QString &defaultText) = 0;
-    // Writes one panel of the status bar ("Status", "Process" or "Error").
+    // Writes one panel of the status bar ("Status", "Process" or "Error"), and
+    // reads what it shows.
     virtual void setStatusPanel(const QString &key, const QString &text) = 0;
+    virtual QString statusPanelText(const QString &key) const = 0;
     // Refreshes the enabled state of commands; -1 refreshes all.
     virtual void EnableMenusAndButtons(qint32 intIndex) = 0;
     // True when no log of any open file is loading or recalculating.
@@ -54,3 +56,4 @@ QString ShowInputBox(const QString &prompt, const QString &title = QString(),
 bool NoLogsBusy();
 void EnableMenusAndButtons(qint32 intIndex = -1);
 void SetStatusPanel(const QString &key, const QString &text);
+QString StatusPanelText(const QString &key);

@@ -19,8 +19,10 @@
 #include <QHash>
 #include <QSet>
 
-#include <numeric>
+#include <algorithm>
 #include <functional>
+#include <numeric>
+#include <optional>
 #include <vector>
 
 HPDCollection gColHPDs;
@@ -127,8 +129,8 @@ bool readDatabase(const QString &path, DatabaseText &out, QString *message)
     // Line by line, as the settings are read: a line that is UTF-8 reads as
     // UTF-8, only a line that is not in the Windows code page (a database edited
     // or merged by hand often holds both), so one foreign line neither refuses
-    // the file nor garbles another. The mark decides only what a line this copy
-    // writes is encoded in.
+    // the file nor garbles another. The mark decides what a line this copy
+    // writes is encoded in, unless the line was read in the other (lineEncoding).
     const QList<QByteArray> lines = bytes.split('\n');
     qint32 lineNumber = 0;
     try {
@@ -153,6 +155,21 @@ bool readDatabase(const QString &path, DatabaseText &out, QString *message)
     return true;
 }
 
+// The encoding a line of the file is in: UTF-8 or the code page where it holds
+// a character beyond ASCII (as DecodeTextLine read it), none where it does not
+// (it reads the same in either). A line this copy rewrites is written in the
+// encoding it was read in, so a line that fits only its own (a UTF-8 name in a
+// file of the code page) is never refused for the file's; one that has none
+// takes the file's.
+std::optional<HPDEncoding> lineEncoding(const QByteArray &raw)
+{
+    if (std::all_of(raw.cbegin(), raw.cend(), [](char c) { return uchar(c) < 0x80; }))
+        return std::nullopt;
+    bool codePage = false;
+    DecodeTextLine(raw, &codePage);
+    return codePage ? HPDEncoding::Windows1252 : HPDEncoding::Utf8;
+}
+
 // What this copy's changes are reckoned from: each protector of gColHPDs as this
 // copy last read or wrote the file, with its values then. A value of the
 // protector memory holds that differs from the one read is one this copy changed.
@@ -161,13 +178,33 @@ struct BaseEntry {
     clsHP read;
 };
 std::vector<BaseEntry> gBase;
+// The protectors of the base whose lines, as read or written, are in an
+// encoding of their own (lineEncoding).
+QHash<const clsHP *, HPDEncoding> gLineEncodings;
 
-void takeAsBase(const HPDCollection &protectors)
+// `lines`: each protector's line as the file holds it.
+void takeAsBase(const HPDCollection &protectors, const QList<QByteArray> &lines)
 {
     gBase.clear();
+    gLineEncodings.clear();
     gBase.reserve(std::size_t(protectors.count()));
-    for (const auto &entry : protectors)
+    qsizetype k = 0;
+    for (const auto &entry : protectors) {
         gBase.push_back({entry.item, *entry.item});
+        if (const std::optional<HPDEncoding> own = lineEncoding(lines.at(k++)))
+            gLineEncodings.insert(entry.item.get(), *own);
+    }
+}
+
+// The encoding a protector's line is written in: that of the line it replaces
+// (`replaced`, where it has one of its own), else that its line was read in,
+// else the file's.
+HPDEncoding encodingFor(const clsHP *protector, HPDEncoding file, const QByteArray *replaced = nullptr)
+{
+    if (replaced)
+        if (const std::optional<HPDEncoding> own = lineEncoding(*replaced))
+            return *own;
+    return gLineEncodings.value(protector, file);
 }
 
 } // namespace
@@ -211,7 +248,7 @@ bool LoadHPDDatabaseFrom(const QString &path, bool bShowErrors)
     }
     gColHPDs = std::move(loaded.protectors);
     gDatabaseEncoding = loaded.encoding;
-    takeAsBase(gColHPDs);
+    takeAsBase(gColHPDs, loaded.lines);
     return true;
 }
 
@@ -407,14 +444,14 @@ HPDEncoding encodingAt(const QString &path, HPDEncoding fallback)
 
 } // namespace
 
-QString HPDCharactersNotStored(const QString &name)
+QString HPDCharactersNotStored(const QString &name, const clsHP *protector)
 {
-    return charactersNotHeld(SingleLineName(name), gDatabaseEncoding);
+    return charactersNotHeld(SingleLineName(name), encodingFor(protector, gDatabaseEncoding));
 }
 
-QString HPDNameNotStoredMessage(const QString &name)
+QString HPDNameNotStoredMessage(const QString &name, const clsHP *protector)
 {
-    const QString missing = HPDCharactersNotStored(name);
+    const QString missing = HPDCharactersNotStored(name, protector);
     return missing.isEmpty() ? QString() : notStoredMessage(SingleLineName(name), missing);
 }
 
@@ -489,8 +526,8 @@ struct Matching {
 // The file keeps no identity of a protector, only its lines; the other copy's
 // save edits lines in place, deletes some and adds at the end, and a download
 // may bring them in any order. A protector is taken for the one this copy read
-// only where the file leaves no doubt; anything less is Uncertain, and a save
-// then lands nothing on it (see mergedOnto). The rule:
+// only where nothing else in the file can be it; anything less is Uncertain,
+// and a save then lands nothing on it (see mergedOnto). The rule:
 //
 // 1. Lines as read. A line the file holds exactly as this copy read it is that
 //    protector where the file holds it as many times as this copy read it: once
@@ -501,19 +538,31 @@ struct Matching {
 //    count changed (one of identical lines was deleted, edited or added, or a
 //    line read once is held twice), no line of them is certain, nor any other
 //    line linked to them in step 2: which one went or changed cannot be told.
-// 2. Lines the other copy changed. The protectors of the base and of the file
+// 2. Lines the other copy may have added. The other copy may have changed the
+//    protector and added a line just as it was read: that line then lies after
+//    every line paired once (added at the end), and the protector, changed,
+//    before it. So a line of step 1 is not certain where no other line paired
+//    once follows it and, before it, the file holds a line of its name or of
+//    its values (where it has any) that no protector read is left to be: among
+//    the protectors read and held that step 1 left, linked as in step 3, its
+//    group holds more lines of the file than protectors read. Its identical
+//    lines are then none of them certain either, and it joins step 3 as a line
+//    the count of which changed.
+// 3. Lines the other copy changed. The protectors of the base and of the file
 //    left are linked where they share the name (values changed there) or the
 //    values without the name, where they have any (renamed there), and linked
 //    protectors form groups. A group of one protector read and one held pairs
 //    them. A larger group pairs in order only where all its protectors share
 //    one name, or all the same values, the file holds as many as were read,
-//    and each pair lies on the same side of every protector of step 1 paired
-//    once; every other group is Uncertain. A protector read linked to nothing
-//    held is Gone; a protector held linked to nothing read is the other's own.
+//    and each pair lies on the same side of every protector paired once in
+//    steps 1 and 2; every other group is Uncertain. A protector read linked to
+//    nothing held is Gone; a protector held linked to nothing read is the
+//    other's own.
 //
 // So two protectors that could each have become the same line (a deleted
-// protector and one renamed to its values; namesakes of which one went) leave
-// it Uncertain, never guessed.
+// protector and one renamed to its values; namesakes of which one went; a
+// protector changed there and its old line added again) leave it Uncertain,
+// never guessed.
 Matching matchBase(const HPDCollection &now)
 {
     const std::size_t read = gBase.size();
@@ -542,6 +591,13 @@ Matching matchBase(const HPDCollection &now)
         m.at[b] = qsizetype(f);
         paired[f] = true;
     };
+    const auto unpair = [&](std::size_t b, std::size_t f) {
+        m.found[b] = Found::Gone;
+        m.at[b] = -1;
+        paired[f] = false;
+        doubtful[b] = true;
+        doubtful[read + f] = true;
+    };
 
     // 1. Lines as read.
     QHash<QString, std::vector<std::size_t>> readLines, heldLines;
@@ -567,6 +623,7 @@ Matching matchBase(const HPDCollection &now)
                     doubtful[read + i] = true;
         }
     }
+    std::vector<std::pair<const std::vector<std::size_t> *, const std::vector<std::size_t> *>> identicalPaired;
     for (const auto &[bs, fs] : identical) {
         bool inPlace = true;
         for (std::size_t t = 0; t < bs->size() && inPlace; ++t)
@@ -579,35 +636,96 @@ Matching matchBase(const HPDCollection &now)
                 doubtful[read + (*fs)[t]] = true;
             }
         }
+        if (inPlace)
+            identicalPaired.push_back({bs, fs});
     }
 
-    // 2. Lines the other copy changed: the groups of linked protectors left.
+    // The protectors read and the lines held that no line as read pairs, linked
+    // where they share the name, or the values without the name where they have
+    // any: `root` answers the group of each.
     std::vector<std::size_t> parent(read + held);
-    std::iota(parent.begin(), parent.end(), std::size_t(0));
     const std::function<std::size_t(std::size_t)> root = [&](std::size_t x) {
         while (parent[x] != x)
             x = parent[x] = parent[parent[x]];
         return x;
     };
-    QHash<QString, std::size_t> byName, byValues;
-    const auto join = [&](QHash<QString, std::size_t> &by, const QString &key, std::size_t node) {
-        const auto first = by.constFind(key);
-        if (first == by.cend())
-            by.insert(key, node);
-        else
-            parent[root(node)] = root(*first);
+    const auto linkLeft = [&] {
+        std::iota(parent.begin(), parent.end(), std::size_t(0));
+        QHash<QString, std::size_t> byName, byValues;
+        const auto join = [&](QHash<QString, std::size_t> &by, const QString &key, std::size_t node) {
+            const auto first = by.constFind(key);
+            if (first == by.cend())
+                by.insert(key, node);
+            else
+                parent[root(node)] = root(*first);
+        };
+        const auto link = [&](std::size_t node, const clsHP &p) {
+            join(byName, p.Name, node);
+            if (hasValues(p))
+                join(byValues, valuesWithoutName(p), node);
+        };
+        for (std::size_t j = 0; j < read; ++j)
+            if (m.at[j] < 0)
+                link(j, gBase[j].read);
+        for (std::size_t i = 0; i < held; ++i)
+            if (!paired[i])
+                link(read + i, heldAt(i));
     };
-    const auto link = [&](std::size_t node, const clsHP &p) {
-        join(byName, p.Name, node);
-        if (hasValues(p))
-            join(byValues, valuesWithoutName(p), node);
-    };
-    for (std::size_t j = 0; j < read; ++j)
-        if (m.at[j] < 0)
-            link(j, gBase[j].read);
-    for (std::size_t i = 0; i < held; ++i)
-        if (!paired[i])
-            link(read + i, heldAt(i));
+
+    // 2. Lines the other copy may have added: the first line held, of each name
+    // and of each set of values, that no protector read is left to be.
+    linkLeft();
+    {
+        std::vector<qsizetype> surplus(read + held, 0);   // of each group: lines held less protectors read
+        for (std::size_t j = 0; j < read; ++j)
+            if (m.at[j] < 0)
+                --surplus[root(j)];
+        for (std::size_t i = 0; i < held; ++i)
+            if (!paired[i])
+                ++surplus[root(read + i)];
+        QHash<QString, std::size_t> spareByName, spareByValues;
+        for (std::size_t i = 0; i < held; ++i)
+            if (!paired[i] && surplus[root(read + i)] > 0) {
+                if (!spareByName.contains(heldAt(i).Name))
+                    spareByName.insert(heldAt(i).Name, i);
+                if (hasValues(heldAt(i)) && !spareByValues.contains(valuesWithoutName(heldAt(i))))
+                    spareByValues.insert(valuesWithoutName(heldAt(i)), i);
+            }
+        std::size_t lastAnchor = 0;
+        for (const Anchor &a : anchors)
+            lastAnchor = std::max(lastAnchor, a.f);
+        const auto mayBeAdded = [&](std::size_t b, std::size_t f) {
+            if (f < lastAnchor)
+                return false;
+            const clsHP &p = gBase[b].read;
+            const auto name = spareByName.constFind(p.Name);
+            if (name != spareByName.cend() && *name < f)
+                return true;
+            if (!hasValues(p))
+                return false;
+            const auto values = spareByValues.constFind(valuesWithoutName(p));
+            return values != spareByValues.cend() && *values < f;
+        };
+        std::vector<Anchor> kept;
+        for (const Anchor &a : anchors) {
+            if (mayBeAdded(a.b, a.f))
+                unpair(a.b, a.f);
+            else
+                kept.push_back(a);
+        }
+        for (const auto &[bs, fs] : identicalPaired) {
+            bool added = false;
+            for (std::size_t t = 0; t < bs->size() && !added; ++t)
+                added = mayBeAdded((*bs)[t], (*fs)[t]);
+            if (added)
+                for (std::size_t t = 0; t < bs->size(); ++t)
+                    unpair((*bs)[t], (*fs)[t]);
+        }
+        anchors = std::move(kept);
+    }
+
+    // 3. Lines the other copy changed: the groups of linked protectors left.
+    linkLeft();
 
     struct Group {
         std::vector<std::size_t> bs, fs;
@@ -749,7 +867,7 @@ std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, Q
         applyChangedValues(b.read, *b.protector, merged);
         if (!merged.SameValues(o.values)) {
             o.values = merged;
-            o.line = encodedLine(merged, encoding);
+            o.line = encodedLine(merged, encodingFor(b.protector.get(), encoding, &o.line));
         }
     }
 
@@ -760,18 +878,44 @@ std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, Q
         inBase.insert(gBase[j].protector.get(), j);
     for (const auto &entry : gColHPDs) {
         const auto base = inBase.constFind(entry.item.get());
-        if (base != inBase.constEnd()) {
-            if (!keptApart[*base])
-                continue;
-        } else {
-            // The name check saw only this copy's protectors: one of the same
-            // name the other copy added meanwhile is kept beside it, and the
-            // user told.
-            for (qsizetype i = 0; i < count; ++i)
-                if (match.othersOwn[std::size_t(i)] && out[std::size_t(i)].values.Name == entry.item->Name)
-                    tell(told(19306, entry.item->Name));
-        }
-        out.push_back({entry.item, *entry.item, encodedLine(*entry.item, encoding)});
+        if (base != inBase.constEnd() && !keptApart[*base])
+            continue;
+        out.push_back({entry.item, *entry.item, encodedLine(*entry.item, encodingFor(entry.item.get(), encoding))});
+    }
+
+    // The name check saw only this copy's protectors: a name this copy gave a
+    // protector (added, or renamed to) that the other copy gave another one
+    // meanwhile leaves both, and the user is told.
+    QSet<QString> namesRead;
+    std::vector<qsizetype> certainOf(std::size_t(count), -1);
+    for (std::size_t j = 0; j < gBase.size(); ++j) {
+        namesRead.insert(gBase[j].read.Name);
+        if (match.found[j] == Found::Certainly)
+            certainOf[std::size_t(match.at[j])] = qsizetype(j);
+    }
+    // How the other copy gave the file's protector i its name: 19306 added,
+    // 19316 renamed to it, 0 not at all (it is the name this copy read).
+    const auto namedThere = [&](std::size_t i) {
+        const QString &name = now.protectors.item(qint32(i + 1))->Name;
+        if (match.othersOwn[i])
+            return 19306;
+        if (certainOf[i] >= 0)
+            return gBase[std::size_t(certainOf[i])].read.Name == name ? 0 : 19316;
+        return namesRead.contains(name) ? 0 : 19316;
+    };
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        const Written &mine = out[k];
+        const auto base = inBase.constFind(mine.protector.get());
+        const bool read = base != inBase.constEnd();
+        const bool renamedHere = read && gBase[*base].read.Name != mine.protector->Name;
+        // A line of the file is this copy's where it landed; what follows them, its own.
+        const bool namedHere = k < std::size_t(count) ? !removed[k] && renamedHere : !read || renamedHere;
+        if (!namedHere)
+            continue;
+        for (std::size_t i = 0; i < std::size_t(count); ++i)
+            if (i != k && !removed[i] && out[i].values.Name == mine.values.Name)
+                if (const int id = namedThere(i))
+                    tell(told(id, SingleLineName(mine.values.Name)));
     }
 
     std::vector<Written> kept;
@@ -787,7 +931,7 @@ std::vector<Written> wholeMemory(HPDEncoding encoding)
 {
     std::vector<Written> out;
     for (const auto &entry : gColHPDs)
-        out.push_back({entry.item, *entry.item, encodedLine(*entry.item, encoding)});
+        out.push_back({entry.item, *entry.item, encodedLine(*entry.item, encodingFor(entry.item.get(), encoding))});
     return out;
 }
 
@@ -802,6 +946,7 @@ void SaveHPDDatabaseChanges()
     QStringList problems;    // a file that could not be read, a folder not flushed
     QStringList conflicts;   // changes that met the other copy's
     std::vector<Written> out;
+    QList<QByteArray> lines;
     HPDEncoding encoding = gDatabaseEncoding;
     {
         // Read, merged and written while no other copy's save runs: each finds
@@ -836,7 +981,6 @@ void SaveHPDDatabaseChanges()
                 problems.append(notice);
             }
         }
-        QList<QByteArray> lines;
         for (const Written &o : out)
             lines.append(o.line);
         problems.append(writeDatabase(path, fileText(lines, encoding)));
@@ -855,7 +999,7 @@ void SaveHPDDatabaseChanges()
     }
     gColHPDs = std::move(written);
     gDatabaseEncoding = encoding;
-    takeAsBase(gColHPDs);
+    takeAsBase(gColHPDs, lines);
 
     showNotices(problems, MsgExclamation);
     if (!conflicts.isEmpty())
@@ -874,7 +1018,7 @@ void WriteHPDDatabase(const HPDCollection &database, const QString &path)
         lock.take();
         encoding = encodingAt(path, gDatabaseEncoding);
         for (const auto &entry : database)
-            lines.append(encodedLine(*entry.item, encoding));
+            lines.append(encodedLine(*entry.item, encodingFor(entry.item.get(), encoding)));
         const QByteArray bytes = fileText(lines, encoding);
         const bool keepUnread = !gStrUnreadDatabase.isEmpty() && target.exists()
             && target.absoluteFilePath() == gStrUnreadDatabase;
@@ -887,7 +1031,7 @@ void WriteHPDDatabase(const HPDCollection &database, const QString &path)
     // Memory written whole: the file holds what memory holds.
     if (&database == &gColHPDs) {
         gDatabaseEncoding = encoding;
-        takeAsBase(gColHPDs);
+        takeAsBase(gColHPDs, lines);
     }
     showNotices({notice}, MsgExclamation);
 }

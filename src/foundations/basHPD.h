@@ -6,10 +6,10 @@
 // downloaded; a file that begins with the UTF-8 byte-order mark is UTF-8. It is
 // read a line at a time, as the settings are (DecodeTextLine): a line that is
 // UTF-8 reads as UTF-8, only a line that is not in the code page, so a file
-// edited by hand in both reads whole. The lines a save changes are written in
-// the file's own encoding (the others keep their bytes), so a name with a
-// character the file cannot hold is refused before it is stored
-// (HPDCharactersNotStored).
+// edited by hand in both reads whole. A line a save changes is written in the
+// encoding it was read in (a line in ASCII, and a new one, in the file's own;
+// the others keep their bytes), so a name with a character its line cannot
+// hold is refused before it is stored (HPDCharactersNotStored).
 //
 // Two copies of the program may share the file: a save writes the values this
 // copy changed since it last read or wrote the file, each on its own, onto the
@@ -55,11 +55,14 @@ QString UserHPDDatabasePath();
 QString SingleLineName(const QString &name);
 
 // The characters of a name (each once, in order) that the database file cannot
-// hold in the encoding this copy read it in; empty when it can hold them all.
-QString HPDCharactersNotStored(const QString &name);
+// hold as the line of `protector`: in the encoding its line was read in (a line
+// of a protector this copy read is written back in it), else (a new protector,
+// nullptr, a line in ASCII) in that of the file this copy read; empty when it
+// can hold them all.
+QString HPDCharactersNotStored(const QString &name, const clsHP *protector = nullptr);
 // What the user is told of such a name: the name and the characters; empty when
 // the file can hold it.
-QString HPDNameNotStoredMessage(const QString &name);
+QString HPDNameNotStoredMessage(const QString &name, const clsHP *protector = nullptr);
 
 // Whether gColHPDs holds protectors added, edited or deleted since this copy
 // last read or wrote the database file: changes the file still lacks.
@@ -70,9 +73,12 @@ bool HPDDatabaseHasChanges();
 // again, and each protector this copy read is looked for in it. The file keeps
 // no identity of a protector, so one counts as found only where the file leaves
 // no doubt which protector it is (the rule is written out at matchBase in
-// basHPD.cpp): its line as read, held as often as it was read; else, among the
-// protectors left, the one of its name or of its values under another name,
-// where nothing else read or held could be that one. Onto a protector found go
+// basHPD.cpp): its line as read, held as often as it was read, unless the other
+// copy may have changed the protector and added its line as read again (the
+// line follows every other line held as read, and before it lies one of its name
+// or values that nothing read is left to be); else, among the protectors left,
+// the one of its name or of its values under another name, where nothing else
+// read or held could be that one. Onto a protector found go
 // the values this copy changed, each on its own: a value the other copy changed
 // and this one did not stays, and of a value both changed this save's stays. A
 // protector this copy deleted goes, unless the other copy changed it since: then
@@ -80,9 +86,9 @@ bool HPDDatabaseHasChanges();
 // longer holds, or no longer tells apart, lands on none: it is kept as this copy
 // has it, as a protector of its own at the end, and the user is told by its
 // name; one this copy deleted that the file no longer tells apart deletes
-// nothing, and the user is told. What this copy added goes at the end (an added
-// protector whose name the other copy stored meanwhile is kept beside that one,
-// and the user told). Lines this copy did not change are written as the file
+// nothing, and the user is told. What this copy added goes at the end. A name
+// this copy gave a protector (added, or renamed to) that the other copy gave
+// another one meanwhile (added, or renamed to) leaves both, and the user is told. Lines this copy did not change are written as the file
 // holds them. A file that cannot be read is kept as "hpd_hml_db.txt.bak"
 // (when it is the user's copy), this copy's protectors written whole and the user
 // told why, naming the file. gColHPDs then holds what was written, the other
@@ -99,8 +105,9 @@ QString HPDDatabaseLine(const clsHP &objHP);
 
 // Writes the database to its file, under its lock: one line per protector in collection order,
 // each ended by CR LF, in the encoding of the file it replaces (a new file: that
-// of the database this copy read). A name the encoding cannot hold raises error
-// 5 naming the protector, and nothing is written. The file is replaced
+// of the database this copy read), a protector this copy read in the encoding
+// its line was read in. A name the encoding cannot hold raises error 5 naming
+// the protector, and nothing is written. The file is replaced
 // only when the whole text was written; a failure raises error 61 (a disk
 // without room) or 75 with the reason, naming the file, and leaves the old file
 // as it was. Once the new file is in place it is written: a folder that could

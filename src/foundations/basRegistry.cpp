@@ -175,6 +175,12 @@ bool readTextIni(QIODevice &device, QSettings::SettingsMap &map)
     return true;
 }
 
+// What settings saves could not write (another copy held the file's lock past
+// the wait, the disk was full), kept for the rest of the run: for each file,
+// "Section/key" to text. The next save of the file writes them.
+QMutex gUnsavedMutex;
+QHash<QString, QMap<QString, QString>> gUnsaved;
+
 bool heldFile(const QString &fileName)
 {
     const QMutexLocker lock(&gDamageMutex);
@@ -230,7 +236,9 @@ QSettings::Format textIniFormat()
 // taken with a time limit (SaveLock).
 class ProgramSettings final : public QSettings {
 public:
-    ProgramSettings() : QSettings(textIniFormat(), QSettings::UserScope, gStrRegAppName, gStrRegAppName)
+    ProgramSettings()
+        : QSettings(textIniFormat(), QSettings::UserScope, gStrRegAppName, gStrRegAppName),
+          path(QFileInfo(fileName()).absoluteFilePath())
     {
         QString why;
         read(&why);
@@ -241,10 +249,14 @@ public:
     bool read(QString *why)
     {
         values.clear();
-        const QString name = QFileInfo(fileName()).absoluteFilePath();
+        const QString &name = path;
         QFile file(name);
-        if (!file.exists())
+        if (!file.exists()) {
+            // A damaged file held on to that is gone since holds nothing to keep.
+            const QMutexLocker lock(&gDamageMutex);
+            gHeldFiles.remove(name);
             return true;
+        }
         if (!file.open(QIODevice::ReadOnly)) {
             *why = file.errorString();
             return false;
@@ -271,6 +283,8 @@ public:
         }
     }
 
+    // The file's absolute path.
+    const QString path;
     // The file as this object last read or wrote it, "Section/key" to text.
     QSettings::SettingsMap values;
     // What SaveSetting gave since, still to be written.
@@ -355,6 +369,12 @@ QString GetSetting(QSettings &settings, const QString &section, const QString &k
     if (auto *program = dynamic_cast<ProgramSettings *>(&settings)) {
         if (const auto changed = program->changed.constFind(path); changed != program->changed.cend())
             return *changed;
+        {
+            const QMutexLocker lock(&gUnsavedMutex);
+            const QMap<QString, QString> unsaved = gUnsaved.value(program->path);
+            if (const auto kept = unsaved.constFind(path); kept != unsaved.cend())
+                return *kept;
+        }
         if (const auto value = program->values.constFind(path); value != program->values.cend())
             return value->toString();
         // Not in the user's file: what the store has of it (a system-wide
@@ -374,26 +394,13 @@ void SaveSetting(QSettings &settings, const QString &section, const QString &key
         settings.setValue(path, value);
 }
 
-void FlushSettings(QSettings &settings, const std::function<void(QSettings &)> &underLock)
+namespace {
+
+// FlushSettings' own write, under the file's lock.
+void writeSettings(ProgramSettings &program, const std::function<void(QSettings &)> &underLock)
 {
-    auto *program = dynamic_cast<ProgramSettings *>(&settings);
-    if (!program) {
-        // A store the program did not open (a scratch one) writes itself.
-        settings.sync();
-        if (settings.status() != QSettings::NoError)
-            throw AppError(ErrPathFileAccess, QStringLiteral("The settings could not be written to ")
-                                                  + QDir::toNativeSeparators(settings.fileName()));
-        return;
-    }
-    const QString file = QFileInfo(settings.fileName()).absoluteFilePath();
+    const QString &file = program.path;
     const QString path = QDir::toNativeSeparators(file);
-    // A value given as this copy read it is no change (a dialog's OK stores
-    // every box): written, it would undo what another copy stored since.
-    program->dropUnchanged();
-    if (program->changed.isEmpty() && !underLock) {
-        ShowSettingsFileNotices();
-        return;
-    }
     // The folder is made on the first save, as the store makes it; one that
     // cannot be made is named when the lock beside the file cannot be.
     QDir().mkpath(QFileInfo(file).absolutePath());
@@ -404,12 +411,12 @@ void FlushSettings(QSettings &settings, const std::function<void(QSettings &)> &
         SaveLock lock(file);
         lock.take();
         QString why;
-        if (!program->read(&why))
+        if (!program.read(&why))
             throw AppError(ErrPathFileAccess, why + QStringLiteral(": ") + path);
         if (underLock)
-            underLock(settings);
-        program->dropUnchanged();
-        if (!program->changed.isEmpty()) {
+            underLock(program);
+        program.dropUnchanged();
+        if (!program.changed.isEmpty()) {
             // A damaged file of which no copy could be kept is not written over.
             if (heldFile(file)) {
                 ShowSettingsFileNotices();
@@ -421,8 +428,8 @@ void FlushSettings(QSettings &settings, const std::function<void(QSettings &)> &
                     throw *refused;
                 throw AppError(ErrPathFileAccess, LoadResStringEx(19094) + QStringLiteral(": ") + path);
             }
-            QSettings::SettingsMap merged = program->values;
-            for (auto it = program->changed.cbegin(); it != program->changed.cend(); ++it)
+            QSettings::SettingsMap merged = program.values;
+            for (auto it = program.changed.cbegin(); it != program.changed.cend(); ++it)
                 merged.insert(it.key(), it.value());
             const FileStamp replaced = stampOf(file);
             DurableFile out(file);
@@ -431,8 +438,8 @@ void FlushSettings(QSettings &settings, const std::function<void(QSettings &)> &
             keepApartFrom(file, replaced);
             if (!out.folderFlushed())
                 notice = out.folderNotFlushedText();
-            program->values = std::move(merged);
-            program->changed.clear();
+            program.values = std::move(merged);
+            program.changed.clear();
         }
     }
     // A damaged file found by the reading is told now; a folder that could not
@@ -440,6 +447,57 @@ void FlushSettings(QSettings &settings, const std::function<void(QSettings &)> &
     ShowSettingsFileNotices();
     if (!notice.isEmpty())
         ShowMessage(notice, MsgExclamation, gStrAppTitle);
+}
+
+} // namespace
+
+void ForgetUnsavedSettings()
+{
+    const QMutexLocker lock(&gUnsavedMutex);
+    gUnsaved.clear();
+}
+
+void FlushSettings(QSettings &settings, const std::function<void(QSettings &)> &underLock, LaterSettingsSaves later)
+{
+    auto *program = dynamic_cast<ProgramSettings *>(&settings);
+    if (!program) {
+        // A store the program did not open (a scratch one) writes itself.
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            throw AppError(ErrPathFileAccess, QStringLiteral("The settings could not be written to ")
+                                                  + QDir::toNativeSeparators(settings.fileName()));
+        return;
+    }
+    const QString &file = program->path;
+    // What earlier saves could not write goes with this one; a value given
+    // since is the one to write.
+    QMap<QString, QString> unsaved;
+    {
+        const QMutexLocker lock(&gUnsavedMutex);
+        unsaved = gUnsaved.take(file);
+    }
+    for (auto it = unsaved.cbegin(); it != unsaved.cend(); ++it)
+        if (!program->changed.contains(it.key()))
+            program->changed.insert(it.key(), it.value());
+    // A value given as this copy read it is no change (a dialog's OK stores
+    // every box): written, it would undo what another copy stored since.
+    program->dropUnchanged();
+    if (program->changed.isEmpty() && !underLock) {
+        ShowSettingsFileNotices();
+        return;
+    }
+    try {
+        writeSettings(*program, underLock);
+    } catch (const AppError &e) {
+        // Kept, whatever stopped the save, for the saves to come.
+        {
+            const QMutexLocker lock(&gUnsavedMutex);
+            gUnsaved.insert(file, program->changed);
+        }
+        const QString why = e.description().isEmpty() ? AppError::standardDescription(e.number()) : e.description();
+        throw AppError(e.number(), why + QStringLiteral("\r\n\r\n")
+                                       + LoadResStringEx(later == LaterSettingsSaves::Come ? 19407 : 19408));
+    }
 }
 
 Q_LOGGING_CATEGORY(lcSettings, "corvex.options")

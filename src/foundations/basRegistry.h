@@ -60,6 +60,10 @@ void ReadSetting(QSettings &settings, const QString &section, const QString &key
     else
         WarnUnreadableSetting(key, text);
 }
+// Whether a settings save is followed by others that can write what it could
+// not: every save but the quit's.
+enum class LaterSettingsSaves { Come, None };
+
 // Writes what SaveSetting gave `settings` onto the file as it is now: another
 // copy of the program may have saved its own settings since this one read them.
 // The file is read, merged and written while this copy holds its lock
@@ -67,11 +71,18 @@ void ReadSetting(QSettings &settings, const QString &section, const QString &key
 // turns; `underLock`, when given, runs once the file is read again, before the
 // write, for values worked out from what the file holds now (the recent files).
 // A lock another copy still holds after the wait (SaveLockWait) raises error 75
-// saying so, and nothing is written; the values stay in this copy's memory. A
-// store that cannot be written raises error 75 naming the file (61 for a disk
-// without room), the old file left as it was. Written, the values are saved: a
-// folder that could not be flushed after is told to the user, not raised.
-void FlushSettings(QSettings &settings, const std::function<void(QSettings &)> &underLock = {});
+// saying so, and nothing is written. A store that cannot be written raises
+// error 75 naming the file (61 for a disk without room), the old file left as
+// it was. Either way the values are kept for the rest of the run (GetSetting
+// answers them) and the next save of the file writes them with its own, the
+// quit's too; the error says so, or, where no save comes after it (`later`),
+// that they are not stored. Written, the values are saved: a folder that could
+// not be flushed after is told to the user, not raised.
+void FlushSettings(QSettings &settings, const std::function<void(QSettings &)> &underLock = {},
+                   LaterSettingsSaves later = LaterSettingsSaves::Come);
+// Forgets the values settings saves could not write, as a new run of the
+// program would not have them (tests start from nothing).
+void ForgetUnsavedSettings();
 
 // The text forms of stored values. A Boolean reads from "True"/"False" in any
 // letter case or from a number (non-zero is True); numbers accept "." and the

@@ -1,6 +1,7 @@
 #include "clsLogOptions.h"
 
 #include "AppError.h"
+#include "InputField.h"
 #include "basCaptions.h"
 #include "basRegistry.h"
 #include "basShared.h"
@@ -335,10 +336,7 @@ void clsLogOptions::GetTagData(QString &strData)
                 }
                 if (value.isEmpty() || !Plottable(chn, chart, key))
                     continue;
-                bool flag = false;
-                if (!ReadBooleanText(value, &flag))
-                    throw AppError(ErrTypeMismatch);
-                setStoredPlotted(chn, chart, key, flag);
+                setStoredPlotted(chn, chart, key, TruthField(value, DecimalComma::Read));
             }
         }
     }

@@ -4,6 +4,7 @@
 #include "ShellServices.h"
 #include "basAcoustics.h"
 #include "basCaptions.h"
+#include "InputField.h"
 #include "basNumbers.h"
 #include "basRegistry.h"
 #include "basShared.h"
@@ -65,22 +66,17 @@ QString clsDoseLogSample::SetTagData(bool ofLogUnmarked) const
 
 void clsDoseLogSample::GetTagData(QString &strData)
 {
-    Criterion = RoundToInt16(GetTagNumber(QStringLiteral("DOSECRITERION"), strData));
-    Exchange = RoundToInt16(GetTagNumber(QStringLiteral("DOSEEXCHANGE"), strData));
+    Criterion = WholeField16(GetTagValue(QStringLiteral("DOSECRITERION"), strData), DecimalComma::Read);
+    Exchange = WholeField16(GetTagValue(QStringLiteral("DOSEEXCHANGE"), strData), DecimalComma::Read);
     SampleDate.setFileDate(GetTagValue(QStringLiteral("DOSESAMPLEDATE"), strData));
-    SampleTime.setFileTime(GetTagValue(QStringLiteral("DOSESAMPLETIME"), strData));
     // When the row began: a time of day (its duration may be longer than a day).
-    SampleTime.CheckTimeOfDay();
+    TimeField(GetTagValue(QStringLiteral("DOSESAMPLETIME"), strData), SampleTime, TimeKind::TimeOfDay);
     Note = GetTagValue(QStringLiteral("DOSENOTE"), strData);
     Leq.setValue(toSingle(GetTagNumber(QStringLiteral("DOSELEQ"), strData)));
     Duration.setFileTime(GetTagValue(QStringLiteral("DOSEDURN"), strData));
     // Older files may leave the flag out or empty: the row is then not included,
     // as the log's own flags read. Any other text must be a truth value or a number.
-    const QString flag = GetTagValue(QStringLiteral("DOSEINC"), strData);
-    bool included = false;
-    if (!flag.isEmpty() && !ReadBooleanText(flag, &included))
-        throw AppError(ErrTypeMismatch);
-    IsIncluded = included;
+    IsIncluded = TruthField(GetTagValue(QStringLiteral("DOSEINC"), strData), DecimalComma::Read);
 }
 
 bool clsDoseLogSample::ReadsAsLogsRow(float rowLeq, qint16 criterion, qint16 exchange, float leq, float hours) const

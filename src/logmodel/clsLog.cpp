@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "basCaptions.h"
 #include "basModelRules.h"
+#include "basShownText.h"
 #include "basStrings.h"
 #include "clsOptions.h"
 
@@ -296,6 +297,25 @@ bool clsLog::everyIntervalLeftOut() const
     // they do for its durations.
     const qint32 count = IntervalsHeld();
     return count != 0 && HasIntervalsLeftOut() && LogIntervals.CutRanges().KeptCount(count) == 0;
+}
+
+QString clsLog::LeftOutStatusText() const
+{
+    if (!everyIntervalLeftOut())
+        return {};
+    return ReplaceIfPresent(LoadResStringEx(19140), QStringLiteral("^"), ShownName(Name));
+}
+
+bool clsLog::IsLeftOutStatusText(const QString &text)
+{
+    // The string's text around the place of the name.
+    const QString pattern = LoadResStringEx(19140);
+    const qsizetype name = pattern.indexOf(QLatin1Char('^'));
+    if (name < 0)
+        return text == pattern;
+    const QString before = pattern.left(name);
+    const QString after = pattern.mid(name + 1);
+    return text.size() >= before.size() + after.size() && text.startsWith(before) && text.endsWith(after);
 }
 
 bool clsLog::choicesAreTheReadings() const

@@ -374,6 +374,11 @@ public:
     // Whether the cut ranges leave any of the log's intervals out of its values
     // (counted from the ranges; the intervals of a file still to load count).
     bool HasIntervalsLeftOut() const;
+    // What the status line says of the log while the ranges leave every
+    // interval of it out (no figure is worked out over them), "" while they do
+    // not; and whether a text is what it says of some log.
+    QString LeftOutStatusText() const;
+    static bool IsLeftOutStatusText(const QString &text);
     // The values the instrument worked out over the whole log that the program
     // cannot work out again for part of it, nor from bands in another weighting:
     // the cumulative Ln values, Ltm 3, Ltm 5 and LAvg. Every place that shows

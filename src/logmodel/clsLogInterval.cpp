@@ -1,6 +1,7 @@
 #include "clsLogInterval.h"
 
 #include "AppError.h"
+#include "InputField.h"
 #include "basNumbers.h"
 #include "IntervalElement.h"
 
@@ -156,7 +157,7 @@ public:
     // read as 0; so is a text that is no number (error 13): some other line, or
     // none, stands where the format puts a value, or a damaged number ("6O.0").
     // The logger writes "." as the point, and a comma ends its lines.
-    float number() { return SingleOf(NumberField(next())); }
+    float number() { return LevelField(next()); }
 
     qint16 fields() const { return mFields; }
     // Fields taken so far, the one being read included.
@@ -197,8 +198,7 @@ void clsLogInterval::readFields(Reader &f, bool IsChannelBOn)
 
     // The interval's clock: a time of day. A line added or lost in the block
     // before brings some other line here.
-    SampleTime.setFileTime(f.next());
-    SampleTime.CheckTimeOfDay();
+    TimeField(f.next(), SampleTime, TimeKind::TimeOfDay);
     for (std::vector<clsValue> *values : {&mLeqA, &mLminA, &mLmaxA}) {
         const float overall = f.number();
         band(*values, 0).setValue(overall);

@@ -579,8 +579,7 @@ void clsLog::clearFiguresOfTheTimeKept()
     mExchangeLeqA = ExchangeLevelsA{0, 0, Exchange};
     mExchangeLeqB = 0;
     mExchangeLeqRate = Exchange;
-    SetStatusPanel(QStringLiteral("Error"),
-                   ReplaceIfPresent(LoadResStringEx(19140), QStringLiteral("^"), ShownName(Name)));
+    SetStatusPanel(QStringLiteral("Error"), LeftOutStatusText());
 }
 
 void clsLog::workOutSingleValues(bool channelB)

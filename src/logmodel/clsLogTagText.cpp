@@ -3,8 +3,8 @@
 #include "clsLog.h"
 
 #include "AppError.h"
+#include "InputField.h"
 #include "basNumbers.h"
-#include "basRegistry.h"
 #include "basShared.h"
 
 namespace {
@@ -17,36 +17,20 @@ public:
     TagReader(QString &text, QString &field) : mText(text), mField(field) {}
 
     QString text(const QString &key) { return GetTagValue(at(key), mText); }
-    QString block(const QString &key) { return GetTagValue(at(key), mText, false, true); }
+    QString block(const QString &key) { return GetTagValue(at(key), mText, true); }
+    // Every block of a key the text holds whole, in order.
+    QStringList blocks(const QString &key) { return TakeTagValues(at(key), mText); }
     // A clock's reading: a time of day, hours 0 to 23 (a duration may have more).
-    void clock(const QString &key, clsTime &time)
-    {
-        time.setFileTime(text(key));
-        time.CheckTimeOfDay();
-    }
+    void clock(const QString &key, clsTime &time) { TimeField(text(key), time, TimeKind::TimeOfDay); }
 
+    // Numbers, with the decimal comma a Windows program in a comma locale wrote.
     double number(const QString &key) { return GetTagNumber(at(key), mText); }
-    qint16 integer(const QString &key) { return RoundToInt16(number(key)); }
-    qint32 long32(const QString &key) { return RoundToInt32(number(key)); }
-    float level(const QString &key)
-    {
-        const double v = number(key);
-        if (!(std::fabs(v) <= 3.4028234663852886e38))
-            throw NumberFaultError(v);
-        return float(v);
-    }
+    qint16 integer(const QString &key) { return WholeField16(text(key), DecimalComma::Read); }
+    qint32 long32(const QString &key) { return WholeField32(text(key), DecimalComma::Read); }
+    float level(const QString &key) { return SingleOf(number(key)); }
     // A flag that is missing or empty is off; any other text must be a truth
     // value or a number.
-    bool flag(const QString &key)
-    {
-        const QString value = text(key);
-        if (value.isEmpty())
-            return false;
-        bool result = false;
-        if (!ReadBooleanText(value, &result))
-            throw AppError(ErrTypeMismatch);
-        return result;
-    }
+    bool flag(const QString &key) { return TruthField(text(key), DecimalComma::Read); }
 
 private:
     const QString &at(const QString &key)
@@ -161,19 +145,18 @@ void clsLog::readTagText(QString &strData, QString &field)
         mStrMoreIntervals = moreIntervals;
     }
 
-    while (true) {
-        QString sample = r.block(QStringLiteral("DOSELOGSAMPLE"));
+    // An empty block holds no row: it is passed over, the rows after it read.
+    for (QString &sample : r.blocks(QStringLiteral("DOSELOGSAMPLE"))) {
         if (sample.isEmpty())
-            break;
+            continue;
         SaveDoseCalc = true;
         auto row = std::make_shared<clsDoseLogSample>();
         row->GetTagData(sample);
         DoseLogIntervals.add(row);
     }
-    while (true) {
-        QString sample = r.block(QStringLiteral("PEAKSAMPLE"));
+    for (QString &sample : r.blocks(QStringLiteral("PEAKSAMPLE"))) {
         if (sample.isEmpty())
-            break;
+            continue;
         auto peak = std::make_shared<clsPeak>();
         peak->GetTagData(sample);
         Peaks.add(peak);

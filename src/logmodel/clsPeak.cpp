@@ -1,5 +1,6 @@
 #include "clsPeak.h"
 
+#include "InputField.h"
 #include "basNumbers.h"
 #include "basShared.h"
 #include "basXML.h"
@@ -24,9 +25,8 @@ QString clsPeak::SetTagData() const
 
 void clsPeak::GetTagData(QString &strData)
 {
-    PeakTime.setFileTime(GetTagValue(QStringLiteral("PEAKTIME"), strData));
     // When the peak came: a time of day.
-    PeakTime.CheckTimeOfDay();
+    TimeField(GetTagValue(QStringLiteral("PEAKTIME"), strData), PeakTime, TimeKind::TimeOfDay);
     // The number the element holds (0 for none; a text that is no number is
     // refused).
     SampleDuration = SingleOf(GetTagNumber(QStringLiteral("DURATION"), strData));

@@ -118,7 +118,16 @@ QString EntryText(float value)
     return FormatPattern(double(value), QStringLiteral("##0.0"));
 }
 
-HPDValidation ValidateEntries(const HPDEntries &entries, qint32 state, const HPDCollection &database)
+QString BandValuesText(float mean, float sd)
+{
+    const QString m = EntryText(mean);
+    const QString s = EntryText(sd);
+    const QLatin1Char comma(',');
+    return m + (m.contains(comma) || s.contains(comma) ? QLatin1Char(';') : comma) + s;
+}
+
+HPDValidation ValidateEntries(const HPDEntries &entries, qint32 state, const HPDCollection &database,
+                              const clsHP *edited)
 {
     HPDValidation v;
     v.StandardSet = allNumeric(entries.Mean) && allNumeric(entries.SD);
@@ -132,7 +141,7 @@ HPDValidation ValidateEntries(const HPDEntries &entries, qint32 state, const HPD
         v.Code = 1;
         return v;
     }
-    if (!HPDCharactersNotStored(name).isEmpty()) {
+    if (!HPDCharactersNotStored(name, edited).isEmpty()) {
         v.Code = 4;
         return v;
     }
@@ -172,12 +181,12 @@ HPDValidation ValidateEntries(const HPDEntries &entries, qint32 state, const HPD
     return v;
 }
 
-QString ValidationMessage(qint32 code, const HPDEntries &entries)
+QString ValidationMessage(qint32 code, const HPDEntries &entries, const clsHP *edited)
 {
     if (code == 1)
         return LoadResStringEx(4814);
     if (code == 4)
-        return HPDNameNotStoredMessage(storedName(entries.Name));
+        return HPDNameNotStoredMessage(storedName(entries.Name), edited);
     if (code == 2)
         return LoadResStringEx(4815);
     if (code == 3)

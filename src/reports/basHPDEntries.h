@@ -25,6 +25,10 @@ struct HPDEntries {
 bool ReadEntryNumber(const QString &text, float *value = nullptr);
 // A value as an entry box shows it: one decimal, the locale's separator.
 QString EntryText(float value);
+// A band's mean attenuation and standard deviation as the list shows them: each
+// as EntryText writes it, joined by "," ("15.5,3.0"), or by ";" where the comma
+// is the decimal one ("15,5;3,0").
+QString BandValuesText(float mean, float sd);
 
 // The outcome of a validation: the code (0 when the entries may be stored) and
 // which groups hold only numbers and are stored.
@@ -37,15 +41,17 @@ struct HPDValidation {
 constexpr qint32 HPDBrowse = 0, HPDNew = 1, HPDEdit = 2;
 
 // The first rule the entries break: 1 no name; 4 a name with a character the
-// database file cannot hold; 2 (a new protector only) a name already in the
+// database file cannot hold as the line of `edited` (the stored protector the
+// entries are for; nullptr: a new one, HPDCharactersNotStored); 2 (a new protector only) a name already in the
 // database; 3 no type; 100 + i, 300 + i, 200 + i, 400 + i band i
 // of the standard means, standard deviations, US means or US deviations is a
 // number where the first is not, or the reverse; 500 + i the same for the HML
 // values; 601 a text in the NRR box that is no number, else 600 for the SNR box.
-HPDValidation ValidateEntries(const HPDEntries &entries, qint32 state, const HPDCollection &database);
-// What a code tells the user (for 4, of the name entered); empty for 0 and for
-// codes without a message.
-QString ValidationMessage(qint32 code, const HPDEntries &entries = {});
+HPDValidation ValidateEntries(const HPDEntries &entries, qint32 state, const HPDCollection &database,
+                              const clsHP *edited = nullptr);
+// What a code tells the user (for 4, of the name entered for `edited`); empty
+// for 0 and for codes without a message.
+QString ValidationMessage(qint32 code, const HPDEntries &entries = {}, const clsHP *edited = nullptr);
 
 // The texts the dialog fills its boxes with for a stored protector: its name,
 // its type (empty for one that is neither), and each value as EntryText shows it

@@ -5,6 +5,8 @@
 #include "basPlotRules.h"
 #include "basShownText.h"
 #include "basStrings.h"
+#include "basTextTables.h"
+#include "basTimeText.h"
 #include "basValueText.h"
 #include "clsInsData.h"
 #include "clsLog.h"
@@ -144,7 +146,8 @@ QList<ReportDetail> ReportDetails(const clsLog &log, const clsInsData &insData)
         line(7111, log.IsLnNumbersOnText()),
         line(7112, QString::number(log.Criterion)),
         line(3507, QString::number(log.Exchange)),
-        {},
+        // The time the report's LEP,d(ET) and Dose %(ET) are worked out over.
+        line(5066, FormatHHMMSS(log.objLogOptions.ExposureTime)),
         line(7110, kFillIn),
         {},
         line(7113, kFillIn),
@@ -249,7 +252,7 @@ QStringList IntervalReportRow(const clsLog &log, const clsLogInterval &interval,
         return QStringList(IntervalReportHeadings(log, channel).size(), QString());
     QString time = interval.SampleTime.hh_mm_ss();
     if (markExcluded && interval.isExcluded)
-        time += QLatin1Char('*');
+        time += LeftOutIntervalMark();
     const clsLogOptions options = ViewOptions(log);
     auto value = [&options, channel](qint16 parameter, const clsValue &v) {
         return valueText(options, channel, 2, parameter, v, kDecibels);
@@ -276,6 +279,5 @@ QStringList IntervalReportRow(const clsLog &log, const clsLogInterval &interval,
 
 QString IntervalReportFootnote()
 {
-    // The mark and the explanation stand a blank apart.
-    return QStringLiteral("* ") + LoadResStringEx(5068);
+    return LeftOutIntervalFootnote();
 }

@@ -31,7 +31,8 @@ struct ReportDetail {
     QString caption;
     QString value;
 };
-// The 23 lines of the details block, from "Log Name" to "Signature".
+// The 23 lines of the details block, from "Log Name" to "Signature"; the
+// exposure time stands below the criterion and exchange rate.
 QList<ReportDetail> ReportDetails(const clsLog &log, const clsInsData &insData);
 // The lines before which a landscape page leaves one more empty line.
 bool ReportDetailGapBefore(int row);

@@ -334,7 +334,7 @@ void frmHPD::AddHPDListItem(const clsHP &protector)
         for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
             const float mean = us ? protector.MeanUS(k) : protector.Mean(k);
             const float sd = us ? protector.SDUS(k) : protector.SD(k);
-            item->setText(k + 1, EntryText(mean) + QLatin1Char(',') + EntryText(sd));
+            item->setText(k + 1, BandValuesText(mean, sd));
         }
     } else {
         const bool us = mObjOptions->IsUSHPDMode();
@@ -657,17 +657,20 @@ HPDEntries frmHPD::entries() const
     return e;
 }
 
+const clsHP *frmHPD::editedProtector() const
+{
+    return !mStrEditedKey.isEmpty() && gColHPDs.contains(mStrEditedKey) ? gColHPDs.item(mStrEditedKey).get() : nullptr;
+}
+
 QString frmHPD::DescribeChanges() const
 {
-    const bool isNew = mStrEditedKey.isEmpty();
-    const clsHP *stored = !isNew && gColHPDs.contains(mStrEditedKey) ? gColHPDs.item(mStrEditedKey).get() : nullptr;
-    return ::DescribeChanges(entries(), isNew, stored);
+    return ::DescribeChanges(entries(), mStrEditedKey.isEmpty(), editedProtector());
 }
 
 qint32 frmHPD::ValidateEntries(qint32 state)
 {
     try {
-        mValidation = ::ValidateEntries(entries(), state, gColHPDs);
+        mValidation = ::ValidateEntries(entries(), state, gColHPDs, state == HPDEdit ? editedProtector() : nullptr);
         return mValidation.Code;
     } catch (const std::exception &) {
         mValidation = HPDValidation();
@@ -701,7 +704,7 @@ void frmHPD::cmdOK_Click()
     const qint32 state = mStrEditedKey.isEmpty() ? HPDNew : HPDEdit;
     const qint32 code = ValidateEntries(state);
     if (code != 0) {
-        const QString message = ValidationMessage(code, entries());
+        const QString message = ValidationMessage(code, entries(), state == HPDEdit ? editedProtector() : nullptr);
         if (!message.isEmpty())
             ShowMessage(message, MsgInformation, QString());
         return;

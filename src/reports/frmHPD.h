@@ -67,6 +67,9 @@ protected:
 private:
     enum Mode { Maintenance = 0, Comparison = 1 };
 
+    // The stored protector the details are being edited for; nullptr for a new one.
+    const clsHP *editedProtector() const;
+
     void SetupHPDScreen(qint32 left, qint32 top);
     void FillHPDList();
     // An empty database: the list says so and how to fill it.

@@ -320,6 +320,12 @@ void mdiMain::setStatusPanel(const QString &key, const QString &text)
         panel->setText(text);
 }
 
+QString mdiMain::statusPanelText(const QString &key) const
+{
+    const QLabel *panel = mPanels.value(key);
+    return panel ? panel->text() : QString();
+}
+
 void mdiMain::showBusyText(const QString &text)
 {
     mBusyText = text;
@@ -589,11 +595,11 @@ void mdiMain::Unload()
         // The recent files are merged onto the list as the file holds it once
         // this copy has its lock: another copy quitting at the same moment may
         // have stored its own just before. A copy that changed nothing takes no
-        // lock.
+        // lock. The last save of the settings: what it cannot write is not stored.
         if (RecentFilesChangedHere())
-            FlushSettings(*settings, [](QSettings &locked) { SaveRecentFiles(locked); });
+            FlushSettings(*settings, [](QSettings &locked) { SaveRecentFiles(locked); }, LaterSettingsSaves::None);
         else
-            FlushSettings(*settings);
+            FlushSettings(*settings, {}, LaterSettingsSaves::None);
     } catch (const AppError &e) {
         ShowMessage(e.text(), MsgExclamation);
     }

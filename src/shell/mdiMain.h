@@ -51,6 +51,7 @@ public:
     qint16 showMessageBox(const QString &prompt, qint32 style, const QString &title) override;
     QString showInputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     void setStatusPanel(const QString &key, const QString &text) override;
+    QString statusPanelText(const QString &key) const override;
     void EnableMenusAndButtons(qint32 intIndex) override;
     bool NoLogsBusy() const override;
     void waitingForOtherCopy(const QString &file) override;
@@ -67,9 +68,10 @@ public:
     bool IsStartPageActionAvailable(StartPageAction action) const override;
     void RunStartPageAction(StartPageAction action) override;
     QPoint MainWindowOriginTwips() const override;
-    // The popup menus of the active Explorer window's tree and of its log's tabs,
-    // shown at the pointer; they return once the menu has closed.
-    void TreeViewPopUpMenu() override;
+    // The popup menus of the active Explorer window's tree, shown where the user
+    // clicked, and of its log's tabs, shown at the pointer; they return once the
+    // menu has closed.
+    void TreeViewPopUpMenu(const QPoint &globalPos) override;
     void TabControlPopUpMenu() override;
     void AssignUniqueIDs() override;
 
@@ -199,7 +201,7 @@ private:
     // Whether a copied node still waits to be pasted; other data on the clipboard
     // ends the wait (the copied key is then forgotten).
     bool IsNodeKeyOnClipboard();
-    void ShowPopUpMenu(int intIndex);
+    void ShowPopUpMenu(int intIndex, const QPoint &globalPos);
     bool CommandMayRun(qint32 intMenu, int intItem);
 
     // Commands (mdiMainCommands.cpp).

@@ -470,17 +470,17 @@ void mdiMain::tbToolBar_ButtonClick(const QString &key)
 // ---------------------------------------------------------------------------
 // Popups, the Window menu's list, the start pages.
 
-void mdiMain::TreeViewPopUpMenu()
+void mdiMain::TreeViewPopUpMenu(const QPoint &globalPos)
 {
-    ShowPopUpMenu(8);
+    ShowPopUpMenu(8, globalPos);
 }
 
 void mdiMain::TabControlPopUpMenu()
 {
-    ShowPopUpMenu(9);
+    ShowPopUpMenu(9, QCursor::pos());
 }
 
-void mdiMain::ShowPopUpMenu(int intIndex)
+void mdiMain::ShowPopUpMenu(int intIndex, const QPoint &globalPos)
 {
     QAction *head = mnuHelp(intIndex);
     if (!head || !head->menu())
@@ -489,7 +489,7 @@ void mdiMain::ShowPopUpMenu(int intIndex)
     SetupToolbar();
     EnableMenusAndButtons(intIndex == 8 ? M::TreePopup : M::TabPopup);
     // Returns when the menu has closed, after the chosen item's command has run.
-    head->menu()->exec(QCursor::pos());
+    head->menu()->exec(globalPos);
     head->setVisible(false);
 }
 

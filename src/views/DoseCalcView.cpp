@@ -245,7 +245,7 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
 
     HideEditor(mHost.txtEd);
     HideEditor(mHost.cboEd);
-    grid->setFocus();
+    mHost.FocusTabControl(grid);
     mBlnFillingDoseGrid = false;
 }
 
@@ -515,6 +515,13 @@ bool DoseCalcView::EditorKeyDown(QWidget *editor, int key)
     case Qt::Key_Enter:
         // The grid taking the focus stores the entry.
         grid->setFocus();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab leaves the calculator as it leaves any control: the entry is
+        // stored as the grid takes the focus, which then moves on from it.
+        grid->setFocus();
+        grid->FocusNextControl(key == Qt::Key_Tab);
         return true;
     case Qt::Key_Down:
         if (!isText)

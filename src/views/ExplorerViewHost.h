@@ -59,6 +59,10 @@ public:
     virtual void SizeControls(qint32 lngPos) = 0;
     // Shows the main window's popup menu of the log's tabs at the pointer.
     virtual void TabControlPopUpMenu() = 0;
+    // Gives a control of the tabs the keyboard focus, as drawing its tab does,
+    // unless the tree holds it: a log opened from the tree leaves the focus
+    // there, so the Edit menu and the keys go on acting on the selected node.
+    virtual void FocusTabControl(QWidget *control) = 0;
     // Brings the exposure calculator's totals up to date (its view's
     // UpdateDoseTotals; nothing when the window has no such view).
     virtual void UpdateDoseTotals() = 0;

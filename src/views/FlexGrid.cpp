@@ -36,6 +36,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent)
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setDragDropMode(QAbstractItemView::NoDragDrop);
+    setTabKeyNavigation(false);
 
     connect(this, &QTableWidget::currentCellChanged, this,
             [this](int row, int col, int, int) { FollowCurrentCell(row, col); });
@@ -391,8 +392,20 @@ void FlexGrid::ShowCurrentCell()
 
 // ---------------------------------------------------------------- events
 
+void FlexGrid::FocusNextControl(bool next)
+{
+    focusNextPrevChild(next);
+}
+
 void FlexGrid::keyPressEvent(QKeyEvent *event)
 {
+    // Tab with Ctrl, which a window otherwise leaves to the control, leaves the
+    // grid as Tab does (Tab alone never reaches here); it types nothing.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        FocusNextControl(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
     // Delete comes with the DEL character on some keyboards; it types nothing.
     const QString text = event->text();
     if (!text.isEmpty() && text.at(0) != QChar(0x7f))

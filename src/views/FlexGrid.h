@@ -17,6 +17,9 @@
 // CellBackColor is the colour given to a cell, invalid when none was given.
 // Redraw false suspends painting until it is set true again. The table is never
 // edited in place: the windows lay their own editors over a cell.
+//
+// Tab and Shift+Tab (with Ctrl too) move the focus on to the window's next or
+// previous control, as from any other control; the arrow keys move between cells.
 
 #include <QTableWidget>
 #include <QVector>
@@ -86,6 +89,10 @@ public:
     // Typed characters are the windows' own (KeyPress): the grid never jumps to
     // a cell whose text starts with them.
     void keyboardSearch(const QString &) override {}
+
+    // Moves the keyboard focus from the grid on to the next control of the
+    // window (`next`) or to the previous one, as Tab and Shift+Tab do.
+    void FocusNextControl(bool next);
 
 signals:
     void EnterCell();

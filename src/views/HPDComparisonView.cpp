@@ -250,7 +250,7 @@ void HPDComparisonView::DrawSingleNumberComparison(ChartControl &chart, const cl
 void HPDComparisonView::CloseDrawing(ChartControl &chart, bool blnPalette)
 {
     chart.SetShowLegend(mHost.gBlnShowLegend);
-    chart.setFocus();
+    mHost.FocusTabControl(&chart);
     // The protector button and the results frame stay in front of the chart.
     if (QWidget *picture = mHost.picTab(eTabCompareHPD))
         picture->lower();

@@ -201,6 +201,12 @@ bool IntervalTableModel::IsRowFlagged(int row) const
     return overload && overload->CalcValue() != 0;
 }
 
+bool IntervalTableModel::IsRowLeftOut(int row) const
+{
+    const LogInterval *record = row >= 2 ? IntervalOfRow(row) : nullptr;
+    return record && !record->NotLoaded && mExclusions.IsIntervalCut(row - 1);
+}
+
 QColor IntervalTableModel::CellBackColorAt(int row, int col) const
 {
     if (col < 0 || col >= Cols() || !IsRowFlagged(row))

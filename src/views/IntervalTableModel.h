@@ -19,8 +19,7 @@
 //
 // A row is flagged, and drawn light red, when its interval is left out by the
 // cut ranges or, while the overload column is shown, when the interval was
-// overloaded. Copying and printing ask IsRowFlagged (or the background of a
-// row's cells, or FlaggedRole) to leave such rows out.
+// overloaded (FlaggedRole, and the background of the row's cells, say so).
 
 #include "CutRanges.h"
 
@@ -100,6 +99,8 @@ public:
     int Cols() const { return int(mLayout.headers.size()); }
     QString TextMatrix(int row, int col) const;
     bool IsRowFlagged(int row) const;
+    // Whether the row is that of a loaded interval the cut ranges leave out.
+    bool IsRowLeftOut(int row) const;
     // The background of a cell: light red on flagged rows, else invalid (none given).
     QColor CellBackColorAt(int row, int col) const;
     const IntervalTableLayout &Layout() const { return mLayout; }

@@ -24,6 +24,8 @@ IntervalTableView::IntervalTableView(ExplorerViewHost &host) : mHost(host), mMod
     QTableView &grid = *host.grdTable;
     grid.setModel(mModel);
     grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab moves on to the next control, as from the calculator's grid.
+    grid.setTabKeyNavigation(false);
     grid.setWordWrap(false);
     grid.verticalHeader()->hide();
     // Rows of one line of text, all alike: the view then never measures rows.

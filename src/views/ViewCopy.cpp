@@ -184,9 +184,23 @@ void copyData(ExplorerViewHost &host, bool blnDefaultAction)
         const auto *model = host.grdTable ? qobject_cast<const IntervalTableModel *>(host.grdTable->model()) : nullptr;
         if (!model)
             return;
+        // Every row, as the interval report lists them: an interval left out of
+        // the calculation is marked after its time, and a footnote says so.
+        bool marked = false;
         text = GridCopyText(
-            model->Rows(), model->Cols(), [model](int r, int c) { return model->TextMatrix(r, c); },
-            [model](int r) { return model->IsRowFlagged(r); });
+            model->Rows(), model->Cols(),
+            [model, &marked](int r, int c) {
+                if (c != 0 || !model->IsRowLeftOut(r))
+                    return model->TextMatrix(r, c);
+                marked = true;
+                return model->TextMatrix(r, c) + LeftOutIntervalMark();
+            },
+            {});
+        if (marked) {
+            QStringList footnote(model->Cols(), QString());
+            footnote[0] = LeftOutIntervalFootnote();
+            text += GridCopyText(1, model->Cols(), [&footnote](int, int c) { return footnote.value(c); }, {});
+        }
         break;
     }
     case eTabExpCalc: {

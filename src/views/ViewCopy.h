@@ -6,8 +6,11 @@
 //     Copy         a picture of the chart's container (image/png), nothing else;
 //     Copy Values  the chart's numbers as a text table.
 //   Intervals table, exposure calculator (1, 7): the grid as text, heading row
-//     included, rows of left-out intervals (light red) skipped, every cell followed
-//     by a TAB and every row by CR LF.
+//     included, every cell followed by a TAB and every row by CR LF. The
+//     intervals table lists every row, as the interval report does: an interval
+//     left out of the calculation has "*" after its time, and a last row holds
+//     the footnote that explains the mark; the calculator's grid skips rows
+//     drawn light red.
 //   Cumulative data (6): the summary table (GetSummaryTable), for both commands.
 // A text goes on the clipboard as text/plain and, for word processors and
 // spreadsheets, as an HTML table of the rows it holds with every cell bordered.

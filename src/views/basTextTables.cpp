@@ -181,6 +181,17 @@ TextTable GetSummaryTable(const clsLog &log, bool channelBShown)
     return t.padded();
 }
 
+QString LeftOutIntervalMark()
+{
+    return QStringLiteral("*");
+}
+
+QString LeftOutIntervalFootnote()
+{
+    // The mark and the explanation stand a blank apart.
+    return LeftOutIntervalMark() + QLatin1Char(' ') + LoadResStringEx(5068);
+}
+
 TextTable GetDoseGridTable(qint32 gridRows, const std::function<QString(qint32 row, qint32 col)> &cellText)
 {
     constexpr qint32 cols = 11;

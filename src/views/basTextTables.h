@@ -27,6 +27,12 @@ TextTable PadTextTable(const std::vector<QStringList> &rows, qint32 cols);
 // value the log cannot show on its cumulative chart is its label and a colon.
 TextTable GetSummaryTable(const clsLog &log, bool channelBShown);
 
+// An interval left out of the calculation by the cut ranges, as the interval
+// report prints it and the intervals table's copy lists it: the mark after its
+// time ("*"), and the footnote that tells what the mark means.
+QString LeftOutIntervalMark();
+QString LeftOutIntervalFootnote();
+
 // The exposure calculator's grid in 11 columns, whatever the grid holds beyond
 // them: table row r is grid row r - 1 (the heading first), as cellText reads it.
 TextTable GetDoseGridTable(qint32 gridRows, const std::function<QString(qint32 row, qint32 col)> &cellText);

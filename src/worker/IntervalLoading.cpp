@@ -63,10 +63,10 @@ double parseDate(const QString &text, const LocaleSeparators &separators)
     return date.getDate();
 }
 
-qint32 parseTime(const QString &text, const LocaleSeparators &separators)
+qint32 parseTime(const QString &text)
 {
     clsTime time;
-    time.setFileTime(text, separators.decimal);
+    time.setFileTime(text);
     return time.getTimeAsSeconds();
 }
 
@@ -106,7 +106,7 @@ double elementDate(pugi::xml_node element, const LocaleSeparators &separators)
     }
 }
 
-qint32 elementTime(pugi::xml_node element, const LocaleSeparators &separators)
+qint32 elementTime(pugi::xml_node element)
 {
     const std::string_view text = element ? std::string_view(element.child_value()) : std::string_view();
     int h = 0, m = 0, sec = 0;
@@ -114,7 +114,7 @@ qint32 elementTime(pugi::xml_node element, const LocaleSeparators &separators)
         && digitsAt(text, 6, 2, &sec) && m < 60 && sec < 60)
         return h * 3600 + m * 60 + sec;
     try {
-        return parseTime(QString::fromUtf8(text.data(), qsizetype(text.size())), separators);
+        return parseTime(QString::fromUtf8(text.data(), qsizetype(text.size())));
     } catch (const AppError &e) {
         elementFault(element, e);
     }
@@ -340,7 +340,7 @@ LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogSha
     LogInterval r;
     const Children interval(intvl, kIntervalNames);
     r.SampleDate = elementDate(interval.field(kDate), separators);
-    r.SampleTime = elementTime(interval.field(kTime), separators);
+    r.SampleTime = elementTime(interval.field(kTime));
 
     if (const pugi::xml_node caNode = interval.any(kCa)) {
         const Children ca(caNode, kChannelANames);
@@ -371,9 +371,9 @@ LogInterval clsThread::ReadIntervalElement(pugi::xml_node intvl, const clsLogSha
         readBands(ca.any(kALmax), shared, decimal,
                   [&r](int b, double v) { setBand(r.mObjLmaxA, r.mObjLmaxAv, b, v); });
         setPair(r.PeakA, r.PeakAv, number(kAPeak));
-        r.LminTimeA = elementTime(ca.field(kALminTm), separators);
-        r.LmaxTimeA = elementTime(ca.field(kALmaxTm), separators);
-        r.PeakTimeA = elementTime(ca.field(kAPeakTm), separators);
+        r.LminTimeA = elementTime(ca.field(kALminTm));
+        r.LmaxTimeA = elementTime(ca.field(kALmaxTm));
+        r.PeakTimeA = elementTime(ca.field(kAPeakTm));
         setPair(r.DoseA, r.DoseAv, number(kADose));
         setPair(r.LepdA, r.LepdAv, number(kALex));
         setPair(r.SELA, r.SELAv, number(kALe));
@@ -449,8 +449,8 @@ LogInterval clsThread::ReadIntervalBlock(QString &block, const clsLogShared &sha
     const auto date = [&block, &named, &separators](const QString &tag) {
         return named(tag, [&] { return parseDate(GetTagValue(tag, block), separators); });
     };
-    const auto time = [&block, &named, &separators](const QString &tag) {
-        return named(tag, [&] { return parseTime(GetTagValue(tag, block), separators); });
+    const auto time = [&block, &named](const QString &tag) {
+        return named(tag, [&] { return parseTime(GetTagValue(tag, block)); });
     };
     r.SampleDate = date(QStringLiteral("SAMPLEDATE"));
     r.SampleTime = time(QStringLiteral("SAMPLETIME"));

@@ -261,7 +261,19 @@ protected:
                  for (int k = 1; k <= count; ++k)
                      SaveSetting(*store, section, key(k), QString::number(version));
                  SaveSetting(*store, section, QStringLiteral("Count"), QString::number(count));
-                 FlushSettings(*store);
+                 try {
+                     FlushSettings(*store);
+                 } catch (const AppError &e) {
+                     // After the reason, as every writer gives it, the settings
+                     // say that they keep what they could not write; kept for no
+                     // later save here.
+                     ForgetUnsavedSettings();
+                     const QString kept = QStringLiteral("\r\n\r\nThe settings this copy of CorvexPro changed are "
+                                                         "kept, and written the next time settings are saved or when "
+                                                         "CorvexPro closes.");
+                     EXPECT_TRUE(e.description().endsWith(kept)) << e.text().toStdString();
+                     throw AppError(e.number(), e.description().chopped(kept.size()));
+                 }
              },
              [settings, section, key](QString *why) -> std::optional<int> {
                  // The store keeps what it read of a file, and what a failed save

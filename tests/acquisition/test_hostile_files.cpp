@@ -181,6 +181,7 @@ struct ReaderFixture {
     QByteArray text;
     QString log;     // the log's name; empty: the file's base name
     QString field;   // the field "@" stands in
+    const char *good = "125.5";   // a number the field holds
 };
 
 QByteArray linesOf(const QStringList &lines, const char *eol = "\r\n")
@@ -255,7 +256,7 @@ std::vector<ReaderFixture> readerFixtures()
         {"machine-log text, an interval", "hostile.log", machineLog("@", "140.0"), QString(), "line 22"},
         {"machine-log text, the stoplog", "stop.log", machineLog("120.0", "@"), QString(), "line 37"},
         {"machine-log text, the logging interval", "interval.log", machineLog("120.0", "140.0", "@"), QString(),
-         "line 13"},
+         "line 13", "1"},
     };
 }
 
@@ -290,7 +291,7 @@ TEST_F(HostileFileTest, ANumberNoFieldCanHoldIsRefusedByEveryReader)
         // The same file with a number it can hold opens, with the number.
         shell.messages.clear();
         QByteArray bytes = r.text;
-        bytes.replace('@', "125.5");
+        bytes.replace('@', r.good);
         bool ok = false;
         auto file = open(writeFile(QStringLiteral("good-%1-").arg(++n) + QLatin1String(r.fileName), bytes), &ok);
         ASSERT_TRUE(ok) << (shell.messages.isEmpty() ? std::string() : shell.messages.at(0).prompt.toStdString());
@@ -316,7 +317,7 @@ TEST_F(HostileFileTest, AByteOrderMarkInFrontIsTakenOffByEveryReader)
     for (const ReaderFixture &r : readerFixtures()) {
         SCOPED_TRACE(r.reader);
         QByteArray bytes = r.text;
-        bytes.replace('@', "125.5");
+        bytes.replace('@', r.good);
         const QString name = QLatin1String(r.fileName);
         const QString plain = opened(QStringLiteral("plain/") + name, bytes);
         const QString marked = opened(QStringLiteral("marked/") + name, "\xEF\xBB\xBF" + bytes);

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 
 using namespace acqtest;
 
@@ -336,6 +337,86 @@ struct IntervalCase {
     qint32 seconds;
 };
 
+// Machine-log text's lines against the damages a text brings: a letter after
+// the digits, "1.#INF", a fraction in a whole number, a no-break space or a
+// blank more around the value. Each is read as written, or refused naming its
+// line (a text cut short: below). The interval's unit was compared as a text
+// ("1x", " 1", "NaN", "1O" gave no interval and no word), and so were the
+// channel-B and overload flags.
+TEST_F(MachineLogTest, EachLineIsReadWholeOrRefusedNamingIt)
+{
+    const QString nbsp = QStringLiteral("\u00a0");
+    MachineLogText logText;
+    logText.blocks = 1;
+    // Lines: 6 criterion, 8 mode, 11 channel B, 12 to 14 the interval's tens,
+    // units and unit, 16 and 17 the start, 18 to 29 the block (its Leq on 19),
+    // 31 the overload flag.
+    const QStringList lines = logText.text().split(QStringLiteral(",\r\n"));
+    const auto with = [&lines](int line, const QString &value) {
+        QStringList changed = lines;
+        changed[line - 1] = value;
+        return changed.join(QStringLiteral(",\r\n"));
+    };
+    using Log = const clsLog &;
+    const auto criterion = [](Log l) { return QString::number(l.Criterion); };
+    const auto mode = [](Log l) { return QString::number(l.Mode()); };
+    const auto channelB = [](Log l) { return QString::fromLatin1(l.IsChannelBOn ? "on" : "off"); };
+    const auto interval = [](Log l) { return QString::number(l.Interval); };
+    const auto start = [](Log l) { return l.StartDate.FileText() + QLatin1Char(' ') + l.StartTime.hh_mm_ss(); };
+    const auto leq = [](Log l) { return QString::number(l.LogIntervals.Item(1).LeqA(0).Value()); };
+    const auto overloaded = [](Log l) { return QString::fromLatin1(l.IsLoggingOverLoaded ? "yes" : "no"); };
+    const struct {
+        const char *what;
+        QString text;
+        std::function<QString(Log)> field;
+        const char *expected;   // the field as read, or the refusal
+    } cases[] = {
+        {"as written", logText.text(), interval, "60"},
+        // A letter after the digits.
+        {"criterion", with(6, QStringLiteral("85x")), criterion, "13: Type mismatch (line 6)"},
+        {"mode", with(8, QStringLiteral("SLMX")), mode, "13: Type mismatch (line 8)"},
+        {"channel B", with(11, QStringLiteral("0FF")), channelB, "13: Type mismatch (line 11)"},
+        {"interval unit", with(14, QStringLiteral("1x")), interval, "13: Type mismatch (line 14)"},
+        {"interval unit", with(14, QStringLiteral("1O")), interval, "13: Type mismatch (line 14)"},
+        {"start time", with(17, QStringLiteral("08:0O:00")), start, "13: Type mismatch (line 17)"},
+        {"Leq", with(19, QStringLiteral("70.0x")), leq, "13: Type mismatch (line 19)"},
+        {"overload flag", with(31, QStringLiteral("1x")), overloaded, "13: Type mismatch (line 31)"},
+        // Infinity or NaN.
+        {"criterion", with(6, QStringLiteral("1.#INF")), criterion, "6: Infinite number (line 6)"},
+        {"interval unit", with(14, QStringLiteral("NaN")), interval, "6: Not a number (line 14)"},
+        {"Leq", with(19, QStringLiteral("1.#INF")), leq, "6: Infinite number (line 19)"},
+        // A fraction in a whole number.
+        {"criterion", with(6, QStringLiteral("85.5")), criterion, "13: Type mismatch (line 6)"},
+        {"interval tens", with(12, QStringLiteral("0.5")), interval, "13: Type mismatch (line 12)"},
+        {"interval unit", with(14, QStringLiteral("1.5")), interval, "13: Type mismatch (line 14)"},
+        {"start time", with(17, QStringLiteral("08:00:00.5")), start, "13: Type mismatch (line 17)"},
+        {"overload flag", with(31, QStringLiteral("0.5")), overloaded, "13: Type mismatch (line 31)"},
+        // A time or date no clock or calendar has.
+        {"start time", with(17, QStringLiteral("24:00:00")), start, "13: Type mismatch (line 17)"},
+        {"start date", with(16, QStringLiteral("32/03/2024")), start, "13: Type mismatch (line 16)"},
+        // A no-break space or a blank more around the value: read as written.
+        {"criterion", with(6, QStringLiteral(" 85") + nbsp), criterion, "85"},
+        {"mode", with(8, QStringLiteral(" SLM ")), mode, "0"},
+        {"channel B", with(11, QStringLiteral("OFF") + nbsp), channelB, "off"},
+        {"interval unit", with(14, QStringLiteral(" 1")), interval, "60"},
+        {"interval unit", with(14, QStringLiteral("2") + nbsp), interval, "3600"},
+        {"start", with(16, nbsp + QStringLiteral("01/03/2024 ")), start, "01/03/2024 08:00:00"},
+        {"Leq", with(19, QStringLiteral(" 70.0") + nbsp), leq, "70"},
+        {"overload flag", with(31, QStringLiteral(" 1 ")), overloaded, "yes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << ": " << c.expected);
+        QString message;
+        const auto d = readText(c.text, &message);
+        const QString expected = QString::fromUtf8(c.expected);
+        if (!d) {
+            EXPECT_EQ(message, expected);
+            continue;
+        }
+        EXPECT_EQ(c.field(*d->Locations.item(1)), expected);
+    }
+}
+
 TEST_F(MachineLogTest, LoggingInterval)
 {
     const IntervalCase cases[] = {
@@ -444,8 +525,11 @@ TEST_F(MachineLogTest, TextThatIsNotAMachineLog)
         {"empty", QString(), "File not compatible with CorvexPro"},
         {"another instrument", with([](MachineLogText &s) { s.name = QStringLiteral("Logger ML1"); }),
          "File not compatible with CorvexPro"},
+        // A code is one the format names, as it writes it: any other is refused
+        // naming its line.
         {"a mode word in other capitals", with([](MachineLogText &s) { s.mode = QStringLiteral("slm"); }),
-         "File not compatible with CorvexPro"},
+         "13: Type mismatch (line 8)"},
+        {"no mode word", with([](MachineLogText &s) { s.mode = QString(); }), "File not compatible with CorvexPro"},
         {"a criterion beyond 16 bits", with([](MachineLogText &s) { s.criterion = QStringLiteral("99999"); }),
          "6: Number too large (line 6)"},
         {"an interval beyond 32 bits", with([](MachineLogText &s) { s.tens = QStringLiteral("300000000"); }),

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace acqtest;
@@ -516,12 +517,6 @@ TEST_F(OldSoundFileTest, ALineNotWhereTheFormatPutsItIsRefusedWithItsLine)
         {"a harmless empty line, then a Leq with a letter O", 
          crlfLines(replaced(inserted(work, 2, QString()), 30, QStringLiteral("Leq=8O.3"))),
          "13: Type mismatch (log \"Press shop\", field \"line 30\")"},
-        // A value at a fixed place whose digits run on past it was read as the
-        // digits the place holds: a criterion of 8, a year of 20.
-        {"a criterion one place on", crlfLines(replaced(work, 7, QStringLiteral("Criterion: 85"))),
-         "13: Type mismatch (line 7)"},
-        {"octave: a year of four digits", crlfLines(replaced(octaveLines(), 5, QStringLiteral("Date: 05/06/2024"))),
-         "13: Type mismatch (log \"Boiler room\", field \"line 5\")"},
         {"a Leq with its unit", crlfLines(replaced(work, 29, QStringLiteral("Leq=85.3dB"))),
          "13: Type mismatch (log \"Press shop\", field \"line 29\")"},
         // A decimal comma makes two items of one: the Leq was read as 85 and the
@@ -567,6 +562,9 @@ TEST_F(OldSoundFileTest, AVariantTheFormatAllowsReadsAsTheFileItVaries)
         {"a blank line after the SEL", crlfLines(inserted(work, 31, QString()))},
         {"0x1A between the CR and LF after the SEL", QByteArray(whole).replace("SEL=120.1\r\n", "SEL=120.1\r\x1a\n")},
         {"0x1A at the end", whole + "\x1a"},
+        // A value is the whole text after its label: a blank more before it was
+        // read at the wrong place (no criterion, or a criterion of 8).
+        {"a blank more after the criterion's label", crlfLines(replaced(work, 7, QStringLiteral("Criterion: 85")))},
         {"LF line ends", QByteArray(whole).replace("\r\n", "\n")},
         // The format counts items, not lines: a header line may hold several,
         // as a heading of the rows' seven columns does.
@@ -578,6 +576,101 @@ TEST_F(OldSoundFileTest, AVariantTheFormatAllowsReadsAsTheFileItVaries)
         shell.messages.clear();
         ASSERT_TRUE(read(c.bytes)) << failure().toStdString();
         EXPECT_TRUE(sameBytes(mFile->BuildXmlText(true).toUtf8(), expected.toUtf8()));
+    }
+}
+
+// The comma file's fields against the damages a file brings: a letter after
+// the digits, "1.#INF", a fraction in a whole number, a no-break space or a
+// blank more around the value, a file cut inside a value. Each is read as
+// written, or refused naming its line. A value is the whole text after its
+// label: the exchange rate and the criterion were read at a fixed place ("Exch
+// Rate: 1.#INF" as 1, "3O" and "3.5" as 3, "Criterion:85 dB" as 85, a blank
+// more as no exchange rate at all), and the old hand-held meter's overload item
+// by its leading number ("6O" as overloaded).
+TEST_F(OldSoundFileTest, EachFieldIsReadWholeOrRefusedWithItsLine)
+{
+    const QString nbsp = QStringLiteral("\u00a0");
+    const QStringList work = workFileLines();
+    const QStringList nimbet = bodyLines(Body::Nimbet) << QStringLiteral("08:30,08:31,1.5,80.5,120");
+    const auto bytesOf = [](const QStringList &lines) {
+        QByteArray bytes;
+        for (const QString &line : lines)
+            bytes += line.toLatin1() + "\r\n";
+        return bytes;
+    };
+    const auto exchange = [](const clsLog &l) { return QString::number(l.Exchange); };
+    const auto criterion = [](const clsLog &l) { return QString::number(l.Criterion); };
+    const auto leq = [](const clsLog &l) { return QString::number(l.LeqCumA(0).Value()); };
+    const auto dose = [](const clsLog &l) { return QString::number(l.DoseETCumA().Value()); };
+    const auto start = [](const clsLog &l) { return l.StartTime.hh_mm() + QLatin1Char(' ') + l.StartDate.FileText(); };
+    const auto rowLeq = [](const clsLog &l) { return QString::number(l.LogIntervals.Item(2).LeqA(0).Value()); };
+    const auto overloaded = [](const clsLog &l) { return QString::fromLatin1(l.IsLoggingOverLoaded ? "yes" : "no"); };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        std::function<QString(const clsLog &)> field;
+        const char *expected;   // the field as read, or the refusal
+    } cases[] = {
+        // A letter after the digits.
+        {"exchange rate", bytesOf(replaced(work, 5, QStringLiteral("Exch Rate: 3O"))), exchange,
+         "13: Type mismatch (line 5)"},
+        {"criterion", bytesOf(replaced(work, 7, QStringLiteral("Criterion:85x"))), criterion,
+         "13: Type mismatch (line 7)"},
+        {"criterion and its unit", bytesOf(replaced(work, 7, QStringLiteral("Criterion:85 dB"))), criterion,
+         "13: Type mismatch (line 7)"},
+        {"Leq", bytesOf(replaced(work, 29, QStringLiteral("Leq=85.3x"))), leq,
+         "13: Type mismatch (log \"Press shop\", field \"line 29\")"},
+        {"start", bytesOf(replaced(work, 17, QStringLiteral("Start: 08:3O    01/03/2024"))), start,
+         "13: Type mismatch (log \"Press shop\", field \"line 17\")"},
+        {"an interval's Leq", bytesOf(replaced(work, 53, QStringLiteral("08:31,81x,2.5,96,77.7,129,66.6"))), rowLeq,
+         "13: Type mismatch (log \"Press shop\", field \"line 53\")"},
+        {"overload item", bytesOf(replaced(nimbet, 23, QStringLiteral("6O"))), overloaded, "13: Type mismatch (line 23)"},
+        // Infinity as a Windows program wrote it.
+        {"exchange rate", bytesOf(replaced(work, 5, QStringLiteral("Exch Rate: 1.#INF"))), exchange,
+         "6: Infinite number (line 5)"},
+        {"criterion", bytesOf(replaced(work, 7, QStringLiteral("Criterion:1.#INF"))), criterion,
+         "6: Infinite number (line 7)"},
+        {"Leq", bytesOf(replaced(work, 29, QStringLiteral("Leq=1.#INF"))), leq,
+         "6: Infinite number (log \"Press shop\", field \"line 29\")"},
+        {"an interval's Leq", bytesOf(replaced(work, 53, QStringLiteral("08:31,1.#INF,2.5,96,77.7,129,66.6"))), rowLeq,
+         "6: Infinite number (log \"Press shop\", field \"line 53\")"},
+        // A fraction in a whole number.
+        {"exchange rate", bytesOf(replaced(work, 5, QStringLiteral("Exch Rate: 3.5"))), exchange,
+         "13: Type mismatch (line 5)"},
+        {"criterion", bytesOf(replaced(work, 7, QStringLiteral("Criterion:85.5"))), criterion,
+         "13: Type mismatch (line 7)"},
+        {"start minute", bytesOf(replaced(work, 17, QStringLiteral("Start: 08:30.5    01/03/2024"))), start,
+         "13: Type mismatch (log \"Press shop\", field \"line 17\")"},
+        {"overload item", bytesOf(replaced(nimbet, 23, QStringLiteral("0.5"))), overloaded, "yes"},
+        // A no-break space or a blank more around the value: read as written.
+        {"exchange rate", bytesOf(replaced(work, 5, QStringLiteral("Exch Rate:  3"))), exchange, "3"},
+        {"exchange rate", bytesOf(replaced(work, 5, QStringLiteral("Exch Rate: 3") + nbsp)), exchange, "3"},
+        {"criterion", bytesOf(replaced(work, 7, QStringLiteral("Criterion:") + nbsp + QStringLiteral("85"))), criterion,
+         "85"},
+        {"Leq", bytesOf(replaced(work, 29, QStringLiteral("Leq= 85.3") + nbsp)), leq, "85.3"},
+        {"dose", bytesOf(replaced(work, 33, QStringLiteral("Dose= 45.5% "))), dose, "45.5"},
+        {"start", bytesOf(replaced(work, 17, QStringLiteral("Start:  08:30 ") + nbsp + QStringLiteral(" 01/03/2024"))),
+         start, "08:30 01/03/2024"},
+        {"an interval's Leq", bytesOf(replaced(work, 53, QStringLiteral("08:31, 81") + nbsp + QStringLiteral(",2.5,96,77.7,129,66.6"))),
+         rowLeq, "81"},
+        {"overload item", bytesOf(replaced(nimbet, 23, QStringLiteral(" Y") + nbsp)), overloaded, "yes"},
+        {"overload item", bytesOf(replaced(nimbet, 23, QStringLiteral("N"))), overloaded, "no"},
+        // A file cut inside a value.
+        {"Leq", bytesOf(work.mid(0, 28) << QStringLiteral("Leq=8")).chopped(2), leq,
+         "62: Input past end of file (log \"Press shop\", field \"line 29\")"},
+        {"start", bytesOf(work.mid(0, 16) << QStringLiteral("Start: 08:3")).chopped(2), start,
+         "62: Input past end of file (log \"Press shop\", field \"line 17\")"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << ": " << c.bytes.mid(c.bytes.indexOf(':') - 12, 40).constData());
+        shell.messages.clear();
+        const auto dataSet = read(c.bytes);
+        const QString expected = QString::fromUtf8(c.expected);
+        if (!dataSet) {
+            EXPECT_EQ(failure(), expected);
+            continue;
+        }
+        EXPECT_EQ(c.field(*dataSet->Locations.item(1)), expected);
     }
 }
 
@@ -954,6 +1047,96 @@ TEST_F(SoundFileTest, OldNimbetLogWithoutIntervalsKeepsItsEnd)
     EXPECT_EQ(log.EndTime.getTimeAsSeconds(), 0);
 }
 
+// The sound file's fields against the damages a file brings: a letter after
+// the digits, "1.#INF", a fraction in a whole number, a no-break space or a
+// blank more around the value, a file cut inside a record. Each is read as
+// written, or refused naming its line. An old dose meter's exchange rate with
+// a Windows no-break space after it was taken for the note ("4 "), and the
+// interval count after it refused the file; a data-set count that is no number
+// was refused naming no line.
+TEST_F(SoundFileTest, EachFieldIsReadWholeOrRefusedWithItsLine)
+{
+    const QString nbsp = QStringLiteral("\u00a0");
+    // A Gradwell data set of one environmental log: lines 3 to 15 hold the log,
+    // its levels on line 9, its second interval on line 15.
+    const QStringList gradwell = QStringList{QStringLiteral("1"), QStringLiteral("Site,TK123,1,0,a,b,c,d,e,1")}
+        + gradwellLog(QStringLiteral("Env log"), QStringLiteral("ENV"), kEnvIntervals) + QStringList{QStringLiteral("0")};
+    // An old dose meter's data set: the exchange rate and the note on line 6.
+    const auto doseMeter = [](const QString &exchangeAndNote) {
+        return QStringList{QStringLiteral("1"), QStringLiteral("Dosimeter,TK156,54321,4,a,b,c,d,e,1")}
+            + nimbetLog(exchangeAndNote, 3, 1);
+    };
+    const auto item = [](QStringList text, int line, int index, const QString &value) {
+        QStringList items = text[line - 1].split(QLatin1Char(','));
+        items[index] = value;
+        text[line - 1] = items.join(QLatin1Char(','));
+        return text;
+    };
+    using Log = const clsLog &;
+    const auto leq = [](Log l) { return QString::number(l.LeqCumA(0).Value()); };
+    const auto number = [](Log l) { return QString::number(l.Number); };
+    const auto criterion = [](Log l) { return QString::number(l.Criterion); };
+    const auto rule = [](Log l) {
+        return QStringLiteral("%1 %2 %3").arg(l.Exchange).arg(l.Note).arg(l.LogIntervals.Count());
+    };
+    const auto intervalLeq = [](Log l) { return QString::number(l.LogIntervals.Item(2).LeqA(0).Value()); };
+    const auto count = [](Log l) { return l.Name; };
+    const struct {
+        const char *what;
+        QStringList text;
+        std::function<QString(Log)> field;
+        const char *expected;   // the field as read, or the refusal
+    } cases[] = {
+        // A letter after the digits.
+        {"data-set count", item(gradwell, 1, 0, QStringLiteral("1x")), count, "13: Type mismatch (line 1)"},
+        {"log number", item(gradwell, 4, 0, QStringLiteral("4O")), number,
+         "13: Type mismatch (log \"Env log\", field \"line 4\")"},
+        {"Leq", item(gradwell, 9, 0, QStringLiteral("75.5x")), leq,
+         "13: Type mismatch (log \"Env log\", field \"line 9\")"},
+        {"exchange rate, then a note", doseMeter(QStringLiteral("3O,Left ear")), rule,
+         "13: Type mismatch (log \"Dose log\", field \"line 6\")"},
+        // Infinity as a Windows program wrote it.
+        {"data-set count", item(gradwell, 1, 0, QStringLiteral("1.#INF")), count, "6: Infinite number (line 1)"},
+        {"criterion", item(gradwell, 5, 12, QStringLiteral("1.#INF")), criterion,
+         "6: Infinite number (log \"Env log\", field \"line 5\")"},
+        {"an interval's Leq", item(gradwell, 15, 10, QStringLiteral("1.#INF")), intervalLeq,
+         "6: Infinite number (log \"Env log\", field \"line 15\")"},
+        // A fraction in a whole number.
+        {"data-set count", item(gradwell, 1, 0, QStringLiteral("1.5")), count, "13: Type mismatch (line 1)"},
+        {"log number", item(gradwell, 4, 0, QStringLiteral("4.5")), number,
+         "13: Type mismatch (log \"Env log\", field \"line 4\")"},
+        {"criterion", item(gradwell, 5, 12, QStringLiteral("80.5")), criterion,
+         "13: Type mismatch (log \"Env log\", field \"line 5\")"},
+        {"exchange rate", doseMeter(QStringLiteral("3.5,Left ear")), rule,
+         "13: Type mismatch (log \"Dose log\", field \"line 6\")"},
+        // A no-break space or a blank more around the value: read as written.
+        {"data-set count", item(gradwell, 1, 0, QStringLiteral(" 1") + nbsp), count, "Env log"},
+        {"log number", item(gradwell, 4, 0, QStringLiteral("4") + nbsp), number, "4"},
+        {"Leq", item(gradwell, 9, 0, nbsp + QStringLiteral(" 75.5")), leq, "75.5"},
+        {"exchange rate", doseMeter(QStringLiteral("4") + nbsp), rule, "4  3"},
+        {"exchange rate and note", doseMeter(QStringLiteral("4") + nbsp + QStringLiteral(",Left ear")), rule,
+         "4 Left ear 3"},
+        {"interval count after the exchange rate",
+         replaced(doseMeter(QStringLiteral("4")), 6, QStringLiteral("4,3") + nbsp + QStringLiteral(",1,Y,N")), rule,
+         "4  3"},
+        // A file cut inside a record.
+        {"Leq", gradwell.mid(0, 8) << QStringLiteral("75.5,95.5,45.5,80.1,x,50.2,110"), leq,
+         "62: Input past end of file (log \"Env log\", field \"line 9\")"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        bool ok = false;
+        auto f = readAll(lines(c.text), &ok, ".hw4");
+        const QString expected = QString::fromUtf8(c.expected);
+        if (!ok) {
+            EXPECT_EQ(failure(), expected);
+            continue;
+        }
+        EXPECT_EQ(c.field(*f->InstrumentDatas.item(1)->Locations.item(1)), expected);
+    }
+}
+
 TEST_F(SoundFileTest, DataSetsOfOtherFamiliesAndEmptyOnes)
 {
     // A logger data set: its log records are a name and a number only. A Gradwell
@@ -1069,7 +1252,7 @@ TEST_F(SoundFileTest, DamagedFilesAreRefusedWithAReason)
         {"not a number", {"Hello,world"}, "File not compatible with CorvexPro"},
         {"an instrument the format does not know", {"1", "Site,Tavera SE,1,0,a,b,c,d,e,0"},
          "File not compatible with CorvexPro"},
-        {"a location in other capitals", lowerCaseLocation, "File not compatible with CorvexPro"},
+        {"a location in other capitals", lowerCaseLocation, "13: Type mismatch (log \"Env log\", field \"line 8\")"},
         {"the file ends inside a record", truncated, "62: Input past end of file (log \"Env log\", field \"line 14\")"},
         {"a line more inside a log", lineMore, "13: Type mismatch (log \"Env log\", field \"line 10\")"},
         {"an interval at hour 66", hour66, "13: Type mismatch (log \"Env log\", field \"line 15\")"},

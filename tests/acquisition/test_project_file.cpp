@@ -56,7 +56,7 @@ TEST_F(ProjectFileTest, DataSetsAndTheirIdentity)
     bool ok = false;
     const QStringList sets =
         read("header text\r\n" + dataSet("Site A", log("a1") + log("a2", 1) + log("a3", 2)) + "\r\n"
-                 + dataSet("Site B", log("b1"), "2.5") + "\r\ntrailing text\r\n",
+                 + dataSet("Site B", log("b1"), "2.0") + "\r\ntrailing text\r\n",
              &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(sets, (QStringList{QStringLiteral("Site A:a1,a2,a3"), QStringLiteral("Site B:b1")}));
@@ -69,7 +69,7 @@ TEST_F(ProjectFileTest, DataSetsAndTheirIdentity)
     EXPECT_EQ(a.Octaves.count(), 1);
     EXPECT_EQ(a.ThirdOctaves.count(), 1);
     EXPECT_EQ(a.Octaves.item(1)->InsName, QStringLiteral("TK 123"));
-    EXPECT_EQ(mLast->InstrumentDatas.item(2)->InsType, 2) << "a half rounds to the even neighbour";
+    EXPECT_EQ(mLast->InstrumentDatas.item(2)->InsType, 2) << "a whole number written with a point";
     EXPECT_FALSE(mLast->IsOldStyle());
     EXPECT_FALSE(mLast->IsChanged());
 }
@@ -91,14 +91,18 @@ TEST_F(ProjectFileTest, WhichBlocksAreRead)
         {"the file's last byte is the end tag's '>'", dataSet("A", log("a1")) + dataSet("B", log("b1")), true,
          {QStringLiteral("A:a1"), QStringLiteral("B:b1")}},
         {"an end-of-file character is dropped", dataSet("A", log("a1")) + "\x1a", true, {QStringLiteral("A:a1")}},
-        {"an empty block ends the reading",
-         dataSet("A", log("a1")) + "<INSDATA></INSDATA>" + dataSet("B", log("b1")), true, {QStringLiteral("A:a1")}},
-        {"a block without its end tag ends the reading", dataSet("A", log("a1")) + "<INSDATA><NAME>B</>" + log("b1"),
-         true, {QStringLiteral("A:a1")}},
+        // An empty block stopped the reading: the data sets after it were lost.
+        {"an empty block holds nothing, the blocks after it are read",
+         dataSet("A", log("a1")) + "<INSDATA></INSDATA>" + dataSet("B", log("b1")), true,
+         {QStringLiteral("A:a1"), QStringLiteral("B:b1")}},
+        {"an empty log holds nothing, the logs after it are read",
+         dataSet("A", log("a1") + "<LOG></LOG>" + log("a2")), true, {QStringLiteral("A:a1,a2")}},
+        // A block begun and not ended is a file cut short (see below).
+        {"a block without its end tag is refused", dataSet("A", log("a1")) + "<INSDATA><NAME>B</>" + log("b1"),
+         false, {}},
         {"a block without logs is dropped", dataSet("A", "") + dataSet("B", log("b1")), true,
          {QStringLiteral("B:b1")}},
-        {"a log without its end tag ends the data set's logs",
-         dataSet("A", log("a1") + "<LOG><NAME>a2</><MODE>0</>"), true, {QStringLiteral("A:a1")}},
+        {"a log without its end tag is refused", dataSet("A", log("a1") + "<LOG><NAME>a2</><MODE>0</>"), false, {}},
         {"a short end tag does not end a block", "<INSDATA><NAME>A</>" + log("a1") + "</>" + log("a2") + "</INSDATA>",
          true, {QStringLiteral("A:a1,a2")}},
     };
@@ -109,6 +113,41 @@ TEST_F(ProjectFileTest, WhichBlocksAreRead)
         EXPECT_EQ(read(c.bytes, &ok), c.expected);
         EXPECT_EQ(ok, c.opens);
         EXPECT_EQ(shell.messages.size(), c.opens ? 0 : 1);
+    }
+}
+
+// A file cut inside its last data set opened without that data set, and said
+// nothing ("1 of 2 data sets"). A data set begun and not ended is where a file
+// cut short ends: it is refused, naming the data set when its name came whole,
+// and the line the file ends on, as the other readers refuse a cut file.
+TEST_F(ProjectFileTest, AFileCutInsideItsLastDataSetIsRefused)
+{
+    const QByteArray whole = dataSet("Site A", log("a1")) + "\r\n"
+        + dataSet("Site B", log("b1", 0, "<LOGSAMPLE><SAMPLEDATE>01/03/2024</><LEQA>85.5</></LOGSAMPLE>")) + "\r\n";
+    const auto cutBefore = [&whole](const QByteArray &text, qsizetype more = 0) {
+        return whole.left(whole.lastIndexOf(text) + more);
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *refusal;
+    } cases[] = {
+        {"cut in the data set's name", cutBefore("Site B", 3), "62: Input past end of file (line 2)"},
+        {"cut in an interval's level", cutBefore("85.5", 3),
+         "62: Input past end of file (data set \"Site B\", field \"line 2\")"},
+        {"cut before its closing tag", cutBefore("</INSDATA>") + "\r\n",
+         "62: Input past end of file (data set \"Site B\", field \"line 2\")"},
+    };
+    bool ok = false;
+    ASSERT_EQ(read(whole, &ok).size(), 2);
+    ASSERT_TRUE(ok);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        EXPECT_TRUE(read(c.bytes, &ok).isEmpty());
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), QString::fromLatin1(c.refusal));
     }
 }
 
@@ -128,7 +167,10 @@ TEST_F(ProjectFileTest, DataSetWithoutNameDoesNotTakeItsFirstLogsName)
 // program in a comma locale, which is the decimal it is. A number with more after
 // its digits was read as its first digits without a word ("6O.0" as 6 dB, "7,5"
 // as 7 hours, "1.#INF" as 1), and a line break before the number refused the
-// file whole: a number is read, or the file is refused naming the field.
+// file whole: a number is read, or the file is refused naming the field. The
+// project file's numbers against the damages: a letter after the digits,
+// "1.#INF", a fraction in a whole number, a no-break space or a blank more
+// around the value (a cut file: above).
 TEST_F(ProjectFileTest, ANumberFieldIsItsWholeText)
 {
     const struct {
@@ -162,14 +204,24 @@ TEST_F(ProjectFileTest, ANumberFieldIsItsWholeText)
          "6: Infinite number (log \"l\", field \"SHIFTLENGTH\")"},
         {"NaN as a Windows program wrote it", "LEQCUMA", "-1.#IND", 0,
          "6: Not a number (log \"l\", field \"LEQCUMA\")"},
+        // A whole number is whole: one given a fraction was rounded, to another
+        // kind of log or meter for a code ("1,5" read as mode 2).
+        {"a whole number with a decimal comma and no fraction", "CRITERION", "85,0", 85, nullptr},
+        {"a no-break space before the mode", "MODE", "\xA0" "1", 1, nullptr},
+        {"a fraction in the mode", "MODE", "1,5", 0, "13: Type mismatch (log \"l\", field \"MODE\")"},
+        {"a fraction in the instrument type", "INSTYPE", "3,5", 0,
+         "13: Type mismatch (data set \"A\", field \"INSTYPE\")"},
+        {"a fraction in the criterion", "CRITERION", "84.5", 0, "13: Type mismatch (log \"l\", field \"CRITERION\")"},
+        {"a letter after the mode's digits", "MODE", "1x", 0, "13: Type mismatch (log \"l\", field \"MODE\")"},
+        {"infinity in the mode", "MODE", "1.#INF", 0, "6: Infinite number (log \"l\", field \"MODE\")"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray field = c.field;
         const QByteArray element = "<" + field + ">" + c.text + "</>";
-        const QByteArray bytes = field == "INSTYPE"
-            ? dataSet("A", log("l", 0, "<CRITERION>85</>"), c.text)
-            : dataSet("A", log("l", 0, field == "CRITERION" ? element : "<CRITERION>85</>" + element));
+        const QByteArray bytes = field == "INSTYPE" ? dataSet("A", log("l", 0, "<CRITERION>85</>"), c.text)
+            : field == "MODE" ? dataSet("A", "<LOG><NAME>l</>" + element + "<CRITERION>85</></LOG>")
+                              : dataSet("A", log("l", 0, field == "CRITERION" ? element : "<CRITERION>85</>" + element));
         shell.messages.clear();
         bool ok = false;
         read(bytes + "\r\n", &ok);
@@ -180,9 +232,10 @@ TEST_F(ProjectFileTest, ANumberFieldIsItsWholeText)
             continue;
         }
         ASSERT_TRUE(ok) << (shell.messages.isEmpty() ? std::string() : shell.messages.back().prompt.toStdString());
-        const clsInsData &d = *mLast->InstrumentDatas.item(1);
-        const clsLog &l = *d.Locations.item(1);
+        clsInsData &d = *mLast->InstrumentDatas.item(1);
+        const clsLog &l = logAt(d, 1);
         const double read = field == "INSTYPE"       ? double(d.InsType)
+                          : field == "MODE"          ? double(l.Mode())
                           : field == "CRITERION"     ? double(l.Criterion)
                           : field == "SHIFTLENGTH"   ? double(l.objLogOptions.ExposureTime)
                                                      : double(l.LeqCumA(0).Value());

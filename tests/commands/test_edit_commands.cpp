@@ -8,8 +8,11 @@
 #include "FakeIntervalWorker.h"
 #include "FlexGrid.h"
 #include "IntervalList.h"
+#include "ProtectorDialog.h"
 #include "TabSet.h"
+#include "clsHP.h"
 
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -95,6 +98,35 @@ private:
     QList<std::pair<QString, QByteArray>> mKept;
     bool mSetting = false;
 };
+
+// The protector dialog of the comparison tab, answered as a user does: the
+// pointer goes over to the dialog's buttons, and the choice comes back.
+class PointerTakingProtectorDialog : public ProtectorDialog {
+public:
+    PointerTakingProtectorDialog() { SetProtectorDialog(this); }
+    ~PointerTakingProtectorDialog() override { SetProtectorDialog(nullptr); }
+    ProtectorChoice ShowHPDComparisonScreen(qint32, qint32, clsOptions &, const std::shared_ptr<clsLog> &) override
+    {
+        ++shown;
+        QCursor::setPos(buttonsAt);
+        return ProtectorChoice{chosen, 0};
+    }
+    std::shared_ptr<clsHP> chosen;   // none: Cancel
+    QPoint buttonsAt;
+    int shown = 0;
+};
+
+// A protector with octave-band values: the comparison draws its chart.
+std::shared_ptr<clsHP> octaveProtector()
+{
+    auto hp = std::make_shared<clsHP>();
+    hp->Name = QStringLiteral("Muff");
+    for (qint16 b = 1; b <= clsHP::BandCount; ++b) {
+        hp->setMean(b, 20.0f + b);
+        hp->setSD(b, 2.0f);
+    }
+    return hp;
+}
 
 class EditCommandsTest : public CommandsTest {};
 
@@ -693,6 +725,84 @@ TEST_F(EditCommandsTest, TheTreePopupActsOnTheNodeWhateverTabIsShown)
             EXPECT_EQ(onOther.shown.mid(0, 3).join(' '), "-Cut -Copy Paste") << other;
         }
     }
+}
+
+// A click on a log opens it and leaves the focus on the tree, whatever tab
+// draws it (some take the focus when the user clicks them): Edit > Cut and Copy
+// act on the log clicked, and the log copied from the menu bar is offered for
+// Paste on a data set, as the tree's own Copy offers it.
+TEST_F(EditCommandsTest, TheEditMenuActsOnTheLogAClickOpenedWhateverTabDrawsIt)
+{
+    mdiMain &main = activeMain();
+    main.resize(1200, 800);   // every tab of the strip in sight
+    addFile(QStringLiteral("A"), {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"),
+                                              {makeLog(1, QStringLiteral("o1"), 30),
+                                               makeLog(1, QStringLiteral("o2"), 30)})});
+    addFile(QStringLiteral("B"), {makeDataSet(QStringLiteral("Depot"), QStringLiteral("900"),
+                                              {makeLog(1, QStringLiteral("b1"), 30)})});
+    PointerTakingProtectorDialog protector;
+    protector.chosen = octaveProtector();
+    frmExplorer &w = explorer(main);
+    QTabBar *tabs = w.tabLog->tabBar();
+    for (const int tab : {eTabFullLog, eTabIntervalsTable, eTabNoiseRating, eTabCompareHPD, eTabCumulativeData,
+                          eTabExpCalc}) {
+        SCOPED_TRACE(tab);
+        clickNode(w, QStringLiteral("O:o1"));
+        ASSERT_TRUE(w.tabLog->TabVisible(tab));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        ASSERT_EQ(w.tabLog->Tab(), tab);
+        main.mStrCopiedNodeKey.clear();
+        QGuiApplication::clipboard()->clear();
+
+        clickNode(w, QStringLiteral("O:o2"));
+        ASSERT_EQ(w.tvwTreeView->Tag, key(QStringLiteral("O:o2"))) << "the log was opened";
+        EXPECT_EQ(ActiveControlName(&w), "tvwTreeView");
+        main.EnableMenusAndButtons(M::Edit);
+        EXPECT_TRUE(main.mnuEdit(0)->isEnabled()) << "Cut";
+        EXPECT_TRUE(main.mnuEdit(1)->isEnabled()) << "Copy";
+        main.mnuEdit(1)->trigger();
+        EXPECT_EQ(main.mStrCopiedNodeKey, key(QStringLiteral("O:o2"))) << "the log was copied, not the tab's view";
+        clickNode(w, QStringLiteral("I:Depot"));
+        EXPECT_TRUE(pasteEnabled(main));
+    }
+}
+
+// A right-click on a log that opening shows a dialog for (the comparison tab
+// asks for its protector) shows the tree's popup where the user clicked, not
+// where the pointer went to answer the dialog.
+TEST_F(EditCommandsTest, TheTreePopupOpensWhereTheUserClickedWhateverOpeningTheLogShowed)
+{
+    mdiMain &main = activeMain();
+    main.resize(1200, 800);
+    addFile(QStringLiteral("A"), {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"),
+                                              {makeLog(1, QStringLiteral("o1"), 30),
+                                               makeLog(1, QStringLiteral("o2"), 30)})});
+    frmExplorer &w = explorer(main);
+    PointerTakingProtectorDialog protector;
+    protector.buttonsAt = main.mapToGlobal(QPoint(main.width() / 2, main.height() / 2));
+    clickNode(w, QStringLiteral("O:o1"));
+    QTabBar *tabs = w.tabLog->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(eTabCompareHPD).center());
+    ASSERT_EQ(w.tabLog->Tab(), eTabCompareHPD);
+    ASSERT_EQ(protector.shown, 1);
+
+    const QPoint at = nodePoint(w, QStringLiteral("O:o2"));
+    const QPoint clicked = w.tvwTreeView->viewport()->mapToGlobal(at);
+    QPoint menuAt;
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            menuAt = menu->pos();
+            shown = popupItems(menu);
+            menu->close();
+        }
+    });
+    QTest::mousePress(w.tvwTreeView->viewport(), Qt::RightButton, {}, at);
+    EXPECT_EQ(protector.shown, 2) << "the log opened on the comparison tab asked for its protector";
+    EXPECT_EQ(w.tvwTreeView->Tag, key(QStringLiteral("O:o2")));
+    ASSERT_FALSE(shown.isEmpty()) << "no popup";
+    EXPECT_EQ(shown.mid(0, 2).join(' '), "Cut Copy");
+    EXPECT_EQ(menuAt, clicked);
 }
 
 // A log on show whose node goes from the trees (deleted, alone or with its list

@@ -121,27 +121,6 @@ TEST(NumbersParse, FileFieldsRefuseNumbersNoFieldCanHold)
     }
 }
 
-TEST(NumbersVal, FileFieldsBeginningWithInfinityOrNaNOverflow)
-{
-    struct Case { const char *text; Outcome outcome; double value; } cases[] = {
-        {"3.75 dB", Number, 3.75},  {"abc", Number, 0},        {"nancy", Number, 0},      {"info", Number, 0},
-        {"inf", Infinite, 0},       {"-INF dB", Infinite, 0},  {" NaN,", NotANumber, 0},  {"+Infinity", Infinite, 0},
-        {"1e999", TooLarge, 0},     {"-1e999 dB", TooLarge, 0},
-        // Too close to 0 for a double is 0, as no number is.
-        {"1e-999 dB", Number, 0},
-    };
-    for (const Case &c : cases) {
-        Outcome outcome = Number;
-        try {
-            const double v = FileValLeading(QString::fromLatin1(c.text));
-            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
-        } catch (const AppError &e) {
-            outcome = outcomeOf(e);
-        }
-        EXPECT_EQ(outcome, c.outcome) << c.text;
-    }
-}
-
 // A value no Single holds, as every reader refuses a level: error 6 saying what
 // it is.
 TEST(NumbersSingle, AValueNoSingleHoldsSaysWhatItIs)

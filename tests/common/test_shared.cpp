@@ -42,7 +42,7 @@ TEST(TagValue, ReadsAndCutsElements)
     QString buffer = QStringLiteral("<NAME>Log 1</><MODE>2</>");
     EXPECT_EQ(GetTagValue(QStringLiteral("NAME"), buffer), QStringLiteral("Log 1"));
     EXPECT_EQ(buffer, QStringLiteral("<MODE>2</>"));
-    EXPECT_EQ(GetTagValue(QStringLiteral("MODE"), buffer, true), QStringLiteral("2"));
+    EXPECT_EQ(GetTagValue(QStringLiteral("MODE"), buffer), QStringLiteral("2"));
     EXPECT_EQ(buffer, QString());
 }
 
@@ -50,7 +50,7 @@ TEST(TagValue, ContainersNeedTheLongEnd)
 {
     const QString text = QStringLiteral("<LOG><NAME>x</></LOG>rest");
     QString withSwitch = text;
-    EXPECT_EQ(GetTagValue(QStringLiteral("LOG"), withSwitch, false, true), QStringLiteral("<NAME>x</>"));
+    EXPECT_EQ(GetTagValue(QStringLiteral("LOG"), withSwitch, true), QStringLiteral("<NAME>x</>"));
     EXPECT_EQ(withSwitch, QStringLiteral("rest"));
     QString without = text;
     EXPECT_EQ(GetTagValue(QStringLiteral("LOG"), without), QStringLiteral("<NAME>x"));
@@ -73,7 +73,6 @@ TEST(TagValue, MissingAndUnendedElements)
     const QString before = buffer;
     EXPECT_EQ(GetTagValue(QStringLiteral("A"), buffer), QString());
     EXPECT_EQ(GetTagValue(QStringLiteral("B"), buffer), QString());
-    EXPECT_EQ(GetTagValue(QStringLiteral("B"), buffer, true), QStringLiteral("0"));
     EXPECT_EQ(buffer, before);
 }
 
@@ -95,7 +94,7 @@ TEST(TagValue, AllContainersTakenOutAtOnce)
         QStringList expected;
         while (true) {
             const qsizetype before = oneByOne.size();
-            const QString value = GetTagValue(QStringLiteral("S"), oneByOne, false, true);
+            const QString value = GetTagValue(QStringLiteral("S"), oneByOne, true);
             if (oneByOne.size() == before)
                 break;
             expected.append(value);
@@ -104,23 +103,6 @@ TEST(TagValue, AllContainersTakenOutAtOnce)
         EXPECT_EQ(TakeTagValues(QStringLiteral("S"), atOnce), expected);
         EXPECT_EQ(atOnce, oneByOne);
     }
-}
-
-TEST(TagValue, NumericSwitchWritesTheLocaleNumber)
-{
-    struct Case { const char *value; const char *point, *comma; } cases[] = {
-        {"3.75dB", "3.75", "3,75"}, {"letters", "0", "0"}, {" 12.5 ", "12.5", "12,5"}, {"-4", "-4", "-4"},
-    };
-    const QString saved = gStrDecimalSep;
-    for (const Case &c : cases) {
-        for (const char *sep : {".", ","}) {
-            gStrDecimalSep = QLatin1String(sep);
-            QString buffer = QStringLiteral("<V>") + QLatin1String(c.value) + QStringLiteral("</>");
-            EXPECT_EQ(GetTagValue(QStringLiteral("V"), buffer, true), QLatin1String(*sep == '.' ? c.point : c.comma))
-                << c.value << " sep " << sep;
-        }
-    }
-    gStrDecimalSep = saved;
 }
 
 TEST(Logarithms, ZeroForWhatCannotBeFormed)

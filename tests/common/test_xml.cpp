@@ -924,9 +924,11 @@ TEST_F(XmlLoad, PositionOfAnErrorCountsCharactersNotBytes)
 
 // What may follow the root element is what a text file written on another
 // system may end with: blanks, line ends of any kind, and the end-of-file
-// character older programs put as the very last byte. Anything else is text
-// after the root, refused where it stands; a line is counted at each CR LF, CR
-// or LF, so a file of CR line ends is placed as one of LF line ends is.
+// characters older programs put there, one or more, before or after a line end
+// (two bytes, or one before the last line end, were refused as text). Anything
+// else is text after the root, refused where it stands; a line is counted at
+// each CR LF, CR or LF, so a file of CR line ends is placed as one of LF line
+// ends is.
 TEST_F(XmlLoad, WhatMayFollowTheRootAndWhereTextAfterItStands)
 {
     struct Case {
@@ -942,9 +944,10 @@ TEST_F(XmlLoad, WhatMayFollowTheRootAndWhereTextAfterItStands)
         {"an end-of-file byte right after the root's end", doc + "\x1a", 0, 0},
         {"blanks, line ends and a comment, then the end-of-file byte", doc + " \t\r\n<!-- end -->\r\n\x1a", 0, 0},
         {"CR line ends throughout", QByteArray(doc).replace('\n', '\r') + "\r\x1a", 0, 0},
-        {"two end-of-file bytes", doc + "\r\n\x1a\x1a", 5, 1},
-        {"an end-of-file byte before the last line end", doc + "\x1a\r\n", 4, 5},
-        {"text after the end-of-file byte", doc + "\r\n\x1a" "end", 5, 1},
+        {"two end-of-file bytes", doc + "\r\n\x1a\x1a", 0, 0},
+        {"an end-of-file byte before the last line end", doc + "\x1a\r\n", 0, 0},
+        {"end-of-file bytes among line ends and blanks", doc + "\x1a\n \x1a\r\n\x1a", 0, 0},
+        {"text after the end-of-file byte", doc + "\r\n\x1a" "end", 5, 2},
         {"text before the end-of-file byte", doc + "\r\nthe end\x1a", 5, 1},
         {"text after the root, LF line ends", doc + "\n  the end\n", 5, 3},
         {"text after the root, CR LF line ends", QByteArray(doc).replace("\n", "\r\n") + "\r\n  the end\r\n", 5, 3},

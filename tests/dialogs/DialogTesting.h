@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QPointer>
@@ -48,11 +49,13 @@ protected:
         ResetBranding();
     }
 
+    // Removed, not cleared through the store, which keeps a clear it could not
+    // write for the next store of the file to write; nor is anything a save
+    // could not write left for the next test's saves.
     static void clearSettings()
     {
-        auto settings = OpenSettings();
-        settings->clear();
-        settings->sync();
+        QFile::remove(OpenSettings()->fileName());
+        ForgetUnsavedSettings();
     }
 
     // Every stored value, as "Section/key=value" lines.

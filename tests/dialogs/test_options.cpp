@@ -388,7 +388,9 @@ TEST_F(OptionsTest, OkWhileAnotherCopyHoldsTheSettingsGivesUpAndKeepsTheChoice)
     EXPECT_EQ(shell.waits, (QStringList{file, QString()})) << "the window said that it waited";
     ASSERT_EQ(shell.messages.size(), 1);
     EXPECT_EQ(shell.messages[0].prompt,
-              QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ") + file);
+              QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ") + file
+                  + QStringLiteral("\r\n\r\nThe settings this copy of CorvexPro changed are kept, and written the "
+                                   "next time settings are saved or when CorvexPro closes."));
     EXPECT_TRUE(storedSettings().isEmpty()) << "nothing written";
     EXPECT_EQ(Options().CompanyName, QStringLiteral("Waited Ltd")) << "the choice stands for this session";
 

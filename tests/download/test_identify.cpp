@@ -102,10 +102,15 @@ TEST(ProbeReplies, FieldsOfEachReply)
         // Probe 3: the frame stripped, four digits of type, then the name.
         {"type and name", 3, HandheldIdentity("0120TK120 METER"), true, {"TK120 METER", "", 120, 0}},
         {"blanks after the name", 3, HandheldIdentity("0111TK111   "), true, {"TK111", "", 111, 0}},
-        {"digits then letters", 3, HandheldIdentity("12ABTK156"), true, {"TK156", "", 12, 0}},
-        {"no digits", 3, HandheldIdentity("ABCDTK156"), true, {"TK156", "", 0, 0}},
-        {"a fraction rounds", 3, HandheldIdentity("12.6TK154"), true, {"TK154", "", 13, 0}},
         {"type only", 3, HandheldIdentity("0221"), true, {"", "", 221, 0}},
+        {"blanks around the type", 3, HandheldIdentity(" 12 TK156"), true, {"TK156", "", 12, 0}},
+        // The type is read whole: digits then letters were read as the digits,
+        // a fraction rounded, letters alone as 0 (another model's number).
+        {"digits then letters", 3, HandheldIdentity("12ABTK156"), false, {}},
+        {"a letter O for a nought", 3, HandheldIdentity("006OTK156"), false, {}},
+        {"no digits", 3, HandheldIdentity("ABCDTK156"), false, {}},
+        {"a fraction", 3, HandheldIdentity("12.6TK154"), false, {}},
+        {"infinity as a Windows program wrote it", 3, HandheldIdentity("1.#INFTK154"), false, {}},
     };
     for (const ReplyCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,7 +217,19 @@ const OnePortCase kOnePortCases[] = {
     {"EchoOfTheFirstProbeIsNoAnswer", EchoProbe1, {1, 2, 3}, [] { return Text(19013); }, Identity{}, {}},
     {"BinaryReplyTooShort", On(Probe1, Fast, BinaryIdentity(106, 2, 421).left(10)), {1, 2, 3},
      [] { return Text(19012); }, Identity{}, {}},
-    {"HandheldTypeTooLarge", Handheld("9E99TK120"), {1, 2, 3}, [] { return Text(19012); }, std::nullopt, {}},
+    // A reply whose field cannot be read says which field.
+    {"HandheldTypeTooLarge", Handheld("9E99TK120"), {1, 2, 3},
+     [] {
+         return Text(19012) + QStringLiteral("\r\n\r\n6: Number too large: \"9E99\" at character 1 is not the "
+                                             "instrument's type (reply to command \"00\")");
+     },
+     std::nullopt, {}},
+    {"HandheldTypeWithALetter", Handheld("006OTK156"), {1, 2, 3},
+     [] {
+         return Text(19012) + QStringLiteral("\r\n\r\n13: Type mismatch: \"006O\" at character 1 is not the "
+                                             "instrument's type (reply to command \"00\")");
+     },
+     std::nullopt, {}},
     {"UnreadableBinaryReplyThenLogger",
      AnyOf({On(Probe1, Fast, BinaryIdentity(106, 2, 421).left(10)), Logger("DATALOG 9", "77")}), {1, 2},
      [] { return NotSupported("DATALOG 9"); }, Identity{"DATALOG 9", "77", 0, 0}, Fast},

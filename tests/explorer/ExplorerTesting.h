@@ -63,7 +63,11 @@ public:
     }
     void RunStartPageAction(StartPageAction action) override { actions.append(int(action)); }
     QPoint MainWindowOriginTwips() const override { return QPoint(1200, 900); }
-    void TreeViewPopUpMenu() override { ++treePopups; }
+    void TreeViewPopUpMenu(const QPoint &globalPos) override
+    {
+        ++treePopups;
+        treePopupAt = globalPos;
+    }
     void TabControlPopUpMenu() override
     {
         ++tabPopups;
@@ -80,6 +84,7 @@ public:
     int tabPopups = 0;
     std::function<void()> onTabPopup;   // runs while the popup menu is open
     int treePopups = 0;
+    QPoint treePopupAt;   // where the last tree popup was asked for
     int numberings = 0;
 };
 

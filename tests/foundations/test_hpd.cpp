@@ -442,8 +442,10 @@ TEST_F(HPDDatabaseTest, AUtf8DatabaseIsReadAndWrittenAsUtf8)
 // A database is read a line at a time, as the settings are: a line that is
 // UTF-8 reads as UTF-8 and only a line that is not in the Windows code page,
 // whatever the file's mark says, so one line in the other encoding neither
-// refuses the database nor garbles another name. A save writes the lines it
-// changes in the file's own encoding and keeps every other line's bytes.
+// refuses the database nor garbles another name. A save keeps every line's
+// bytes that it does not change, and writes a line it changes in the encoding
+// the line was read in: a UTF-8 name the code page cannot hold, in a database
+// without the mark, is stored with the save's other changes.
 TEST_F(HPDDatabaseTest, ALineInTheOtherEncodingReadsAndKeepsItsBytes)
 {
     const auto named = [](const QString &name, const char *mean) {
@@ -453,10 +455,10 @@ TEST_F(HPDDatabaseTest, ALineInTheOtherEncodingReadsAndKeepsItsBytes)
         return l.text();
     };
     const QString umlaut = QStringLiteral("Geh\u00f6rschutz");
-    const QString euro = QStringLiteral("\u20ac Muff");
+    const QString luk = QStringLiteral("\u0141uk");
     // Each line's bytes: a Windows line, a UTF-8 line, and one ASCII line to edit.
     const QByteArray windowsLine = named(umlaut, "20").toLatin1();
-    QByteArray utf8Line = named(euro, "25").toUtf8();
+    QByteArray utf8Line = named(luk, "25").toUtf8();
     const QByteArray plainLine = named(QStringLiteral("Plug"), "30").toLatin1();
     struct Case {
         const char *name;
@@ -471,6 +473,7 @@ TEST_F(HPDDatabaseTest, ALineInTheOtherEncodingReadsAndKeepsItsBytes)
     SetProgramDataFolder(dir.filePath(QStringLiteral("program")));
     const QString user = UserHPDDatabasePath();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(user).absolutePath()));
+    QStringEncoder windows("windows-1252");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         {
@@ -481,7 +484,7 @@ TEST_F(HPDDatabaseTest, ALineInTheOtherEncodingReadsAndKeepsItsBytes)
         shell.messages.clear();
         ASSERT_TRUE(LoadHPDDatabase(true));
         EXPECT_TRUE(shell.messages.isEmpty()) << qPrintable(shell.messages.value(0).prompt);
-        QStringList expectedNames = {euro, umlaut, QStringLiteral("Plug")};
+        QStringList expectedNames = {luk, umlaut, QStringLiteral("Plug")};
         if (!c.utf8)
             std::swap(expectedNames[0], expectedNames[1]);
         EXPECT_EQ(names(), expectedNames);
@@ -494,15 +497,27 @@ TEST_F(HPDDatabaseTest, ALineInTheOtherEncodingReadsAndKeepsItsBytes)
         EXPECT_EQ(fileBytes(user), edited);
         EXPECT_FALSE(QFile::exists(user + QStringLiteral(".bak")));
 
-        // The foreign protector itself edited: its line is written in the file's encoding.
-        gColHPDs.item(c.utf8 ? 2 : 1)->setMean(1, 21);
+        // The foreign protector itself edited, with another in the same save:
+        // its line is written back in the encoding it was read in, the other's
+        // in the file's. Its name, the same or another, is held to its line's
+        // encoding; a new protector's to the file's.
+        const std::shared_ptr<clsHP> foreign = gColHPDs.item(2);
+        EXPECT_EQ(HPDCharactersNotStored(foreign->Name + QStringLiteral(" \u0141"), foreign.get()),
+                  c.utf8 ? QStringLiteral("\u0141") : QString());
+        EXPECT_EQ(HPDCharactersNotStored(QStringLiteral("\u0141"), nullptr), c.utf8 ? QString() : QStringLiteral("\u0141"));
+        foreign->SNR = 27;
+        gColHPDs.item(1)->setMean(1, 21);
         SaveHPDDatabaseChanges();
-        const QString umlautLine = HPDDatabaseLine(*gColHPDs.item(c.utf8 ? 2 : 1));
-        QStringEncoder windows("windows-1252");
-        edited.replace(windowsLine, c.utf8 ? umlautLine.toUtf8() : QByteArray(windows.encode(umlautLine)));
+        const QString foreignLine = HPDDatabaseLine(*gColHPDs.item(2));
+        const QString nativeLine = HPDDatabaseLine(*gColHPDs.item(1));
+        edited.replace(c.utf8 ? windowsLine : utf8Line,
+                       c.utf8 ? QByteArray(windows.encode(foreignLine)) : foreignLine.toUtf8());
+        edited.replace(c.utf8 ? utf8Line : windowsLine,
+                       c.utf8 ? nativeLine.toUtf8() : QByteArray(windows.encode(nativeLine)));
         EXPECT_EQ(fileBytes(user), edited);
         ASSERT_TRUE(LoadHPDDatabase(true));
         EXPECT_EQ(names(), expectedNames);
+        EXPECT_EQ(gColHPDs.item(2)->SNR, 27);
     }
 
     // In a Windows database, characters whose code-page bytes are UTF-8 would
@@ -684,6 +699,10 @@ TEST_F(HPDDatabaseTest, ASaveWritesThisCopysValuesOntoTheFileAsItIsNow)
         {"namesakes, the first changed, this deleted the second", ns, {line("N", "11"), ns[1]}, remove("N", 2),
          {"N 11/0"}},
         {"namesakes, the other deleted the first, this edited the second", ns, {ns[1]}, setSNR("N", 31, 2), {"N 20/31"}},
+        // The first N's line as read, added again at the end, could be the first
+        // N; the second's line lies before it, where it was: it is certain.
+        {"namesakes, the other changed the first and added its line again, this edited the second", ns,
+         {line("N", "11"), ns[1], ns[0]}, setMean("N", 25, 2), {"N 11/0", "N 25/0", "N 10/0"}},
         {"the other's file does not read", xyz, {}, setMean("Y", 3), {"X 1/0", "Y 3/0", "Z 1/0"}},
     };
     const QString user = UserHPDDatabasePath();

@@ -115,12 +115,15 @@ QSet<QString> expectedKeys()
 
 void clearStore()
 {
-    auto s = OpenSettings();
+    const QString name = OpenSettings()->fileName();
     // What a test left in the store is a settings file the fuzz target can start from.
-    if (QFile file(s->fileName()); file.open(QIODevice::ReadOnly))
+    if (QFile file(name); file.open(QIODevice::ReadOnly))
         KeepFuzzSeed("settings", file.readAll());
-    s->clear();
-    s->sync();
+    // Removed, not cleared through the store: a clear the store could not write
+    // (a damaged file it holds on to) would stay in the store's cache of the
+    // file, to be written by whatever store of it is made next, under its lock.
+    QFile::remove(name);
+    ForgetUnsavedSettings();
 }
 
 // Writes values straight into the store, as a user or an older version left them.
@@ -1265,7 +1268,8 @@ TEST_F(OptionsTest, ADamagedSettingsFileIsToldAndKeptBeforeItIsWrittenOver)
 }
 
 // Without a copy beside it, a damaged file is not written over: the user is told,
-// and a save says that it did not write.
+// and a save says that it did not write. Once the user has taken the file away,
+// a save writes a new one.
 TEST_F(OptionsTest, ADamagedSettingsFileThatCannotBeKeptIsNotWrittenOver)
 {
     tellEarlierNotices();
@@ -1289,9 +1293,17 @@ TEST_F(OptionsTest, ADamagedSettingsFileThatCannotBeKeptIsNotWrittenOver)
     } catch (const AppError &e) {
         EXPECT_EQ(e.number(), ErrPathFileAccess);
         EXPECT_EQ(e.description(), QStringLiteral("The settings file %1 could not be read as it is and no copy of it "
-                                                  "could be kept, so it is not written over.")
+                                                  "could be kept, so it is not written over.\r\n\r\nThe settings this "
+                                                  "copy of CorvexPro changed are kept, and written the next time "
+                                                  "settings are saved or when CorvexPro closes.")
                                        .arg(file));
     }
     EXPECT_EQ(fileBytes(file), text);
+
+    ASSERT_TRUE(QFile::remove(file));
+    o.SaveToRegistry();
+    clsOptions reread;
+    reread.GetFromRegistry();
+    EXPECT_EQ(reread.CompanyName, QStringLiteral("Changed"));
     QDir(copy).removeRecursively();
 }

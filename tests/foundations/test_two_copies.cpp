@@ -105,10 +105,11 @@ void removeProtector(const char *name, int place = 1)
         }
 }
 
-void addProtector(const char *name)
+void addProtector(const char *name, float mean = 0)
 {
     auto hp = std::make_shared<clsHP>();
     hp->Name = QString::fromLatin1(name);
+    hp->setMean(1, mean);
     qint16 largest = 0;
     for (const auto &e : gColHPDs)
         largest = std::max(largest, e.item->HPDId);
@@ -139,6 +140,7 @@ protected:
         gColHPDs.clear();
         QFile::remove(UserHPDDatabasePath());
         QFile::remove(UserHPDDatabasePath() + QStringLiteral(".bak"));
+        ForgetUnsavedSettings();
         SetProgramDataFolder(QString());
         ResetBranding();
     }
@@ -182,13 +184,14 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
         return [=] { protector(name)->Name = QString::fromLatin1(to); };
     };
     const auto remove = [](const char *name, int place = 1) -> Change { return [=] { removeProtector(name, place); }; };
-    const auto add = [](const char *name) -> Change { return [=] { addProtector(name); }; };
+    const auto add = [](const char *name, float mean = 0) -> Change { return [=] { addProtector(name, mean); }; };
     const auto both = [](Change first, Change second) -> Change { return [=] { first(); second(); }; };
 
     const QList<QByteArray> plugs = {line("Plug A", 20), line("Muff B", 30)};
     const QList<QByteArray> namesakes = {line("N", 10), line("N", 20), line("Muff B", 30)};
     const QList<QByteArray> alike = {line("Foo", 20), line("Bar", 20), line("Muff B", 30)};
     const QList<QByteArray> identical = {line("N", 10), line("N", 10), line("Muff B", 30)};
+    const QList<QByteArray> identicalLast = {line("Muff B", 30), line("N", 10), line("N", 10)};
     struct Row {
         const char *name;
         QList<QByteArray> read;
@@ -200,7 +203,14 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
     };
     const QString deletedKept = QStringLiteral("was changed by another copy of CorvexPro after this one read it, so it "
                                                "is kept");
-    const QString addedToo = QStringLiteral("Another copy of CorvexPro has added a protector named \"New\" too");
+    const auto addedToo = [](const char *name) {
+        return QStringLiteral("Another copy of CorvexPro has added a protector named \"%1\" too").arg(QLatin1String(name));
+    };
+    const auto renamedToo = [](const char *name) {
+        return QStringLiteral("Another copy of CorvexPro has given the name \"%1\" to another protector too: the "
+                              "database holds both now.")
+            .arg(QLatin1String(name));
+    };
     const QString deletedThere = QStringLiteral("was deleted by another copy of CorvexPro after this one read it; this "
                                                 "copy changed it, so it is kept");
     const auto keptApart = [](const char *name) {
@@ -268,9 +278,42 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
         {"identical lines, one deleted there and the other edited here", identical, remove("N", 1), setNRR("N", 22, 2),
          {"N 10/0/0", "Muff B 30/0/0", "N 10/0/22"}, {"N 10/0/0", "N 10/0/22", "Muff B 30/0/0"}, keptApart("N"),
          notDeleted("N")},
+        // A changes the first N and adds an N as it was read, at the end; B then
+        // changes or deletes its first N. Saved after A, the file holds two
+        // protectors that could be B's: the one A changed, and the line as B
+        // read it that A added. B's change lands on neither, and its deletion
+        // deletes neither; B is told. Saved before, B's first N is certain
+        // for A, which changes it and adds its own.
+        {"namesakes, the first changed there and its old line added, this edits it", namesakes,
+         both(setMean("N", 11, 1), add("N", 10)), setSNR("N", 31, 1),
+         {"N 11/0/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0", "N 10/31/0"},
+         {"N 11/31/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0"}, keptApart("N")},
+        {"namesakes, the first changed there and its old line added, this deletes it", namesakes,
+         both(setMean("N", 11, 1), add("N", 10)), remove("N", 1),
+         {"N 11/0/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0"},
+         {"N 20/0/0", "Muff B 30/0/0", "N 11/0/0", "N 10/0/0"}, notDeleted("N"), deletedThere},
+        // The same where A renamed the first N: the line added is B's N as read,
+        // and P has its values.
+        {"namesakes, the first renamed there and its old line added, this edits it", namesakes,
+         both(rename("N", "P"), add("N", 10)), setSNR("N", 31, 1),
+         {"P 10/0/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0", "N 10/31/0"},
+         {"P 10/31/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0"}, keptApart("N")},
+        // Identical lines after every other: A changes the first and adds a
+        // copy of the line; B changes the first. Saved after A, the lines as B
+        // read them are held twice still, but either could be the copy.
+        {"identical lines last, the first changed there and a copy added, this edits the first", identicalLast,
+         both(setMean("N", 11, 1), add("N", 10)), setSNR("N", 31, 1),
+         {"Muff B 30/0/0", "N 11/0/0", "N 10/0/0", "N 10/0/0", "N 10/31/0"},
+         {"Muff B 30/0/0", "N 10/31/0", "N 10/0/0", "N 11/0/0", "N 10/0/0"}, keptApart("N"), keptApart("N")},
         {"each adds one of the same name: both kept, and told", plugs, add("New"), add("New"),
          {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"},
-         {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"}, addedToo, addedToo},
+         {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"}, addedToo("New"), addedToo("New")},
+        {"each renames another to one name: both kept, and told", plugs, rename("Plug A", "Zed"),
+         rename("Muff B", "Zed"), {"Zed 20/0/0", "Zed 30/0/0"}, {"Zed 20/0/0", "Zed 30/0/0"}, renamedToo("Zed"),
+         renamedToo("Zed")},
+        {"one adds, one renames another to its name: both kept, and told", plugs, add("Zed"), rename("Muff B", "Zed"),
+         {"Plug A 20/0/0", "Zed 30/0/0", "Zed 0/0/0"}, {"Plug A 20/0/0", "Zed 30/0/0", "Zed 0/0/0"},
+         addedToo("Zed"), renamedToo("Zed")},
     };
     for (const Row &row : rows) {
         for (const bool aFirst : {true, false}) {
@@ -370,15 +413,17 @@ TEST_F(TwoCopiesTest, SavingTheSettingsAtTheSameMoment)
 // A copy stopped (Ctrl+Z) while it saves holds the file's lock for as long as
 // it stays stopped. A save of this copy waits for it only so long, then says so,
 // naming the file: the file stays as it was, and what this copy changed stays in
-// its memory, written by the next save once the other has gone. The settings
-// and the protector database alike.
+// its memory, written by the next save once the other has gone, whatever that
+// save is for: the quit's, which changed nothing of its own. The settings and
+// the protector database alike; a settings save says that it keeps them.
 TEST_F(TwoCopiesTest, ASaveGivesUpOnACopyStoppedWhileItSaves)
 {
     auto options = std::make_shared<clsOptions>();
     struct Writer {
         const char *name;
         QString file;
-        std::function<void()> change, save, expectKept, expectSaved;
+        std::function<void()> change, save, expectKept, saveLater, expectSaved;
+        QString told = {};   // after the lock's own words
     };
     const Writer writers[] = {
         {"the settings", OpenSettings()->fileName(),
@@ -387,12 +432,21 @@ TEST_F(TwoCopiesTest, ASaveGivesUpOnACopyStoppedWhileItSaves)
              options->CompanyName = QStringLiteral("Kept in memory");
          },
          [&] { options->SaveToRegistry(); },
-         [&] { EXPECT_EQ(options->CompanyName, QStringLiteral("Kept in memory")); },
          [&] {
+             EXPECT_EQ(options->CompanyName, QStringLiteral("Kept in memory"));
+             clsOptions read;
+             read.GetFromRegistry();
+             EXPECT_EQ(read.CompanyName, QStringLiteral("Kept in memory")) << "what this copy reads";
+         },
+         [] { FlushSettings(*OpenSettings(), {}, LaterSettingsSaves::None); },
+         [&] {
+             ForgetUnsavedSettings();
              clsOptions stored;
              stored.GetFromRegistry();
              EXPECT_EQ(stored.CompanyName, QStringLiteral("Kept in memory"));
-         }},
+         },
+         QStringLiteral("\r\n\r\nThe settings this copy of CorvexPro changed are kept, and written the next time "
+                        "settings are saved or when CorvexPro closes.")},
         {"the protector database", UserHPDDatabasePath(),
          [&] {
              ASSERT_NO_FATAL_FAILURE(writeDatabase({line("Plug A", 20), line("Muff B", 30)}));
@@ -404,6 +458,7 @@ TEST_F(TwoCopiesTest, ASaveGivesUpOnACopyStoppedWhileItSaves)
              EXPECT_TRUE(HPDDatabaseHasChanges());
              EXPECT_EQ(protector("Plug A")->SNR, 31);
          },
+         [] { SaveHPDDatabaseChanges(); },
          [] { EXPECT_EQ(describedFile(), (QStringList{"Plug A 20/31/0", "Muff B 30/0/0"})); }},
     };
     SetSaveLockWait(std::chrono::milliseconds(300));
@@ -450,7 +505,7 @@ TEST_F(TwoCopiesTest, ASaveGivesUpOnACopyStoppedWhileItSaves)
             ADD_FAILURE() << "saved while the other copy held the lock";
         } catch (const AppError &e) {
             EXPECT_EQ(e.text(), QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ")
-                                    + w.file);
+                                    + w.file + w.told);
         }
         const bool stillStopped = ::waitpid(other, &status, WNOHANG) == 0;
         saved = true;
@@ -461,7 +516,7 @@ TEST_F(TwoCopiesTest, ASaveGivesUpOnACopyStoppedWhileItSaves)
         w.expectKept();
 
         // The other copy gone, the next save writes what this copy kept.
-        w.save();
+        w.saveLater();
         w.expectSaved();
     }
     SetSaveLockWait({});

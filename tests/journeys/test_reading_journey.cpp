@@ -344,6 +344,37 @@ TEST_F(ReadingJourney, EveryIntervalLeftOutShowsNoFigureWhateverCameBefore)
     EXPECT_EQ(shownAfter.value(0), shownAfter.value(1));
 }
 
+// The status line tells that every interval of the log is left out while it is
+// and while that log is the one shown: not once the ranges are cleared, nor
+// while another log is open; a worker's error there is left alone.
+TEST_F(ReadingJourney, TheStatusLineTellsOfEveryIntervalLeftOutOnlyWhileItIsSo)
+{
+    const QString path = writeDataFile(
+        home.filePath(QStringLiteral("Documents/two.xml")),
+        {surveyDataSet(QStringLiteral("Run"), QStringLiteral("TK221"),
+                       {surveyLog(clsLog::modeBroadband(), QStringLiteral("Run"), 6, 60.0),
+                        surveyLog(clsLog::modeBroadband(), QStringLiteral("Walk"), 6, 70.0)})});
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    const auto file = openFile(main, path, true);
+    QLabel *error = main.StatusPanel(QStringLiteral("Error"));
+    const QString told = QStringLiteral("Every interval of the log \"Run\" is left out: no value is worked out over them.");
+    openLog(w, logKey(*file, 1));
+    leaveOutWithWizard(main, 1, 6);
+    ASSERT_EQ(error->text(), told);
+
+    openLog(w, logKey(*file, 2));
+    EXPECT_EQ(error->text(), QString()) << "another log is open";
+    openLog(w, logKey(*file, 1));
+    EXPECT_EQ(error->text(), told) << "the log is open again";
+    clearRangesWithWizard(main);
+    EXPECT_EQ(error->text(), QString()) << "the ranges are cleared";
+
+    main.setStatusPanel(QStringLiteral("Error"), QStringLiteral("  1: A worker's error  "));
+    openLog(w, logKey(*file, 2));
+    EXPECT_EQ(error->text(), QStringLiteral("  1: A worker's error  "));
+}
+
 // A value worked out to just above a display half is shown as the decimal it
 // is kept as rounds: LAeq 70.0 over an exposure time of 01:05:30 gives LEP,d
 // 70 + 10 lg(1.091667 / 8) = 61.350001 dB, kept as 61.35, shown 61.4.

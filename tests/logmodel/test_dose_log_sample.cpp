@@ -410,12 +410,14 @@ TEST_F(DoseLogTest, OldBlockNumbersAndFlags)
     };
     const Case cases[] = {
         {"<DOSECRITERION>90</><DOSELEQ>85.5</><DOSEINC>False</>", 90, 85.5f, false},
-        {"<DOSECRITERION>\r\n84.5\r\n</><DOSELEQ> 85,25\t</><DOSEINC>-1</>", 84, 85.25f, true},
+        {"<DOSECRITERION>\r\n84\r\n</><DOSELEQ> 85,25\t</><DOSEINC>-1</>", 84, 85.25f, true},
+        {"<DOSECRITERION>\xA0" "85,0</><DOSEINC>\xA0" "True </>", 85, 0.0f, true},
         {"<DOSECRITERION></><DOSEINC>0</>", 0, 0.0f, false},
         {"<DOSEINC>true</>", 0, 0.0f, true},
         // Older files leave the flag out or empty: not included.
         {"<DOSECRITERION>85</>", 85, 0.0f, false},
         {"<DOSECRITERION>85</><DOSEINC></>", 85, 0.0f, false},
+        {"<DOSECRITERION>85</><DOSEINC> </>", 85, 0.0f, false},
     };
     // The numeric reading hands the number back with the locale's separator:
     // a comma must not cut 85.5 down to 85.
@@ -443,7 +445,9 @@ TEST_F(DoseLogTest, OldBlockConversionErrors)
     };
     const Case cases[] = {
         {"<DOSEINC>maybe</>", ErrTypeMismatch},
-        {"<DOSEINC> </>", ErrTypeMismatch},
+        // A whole number given a fraction was rounded.
+        {"<DOSECRITERION>84.5</><DOSEINC>True</>", ErrTypeMismatch},
+        {"<DOSEEXCHANGE>3,5</><DOSEINC>True</>", ErrTypeMismatch},
         {"<DOSECRITERION>40000</><DOSEINC>True</>", ErrOverflow},
         {"<DOSEEXCHANGE>-40000</><DOSEINC>True</>", ErrOverflow},
         {"<DOSECRITERION>none</><DOSEINC>True</>", ErrTypeMismatch},

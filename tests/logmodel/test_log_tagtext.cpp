@@ -332,8 +332,7 @@ TEST_F(OldLogKeys, NumbersAreTheirWholeText)
         float shift;
     };
     const Case cases[] = {
-        {"85", 85, 85}, {"84.5", 84, 84.5f}, {"85.5", 86, 85.5f}, {"", 0, 0},
-        {"\r\n85.5\r\n", 86, 85.5f}, {" 85,5\t", 86, 85.5f},
+        {"85", 85, 85}, {"85.0", 85, 85}, {"", 0, 0}, {"\r\n85\r\n", 85, 85}, {" 85,0\t", 85, 85},
     };
     for (const Case &c : cases) {
         auto log = newLog();
@@ -350,6 +349,73 @@ TEST_F(OldLogKeys, NumbersAreTheirWholeText)
         auto log = newLog();
         QString data = tag("SHIFTLENGTH", text);
         EXPECT_THROW(log->GetTagData(data), AppError) << text;
+    }
+    // A whole number given a fraction was rounded (84.5 to 84, 85.5 to 86).
+    for (const char *text : {"84.5", "85,5"}) {
+        auto log = newLog();
+        QString data = tag("CRITERION", text);
+        EXPECT_THROW(log->GetTagData(data), AppError) << text;
+    }
+}
+
+// A log's tag-text fields against the damages a file brings: a letter after the
+// digits, "1.#INF", a fraction in a whole number, a no-break space or a blank
+// more around the value (a file cut short is the project file's, see its
+// reader). Each is read as written, or refused naming its field. A whole-number
+// code given a fraction was rounded to another kind of log ("1,5" as mode 2).
+TEST_F(OldLogKeys, EachFieldIsReadWholeOrRefusedNamingIt)
+{
+    using Log = const clsLog &;
+    const auto mode = [](Log l) { return QString::number(l.Mode()); };
+    const auto criterion = [](Log l) { return QString::number(l.Criterion); };
+    const auto shift = [](Log l) { return QString::number(l.objLogOptions.ExposureTime); };
+    const auto start = [](Log l) { return l.StartDate.FileText() + QLatin1Char(' ') + l.StartTime.hh_mm_ss(); };
+    const auto channelB = [](Log l) { return QString::fromLatin1(l.IsChannelBOn ? "on" : "off"); };
+    const auto leq = [](Log l) { return QString::number(l.LeqCumA(0).Value()); };
+    const struct {
+        const char *key;
+        const char *value;   // "~" stands for a no-break space
+        std::function<QString(Log)> field;
+        const char *expected;   // the field as read, or the refusal
+    } cases[] = {
+        // A letter after the digits.
+        {"MODE", "1x", mode, "13: Type mismatch (log \"L\", field \"MODE\")"},
+        {"CRITERION", "85 dB", criterion, "13: Type mismatch (log \"L\", field \"CRITERION\")"},
+        {"SHIFTLENGTH", "8h", shift, "13: Type mismatch (log \"L\", field \"SHIFTLENGTH\")"},
+        {"STARTTIME", "08:3O:00", start, "13: Type mismatch (log \"L\", field \"STARTTIME\")"},
+        {"ISCHANNELBON", "1x", channelB, "13: Type mismatch (log \"L\", field \"ISCHANNELBON\")"},
+        {"LEQCUMA", "6O.0", leq, "13: Type mismatch (log \"L\", field \"LEQCUMA\")"},
+        // Infinity or NaN as a Windows program wrote it.
+        {"MODE", "1.#INF", mode, "6: Infinite number (log \"L\", field \"MODE\")"},
+        {"SHIFTLENGTH", "1.#INF", shift, "6: Infinite number (log \"L\", field \"SHIFTLENGTH\")"},
+        {"LEQCUMA", "-1.#IND", leq, "6: Not a number (log \"L\", field \"LEQCUMA\")"},
+        // A fraction in a whole number.
+        {"MODE", "1,5", mode, "13: Type mismatch (log \"L\", field \"MODE\")"},
+        {"CRITERION", "84.5", criterion, "13: Type mismatch (log \"L\", field \"CRITERION\")"},
+        {"STARTTIME", "08:30:00,5", start, "13: Type mismatch (log \"L\", field \"STARTTIME\")"},
+        {"SHIFTLENGTH", "7,5", shift, "7.5"},
+        // A time or date no clock or calendar has.
+        {"STARTTIME", "24:00:00", start, "13: Type mismatch (log \"L\", field \"STARTTIME\")"},
+        {"STARTDATE", "30/02/2024", start, "13: Type mismatch (log \"L\", field \"STARTDATE\")"},
+        // A no-break space or a blank more around the value: read as written.
+        {"MODE", "~1 ", mode, "1"},
+        {"CRITERION", " 85,0~", criterion, "85"},
+        {"STARTTIME", "~09:15:00 ", start, " 09:15:00"},
+        {"STARTDATE", " 12/03/2008~", start, "12/03/2008 00:00:00"},
+        {"ISCHANNELBON", "~True ", channelB, "on"},
+        {"LEQCUMA", "\r\n85,3~", leq, "85.3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = \"" << c.value << "\"");
+        auto log = newLog();
+        QString data = tag("NAME", "L") + tag(c.key, QByteArray(c.value).replace('~', "\xc2\xa0").constData());
+        try {
+            log->GetTagData(data);
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(c.expected));
+            continue;
+        }
+        EXPECT_EQ(c.field(*log), QString::fromUtf8(c.expected));
     }
 }
 

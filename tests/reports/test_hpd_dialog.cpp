@@ -725,7 +725,9 @@ TEST_F(DialogTest, NewProtectorIsWrittenToTheFile)
             EXPECT_TRUE(shell.messages.isEmpty());
             EXPECT_EQ(dlg->EditState(), HPDBrowse);
             EXPECT_EQ(column(0), QStringList{"Foam, Plug X"});
-            EXPECT_EQ(itemNamed(QStringLiteral("Foam, Plug X"))->text(2), typed("20.1") + QLatin1Char(',') + typed("3.1"));
+            // Mean and deviation are joined by a sign that is not the decimal one.
+            EXPECT_EQ(itemNamed(QStringLiteral("Foam, Plug X"))->text(2),
+                      QString::fromLatin1(*sep == ',' ? "20,1;3,1" : "20.1,3.1"));
             EXPECT_EQ(userFile(), QByteArray("<none>"));   // written when the dialog closes
             click("cmdCancel");
         });
@@ -1533,6 +1535,34 @@ TEST_F(KeptValuesTest, AWindowsLineInAUtf8DatabaseIsListedAndKept)
     bandEdited.replace(",1,22.35", ",1,30");
     EXPECT_EQ(userFile(), "\xEF\xBB\xBF" + linesText({kTwoDecimalLines[0], windowsLine, bandEdited}));
     EXPECT_FALSE(QFile::exists(UserHPDDatabasePath() + QStringLiteral(".bak")));
+}
+
+// A Windows database holding one UTF-8 line whose name the code page cannot
+// hold: the protector is edited like any other, and the save that writes it,
+// with another change, writes its line back in UTF-8.
+TEST_F(KeptValuesTest, AUtf8LineInAWindowsDatabaseIsEditedAndWrittenBackInUtf8)
+{
+    const QByteArray utf8Line = QByteArray(kTwoDecimalLines[1]).replace("Muff B,", "\xC5\x81uk,");
+    ASSERT_NO_FATAL_FAILURE(installDatabase(linesText({kTwoDecimalLines[0], utf8Line, kTwoDecimalLines[2]})));
+    shell.messages.clear();
+    maintenance([&] {
+        shell.answers = {AnswerYes};
+        doubleClickItem(QStringLiteral("\u0141uk"));
+        enter(box(QStringLiteral("txtSNR")), QStringLiteral("31"));
+        click("cmdOK");
+        EXPECT_EQ(dlg->EditState(), HPDBrowse);
+        shell.answers = {AnswerYes};
+        doubleClickItem(QStringLiteral("Band C"));
+        enter(box(QStringLiteral("txtNRR")), QStringLiteral("30"));
+        click("cmdOK");
+        click("cmdCancel");
+    });
+    ASSERT_EQ(shell.messages.size(), 2) << qPrintable(shell.messages.value(2).prompt);
+    QByteArray lukEdited = utf8Line;
+    lukEdited.replace(",0,0,0,0,0,0,12.35,", ",0,0,0,0,1,31,12.35,");
+    QByteArray bandEdited = kTwoDecimalLines[2];
+    bandEdited.replace(",1,22.35", ",1,30");
+    EXPECT_EQ(userFile(), linesText({kTwoDecimalLines[0], lukEdited, bandEdited}));
 }
 
 // Closing while another copy of the program holds the database's lock (stopped

@@ -209,7 +209,10 @@ private:
 
 TEST_F(ReportPrintTest, HeaderAndDetailsOfTheFirstPage)
 {
-    const PdfText pdf = print(siteA(480), false, false);
+    auto log = siteA(480);
+    // The time its LEP,d(ET) and Dose %(ET) are over, not the usual 8 hours.
+    log->objLogOptions.ExposureTime = 10.5f;
+    const PdfText pdf = print(log, false, false);
     ASSERT_TRUE(pdf.ok);
     EXPECT_TRUE(shell.messages.isEmpty());
     EXPECT_EQ(chooser.presets, QList<int>{1});
@@ -245,6 +248,7 @@ TEST_F(ReportPrintTest, HeaderAndDetailsOfTheFirstPage)
         {"Ln's Recorded", "Yes"},
         {"Criterion Level", "85"},
         {"Exchange Rate", "3"},
+        {"Exposure Time", "10:30:00"},
         {"Log Location", "......................................................"},
         {"Recorded By", "......................................................"},
         {"Signature", "......................................................"},

@@ -111,7 +111,8 @@ protected:
         LoadCaptionGlobals();
         gObjOptions = std::make_unique<clsOptions>();
         Options().RecalcOnOpen = false;
-        OpenSettings()->clear();
+        QFile::remove(OpenSettings()->fileName());
+        ForgetUnsavedSettings();
         gColFiles.clear();
         gColRecentFiles.clear();
         SetDialogScript(&script);
@@ -129,6 +130,7 @@ protected:
         gColFiles.clear();
         gColRecentFiles.clear();
         gObjOptions.reset();
+        ForgetUnsavedSettings();
         ResetBranding();
     }
 

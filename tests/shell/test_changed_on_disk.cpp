@@ -6,7 +6,11 @@
 
 #include "ShellTesting.h"
 
+#include "OrdinaryUser.h"
+
 #include <QDir>
+
+#include <sys/stat.h>
 
 using namespace shelltest;
 
@@ -184,4 +188,45 @@ TEST_F(ChangedOnDiskTest, EveryPathThatSavesAsksTheSame)
             main.CloseFile(file);
         }
     }
+}
+
+// A file whose bytes are as this copy wrote them, but which can no longer be
+// read (its permissions taken away): what it holds cannot be told, so it is not
+// taken for changed by another hand, nor saved over. File > Save says that it
+// can no longer be read, naming the file, and asks nothing; the file stays as
+// it is, and changed here.
+TEST_F(ChangedOnDiskTest, AFileThatCanNoLongerBeReadIsToldSoAndNotSavedOver)
+{
+    mdiMain &main = shownMain();
+    // A folder the user running the program may write in: only the file is not to be read.
+    QDir(dir.path()).mkdir(QStringLiteral("shared"));
+    const QByteArray folder = QFile::encodeName(dir.filePath(QStringLiteral("shared")));
+    ASSERT_EQ(::chmod(folder.constData(), 0777), 0);
+    const QString path = writeDataFile(QStringLiteral("shared/site.xml"),
+                                       {makeDataSet(QStringLiteral("Fabrication shop"), QStringLiteral("421"),
+                                                    {makeLog(0, kPress)})});
+    ASSERT_TRUE(main.OpenFile(path, true));
+    const std::shared_ptr<clsFile> file = openFile(1);
+    selectNode(QStringLiteral("F") + QString::number(file->FileId));
+    giveExposureTime(*file, kPress, 4);
+    const QByteArray before = readBytes(path);
+    OrdinaryUser::LetOthersThrough(path);
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(::chmod(name.constData(), 0), 0);
+    const auto restore = qScopeGuard([&name] { ::chmod(name.constData(), 0644); });
+    script.messages.clear();
+    {
+        const OrdinaryUser user;
+        ASSERT_TRUE(user.holds()) << "root could not run as another user";
+        main.mnuFile(6)->trigger();
+    }
+    ASSERT_EQ(script.messages.size(), 1) << prompts().join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(script.messages[0].prompt, QStringLiteral("There was an error saving '") + path
+                                             + QStringLiteral("'\r\n\r\n75: The file can no longer be read (Permission "
+                                                              "denied): what it holds now cannot be told, so it is not "
+                                                              "saved over"));
+    EXPECT_EQ(script.messages[0].style, MsgExclamation);
+    EXPECT_TRUE(file->IsChanged());
+    ::chmod(name.constData(), 0644);
+    EXPECT_EQ(readBytes(path), before) << "the file as it was";
 }

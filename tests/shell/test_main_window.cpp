@@ -442,7 +442,10 @@ TEST_F(ShellTest, QuittingWhileAnotherCopyHoldsTheLocksWaitsOnceSayingSo)
     EXPECT_TRUE(settingsHeld.held() && databaseHeld.held()) << "the quit waited until the other copy let go";
     EXPECT_EQ(shown, QStringList{QStringLiteral("Waiting for another copy of CorvexPro to finish saving %1...").arg(settings)});
     EXPECT_EQ(prompts(), (QStringList{
-                             QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ") + settings,
+                             QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ")
+                                 + settings
+                                 + QStringLiteral("\r\n\r\nThe settings this copy of CorvexPro changed since it last "
+                                                  "saved them are not stored."),
                              QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ") + database,
                          }));
     EXPECT_EQ(readBytes(settings), before);

@@ -22,6 +22,7 @@ public:
     qint16 showMessageBox(const QString &prompt, qint32 style, const QString &title) override;
     QString showInputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     void setStatusPanel(const QString &key, const QString &text) override { panels[key] = text; }
+    QString statusPanelText(const QString &key) const override { return panels.value(key); }
     void EnableMenusAndButtons(qint32 intIndex) override { refreshes.append(intIndex); }
     bool NoLogsBusy() const override { return !busy; }
     void waitingForOtherCopy(const QString &file) override { waits.append(file); }

@@ -79,7 +79,7 @@ TEST_F(OldNimbetDownloadTest, DoseMeterDownload)
     twoDays.startMonth = 3;
     twoDays.startYear = 24;
     twoDays.criterion = 'U';
-    twoDays.overload = "AB";
+    twoDays.overload = "00";
     twoDays.pa2h = " 0.75";
     meter.logs = {nearMidnight, twoDays};
     meter.install(sim);
@@ -130,7 +130,7 @@ TEST_F(OldNimbetDownloadTest, DoseMeterDownload)
     clsLog &second = *data.Locations.item(2);
     EXPECT_EQ(second.Number, 258);
     EXPECT_EQ(second.Criterion, 85) << "the character U";
-    EXPECT_FALSE(second.IsLoggingOverLoaded) << "letters read as 0";
+    EXPECT_FALSE(second.IsLoggingOverLoaded);
     EXPECT_FLOAT_EQ(second.Pa2hCumA().Value(), 0.75f);
     EXPECT_EQ(second.Interval, 4 * 3600);
     EXPECT_NEAR(leqsOf(second).value(0), 85.0f, 1e-4) << "50 % in 4 hours is the criterion level";
@@ -163,6 +163,71 @@ TEST_F(OldNimbetDownloadTest, DoseMeterLogWithoutLoggingIntervalDoesNotStopTheDo
     // Exchange rate 3: the energy rule's factor 10.
     EXPECT_NEAR(leqsOf(*data.Locations.item(2)).value(0), LevelOfDose(25.0, 90, 3, 1.0 / 60), 1e-4);
     EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+// The fields of a log's cumulative reply, each read whole against the damages a
+// reply brings. The overload flag was read by its leading number ("6O" as
+// overloaded, letters as not), a start at hour 24 or minute 60 as midnight, a
+// start on day 32 as no date, all without a word: each is refused, naming the
+// field and where it stood, and the log is not kept.
+TEST_F(OldNimbetDownloadTest, EachFieldOfTheLogIsReadWholeOrRefusedNamingIt)
+{
+    const auto refused = [](const char *problem) {
+        return kReportTitle + QStringLiteral(": Error Downloading Data\r\n\r\n") + QString::fromUtf8(problem)
+            + QStringLiteral(" (reply to command \"02000100\")");
+    };
+    const struct {
+        const char *what;
+        std::function<void(OldNimbetMeter::Log &)> change;
+        bool overloaded;   // when the log is kept
+        QString refusal;   // empty: the log is kept
+    } cases[] = {
+        {"an overload flag of 01", [](OldNimbetMeter::Log &l) { l.overload = "01"; }, true, {}},
+        {"an overload flag with a blank before its digit", [](OldNimbetMeter::Log &l) { l.overload = " 1"; }, true, {}},
+        {"an overload flag with a no-break space after its digit",
+         [](OldNimbetMeter::Log &l) { l.overload = "1\xA0"; }, true, {}},
+        {"an overload flag with a letter after its digit", [](OldNimbetMeter::Log &l) { l.overload = "6O"; }, false,
+         refused("13: Type mismatch: \"6O\" at character 27 is not a whole number")},
+        {"an overload flag of letters", [](OldNimbetMeter::Log &l) { l.overload = "AB"; }, false,
+         refused("13: Type mismatch: \"AB\" at character 27 is not a whole number")},
+        {"an overload flag with a fraction", [](OldNimbetMeter::Log &l) { l.overload = ".5"; }, false,
+         refused("13: Type mismatch: \".5\" at character 27 is not a whole number")},
+        {"a Pa2h of infinity", [](OldNimbetMeter::Log &l) { l.pa2h = "  inf"; }, false,
+         refused("6: Infinite number: \"  inf\" at character 51 cannot be a level")},
+        {"a Pa2h with a letter after its digits", [](OldNimbetMeter::Log &l) { l.pa2h = "12.5x"; }, false,
+         refused("13: Type mismatch: \"12.5x\" at character 51 is not a decimal number")},
+        {"a start at hour 24", [](OldNimbetMeter::Log &l) { l.startH = 24; }, false,
+         refused("13: Type mismatch: \"183A00\" at character 57 is no time of day")},
+        {"a start at minute 60", [](OldNimbetMeter::Log &l) { l.startM = 60; }, false,
+         refused("13: Type mismatch: \"173C00\" at character 57 is no time of day")},
+        {"a start on day 32", [](OldNimbetMeter::Log &l) { l.startDay = 32; }, false,
+         refused("13: Type mismatch: \"200C17\" at character 63 is no date")},
+        {"a start in month 13", [](OldNimbetMeter::Log &l) { l.startMonth = 13; }, false,
+         refused("13: Type mismatch: \"1F0D17\" at character 63 is no date")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        clsInsData fresh;
+        OldNimbetMeter meter;
+        OldNimbetMeter::Log log = logOf(1, {12.5});
+        log.startH = 23;
+        log.startM = 58;
+        c.change(log);
+        meter.logs = {log};
+        meter.install(sim);
+        ui.select({0}, false, 3);
+
+        EXPECT_EQ(fresh.DownloadData(), c.refusal.isEmpty());
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(messages(), QStringList{c.refusal});
+            EXPECT_EQ(fresh.LogCount(), 0);
+            continue;
+        }
+        EXPECT_TRUE(shell.messages.isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(fresh.Locations.count(), 1);
+        EXPECT_EQ(fresh.Locations.item(1)->IsLoggingOverLoaded, c.overloaded);
+    }
 }
 
 // An old dose meter gives each interval's dose only. Its level is the one whose

@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <functional>
 
 using texttest::LocaleGuard;
 
@@ -171,11 +172,91 @@ TEST(TextProtocol, ALevelNoSingleCanHoldIsAnOverflow)
         }
     }
     QString description;
-    EXPECT_EQ(ErrorNumberOf([&] { p.leadingNumber(6, 5); }, &description), ErrOverflow) << "inf";
+    EXPECT_EQ(ErrorNumberOf([&] { p.whole(6, 5); }, &description), ErrOverflow) << "inf";
     EXPECT_TRUE(description.startsWith(QStringLiteral("Infinite number: "))) << description.toStdString();
-    EXPECT_EQ(ErrorNumberOf([&] { p.leadingNumber(1, 5); }, &description), ErrOverflow) << "nan";
+    EXPECT_EQ(ErrorNumberOf([&] { p.whole(1, 5); }, &description), ErrOverflow) << "nan";
     EXPECT_TRUE(description.startsWith(QStringLiteral("Not a number: "))) << description.toStdString();
-    EXPECT_EQ(ErrorNumberOf([&] { p.leadingNumber(20, 5); }), 0) << "3e38";
+}
+
+// A reply's fields against the damages a reply brings: a letter after the
+// digits, "1.#INF", a fraction in a whole number, a no-break space or a blank
+// more around the value (a reply cut short is refused by its frame, above).
+// Each is read as written, or refused naming where it stood. An hour of 24, a
+// minute of 60 and an impossible date were read as midnight and as no date.
+TEST(TextProtocol, EachFieldIsReadWholeOrRefused)
+{
+    const auto read = [](const char *text, const std::function<QString(const ReplyPayload &)> &field) {
+        const ReplyPayload p = RecordOf("02000100", QByteArray(text));
+        try {
+            return field(p);
+        } catch (const AppError &e) {
+            return QStringLiteral("E%1").arg(e.number());
+        }
+    };
+    using P = const ReplyPayload &;
+    const auto level = [](P p) { return QString::number(p.value(1, 256, true)); };
+    const auto count = [](P p) { return QString::number(p.unsignedHex(1, 4)); };
+    const auto decimal = [](P p) { return QString::number(p.decimal(1, 5)); };
+    const auto flag = [](P p) { return QString::number(p.whole(1, 2)); };
+    const auto weighting = [](P p) { return QString::number(p.code(1, 2, {"00", "01", "02"})); };
+    const auto time = [](P p) {
+        clsTime t;
+        p.time(1, 6, t);
+        return t.hh_mm_ss();
+    };
+    const auto date = [](P p) {
+        clsDate d;
+        p.date(1, d);
+        return d.IsSet() ? d.FileText() : QStringLiteral("none");
+    };
+    const struct {
+        const char *what;
+        const char *text;
+        std::function<QString(P)> field;
+        const char *expected;
+    } cases[] = {
+        {"a level", "1A2B", level, "669.9"},
+        {"a count", "00A5", count, "165"},
+        {"a decimal", "12.50", decimal, "12.5"},
+        {"an overload flag", "01", flag, "1"},
+        {"a weighting code", "02", weighting, "2"},
+        {"a weighting code the program does not name", "05", weighting, "-1"},
+        {"a time", "0C1E2D", time, "12:30:45"},
+        {"a date", "1F0C13", date, "31/12/2019"},
+        {"a date never set", "000000", date, "none"},
+        // A letter after the digits.
+        {"a level", "1A2G", level, "E13"},
+        {"a count", "00AX", count, "E13"},
+        {"a decimal", "12.5x", decimal, "E13"},
+        {"an overload flag", "6O", flag, "E13"},
+        {"a weighting code", "0G", weighting, "E13"},
+        {"a time", "0C1G2D", time, "E13"},
+        {"a date", "1F0C1O", date, "E13"},
+        // Infinity or NaN.
+        {"a decimal", "  inf", decimal, "E6"},
+        {"a decimal", "1.#IN", decimal, "E13"},
+        // A fraction in a whole number.
+        {"an overload flag", ".5", flag, "E13"},
+        // A time or date no clock or calendar has.
+        {"a time at hour 24", "181E2D", time, "E13"},
+        {"a time at minute 60", "0C3C00", time, "E13"},
+        {"a time at second 60", "0C1E3C", time, "E13"},
+        {"a date on day 32", "200113", date, "E13"},
+        {"a date in month 13", "010D13", date, "E13"},
+        // A no-break space or a blank more around the value: read as written.
+        {"a decimal", " 0.75", decimal, "0.75"},
+        {"a decimal", "0.75\xa0", decimal, "0.75"},
+        {"an overload flag", " 1", flag, "1"},
+        {"an overload flag", "1\xa0", flag, "1"},
+        {"a weighting code", " 1", weighting, "1"},
+        // A blank more inside a field of fixed width is a digit lost.
+        {"a level", " 1A2", level, "E13"},
+        {"a time", " C1E2D", time, "E13"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << ": \"" << c.text << "\"");
+        EXPECT_EQ(read(c.text, c.field), QString::fromLatin1(c.expected));
+    }
 }
 
 TEST(TextProtocol, ErrorsSayWhereTheReplyWasWrong)

@@ -179,28 +179,50 @@ TEST_F(CopyTest, NoiseRatingValuesAreTheMeasuredSpectrum)
     EXPECT_EQ(HtmlRows(clipboard().html()).first(), QStringList({"31.5", "60"}));
 }
 
-TEST_F(CopyTest, IntervalsTableLeavesOutTheRowsOfLeftOutIntervals)
+// The intervals table copies every row, as the interval report prints them: an
+// interval left out of the calculation is marked after its time, and a last row
+// tells what the mark means.
+TEST_F(CopyTest, IntervalsTableListsTheLeftOutIntervalsMarked)
 {
-    auto l = minuteLog();
-    plotOnInterval(*l, 1, {P::eLeq});
-    addLevels(*l, {{85.3f, 0}, {90.0f, 0}, {84.0f, 0}});
-    l->LogIntervals.CutIntervals = {QStringLiteral("2~2")};
-    frmExplorer &w = openSiteA(l);
-    clickTab(w, eTabIntervalsTable);
-    ASSERT_TRUE(w.IsCopyable(false));
-    ASSERT_FALSE(w.IsCopyable(true)) << "a table has no values apart from its text";
+    const QString footnote = QStringLiteral("* indicates this interval has been removed from calculations");
+    struct Case {
+        const char *what;
+        QStringList ranges;
+        QList<QStringList> rows;   // the cells copied, by row
+    } const cases[] = {
+        {"none left out", {},
+         {{"Time", "LAeq"}, {"", ""}, {"05/03/24 09:00:00", "85.3"}, {"05/03/24 09:01:00", "90.0"},
+          {"05/03/24 09:02:00", "84.0"}}},
+        {"the second left out", {QStringLiteral("2~2")},
+         {{"Time", "LAeq"}, {"", ""}, {"05/03/24 09:00:00", "85.3"}, {"05/03/24 09:01:00*", "90.0"},
+          {"05/03/24 09:02:00", "84.0"}, {footnote, ""}}},
+        {"every one left out", {QStringLiteral("1~3")},
+         {{"Time", "LAeq"}, {"", ""}, {"05/03/24 09:00:00*", "85.3"}, {"05/03/24 09:01:00*", "90.0"},
+          {"05/03/24 09:02:00*", "84.0"}, {footnote, ""}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto l = minuteLog();
+        plotOnInterval(*l, 1, {P::eLeq});
+        addLevels(*l, {{85.3f, 0}, {90.0f, 0}, {84.0f, 0}});
+        l->LogIntervals.CutIntervals = c.ranges;
+        frmExplorer &w = openSiteA(l);
+        clickTab(w, eTabIntervalsTable);
+        ASSERT_TRUE(w.IsCopyable(false));
+        ASSERT_FALSE(w.IsCopyable(true)) << "a table has no values apart from its text";
 
-    for (bool copy : {true, false}) {
-        SCOPED_TRACE(copy);
-        QGuiApplication::clipboard()->clear();
-        w.copyData(copy);
-        EXPECT_EQ(clipboardText(), QStringLiteral("Time\tLAeq \t\r\n"
-                                                  "\t\t\r\n"
-                                                  "05/03/24 09:00:00\t85.3\t\r\n"
-                                                  "05/03/24 09:02:00\t84.0\t\r\n"));
-        EXPECT_EQ(HtmlRows(clipboard().html()),
-                  (QList<QStringList>{{"Time", "LAeq"}, {"", ""}, {"05/03/24 09:00:00", "85.3"}, {"05/03/24 09:02:00", "84.0"}}));
-        EXPECT_FALSE(clipboard().hasImage());
+        QString text;
+        for (const QStringList &row : c.rows)
+            text += (row.at(0) == QStringLiteral("Time") ? QStringLiteral("Time\tLAeq \t") : row.join('\t') + '\t')
+                + QStringLiteral("\r\n");
+        for (bool copy : {true, false}) {
+            SCOPED_TRACE(copy);
+            QGuiApplication::clipboard()->clear();
+            w.copyData(copy);
+            EXPECT_EQ(clipboardText(), text);
+            EXPECT_EQ(HtmlRows(clipboard().html()), c.rows);
+            EXPECT_FALSE(clipboard().hasImage());
+        }
     }
 }
 

@@ -285,6 +285,62 @@ TEST_F(DoseGridTest, EditorKeysMoveLikeASpreadsheet)
     EXPECT_EQ(w.cboEd->count(), 4) << "Enter adds nothing to the list";
 }
 
+// Tab leaves the calculator for the window's next control, Shift+Tab for the
+// one before it (the "File" button), Ctrl with either likewise, from the grid
+// and from an entry, which is stored; the arrow keys stay within the grid. The
+// intervals table lets Tab go on too.
+TEST_F(DoseGridTest, TabLeavesTheGridForTheNextControl)
+{
+    auto log = newLog(0, QStringLiteral("bb"), 5);
+    giveRows(*log, {{90, 3, 95.0f, "06:00:00"}, {85, 4, 88.0f, "01:30:00"}});
+    frmExplorer &w = openCalc(log);
+    struct Case {
+        const char *what;
+        bool entry;   // an entry is being typed
+        Qt::Key key;
+        Qt::KeyboardModifiers keys;
+        bool back;    // to the control before the grid
+    } const cases[] = {
+        {"Tab from the grid", false, Qt::Key_Tab, Qt::NoModifier, false},
+        {"Shift+Tab from the grid", false, Qt::Key_Backtab, Qt::ShiftModifier, true},
+        {"Ctrl+Tab from the grid", false, Qt::Key_Tab, Qt::ControlModifier, false},
+        {"Ctrl+Shift+Tab from the grid", false, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, true},
+        {"Tab from an entry", true, Qt::Key_Tab, Qt::NoModifier, false},
+        {"Shift+Tab from an entry", true, Qt::Key_Backtab, Qt::ShiftModifier, true},
+        {"Ctrl+Tab from an entry", true, Qt::Key_Tab, Qt::ControlModifier, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        giveRows(*log, {{90, 3, 95.0f, "06:00:00"}, {85, 4, 88.0f, "01:30:00"}});
+        view(w).ShowDoseCalcTab(DoseCalcView::ShowRows);
+        select(w, 1, Leq);
+        ASSERT_EQ(QApplication::focusWidget(), w.grdDose);
+        if (c.entry) {
+            type(QStringLiteral("2"));
+            ASSERT_EQ(editor(w), w.txtEd);
+        }
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.keys);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_FALSE(focus == w.grdDose || w.grdDose->isAncestorOf(focus) || focus == w.txtEd || focus == w.cboEd)
+            << "the focus stayed on the calculator";
+        EXPECT_EQ(editor(w), nullptr);
+        EXPECT_EQ(w.grdDose->Row(), 1);
+        EXPECT_EQ(w.grdDose->Col(), int(Leq));
+        if (c.back)
+            EXPECT_EQ(focus, w.cmdReset(1));
+        if (c.entry) {
+            EXPECT_EQ(cell(w, 1, Leq), QStringLiteral("2.0")) << "the entry was stored";
+            EXPECT_EQ(log->DoseLogIntervals.item(1)->getLine(1).split(QLatin1Char('\t')).at(Leq), QStringLiteral("2.0"));
+        }
+    }
+
+    clickTab(w, eTabIntervalsTable);
+    w.grdTable->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), w.grdTable);
+}
+
 TEST_F(DoseGridTest, EditorsLieExactlyOverTheirCell)
 {
     auto log = newLog(0, QStringLiteral("bb"));

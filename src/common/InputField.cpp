@@ -1,0 +1,216 @@
+#include "InputField.h"
+
+#include "AppError.h"
+#include "clsDate.h"
+#include "clsTime.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+[[noreturn]] void refuse()
+{
+    throw AppError(ErrTypeMismatch);
+}
+
+// A whole number within [least, most]: a number that has no fraction; error 6
+// beyond the range.
+qint64 wholeNumber(double value, qint64 least, qint64 most)
+{
+    if (value != std::floor(value))
+        refuse();
+    if (!(value >= double(least) && value <= double(most)))
+        throw NumberFaultError(NumberFault::TooLarge);
+    return qint64(value);
+}
+
+// The value of a hexadecimal digit, either case; -1 for any other character.
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// Two hexadecimal digits of a field that holds nothing else (checked before).
+qint32 hexPair(const QString &field, qsizetype at)
+{
+    return qint32(HexField(field.mid(at, 2)));
+}
+
+} // namespace
+
+QString FieldText(const QString &text)
+{
+    // QChar::isSpace: blanks, tabs, line ends and the no-break space.
+    return text.trimmed();
+}
+
+bool IsBlankField(const QString &text)
+{
+    return FieldText(text).isEmpty();
+}
+
+double NumberField(const QString &text, DecimalComma comma)
+{
+    const QString number = FieldText(text);
+    double value = 0;
+    if (ParseFileNumber(number, &value, comma == DecimalComma::Read ? QLatin1Char(',') : QLatin1Char('.')))
+        return value;
+    if (!number.isEmpty())
+        refuse();
+    return 0;
+}
+
+float LevelField(const QString &text, DecimalComma comma)
+{
+    return SingleOf(NumberField(text, comma));
+}
+
+qint16 WholeField16(const QString &text, DecimalComma comma)
+{
+    return qint16(wholeNumber(NumberField(text, comma), std::numeric_limits<qint16>::min(),
+                              std::numeric_limits<qint16>::max()));
+}
+
+qint32 WholeField32(const QString &text, DecimalComma comma)
+{
+    return qint32(wholeNumber(NumberField(text, comma), std::numeric_limits<qint32>::min(),
+                              std::numeric_limits<qint32>::max()));
+}
+
+int CodeField(const QString &text, std::initializer_list<const char *> codes)
+{
+    const QString code = FieldText(text);
+    if (code.isEmpty())
+        return -1;
+    int index = 0;
+    for (const char *named : codes) {
+        if (code == QLatin1String(named))
+            return index;
+        ++index;
+    }
+    refuse();
+}
+
+bool MarkField(const QString &text, const char *mark)
+{
+    return FieldText(text) == QLatin1String(mark);
+}
+
+bool TruthField(const QString &text, DecimalComma comma)
+{
+    const QString value = FieldText(text);
+    if (value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    return NumberField(value, comma) != 0;
+}
+
+bool TimeField(const QString &text, clsTime &time, TimeKind kind)
+{
+    const QString field = FieldText(text);
+    if (field.isEmpty())
+        return false;
+    const QStringList parts = field.split(QLatin1Char(':'));
+    if (parts.size() < 2 || parts.size() > 3)
+        refuse();
+    clsTime read;
+    read.Hours = WholeField32(parts.at(0));
+    read.Mins = WholeField32(parts.at(1));
+    read.Secs = parts.size() == 3 ? WholeField32(parts.at(2)) : 0;
+    // A part left blank is no time ("08:", ":30").
+    for (const QString &part : parts)
+        if (IsBlankField(part))
+            refuse();
+    if (kind == TimeKind::TimeOfDay)
+        read.CheckTimeOfDay();
+    else
+        read.CheckFileTime();
+    time.Copy(read);
+    return true;
+}
+
+bool DateField(const QString &text, clsDate &date, UnsetDate unset, const QString &otherSeparator)
+{
+    const QString field = FieldText(text);
+    if (field.isEmpty())
+        return false;
+    QStringList parts = field.split(QLatin1Char('/'));
+    if (parts.size() == 1 && !otherSeparator.isEmpty())
+        parts = field.split(otherSeparator);
+    if (parts.size() != 3)
+        refuse();
+    for (const QString &part : parts)
+        if (IsBlankField(part))
+            refuse();
+    clsDate read;
+    read.Day = WholeField16(parts.at(0));
+    read.Month = WholeField16(parts.at(1));
+    read.Year = WholeField16(parts.at(2));
+    const bool never = read.Day == 0 && read.Month == 0 && read.Year == 0;
+    if (!(never && unset == UnsetDate::Read) && !read.IsDate())
+        refuse();
+    date = read;
+    return true;
+}
+
+quint32 HexField(const QString &text)
+{
+    const QString field = FieldText(text);
+    quint32 value = 0;
+    for (const QChar c : field) {
+        const int digit = hexDigit(c);
+        if (digit < 0)
+            refuse();
+        if (value > std::numeric_limits<quint32>::max() / 16)
+            throw NumberFaultError(NumberFault::TooLarge);
+        value = value * 16 + quint32(digit);
+    }
+    return value;
+}
+
+void HexTimeField(const QString &text, clsTime &time)
+{
+    const QString field = FieldText(text);
+    clsTime read;
+    if (!field.isEmpty()) {
+        if (field.size() != 4 && field.size() != 6)
+            refuse();
+        HexField(field);
+        read.Hours = hexPair(field, 0);
+        read.Mins = hexPair(field, 2);
+        read.Secs = field.size() == 6 ? hexPair(field, 4) : 0;
+        read.CheckTimeOfDay();
+    }
+    time.Copy(read);
+}
+
+void HexDateField(const QString &text, clsDate &date)
+{
+    const QString field = FieldText(text);
+    clsDate read;   // no date
+    if (!field.isEmpty()) {
+        if (field.size() != 6)
+            refuse();
+        HexField(field);
+        clsDate given;
+        given.Day = qint16(hexPair(field, 0));
+        given.Month = qint16(hexPair(field, 2));
+        given.Year = qint16(hexPair(field, 4));
+        const bool never = given.Day == 0 && given.Month == 0 && given.Year == 0;
+        if (!never) {
+            if (!given.IsDate())
+                refuse();
+            read = given;
+        }
+    }
+    date = read;
+}
