@@ -500,7 +500,9 @@ TEST_F(ShellTest, ALogoutAndTheQuitThatEndsItWaitOnceForOtherCopies)
         SetSaveLockWait({});
         EXPECT_EQ(prompts(), QStringList{QStringLiteral("75: Another copy of CorvexPro is saving this file and has not "
                                                         "finished: ")
-                                         + settings});
+                                         + settings
+                                         + QStringLiteral("\r\n\r\nThe settings this copy of CorvexPro changed since "
+                                                          "it last saved them are not stored.")});
         if (c.userWentOn)
             EXPECT_GE(waited, kWait.count() - 100) << "the quit did not wait its own time";
         else
