@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -195,8 +196,7 @@ SaveLock::SaveLock(const QString &file) : mFile(file), mLock(lockName(file)) {}
 
 SaveLock::~SaveLock()
 {
-    if (mLock.isLocked())
-        mLock.unlock();
+    release();
 }
 
 void SaveLock::take()
@@ -204,28 +204,65 @@ void SaveLock::take()
     take(SaveLockWait());
 }
 
-void SaveLock::take(std::chrono::milliseconds wait)
+bool SaveLock::tryTake()
 {
     ClearEmptyLocks(mFile);
     if (mLock.tryLock(std::chrono::milliseconds(0)))
-        return;
-    if (mLock.error() == QLockFile::LockFailedError) {
-        // Another copy holds it: waited for off this thread, the windows
-        // painting and saying so, for the time this save may still wait.
-        if (const std::chrono::milliseconds limit = waitNow(wait); limit.count() > 0) {
-            const WaitingNotice notice(mFile);
-            const auto start = std::chrono::steady_clock::now();
-            const bool taken = RunOffMainThread(std::function<bool()>([this, limit] { return mLock.tryLock(limit); }));
-            waited(std::chrono::steady_clock::now() - start);
-            if (taken)
-                return;
-        }
+        return true;
+    if (mLock.error() != QLockFile::LockFailedError)
+        throwNotMade();
+    return false;
+}
+
+void SaveLock::release()
+{
+    if (mLock.isLocked())
+        mLock.unlock();
+}
+
+void SaveLock::runHolding(const std::function<void()> &work)
+{
+    const auto locked = [&] {
+        const auto letGo = qScopeGuard([this] { release(); });
+        work();
+    };
+    bool taken = false;
+    RunOffMainThread([&] {
+        taken = tryTake();
+        if (taken)
+            locked();
+    });
+    if (!taken) {
+        take();
+        RunOffMainThread(locked);
     }
-    const QString path = QDir::toNativeSeparators(mFile);
+}
+
+void SaveLock::take(std::chrono::milliseconds wait)
+{
+    // Making the lock file flushes it to the disk, and clearing a lock a killed
+    // writer left waits a moment: off the main thread.
+    if (RunOffMainThread(std::function<bool()>([this] { return tryTake(); })))
+        return;
+    // Another copy holds it: waited for off this thread, the windows painting
+    // and saying so, for the time this save may still wait.
+    if (const std::chrono::milliseconds limit = waitNow(wait); limit.count() > 0) {
+        const WaitingNotice notice(mFile);
+        const auto start = std::chrono::steady_clock::now();
+        const bool taken = RunOffMainThread(std::function<bool()>([this, limit] { return mLock.tryLock(limit); }));
+        waited(std::chrono::steady_clock::now() - start);
+        if (taken)
+            return;
+    }
     if (mLock.error() == QLockFile::LockFailedError)
-        throw AppError(ErrPathFileAccess, LoadResStringEx(19098) + QStringLiteral(": ") + path);
+        throw AppError(ErrPathFileAccess, LoadResStringEx(19098) + QStringLiteral(": ") + QDir::toNativeSeparators(mFile));
+    throwNotMade();
+}
+
+void SaveLock::throwNotMade() const
+{
     // The lock file could not be made or written: say why, as a failed save does.
     if (std::optional<AppError> refused = FileBesideRefused(mFile))
         throw *refused;
-    throw AppError(ErrPathFileAccess, LoadResStringEx(19099) + QStringLiteral(": ") + path);
+    throw AppError(ErrPathFileAccess, LoadResStringEx(19099) + QStringLiteral(": ") + QDir::toNativeSeparators(mFile));
 }

@@ -17,6 +17,7 @@
 #include <QLockFile>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 // How long a save waits for another copy's save of the same file before it
@@ -45,10 +46,28 @@ public:
     // On the main thread the wait lets events run but the user's input (the
     // windows paint), and the window says, after a moment, that it waits for
     // another copy (ShellServices::waitingForOtherCopy).
+    // The first try runs off the main thread, so that the disk the lock file
+    // is made on does not hold the windows up either.
     void take();
     void take(std::chrono::milliseconds wait);
+    // Takes the lock if no other copy holds it, on the thread it is called on:
+    // for a save that does all its work off the main thread (the lock file is
+    // made, and flushed, there too). False when another copy holds it (take
+    // then waits for it); a lock that cannot be made raises as take does.
+    bool tryTake();
+    // Lets the lock go (the lock file is removed), if taken; on the thread it
+    // is called on.
+    void release();
+    // Runs `work` holding the lock, off the main thread, and lets the lock go
+    // there: a save that waits on the disk does all of that there. The lock is
+    // taken there too, unless another copy holds it: then it is waited for as
+    // take waits, and `work` runs off the main thread once it is taken. What
+    // `work` throws is thrown here.
+    void runHolding(const std::function<void()> &work);
 
 private:
+    [[noreturn]] void throwNotMade() const;
+
     QString mFile;
     QLockFile mLock;
 };

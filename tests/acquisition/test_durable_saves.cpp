@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -383,6 +384,65 @@ TEST_F(DurableSaveTest, TheDataReachesTheDiskBeforeItReplacesTheFileAndTheFolder
         EXPECT_TRUE(gFlushes[1].folder);
         EXPECT_EQ(gFlushes[1].path, QFileInfo(gTarget).canonicalPath());
         EXPECT_EQ(gFlushes[1].target, after);
+    }
+}
+
+// The longest the main thread went without running its events while `work`
+// ran: the longest gap between the ticks of a 5 ms timer, the work's start and
+// end taken for ticks.
+qint64 longestStallMs(const std::function<void()> &work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start(5);
+    work();
+    return std::max(longest, clock.elapsed() - last);
+}
+
+constexpr std::chrono::milliseconds kSlowDisk{500};
+
+int slowDataFlush(int fd, bool folder)
+{
+    if (!folder)
+        std::this_thread::sleep_for(kSlowDisk);
+    return folder ? ::fsync(fd) : ::fdatasync(fd);
+}
+
+// What waits on the disk in a save waits off the main thread, the windows
+// running their events meanwhile: the lock a writer killed a moment ago left
+// empty (given its moment before it is cleared), and a disk slow to flush the
+// new file. The save goes through either way, every writer alike.
+TEST_F(DurableSaveTest, ASaveWaitsOnTheDiskOffTheMainThread)
+{
+    for (const Writer &w : writers()) {
+        for (const bool slowFlush : {false, true}) {
+            SCOPED_TRACE(std::string(w.what) + (slowFlush ? ", a disk slow to flush" : ", a lock left a moment ago"));
+            w.write(1, Size::Small);
+            if (slowFlush) {
+                SetDiskSyncCall(slowDataFlush);
+            } else {
+                QFile lock(SaveTargetPath(w.target) + QStringLiteral(".lock"));
+                ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTimeUtc().addMSecs(-(1000 - kSlowDisk.count())),
+                                             QFileDevice::FileModificationTime));
+            }
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 stall = longestStallMs([&] { w.write(2, Size::Small); });
+            const qint64 took = clock.elapsed();
+            SetDiskSyncCall(nullptr);
+            EXPECT_GE(took, kSlowDisk.count() - 50) << "the save did not meet the wait";
+            EXPECT_LT(stall, kSlowDisk.count() / 2) << "the main thread waited " << stall << " ms of " << took;
+            QString why;
+            EXPECT_EQ(w.reopen(&why), std::optional<int>(2)) << why.toStdString();
+        }
     }
 }
 
