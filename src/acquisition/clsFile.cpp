@@ -420,13 +420,14 @@ void clsFile::FileSave(ChangedOnDisk changed)
     std::optional<FileFingerprint> changeFound;
     FileFingerprint written;
     // Another copy saving the file meanwhile finishes first; the file is then
-    // looked at as that save left it. Taken here, as the program's other saves
-    // take theirs: the window says that it waits, and the saves of one quit wait
-    // once.
+    // looked at as that save left it. The lock is taken, and let go, off the
+    // main thread with the rest of the save (making its file waits on the
+    // disk); only when another copy holds it does the save wait as the
+    // program's other saves do: the window says that it waits, and the saves
+    // of one quit wait once.
     {
         SaveLock lock(FileName);
-        lock.take();
-        RunOffMainThread([&, fileName = FileName] {
+        lock.runHolding([&, fileName = FileName] {
             changeFound = changedOnDisk(fileName);
             if (changeFound)
                 return;

@@ -4,9 +4,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -76,9 +80,99 @@ bool madeReadOnly(mode_t mode)
     return mode != 0 && (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+// A temporary file of a save is "<file>.saving-" and this many letters or digits.
+const QByteArray kSavingMark = QByteArrayLiteral(".saving-");
+constexpr int kSavingTagLength = 6;
+
+QString temporaryName(const QString &target)
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = target + QLatin1String(kSavingMark);
+    for (int i = 0; i < kSavingTagLength; ++i)
+        name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    return name;
+}
+
+bool isTemporaryName(const char *entry, const QByteArray &prefix)
+{
+    const qsizetype length = qsizetype(std::strlen(entry));
+    if (length != prefix.size() + kSavingTagLength || std::strncmp(entry, prefix.constData(), std::size_t(prefix.size())) != 0)
+        return false;
+    for (qsizetype i = prefix.size(); i < length; ++i) {
+        const char c = entry[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Whether a temporary file may be made without a name (O_TMPFILE) and named
+// later: naming it takes reaching this process's open files by name
+// (/proc/self/fd). Whether the file system makes unnamed files is told when
+// one is made.
+bool namesLater()
+{
+    static const bool procFiles = ::access("/proc/self/fd", X_OK) == 0;
+    return procFiles;
+}
+
+// Calls the system until it is not interrupted.
+template <typename Call>
+auto unInterrupted(Call call)
+{
+    for (;;) {
+        const auto result = call();
+        if (result >= 0 || errno != EINTR)
+            return result;
+    }
+}
+
 } // namespace
 
-DurableFile::DurableFile(const QString &path) : mFile(path) {}
+QString SaveTargetPath(const QString &path)
+{
+    QFileInfo info(QFileInfo(path).absoluteFilePath());
+    // As far as links lead: a loop of links is saved over by its own name.
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? QFileInfo(path).absoluteFilePath() : info.absoluteFilePath();
+}
+
+void RemoveLeftSaves(const QString &target)
+{
+    const QFileInfo info(target);
+    const QByteArray prefix = QFile::encodeName(info.fileName()) + kSavingMark;
+    DIR *folder = ::opendir(QFile::encodeName(info.absolutePath()).constData());
+    if (!folder)
+        return;
+    const int folderFd = ::dirfd(folder);
+    while (const dirent *entry = ::readdir(folder)) {
+        if (!isTemporaryName(entry->d_name, prefix))
+            continue;
+        const int fd = unInterrupted(
+            [&] { return ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
+        if (fd < 0)
+            continue;
+        // Its writer holds the file's lock from before it had this name until
+        // the file has taken the target's place: one whose lock can be taken has
+        // no writer left. The name is removed only while it still names the file
+        // looked at.
+        struct stat opened {}, named {};
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev
+            && named.st_ino == opened.st_ino)
+            ::unlinkat(folderFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(folder);
+}
+
+DurableFile::DurableFile(const QString &path) : mPath(path) {}
+
+DurableFile::~DurableFile()
+{
+    closeFile();
+}
 
 bool DurableFile::fail(QFileDevice::FileError error, int systemError, const QString &reason)
 {
@@ -88,30 +182,68 @@ bool DurableFile::fail(QFileDevice::FileError error, int systemError, const QStr
     return false;
 }
 
+void DurableFile::closeFile()
+{
+    if (mFd < 0)
+        return;
+    if (!mTemporary.isEmpty())
+        ::unlink(QFile::encodeName(mTemporary).constData());
+    ::close(mFd);
+    mFd = -1;
+    mTemporary.clear();
+}
+
 bool DurableFile::open()
 {
-    const mode_t mode = modeOf(QFile::encodeName(QFileInfo(mFile.fileName()).absoluteFilePath()));
+    closeFile();
+    mTarget = SaveTargetPath(mPath);
+    const QByteArray target = QFile::encodeName(mTarget);
+    const mode_t mode = modeOf(target);
     if (madeReadOnly(mode)) {
         // Refused whoever runs the program, for the reason it would be told an
         // ordinary user (a read-only file system or folder comes first).
-        const QString why = NotWritableReason(mFile.fileName());
+        const QString why = NotWritableReason(mTarget);
         return fail(QFileDevice::WriteError, EACCES, why.isEmpty() ? LoadResStringEx(19094) : why);
     }
-    errno = 0;
-    if (!mFile.open(QIODevice::WriteOnly)) {
-        const int saved = errno;
-        // Qt blames the file ("Existing file ... is not writable", naming it) or
-        // gives the bare system reason: the user is told which of file, folder or
-        // file system stands in the way.
-        const QString why = NotWritableReason(mFile.fileName());
-        return fail(mFile.error(), saved, why.isEmpty() ? mFile.errorString() : why);
+    if (QFileInfo(mTarget).isDir())
+        return fail(QFileDevice::OpenError, EISDIR, qt_error_string(EISDIR));
+    RemoveLeftSaves(mTarget);
+    // Made unnamed where the file system can (a save killed while it writes
+    // leaves nothing, and the writer's lock is on the file before it bears a
+    // name), else named at once and locked the moment after.
+    const QByteArray folder = QFile::encodeName(QFileInfo(mTarget).absolutePath());
+    int fd = -1;
+    if (namesLater())
+        fd = unInterrupted([&] { return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
+    if (fd < 0 && (!namesLater() || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString name = temporaryName(mTarget);
+            fd = unInterrupted([&] {
+                return ::open(QFile::encodeName(name).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+            });
+            if (fd >= 0) {
+                mTemporary = name;
+                break;
+            }
+            if (errno != EEXIST)
+                break;
+        }
     }
+    if (fd < 0) {
+        const int saved = errno;
+        // The user is told which of file, folder or file system stands in the
+        // way, else the system's own reason.
+        const QString why = NotWritableReason(mTarget);
+        return fail(QFileDevice::OpenError, saved, why.isEmpty() ? qt_error_string(saved) : why);
+    }
+    mFd = fd;
+    ::flock(mFd, LOCK_EX | LOCK_NB);
     // The saved file keeps the mode of the one it replaces (the temporary file
     // was made with the process's own, and root's writes pass over a read-only
     // mode); a new file has the process's.
-    if (mode != 0 && ::fchmod(mFile.handle(), mode & 07777) != 0) {
+    if (mode != 0 && ::fchmod(mFd, mode & 07777) != 0) {
         const int saved = errno;
-        mFile.cancelWriting();
+        closeFile();
         return fail(QFileDevice::PermissionsError, saved, qt_error_string(saved));
     }
     return true;
@@ -119,43 +251,87 @@ bool DurableFile::open()
 
 bool DurableFile::write(const char *data, qint64 size)
 {
-    errno = 0;
-    if (mFile.write(data, size) != size)
-        return fail(mFile.error() == QFileDevice::NoError ? QFileDevice::WriteError : mFile.error(), errno,
-                    mFile.errorString());
+    if (mFd < 0)
+        return fail(QFileDevice::WriteError, EBADF, qt_error_string(EBADF));
+    return writeHere(data, size);
+}
+
+bool DurableFile::writeHere(const char *data, qint64 size)
+{
+    while (size > 0) {
+        errno = 0;
+        const ssize_t written = unInterrupted([&] { return ::write(mFd, data, std::size_t(size)); });
+        if (written <= 0) {
+            // A write that takes nothing without a reason is a disk without room.
+            const int saved = written < 0 ? errno : ENOSPC;
+            return fail(QFileDevice::WriteError, saved, qt_error_string(saved));
+        }
+        data += written;
+        size -= written;
+    }
     return true;
+}
+
+bool DurableFile::nameTemporaryFile()
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(mFd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = temporaryName(mTarget);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(name).constData(), AT_SYMLINK_FOLLOW) == 0) {
+            mTemporary = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 bool DurableFile::commit()
 {
-    errno = 0;
-    if (!SyncFileData(mFile)) {
-        // Before the rename: the target is still the old file.
+    if (mFd < 0)
+        return fail(QFileDevice::WriteError, EBADF, qt_error_string(EBADF));
+    // Before the rename: the target is still the old file.
+    int result;
+    do {
+        result = gSync(mFd, false);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
         const int saved = errno;
-        const QFileDevice::FileError error = mFile.error();
-        const QString reason = error != QFileDevice::NoError ? mFile.errorString() : qt_error_string(saved);
-        mFile.cancelWriting();
-        return fail(error != QFileDevice::NoError ? error : QFileDevice::WriteError, saved, reason);
+        closeFile();
+        return fail(QFileDevice::WriteError, saved, qt_error_string(saved));
     }
-    errno = 0;
-    if (!mFile.commit())
-        return fail(mFile.error(), errno, mFile.errorString());
+    if (mTemporary.isEmpty() && !nameTemporaryFile()) {
+        const int saved = errno;
+        closeFile();
+        return fail(QFileDevice::RenameError, saved, qt_error_string(saved));
+    }
+    if (::rename(QFile::encodeName(mTemporary).constData(), QFile::encodeName(mTarget).constData()) != 0) {
+        const int saved = errno;
+        closeFile();
+        return fail(QFileDevice::RenameError, saved, qt_error_string(saved));
+    }
+    // In place: the name is the target's now, and the writer's lock goes with
+    // the file's closing.
+    mTemporary.clear();
+    ::close(mFd);
+    mFd = -1;
     // The new file is in place: the file is saved. The rename reaches the disk
     // with the folder; a folder that cannot be flushed is told, not failed.
     errno = 0;
-    mFolderFlushed = SyncFolderOf(mFile.fileName());
+    mFolderFlushed = SyncFolderOf(mTarget);
     mFolderErrno = mFolderFlushed ? 0 : errno;
     return true;
 }
 
 QString DurableFile::folderNotFlushedText() const
 {
-    return FolderNotFlushedText(mFile.fileName(), mFolderErrno);
+    return FolderNotFlushedText(mPath, mFolderErrno);
 }
 
 void DurableFile::cancelWriting()
 {
-    mFile.cancelWriting();
+    closeFile();
 }
 
 AppError FileWriteError(QFileDevice::FileError error, int savedErrno, const QString &reason, const QString &fileName)
@@ -209,5 +385,5 @@ QString FolderNotFlushedText(const QString &fileName, int savedErrno)
 
 AppError DurableFile::saveError() const
 {
-    return FileWriteError(mError, mErrno, mReason, mFile.fileName());
+    return FileWriteError(mError, mErrno, mReason, mPath);
 }

@@ -7,11 +7,18 @@
 // never an empty or half-written one. A failure before the rename leaves the old
 // file as it was. Once the rename is done the file is saved: a folder that cannot
 // be flushed after it is told as such (folderFlushed), not as a failed save.
+//
+// The temporary file has no name while it is written (where the file system
+// allows), so a save killed then leaves nothing. It is named only for the
+// rename, "<file>.saving-XXXXXX" beside the file, and its writer holds the
+// system's lock on it (flock) from before it has that name until it has taken
+// the file's place: a save killed between the two leaves a whole copy under
+// that name, which the next save of the file removes, once no writer holds it.
 
 #include "AppError.h"
 
+#include <QByteArray>
 #include <QFileDevice>
-#include <QSaveFile>
 #include <QString>
 
 class DurableFile {
@@ -19,8 +26,11 @@ public:
     explicit DurableFile(const QString &path);
     DurableFile(const DurableFile &) = delete;
     DurableFile &operator=(const DurableFile &) = delete;
+    // Abandons a write not committed.
+    ~DurableFile();
 
-    // Makes the temporary file (write only).
+    // Makes the temporary file (write only), after removing what killed saves of
+    // the same file left beside it.
     bool open();
     // False when not all was written.
     bool write(const char *data, qint64 size);
@@ -51,8 +61,14 @@ public:
 
 private:
     bool fail(QFileDevice::FileError error, int systemError, const QString &reason);
+    bool writeHere(const char *data, qint64 size);
+    bool nameTemporaryFile();
+    void closeFile();
 
-    QSaveFile mFile;
+    QString mPath;       // as the caller named it: what messages name
+    QString mTarget;     // the file replaced (SaveTargetPath)
+    QString mTemporary;  // the temporary file's name, once it has one
+    int mFd = -1;
     QFileDevice::FileError mError = QFileDevice::NoError;
     int mErrno = 0;
     QString mReason;
@@ -64,6 +80,19 @@ private:
 // no room (savedErrno is errno taken right after the failing call), otherwise
 // "75:" with the reason and the path ("75: The folder is not writable: <path>").
 AppError FileWriteError(QFileDevice::FileError error, int savedErrno, const QString &reason, const QString &fileName);
+
+// The file a save of `path` replaces: a link is followed to the file it names
+// (as far as links lead), so that the save replaces that file and the link
+// stays; the path otherwise, made absolute. Every save of one file takes its
+// lock (SaveLock) and makes its temporary file beside this one, whichever path
+// it was named by.
+QString SaveTargetPath(const QString &path);
+
+// Removes what saves of the file at `target` (a SaveTargetPath) killed between
+// naming their temporary file and putting it in place left beside it: each
+// "<file>.saving-XXXXXX" whose writer no longer holds its lock. One a live writer
+// holds is left to it.
+void RemoveLeftSaves(const QString &target);
 
 // Why a file cannot be saved at its path as the file system stands now, for the
 // user: the file system is read-only, the folder takes no new file (a save makes

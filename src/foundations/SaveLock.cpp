@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -24,9 +25,11 @@ namespace {
 // empty one older than this is what a writer killed between the two steps left.
 constexpr qint64 kEmptyLockStaleMs = 1000;
 
+// Beside the file the path names, links followed: one lock whichever path a
+// copy opened the file by.
 QString lockName(const QString &file)
 {
-    return file + QStringLiteral(".lock");
+    return SaveTargetPath(file) + QStringLiteral(".lock");
 }
 
 // The system's answer to making a small file in the folder of `file` and
@@ -110,26 +113,39 @@ namespace {
 
 std::optional<std::chrono::milliseconds> gSaveLockWait;
 
-// The wait that OneWaitForOtherCopies shares, while any lives: when it ends,
-// once a save has begun waiting.
+// The wait that OneWaitForOtherCopies shares, while any lives: what is left of
+// it, once a save has begun waiting. Only the time spent waiting for a lock
+// counts, not the time between (the user answering a question).
 int gSharedWaits = 0;
-std::optional<std::chrono::steady_clock::time_point> gSharedWaitEnd;
+std::optional<std::chrono::milliseconds> gSharedWaitLeft;
 
 bool onMainThread()
 {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
+bool waitShared()
+{
+    return gSharedWaits > 0 && onMainThread();
+}
+
 // The wait a save may take now, of `wait`: what is left of the one shared.
 std::chrono::milliseconds waitNow(std::chrono::milliseconds wait)
 {
-    if (gSharedWaits == 0 || !onMainThread())
+    if (!waitShared())
         return wait;
-    const auto now = std::chrono::steady_clock::now();
-    if (!gSharedWaitEnd)
-        gSharedWaitEnd = now + wait;
-    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(*gSharedWaitEnd - now),
-                    std::chrono::milliseconds(0));
+    if (!gSharedWaitLeft)
+        gSharedWaitLeft = wait;
+    return *gSharedWaitLeft;
+}
+
+// A save waited `spent` of the wait shared.
+void waited(std::chrono::steady_clock::duration spent)
+{
+    if (!waitShared() || !gSharedWaitLeft)
+        return;
+    const auto left = *gSharedWaitLeft - std::chrono::duration_cast<std::chrono::milliseconds>(spent);
+    gSharedWaitLeft = std::max(left, std::chrono::milliseconds(0));
 }
 
 // The window says that a save waits for another copy while one lives.
@@ -167,21 +183,20 @@ void SetSaveLockWait(std::optional<std::chrono::milliseconds> wait)
 OneWaitForOtherCopies::OneWaitForOtherCopies()
 {
     if (gSharedWaits++ == 0)
-        gSharedWaitEnd.reset();
+        gSharedWaitLeft.reset();
 }
 
 OneWaitForOtherCopies::~OneWaitForOtherCopies()
 {
     if (--gSharedWaits == 0)
-        gSharedWaitEnd.reset();
+        gSharedWaitLeft.reset();
 }
 
 SaveLock::SaveLock(const QString &file) : mFile(file), mLock(lockName(file)) {}
 
 SaveLock::~SaveLock()
 {
-    if (mLock.isLocked())
-        mLock.unlock();
+    release();
 }
 
 void SaveLock::take()
@@ -189,25 +204,65 @@ void SaveLock::take()
     take(SaveLockWait());
 }
 
-void SaveLock::take(std::chrono::milliseconds wait)
+bool SaveLock::tryTake()
 {
     ClearEmptyLocks(mFile);
     if (mLock.tryLock(std::chrono::milliseconds(0)))
-        return;
-    if (mLock.error() == QLockFile::LockFailedError) {
-        // Another copy holds it: waited for off this thread, the windows
-        // painting and saying so, for the time this save may still wait.
-        if (const std::chrono::milliseconds limit = waitNow(wait); limit.count() > 0) {
-            const WaitingNotice notice(mFile);
-            if (RunOffMainThread(std::function<bool()>([this, limit] { return mLock.tryLock(limit); })))
-                return;
-        }
+        return true;
+    if (mLock.error() != QLockFile::LockFailedError)
+        throwNotMade();
+    return false;
+}
+
+void SaveLock::release()
+{
+    if (mLock.isLocked())
+        mLock.unlock();
+}
+
+void SaveLock::runHolding(const std::function<void()> &work)
+{
+    const auto locked = [&] {
+        const auto letGo = qScopeGuard([this] { release(); });
+        work();
+    };
+    bool taken = false;
+    RunOffMainThread([&] {
+        taken = tryTake();
+        if (taken)
+            locked();
+    });
+    if (!taken) {
+        take();
+        RunOffMainThread(locked);
     }
-    const QString path = QDir::toNativeSeparators(mFile);
+}
+
+void SaveLock::take(std::chrono::milliseconds wait)
+{
+    // Making the lock file flushes it to the disk, and clearing a lock a killed
+    // writer left waits a moment: off the main thread.
+    if (RunOffMainThread(std::function<bool()>([this] { return tryTake(); })))
+        return;
+    // Another copy holds it: waited for off this thread, the windows painting
+    // and saying so, for the time this save may still wait.
+    if (const std::chrono::milliseconds limit = waitNow(wait); limit.count() > 0) {
+        const WaitingNotice notice(mFile);
+        const auto start = std::chrono::steady_clock::now();
+        const bool taken = RunOffMainThread(std::function<bool()>([this, limit] { return mLock.tryLock(limit); }));
+        waited(std::chrono::steady_clock::now() - start);
+        if (taken)
+            return;
+    }
     if (mLock.error() == QLockFile::LockFailedError)
-        throw AppError(ErrPathFileAccess, LoadResStringEx(19098) + QStringLiteral(": ") + path);
+        throw AppError(ErrPathFileAccess, LoadResStringEx(19098) + QStringLiteral(": ") + QDir::toNativeSeparators(mFile));
+    throwNotMade();
+}
+
+void SaveLock::throwNotMade() const
+{
     // The lock file could not be made or written: say why, as a failed save does.
     if (std::optional<AppError> refused = FileBesideRefused(mFile))
         throw *refused;
-    throw AppError(ErrPathFileAccess, LoadResStringEx(19099) + QStringLiteral(": ") + path);
+    throw AppError(ErrPathFileAccess, LoadResStringEx(19099) + QStringLiteral(": ") + QDir::toNativeSeparators(mFile));
 }

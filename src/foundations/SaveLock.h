@@ -2,18 +2,22 @@
 // Two copies of the program that keep the same file take turns at saving it: a
 // save that reads the file as it is now, merges its own changes into it and puts
 // the result in place does all three while it holds the file's lock, the file
-// "<file>.lock" beside it. It is the lock QSettings takes for its own save (a
-// QLockFile), which the program's settings saves take through this one too, so
-// every save of a file goes the same way: a lock whose owner has ended is taken
-// over at once, one a killed save left empty after a moment, and one whose owner
-// still runs (its owner keeps the system's lock on it, however long it has held
-// it: a copy stopped with Ctrl+Z while it saves) is waited for only so long.
+// "<file>.lock" beside it: beside the file the path names, links followed
+// (SaveTargetPath), so that copies that opened one file through a link and by
+// its own name take the same lock. It is the lock QSettings takes for its own
+// save (a QLockFile), which the program's settings saves take through this one
+// too, so every save of a file goes the same way: a lock whose owner has ended
+// is taken over at once, one a killed save left empty after a moment, and one
+// whose owner still runs (its owner keeps the system's lock on it, however long
+// it has held it: a copy stopped with Ctrl+Z while it saves) is waited for only
+// so long.
 
 #include "AppError.h"
 
 #include <QLockFile>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 // How long a save waits for another copy's save of the same file before it
@@ -42,10 +46,28 @@ public:
     // On the main thread the wait lets events run but the user's input (the
     // windows paint), and the window says, after a moment, that it waits for
     // another copy (ShellServices::waitingForOtherCopy).
+    // The first try runs off the main thread, so that the disk the lock file
+    // is made on does not hold the windows up either.
     void take();
     void take(std::chrono::milliseconds wait);
+    // Takes the lock if no other copy holds it, on the thread it is called on:
+    // for a save that does all its work off the main thread (the lock file is
+    // made, and flushed, there too). False when another copy holds it (take
+    // then waits for it); a lock that cannot be made raises as take does.
+    bool tryTake();
+    // Lets the lock go (the lock file is removed), if taken; on the thread it
+    // is called on.
+    void release();
+    // Runs `work` holding the lock, off the main thread, and lets the lock go
+    // there: a save that waits on the disk does all of that there. The lock is
+    // taken there too, unless another copy holds it: then it is waited for as
+    // take waits, and `work` runs off the main thread once it is taken. What
+    // `work` throws is thrown here.
+    void runHolding(const std::function<void()> &work);
 
 private:
+    [[noreturn]] void throwNotMade() const;
+
     QString mFile;
     QLockFile mLock;
 };
@@ -53,7 +75,9 @@ private:
 // While one lives, the saves made on the main thread share one wait for other
 // copies: the first save that has to wait may wait its whole time, and each
 // after it only what is left of that, so once a wait gave up, the next save
-// tries the lock once and gives up too. A quit makes one, so that its saves
+// tries the lock once and gives up too. Only the time spent waiting for locks
+// counts: the time between the saves (the user answering their questions) does
+// not. A quit and the end of the desktop session make one, so that their saves
 // (data files, settings, protectors) do not each wait the full time again for
 // a copy that holds their locks.
 class OneWaitForOtherCopies {

@@ -950,40 +950,42 @@ void SaveHPDDatabaseChanges()
     HPDEncoding encoding = gDatabaseEncoding;
     {
         // Read, merged and written while no other copy's save runs: each finds
-        // the file as the one before left it.
+        // the file as the one before left it. All that waits on the disk, off
+        // the main thread.
         SaveLock lock(path);
-        lock.take();
-        // What the file holds now: another copy of the program may have written
-        // it since this copy read it.
-        const QString current = HPDDatabasePath();
-        const bool exists = QFileInfo::exists(current);
-        DatabaseText now;
-        QString why;
-        const bool read = exists && readDatabase(current, now, &why);
-        if (read) {
-            encoding = now.encoding;
-            out = mergedOnto(now, encoding, conflicts);
-        } else {
-            out = wholeMemory(encoding);
-            if (exists) {
-                // Its protectors are not lost: the file is kept beside it when it
-                // is the one written over, and the user is told, as at start-up.
-                QString notice = QDir::toNativeSeparators(QFileInfo(current).absoluteFilePath())
-                    + QStringLiteral("\r\n\r\n") + why + QStringLiteral("\r\n\r\n");
-                if (QFileInfo(current).absoluteFilePath() == target.absoluteFilePath()) {
-                    backUp(path);
-                    notice += ReplaceIfPresent(LoadResStringEx(19303), QStringLiteral("^"),
-                                               QDir::toNativeSeparators(target.absoluteFilePath() + QStringLiteral(".bak")));
-                } else {
-                    notice += ReplaceIfPresent(LoadResStringEx(19304), QStringLiteral("^"),
-                                               QDir::toNativeSeparators(target.absoluteFilePath()));
+        lock.runHolding([&] {
+            // What the file holds now: another copy of the program may have written
+            // it since this copy read it.
+            const QString current = HPDDatabasePath();
+            const bool exists = QFileInfo::exists(current);
+            DatabaseText now;
+            QString why;
+            const bool read = exists && readDatabase(current, now, &why);
+            if (read) {
+                encoding = now.encoding;
+                out = mergedOnto(now, encoding, conflicts);
+            } else {
+                out = wholeMemory(encoding);
+                if (exists) {
+                    // Its protectors are not lost: the file is kept beside it when it
+                    // is the one written over, and the user is told, as at start-up.
+                    QString notice = QDir::toNativeSeparators(QFileInfo(current).absoluteFilePath())
+                        + QStringLiteral("\r\n\r\n") + why + QStringLiteral("\r\n\r\n");
+                    if (QFileInfo(current).absoluteFilePath() == target.absoluteFilePath()) {
+                        backUp(path);
+                        notice += ReplaceIfPresent(LoadResStringEx(19303), QStringLiteral("^"),
+                                                   QDir::toNativeSeparators(target.absoluteFilePath() + QStringLiteral(".bak")));
+                    } else {
+                        notice += ReplaceIfPresent(LoadResStringEx(19304), QStringLiteral("^"),
+                                                   QDir::toNativeSeparators(target.absoluteFilePath()));
+                    }
+                    problems.append(notice);
                 }
-                problems.append(notice);
             }
-        }
-        for (const Written &o : out)
-            lines.append(o.line);
-        problems.append(writeDatabase(path, fileText(lines, encoding)));
+            for (const Written &o : out)
+                lines.append(o.line);
+            problems.append(writeDatabase(path, fileText(lines, encoding)));
+        });
     }
     if (gStrUnreadDatabase == target.absoluteFilePath())
         gStrUnreadDatabase.clear();
@@ -1014,17 +1016,18 @@ void WriteHPDDatabase(const HPDCollection &database, const QString &path)
     HPDEncoding encoding = gDatabaseEncoding;
     QList<QByteArray> lines;
     {
+        bool keepUnread = false;
         SaveLock lock(path);
-        lock.take();
-        encoding = encodingAt(path, gDatabaseEncoding);
-        for (const auto &entry : database)
-            lines.append(encodedLine(*entry.item, encodingFor(entry.item.get(), encoding)));
-        const QByteArray bytes = fileText(lines, encoding);
-        const bool keepUnread = !gStrUnreadDatabase.isEmpty() && target.exists()
-            && target.absoluteFilePath() == gStrUnreadDatabase;
-        if (keepUnread)
-            backUp(path);
-        notice = writeDatabase(path, bytes);
+        lock.runHolding([&] {
+            encoding = encodingAt(path, gDatabaseEncoding);
+            for (const auto &entry : database)
+                lines.append(encodedLine(*entry.item, encodingFor(entry.item.get(), encoding)));
+            keepUnread = !gStrUnreadDatabase.isEmpty() && target.exists()
+                && target.absoluteFilePath() == gStrUnreadDatabase;
+            if (keepUnread)
+                backUp(path);
+            notice = writeDatabase(path, fileText(lines, encoding));
+        });
         if (keepUnread)
             gStrUnreadDatabase.clear();
     }
@@ -1043,10 +1046,11 @@ void ReplaceHPDDatabaseFile(const QByteArray &bytes, const QString &path)
     QString notice;
     {
         SaveLock lock(path);
-        lock.take();
-        if (QFileInfo::exists(path))
-            backUp(path);
-        notice = writeDatabase(path, bytes);
+        lock.runHolding([&] {
+            if (QFileInfo::exists(path))
+                backUp(path);
+            notice = writeDatabase(path, bytes);
+        });
     }
     showNotices({notice}, MsgExclamation);
 }

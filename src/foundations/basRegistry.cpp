@@ -396,51 +396,57 @@ void SaveSetting(QSettings &settings, const QString &section, const QString &key
 
 namespace {
 
-// FlushSettings' own write, under the file's lock.
+// FlushSettings' own write, under the file's lock. The lock is taken, and the
+// file read, merged, written and flushed, off the main thread: every step waits
+// on the disk (or on another copy). `underLock` runs there too.
 void writeSettings(ProgramSettings &program, const std::function<void(QSettings &)> &underLock)
 {
     const QString &file = program.path;
     const QString path = QDir::toNativeSeparators(file);
+    QString notice;
     // The folder is made on the first save, as the store makes it; one that
     // cannot be made is named when the lock beside the file cannot be.
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QString notice;
-    {
-        // Read, merged and written while no other copy's save runs, each finding
-        // the file as the one before left it; waited for only so long.
-        SaveLock lock(file);
-        lock.take();
+    // Read, merged and written while no other copy's save runs, each finding
+    // the file as the one before left it; waited for only so long.
+    SaveLock lock(file);
+    const auto locked = [&] {
         QString why;
         if (!program.read(&why))
             throw AppError(ErrPathFileAccess, why + QStringLiteral(": ") + path);
         if (underLock)
             underLock(program);
         program.dropUnchanged();
-        if (!program.changed.isEmpty()) {
-            // A damaged file of which no copy could be kept is not written over.
-            if (heldFile(file)) {
-                ShowSettingsFileNotices();
-                throw AppError(ErrPathFileAccess, ReplaceIfPresent(LoadResStringEx(19406), QStringLiteral("^"), path));
-            }
-            // Nor one its owner made read-only, whoever runs the program.
-            if (MadeReadOnly(file)) {
-                if (std::optional<AppError> refused = FileBesideRefused(file))
-                    throw *refused;
-                throw AppError(ErrPathFileAccess, LoadResStringEx(19094) + QStringLiteral(": ") + path);
-            }
-            QSettings::SettingsMap merged = program.values;
-            for (auto it = program.changed.cbegin(); it != program.changed.cend(); ++it)
-                merged.insert(it.key(), it.value());
-            const FileStamp replaced = stampOf(file);
-            DurableFile out(file);
-            if (!out.open() || !out.write(settingsText(merged)) || !out.commit())
-                throw out.saveError();
-            keepApartFrom(file, replaced);
-            if (!out.folderFlushed())
-                notice = out.folderNotFlushedText();
-            program.values = std::move(merged);
-            program.changed.clear();
+        if (program.changed.isEmpty())
+            return;
+        // A damaged file of which no copy could be kept is not written over.
+        if (heldFile(file))
+            throw AppError(ErrPathFileAccess, ReplaceIfPresent(LoadResStringEx(19406), QStringLiteral("^"), path));
+        // Nor one its owner made read-only, whoever runs the program.
+        if (MadeReadOnly(file)) {
+            if (std::optional<AppError> refused = FileBesideRefused(file))
+                throw *refused;
+            throw AppError(ErrPathFileAccess, LoadResStringEx(19094) + QStringLiteral(": ") + path);
         }
+        QSettings::SettingsMap merged = program.values;
+        for (auto it = program.changed.cbegin(); it != program.changed.cend(); ++it)
+            merged.insert(it.key(), it.value());
+        const FileStamp replaced = stampOf(file);
+        DurableFile out(file);
+        if (!out.open() || !out.write(settingsText(merged)) || !out.commit())
+            throw out.saveError();
+        keepApartFrom(file, replaced);
+        if (!out.folderFlushed())
+            notice = out.folderNotFlushedText();
+        program.values = std::move(merged);
+        program.changed.clear();
+    };
+    try {
+        lock.runHolding(locked);
+    } catch (const AppError &) {
+        // A damaged file found by the reading is told before the failure.
+        ShowSettingsFileNotices();
+        throw;
     }
     // A damaged file found by the reading is told now; a folder that could not
     // be flushed after the write too: the settings are saved all the same.

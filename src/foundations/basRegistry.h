@@ -70,6 +70,9 @@ enum class LaterSettingsSaves { Come, None };
 // ("<file>.lock", the lock QSettings takes), so two copies saving at once take
 // turns; `underLock`, when given, runs once the file is read again, before the
 // write, for values worked out from what the file holds now (the recent files).
+// All that waits on the disk or on the other copy (taking the lock, reading,
+// writing and flushing the file) runs off the main thread, `underLock` with it:
+// it may only read what the main thread does not change meanwhile.
 // A lock another copy still holds after the wait (SaveLockWait) raises error 75
 // saying so, and nothing is written. A store that cannot be written raises
 // error 75 naming the file (61 for a disk without room), the old file left as

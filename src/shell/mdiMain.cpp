@@ -35,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStatusBar>
@@ -42,6 +43,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -484,6 +486,8 @@ void mdiMain::closeEvent(QCloseEvent *event)
     // The saves of one quit wait for other copies once between them: after a
     // wait that gave up, each further save tries its lock once.
     const OneWaitForOtherCopies oneWait;
+    // That of a logout just before ends with this quit.
+    const auto logoutWaitEnds = qScopeGuard([this] { delete mSessionEndWait.data(); });
     if (FileCommandRunning() || !SaveAndCloseFiles(nullptr)) {
         event->ignore();
         return;
@@ -491,6 +495,39 @@ void mdiMain::closeEvent(QCloseEvent *event)
     Unload();
     event->accept();
 }
+
+namespace {
+
+// The one wait for other copies of a logout, from the saves the end of the
+// session asks for to the quit that then ends the program: that quit's saves
+// wait only what is left of it. A logout stopped (by another program) leaves
+// the program running: the user's next key or click lets the wait go, and a
+// later quit waits anew.
+class SessionEndWait final : public QObject {
+public:
+    explicit SessionEndWait(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::TouchBegin:
+            mWait.reset();
+            deleteLater();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::optional<OneWaitForOtherCopies> mWait{std::in_place};
+};
+
+} // namespace
 
 void mdiMain::CommitSessionData(SessionEndRequest &request)
 {
@@ -513,7 +550,12 @@ void mdiMain::CommitSessionData(SessionEndRequest &request)
         request.cancel();
         return;
     }
+    // The saves of the logout wait for other copies once between them, and the
+    // quit after it only what is left of that.
+    if (!mSessionEndWait)
+        mSessionEndWait = new SessionEndWait(this);
     if (!SaveAndCloseFiles(nullptr)) {
+        delete mSessionEndWait.data();
         request.cancel();
         EnableMenusAndButtons(-1);
         return;

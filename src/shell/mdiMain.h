@@ -273,6 +273,9 @@ private:
     QMap<QString, QLabel *> mPanels;
     QString mBusyText;   // what a save under way shows in the "Process" panel
     OtherCopyWait *mOtherCopyWait = nullptr;
+    // The wait for other copies the saves of a logout shared, kept for the quit
+    // that ends the program after it (CommitSessionData).
+    QPointer<QObject> mSessionEndWait;
     QTimer mTimer;
     QTimer mClock;
     QPointer<frmExplorer> mDefaultExplorer;

@@ -7,14 +7,19 @@
 
 #include "AcquisitionTesting.h"
 
+#include "DurableFile.h"
 #include "ForkedCopies.h"
 #include "SaveLock.h"
 
 #include <QDateTime>
 #include <QLockFile>
 
+#include <csignal>
 #include <functional>
 #include <optional>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace acqtest;
 
@@ -358,10 +363,164 @@ TEST_F(DataFileCopiesTest, SavingOneDataFileAtTheSameMoment)
     }
 }
 
+// The other copy's save stops (as by Ctrl+Z) as it flushes the new file, its
+// lock held, until it is let go on.
+int stopAtTheDataFlush(int fd, bool folder)
+{
+    if (!folder)
+        ::raise(SIGSTOP);
+    return folder ? ::fsync(fd) : ::fdatasync(fd);
+}
+
+// Another copy opens the file by `p`, gives Press line `hours` and saves: its
+// process, once its save has stopped in the middle (its lock held). It saves on
+// a thread of its own: nothing waits on an event loop fork shared.
+pid_t otherCopyStoppedInItsSave(const QString &p, float hours)
+{
+    const pid_t other = ::fork();
+    if (other == 0) {
+        std::thread work([&] {
+            try {
+                clsFile theirs;
+                theirs.FileName = p;
+                if (theirs.FileOpen()) {
+                    giveExposureTime(theirs, QStringLiteral("Press line"), hours);
+                    SetDiskSyncCall(stopAtTheDataFlush);
+                    theirs.FileSave();
+                    ::_exit(0);
+                }
+            } catch (...) {
+            }
+            ::_exit(3);
+        });
+        work.join();
+        ::_exit(4);
+    }
+    int status = 0;
+    if (other < 0 || ::waitpid(other, &status, WUNTRACED) != other || !WIFSTOPPED(status)) {
+        ADD_FAILURE() << "the other copy did not reach its flush";
+        if (other > 0)
+            ::kill(other, SIGKILL);
+        return -1;
+    }
+    return other;
+}
+
+// Lets a stopped copy go on after `delay`, from another thread.
+std::thread letGoOnAfter(pid_t other, std::chrono::milliseconds delay)
+{
+    return std::thread([other, delay] {
+        std::this_thread::sleep_for(delay);
+        ::kill(other, SIGCONT);
+    });
+}
+
+const QString kNotFinished = QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ");
+
+// Two copies that opened one data file, one through a link to it and the other
+// by the file's own name, take one lock: while the other copy is stopped in the
+// middle of its save, this copy's save waits for it and gives up, naming the
+// file as this copy opened it, and writes nothing; once the other's save has
+// gone through, this copy's finds its change. The link stays a link.
+TEST_F(DataFileCopiesTest, CopiesThatOpenedOneFileThroughALinkAndByItsNameTakeTurns)
+{
+    const QString p = writeSite(0);
+    const QString link = path(QStringLiteral("link to site.xml"));
+    ASSERT_TRUE(QFile::link(p, link));
+    const struct {
+        const char *what;
+        QString other;
+        QString mine;
+    } cases[] = {
+        {"the other copy through the link", link, p},
+        {"this copy through the link", p, link},
+    };
+    SetSaveLockWait(std::chrono::milliseconds(300));
+    float hours = 3;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        hours += 1;
+        // This copy's change, made first: the fork copies a process whose open
+        // has ended.
+        const std::shared_ptr<clsFile> mine = copyWithFileOpen(c.mine);
+        giveExposureTime(*mine, QStringLiteral("Grinding bay"), hours);
+        const QByteArray before = readFile(p);
+        const pid_t other = otherCopyStoppedInItsSave(c.other, hours);
+        ASSERT_GT(other, 0);
+
+        try {
+            mine->FileSave();
+            ADD_FAILURE() << "saved while the other copy was saving";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.text(), kNotFinished + QDir::toNativeSeparators(c.mine));
+        }
+        EXPECT_EQ(readFile(p), before);
+
+        ::kill(other, SIGCONT);
+        EXPECT_TRUE(copyEndedWell(other, std::chrono::seconds(30))) << "the other copy's save did not go through";
+        EXPECT_EQ(exposureTimeIn(readFile(p), QStringLiteral("Press line")), QString::number(hours));
+        EXPECT_EQ(saveError(*mine), qint64(ErrChangedOnDisk));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+    SetSaveLockWait({});
+}
+
+// The saves of one quit share one wait for other copies, and only the time
+// they spend waiting counts: the first save waits a while for a copy that is
+// saving the same file, and is asked about the change it finds; the user takes
+// longer over that question than the whole wait; the next save still waits
+// for what is left, and finds the other copy's change in turn. A save after
+// them waits no longer than the rest before it gives up.
+TEST_F(DataFileCopiesTest, AQuitsOneWaitDoesNotCountTheTimeSpentOnQuestions)
+{
+    constexpr std::chrono::milliseconds kWait{900}, kOtherSaves{200}, kQuestion{1000};
+    QString names[3];
+    std::shared_ptr<clsFile> mine[3];
+    for (int n = 0; n < 3; ++n) {
+        names[n] = writeSite(0);
+        const QString name = path(QStringLiteral("site %1.xml").arg(n + 1));
+        ASSERT_TRUE(QFile::rename(names[n], name));
+        names[n] = name;
+        mine[n] = copyWithFileOpen(name);
+        giveExposureTime(*mine[n], QStringLiteral("Grinding bay"), 5);
+    }
+    SetSaveLockWait(kWait);
+    std::optional<OneWaitForOtherCopies> quit;
+    quit.emplace();
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n + 1);
+        const pid_t other = otherCopyStoppedInItsSave(names[n], 7);
+        ASSERT_GT(other, 0);
+        std::thread goOn = letGoOnAfter(other, kOtherSaves);
+        const qint64 error = saveError(*mine[n]);
+        goOn.join();
+        EXPECT_TRUE(copyEndedWell(other, std::chrono::seconds(30)));
+        EXPECT_EQ(error, qint64(ErrChangedOnDisk)) << "the save did not wait for the other copy";
+        // The user reads the question.
+        std::this_thread::sleep_for(kQuestion);
+    }
+    // What is left of the wait, then no more.
+    const pid_t other = otherCopyStoppedInItsSave(names[2], 7);
+    ASSERT_GT(other, 0);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        mine[2]->FileSave();
+        ADD_FAILURE() << "saved while the other copy was saving";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.text(), kNotFinished + QDir::toNativeSeparators(names[2]));
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(waited, kWait - kOtherSaves) << "waited afresh";
+    ::kill(other, SIGCONT);
+    EXPECT_TRUE(copyEndedWell(other, std::chrono::seconds(30)));
+    quit.reset();
+    SetSaveLockWait({});
+}
+
 } // namespace
 
 // The tests above that fork, in a fresh process of this program.
 TEST(DataFileCopies, RunInAProcessOfTheirOwn)
 {
-    RunForkingTests(QStringLiteral("DataFileCopiesTest.*"), 1);
+    RunForkingTests(QStringLiteral("DataFileCopiesTest.*"), 3);
 }

@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -26,16 +27,23 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace acqtest;
 
@@ -379,6 +387,65 @@ TEST_F(DurableSaveTest, TheDataReachesTheDiskBeforeItReplacesTheFileAndTheFolder
     }
 }
 
+// The longest the main thread went without running its events while `work`
+// ran: the longest gap between the ticks of a 5 ms timer, the work's start and
+// end taken for ticks.
+qint64 longestStallMs(const std::function<void()> &work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start(5);
+    work();
+    return std::max(longest, clock.elapsed() - last);
+}
+
+constexpr std::chrono::milliseconds kSlowDisk{500};
+
+int slowDataFlush(int fd, bool folder)
+{
+    if (!folder)
+        std::this_thread::sleep_for(kSlowDisk);
+    return folder ? ::fsync(fd) : ::fdatasync(fd);
+}
+
+// What waits on the disk in a save waits off the main thread, the windows
+// running their events meanwhile: the lock a writer killed a moment ago left
+// empty (given its moment before it is cleared), and a disk slow to flush the
+// new file. The save goes through either way, every writer alike.
+TEST_F(DurableSaveTest, ASaveWaitsOnTheDiskOffTheMainThread)
+{
+    for (const Writer &w : writers()) {
+        for (const bool slowFlush : {false, true}) {
+            SCOPED_TRACE(std::string(w.what) + (slowFlush ? ", a disk slow to flush" : ", a lock left a moment ago"));
+            w.write(1, Size::Small);
+            if (slowFlush) {
+                SetDiskSyncCall(slowDataFlush);
+            } else {
+                QFile lock(SaveTargetPath(w.target) + QStringLiteral(".lock"));
+                ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTimeUtc().addMSecs(-(1000 - kSlowDisk.count())),
+                                             QFileDevice::FileModificationTime));
+            }
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 stall = longestStallMs([&] { w.write(2, Size::Small); });
+            const qint64 took = clock.elapsed();
+            SetDiskSyncCall(nullptr);
+            EXPECT_GE(took, kSlowDisk.count() - 50) << "the save did not meet the wait";
+            EXPECT_LT(stall, kSlowDisk.count() / 2) << "the main thread waited " << stall << " ms of " << took;
+            QString why;
+            EXPECT_EQ(w.reopen(&why), std::optional<int>(2)) << why.toStdString();
+        }
+    }
+}
+
 TEST_F(DurableSaveTest, AFlushThatFailsLeavesTheOldFileAndSaysSo)
 {
     for (const Writer &w : writers()) {
@@ -702,6 +769,8 @@ TEST_F(DurableSaveTest, ChildKillsSavesOfEachWriter)
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << progress->failure;
         run.last = next;
         run.lastBytes = bytesOf(w.target);
+        // What the killed saves left beside the file, that save removed.
+        EXPECT_EQ(filesIn(folder), before);
     }
 
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -739,9 +808,108 @@ TEST_F(DurableSaveTest, ChildKillsSavesOfEachWriter)
     ::munmap(progress, sizeof(SaveProgress));
 }
 
+namespace {
+
+// Ends this process the moment it renames a file, as a kill at that moment
+// would (SIGSYS): a save ended between naming its temporary file and putting it
+// in place. False when the system filters no calls of a process (seccomp).
+bool endAtTheFirstRename()
+{
+    std::vector<sock_filter> filter{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    const long renames[] = {
+#ifdef __NR_rename
+        __NR_rename,
+#endif
+        __NR_renameat, __NR_renameat2};
+    for (const long call : renames) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __u32(call), 0, 1));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+} // namespace
+
+// A copy of the program killed between naming its temporary file and putting
+// it in place leaves the new version whole beside the file, under a name the
+// program reads no file by. The next save of the file removes it, unless a
+// writer still holds it (a copy alive in the middle of its save, as far as this
+// one can tell), and the save after that one does once it has gone: nothing of
+// the killed save stays beside the file. Every writer alike.
+TEST_F(DurableSaveTest, ChildKilledAtItsRenameLeavesACopyTheNextSaveRemoves)
+{
+    if (!qEnvironmentVariableIsSet(kForkingChild))
+        GTEST_SKIP() << "runs as a child of AProgramKilledWhileSavingLeavesTheOldFileOrTheNewOneWhole";
+    for (const Writer &w : writers()) {
+        SCOPED_TRACE(w.what);
+        const QString folder = QFileInfo(w.target).absolutePath();
+        w.write(1, Size::Small);
+        const QStringList before = filesIn(folder);
+        ASSERT_EQ(threadsOnceEndedThreadsHaveGone(), 1) << "the saving copy is made by fork";
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            if (!endAtTheFirstRename())
+                ::_exit(2);
+            try {
+                w.write(2, Size::Small);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+            GTEST_SKIP() << "this system cannot end a process at a call";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << "the save was not ended at its rename";
+
+        // The file as it was; beside it, besides the lock the killed copy held,
+        // the new version whole.
+        QString why;
+        EXPECT_EQ(w.reopen(&why), std::optional<int>(1)) << why.toStdString();
+        const QString lock = QFileInfo(w.target).fileName() + QStringLiteral(".lock");
+        QStringList left;
+        for (const QString &name : filesIn(folder))
+            if (!before.contains(name) && name != lock)
+                left << name;
+        ASSERT_EQ(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
+        const QString copy = QDir(folder).filePath(left.front());
+        EXPECT_FALSE(kReadEndings.contains(QFileInfo(copy).suffix(), Qt::CaseInsensitive)) << copy.toStdString();
+        const QByteArray old = bytesOf(w.target);
+        {
+            QFile file(w.target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytesOf(copy));
+        }
+        EXPECT_EQ(w.reopen(&why), std::optional<int>(2)) << why.toStdString();
+        {
+            QFile file(w.target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(old);
+        }
+
+        // Held by a writer: left to it.
+        {
+            QFile held(copy);
+            ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+            ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+            w.write(3, Size::Small);
+            EXPECT_TRUE(QFileInfo::exists(copy)) << "a copy a writer holds was removed";
+        }
+        // Its writer gone: removed by the next save.
+        w.write(4, Size::Small);
+        EXPECT_EQ(filesIn(folder), before);
+        EXPECT_EQ(w.reopen(&why), std::optional<int>(4)) << why.toStdString();
+    }
+}
+
 TEST(DurableSaves, AProgramKilledWhileSavingLeavesTheOldFileOrTheNewOneWhole)
 {
-    forkedcopies::RunForkingTests(QStringLiteral("DurableSaveTest.ChildKillsSavesOfEachWriter"), 1);
+    forkedcopies::RunForkingTests(QStringLiteral("DurableSaveTest.ChildKill*"), 2);
 }
 
 // ---------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMimeData>
 #include <QMenu>
@@ -453,6 +454,60 @@ TEST_F(ShellTest, QuittingWhileAnotherCopyHoldsTheLocksWaitsOnceSayingSo)
     ASSERT_NO_FATAL_FAILURE(writeDatabase(QByteArray()));
     ASSERT_TRUE(LoadHPDDatabase(false));
     QFile::remove(database);
+}
+
+// A logout whose save waited a while for another copy, the logout going on:
+// the quit that then ends the program waits only what is left of that one
+// wait for the copy that holds the settings' lock, and says that the settings
+// were not saved. Once the user has gone on working (the logout was stopped
+// elsewhere), a quit waits its own time again.
+TEST_F(ShellTest, ALogoutAndTheQuitThatEndsItWaitOnceForOtherCopies)
+{
+    constexpr std::chrono::milliseconds kWait{1200}, kFileHeld{1000};
+    const struct {
+        const char *what;
+        bool userWentOn;
+    } cases[] = {{"the quit that ends the session", false}, {"a quit after the user went on working", true}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mdiMain &main = shownMain();
+        const QString a = writeDataFile(QStringLiteral("logout %1.xml").arg(++n));
+        ASSERT_TRUE(main.OpenFile(a, true));
+        change(*openFile(1));
+        script.messages.clear();
+        script.answers = {AnswerYes};
+        SetSaveLockWait(kWait);
+
+        OtherCopyLock fileHeld(a, std::chrono::seconds(20));
+        ASSERT_TRUE(fileHeld.taken());
+        fileHeld.releaseAfter(kFileHeld);
+        ScriptedSessionEnd request(true);
+        main.CommitSessionData(request);
+        EXPECT_EQ(request.cancelled, 0);
+        EXPECT_TRUE(readBytes(a).contains("(edited)")) << "saved once the other copy let go";
+
+        const QString settings = OpenSettings()->fileName();
+        OtherCopyLock settingsHeld(settings, std::chrono::seconds(20));
+        ASSERT_TRUE(settingsHeld.taken());
+        if (c.userWentOn)
+            QTest::mouseClick(main.mdiArea()->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        script.messages.clear();
+        QElapsedTimer quitting;
+        quitting.start();
+        EXPECT_TRUE(main.close());
+        const qint64 waited = quitting.elapsed();
+        SetSaveLockWait({});
+        EXPECT_EQ(prompts(), QStringList{QStringLiteral("75: Another copy of CorvexPro is saving this file and has not "
+                                                        "finished: ")
+                                         + settings
+                                         + QStringLiteral("\r\n\r\nThe settings this copy of CorvexPro changed since "
+                                                          "it last saved them are not stored.")});
+        if (c.userWentOn)
+            EXPECT_GE(waited, kWait.count() - 100) << "the quit did not wait its own time";
+        else
+            EXPECT_LT(waited, (kWait - kFileHeld).count() + 600) << "the quit waited afresh";
+    }
 }
 
 // A quit that changed no setting (the window where it was, no file opened)
