@@ -194,6 +194,10 @@ float clsLog::TWA8CumA() const
     if (weighting != QLatin1String("A") && weighting != QLatin1String("C"))
         return 0;
     const float dose = mDoseMTCumA.CalcValue();
+    // No dose, no average, and no length to ask for: a log whose end is not
+    // known has none that a time can hold.
+    if (!(dose > 0))
+        return 0;
     // The dose is that of the time kept: spread over the length kept, not over a
     // length that counts the ranges left out as silence.
     const float hours = LogLengthKept(QStringLiteral("h"));

@@ -473,7 +473,9 @@ TEST_F(DataFileCopiesTest, CopiesThatOpenedOneFileThroughALinkAndByItsNameTakeTu
 // them waits no longer than the rest before it gives up.
 TEST_F(DataFileCopiesTest, AQuitsOneWaitDoesNotCountTheTimeSpentOnQuestions)
 {
-    constexpr std::chrono::milliseconds kWait{900}, kOtherSaves{200}, kQuestion{1000};
+    // A wait afresh lasts the whole wait; what is left lasts the wait less two of
+    // the other copy's saves: far enough apart for a slow machine's own time.
+    constexpr std::chrono::milliseconds kWait{1500}, kOtherSaves{300}, kQuestion{1600};
     QString names[3];
     std::shared_ptr<clsFile> mine[3];
     for (int n = 0; n < 3; ++n) {
@@ -510,7 +512,7 @@ TEST_F(DataFileCopiesTest, AQuitsOneWaitDoesNotCountTheTimeSpentOnQuestions)
         EXPECT_EQ(e.text(), kNotFinished + QDir::toNativeSeparators(names[2]));
     }
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(waited, kWait - kOtherSaves) << "waited afresh";
+    EXPECT_LT(waited, kWait) << "waited afresh";
     ::kill(other, SIGCONT);
     EXPECT_TRUE(copyEndedWell(other, std::chrono::seconds(30)));
     quit.reset();

@@ -4,6 +4,7 @@
 
 #include "ChartsTesting.h"
 
+#include "CorvexApplication.h"
 #include "basStrings.h"
 
 using namespace chartstest;
@@ -254,8 +255,11 @@ TEST_F(GraphsTest, TaveraRulesDecideTheBars)
     log->PeakCumA().setValue(120.0f);
     log->SELCumA().setValue(110.0f);
     plotOnly(log->objLogOptions, 1, 1, {P::eLeq, P::ePeak, P::eLe_Sel});
+    // A log of no dose whose end is not known: its views open without an error.
+    const qint64 errors = EventHandlerErrorCount();
     frmExplorer &w = openLog(log);
     clickTab(w, eTabCumulativeGraph);
+    EXPECT_EQ(EventHandlerErrorCount(), errors) << LastEventHandlerError().toStdString();
     EXPECT_EQ(rowLabels(*w.chaTab(eTabCumulativeGraph)).first(), QStringLiteral("LAeq"));
     EXPECT_EQ(bars(*w.chaTab(eTabCumulativeGraph)).mid(0, 2), QStringList({"LAeq|85", "|0"}))
         << "an S model reports neither peak nor LE";
