@@ -8,7 +8,6 @@
 #include "NodeKeys.h"
 #include "ShellServices.h"
 #include "TabSet.h"
-#include "basAcoustics.h"
 #include "basCaptions.h"
 #include "basDoseCells.h"
 #include "basRowList.h"
