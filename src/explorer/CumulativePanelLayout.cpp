@@ -141,8 +141,12 @@ struct Scale {
 
 } // namespace
 
-void LayOutCumulativePanelsAcross(ExplorerLayout &out, double A, double bar)
+void LayOutCumulativePanelsAcross(ExplorerLayout &out, double A, double bar, bool zoomPanel)
 {
+    // The zoom panel stands at A - 2310 on the tab set: the page takes the width
+    // left of it, less 120, as if the tab set ended there.
+    if (zoomPanel)
+        A -= 2190;
     const double W0 = std::clamp(A - bar, 7100.0, 11500.0) - 480;
     const double W1 = W0 - 285;
     const Scale advanced{W0, 6335 + 285};
@@ -161,8 +165,13 @@ void LayOutCumulativePanelsAcross(ExplorerLayout &out, double A, double bar)
     set(QStringLiteral("chkChannelB"), -1, LP::Left, W0 - 1620);
     set(QStringLiteral("fraDefaultData"), 4, LP::Width, W1);
     set(QStringLiteral("fraDefaultData"), 7, LP::Width, W1);
-    set(QStringLiteral("cmdApplyChanges"), -1, LP::Left, W1 - 495);
-    set(QStringLiteral("cmdRevertChanges"), -1, LP::Left, W1 - 1495);
+    // The buttons stand at the panels' right end; beside the zoom panel, a page
+    // narrower than its panels keeps them on it, where the panels' end is not.
+    double applyLeft = W1 - 495;
+    if (zoomPanel)
+        applyLeft = std::min(applyLeft, double(RoundTwips(A - 240)) - 1020);
+    set(QStringLiteral("cmdApplyChanges"), -1, LP::Left, applyLeft);
+    set(QStringLiteral("cmdRevertChanges"), -1, LP::Left, applyLeft - 1000);
 
     // The value controls, remembered for the captions' limits.
     struct Placed {

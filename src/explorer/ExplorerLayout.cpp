@@ -129,7 +129,7 @@ ExplorerLayout ComputeExplorerLayout(const ExplorerLayoutInput &in)
     const bool pageScrolls = in.cumulativeDataBottom + 120 > T - 855;
 
     LayOutTabPagesAcross(out, A, in);
-    LayOutCumulativePanelsAcross(out, A, pageScrolls ? in.scrollBarWidth : 0);
+    LayOutCumulativePanelsAcross(out, A, pageScrolls ? in.scrollBarWidth : 0, in.showZoomPanel);
 
     // The strip below the tab set, from the splitter: display options, the
     // panel choice 105 to their right, then the summary panels 105 further.

@@ -73,10 +73,13 @@ ExplorerLayout ComputeExplorerLayout(const ExplorerLayoutInput &in);
 // The two halves of the tab pages' layout and of the Cumultv (Data) panels'
 // layout, as the pass calls them (A the right-hand width, T the tab set's height).
 // The Cumultv (Data) panels leave room for the page's scroll bar, `bar` wide,
-// when the page is shorter than they are.
+// when the page is shorter than they are. With `zoomPanel` the page and its
+// buttons end 120 before the zoom panel, as the other pages beside it do, so
+// nothing of either lies under the other (a page narrower than its panels
+// scrolls across).
 void LayOutTabPagesAcross(ExplorerLayout &out, double A, const ExplorerLayoutInput &in);
 void LayOutTabPagesDown(ExplorerLayout &out, qint32 T);
-void LayOutCumulativePanelsAcross(ExplorerLayout &out, double A, double bar = 0);
+void LayOutCumulativePanelsAcross(ExplorerLayout &out, double A, double bar = 0, bool zoomPanel = false);
 void LayOutCumulativePanelsDown(ExplorerLayout &out, qint32 T);
 
 // Rows scrolled by one wheel event: the header-high rows that fit the grid's

@@ -319,8 +319,10 @@ bool frmExplorer::AskForProtector()
         return false;
     const ExplorerHost *host = GetExplorerHost();
     const QPoint origin = host ? host->MainWindowOriginTwips() : QPoint();
+    // The list judges the log the comparison draws: the opened log, never a
+    // zoomed copy of it.
     const ProtectorChoice choice = dialog->ShowHPDComparisonScreen(
-        RoundToInt32(origin.x() + 500.0), RoundToInt32(origin.y() + 1500.0), *mObjOptions, mDisplayedLog);
+        RoundToInt32(origin.x() + 500.0), RoundToInt32(origin.y() + 1500.0), *mObjOptions, mOpenedLog);
     if (!choice.gObjHP)
         return false;   // cancelled: the previous protector stays
     mObjHP = choice.gObjHP;

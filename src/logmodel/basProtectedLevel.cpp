@@ -66,6 +66,16 @@ std::optional<float> LogLevelA(const clsLog &log)
     return float(EnergyToLevel(energy));
 }
 
+bool HasLevelToProtectFrom(const clsLog &log)
+{
+    if (log.IsChannelBOn && log.LeqCumB.CalcValue() != 0)
+        return true;
+    for (int band = 0; band <= log.LastBand(); ++band)
+        if (log.LeqCumA(band).CalcValue() != 0)
+            return true;
+    return false;
+}
+
 float SumOfThirds(float lower, float centre, float upper)
 {
     // A third that reads 0 was not measured: it adds nothing, and an octave
@@ -85,6 +95,18 @@ double AssumedProtection(const clsHP &objHP, qint16 k, bool usSet, qint32 iCorre
     return double(mean) - m * double(sd);
 }
 
+namespace {
+
+bool hasAnyMean(const clsHP &objHP, bool usSet)
+{
+    for (qint16 k = 1; k <= clsHP::BandCount; ++k)
+        if ((usSet ? objHP.MeanUS(k) : objHP.Mean(k)) != 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 float OctaveProtectedLevel(const OctaveLevels &levels, const clsHP &objHP, bool usSet, qint32 iCorrectionFactor)
 {
     if (std::all_of(levels.begin(), levels.end(), [](float level) { return level == 0; }))
@@ -99,6 +121,11 @@ float OctaveProtectedLevel(const OctaveLevels &levels, const clsHP &objHP, bool 
         const double apv = AssumedProtection(objHP, k, usSet, iCorrectionFactor);
         sum += std::pow(10.0, (double(level) - apv) / 10.0);
     }
+    // Levels only in octaves the protector has no mean for: nothing the
+    // protector is rated against reaches the ear, and no level is worked out
+    // (a protector without any mean draws its comparison at 0 dB still).
+    if (!(sum > 0) && hasAnyMean(objHP, usSet))
+        return -1;
     double p = 10.0 * Log10(sum);
     if (iCorrectionFactor == 2)
         p += 4;
@@ -152,6 +179,10 @@ float nrrMethod(const clsHP &hp, const clsLog &log, const clsOptions &options)
         return -1;
     const float dose8 = float(dose * 8.0 / hours);
     const float twa = TwaFromDose(dose8, log.Criterion, log.Exchange);
+    // No average under no criterion (none, held as 0): no level to take the
+    // rating from.
+    if (twa == 0)
+        return -1;
     return float(double(twa) - (double(hp.NRR) - c) * f);
 }
 

@@ -40,6 +40,11 @@ OctaveLevels LogOctaveLevelsA(const clsLog &log);
 // energy sum of its A-weighted octave levels (LogOctaveLevelsA); none for a log
 // with neither (or whose level reads 0, no measurement).
 std::optional<float> LogLevelA(const clsLog &log);
+// Whether the log holds a level a protector could lower: an overall or band
+// level of channel A, or channel B's. None is held where every interval is left
+// out or nothing was measured; no method and no correction factor then gives a
+// protected level.
+bool HasLevelToProtectFrom(const clsLog &log);
 // The energy sum of three third-octave levels, as one octave level. A third that
 // reads 0 was not measured and adds nothing; three of them make an octave of 0.
 float SumOfThirds(float lower, float centre, float upper);
@@ -50,6 +55,7 @@ double AssumedProtection(const clsHP &objHP, qint16 k, bool usSet, qint32 iCorre
 // The octave-band method's protected level from octave levels: the energy sum
 // over the protector bands with a mean attenuation of the level less the assumed
 // protection (an octave without a level adds nothing), plus 4 dB with code 2;
-// 0 dB (4 dB) when no band has a mean; -1 when no octave has a level (nothing
-// to protect from).
+// 0 dB (4 dB) when the protector has no mean in any band; -1 when no octave
+// has a level, or none of a band the protector has a mean for (nothing to
+// protect from).
 float OctaveProtectedLevel(const OctaveLevels &levels, const clsHP &objHP, bool usSet, qint32 iCorrectionFactor);

@@ -573,7 +573,6 @@ void clsLog::clearFiguresOfTheTimeKept()
     mExchangeLeqA = ExchangeLevelsA{0, 0, Exchange};
     mExchangeLeqB = 0;
     mExchangeLeqRate = Exchange;
-    SetStatusPanel(QStringLiteral("Error"), LeftOutStatusText());
 }
 
 void clsLog::workOutSingleValues(bool channelB)

@@ -691,6 +691,10 @@ void frmHPD::cmdOK_Click()
             gObjHP = gColHPDs.item(itemKey(item));
             gIntCorrectionFactor = currentCorrectionCode();
             closeDialog(QDialog::Accepted);
+        } else if (!HasLevelToProtectFrom(*mObjLog)) {
+            // No correction factor would help: the log holds nothing to lower.
+            ShowMessage(ReplaceIfPresent(LoadResStringEx(19317), QStringLiteral("^"), ShownName(mObjLog->Name)),
+                        MsgExclamation, QString());
         } else {
             ShowMessage(ui->lvwHPD->headerItem()->text(kColLevel)
                             + QStringLiteral(" could not be calculated using this correction factor, so cannot be selected"),

@@ -74,7 +74,8 @@ struct CommandContext {
     // The printed reports can be produced (a report printer is installed).
     bool reportPrinter = false;
 
-    // No log of any open file is loading or recalculating (NoLogsBusy).
+    // No log of any open file, nor a zoomed copy a window shows, is loading or
+    // recalculating (mdiMain::NoLogsBusy).
     bool noLogsBusy = true;
     // An open or a download is running.
     bool fileCommandRunning = false;

@@ -19,6 +19,7 @@
 #include "basRegistry.h"
 #include "basSoftwareByFirm.h"
 #include "basStrings.h"
+#include "clsLog.h"
 #include "frmExplorer.h"
 
 #include <QAction>
@@ -339,7 +340,15 @@ void mdiMain::waitingForOtherCopy(const QString &file)
 
 bool mdiMain::NoLogsBusy() const
 {
-    return ::NoLogsBusy(gColFiles);
+    if (!::NoLogsBusy(gColFiles))
+        return false;
+    // A zoomed copy a window shows is no file's, but its pass is its log's
+    // being worked out as much as the log's own.
+    for (const frmExplorer *w : ExplorerWindows())
+        if (const std::shared_ptr<clsLog> &shown = w->mObjDisplayLog();
+            shown && (shown->IsLoadingIntervals() || shown->IsRecalculating()))
+            return false;
+    return true;
 }
 
 bool mdiMain::IsComPortAvailable(int intPort)

@@ -634,8 +634,9 @@ void mdiMain::CompareWithHPD()
     if (!explorer || !dialog)
         return;
     const QPoint origin = MainWindowOriginTwips();
+    // The log the comparison draws, never a zoomed copy of it.
     const ProtectorChoice choice = dialog->ShowHPDComparisonScreen(
-        origin.x() + 500, origin.y() + 1500, *explorer->mObjOptions, explorer->mObjDisplayLog());
+        origin.x() + 500, origin.y() + 1500, *explorer->mObjOptions, explorer->mObjLog());
     if (choice.gObjHP) {
         explorer->mObjHP = choice.gObjHP;
         explorer->mIntCorrectionFactor = choice.gIntCorrectionFactor;

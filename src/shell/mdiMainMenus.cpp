@@ -276,7 +276,7 @@ QAction *mdiMain::MenuItem(qint32 code, int index) const
 CommandContext mdiMain::CurrentCommandContext() const
 {
     CommandContext c;
-    c.noLogsBusy = ::NoLogsBusy(gColFiles);
+    c.noLogsBusy = NoLogsBusy();
     c.fileCommandRunning = FileCommandRunning();
     c.openFiles = gColFiles.count();
     c.reportPrinter = GetReportPrinter() != nullptr;

@@ -337,6 +337,7 @@ QCustomPlot *ChartControl::plot() const
 
 void ChartControl::SetRowCount(int rows)
 {
+    mPaddedFrom = 0;
     rows = std::max(0, rows);
     if (rows == mRowCount)
         return;
@@ -348,6 +349,21 @@ void ChartControl::SetRowCount(int rows)
     if (mRow > rows)
         mRow = std::max(1, rows);
     Changed(true);
+}
+
+void ChartControl::PadRows(int minimum)
+{
+    const int filled = mRowCount;
+    if (filled >= minimum)
+        return;
+    SetRowCount(minimum);
+    for (int r = filled + 1; r <= minimum; ++r) {
+        SetRow(r);
+        SetRowLabel(QString());
+        for (int c = 1; c <= ColumnCount(); ++c)
+            SetData(r, c, 0, false);
+    }
+    mPaddedFrom = filled + 1;
 }
 
 void ChartControl::SetColumnCount(int columns)
@@ -382,6 +398,7 @@ void ChartControl::SetRowSource(int rows, std::shared_ptr<const ChartRowSource> 
     rows = std::max(0, rows);
     mSource = std::move(source);
     mRowCount = rows;
+    mPaddedFrom = 0;
     // What the chart held goes: the source answers for every row now.
     mRowLabels = mSource ? QVector<QString>() : QVector<QString>(rows);
     for (ColumnData &column : mColumns)

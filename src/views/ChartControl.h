@@ -158,6 +158,13 @@ public:
     // Data grid
     int RowCount() const { return mRowCount; }
     void SetRowCount(int rows);
+    // Raises the row count to `minimum` with rows that only keep the bars of a
+    // short bar chart one width: no label, 0 in every column. They stand for no
+    // value: ValueRowCount leaves them out, and so does a copy of the chart's
+    // numbers. Setting the row count again makes every row a value's.
+    void PadRows(int minimum);
+    // The rows that stand for a value: rows 1 to this one.
+    int ValueRowCount() const { return mPaddedFrom > 0 ? mPaddedFrom - 1 : mRowCount; }
     // Rows 1 to `rows` read from `source` from now on (the columns stay as they
     // are); the chart lets go of the points and row labels it held.
     void SetRowSource(int rows, std::shared_ptr<const ChartRowSource> source);
@@ -272,6 +279,7 @@ private:
     QCPLayoutElement *mSpacerBelow;
     QVector<bool> mSeriesShape;    // bar chart, then the axis of each series, as last built
     int mRowCount = 0;
+    int mPaddedFrom = 0;   // the first row PadRows added; 0: none
     QVector<QString> mRowLabels;
     struct ColumnData {
         QString label;

@@ -183,17 +183,7 @@ std::optional<Filled> byParameter(Graph &g)
 // Bars keep one width however few there are: short charts are padded with empty rows.
 void padRows(ChartControl &chart, int groups)
 {
-    const int minimum = groups == 1 ? 8 : 4;
-    const int filled = chart.RowCount();
-    if (filled >= minimum)
-        return;
-    chart.SetRowCount(minimum);
-    for (int r = filled + 1; r <= minimum; ++r) {
-        chart.SetRow(r);
-        chart.SetRowLabel(QString());
-        for (int c = 1; c <= chart.ColumnCount(); ++c)
-            chart.SetData(r, c, 0, false);
-    }
+    chart.PadRows(groups == 1 ? 8 : 4);
 }
 
 void setAxes(Graph &g, const std::vector<ChartUnit> &groups)

@@ -84,7 +84,8 @@ QString FullLogValuesText(const ChartControl &chart)
 
 QString BarValuesText(const ChartControl &chart, int tab)
 {
-    const int rows = chart.RowCount();
+    // The rows that only keep the bars one width hold no value to copy.
+    const int rows = chart.ValueRowCount();
     const int columns = chart.ColumnCount();
     struct Line {
         QString label, data;

@@ -33,7 +33,8 @@ void copyData(ExplorerViewHost &host, bool blnDefaultAction);
 //     whose points are all empty are left out. The time column is one character
 //     wider than the longest time.
 //   2, 3 (graphs): a bar's caption and its value: the first series whose value is
-//     not zero, else the last series'.
+//     not zero, else the last series'; the empty rows that pad a short chart
+//     are no bars and are left out.
 //   4 (noise rating): the band and the measured level (the last series).
 //   5 (protector comparison): the band and every series' value, each after a blank.
 //   For 2 to 5 the caption column is as wide as the longest caption. Values are

@@ -178,7 +178,7 @@ TEST_F(TabsTest, TheComparisonTabKeepsItsProtectorOnlyWhenAskedTo)
     clickTab(w, eTabCompareHPD);
     ASSERT_EQ(dialog.positions.size(), 1) << "offered once for the log opened";
     EXPECT_EQ(dialog.positions[0], QPoint(1700, 2400)) << "500 and 1500 twips from the main window";
-    EXPECT_EQ(dialog.logs[0], w.mObjDisplayLog());
+    EXPECT_EQ(dialog.logs[0], w.mObjLog()) << "the log the comparison draws";
     EXPECT_EQ(w.mObjHP, muff);
     EXPECT_EQ(w.mIntCorrectionFactor, 2);
     EXPECT_TRUE(gBlnHPDAsked);

@@ -326,6 +326,35 @@ TEST(LayoutPass, CumulativePanelsStopGrowingAtTheUpperEnd)
     EXPECT_EQ(beyond.value(QStringLiteral("fraDefaultData"), 5, LP::Width), 11500 - 480);
 }
 
+// Beside the zoom panel the Cumultv (Data) page and its buttons end 120 before
+// it, as the other pages do: the panels are laid out for the width left, and
+// where they are wider than it the buttons stay on the page.
+TEST(LayoutPass, CumulativePanelsMakeRoomForTheZoomPanel)
+{
+    struct Case {
+        double width;       // with the tree at 1000
+        double W0;          // the panels' width
+        double applyLeft;   // the Apply button's left; Revert 1000 before it
+    } const cases[] = {
+        {9875, 6620, 6570 - 1020},               // A = 9000: 6570 of page, narrower than the panels
+        {12875, 12000 - 2190 - 480, 9330 - 780},   // A = 12000: the panels spread over 9570
+        {20000, 11020, 10735 - 495},             // A = 19125: the panels at their widest
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        ExplorerLayoutInput in = input(c.width, 9000, 1000);
+        in.showZoomPanel = true;
+        const ExplorerLayout l = ComputeExplorerLayout(in);
+        const double zoomLeft = at(l, "fraZoom", LP::Left);
+        EXPECT_EQ(zoomLeft, l.A - 2310);
+        EXPECT_EQ(at(l, "scrCumulativeData", LP::Width), zoomLeft - 120);
+        EXPECT_EQ(at(l, "fraDefaultData", 5, LP::Width), c.W0);
+        EXPECT_EQ(at(l, "cmdApplyChanges", LP::Left), c.applyLeft);
+        EXPECT_EQ(at(l, "cmdRevertChanges", LP::Left), c.applyLeft - 1000);
+        EXPECT_LE(c.applyLeft + 975, zoomLeft - 120) << "Apply ends on the page";
+    }
+}
+
 TEST(GridColumns, SpreadOverTheGridsWidth)
 {
     struct Case {

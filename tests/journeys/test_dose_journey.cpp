@@ -648,6 +648,58 @@ TEST_F(DoseJourney, AZoomGivenARuleOfItsOwnKeepsIt)
     }
 }
 
+// A rule applied on the Cumultv (Data) tab is worked out by a pass on the
+// worker: until the pass answers the log counts as busy (File > Open and the
+// toolbar's Open are off, as every command that waits for an idle log), whether
+// the rule went to the log and its zoom (Yes) or to the zoomed range alone
+// (No); once it has answered they are on again.
+TEST_F(DoseJourney, ARulesPassMakesTheLogBusyWhetherItIsTheLogsOrItsZooms)
+{
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    script.fileNames = {writeDataFile(home.filePath(QStringLiteral("Documents/busy.xml")),
+                                      {surveyDataSet(QStringLiteral("Survey"), QStringLiteral("TK 123"),
+                                                     {loudThenQuiet(QStringLiteral("Press"))})})};
+    main.mnuFile(1)->trigger();
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+    QAction *openButton = main.ToolbarButton(QStringLiteral("OPEN"));
+    ASSERT_NE(openButton, nullptr);
+    struct Case {
+        const char *what;
+        qint16 answer;
+        const char *criterion;
+    };
+    const Case cases[] = {{"the zoomed range alone", AnswerNo, "85"}, {"the log and its zoom", AnswerYes, "80"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clickTab(w, eTabFullLog);
+        zoom(main, w, 1, 4);
+        const std::shared_ptr<clsLog> zoomed = w.mObjDisplayLog();
+        ASSERT_TRUE(zoomed->IsZoomed);
+        ASSERT_TRUE(waitUntil([&zoomed] { return !zoomed->IsRecalculating(); }));
+        ASSERT_TRUE(waitUntil([openButton] { return openButton->isEnabled(); }));
+
+        clickTab(w, eTabCumulativeData);
+        chooseWithKeys(w.cboCriterion, QString::fromLatin1(c.criterion));
+        script.answers = {c.answer};
+        QTest::mouseClick(w.cmdApplyChanges, Qt::LeftButton);
+        ASSERT_TRUE(zoomed->IsRecalculating()) << "the zoom's pass has not answered yet";
+        EXPECT_FALSE(openButton->isEnabled());
+        main.EnableMenusAndButtons(MenuCode::File);
+        EXPECT_FALSE(main.mnuFile(1)->isEnabled());
+
+        EXPECT_TRUE(waitUntil([&zoomed] { return !zoomed->IsRecalculating(); }));
+        ASSERT_TRUE(waitLoaded(main));
+        EXPECT_TRUE(waitUntil([openButton] { return openButton->isEnabled(); })) << "the pass has answered";
+        main.EnableMenusAndButtons(MenuCode::File);
+        EXPECT_TRUE(main.mnuFile(1)->isEnabled());
+        EXPECT_EQ(zoomed->Criterion, QString::fromLatin1(c.criterion).toShort());
+        script.answers.clear();
+        script.messages.clear();
+    }
+}
+
 // An old dose meter that records no exchange rate counted its doses by the
 // energy rule: the log's doses are those of the same rule, the sum of its
 // intervals' doses, however the file is opened and once saved and opened

@@ -64,16 +64,7 @@ protected:
         QMimeData data;
         SetNodeDragData(data, nodeKey);
         QWidget *viewport = w.grdDose->viewport();
-        const QPoint at = viewport->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(viewport, &move);
-        if (!enter.isAccepted() || !move.isAccepted())
-            return false;
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(viewport, &drop);
-        return drop.isAccepted();
+        return DropOn(viewport, viewport->rect().center(), data, Qt::CopyAction);
     }
 };
 

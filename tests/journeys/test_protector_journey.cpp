@@ -97,6 +97,21 @@ protected:
         return log;
     }
 
+    // The program started with a file of an hour's "Press shop" (bandedPairLog,
+    // channel A in A) in the documents, its log opened.
+    frmExplorer &openPressShop(const QString &fileName)
+    {
+        const QString path = writeDataFile(
+            home.filePath(QStringLiteral("Documents/") + fileName),
+            {surveyDataSet(QStringLiteral("Plant"), QStringLiteral("TK216L"),
+                           {bandedPairLog(QStringLiteral("Press shop"), QStringLiteral("A"))})});
+        mdiMain &main = start({path});
+        frmExplorer &w = explorer(main);
+        EXPECT_TRUE(waitLoaded(main));
+        openLog(w, logKey(*gColFiles.item(1)));
+        return w;
+    }
+
     // What the user is shown of a protector compared with the opened log: its
     // line in the dialog's list (LAeq and the protected level), or that the
     // list does not offer it; once it is chosen, the tab's results frame, the
@@ -121,6 +136,11 @@ protected:
                 shown << list->headerItem()->text(column) + QLatin1Char(' ') + found[0]->text(column);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
             dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
+            if (d.isVisible()) {
+                shown << QStringLiteral("refused: ") + prompts().join(QStringLiteral(" | "));
+                offered = false;
+                dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdCancel")));
+            }
         });
         // The tab asks for a protector the first time; then its button does.
         if (!w.mObjHP) {
@@ -324,6 +344,41 @@ INSTANTIATE_TEST_SUITE_P(Rules, ConvertedLogProtectorJourney,
                                            Rules{"NIOSH", clsOptions::eHPDModeUSNIOSH, {}}),
                          [](const ::testing::TestParamInfo<Rules> &info) { return std::string(info.param.name); });
 
+// The comparison draws the opened log, never the zoomed copy on show: the
+// protector list it is chosen from judges that same log, the zoom recalculated
+// or not, and offers the protector the chart then compares.
+using ZoomedLogProtectorJourney = ProtectorJourney;
+
+TEST_P(ZoomedLogProtectorJourney, TheListJudgesTheLogTheChartDraws)
+{
+    frmExplorer &w = openPressShop(QStringLiteral("zoomed.xml"));
+    mdiMain &main = *LoadedMainWindow();
+    const QString protector = QStringLiteral("Foam plug 33");
+    const QStringList whole = comparisonShown(main, w, protector);
+    ASSERT_GE(whole.size(), 3) << whole.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(whole.value(1).contains(QStringLiteral(" dB"))) << "the whole log's protected level";
+
+    for (const bool recalculate : {true, false}) {
+        SCOPED_TRACE(recalculate ? "zoom recalculated" : "zoom not recalculated");
+        // The louder stretch of the shift, zoomed from the intervals table,
+        // which asks whether to recalculate.
+        clickTab(w, eTabIntervalsTable);
+        zoom(main, w, 19, 34, recalculate);
+        ASSERT_NE(w.mObjDisplayLog(), w.mObjLog()) << "a zoomed copy is shown";
+        if (recalculate)
+            ASSERT_NE(w.mObjDisplayLog()->LeqCumA(0).CalcValue(), w.mObjLog()->LeqCumA(0).CalcValue());
+        script.messages.clear();
+        EXPECT_EQ(comparisonShown(main, w, protector), whole);
+        clickTab(w, eTabIntervalsTable);
+        zoom(main, w);
+        script.answers.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ZoomedLogProtectorJourney,
+                         ::testing::Values(Rules{"HSE", clsOptions::eHPDModeEUHSE, {}}),
+                         [](const ::testing::TestParamInfo<Rules> &info) { return std::string(info.param.name); });
+
 // Every interval of the log left out with the interval wizard leaves no level
 // to protect from: the comparison tab shows no protected level for the
 // protector chosen before, nor a level or dose of the log (no "0.0", no bar at
@@ -334,14 +389,8 @@ using LeftOutLogProtectorJourney = ProtectorJourney;
 TEST_P(LeftOutLogProtectorJourney, EveryIntervalLeftOutLeavesNoProtectedLevel)
 {
     const bool us = GetParam().mode != clsOptions::eHPDModeEUHSE;
-    const QString path = writeDataFile(
-        home.filePath(QStringLiteral("Documents/left out.xml")),
-        {surveyDataSet(QStringLiteral("Plant"), QStringLiteral("TK216L"),
-                       {bandedPairLog(QStringLiteral("Press shop"), QStringLiteral("A"))})});
-    mdiMain &main = start({path});
-    frmExplorer &w = explorer(main);
-    ASSERT_TRUE(waitLoaded(main));
-    openLog(w, logKey(*gColFiles.item(1)));
+    frmExplorer &w = openPressShop(QStringLiteral("left out.xml"));
+    mdiMain &main = *LoadedMainWindow();
 
     const QStringList protectors = us ? QStringList{QStringLiteral("Foam plug 33"), QStringLiteral("Flanged plug N29")}
                                       : QStringList{QStringLiteral("Foam plug 33"), QStringLiteral("Muff H30"),
@@ -393,6 +442,25 @@ TEST_P(LeftOutLogProtectorJourney, EveryIntervalLeftOutLeavesNoProtectedLevel)
             for (int c = 1; c <= chart.ColumnCount(); ++c)
                 EXPECT_TRUE(chart.IsNull(r, c)) << "a bar at " << chart.Value(r, c) << " dB, row " << r << ", column " << c;
         EXPECT_EQ(listLine(name), (QStringList{QStringLiteral("LAeq "), result + QLatin1Char(' ')}));
+
+        // Nor can the protector be chosen for it, whatever the factor: the log
+        // has no level to protect from, and the user is told so.
+        ASSERT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+        dlgtest::whenShown<frmHPD>([&name](frmHPD &d) {
+            auto *list = dlgtest::control<QTreeWidget>(d, QStringLiteral("lvwHPD"));
+            const auto found = list->findItems(name, Qt::MatchExactly, 0);
+            ASSERT_EQ(found.size(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+            dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdOK")));
+            EXPECT_TRUE(d.isVisible()) << "the protector was taken";
+            if (d.isVisible())
+                dlgtest::click(dlgtest::control<QPushButton>(d, QStringLiteral("cmdCancel")));
+        });
+        QTest::mouseClick(w.cmdHPD, Qt::LeftButton);
+        EXPECT_EQ(prompts(), QStringList{QStringLiteral("The log \"Press shop\" has no level to protect from (every "
+                                                        "interval of it is left out, or it measured none), so no "
+                                                        "protector can be chosen for it.")});
+        script.messages.clear();
     }
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }

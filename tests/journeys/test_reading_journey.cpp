@@ -375,6 +375,53 @@ TEST_F(ReadingJourney, TheStatusLineTellsOfEveryIntervalLeftOutOnlyWhileItIsSo)
     EXPECT_EQ(error->text(), QStringLiteral("  1: A worker's error  "));
 }
 
+// A file opened with a log of every interval left out says nothing of it while
+// no window shows that log: not on the start page, nor while another log stays
+// shown, whether the open recalculates or not; shown, the log is told of.
+TEST_F(ReadingJourney, TheStatusLineNamesNoLogThatIsNotShown)
+{
+    auto boiler = surveyLog(clsLog::modeBroadband(), QStringLiteral("Boiler room"), 6, 60.0);
+    boiler->LogIntervals.CutIntervals = {QStringLiteral("1~6")};
+    const QString leftOut = writeDataFile(home.filePath(QStringLiteral("Documents/boiler.xml")),
+                                          {surveyDataSet(QStringLiteral("Plant"), QStringLiteral("TK221"), {boiler})});
+    const QString other =
+        writeDataFile(home.filePath(QStringLiteral("Documents/walk.xml")),
+                      {surveyDataSet(QStringLiteral("Run"), QStringLiteral("TK221"),
+                                     {surveyLog(clsLog::modeBroadband(), QStringLiteral("Walk"), 6, 70.0)})});
+    const QString told =
+        QStringLiteral("Every interval of the log \"Boiler room\" is left out: no value is worked out over them.");
+    struct Case {
+        const char *what;
+        bool anotherShown;
+        bool recalcOnOpen;
+    };
+    const Case cases[] = {
+        {"on the start page", false, false},
+        {"on the start page, recalculated on open", false, true},
+        {"while another log is shown", true, false},
+        {"while another log is shown, recalculated on open", true, true},
+    };
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    QLabel *error = main.StatusPanel(QStringLiteral("Error"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.anotherShown) {
+            const auto walk = openFile(main, other, false);
+            ASSERT_TRUE(walk);
+            openLog(w, logKey(*walk, 1));
+        }
+        const auto file = openFile(main, leftOut, c.recalcOnOpen);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(error->text(), QString());
+        openLog(w, logKey(*file, 1));
+        EXPECT_EQ(error->text(), told) << "the log is shown";
+        main.mnuFile(4)->trigger();   // Close All
+        ASSERT_TRUE(waitUntil([] { return gColFiles.isEmpty(); }));
+        EXPECT_EQ(error->text(), QString()) << "no log is shown";
+    }
+}
+
 // A value worked out to just above a display half is shown as the decimal it
 // is kept as rounds: LAeq 70.0 over an exposure time of 01:05:30 gives LEP,d
 // 70 + 10 lg(1.091667 / 8) = 61.350001 dB, kept as 61.35, shown 61.4.

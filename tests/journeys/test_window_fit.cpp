@@ -55,6 +55,21 @@ protected:
         return w;
     }
 
+    // Starts the program with a survey file of a log measured on two channels
+    // (B in C) and opens the log.
+    frmExplorer &startWithChannelBLog()
+    {
+        auto log = surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), kIntervals);
+        log->IsChannelBOn = true;
+        log->setFreqWeightB(QStringLiteral("C"));
+        mdiMain &main = start({writeDataFile(home.filePath(QStringLiteral("Documents/survey.xml")),
+                                             {surveyDataSet(QStringLiteral("Day shift"), QStringLiteral("TK221"), {log})})});
+        frmExplorer &w = explorer(main);
+        EXPECT_TRUE(waitLoaded(main));
+        openLog(w, logKey(*gColFiles.item(1)));
+        return w;
+    }
+
     static QMdiSubWindow *frameOf(frmExplorer &w) { return qobject_cast<QMdiSubWindow *>(w.parentWidget()); }
 
     // Restores a maximised Explorer window with its frame's Restore command.
@@ -256,14 +271,8 @@ TEST_F(WindowFitJourney, AnExplorerWindowRestoredFromMaximisedHasItsDesignSizeWi
 // Apply and Revert buttons, which stay in sight above the tabs.
 TEST_F(WindowFitJourney, TheCumulativeDataPageScrollsWithinTheTabSetAtTheDesignSize)
 {
-    auto log = surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), kIntervals);
-    log->IsChannelBOn = true;
-    log->setFreqWeightB(QStringLiteral("C"));
-    mdiMain &main = start({writeDataFile(home.filePath(QStringLiteral("Documents/survey.xml")),
-                                         {surveyDataSet(QStringLiteral("Day shift"), QStringLiteral("TK221"), {log})})});
-    frmExplorer &w = explorer(main);
-    ASSERT_TRUE(waitLoaded(main));
-    openLog(w, logKey(*gColFiles.item(1)));
+    frmExplorer &w = startWithChannelBLog();
+    mdiMain &main = *LoadedMainWindow();
     clickTab(w, eTabCumulativeData);
     QMdiSubWindow *frame = frameOf(w);
     ASSERT_NE(frame, nullptr);
@@ -321,4 +330,75 @@ TEST_F(WindowFitJourney, TheCumulativeDataPageScrollsWithinTheTabSetAtTheDesignS
             << " area " << page->height() << " across bar " << page->horizontalScrollBar()->isVisible();
         down->triggerAction(QAbstractSlider::SliderToMinimum);
     }
+}
+
+// On the smallest desktop the program is used on, and on a larger one, the zoom
+// panel lies beside a tab's content and under nothing: each of its controls,
+// and each button and box of the Cumultv (Data) page beside it (scrolled into
+// view), is the control a click at its centre reaches. The zoom's Apply
+// clicked where it shows zooms.
+TEST_F(WindowFitJourney, BesideTheZoomPanelEveryControlIsTheOneAClickReaches)
+{
+    frmExplorer &w = startWithChannelBLog();
+    mdiMain &main = *LoadedMainWindow();
+    QMdiSubWindow *frame = frameOf(w);
+    ASSERT_NE(frame, nullptr);
+
+    struct Case {
+        QSize desktop;
+        int tab;
+    };
+    const Case cases[] = {
+        {QSize(1024, 700), eTabCumulativeData}, {QSize(1024, 700), eTabFullLog},
+        {QSize(1024, 700), eTabIntervalsTable}, {QSize(1024, 700), eTabCumulativeGraph},
+        {QSize(1280, 800), eTabCumulativeData}, {QSize(1400, 1000), eTabCumulativeData},
+    };
+    // The control a click at its centre reaches, as the window finds it.
+    const auto reached = [&w](QWidget *control) {
+        QWidget *hit = w.childAt(control->mapTo(&w, control->rect().center()));
+        return hit == control || (hit && control->isAncestorOf(hit));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.desktop.width() << " x " << c.desktop.height() << ", tab " << c.tab);
+        main.resize(c.desktop);
+        frame->showMaximized();
+        ASSERT_TRUE(waitUntil([frame] { return frame->isMaximized(); }));
+        clickTab(w, c.tab);
+        if (!w.fraZoom->isVisible())
+            main.mnuView(5)->trigger();
+        ASSERT_TRUE(w.fraZoom->isVisible());
+        QCoreApplication::processEvents();
+
+        QList<QWidget *> controls;
+        for (QWidget *control : w.fraZoom->findChildren<QWidget *>())
+            if (control->isVisible() && (qobject_cast<QAbstractButton *>(control) || qobject_cast<IntervalList *>(control)))
+                controls.append(control);
+        ASSERT_EQ(controls.size(), 5) << "two choices, two lists and Apply";
+        if (c.tab == eTabCumulativeData)
+            controls << w.cmdRevertChanges << w.cmdApplyChanges << w.chkChannelB << w.cboCriterion
+                     << w.cboExchRate << w.txtUserCal;
+        for (QWidget *control : controls) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            ASSERT_TRUE(control->isVisible());
+            if (w.scrCumulativeData->isAncestorOf(control)) {
+                w.scrCumulativeData->ensureWidgetVisible(control);
+                QCoreApplication::processEvents();
+            }
+            EXPECT_TRUE(reached(control)) << "under " << w.childAt(control->mapTo(&w, control->rect().center()))
+                                                             ->objectName().toStdString();
+        }
+    }
+
+    // Clicked where it shows, on the Cumultv (Data) tab of the smallest desktop,
+    // the zoom's Apply zooms to the whole log and puts the panel away.
+    main.resize(1024, 700);
+    ASSERT_TRUE(waitUntil([&w] { return w.width() <= 1024; }));
+    clickTab(w, eTabCumulativeData);
+    ASSERT_TRUE(w.fraZoom->isVisible());
+    QCoreApplication::processEvents();
+    const QPoint apply = w.cmdApplyZoom->mapTo(&w, w.cmdApplyZoom->rect().center());
+    QWidget *hit = w.childAt(apply);
+    ASSERT_NE(hit, nullptr);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&w, apply));
+    EXPECT_TRUE(waitUntil([&w] { return !w.fraZoom->isVisible(); })) << "the click reached " << hit->objectName().toStdString();
 }

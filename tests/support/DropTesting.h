@@ -53,7 +53,10 @@ inline void PressToDrag(QWidget *widget, Qt::KeyboardModifiers keys, const QPoin
 }
 
 // Sends the drag's enter and move at `at`, then the drop when both were taken.
-// True when the widget took the drop.
+// True when the widget took the drop. A drag whose move was refused leaves the
+// widget, as a real one does when it is let go elsewhere: the application keeps
+// the widget that took the enter as the drag's target until a drop or a leave
+// reaches it, and would send a later drag's moves to it, gone by then.
 inline bool DropOn(QWidget *over, const QPoint &at, const QMimeData &data, Qt::DropActions actions)
 {
     QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
@@ -62,8 +65,11 @@ inline bool DropOn(QWidget *over, const QPoint &at, const QMimeData &data, Qt::D
         return false;
     QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(over, &move);
-    if (!move.isAccepted())
+    if (!move.isAccepted()) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(over, &leave);
         return false;
+    }
     QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(over, &drop);
     return drop.isAccepted();

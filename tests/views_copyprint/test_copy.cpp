@@ -98,12 +98,11 @@ TEST_F(CopyTest, GraphValuesAreEachBarsCaptionAndValue)
     ASSERT_EQ(chart.RowCount(), 8) << "two bars, six empty places";
 
     w.copyData(false);
-    // The first series' bar, else the last series' value; the captions as wide as the widest.
-    QString expected = QStringLiteral("LAeq\t85.3\r\nAmax\t101.7\r\n");
-    for (int r = 3; r <= 8; ++r)
-        expected += QStringLiteral("    \t0\r\n");
-    EXPECT_EQ(clipboardText(), expected);
-    EXPECT_EQ(HtmlRows(clipboard().html()).size(), 8);
+    // The first series' bar, else the last series' value; the captions as wide
+    // as the widest. The empty places that keep the bars' width are no bars:
+    // nothing of them is copied.
+    EXPECT_EQ(clipboardText(), QStringLiteral("LAeq\t85.3\r\nAmax\t101.7\r\n"));
+    EXPECT_EQ(HtmlRows(clipboard().html()), (QList<QStringList>{{"LAeq", "85.3"}, {"Amax", "101.7"}}));
 
     // In percent the dose and the Pa2h are two series: Pa2h's bar is zero in the
     // dose's row, the dose's is zero in Pa2h's row; each row copies its own bar.
@@ -111,11 +110,10 @@ TEST_F(CopyTest, GraphValuesAreEachBarsCaptionAndValue)
     ASSERT_TRUE(percent->isVisible() && percent->isEnabled());
     QTest::mouseClick(percent, Qt::LeftButton, {}, QPoint(8, percent->height() / 2));
     ASSERT_EQ(chart.ColumnCount(), 2);
+    ASSERT_EQ(chart.RowCount(), 4) << "two bars, two empty places";
     w.copyData(false);
-    EXPECT_TRUE(clipboardText().startsWith(QStringLiteral("Dose %(ET)\t107.2\r\n"
-                                                          "Pa2Hr     \t1.36\r\n"
-                                                          "          \t0\r\n")))
-        << qPrintable(clipboardText());
+    EXPECT_EQ(clipboardText(), QStringLiteral("Dose %(ET)\t107.2\r\n"
+                                              "Pa2Hr     \t1.36\r\n"));
 }
 
 // The whole log's Ln values show blank while a range leaves intervals out (no

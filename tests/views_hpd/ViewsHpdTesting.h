@@ -90,6 +90,21 @@ protected:
         return log;
     }
 
+    // pairLog measured for eight hours on 1 March 2024, with a dose read on
+    // channel A under this criterion and an exchange rate of 5 dB.
+    static std::shared_ptr<clsLog> shiftLog(float laeq, float lceq, qint16 criterion, float doseMT)
+    {
+        auto log = pairLog(laeq, lceq);
+        log->Criterion = criterion;
+        log->Exchange = 5;
+        log->StartDate.setDate(QStringLiteral("01/03/2024"));
+        log->EndDate.setDate(QStringLiteral("01/03/2024"));
+        log->StartTime.setTime(QStringLiteral("08:00:00"));
+        log->EndTime.setTime(QStringLiteral("16:00:00"));
+        log->DoseMTCumA().setValue(doseMT);
+        return log;
+    }
+
     // A protector added to the database under the next key.
     static std::shared_ptr<clsHP> addProtector(const QString &name, const std::vector<float> &means = {},
                                                float sd = 0)

@@ -292,6 +292,80 @@ TEST_F(ComparisonTabTest, AProtectorWithoutMeansLeavesNoBarsBehind)
     EXPECT_EQ(w.mObjHP, empty);
 }
 
+// A protected level worked out of nothing is none, as every figure of nothing
+// is: the protector list shows it blank beside the log's level, and pressing
+// OK on the protector leaves the dialog open with the reason. A log with no
+// level at all is told that it has none to protect from, whatever the factor.
+TEST_F(ComparisonTabTest, AProtectedLevelOfNothingIsBlankAndCannotBeChosen)
+{
+    // Rated by octave bands, HML (which puts the tab up for a broadband log
+    // under any rules) and NRR.
+    auto muff = addProtector(QStringLiteral("Loud muff"), kLoudMeans, 2);
+    muff->NRR = 29;
+    muff->High = 30;
+    muff->Medium = 25;
+    muff->Low = 20;
+    const QString notCalculated = QStringLiteral(" could not be calculated using this correction factor, so cannot be selected");
+    struct Case {
+        const char *what;
+        qint16 rule;
+        std::function<std::shared_ptr<clsLog>()> log;
+        QString told;
+    };
+    const Case cases[] = {
+        // 95 dB(A) on channel A and 98 dB(C) on B, a dose of 200 % read under
+        // no criterion.
+        {"US rules, a dose under no criterion: no TWA to take the rating from", clsOptions::eHPDModeUSOSHA,
+         [] { return shiftLog(95, 98, 0, 200); }, QStringLiteral("PAR") + notCalculated},
+        // The protector has no mean at 63 Hz, and none below or above its bands.
+        {"octave levels only where the protector has no mean", clsOptions::eHPDModeEUHSE,
+         [] { return octaveLog({70, 85, 0, 0, 0, 0, 0, 0, 0, 75}); }, QStringLiteral("APL") + notCalculated},
+        // Its bands as read, every figure worked out none (as with every
+        // interval left out).
+        {"a log of no level", clsOptions::eHPDModeEUHSE,
+         [] {
+             auto log = octaveLog(kQuietLevels);
+             for (int band = 0; band <= log->LastBand(); ++band)
+                 log->LeqCumA(band).setCalcValue(0);
+             return log;
+         },
+         QStringLiteral("The log \"Boiler room\" has no level to protect from (every interval of it is left out, "
+                        "or it measured none), so no protector can be chosen for it.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        frmExplorer &w = openLog(c.log());
+        w.mObjOptions->HPDCalc = c.rule;
+        shell.messages.clear();
+        QString listed = QStringLiteral("not listed");
+        bool stayedOpen = false;
+        ASSERT_TRUE(w.tabLog->TabVisible(eTabCompareHPD));
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<frmHPD *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr) << "the protector dialog is not shown";
+            auto *list = dlg->findChild<QTreeWidget *>(QStringLiteral("lvwHPD"));
+            const auto items = list->findItems(QStringLiteral("Loud muff"), Qt::MatchExactly, 0);
+            if (items.size() == 1) {
+                listed = items.first()->text(6);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+                QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+            }
+            stayedOpen = dlg->isVisible();
+            if (stayedOpen)
+                QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        });
+        clickTab(w, eTabCompareHPD);
+        EXPECT_EQ(listed, QString()) << "a protected level of nothing";
+        EXPECT_TRUE(stayedOpen) << "the protector was taken";
+        EXPECT_TRUE(w.mObjHP == nullptr) << "a protector to compare with";
+        QStringList told;
+        for (const auto &m : shell.messages)
+            if (m.style == MsgExclamation)
+                told << m.prompt;
+        EXPECT_EQ(told, QStringList{c.told});
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Single-number ratings
 
@@ -374,16 +448,9 @@ TEST_F(SingleNumberTabTest, NrrUnderTheUsRules)
 {
     earDefender();
     // Channel A is the NRR channel, here C-weighted; B is A-weighted.
-    auto log = pairLog(98, 95);
+    auto log = shiftLog(98, 95, 90, 200);
     log->setFreqWeightA(QStringLiteral("C"));
     log->setFreqWeightB(QStringLiteral("A"));
-    log->Criterion = 90;
-    log->Exchange = 5;
-    log->StartDate.setDate(QStringLiteral("01/03/2024"));
-    log->EndDate.setDate(QStringLiteral("01/03/2024"));
-    log->StartTime.setTime(QStringLiteral("08:00:00"));
-    log->EndTime.setTime(QStringLiteral("16:00:00"));
-    log->DoseMTCumA().setValue(200);
     log->DoseMTCumB.setValue(150);
     frmExplorer &w = openLog(log);
     choose(QStringLiteral("Ear defender"), QStringLiteral("None"), [&] { clickTab(w, eTabCompareHPD); });
