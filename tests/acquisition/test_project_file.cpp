@@ -137,6 +137,11 @@ TEST_F(ProjectFileTest, AFileCutInsideItsLastDataSetIsRefused)
          "62: Input past end of file (data set \"Site B\", field \"line 2\")"},
         {"cut before its closing tag", cutBefore("</INSDATA>") + "\r\n",
          "62: Input past end of file (data set \"Site B\", field \"line 2\")"},
+        // Cut inside the start tag of its last data set, the file opened with
+        // the first alone, without a word.
+        {"cut inside its start tag", cutBefore("<INSDATA><NAME>Site B", 6), "62: Input past end of file (line 2)"},
+        {"cut after the start tag's first character", cutBefore("<INSDATA><NAME>Site B", 1) + "\r\n",
+         "62: Input past end of file (line 2)"},
     };
     bool ok = false;
     ASSERT_EQ(read(whole, &ok).size(), 2);
