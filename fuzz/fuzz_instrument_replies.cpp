@@ -131,7 +131,7 @@ void textReply(const QByteArray &bytes, const TextFrame &frame)
             field([&] { p.text(from, length); });
             field([&] { p.unsignedHex(from, length); });
             field([&] { finite(p.decimal(from, length), "a decimal field"); });
-            field([&] { p.whole(from, length); });
+            field([&] { finite(p.leadingNumber(from, length), "a leading number"); });
         }
         field([&] { p.signedHex16(from); });
         field([&] { p.characterCode(from); });

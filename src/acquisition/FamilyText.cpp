@@ -729,7 +729,7 @@ QString clsInsData::DownloadOldNimbetLogs()
             log.LepdETCumA().setValue(p.value(9, 256, true));
             log.DoseMTCumA().setValue(p.value(13, 256, true));
             log.LepdMTCumA().setValue(p.value(17, 256, true));
-            log.IsLoggingOverLoaded = p.whole(27, 2) > 0;
+            log.IsLoggingOverLoaded = p.leadingNumber(27, 2) > 0;
             log.Interval = qint32(p.unsignedHex(29, 2)) * 60;
             log.DoseHourA().setValue(p.value(31, 256, true));
             log.LeqCumA(0).setValue(p.value(47, 256, true));

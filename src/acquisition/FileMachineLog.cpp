@@ -87,12 +87,13 @@ public:
     // other line, come there because one was added or lost before it, or a
     // damaged number.
     float level() { return LevelField(required()); }
+    double number() { return NumberField(required()); }
     qint16 whole16() { return WholeField16(required()); }
-    qint32 whole32() { return WholeField32(required()); }
-    // A line the format puts a word on: its position among the words named.
+    // A line the format puts a word on, compared exactly as written: its
+    // position among the words named, -1 for any other text.
     int code(std::initializer_list<const char *> codes) { return CodeField(required(), codes); }
-    // "OFF" or "ON"; a blank line is off.
-    bool on() { return code({"OFF", "ON"}) == 1; }
+    // On exactly when the line is "ON"; any other text is off.
+    bool on() { return code({"ON"}) == 0; }
     QString text() { return FieldText(required()); }
 
     bool atEnd() const { return mAtEnd; }
@@ -194,8 +195,8 @@ void readHeader(LineCursor &in, clsLog &log)
     log.Criterion = MeterCriterion(in.whole16());
     log.Exchange = in.whole16();
 
-    // The mode decides the lines of every block: a text that names none is no
-    // log of this format.
+    // The mode decides the lines of every block: a text that is none of its
+    // words as written is no log of this format.
     switch (in.code({"SLM", "FULL", "THIRD"})) {
     case 0: log.setMode(clsLog::modeBroadband()); break;
     case 1: log.setMode(clsLog::modeFullOctave()); break;
@@ -211,20 +212,19 @@ void readHeader(LineCursor &in, clsLog &log)
         log.setFreqWeightB(in.text());
     }
 
-    // The logging interval: tens, units and the unit, a whole number: 0
-    // seconds, 1 minutes, 2 hours; a unit left blank or one the logger does not
-    // name leaves the interval alone. Ten hours and more do not fit in 16 bits.
-    const auto within32 = [](qint64 value) {
-        if (value > std::numeric_limits<qint32>::max() || value < std::numeric_limits<qint32>::min())
+    // The logging interval: n is the whole number of tens × 10, then of n plus
+    // the units (halves to even); the unit "0" gives seconds, "1" minutes, "2"
+    // hours, and any other text leaves the interval alone. Ten hours and more
+    // do not fit in 16 bits.
+    const qint32 tens = RoundToInt32(in.number() * 10.0);
+    const qint32 n = RoundToInt32(double(tens) + in.number());
+    const int unit = in.code({"0", "1", "2"});
+    if (unit >= 0) {
+        const qint64 seconds = qint64(n) * (unit == 0 ? 1 : unit == 1 ? 60 : 3600);
+        if (seconds > std::numeric_limits<qint32>::max() || seconds < std::numeric_limits<qint32>::min())
             throw NumberFaultError(NumberFault::TooLarge);
-        return value;
-    };
-    const qint64 tens = within32(qint64(in.whole32()) * 10);
-    const qint64 n = within32(tens + in.whole32());
-    const QString unitLine = in.required();
-    const qint32 unit = WholeField32(unitLine);
-    if (!IsBlankField(unitLine) && unit >= 0 && unit <= 2)
-        log.Interval = qint32(within32(n * (unit == 0 ? 1 : unit == 1 ? 60 : 3600)));
+        log.Interval = qint32(seconds);
+    }
 
     log.IsLnNumbersOn = in.on();
     if (log.IsLnNumbersOn) {
@@ -237,8 +237,8 @@ void readHeader(LineCursor &in, clsLog &log)
 
 void readStopLog(LineCursor &in, clsLog &log)
 {
-    // The overload flag: 1 when the log was overloaded.
-    log.IsLoggingOverLoaded = in.whole32() == 1;
+    // Overloaded exactly when the line is "1".
+    log.IsLoggingOverLoaded = in.code({"1"}) == 0;
     log.EndDate.setFileDate(in.required());
     readClock(in.required(), log.EndTime);
     readBandList(in, log, &clsLog::LeqCumA);

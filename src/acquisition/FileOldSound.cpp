@@ -6,13 +6,21 @@
 // by their item number. The header lines count too, so the numbers below are
 // those of whole files as the instruments' software wrote them.
 //
+// A header value is the characters of its item the format gives it (character
+// 12 for the exchange rate, 11 to 12 for the criterion, from character 5 on for
+// a level...); what lies outside them is not read. A dose is the number before
+// its "%", and nothing when there is none; the overload item counts by its
+// numeric value as far as it forms one.
+//
 // Since a field is found by its place alone, each item read is checked to be the
 // one the format puts there: a header value stands after its label and is of its
-// kind, an interval row begins with a time of day. A line added or lost moves
-// every later field and is refused where the first of them no longer fits, naming
-// its line (or, in the header, the empty line before it, where an item was
-// lost); so is a file that ends inside its header or inside a row. Blank lines
-// and the end-of-file character of older files are no items, so they move nothing.
+// kind, a number is not cut by the edge of its place, an interval row begins
+// with a time of day. A line added or lost moves every later field and is
+// refused where the first of them no longer fits, naming its line (or, in the
+// header, the empty line before it, where an item was lost); a file that ends
+// inside its header, inside a row or after a label without its value is cut
+// short. Blank lines and the end-of-file character of older files are no items,
+// so they move nothing.
 
 #include "clsFile.h"
 
@@ -23,6 +31,7 @@
 #include "clsOptions.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace {
@@ -57,6 +66,13 @@ qint32 headerItems(Layout layout)
     return layout == LayoutOctave ? 17 : rowShape(layout).first - 1;
 }
 
+// Whether item `number` is the first of an interval row.
+bool beginsRow(Layout layout, qint32 number)
+{
+    const RowShape shape = rowShape(layout);
+    return shape.width > 0 && number >= shape.first && (number - shape.first) % shape.width == 0;
+}
+
 // Whether the last of `items` items leaves an interval row unfinished.
 bool rowCutShort(Layout layout, qint32 items)
 {
@@ -88,11 +104,11 @@ Layout scanHeader(const QString &text, clsInsData &dataSet, clsLog &log)
 {
     Layout layout = LayoutNone;
     forEachLine(text, [&](const QString &line) {
-        // The model is the first five characters after the label, the mode word
-        // its first three letters, blanks around them read.
+        // The model is the five characters that start two after the line's
+        // first colon (from its second character when it has none).
         if (line.contains(QLatin1String("Instrument"))) {
-            const qsizetype colon = line.indexOf(QLatin1Char(':'));
-            dataSet.setInsName(FieldText(colon < 0 ? QString() : line.mid(colon + 1)).left(5));
+            const qsizetype colon = line.indexOf(QLatin1Char(':')) + 1;   // 1-based; 0 when none
+            dataSet.setInsName(MidText(line, colon + 2, 5));
             layout = LayoutOctave;
             return false;
         }
@@ -105,9 +121,9 @@ Layout scanHeader(const QString &text, clsInsData &dataSet, clsLog &log)
             }
             return true;
         }
-        const qsizetype modeLabel = line.indexOf(QLatin1String("Mode:"));
-        if (modeLabel >= 0) {
-            const QString mode = FieldText(line.mid(modeLabel + 5)).left(3).toUpper();
+        // The mode word is characters 8 to 10 of the line, in any capitals.
+        if (line.contains(QLatin1String("Mode:"))) {
+            const QString mode = MidText(line, 8, 3).toUpper();
             if (mode == QLatin1String("IND")) {
                 log.setLocationType(clsLog::NoiseAtWorkLocation());
                 layout = LayoutWork;
@@ -140,43 +156,52 @@ void storeInstrument(clsInsData &dataSet, const QString &item)
 }
 
 // What became of a header item: none of the layout's header (an interval row's,
-// or one passed over), taken as it stands (a name, a note), or placed: its label
-// shows it is the item the format puts at its place.
+// or one passed over), taken as it stands (a name, a note, a flag), or placed:
+// its label shows it is the item the format puts at its place.
 enum class HeaderItem { None, Taken, Placed };
 
 // Raised for a header item whose label is not the one the format puts at its
 // place: a line added or lost before it moved it there. The reader refuses it as
-// error 13, naming the line at fault.
-struct NotInItsPlace {};
-
-// Where a header value stands in its item.
-enum class Place : quint8 {
-    Item,         // the whole item (a name, a note, the instrument)
-    AfterLabel,   // after its label, which ends at the item's first ":" or "="
-                  // ("Exch Rate: 3", "Leq=85.3", "Start: 08:30    01/03/2024")
-    AfterWord,    // after its label's one word ("Dose 45.5%")
+// error 13, naming the line at fault; or as cut short, when the item ends before
+// its value begins ("16kHz:") and the file ends with it.
+struct NotInItsPlace {
+    bool endsBeforeValue = false;
 };
 
-// What a header value is, and so how the field reader reads it.
+// Where a header value stands in its item, as the format places it.
+enum class Anchor : quint8 {
+    Item,    // the whole item (a name, a note, the instrument, a flag)
+    Start,   // from a character of the item on
+    Colon,   // from a number of characters after the item's first ":"
+};
+struct Span {
+    Anchor anchor;
+    qsizetype at = 1;        // the first character, or the characters after the colon
+    qsizetype length = -1;   // characters of the field; -1: to the end of the item
+};
+
+// What a header value is, and so how it is read.
 enum class Kind : quint8 {
-    Text,        // as it stands
-    Whole,       // a whole number
-    Level,       // a number
-    Percent,     // a number and its unit "%"
-    MeterDose,   // a number and its "%", which the old hand-held meter always writes
-    Time,        // a time of day, "h:mm:ss"
-    Date,        // a date, "d/m/y" (zeros: never set)
-    Start,       // a time of day and a date, "hh:mm    dd/mm/yyyy" (zeros: never set)
-    StartOrNotSet,   // the same, or the words the meter writes when it was never set
-    Overload,    // "Y", "N" or a number, more than 0 when the log was overloaded
+    Text,            // as it stands
+    Whole,           // a whole number
+    Level,           // a number
+    Percent,         // the number before the first "%" from the field's start; nothing without one
+    MeterDose,       // the number before the item's first "%", which the old hand-held meter always writes
+    Clock,           // a time of day and a date at their characters: hours 8-9, minutes 11-12,
+                     // day 17-18, month 20-21, year 23-26 ("Start: 08:30    01/03/2024")
+    ClockOrNotSet,   // the same, or the words the meter writes when it was never set
+    OctaveTime,      // hours, minutes and seconds two characters each, one apart, from the field's start
+    OctaveDate,      // day, month and two-digit year the same way
+    Overload,        // its numeric value above 0, or "Y"
 };
 
 // A header value read by its kind.
 struct Value {
     QString text;
     float level = 0;
+    bool hasLevel = false;   // a Percent field with its "%"
     qint16 whole = 0;
-    clsTime time;
+    clsTime time;            // hours and minutes; seconds too for the octave layout
     clsDate date;
     bool flag = false;
 };
@@ -185,177 +210,247 @@ struct Value {
 // is, and where it goes.
 struct HeaderField {
     qint32 item;
-    Place place;
+    Span span;
     Kind kind;
     void (*store)(clsInsData &, clsLog &, const Value &);
 };
 
-// The label of a labelled item must be one: a letter in it, ended by its
-// separator. Any other line at that place is not the one the format puts there
-// (a line added or lost before it moves every later one): NotInItsPlace.
-void checkLabel(const QString &label)
+// The characters before a value's first character (1-based) must be its label,
+// as the format writes them: "Exch Rate: 3", "Leq=85.3", "Leq 85.3", "Dose
+// 45.5%": a letter among them, and a ":", "=" or blank between them and the
+// value. Any other item at that place is not the one the format puts there (a
+// line added or lost before it moves every later one): NotInItsPlace.
+void checkLabel(const QString &item, qsizetype valueStart)
 {
-    if (!std::any_of(label.begin(), label.end(), [](QChar c) { return c.isLetter(); }))
+    const qsizetype labelLength = valueStart - 1;
+    if (labelLength < 1)
+        throw NotInItsPlace();
+    if (item.size() < labelLength)
+        throw NotInItsPlace{true};
+    const QString label = item.left(labelLength);
+    const auto separates = [](QChar c) {
+        return c == QLatin1Char(':') || c == QLatin1Char('=') || c == QLatin1Char(' ') || c == QLatin1Char('\t');
+    };
+    const bool letter = std::any_of(label.begin(), label.end(), [](QChar c) { return c.isLetter(); });
+    const bool separated = separates(item.at(labelLength - 1)) || (item.size() > labelLength && separates(item.at(labelLength)));
+    if (!letter || !separated)
         throw NotInItsPlace();
 }
 
-// The value's text in its item: the whole text after its label.
-QString valueText(const QString &item, Place place)
+// The first character (1-based) of a value placed in its item, its label checked.
+qsizetype valueStart(const QString &item, const Span &span)
 {
-    qsizetype end = -1;
-    switch (place) {
-    case Place::Item: return item;
-    case Place::AfterLabel: {
-        const qsizetype colon = item.indexOf(QLatin1Char(':'));
-        const qsizetype equals = item.indexOf(QLatin1Char('='));
-        end = colon < 0 ? equals : equals < 0 ? colon : std::min(colon, equals);
-        break;
+    qsizetype start = span.at;
+    if (span.anchor == Anchor::Colon) {
+        // A label that ends at a colon: an item without one is no such line.
+        const qsizetype colon = item.indexOf(QLatin1Char(':')) + 1;
+        if (colon == 0)
+            throw NotInItsPlace();
+        start = colon + span.at;
     }
-    case Place::AfterWord: end = item.indexOf(QLatin1Char(' ')); break;
-    }
-    if (end < 1)
-        throw NotInItsPlace();
-    checkLabel(item.left(end));
-    return item.mid(end + 1);
+    checkLabel(item, start);
+    return start;
 }
 
-// A number with its unit "%" after it, as the meters write a dose.
-float percentLevel(const QString &text)
+bool digitAt(const QString &item, qsizetype index)
 {
-    QString number = FieldText(text);
-    if (!number.endsWith(QLatin1Char('%')))
-        throw AppError(ErrTypeMismatch);
-    number.chop(1);
-    return LevelField(number);
+    return index >= 0 && index < item.size() && item.at(index) >= QLatin1Char('0') && item.at(index) <= QLatin1Char('9');
 }
 
-// "hh:mm    dd/mm/yyyy": a time of day, blanks, a date.
-void readStart(const QString &text, Value &v)
+// The characters of a number at its place (1-based start, `length` of them, -1
+// to the end of the item); what lies outside is not read. But digits that run
+// on across the place's edge make a number the place cuts: "Criterion: 85"
+// holds " 8" where the criterion stands, "Exch Rate:  3" a blank with the 3 past
+// it, "05/06/2024" "20" where a two-digit year stands. Such an item is not as
+// the format places it: error 13, rather than the part the place holds.
+QString numberAt(const QString &item, qsizetype start, qsizetype length = -1)
 {
-    // Blanks of any kind between the two, a no-break space too.
-    const QStringList parts = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() != 2)
+    const QString value = MidText(item, start, length);
+    const qsizetype first = start - 1;
+    if (digitAt(item, first) && digitAt(item, first - 1))
         throw AppError(ErrTypeMismatch);
-    if (!TimeField(parts.at(0), v.time, TimeKind::TimeOfDay) || !DateField(parts.at(1), v.date, UnsetDate::Read))
-        throw AppError(ErrTypeMismatch);
+    if (length > 0) {
+        const qsizetype after = first + length;
+        if (digitAt(item, after) && (digitAt(item, after - 1) || IsBlankField(value)))
+            throw AppError(ErrTypeMismatch);
+    }
+    return value;
+}
+
+// Three whole numbers of two characters each, from character p on with one
+// between them ("10:20:30", "05/06/24").
+std::array<qint16, 3> pairsFrom(const QString &item, qsizetype p)
+{
+    return {WholeField16(numberAt(item, p, 2)), WholeField16(numberAt(item, p + 3, 2)),
+            WholeField16(numberAt(item, p + 6, 2))};
+}
+
+// "... hh:mm ... dd/mm/yyyy" at the characters of the start and the end: the
+// hours and minutes of a time of day (the seconds are not written) and a date,
+// zeros for one never set.
+void readClock(const QString &item, Value &v)
+{
+    v.time.Hours = WholeField32(numberAt(item, 8, 2));
+    v.time.Mins = WholeField32(numberAt(item, 11, 2));
+    v.time.CheckTimeOfDay();
+    v.date.Day = WholeField16(numberAt(item, 17, 2));
+    v.date.Month = WholeField16(numberAt(item, 20, 2));
+    v.date.Year = WholeField16(numberAt(item, 23, 4));
+    v.date.CheckFileDate();
 }
 
 Value readValue(const HeaderField &field, const QString &item)
 {
     Value v;
-    if (field.kind == Kind::StartOrNotSet && item == QLatin1String("Time and date not set")) {
-        v.date.Day = v.date.Month = v.date.Year = 0;
-        return v;
-    }
-    if (field.kind == Kind::MeterDose) {
-        // The dose stands between its label and a "%": anything else is not a
-        // file of this meter.
-        const qsizetype word = item.indexOf(QLatin1Char(' '));
-        const qsizetype percent = item.indexOf(QLatin1Char('%'));
-        if (percent < 0 || percent < word || !IsBlankField(item.mid(percent + 1)))
-            throw AppError(ErrInvalidCall);
-    }
-    const QString text = valueText(item, field.place);
     switch (field.kind) {
-    case Kind::Text: v.text = text; break;
-    case Kind::Whole: v.whole = WholeField16(text); break;
-    case Kind::Level: v.level = LevelField(text); break;
-    case Kind::Percent:
-    case Kind::MeterDose: v.level = percentLevel(text); break;
-    case Kind::Time:
-        if (!TimeField(text, v.time, TimeKind::TimeOfDay))
-            throw AppError(ErrTypeMismatch);
+    case Kind::Text:
+        v.text = field.span.anchor == Anchor::Item ? item : MidText(item, valueStart(item, field.span), field.span.length);
         break;
-    case Kind::Date:
-        if (!DateField(text, v.date, UnsetDate::Read))
-            throw AppError(ErrTypeMismatch);
-        break;
-    case Kind::Start:
-    case Kind::StartOrNotSet: readStart(text, v); break;
-    case Kind::Overload: {
-        const QString mark = FieldText(text);
-        v.flag = mark == QLatin1String("Y") || (mark != QLatin1String("N") && NumberField(mark) > 0);
+    case Kind::Whole: v.whole = WholeField16(numberAt(item, valueStart(item, field.span), field.span.length)); break;
+    case Kind::Level: v.level = LevelField(numberAt(item, valueStart(item, field.span), field.span.length)); break;
+    case Kind::Percent: {
+        const qsizetype start = valueStart(item, field.span);
+        QString number;
+        if (TextUpTo(item, start, QLatin1Char('%'), number)) {
+            v.level = LevelField(numberAt(item.left(start - 1 + number.size()), start));
+            v.hasLevel = true;
+        }
         break;
     }
+    case Kind::MeterDose: {
+        // The dose stands between its place and the item's first "%": anything
+        // else is not a file of this meter.
+        const qsizetype percent = item.indexOf(QLatin1Char('%')) + 1;
+        if (percent < field.span.at)
+            throw AppError(ErrInvalidCall);
+        const qsizetype start = valueStart(item, field.span);
+        v.level = LevelField(numberAt(item.left(percent - 1), start));
+        v.hasLevel = true;
+        break;
+    }
+    case Kind::ClockOrNotSet:
+        if (item == QLatin1String("Time and date not set")) {
+            v.date.Day = v.date.Month = v.date.Year = 0;
+            break;
+        }
+        [[fallthrough]];
+    case Kind::Clock:
+        valueStart(item, field.span);
+        readClock(item, v);
+        break;
+    case Kind::OctaveTime: {
+        const auto [hours, minutes, seconds] = pairsFrom(item, valueStart(item, field.span));
+        v.time.Hours = hours;
+        v.time.Mins = minutes;
+        v.time.Secs = seconds;
+        v.time.CheckTimeOfDay();
+        break;
+    }
+    case Kind::OctaveDate: {
+        const auto [day, month, year] = pairsFrom(item, valueStart(item, field.span));
+        v.date.Day = day;
+        v.date.Month = month;
+        v.date.Year = year;
+        v.date.CheckFileDate();
+        break;
+    }
+    case Kind::Overload: v.flag = LeadingNumberField(item) > 0 || item == QLatin1String("Y"); break;
     }
     return v;
 }
 
-// The weighting names a letter first; any other text here is not its line.
+// The weighting names a letter; any other text here is not its line.
 QString weighting(const Value &v)
 {
-    const QString text = FieldText(v.text);
-    if (text.isEmpty() || !text.at(0).isLetter())
+    if (v.text.isEmpty() || !v.text.at(0).isLetter())
         throw AppError(ErrTypeMismatch);
-    return text;
+    return v.text;
+}
+
+// The hours and minutes of a start or end; its seconds are left as they are.
+void storeStartOrEnd(clsTime &time, clsDate &date, const Value &v)
+{
+    time.Hours = v.time.Hours;
+    time.Mins = v.time.Mins;
+    date = v.date;
 }
 
 using D = clsInsData;
 using L = clsLog;
 using V = Value;
 
+constexpr Span kItem{Anchor::Item};
+constexpr Span from(qsizetype at, qsizetype length = -1)
+{
+    return {Anchor::Start, at, length};
+}
+constexpr Span afterColon(qsizetype at)
+{
+    return {Anchor::Colon, at, -1};
+}
+
 // clang-format off
 // The header items of the broadband layouts of the newer instruments.
 const HeaderField kBroadbandHeader[] = {
-    {3, Place::Item, Kind::Text, [](D &d, L &, const V &v) { storeInstrument(d, v.text); }},
-    {5, Place::AfterLabel, Kind::Whole, [](D &, L &l, const V &v) { l.Exchange = v.whole; }},
-    {7, Place::AfterLabel, Kind::Whole, [](D &, L &l, const V &v) { l.Criterion = MeterCriterion(v.whole); }},
-    {11, Place::Item, Kind::Text, [](D &, L &l, const V &v) { l.Name = v.text; }},
-    {17, Place::AfterLabel, Kind::Start, [](D &, L &l, const V &v) { l.StartTime.Copy(v.time); l.StartDate = v.date; }},
-    {19, Place::AfterLabel, Kind::Start, [](D &, L &l, const V &v) { l.EndTime.Copy(v.time); l.EndDate = v.date; }},
-    {23, Place::AfterLabel, Kind::Text, [](D &, L &l, const V &v) { l.setFreqWeightA(weighting(v)); }},
-    {25, Place::AfterLabel, Kind::Text, [](D &, L &l, const V &v) { l.setTimeWeightA(FieldText(v.text)); }},
-    {29, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(0).setValue(v.level); }},
-    {31, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.SELCumA().setValue(v.level); }},
+    {3, kItem, Kind::Text, [](D &d, L &, const V &v) { storeInstrument(d, v.text); }},
+    {5, from(12, 1), Kind::Whole, [](D &, L &l, const V &v) { l.Exchange = v.whole; }},
+    {7, from(11, 2), Kind::Whole, [](D &, L &l, const V &v) { l.Criterion = MeterCriterion(v.whole); }},
+    {11, kItem, Kind::Text, [](D &, L &l, const V &v) { l.Name = v.text; }},
+    {17, from(8), Kind::Clock, [](D &, L &l, const V &v) { storeStartOrEnd(l.StartTime, l.StartDate, v); }},
+    {19, from(8), Kind::Clock, [](D &, L &l, const V &v) { storeStartOrEnd(l.EndTime, l.EndDate, v); }},
+    {23, from(21, 1), Kind::Text, [](D &, L &l, const V &v) { l.setFreqWeightA(weighting(v)); }},
+    {25, from(16), Kind::Text, [](D &, L &l, const V &v) { l.setTimeWeightA(FieldText(v.text)); }},
+    {29, from(5), Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(0).setValue(v.level); }},
+    {31, from(5), Kind::Level, [](D &, L &l, const V &v) { l.SELCumA().setValue(v.level); }},
 };
 const HeaderField kWorkHeader[] = {
-    {33, Place::AfterLabel, Kind::Percent, [](D &, L &l, const V &v) { l.DoseETCumA().setValue(v.level); }},
-    {37, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LmaxCumA(0).setValue(v.level); }},
-    {40, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.PeakCumA().setValue(v.level); }},
+    {33, from(6), Kind::Percent, [](D &, L &l, const V &v) { if (v.hasLevel) l.DoseETCumA().setValue(v.level); }},
+    {37, from(6), Kind::Level, [](D &, L &l, const V &v) { l.LmaxCumA(0).setValue(v.level); }},
+    {40, from(6), Kind::Level, [](D &, L &l, const V &v) { l.PeakCumA().setValue(v.level); }},
 };
 const HeaderField kEnvironmentHeader[] = {
-    {33, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LnCumA(1, 0).setValue(v.level); }},
-    {37, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LnCumA(2, 0).setValue(v.level); }},
-    {39, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LmaxCumA(0).setValue(v.level); }},
-    {43, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LminCumA(0).setValue(v.level); }},
+    {33, from(5), Kind::Level, [](D &, L &l, const V &v) { l.LnCumA(1, 0).setValue(v.level); }},
+    {37, from(5), Kind::Level, [](D &, L &l, const V &v) { l.LnCumA(2, 0).setValue(v.level); }},
+    {39, from(7), Kind::Level, [](D &, L &l, const V &v) { l.LmaxCumA(0).setValue(v.level); }},
+    {43, from(7), Kind::Level, [](D &, L &l, const V &v) { l.LminCumA(0).setValue(v.level); }},
 };
 // The full-octave layout: its header is the whole file.
 const HeaderField kOctaveHeader[] = {
-    {1, Place::Item, Kind::Text, [](D &, L &l, const V &) { l.IsChannelBOn = false; }},
-    {2, Place::Item, Kind::Text, [](D &, L &, const V &) {}},
-    {3, Place::Item, Kind::Text, [](D &, L &l, const V &v) { l.Name = FieldText(v.text); }},
-    {4, Place::AfterLabel, Kind::Time, [](D &, L &l, const V &v) { l.StartTime.Copy(v.time); l.EndTime.Copy(v.time); }},
-    {5, Place::AfterLabel, Kind::Date, [](D &, L &l, const V &v) { l.StartDate = v.date; l.EndDate.Copy(v.date, 0); }},
-    {6, Place::AfterLabel, Kind::Text, [](D &, L &l, const V &v) { l.setFreqWeightA(FieldText(v.text)); }},
-    {7, Place::AfterLabel, Kind::Text, [](D &, L &l, const V &v) { l.setTimeWeightA(FieldText(v.text)); }},
-    {8, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("31.5")).setValue(v.level); }},
-    {9, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("63")).setValue(v.level); }},
-    {10, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("125")).setValue(v.level); }},
-    {11, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("250")).setValue(v.level); }},
-    {12, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("500")).setValue(v.level); }},
-    {13, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("1k")).setValue(v.level); }},
-    {14, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("2k")).setValue(v.level); }},
-    {15, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("4k")).setValue(v.level); }},
-    {16, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("8k")).setValue(v.level); }},
-    {17, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("16k")).setValue(v.level); }},
+    {1, kItem, Kind::Text, [](D &, L &l, const V &) { l.IsChannelBOn = false; }},
+    {2, kItem, Kind::Text, [](D &, L &, const V &) {}},
+    {3, kItem, Kind::Text, [](D &, L &l, const V &v) { l.Name = FieldText(v.text); }},
+    {4, afterColon(2), Kind::OctaveTime, [](D &, L &l, const V &v) { l.StartTime.Copy(v.time); l.EndTime.Copy(v.time); }},
+    {5, afterColon(2), Kind::OctaveDate, [](D &, L &l, const V &v) { l.StartDate = v.date; l.EndDate.Copy(v.date, 0); }},
+    {6, afterColon(1), Kind::Text, [](D &, L &l, const V &v) { l.setFreqWeightA(FieldText(v.text)); }},
+    {7, afterColon(1), Kind::Text, [](D &, L &l, const V &v) { l.setTimeWeightA(FieldText(v.text)); }},
+    {8, afterColon(2), Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("31.5")).setValue(v.level); }},
+    {9, afterColon(2), Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("63")).setValue(v.level); }},
+    {10, afterColon(2), Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("125")).setValue(v.level); }},
+    {11, afterColon(2), Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("250")).setValue(v.level); }},
+    {12, afterColon(2), Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("500")).setValue(v.level); }},
+    {13, afterColon(2), Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("1k")).setValue(v.level); }},
+    {14, afterColon(2), Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("2k")).setValue(v.level); }},
+    {15, afterColon(2), Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("4k")).setValue(v.level); }},
+    {16, afterColon(2), Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("8k")).setValue(v.level); }},
+    {17, afterColon(2), Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(QStringLiteral("16k")).setValue(v.level); }},
 };
 // The old hand-held meter's layout. Item 15 gives the LEP,d again, after item 11.
 const HeaderField kOldNimbetHeader[] = {
-    {1, Place::Item, Kind::Text, [](D &d, L &, const V &v) { storeInstrument(d, v.text); }},
-    {6, Place::AfterLabel, Kind::Whole, [](D &, L &l, const V &v) { l.Criterion = MeterCriterion(v.whole); }},
-    {8, Place::AfterLabel, Kind::Whole, [](D &, L &l, const V &v) { l.Exchange = v.whole; }},
-    {11, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LepdETCumA().setValue(v.level); }},
-    {13, Place::AfterWord, Kind::MeterDose, [](D &, L &l, const V &v) { l.DoseETCumA().setValue(v.level); }},
-    {14, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.Pa2hCumA().setValue(v.level); }},
-    {15, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LepdETCumA().setValue(v.level); }},
-    {16, Place::AfterLabel, Kind::StartOrNotSet, [](D &, L &l, const V &v) { l.StartTime.Copy(v.time); l.StartDate = v.date; }},
-    {17, Place::Item, Kind::Text, [](D &, L &l, const V &v) { l.Note = v.text; }},
-    {18, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(0).setValue(v.level); }},
-    {19, Place::AfterLabel, Kind::Percent, [](D &, L &l, const V &v) { l.DoseMTCumA().setValue(v.level); }},
-    {20, Place::AfterLabel, Kind::Level, [](D &, L &l, const V &v) { l.LepdMTCumA().setValue(v.level); }},
-    {21, Place::AfterLabel, Kind::Percent, [](D &, L &l, const V &v) { l.DoseHourA().setValue(v.level); }},
-    {23, Place::Item, Kind::Overload, [](D &, L &l, const V &v) { l.IsLoggingOverLoaded = v.flag; }},
-    {25, Place::Item, Kind::Text, [](D &, L &l, const V &v) { l.Name = v.text; }},
+    {1, kItem, Kind::Text, [](D &d, L &, const V &v) { storeInstrument(d, v.text); }},
+    {6, afterColon(2), Kind::Whole, [](D &, L &l, const V &v) { l.Criterion = MeterCriterion(v.whole); }},
+    {8, afterColon(2), Kind::Whole, [](D &, L &l, const V &v) { l.Exchange = v.whole; }},
+    {11, afterColon(1), Kind::Level, [](D &, L &l, const V &v) { l.LepdETCumA().setValue(v.level); }},
+    {13, from(5), Kind::MeterDose, [](D &, L &l, const V &v) { l.DoseETCumA().setValue(v.level); }},
+    {14, afterColon(2), Kind::Level, [](D &, L &l, const V &v) { l.Pa2hCumA().setValue(v.level); }},
+    {15, from(6), Kind::Level, [](D &, L &l, const V &v) { l.LepdETCumA().setValue(v.level); }},
+    {16, from(8), Kind::ClockOrNotSet, [](D &, L &l, const V &v) { storeStartOrEnd(l.StartTime, l.StartDate, v); }},
+    {17, kItem, Kind::Text, [](D &, L &l, const V &v) { l.Note = v.text; }},
+    {18, from(5), Kind::Level, [](D &, L &l, const V &v) { l.LeqCumA(0).setValue(v.level); }},
+    {19, from(20), Kind::Percent, [](D &, L &l, const V &v) { if (v.hasLevel) l.DoseMTCumA().setValue(v.level); }},
+    {20, from(20), Kind::Level, [](D &, L &l, const V &v) { l.LepdMTCumA().setValue(v.level); }},
+    {21, from(20), Kind::Percent, [](D &, L &l, const V &v) { if (v.hasLevel) l.DoseHourA().setValue(v.level); }},
+    {23, kItem, Kind::Overload, [](D &, L &l, const V &v) { l.IsLoggingOverLoaded = v.flag; }},
+    {25, kItem, Kind::Text, [](D &, L &l, const V &v) { l.Name = v.text; }},
 };
 // clang-format on
 
@@ -368,7 +463,7 @@ HeaderItem readHeaderField(const HeaderField (&fields)[N], clsInsData &dataSet, 
         if (field.item != number)
             continue;
         field.store(dataSet, log, readValue(field, item));
-        return field.place == Place::Item ? HeaderItem::Taken : HeaderItem::Placed;
+        return field.span.anchor == Anchor::Item ? HeaderItem::Taken : HeaderItem::Placed;
     }
     return HeaderItem::None;
 }
@@ -541,10 +636,19 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
         QString item;
         qint32 number = 0;
         qint32 placedLine = 0;   // the line of the header item before, when its label placed it
+        qint32 lineBefore = 0;   // the line of the item before
+        // The line of the last row begun when it began on the line of the row
+        // before: that row has an item too many, and a file that ends inside
+        // the row it begins is not cut short but has that line at fault.
+        qint32 rowOnRowsLine = 0;
         while (items.next(item)) {
             if (number == std::numeric_limits<qint32>::max())
                 throw AppError(ErrOverflow);
             ++number;
+            const qint32 line = items.lineOfLast();
+            if (beginsRow(layout, number))
+                rowOnRowsLine = line == lineBefore && number > rowShape(layout).first ? line : 0;
+            lineBefore = line;
             // A labelled value ends its item: digits without a label of their
             // own after it on its line are the rest of its number, cut off by a
             // comma put in it ("Leq=85,3", "Dose 45,5%"), which moves every later
@@ -558,7 +662,8 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
             // A file that ends inside its header or inside a row, with a value
             // it cut short, is cut short, not damaged there.
             const auto cutShort = [&] {
-                return items.restIsBlank() && (number < headerItems(layout) || rowCutShort(layout, number));
+                return rowOnRowsLine == 0 && items.restIsBlank()
+                    && (number < headerItems(layout) || rowCutShort(layout, number));
             };
             try {
                 // An item whose label shows it in its place shows that the empty
@@ -567,8 +672,8 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
                     items.forgetEmptyLines();
                     placedLine = items.lineOfLast();
                 }
-            } catch (const NotInItsPlace &) {
-                if (cutShort())
+            } catch (const NotInItsPlace &e) {
+                if (cutShort() || (e.endsBeforeValue && items.restIsBlank()))
                     throw LineValueError(InputPastEndError(), log->Name, items.lineOfLast());
                 // The header holds an item on each of its lines: an empty one
                 // before this item, where an item belongs, moved it here and is the
@@ -592,8 +697,11 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
         }
         // A file that ends inside its header or inside an interval row is cut
         // short: what it lacks would read as nothing measured.
-        if (number < headerItems(layout) || rowCutShort(layout, number))
+        if (number < headerItems(layout) || rowCutShort(layout, number)) {
+            if (rowOnRowsLine > 0)
+                throw LineValueError(AppError(ErrTypeMismatch), log->Name, rowOnRowsLine);
             throw LineValueError(InputPastEndError(), log->Name, items.lineOfLast());
+        }
         // The log's model tests (dose meters, families) go by the log's own name.
         log->InsName = dataSet->InsName();
         r.dataSets.push_back(dataSet);

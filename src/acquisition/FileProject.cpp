@@ -49,6 +49,19 @@ qint32 LineOfEnd(const QString &text)
     return line;
 }
 
+// Whether a text ends, blanks aside, with the beginning of a data set's start
+// tag and not all of it.
+bool EndsInsideStartTag(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    for (qsizetype n = kDataSetStart.size() - 1; n >= 1; --n)
+        if (end >= n && QStringView(text).sliced(end - n, n) == kDataSetStart.first(n))
+            return true;
+    return false;
+}
+
 // "62: Input past end of file" for a data set the file ends inside, naming it
 // when its name came whole, and the line the file ends on.
 AppError CutDataSetError(QString block, qint32 line)
@@ -113,10 +126,13 @@ clsFile::ReaderResult clsFile::OpenProjectFileOld()
         }
         // A data set begun and not ended is the end of a file cut short: the
         // file is refused, naming its data set and the line it ends on, rather
-        // than opened without it.
+        // than opened without it. So is a file that ends inside the start tag
+        // of a data set ("<INSDA").
         const qsizetype unended = text.indexOf(kDataSetStart);
         if (unended >= 0)
             throw CutDataSetError(text.mid(unended + kDataSetStart.size()), LineOfEnd(text));
+        if (EndsInsideStartTag(text))
+            throw LineValueError(InputPastEndError(), QString(), LineOfEnd(text));
         return true;
     });
 }

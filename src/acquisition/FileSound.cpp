@@ -39,8 +39,7 @@ private:
     qint32 count() { return placed(WholeField32(mIn.item())); }
     float level() { return placed(LevelField(mIn.item())); }
     double number() { return placed(NumberField(mIn.item())); }
-    // A chart flag: "Y" plots, any other text does not, as the meters' software
-    // read them.
+    // A chart flag: exactly "Y" plots, any other text does not.
     bool flag() { return MarkField(mIn.item(), "Y"); }
     // A text line as it stands (a name), or without its blanks (a weighting, a note).
     QString line() { return mIn.line(); }
@@ -182,8 +181,8 @@ void SoundFileReader::readGradwellBody(clsLog &log)
     log.Exchange = whole16();
     log.setFreqWeightA(text());
     log.setTimeWeightA(text());
-    // The location decides what the rest of the record means: a line that
-    // names neither is no record of this format.
+    // The location decides what the rest of the record means: a line that is
+    // neither word as written ("Env" too) is no record of this format.
     const int location = CodeField(mIn.line(), {"IND", "ENV"});
     if (location < 0)
         throw AppError(ErrInvalidMode);
@@ -283,7 +282,8 @@ void SoundFileReader::readOldNimbetBody(clsLog &log)
     log.LmaxCumA(0).setValue(level());
     log.LeqCumA(0).setValue(level());
     log.Pa2hCumA().setValue(level());
-    log.IsLoggingOverLoaded = number() > 0;
+    // Overloaded when the item's numeric value, as far as it forms one, is above 0.
+    log.IsLoggingOverLoaded = LeadingNumberField(mIn.item()) > 0;
     // The file gives the logging interval in minutes.
     log.Interval = RoundToInt32(number() * 60.0);
 

@@ -234,31 +234,19 @@ float ReplyPayload::decimal(qsizetype from, qsizetype length) const
     }
 }
 
-qint32 ReplyPayload::whole(qsizetype from, qsizetype length) const
+double ReplyPayload::leadingNumber(qsizetype from, qsizetype length) const
 {
     const QString field = text(from, length);
     try {
-        return WholeField32(field);
+        return LeadingNumberField(field);
     } catch (const AppError &e) {
-        fail(e.number(), QStringLiteral("%1: \"%2\" at character %3 is not a whole number")
-                             .arg(e.description(), Shown(field), QString::number(mOffset + from)));
+        failBeyondLevel(field, from, e);
     }
 }
 
 int ReplyPayload::code(qsizetype from, qsizetype length, std::initializer_list<const char *> codes) const
 {
-    // The code is the number its digits spell, blanks around them aside.
-    const QString field = hexDigits(from, length, QStringLiteral("code"));
-    if (IsBlankField(field))
-        return -1;
-    const quint32 code = HexField(field);
-    int index = 0;
-    for (const char *named : codes) {
-        if (code == HexField(QLatin1String(named)))
-            return index;
-        ++index;
-    }
-    return -1;
+    return CodeField(text(from, length), codes);
 }
 
 void ReplyPayload::failBeyondLevel(const QString &field, qsizetype from, const AppError &fault) const
@@ -277,35 +265,19 @@ int ReplyPayload::characterCode(qsizetype at) const
 
 void ReplyPayload::time(qsizetype from, qsizetype length, clsTime &target) const
 {
-    readHexDigits(from, length, QStringLiteral("time"), QStringLiteral("time of day"),
-                  [&target](const QString &field) { HexTimeField(field, target); });
+    target.AcquireTime(text(from, length));
 }
 
 void ReplyPayload::date(qsizetype from, clsDate &target) const
 {
-    readHexDigits(from, 6, QStringLiteral("date"), QStringLiteral("date"),
-                  [&target](const QString &field) { HexDateField(field, target); });
-}
-
-void ReplyPayload::readHexDigits(qsizetype from, qsizetype length, const QString &what, const QString &kind,
-                                 const std::function<void(const QString &)> &read) const
-{
-    const QString field = hexDigits(from, length, what);
-    try {
-        read(field);
-    } catch (const AppError &e) {
-        fail(e.number(), QStringLiteral("Type mismatch: \"%1\" at character %2 is no %3")
-                             .arg(Shown(field))
-                             .arg(mOffset + from)
-                             .arg(kind));
-    }
+    target.CalcDate(text(from, 6));
 }
 
 QString ReplyPayload::hexDigits(qsizetype from, qsizetype length, const QString &what) const
 {
-    // Each part is read from its two characters: one that is no hexadecimal
-    // digit would cut the part short, and the value read would be another.
-    // Blanks around the digits are none of them.
+    // A number of hexadecimal digits: one that is no digit would cut it short,
+    // and the value read would be another. Blanks around the digits are none of
+    // them.
     const QString field = text(from, length);
     if (!AllHex(FieldText(field)))
         fail(ErrTypeMismatch, QStringLiteral("Type mismatch: \"%1\" at character %2 is not a hexadecimal %3")

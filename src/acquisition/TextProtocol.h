@@ -13,7 +13,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
 #include <initializer_list>
 
 class AppError;
@@ -82,20 +81,17 @@ public:
     // error 13 for no number, 6 for one no level can hold (infinity, NaN, beyond
     // a float).
     float decimal(qsizetype from, qsizetype length) const;
-    // A whole decimal number (a flag the meter counts); error 13 for any other
-    // text, a fraction too, 6 for one beyond 32 bits.
-    qint32 whole(qsizetype from, qsizetype length) const;
-    // A code of hexadecimal digits, the number they spell: its position among
-    // those named, or -1 for a code the program does not name (the field is then
-    // left as a new log has it) and for a blank field; a text that is no
-    // hexadecimal digits raises error 13 naming where.
+    // The numeric value of a decimal field as far as it forms one
+    // (LeadingNumberField): a flag the meter counts, letters reading as 0.
+    double leadingNumber(qsizetype from, qsizetype length) const;
+    // A code: its position among those named, compared exactly as the field is
+    // written; -1 for any other text, which leaves the field as a new log has it.
     int code(qsizetype from, qsizetype length, std::initializer_list<const char *> codes) const;
     // The code of one character; a reply that ends before it raises error 5.
     int characterCode(qsizetype at) const;
-    // Hex time (hours, minutes, and seconds when six characters), a time of day,
-    // and hex date (HexTimeField, HexDateField); a character that is no
-    // hexadecimal digit, an hour of 24 or more, a minute or second of 60 or
-    // more, or a date no calendar has raise error 13 naming where.
+    // A meter's time (hours, minutes, and seconds when six characters) and date,
+    // as clsTime::AcquireTime and clsDate::CalcDate read them: a part out of
+    // range is 0, a date that is none no date.
     void time(qsizetype from, qsizetype length, clsTime &target) const;
     void date(qsizetype from, clsDate &target) const;
 
@@ -110,10 +106,6 @@ private:
     [[noreturn]] void failBeyondLevel(const QString &field, qsizetype from, const AppError &fault) const;
     // A field of hexadecimal digits, refused naming where (`what` it was to be).
     QString hexDigits(qsizetype from, qsizetype length, const QString &what) const;
-    // Such a field read by `read`, which refuses digits that are no `kind`
-    // (a time of day, a date), naming where.
-    void readHexDigits(qsizetype from, qsizetype length, const QString &what, const QString &kind,
-                       const std::function<void(const QString &)> &read) const;
 
     QByteArray mCommand;
     QByteArray mBytes;

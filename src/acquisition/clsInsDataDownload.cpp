@@ -85,11 +85,11 @@ bool clsInsData::ReadProbe3(const QByteArray &reply)
     while (body.endsWith(' '))
         body.chop(1);
     body = body.mid(5);
-    // Four decimal digits of type, read whole: a reply whose type is damaged is
-    // no identity.
+    // The type is the number the first four characters begin with (0 when they
+    // begin with none), rounded.
     const QString typeText = DecodeWindows1252(body.left(4));
     try {
-        InsType = WholeField16(typeText);
+        InsType = RoundToInt16(LeadingNumberField(typeText));
     } catch (const AppError &e) {
         throw AppError(e.number(), QStringLiteral("%1: \"%2\" at character 1 is not the instrument's type "
                                                   "(reply to command \"%3\")")

@@ -38,12 +38,6 @@ int hexDigit(QChar c)
     return -1;
 }
 
-// Two hexadecimal digits of a field that holds nothing else (checked before).
-qint32 hexPair(const QString &field, qsizetype at)
-{
-    return qint32(HexField(field.mid(at, 2)));
-}
-
 } // namespace
 
 QString FieldText(const QString &text)
@@ -87,21 +81,18 @@ qint32 WholeField32(const QString &text, DecimalComma comma)
 
 int CodeField(const QString &text, std::initializer_list<const char *> codes)
 {
-    const QString code = FieldText(text);
-    if (code.isEmpty())
-        return -1;
     int index = 0;
     for (const char *named : codes) {
-        if (code == QLatin1String(named))
+        if (text == QLatin1String(named))
             return index;
         ++index;
     }
-    refuse();
+    return -1;
 }
 
 bool MarkField(const QString &text, const char *mark)
 {
-    return FieldText(text) == QLatin1String(mark);
+    return text == QLatin1String(mark);
 }
 
 bool TruthField(const QString &text, DecimalComma comma)
@@ -177,40 +168,21 @@ quint32 HexField(const QString &text)
     return value;
 }
 
-void HexTimeField(const QString &text, clsTime &time)
+double LeadingNumberField(const QString &text)
 {
-    const QString field = FieldText(text);
-    clsTime read;
-    if (!field.isEmpty()) {
-        if (field.size() != 4 && field.size() != 6)
-            refuse();
-        HexField(field);
-        read.Hours = hexPair(field, 0);
-        read.Mins = hexPair(field, 2);
-        read.Secs = field.size() == 6 ? hexPair(field, 4) : 0;
-        read.CheckTimeOfDay();
-    }
-    time.Copy(read);
+    return ValLeading(text);
 }
 
-void HexDateField(const QString &text, clsDate &date)
+quint32 LeadingHexField(const QString &text)
 {
-    const QString field = FieldText(text);
-    clsDate read;   // no date
-    if (!field.isEmpty()) {
-        if (field.size() != 6)
-            refuse();
-        HexField(field);
-        clsDate given;
-        given.Day = qint16(hexPair(field, 0));
-        given.Month = qint16(hexPair(field, 2));
-        given.Year = qint16(hexPair(field, 4));
-        const bool never = given.Day == 0 && given.Month == 0 && given.Year == 0;
-        if (!never) {
-            if (!given.IsDate())
-                refuse();
-            read = given;
-        }
+    quint32 value = 0;
+    for (const QChar c : text) {
+        const int digit = hexDigit(c);
+        if (digit < 0)
+            break;
+        if (value > std::numeric_limits<quint32>::max() / 16)
+            throw NumberFaultError(NumberFault::TooLarge);
+        value = value * 16 + quint32(digit);
     }
-    date = read;
+    return value;
 }

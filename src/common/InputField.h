@@ -8,24 +8,28 @@
 // what it holds:
 //   - a number (NumberField, LevelField), with or without a decimal comma for
 //     the point (DecimalComma);
-//   - a whole number (WholeField16, WholeField32): a count, a criterion, a code
-//     the format numbers;
-//   - a code (CodeField, MarkField, TruthField): one of the words the format
-//     names for the field (a code it numbers is a whole number);
-//   - a time ("h:mm" or "h:mm:ss", TimeField) or a date ("d/m/y", DateField), or
-//     their hexadecimal forms in a meter's reply (HexTimeField, HexDateField);
+//   - a whole number (WholeField16, WholeField32): a count, a criterion;
+//   - a code (CodeField, MarkField): one of the words the format names, compared
+//     exactly as written; a truth value (TruthField);
+//   - a time ("h:mm" or "h:mm:ss", TimeField) or a date ("d/m/y", DateField);
 //   - a text, taken as it stands (FieldText gives it without its blanks).
 //
-// Whatever the kind, the field is read whole: blanks around it (spaces, tabs,
-// line ends, and the no-break space a Windows text may hold) are no part of it,
-// and the rest must be all of its kind. A field left blank reads as the field's
-// default (0 for a number, none for a code, a time or a date). Anything else is
-// refused, never read as its first digits, rounded or compared as a text: error
-// 13 (Type mismatch) for a text not of the field's kind ("6O", "85 dB", a
-// fraction where a whole number stands, a code the format does not name, an
-// hour of 24), error 6 saying what the number is for one no field can hold
-// (NumberFaultError: beyond the field, infinity, NaN, "1.#INF"). The format's
-// reader adds the line or field to the message.
+// A number, whole number, time or date is read whole: blanks around it (spaces,
+// tabs, line ends, and the no-break space a Windows text may hold) are no part
+// of it, and the rest must be all of its kind. A field left blank reads as the
+// field's default (0 for a number, none for a time or a date). Anything else is
+// refused, never read as its first digits or rounded: error 13 (Type mismatch)
+// for a text not of the field's kind ("6O", "85 dB", a fraction where a whole
+// number stands, an hour of 24 in a clock time), error 6 saying what the number
+// is for one no field can hold (NumberFaultError: beyond the field, infinity,
+// NaN, "1.#INF"). The format's reader adds the line or field to the message.
+//
+// Some formats say themselves how any text of a field reads, and there the
+// field is read so, never refused: a flag or type code by its numeric value as
+// far as the text forms one (LeadingNumberField), a meter's time and date by
+// the hexadecimal digits each part begins with (LeadingHexField, through
+// clsTime::AcquireTime and clsDate::CalcDate), a code by an exact compare that
+// leaves the value unset for any other text (CodeField).
 
 #include "basNumbers.h"
 
@@ -60,11 +64,12 @@ float LevelField(const QString &text, DecimalComma comma = DecimalComma::Refused
 qint16 WholeField16(const QString &text, DecimalComma comma = DecimalComma::Refused);
 qint32 WholeField32(const QString &text, DecimalComma comma = DecimalComma::Refused);
 
-// A code: the position in `codes` of the word the field holds, compared as it is
-// written (letter case too); -1 for a blank field. Any other text is error 13.
+// A code: the position in `codes` of the word the field holds, compared
+// exactly as it is written (letter case and blanks too); -1 for any other text,
+// a blank one too. The format decides what another text means.
 int CodeField(const QString &text, std::initializer_list<const char *> codes);
-// A mark: whether the field holds the word a format writes for yes ("Y"), as
-// it is written; a format that reads any other text as no declares its field so.
+// A mark: whether the field is exactly the word a format writes for yes ("Y");
+// any other text is no.
 bool MarkField(const QString &text, const char *mark);
 // A truth value: "True" or "False" in any letter case, or a number, true when
 // it is not 0; false for a blank field. Any other text is error 13.
@@ -90,10 +95,11 @@ bool DateField(const QString &text, clsDate &date, UnsetDate unset = UnsetDate::
 // Hexadecimal digits, the meters' numbers, in either case; blank: 0. Error 6
 // beyond 32 bits.
 quint32 HexField(const QString &text);
-// A meter's time: hours and minutes as two hexadecimal digits each, then, in a
-// field of six, the seconds; a time of day. A blank field is midnight.
-void HexTimeField(const QString &text, clsTime &time);
-// A meter's date: day, month and the year's last two digits, two hexadecimal
-// digits each, forming a calendar date; zeros (a date never set) and a blank
-// field are no date (1 January 1900).
-void HexDateField(const QString &text, clsDate &date);
+
+// The numeric value of a text as far as it forms one: the decimal number it
+// begins with ("." the point, blanks skipped), 0 when it begins with none
+// ("6O" is 6, "-", "No" and "Y" are 0). Error 6 beyond a double.
+double LeadingNumberField(const QString &text);
+// The value of the hexadecimal digits a text begins with, either case; reading
+// stops at the first other character, so a text without any is 0 ("1G" is 1).
+quint32 LeadingHexField(const QString &text);

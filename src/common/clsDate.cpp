@@ -116,6 +116,19 @@ void clsDate::Copy(const clsDate &objPrevDate, qint16 intDays)
     Year = qint16(moved.year());
 }
 
+void clsDate::CalcDate(const QString &strData)
+{
+    const auto part = [](const QString &two) { return qint16(LeadingHexField(two)); };
+    Day = part(strData.mid(0, 2));
+    Month = part(strData.mid(2, 2));
+    Year = part(strData.right(2));
+    if (!IsDate()) {
+        Day = 1;
+        Month = 1;
+        Year = 1900;
+    }
+}
+
 QString clsDate::Format(const QString &strFormat) const
 {
     const QDate date = ValidateDate();

@@ -2,9 +2,9 @@
 // A calendar date as day, month and year fields, as instruments report it and as
 // data files and the display show it.
 //
-// The date 1 January 1900 stands for "no date": new objects hold it, a meter's
-// date never set reads as it, and the default format shows it as an empty text. setDate marks a
-// rejected text with 0/0/0 instead. A year of 0 to 99 is a two-digit year, completed
+// The date 1 January 1900 stands for "no date": new objects hold it, CalcDate
+// falls back to it, and the default format shows it as an empty text. setDate
+// marks a rejected text with 0/0/0 instead. A year of 0 to 99 is a two-digit year, completed
 // by the window 0-29 → 2000-2029 and 30-99 → 1930-1999; a full year lies from 1900
 // to 2100.
 //
@@ -33,6 +33,13 @@ public:
     // date that is not valid, the fields are only copied. After moving on, the
     // year has four digits.
     void Copy(const clsDate &objPrevDate, qint16 intDays);
+
+    // Reads a meter's date: day from the first two characters, month from the
+    // third and fourth and the two-digit year from the last two, each the
+    // hexadecimal digits they begin with (LeadingHexField). Fields that form no
+    // date (an erased "FFFFFF", 30 February, zeros never set) give no date, 1
+    // January 1900.
+    void CalcDate(const QString &strData);
 
     bool IsDate() const;
     // Whether the date was ever given: a valid date other than the no-date

@@ -44,6 +44,20 @@ void clsTime::Copy(const clsTime &objPrevTime)
     Secs = objPrevTime.Secs;
 }
 
+void clsTime::AcquireTime(const QString &strData)
+{
+    const auto part = [](const QString &two) { return qint32(LeadingHexField(two)); };
+    Hours = part(strData.mid(0, 2));
+    Mins = part(strData.mid(2, 2));
+    Secs = strData.size() >= 6 ? part(strData.right(2)) : 0;
+    if (Hours > 23)
+        Hours = 0;
+    if (Mins > 59)
+        Mins = 0;
+    if (Secs > 59)
+        Secs = 0;
+}
+
 QString clsTime::hh_mm() const
 {
     if (Hours < 0 || Mins < 0 || Mins >= 60)

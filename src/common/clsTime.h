@@ -1,8 +1,8 @@
 #pragma once
 // A time of day or a duration as hours, minutes and seconds. A time of day keeps
 // hours 0 to 23; a duration may have more. Assignments are not range-checked: the
-// readers of outside input check what they read (InputField), and the text
-// getters answer empty for parts out of range.
+// readers of outside input check what they read (InputField), AcquireTime
+// clamps, and the text getters answer empty for parts out of range.
 
 #include <QString>
 #include <QtGlobal>
@@ -20,6 +20,13 @@ public:
     qint32 Secs = 0;
 
     void Copy(const clsTime &objPrevTime);
+
+    // Reads a meter's time: hours from the first two characters and minutes from
+    // the third and fourth, each the hexadecimal digits they begin with
+    // (LeadingHexField); the seconds from the last two characters when there are
+    // six or more, else 0. A part out of range (hours above 23, minutes or
+    // seconds above 59, as an erased field gives) becomes 0 on its own.
+    void AcquireTime(const QString &strData);
 
     // "hh:mm" (hours with at least two digits), or empty when hours or minutes are
     // negative or the minutes are 60 or more.

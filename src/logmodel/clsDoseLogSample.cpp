@@ -98,7 +98,8 @@ bool clsDoseLogSample::GetData(pugi::xml_node objDoseLogSampleNode)
     Criterion = GetTagInteger(objDoseLogSampleNode, QStringLiteral("cri"));
     Exchange = GetTagInteger(objDoseLogSampleNode, QStringLiteral("ex"));
     SampleDate.setFileDate(GetTagString(objDoseLogSampleNode, QStringLiteral("date")));
-    SampleTime.setFileTime(GetTagString(objDoseLogSampleNode, QStringLiteral("time")));
+    // When the row began: a time of day (its duration may be longer than a day).
+    TimeField(GetTagString(objDoseLogSampleNode, QStringLiteral("time")), SampleTime, TimeKind::TimeOfDay);
     Note = GetTagString(objDoseLogSampleNode, QStringLiteral("note"));
     Leq.setValue(GetTagSingle(objDoseLogSampleNode, QStringLiteral("leq")));
     Duration.setFileTime(GetTagString(objDoseLogSampleNode, QStringLiteral("duration")));

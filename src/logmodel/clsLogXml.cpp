@@ -4,6 +4,7 @@
 #include "clsLog.h"
 
 #include "AppError.h"
+#include "InputField.h"
 #include "IntervalElement.h"
 #include "OffMainThread.h"
 #include "basNumbers.h"
@@ -335,6 +336,8 @@ public:
     float level(pugi::xml_node n, const char *name) { return level(n, QLatin1String(name)); }
     bool flag(pugi::xml_node n, const char *name) { return GetTagBoolean(n, once(n, name), kOwn); }
     float level(pugi::xml_node n, const QString &name) { return GetTagSingle(n, once(n, name), kOwn); }
+    // A clock's reading: a time of day, hours 0 to 23 (a duration may have more).
+    void clock(pugi::xml_node n, const char *name, clsTime &time) { TimeField(text(n, name), time, TimeKind::TimeOfDay); }
     // The one element of a name that holds others (none when absent); plainOnly as
     // for RefuseRepeatedElement.
     pugi::xml_node block(pugi::xml_node n, const char *name, bool plainOnly = true)
@@ -411,11 +414,11 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
     Note = r.text(node, "note");
     FactoryCalibDate.setFileDate(r.text(node, "fdt"));
     CalibDate.setFileDate(r.text(node, "cdt"));
-    CalibTime.setFileTime(r.text(node, "ctm"));
+    r.clock(node, "ctm", CalibTime);
     StartDate.setFileDate(r.text(node, "sdt"));
-    StartTime.setFileTime(r.text(node, "stm"));
+    r.clock(node, "stm", StartTime);
     EndDate.setFileDate(r.text(node, "edt"));
-    EndTime.setFileTime(r.text(node, "etm"));
+    r.clock(node, "etm", EndTime);
     MeasurementTimeFromInstrument = r.long32(node, "mti");
     IsLoggingOverLoaded = r.flag(node, "ol");
     Interval = r.long32(node, "interval");
@@ -474,11 +477,11 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         r.within(QStringLiteral("ca"));
         mPeakCumA.setValue(r.level(ca, "peak"));
         LminCumDateA.setFileDate(r.text(ca, "lmindt"));
-        LminCumTimeA.setFileTime(r.text(ca, "lmintm"));
+        r.clock(ca, "lmintm", LminCumTimeA);
         LmaxCumDateA.setFileDate(r.text(ca, "lmaxdt"));
-        LmaxCumTimeA.setFileTime(r.text(ca, "lmaxtm"));
+        r.clock(ca, "lmaxtm", LmaxCumTimeA);
         PeakCumDateA.setFileDate(r.text(ca, "peakdt"));
-        PeakCumTimeA.setFileTime(r.text(ca, "peaktm"));
+        r.clock(ca, "peaktm", PeakCumTimeA);
         mDoseMTCumA.setValue(r.level(ca, "dose"));
         mDoseETCumA.setValue(r.level(ca, "edose"));
         mLepdETCumA.setValue(r.level(ca, "lex"));

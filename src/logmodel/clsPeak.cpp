@@ -37,6 +37,7 @@ void clsPeak::GetData(pugi::xml_node objPeakSampleNode)
     // A field given twice would be kept half.
     for (const char *name : {"peaktm", "duration"})
         RefuseRepeatedElement(objPeakSampleNode, name);
-    PeakTime.setFileTime(GetTagString(objPeakSampleNode, QStringLiteral("peaktm")));
+    // When the peak came: a time of day.
+    TimeField(GetTagString(objPeakSampleNode, QStringLiteral("peaktm")), PeakTime, TimeKind::TimeOfDay);
     SampleDuration = GetTagSingle(objPeakSampleNode, QStringLiteral("duration"));
 }

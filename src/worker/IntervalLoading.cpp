@@ -9,6 +9,7 @@
 #include "basShared.h"
 #include "basXML.h"
 #include "clsDate.h"
+#include "InputField.h"
 #include "clsTime.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ QString pathInRecord(pugi::xml_node element)
 
 // Every date and time is parsed from an empty parser, so an absent one gives
 // 01/01/1900 or midnight whatever the record before held. A text that is no date
-// or time (which a save would leave out) raises error 13.
+// or time of day (which a save would leave out) raises error 13.
 double parseDate(const QString &text, const LocaleSeparators &separators)
 {
     clsDate date;
@@ -63,10 +64,11 @@ double parseDate(const QString &text, const LocaleSeparators &separators)
     return date.getDate();
 }
 
+// A record's times are clock readings: a time of day, hours 0 to 23.
 qint32 parseTime(const QString &text)
 {
     clsTime time;
-    time.setFileTime(text);
+    TimeField(text, time, TimeKind::TimeOfDay);
     return time.getTimeAsSeconds();
 }
 
@@ -111,7 +113,7 @@ qint32 elementTime(pugi::xml_node element)
     const std::string_view text = element ? std::string_view(element.child_value()) : std::string_view();
     int h = 0, m = 0, sec = 0;
     if (text.size() == 8 && text[2] == ':' && text[5] == ':' && digitsAt(text, 0, 2, &h) && digitsAt(text, 3, 2, &m)
-        && digitsAt(text, 6, 2, &sec) && m < 60 && sec < 60)
+        && digitsAt(text, 6, 2, &sec) && h < 24 && m < 60 && sec < 60)
         return h * 3600 + m * 60 + sec;
     try {
         return parseTime(QString::fromUtf8(text.data(), qsizetype(text.size())));

@@ -297,7 +297,8 @@ private:
 
 // A log of a mode with a name, A-weighted, starting 08:00 on 1 March 2024, with
 // n intervals of `interval` seconds whose Leq rises by 0.01 dB each and whose
-// Lmax is the Leq + 10.
+// Lmax is the Leq + 10. Its times are times of day: past midnight they run on
+// into the next day.
 inline std::shared_ptr<clsLog> makeLog(qint16 mode, const QString &name, int n = 0, qint32 interval = 60)
 {
     auto log = std::make_shared<clsLog>();
@@ -308,8 +309,9 @@ inline std::shared_ptr<clsLog> makeLog(qint16 mode, const QString &name, int n =
     log->Interval = interval;
     log->StartDate.setDate(QStringLiteral("01/03/2024"));
     log->StartTime.setTime(QStringLiteral("08:00:00"));
-    log->EndDate.setDate(QStringLiteral("01/03/2024"));
-    log->EndTime.setTimeFromSeconds(8 * 3600 + n * interval);
+    const qint32 end = 8 * 3600 + n * interval;
+    log->EndDate.Copy(log->StartDate, qint16(end / 86400));
+    log->EndTime.setTimeFromSeconds(end % 86400);
     const int last = log->LastBand();
     for (int b = 0; b <= last; ++b) {
         log->LeqCumA(b).setValue(70.0f + float(b));
@@ -325,8 +327,9 @@ inline std::shared_ptr<clsLog> makeLog(qint16 mode, const QString &name, int n =
         r.mLngInterval = interval;
         r.mIntCriterion = log->Criterion;
         r.mIntExchange = log->Exchange;
-        r.SampleDate = day;
-        r.SampleTime = 8 * 3600 + (i - 1) * interval;
+        const qint32 start = 8 * 3600 + (i - 1) * interval;
+        r.SampleDate = day + start / 86400;
+        r.SampleTime = start % 86400;
         for (int b = 0; b <= last; ++b) {
             const double leq = double(60.0f + float((i - 1) % 1000) / 100.0f + float(b));
             r.mObjLeqA.set(b, leq);

@@ -131,16 +131,19 @@ std::vector<TimeField> timeFields()
         };
     };
     return {
-        {"XML, calibration time", "ctm.xml", xml("<ctm>", "</ctm>"), "Pump room", "ctm", times, "09:30:00", "<ctm>09:30:00</ctm>"},
-        {"XML, start time", "stm.xml", xml("<stm>", "</stm>"), "Pump room", "stm", times, "08:00:05", "<stm>08:00:05</stm>"},
+        {"XML, calibration time", "ctm.xml", xml("<ctm>", "</ctm>"), "Pump room", "ctm", clockTimes, "09:30:00", "<ctm>09:30:00</ctm>"},
+        {"XML, start time", "stm.xml", xml("<stm>", "</stm>"), "Pump room", "stm", clockTimes, "08:00:05", "<stm>08:00:05</stm>"},
         {"XML, start date", "sdt.xml", xml("<sdt>", "</sdt>"), "Pump room", "sdt", dates, "01/03/2024", "<sdt>01&#47;03&#47;2024</sdt>"},
         {"XML, the time of the peak", "peaktm.xml", xml("<ca><peaktm>", "</peaktm></ca>"), "Pump room", "ca/peaktm",
-         times, "10:21:30", "<peaktm>10:21:30</peaktm>"},
+         clockTimes, "10:21:30", "<peaktm>10:21:30</peaktm>"},
         {"XML, the date of the maximum", "lmaxdt.xml", xml("<ca><lmaxdt>", "</lmaxdt></ca>"), "Pump room",
          "ca/lmaxdt", dates, "02/03/2024", "<lmaxdt>02&#47;03&#47;2024</lmaxdt>"},
         {"XML, a peak interval", "peak.xml",
          xml("<peak-intvls><peak-intvl><peaktm>", "</peaktm><duration>0.5</duration></peak-intvl></peak-intvls>"),
-         "Pump room", "peak-intvls", times, "10:21:30", "<peaktm>10:21:30</peaktm>"},
+         "Pump room", "peak-intvls", clockTimes, "10:21:30", "<peaktm>10:21:30</peaktm>"},
+        {"XML, an exposure row's time", "dltime.xml",
+         xml("<dl-intvls><dl-intvl><time>", "</time><leq>85</leq><duration>02:00:00</duration></dl-intvl></dl-intvls>"),
+         "Pump room", "dl-intvls", clockTimes, "10:21:30", "<time>10:21:30</time>"},
         {"XML, an exposure row's date", "dl.xml",
          xml("<dl-intvls><dl-intvl><date>", "</date><leq>85</leq><duration>02:00:00</duration></dl-intvl></dl-intvls>"),
          "Pump room", "dl-intvls", dates, "01/03/2024", "<date>01&#47;03&#47;2024</date>"},
@@ -326,6 +329,7 @@ TEST_F(FileValuesTest, AnIntervalThatCannotBeReadIsMissingAloneAndIsTold)
         const char *what;
         QByteArray at;   // channel A of interval 150
         QString error;
+        QByteArray time = "10:29:00";   // the time of interval 150
     };
     const Case cases[] = {
         {"a band level of NaN", "<leq><f>nan</f></leq>",
@@ -338,6 +342,11 @@ TEST_F(FileValuesTest, AnIntervalThatCannotBeReadIsMissingAloneAndIsTold)
          "6: Number too large (log \"Pump room\", interval 150, field \"ca/lmax/f\")"},
         {"a time that is none", "<leq><f>70</f></leq><lmaxtm>99:99:99</lmaxtm>",
          "13: Type mismatch (log \"Pump room\", interval 150, field \"ca/lmaxtm\")"},
+        // A clock's time of hour 24 was kept as a duration.
+        {"a time of the maximum at hour 24", "<leq><f>70</f></leq><lmaxtm>24:16:00</lmaxtm>",
+         "13: Type mismatch (log \"Pump room\", interval 150, field \"ca/lmaxtm\")"},
+        {"an interval's time at hour 24", "<leq><f>70</f></leq>",
+         "13: Type mismatch (log \"Pump room\", interval 150, field \"time\")", "24:16:00"},
         {"a band given twice", "<leq><f>70</f><f>71</f></leq>",
          "The element is given more than once (log \"Pump room\", interval 150, field \"ca/leq/f\")"},
     };
@@ -345,7 +354,8 @@ TEST_F(FileValuesTest, AnIntervalThatCannotBeReadIsMissingAloneAndIsTold)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         // 250 intervals load as the ranges 1-100, 101-200 and 201-250.
-        const QByteArray bytes = xmlFile("<interval>60</interval><ca><leq><f>85</f></leq></ca>" + intervals(1, 250, c.at, 150));
+        const QByteArray bytes = xmlFile("<interval>60</interval><ca><leq><f>85</f></leq></ca>" + intervals(1, 250, c.at, 150))
+                                     .replace("<time>10:29:00</time>", "<time>" + c.time + "</time>");
         // Opened as the shell opens it, but kept out of the fixtures' round trip:
         // the file cannot be saved.
         auto file = std::make_shared<clsFile>();

@@ -339,18 +339,21 @@ struct IntervalCase {
 
 // Machine-log text's lines against the damages a text brings: a letter after
 // the digits, "1.#INF", a fraction in a whole number, a no-break space or a
-// blank more around the value. Each is read as written, or refused naming its
-// line (a text cut short: below). The interval's unit was compared as a text
-// ("1x", " 1", "NaN", "1O" gave no interval and no word), and so were the
-// channel-B and overload flags.
-TEST_F(MachineLogTest, EachLineIsReadWholeOrRefusedNamingIt)
+// blank more around the value. A number, a time or a date is read whole or
+// refused naming its line (a text cut short: below); the mode, the channel-B
+// and Ln switches, the interval's unit and the overload flag are words
+// compared exactly as written: a mode that is none of its words is no machine
+// log, a switch other than "ON" is off, a unit other than "0", "1" or "2"
+// leaves the interval alone, and a flag other than "1" is no overload. They
+// were refused naming their line.
+TEST_F(MachineLogTest, EachLineIsReadAsTheFormatReadsItOrRefusedNamingIt)
 {
     const QString nbsp = QStringLiteral("\u00a0");
     MachineLogText logText;
     logText.blocks = 1;
     // Lines: 6 criterion, 8 mode, 11 channel B, 12 to 14 the interval's tens,
-    // units and unit, 16 and 17 the start, 18 to 29 the block (its Leq on 19),
-    // 31 the overload flag.
+    // units and unit, 15 Ln values, 16 and 17 the start, 18 to 29 the block (its
+    // Leq on 19), 31 the overload flag.
     const QStringList lines = logText.text().split(QStringLiteral(",\r\n"));
     const auto with = [&lines](int line, const QString &value) {
         QStringList changed = lines;
@@ -361,6 +364,7 @@ TEST_F(MachineLogTest, EachLineIsReadWholeOrRefusedNamingIt)
     const auto criterion = [](Log l) { return QString::number(l.Criterion); };
     const auto mode = [](Log l) { return QString::number(l.Mode()); };
     const auto channelB = [](Log l) { return QString::fromLatin1(l.IsChannelBOn ? "on" : "off"); };
+    const auto ln = [](Log l) { return QString::fromLatin1(l.IsLnNumbersOn ? "on" : "off"); };
     const auto interval = [](Log l) { return QString::number(l.Interval); };
     const auto start = [](Log l) { return l.StartDate.FileText() + QLatin1Char(' ') + l.StartTime.hh_mm_ss(); };
     const auto leq = [](Log l) { return QString::number(l.LogIntervals.Item(1).LeqA(0).Value()); };
@@ -374,35 +378,43 @@ TEST_F(MachineLogTest, EachLineIsReadWholeOrRefusedNamingIt)
         {"as written", logText.text(), interval, "60"},
         // A letter after the digits.
         {"criterion", with(6, QStringLiteral("85x")), criterion, "13: Type mismatch (line 6)"},
-        {"mode", with(8, QStringLiteral("SLMX")), mode, "13: Type mismatch (line 8)"},
-        {"channel B", with(11, QStringLiteral("0FF")), channelB, "13: Type mismatch (line 11)"},
-        {"interval unit", with(14, QStringLiteral("1x")), interval, "13: Type mismatch (line 14)"},
-        {"interval unit", with(14, QStringLiteral("1O")), interval, "13: Type mismatch (line 14)"},
+        {"mode", with(8, QStringLiteral("SLMX")), mode, "File not compatible with CorvexPro"},
+        {"channel B", with(11, QStringLiteral("0FF")), channelB, "off"},
+        {"channel B in other capitals", with(11, QStringLiteral("On")), channelB, "off"},
+        {"Ln values", with(15, QStringLiteral("on")), ln, "off"},
+        {"interval tens", with(12, QStringLiteral("0x")), interval, "13: Type mismatch (line 12)"},
+        {"interval unit", with(14, QStringLiteral("1x")), interval, "0"},
+        {"interval unit", with(14, QStringLiteral("1O")), interval, "0"},
         {"start time", with(17, QStringLiteral("08:0O:00")), start, "13: Type mismatch (line 17)"},
         {"Leq", with(19, QStringLiteral("70.0x")), leq, "13: Type mismatch (line 19)"},
-        {"overload flag", with(31, QStringLiteral("1x")), overloaded, "13: Type mismatch (line 31)"},
+        {"overload flag", with(31, QStringLiteral("1x")), overloaded, "no"},
         // Infinity or NaN.
         {"criterion", with(6, QStringLiteral("1.#INF")), criterion, "6: Infinite number (line 6)"},
-        {"interval unit", with(14, QStringLiteral("NaN")), interval, "6: Not a number (line 14)"},
+        {"interval unit", with(14, QStringLiteral("NaN")), interval, "0"},
         {"Leq", with(19, QStringLiteral("1.#INF")), leq, "6: Infinite number (line 19)"},
-        // A fraction in a whole number.
+        // A fraction: the interval's tens and units are whole numbers of what
+        // they make (tens 0.5 and units 1 are 6 minutes).
         {"criterion", with(6, QStringLiteral("85.5")), criterion, "13: Type mismatch (line 6)"},
-        {"interval tens", with(12, QStringLiteral("0.5")), interval, "13: Type mismatch (line 12)"},
-        {"interval unit", with(14, QStringLiteral("1.5")), interval, "13: Type mismatch (line 14)"},
+        {"interval tens", with(12, QStringLiteral("0.5")), interval, "360"},
+        {"interval units", with(13, QStringLiteral("1.5")), interval, "120"},
+        {"interval unit", with(14, QStringLiteral("1.5")), interval, "0"},
         {"start time", with(17, QStringLiteral("08:00:00.5")), start, "13: Type mismatch (line 17)"},
-        {"overload flag", with(31, QStringLiteral("0.5")), overloaded, "13: Type mismatch (line 31)"},
+        {"overload flag", with(31, QStringLiteral("0.5")), overloaded, "no"},
         // A time or date no clock or calendar has.
         {"start time", with(17, QStringLiteral("24:00:00")), start, "13: Type mismatch (line 17)"},
         {"start date", with(16, QStringLiteral("32/03/2024")), start, "13: Type mismatch (line 16)"},
-        // A no-break space or a blank more around the value: read as written.
+        // A no-break space or a blank more around the value: a number, a time
+        // or a date reads as written; a word is another word.
         {"criterion", with(6, QStringLiteral(" 85") + nbsp), criterion, "85"},
-        {"mode", with(8, QStringLiteral(" SLM ")), mode, "0"},
+        {"mode", with(8, QStringLiteral(" SLM ")), mode, "File not compatible with CorvexPro"},
         {"channel B", with(11, QStringLiteral("OFF") + nbsp), channelB, "off"},
-        {"interval unit", with(14, QStringLiteral(" 1")), interval, "60"},
-        {"interval unit", with(14, QStringLiteral("2") + nbsp), interval, "3600"},
+        {"interval unit", with(14, QStringLiteral(" 1")), interval, "0"},
+        {"interval unit", with(14, QStringLiteral("01")), interval, "0"},
+        {"interval unit", with(14, QStringLiteral("2") + nbsp), interval, "0"},
         {"start", with(16, nbsp + QStringLiteral("01/03/2024 ")), start, "01/03/2024 08:00:00"},
         {"Leq", with(19, QStringLiteral(" 70.0") + nbsp), leq, "70"},
-        {"overload flag", with(31, QStringLiteral(" 1 ")), overloaded, "yes"},
+        {"overload flag", with(31, QStringLiteral(" 1 ")), overloaded, "no"},
+        {"overload flag", with(31, QStringLiteral("1")), overloaded, "yes"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << ": " << c.expected);
@@ -425,6 +437,8 @@ TEST_F(MachineLogTest, LoggingInterval)
         {"2", "4", "2", 86400},
         {"0", "30", "0", 30},
         {"0", "5", "3", 0},       // an unknown unit leaves the interval alone
+        {"1.5", "0", "0", 15},    // the tens make the whole number of 15
+        {"0", "2.5", "0", 2},     // and the units that of 2.5, halves to even
     };
     for (const IntervalCase &c : cases) {
         SCOPED_TRACE(std::string(c.tens) + c.units + " unit " + c.unit);
@@ -525,10 +539,9 @@ TEST_F(MachineLogTest, TextThatIsNotAMachineLog)
         {"empty", QString(), "File not compatible with CorvexPro"},
         {"another instrument", with([](MachineLogText &s) { s.name = QStringLiteral("Logger ML1"); }),
          "File not compatible with CorvexPro"},
-        // A code is one the format names, as it writes it: any other is refused
-        // naming its line.
+        // The mode is one of its words as written: any other is no log of this format.
         {"a mode word in other capitals", with([](MachineLogText &s) { s.mode = QStringLiteral("slm"); }),
-         "13: Type mismatch (line 8)"},
+         "File not compatible with CorvexPro"},
         {"no mode word", with([](MachineLogText &s) { s.mode = QString(); }), "File not compatible with CorvexPro"},
         {"a criterion beyond 16 bits", with([](MachineLogText &s) { s.criterion = QStringLiteral("99999"); }),
          "6: Number too large (line 6)"},

@@ -400,6 +400,10 @@ const LayoutCase kLayoutCases[] = {
     {"the mode word in any capitals", {"Mode:  ind"}, Body::Work, 0, "IND", false, "TK123 B"},
     {"environmental", {"Mode:  ENV"}, Body::Environment, 0, "ENV", true, "TK221"},
     {"another mode word: octave", {"Mode:  XYZ"}, Body::Octave, 1, "", false, ""},
+    // The mode word is characters 8 to 10 of its line, whatever stands before.
+    {"the mode word at its characters", {"Mode:< ENV"}, Body::Environment, 0, "ENV", true, "TK221"},
+    {"the instrument line without a colon names from its second character", {"ITK154 octave Instrument"},
+     Body::Octave, 1, "", false, "TK154"},
     {"an old hand-held meter", {"TK156 12345"}, Body::Nimbet, 0, "", false, "TK156"},
     {"the first deciding line ends the scan", {"Mode:  ENV", "Instrument: TK154"}, Body::Environment, 0, "ENV", true,
      "TK221"},
@@ -484,6 +488,11 @@ TEST_F(OldSoundFileTest, ALineNotWhereTheFormatPutsItIsRefusedWithItsLine)
          "13: Type mismatch (log \"Press shop\", field \"line 55\")"},
         {"a row with an item more", crlfLines(replaced(work, 53, work[52] + QStringLiteral(",1"))),
          "13: Type mismatch (log \"Press shop\", field \"line 53\")"},
+        // The last row with an item more was taken for a file cut short.
+        {"the last row with an item more", crlfLines(replaced(work, 57, work[56] + QStringLiteral(",1"))),
+         "13: Type mismatch (log \"Press shop\", field \"line 57\")"},
+        {"the last row with a time more", crlfLines(replaced(work, 57, work[56] + QStringLiteral(",08:36"))),
+         "13: Type mismatch (log \"Press shop\", field \"line 57\")"},
         {"a row with an item less", crlfLines(replaced(work, 53, QStringLiteral("08:31,81,2.5,96,77.7,129"))),
          "13: Type mismatch (log \"Press shop\", field \"line 54\")"},
         {"an interval at hour 66", crlfLines(replaced(work, 53, QString(work[52]).replace(0, 5, QStringLiteral("66:31")))),
@@ -504,6 +513,9 @@ TEST_F(OldSoundFileTest, ALineNotWhereTheFormatPutsItIsRefusedWithItsLine)
          "13: Type mismatch (log \"Boiler room\", field \"line 5\")"},
         {"octave: cut inside the bands", crlfLines(octaveLines().mid(0, 12)),
          "62: Input past end of file (log \"Boiler room\", field \"line 12\")"},
+        // Opened without its 16 kHz band, and another overall Leq.
+        {"octave: cut right after the last band's label", crlfLines(octaveLines().mid(0, 16) << QStringLiteral("16kHz:")),
+         "62: Input past end of file (log \"Boiler room\", field \"line 17\")"},
         {"hand-held meter: a line more after the exchange rate", crlfLines(inserted(nimbet, 8, QStringLiteral("-"))),
          "13: Type mismatch (line 11)"},
         {"hand-held meter: a peak at hour 66", crlfLines(replaced(nimbet, 38, QStringLiteral("08:30,66:31,1.5,80.5,120"))),
@@ -562,9 +574,6 @@ TEST_F(OldSoundFileTest, AVariantTheFormatAllowsReadsAsTheFileItVaries)
         {"a blank line after the SEL", crlfLines(inserted(work, 31, QString()))},
         {"0x1A between the CR and LF after the SEL", QByteArray(whole).replace("SEL=120.1\r\n", "SEL=120.1\r\x1a\n")},
         {"0x1A at the end", whole + "\x1a"},
-        // A value is the whole text after its label: a blank more before it was
-        // read at the wrong place (no criterion, or a criterion of 8).
-        {"a blank more after the criterion's label", crlfLines(replaced(work, 7, QStringLiteral("Criterion: 85")))},
         {"LF line ends", QByteArray(whole).replace("\r\n", "\n")},
         // The format counts items, not lines: a header line may hold several,
         // as a heading of the rows' seven columns does.
@@ -580,17 +589,21 @@ TEST_F(OldSoundFileTest, AVariantTheFormatAllowsReadsAsTheFileItVaries)
 }
 
 // The comma file's fields against the damages a file brings: a letter after
-// the digits, "1.#INF", a fraction in a whole number, a no-break space or a
-// blank more around the value, a file cut inside a value. Each is read as
-// written, or refused naming its line. A value is the whole text after its
-// label: the exchange rate and the criterion were read at a fixed place ("Exch
-// Rate: 1.#INF" as 1, "3O" and "3.5" as 3, "Criterion:85 dB" as 85, a blank
-// more as no exchange rate at all), and the old hand-held meter's overload item
-// by its leading number ("6O" as overloaded).
-TEST_F(OldSoundFileTest, EachFieldIsReadWholeOrRefusedWithItsLine)
+// the digits, "1.#INF", a fraction, a no-break space or a blank more around the
+// value, a file cut inside a value. A header value is the characters its place
+// gives it (the exchange rate character 12, the criterion 11 to 12, a level
+// from character 5 or 6 on, after a label ended by ":", "=" or a blank), read
+// whole; what lies outside is not read, unless it is the rest of a number the
+// place cuts. A dose without its "%" is none; the hand-held meter's overload
+// item counts by its numeric value ("6O" overloaded, "-" not). Each is read so,
+// or refused naming its line. A dose without "%", "Exch Rate: 3O" and
+// "Criterion:85 dB" were refused, a level after a blank was not read.
+TEST_F(OldSoundFileTest, EachFieldIsReadAtItsPlaceOrRefusedWithItsLine)
 {
     const QString nbsp = QStringLiteral("\u00a0");
     const QStringList work = workFileLines();
+    const QStringList env = QString::fromLatin1(oldSoundFile(kEnvHeader, 55, {QStringLiteral("22:58,50,70,1,40,2,55,3,44")}))
+                                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     const QStringList nimbet = bodyLines(Body::Nimbet) << QStringLiteral("08:30,08:31,1.5,80.5,120");
     const auto bytesOf = [](const QStringList &lines) {
         QByteArray bytes;
@@ -601,7 +614,12 @@ TEST_F(OldSoundFileTest, EachFieldIsReadWholeOrRefusedWithItsLine)
     const auto exchange = [](const clsLog &l) { return QString::number(l.Exchange); };
     const auto criterion = [](const clsLog &l) { return QString::number(l.Criterion); };
     const auto leq = [](const clsLog &l) { return QString::number(l.LeqCumA(0).Value()); };
+    const auto l10 = [](const clsLog &l) { return QString::number(l.LnCumA(1, 0).Value()); };
     const auto dose = [](const clsLog &l) { return QString::number(l.DoseETCumA().Value()); };
+    const auto measuredDose = [](const clsLog &l) {
+        return QString::number(l.DoseMTCumA().Value()) + QLatin1Char('|') + QString::number(l.DoseHourA().Value());
+    };
+    const auto weighting = [](const clsLog &l) { return l.FreqWeightA(); };
     const auto start = [](const clsLog &l) { return l.StartTime.hh_mm() + QLatin1Char(' ') + l.StartDate.FileText(); };
     const auto rowLeq = [](const clsLog &l) { return QString::number(l.LogIntervals.Item(2).LeqA(0).Value()); };
     const auto overloaded = [](const clsLog &l) { return QString::fromLatin1(l.IsLoggingOverLoaded ? "yes" : "no"); };
@@ -611,50 +629,58 @@ TEST_F(OldSoundFileTest, EachFieldIsReadWholeOrRefusedWithItsLine)
         std::function<QString(const clsLog &)> field;
         const char *expected;   // the field as read, or the refusal
     } cases[] = {
-        // A letter after the digits.
-        {"exchange rate", bytesOf(replaced(work, 5, QStringLiteral("Exch Rate: 3O"))), exchange,
-         "13: Type mismatch (line 5)"},
-        {"criterion", bytesOf(replaced(work, 7, QStringLiteral("Criterion:85x"))), criterion,
-         "13: Type mismatch (line 7)"},
-        {"criterion and its unit", bytesOf(replaced(work, 7, QStringLiteral("Criterion:85 dB"))), criterion,
-         "13: Type mismatch (line 7)"},
+        // A letter after the digits: outside its place it is not read.
+        {"exchange rate", bytesOf(replaced(work, 5, QStringLiteral("Exch Rate: 3O"))), exchange, "3"},
+        {"criterion", bytesOf(replaced(work, 7, QStringLiteral("Criterion:85x"))), criterion, "85"},
+        {"criterion and its unit", bytesOf(replaced(work, 7, QStringLiteral("Criterion:85 dB"))), criterion, "85"},
         {"Leq", bytesOf(replaced(work, 29, QStringLiteral("Leq=85.3x"))), leq,
          "13: Type mismatch (log \"Press shop\", field \"line 29\")"},
         {"start", bytesOf(replaced(work, 17, QStringLiteral("Start: 08:3O    01/03/2024"))), start,
          "13: Type mismatch (log \"Press shop\", field \"line 17\")"},
         {"an interval's Leq", bytesOf(replaced(work, 53, QStringLiteral("08:31,81x,2.5,96,77.7,129,66.6"))), rowLeq,
          "13: Type mismatch (log \"Press shop\", field \"line 53\")"},
-        {"overload item", bytesOf(replaced(nimbet, 23, QStringLiteral("6O"))), overloaded, "13: Type mismatch (line 23)"},
+        {"overload item", bytesOf(replaced(nimbet, 23, QStringLiteral("6O"))), overloaded, "yes"},
         // Infinity as a Windows program wrote it.
-        {"exchange rate", bytesOf(replaced(work, 5, QStringLiteral("Exch Rate: 1.#INF"))), exchange,
-         "6: Infinite number (line 5)"},
-        {"criterion", bytesOf(replaced(work, 7, QStringLiteral("Criterion:1.#INF"))), criterion,
-         "6: Infinite number (line 7)"},
+        {"exchange rate", bytesOf(replaced(work, 5, QStringLiteral("Exch Rate: 1.#INF"))), exchange, "1"},
         {"Leq", bytesOf(replaced(work, 29, QStringLiteral("Leq=1.#INF"))), leq,
          "6: Infinite number (log \"Press shop\", field \"line 29\")"},
         {"an interval's Leq", bytesOf(replaced(work, 53, QStringLiteral("08:31,1.#INF,2.5,96,77.7,129,66.6"))), rowLeq,
          "6: Infinite number (log \"Press shop\", field \"line 53\")"},
-        // A fraction in a whole number.
-        {"exchange rate", bytesOf(replaced(work, 5, QStringLiteral("Exch Rate: 3.5"))), exchange,
-         "13: Type mismatch (line 5)"},
-        {"criterion", bytesOf(replaced(work, 7, QStringLiteral("Criterion:85.5"))), criterion,
-         "13: Type mismatch (line 7)"},
+        // A fraction.
+        {"exchange rate", bytesOf(replaced(work, 5, QStringLiteral("Exch Rate: 3.5"))), exchange, "3"},
+        {"criterion", bytesOf(replaced(work, 7, QStringLiteral("Criterion:85.5"))), criterion, "85"},
         {"start minute", bytesOf(replaced(work, 17, QStringLiteral("Start: 08:30.5    01/03/2024"))), start,
          "13: Type mismatch (log \"Press shop\", field \"line 17\")"},
         {"overload item", bytesOf(replaced(nimbet, 23, QStringLiteral("0.5"))), overloaded, "yes"},
-        // A no-break space or a blank more around the value: read as written.
-        {"exchange rate", bytesOf(replaced(work, 5, QStringLiteral("Exch Rate:  3"))), exchange, "3"},
+        // A no-break space or a blank more: read where it stays inside the
+        // place, refused where it moves a number across the place's edge.
         {"exchange rate", bytesOf(replaced(work, 5, QStringLiteral("Exch Rate: 3") + nbsp)), exchange, "3"},
+        {"exchange rate", bytesOf(replaced(work, 5, QStringLiteral("Exch Rate:  3"))), exchange,
+         "13: Type mismatch (line 5)"},
+        {"criterion", bytesOf(replaced(work, 7, QStringLiteral("Criterion: 85"))), criterion,
+         "13: Type mismatch (line 7)"},
         {"criterion", bytesOf(replaced(work, 7, QStringLiteral("Criterion:") + nbsp + QStringLiteral("85"))), criterion,
-         "85"},
+         "13: Type mismatch (line 7)"},
         {"Leq", bytesOf(replaced(work, 29, QStringLiteral("Leq= 85.3") + nbsp)), leq, "85.3"},
         {"dose", bytesOf(replaced(work, 33, QStringLiteral("Dose= 45.5% "))), dose, "45.5"},
-        {"start", bytesOf(replaced(work, 17, QStringLiteral("Start:  08:30 ") + nbsp + QStringLiteral(" 01/03/2024"))),
-         start, "08:30 01/03/2024"},
+        {"start", bytesOf(replaced(work, 17, QStringLiteral("Start:  08:30    01/03/2024"))), start,
+         "13: Type mismatch (log \"Press shop\", field \"line 17\")"},
         {"an interval's Leq", bytesOf(replaced(work, 53, QStringLiteral("08:31, 81") + nbsp + QStringLiteral(",2.5,96,77.7,129,66.6"))),
          rowLeq, "81"},
-        {"overload item", bytesOf(replaced(nimbet, 23, QStringLiteral(" Y") + nbsp)), overloaded, "yes"},
+        {"overload item", bytesOf(replaced(nimbet, 23, QStringLiteral(" Y") + nbsp)), overloaded, "no"},
         {"overload item", bytesOf(replaced(nimbet, 23, QStringLiteral("N"))), overloaded, "no"},
+        {"overload item", bytesOf(replaced(nimbet, 23, QStringLiteral("No"))), overloaded, "no"},
+        // A label ended by a blank, or without its colon.
+        {"Leq", bytesOf(replaced(work, 29, QStringLiteral("Leq 85.3"))), leq, "85.3"},
+        {"L10", bytesOf(replaced(env, 33, QStringLiteral("L10 60.5"))), l10, "60.5"},
+        {"start", bytesOf(replaced(work, 17, QStringLiteral("Start  08:30    01/03/2024"))), start, "08:30 01/03/2024"},
+        {"weighting", bytesOf(replaced(work, 23, QStringLiteral("Frequency Weighting:C-weighted"))), weighting, "C"},
+        // A dose without its "%" is no dose.
+        {"dose", bytesOf(replaced(work, 33, QStringLiteral("Dose=45.5"))), dose, "0"},
+        {"measured dose and dose per hour",
+         bytesOf(replaced(replaced(nimbet, 19, QStringLiteral("Measured time dose:12.5")), 21,
+                          QStringLiteral("Dose per hour rate:5.5"))),
+         measuredDose, "0|0"},
         // A file cut inside a value.
         {"Leq", bytesOf(work.mid(0, 28) << QStringLiteral("Leq=8")).chopped(2), leq,
          "62: Input past end of file (log \"Press shop\", field \"line 29\")"},
@@ -1050,7 +1076,8 @@ TEST_F(SoundFileTest, OldNimbetLogWithoutIntervalsKeepsItsEnd)
 // The sound file's fields against the damages a file brings: a letter after
 // the digits, "1.#INF", a fraction in a whole number, a no-break space or a
 // blank more around the value, a file cut inside a record. Each is read as
-// written, or refused naming its line. An old dose meter's exchange rate with
+// written, or refused naming its line; the old dose meter's overload item
+// counts by its numeric value ("6O" is overloaded). An old dose meter's exchange rate with
 // a Windows no-break space after it was taken for the note ("4 "), and the
 // interval count after it refused the file; a data-set count that is no number
 // was refused naming no line.
@@ -1081,6 +1108,7 @@ TEST_F(SoundFileTest, EachFieldIsReadWholeOrRefusedWithItsLine)
     };
     const auto intervalLeq = [](Log l) { return QString::number(l.LogIntervals.Item(2).LeqA(0).Value()); };
     const auto count = [](Log l) { return l.Name; };
+    const auto overloaded = [](Log l) { return QString::fromLatin1(l.IsLoggingOverLoaded ? "yes" : "no"); };
     const struct {
         const char *what;
         QStringList text;
@@ -1095,6 +1123,9 @@ TEST_F(SoundFileTest, EachFieldIsReadWholeOrRefusedWithItsLine)
          "13: Type mismatch (log \"Env log\", field \"line 9\")"},
         {"exchange rate, then a note", doseMeter(QStringLiteral("3O,Left ear")), rule,
          "13: Type mismatch (log \"Dose log\", field \"line 6\")"},
+        // The overload item counts by its numeric value as far as it forms one.
+        {"overload item", item(doseMeter(QStringLiteral("4")), 5, 19, QStringLiteral("6O")), overloaded, "yes"},
+        {"overload item", item(doseMeter(QStringLiteral("4")), 5, 19, QStringLiteral("-")), overloaded, "no"},
         // Infinity as a Windows program wrote it.
         {"data-set count", item(gradwell, 1, 0, QStringLiteral("1.#INF")), count, "6: Infinite number (line 1)"},
         {"criterion", item(gradwell, 5, 12, QStringLiteral("1.#INF")), criterion,
@@ -1252,7 +1283,7 @@ TEST_F(SoundFileTest, DamagedFilesAreRefusedWithAReason)
         {"not a number", {"Hello,world"}, "File not compatible with CorvexPro"},
         {"an instrument the format does not know", {"1", "Site,Tavera SE,1,0,a,b,c,d,e,0"},
          "File not compatible with CorvexPro"},
-        {"a location in other capitals", lowerCaseLocation, "13: Type mismatch (log \"Env log\", field \"line 8\")"},
+        {"a location in other capitals", lowerCaseLocation, "File not compatible with CorvexPro"},
         {"the file ends inside a record", truncated, "62: Input past end of file (log \"Env log\", field \"line 14\")"},
         {"a line more inside a log", lineMore, "13: Type mismatch (log \"Env log\", field \"line 10\")"},
         {"an interval at hour 66", hour66, "13: Type mismatch (log \"Env log\", field \"line 15\")"},

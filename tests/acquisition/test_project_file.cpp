@@ -137,6 +137,11 @@ TEST_F(ProjectFileTest, AFileCutInsideItsLastDataSetIsRefused)
          "62: Input past end of file (data set \"Site B\", field \"line 2\")"},
         {"cut before its closing tag", cutBefore("</INSDATA>") + "\r\n",
          "62: Input past end of file (data set \"Site B\", field \"line 2\")"},
+        // Cut inside the start tag of its last data set, the file opened with
+        // the first alone, without a word.
+        {"cut inside its start tag", cutBefore("<INSDATA><NAME>Site B", 6), "62: Input past end of file (line 2)"},
+        {"cut after the start tag's first character", cutBefore("<INSDATA><NAME>Site B", 1) + "\r\n",
+         "62: Input past end of file (line 2)"},
     };
     bool ok = false;
     ASSERT_EQ(read(whole, &ok).size(), 2);
@@ -336,18 +341,20 @@ TEST_F(ProjectFileTest, TheCalculatorRowAsTheLogMadeItIsTheLogsOwn)
     EXPECT_FALSE(l.DoseLogIntervals.item(3)->OfLog) << "a second row with the log's values";
 }
 
-QByteArray sample(int minute, const char *leq)
+QByteArray sample(int minute, const char *leq, const char *time = nullptr)
 {
-    return "<LOGSAMPLE><SAMPLEDATE>01/03/2024</><SAMPLETIME>08:" + QByteArray::number(minute).rightJustified(2, '0')
-        + ":00</><LEQA>" + leq + "</><LMAXA>90</><PA2HA>0.1</></LOGSAMPLE>";
+    const QByteArray at = time ? QByteArray(time) : "08:" + QByteArray::number(minute).rightJustified(2, '0') + ":00";
+    return "<LOGSAMPLE><SAMPLEDATE>01/03/2024</><SAMPLETIME>" + at + "</><LEQA>" + leq
+        + "</><LMAXA>90</><PA2HA>0.1</></LOGSAMPLE>";
 }
 
 // The background worker reads an interval block's numbers with the same reader
 // as the log's: a level on a line of its own, which left the log with none of
 // its intervals and a file that could not be saved, and a decimal comma, are
-// read; a number with more after its digits leaves its interval missing and is
-// told, naming the log, the interval and the field (the intervals of an old
-// log come as one block of text: they stay missing together).
+// read; a number with more after its digits, or a clock's time of hour 24
+// (which was kept as a duration), leaves its interval missing and is told,
+// naming the log, the interval and the field (the intervals of an old log come
+// as one block of text: they stay missing together).
 TEST_F(ProjectFileTest, AnIntervalBlocksNumberIsReadAsTheLogsAre)
 {
     const struct {
@@ -355,6 +362,7 @@ TEST_F(ProjectFileTest, AnIntervalBlocksNumberIsReadAsTheLogsAre)
         const char *leq;       // the second interval's LEQA
         double read;
         const char *told;      // nullptr: every interval loads
+        const char *time = nullptr;   // the second interval's SAMPLETIME
     } cases[] = {
         {"CR LF around the level", "\r\n72.5\r\n", 72.5, nullptr},
         {"LF and blanks around the level", "\n 72.5\t\n", 72.5, nullptr},
@@ -362,12 +370,16 @@ TEST_F(ProjectFileTest, AnIntervalBlocksNumberIsReadAsTheLogsAre)
         {"a letter l for a one", "7l.5", 0,
          "13: Type mismatch (log \"l1\", interval 2, field \"LEQA\")\r\n\r\nThese intervals of the log could not be "
          "loaded and show as missing: all of them. The file cannot be saved while they are missing."},
+        {"a time of hour 24", "72.5", 0,
+         "13: Type mismatch (log \"l1\", interval 2, field \"SAMPLETIME\")\r\n\r\nThese intervals of the log could "
+         "not be loaded and show as missing: all of them. The file cannot be saved while they are missing.",
+         "24:16:00"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         shell.messages.clear();
         bool ok = false;
-        read(dataSet("Old", log("l1", 0, "<INTERVAL>60</>" + sample(0, "71.5") + sample(1, c.leq) + sample(2, "73.5")))
+        read(dataSet("Old", log("l1", 0, "<INTERVAL>60</>" + sample(0, "71.5") + sample(1, c.leq, c.time) + sample(2, "73.5")))
                  + "\r\n",
              &ok);
         ASSERT_TRUE(ok);

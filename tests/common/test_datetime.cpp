@@ -136,6 +136,40 @@ TEST_F(DateTest, IsDateChecksRangesMonthLengthsAndTheTwoDigitWindow)
     }
 }
 
+// A meter's date fields: two characters each, read as the hexadecimal digits
+// they begin with; fields that form no date give the no-date.
+TEST_F(DateTest, CalcDateReadsHexFieldsAndFallsBackToTheNoDate)
+{
+    const struct {
+        const char *data;
+        int day, month, year;
+        const char *formatted;
+    } cases[] = {
+        {"1F0C13", 31, 12, 19, "31/12/2019"},
+        {"1f0c13", 31, 12, 19, "31/12/2019"},
+        {"190413", 25, 4, 19, "25/04/2019"},
+        {"1E0213", 1, 1, 1900, ""},             // 30 February
+        {"1D021C", 29, 2, 28, "29/02/2028"},
+        {"1D021D", 1, 1, 1900, ""},             // 2029 is no leap year
+        {"01011D", 1, 1, 29, "01/01/2029"},
+        {"01011E", 1, 1, 30, "01/01/1930"},
+        {"FFFFFF", 1, 1, 1900, ""},             // an erased field
+        {"000000", 1, 1, 1900, ""},             // a date never set
+        {"1G0413", 1, 4, 19, "01/04/2019"},     // reading stops at the first non-hex character
+        {"ZZ0413", 1, 1, 1900, ""},             // no digit: day 0
+        {"0104xx0713", 1, 4, 19, "01/04/2019"}, // the year is in the last two characters
+        {"", 1, 1, 1900, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.data);
+        clsDate d;
+        d.Day = 9;
+        d.CalcDate(QString::fromLatin1(c.data));
+        EXPECT_TRUE(HasFields(d, c.day, c.month, c.year));
+        EXPECT_EQ(d.Format(), QString::fromLatin1(c.formatted));
+    }
+}
+
 TEST_F(DateTest, CopyMovesOnOnlyValidDatesByPositiveDays)
 {
     const struct {
@@ -311,6 +345,38 @@ TEST_F(DateTest, GetDateWithHoursBeyondADayIsATypeMismatch)
 }
 
 // ---------------------------------------------------------------- clsTime
+
+// A meter's time fields: hours and minutes from the first four characters,
+// seconds from the last two of six or more, each the hexadecimal digits it
+// begins with; a part out of range is 0 on its own.
+TEST(TimeAcquire, ReadsHexFieldsAndClampsOutOfRangeParts)
+{
+    const struct {
+        const char *data;
+        qint32 hours, mins, secs;
+    } cases[] = {
+        {"0C1E2D", 12, 30, 45},
+        {"0c1e2d", 12, 30, 45},
+        {"0C1E", 12, 30, 0},
+        {"0C1E2", 12, 30, 0},          // seconds only from six characters on
+        {"181E2D", 0, 30, 45},         // 24 hours
+        {"0C3C00", 12, 0, 0},          // 60 minutes
+        {"0C1E3C", 12, 30, 0},         // 60 seconds
+        {"FFFFFF", 0, 0, 0},           // an erased field
+        {"0C1EZZ", 12, 30, 0},
+        {"0C1G2D", 12, 1, 45},         // reading stops at the first non-hex character
+        {"0C1E2D3B", 12, 30, 59},      // seconds are the last two characters
+        {"0C1", 12, 1, 0},
+        {"", 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.data);
+        clsTime t;
+        t.Secs = 33;
+        t.AcquireTime(QString::fromLatin1(c.data));
+        EXPECT_TRUE(HasFields(t, c.hours, c.mins, c.secs));
+    }
+}
 
 TEST(TimeText, HoursMinutesAndSecondsTexts)
 {

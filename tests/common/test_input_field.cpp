@@ -64,16 +64,9 @@ const Read date = [](const QString &t) {
     return DateField(t, d, UnsetDate::Read) ? dateText(d) : QStringLiteral("none");
 };
 const Read hex = [](const QString &t) { return QString::number(HexField(t)); };
-const Read hexTime = [](const QString &t) {
-    clsTime time;
-    HexTimeField(t, time);
-    return timeText(time);
-};
-const Read hexDate = [](const QString &t) {
-    clsDate d;
-    HexDateField(t, d);
-    return d.IsSet() ? d.FileText() : QStringLiteral("none");
-};
+const Read leadingNumber = [](const QString &t) { return QString::number(LeadingNumberField(t)); };
+const Read leadingHex = [](const QString &t) { return QString::number(LeadingHexField(t)); };
+const Read mark = [](const QString &t) { return MarkField(t, "Y") ? QStringLiteral("yes") : QStringLiteral("no"); };
 
 const KindCase kKindCases[] = {
     // Read as written: the field's text, the blanks around it aside.
@@ -86,9 +79,6 @@ const KindCase kKindCases[] = {
     {"whole number", whole, " 3 ", "3"},
     {"whole number", whole, "3~", "3"},
     {"whole number written with a point", whole, "85.0", "85"},
-    {"code", code, " FULL", "1"},
-    {"code", code, "THIRD~", "2"},
-    {"code left blank", code, " ", "-1"},
     {"truth value", truth, "true", "yes"},
     {"truth value", truth, " 0 ", "no"},
     {"truth value left blank", truth, "", "no"},
@@ -100,12 +90,6 @@ const KindCase kKindCases[] = {
     {"date of two digits", date, "05/06/24", "5/6/24"},
     {"date never set", date, "00/00/0000", "0/0/0"},
     {"hexadecimal", hex, " 1F ", "31"},
-    {"hexadecimal time", hexTime, "0C1E2D", "12:30:45"},
-    {"hexadecimal time", hexTime, "0c1e", "12:30:00"},
-    {"hexadecimal time left blank", hexTime, "", "00:00:00"},
-    {"hexadecimal date", hexDate, "1F0C13", "31/12/2019"},
-    {"hexadecimal date", hexDate, "1D021C", "29/02/2028"},
-    {"hexadecimal date never set", hexDate, "000000", "none"},
 
     // A letter after the digits: refused, never read as its first digits.
     {"number", number, "6O.0", "E13"},
@@ -113,14 +97,10 @@ const KindCase kKindCases[] = {
     {"number without its decimal comma", number, "7,5", "E13"},
     {"level", level, "85x", "E13"},
     {"whole number", whole, "12AB", "E13"},
-    {"code", code, "SLMX", "E13"},
-    {"code in other capitals", code, "slm", "E13"},
     {"truth value", truth, "yes", "E13"},
     {"time of day", clock, "08:3O", "E13"},
     {"date", date, "01/03/2O24", "E13"},
     {"hexadecimal", hex, "1G", "E13"},
-    {"hexadecimal time", hexTime, "0C1G2D", "E13"},
-    {"hexadecimal date", hexDate, "1F0C1O", "E13"},
 
     // Infinity or NaN, also as Windows programs wrote them: no field holds them.
     {"number", number, "1.#INF", "E6"},
@@ -144,20 +124,37 @@ const KindCase kKindCases[] = {
     {"time with a part left blank", clock, "08:", "E13"},
     {"date on day 32", date, "32/01/2024", "E13"},
     {"date in month 13", date, "01/13/2024", "E13"},
-    {"hexadecimal time at hour 24", hexTime, "181E2D", "E13"},
-    {"hexadecimal time at minute 60", hexTime, "0C3C00", "E13"},
-    {"hexadecimal time at second 60", hexTime, "0C1E3C", "E13"},
-    {"hexadecimal time cut short", hexTime, "0C1", "E13"},
-    {"hexadecimal date on day 32", hexDate, "200113", "E13"},
-    {"hexadecimal date in month 13", hexDate, "010D13", "E13"},
-    {"hexadecimal date on 30 February", hexDate, "1E0213", "E13"},
-    {"hexadecimal date of 2029, no leap year", hexDate, "1D021D", "E13"},
+
+    // Fields whose format says how any text of them reads: never refused.
+    // A code is compared exactly as written; another text is no code.
+    {"code", code, "FULL", "1"},
+    {"code with a blank before it", code, " FULL", "-1"},
+    {"code with a no-break space after it", code, "THIRD~", "-1"},
+    {"code with a letter more", code, "SLMX", "-1"},
+    {"code in other capitals", code, "slm", "-1"},
+    {"code left blank", code, " ", "-1"},
+    {"mark", mark, "Y", "yes"},
+    {"mark in other capitals", mark, "y", "no"},
+    {"mark with a blank after it", mark, "Y ", "no"},
+    // A flag or type code by its numeric value as far as the text forms one.
+    {"numeric value", leadingNumber, "01", "1"},
+    {"numeric value of a number with a letter after it", leadingNumber, "6O", "6"},
+    {"numeric value of a fraction", leadingNumber, " .5", "0.5"},
+    {"numeric value of a dash", leadingNumber, "-", "0"},
+    {"numeric value of a word", leadingNumber, "No", "0"},
+    {"numeric value of infinity as a Windows program wrote it", leadingNumber, "1.#INF", "1"},
+    {"numeric value left blank", leadingNumber, "", "0"},
+    // A meter's time and date part by the hexadecimal digits it begins with.
+    {"hexadecimal digits", leadingHex, "1f", "31"},
+    {"hexadecimal digits with a letter after them", leadingHex, "1G", "1"},
+    {"hexadecimal digits none", leadingHex, "ZZ", "0"},
+    {"hexadecimal digits after a blank", leadingHex, " C", "0"},
 };
 // clang-format on
 
 } // namespace
 
-TEST(InputField, EachKindIsReadWholeOrRefused)
+TEST(InputField, EachKindIsReadAsItsFormatReadsItOrRefused)
 {
     for (const KindCase &c : kKindCases) {
         const QString text = QString::fromUtf8(c.text).replace(QLatin1Char('~'), kNbsp);

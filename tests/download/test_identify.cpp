@@ -104,13 +104,13 @@ TEST(ProbeReplies, FieldsOfEachReply)
         {"blanks after the name", 3, HandheldIdentity("0111TK111   "), true, {"TK111", "", 111, 0}},
         {"type only", 3, HandheldIdentity("0221"), true, {"", "", 221, 0}},
         {"blanks around the type", 3, HandheldIdentity(" 12 TK156"), true, {"TK156", "", 12, 0}},
-        // The type is read whole: digits then letters were read as the digits,
-        // a fraction rounded, letters alone as 0 (another model's number).
-        {"digits then letters", 3, HandheldIdentity("12ABTK156"), false, {}},
-        {"a letter O for a nought", 3, HandheldIdentity("006OTK156"), false, {}},
-        {"no digits", 3, HandheldIdentity("ABCDTK156"), false, {}},
-        {"a fraction", 3, HandheldIdentity("12.6TK154"), false, {}},
-        {"infinity as a Windows program wrote it", 3, HandheldIdentity("1.#INFTK154"), false, {}},
+        // The type is the number its four characters begin with, rounded; 0
+        // when they begin with none.
+        {"digits then letters", 3, HandheldIdentity("12ABTK156"), true, {"TK156", "", 12, 0}},
+        {"a letter O for a nought", 3, HandheldIdentity("006OTK156"), true, {"TK156", "", 6, 0}},
+        {"no digits", 3, HandheldIdentity("ABCDTK156"), true, {"TK156", "", 0, 0}},
+        {"a fraction", 3, HandheldIdentity("12.6TK154"), true, {"TK154", "", 13, 0}},
+        {"infinity as a Windows program wrote it", 3, HandheldIdentity("1.#INFTK154"), true, {"NFTK154", "", 1, 0}},
     };
     for (const ReplyCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,12 +224,10 @@ const OnePortCase kOnePortCases[] = {
                                              "instrument's type (reply to command \"00\")");
      },
      std::nullopt, {}},
-    {"HandheldTypeWithALetter", Handheld("006OTK156"), {1, 2, 3},
-     [] {
-         return Text(19012) + QStringLiteral("\r\n\r\n13: Type mismatch: \"006O\" at character 1 is not the "
-                                             "instrument's type (reply to command \"00\")");
-     },
-     std::nullopt, {}},
+    // The type is the number its characters begin with: a letter after the
+    // digits ends it. It was no identity.
+    {"HandheldTypeWithALetter", Handheld("006OXYZ METER"), {1, 2, 3}, [] { return NotSupported("XYZ METER"); },
+     Identity{"XYZ METER", "", 6, 0}, Slow},
     {"UnreadableBinaryReplyThenLogger",
      AnyOf({On(Probe1, Fast, BinaryIdentity(106, 2, 421).left(10)), Logger("DATALOG 9", "77")}), {1, 2},
      [] { return NotSupported("DATALOG 9"); }, Identity{"DATALOG 9", "77", 0, 0}, Fast},

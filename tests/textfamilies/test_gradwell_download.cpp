@@ -7,6 +7,7 @@
 #include "clsLogInterval.h"
 
 #include <atomic>
+#include <functional>
 #include <cmath>
 #include <memory>
 
@@ -471,6 +472,57 @@ TEST_F(GradwellDownloadTest, WrongRepliesAreReportedAndKeepTheLogsThatCameWhole)
         }
         EXPECT_EQ(leqs, c.leqs);
         EXPECT_FALSE(Comm().isOpen());
+    }
+}
+
+// A log's times, dates and codes as the meter's fields read: a part of a time
+// out of range (an hour of 24, an erased FF) is 0, a date no calendar has is no
+// date, and a code the meter does not name, written otherwise ("XY", " 1"),
+// leaves the log's field as a new log has it. They stopped the download.
+TEST_F(GradwellDownloadTest, TimesDatesAndCodesAreReadAsTheMetersFieldsRead)
+{
+    using Log = GradwellMeter::Log;
+    const clsLog fresh;
+    const auto orNew = [](const QString &value, const QString &newLogs) {
+        return value == newLogs ? QStringLiteral("as a new log") : value;
+    };
+    const struct {
+        const char *what;
+        std::function<void(Log &)> change;
+        std::function<QString(const clsLog &)> field;
+        const char *expected;
+    } cases[] = {
+        {"a start at hour 24", [](Log &l) { l.startH = 24; l.startM = 30; l.startS = 45; },
+         [](const clsLog &l) { return Hms(l.StartTime); }, "00:30:45"},
+        {"an end at minute 60", [](Log &l) { l.endH = 10; l.endM = 60; },
+         [](const clsLog &l) { return Hms(l.EndTime); }, "10:00:00"},
+        {"an erased time and date of Lmax",
+         [](Log &l) { l.lmaxH = l.lmaxM = l.lmaxS = l.lmaxDay = l.lmaxMonth = l.lmaxYear = 255; },
+         [](const clsLog &l) { return Hms(l.LmaxCumTimeA) + QLatin1Char('|') + l.LmaxCumDateA.Format(); }, "00:00:00|"},
+        {"a start on 30 February", [](Log &l) { l.startDay = 30; l.startMonth = 2; l.startYear = 19; },
+         [](const clsLog &l) { return l.StartDate.Format(); }, ""},
+        {"an interval at hour 24", [](Log &l) { l.atWork[0].hour = 24; l.atWork[0].minute = 5; },
+         [](const clsLog &l) { return Hms(l.LogIntervals.Item(1).SampleTime); }, "00:05:00"},
+        {"a frequency weighting code with a blank before its digit", [](Log &l) { l.freqCode = " 1"; },
+         [&](const clsLog &l) { return orNew(l.FreqWeightA(), fresh.FreqWeightA()); }, "as a new log"},
+        {"a time weighting code of letters", [](Log &l) { l.timeCode = "XY"; },
+         [&](const clsLog &l) { return orNew(l.TimeWeightA(), fresh.TimeWeightA()); }, "as a new log"},
+        {"a criterion code of another character", [](Log &l) { l.criterionCode = 'X'; },
+         [&](const clsLog &l) { return orNew(QString::number(l.Criterion), QString::number(fresh.Criterion)); },
+         "as a new log"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        clsInsData downloaded;
+        GradwellMeter meter = meterWith(1);
+        c.change(meter.logs[0]);
+        meter.install(sim);
+
+        ASSERT_TRUE(downloaded.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(shell.messages.isEmpty());
+        ASSERT_EQ(downloaded.Locations.count(), 1);
+        EXPECT_EQ(c.field(*downloaded.Locations.item(1)), QString::fromLatin1(c.expected));
     }
 }
 

@@ -165,12 +165,13 @@ TEST_F(OldNimbetDownloadTest, DoseMeterLogWithoutLoggingIntervalDoesNotStopTheDo
     EXPECT_TRUE(shell.messages.isEmpty());
 }
 
-// The fields of a log's cumulative reply, each read whole against the damages a
-// reply brings. The overload flag was read by its leading number ("6O" as
-// overloaded, letters as not), a start at hour 24 or minute 60 as midnight, a
-// start on day 32 as no date, all without a word: each is refused, naming the
-// field and where it stood, and the log is not kept.
-TEST_F(OldNimbetDownloadTest, EachFieldOfTheLogIsReadWholeOrRefusedNamingIt)
+// The fields of a log's cumulative reply against the damages a reply brings. The
+// overload flag counts by its numeric value (letters as 0), the start by the
+// meters' time and date fields (a part out of range as 0, a date that is none
+// as no date): each is read so, and the log kept. They stopped the download. A
+// decimal that is damaged or no level is refused, naming where it stood, and
+// the log is not kept.
+TEST_F(OldNimbetDownloadTest, EachFieldOfTheLogIsReadAsTheMetersFieldsReadOrRefused)
 {
     const auto refused = [](const char *problem) {
         return kErrorTitle + QStringLiteral(": Error Downloading Data\r\n\r\n") + QString::fromUtf8(problem)
@@ -179,31 +180,34 @@ TEST_F(OldNimbetDownloadTest, EachFieldOfTheLogIsReadWholeOrRefusedNamingIt)
     const struct {
         const char *what;
         std::function<void(OldNimbetMeter::Log &)> change;
-        bool overloaded;   // when the log is kept
-        QString refusal;   // empty: the log is kept
+        bool overloaded;     // when the log is kept
+        const char *start;   // when the log is kept: its start time and date
+        QString refusal;     // empty: the log is kept
     } cases[] = {
-        {"an overload flag of 01", [](OldNimbetMeter::Log &l) { l.overload = "01"; }, true, {}},
-        {"an overload flag with a blank before its digit", [](OldNimbetMeter::Log &l) { l.overload = " 1"; }, true, {}},
+        {"as sent", [](OldNimbetMeter::Log &) {}, false, "23:58:00 31/12/2023", {}},
+        {"an overload flag of 01", [](OldNimbetMeter::Log &l) { l.overload = "01"; }, true, "23:58:00 31/12/2023", {}},
+        {"an overload flag with a blank before its digit", [](OldNimbetMeter::Log &l) { l.overload = " 1"; }, true,
+         "23:58:00 31/12/2023", {}},
         {"an overload flag with a no-break space after its digit",
-         [](OldNimbetMeter::Log &l) { l.overload = "1\xA0"; }, true, {}},
-        {"an overload flag with a letter after its digit", [](OldNimbetMeter::Log &l) { l.overload = "6O"; }, false,
-         refused("13: Type mismatch: \"6O\" at character 27 is not a whole number")},
+         [](OldNimbetMeter::Log &l) { l.overload = "1\xA0"; }, true, "23:58:00 31/12/2023", {}},
+        {"an overload flag with a letter after its digit", [](OldNimbetMeter::Log &l) { l.overload = "6O"; }, true,
+         "23:58:00 31/12/2023", {}},
         {"an overload flag of letters", [](OldNimbetMeter::Log &l) { l.overload = "AB"; }, false,
-         refused("13: Type mismatch: \"AB\" at character 27 is not a whole number")},
-        {"an overload flag with a fraction", [](OldNimbetMeter::Log &l) { l.overload = ".5"; }, false,
-         refused("13: Type mismatch: \".5\" at character 27 is not a whole number")},
-        {"a Pa2h of infinity", [](OldNimbetMeter::Log &l) { l.pa2h = "  inf"; }, false,
+         "23:58:00 31/12/2023", {}},
+        {"an overload flag with a fraction", [](OldNimbetMeter::Log &l) { l.overload = ".5"; }, true,
+         "23:58:00 31/12/2023", {}},
+        {"a start at hour 24", [](OldNimbetMeter::Log &l) { l.startH = 24; }, false, "00:58:00 31/12/2023", {}},
+        {"a start at minute 60", [](OldNimbetMeter::Log &l) { l.startM = 60; }, false, "23:00:00 31/12/2023", {}},
+        {"a start on day 32", [](OldNimbetMeter::Log &l) { l.startDay = 32; }, false, "23:58:00 ", {}},
+        {"a start in month 13", [](OldNimbetMeter::Log &l) { l.startMonth = 13; }, false, "23:58:00 ", {}},
+        {"an erased start", [](OldNimbetMeter::Log &l) {
+             l.startH = l.startM = l.startS = 255;
+             l.startDay = l.startMonth = l.startYear = 255;
+         }, false, "00:00:00 ", {}},
+        {"a Pa2h of infinity", [](OldNimbetMeter::Log &l) { l.pa2h = "  inf"; }, false, nullptr,
          refused("6: Infinite number: \"  inf\" at character 51 cannot be a level")},
-        {"a Pa2h with a letter after its digits", [](OldNimbetMeter::Log &l) { l.pa2h = "12.5x"; }, false,
+        {"a Pa2h with a letter after its digits", [](OldNimbetMeter::Log &l) { l.pa2h = "12.5x"; }, false, nullptr,
          refused("13: Type mismatch: \"12.5x\" at character 51 is not a decimal number")},
-        {"a start at hour 24", [](OldNimbetMeter::Log &l) { l.startH = 24; }, false,
-         refused("13: Type mismatch: \"183A00\" at character 57 is no time of day")},
-        {"a start at minute 60", [](OldNimbetMeter::Log &l) { l.startM = 60; }, false,
-         refused("13: Type mismatch: \"173C00\" at character 57 is no time of day")},
-        {"a start on day 32", [](OldNimbetMeter::Log &l) { l.startDay = 32; }, false,
-         refused("13: Type mismatch: \"200C17\" at character 63 is no date")},
-        {"a start in month 13", [](OldNimbetMeter::Log &l) { l.startMonth = 13; }, false,
-         refused("13: Type mismatch: \"1F0D17\" at character 63 is no date")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,7 +230,9 @@ TEST_F(OldNimbetDownloadTest, EachFieldOfTheLogIsReadWholeOrRefusedNamingIt)
         }
         EXPECT_TRUE(shell.messages.isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
         ASSERT_EQ(fresh.Locations.count(), 1);
-        EXPECT_EQ(fresh.Locations.item(1)->IsLoggingOverLoaded, c.overloaded);
+        const clsLog &kept = *fresh.Locations.item(1);
+        EXPECT_EQ(kept.IsLoggingOverLoaded, c.overloaded);
+        EXPECT_EQ(kept.StartTime.hh_mm_ss() + QLatin1Char(' ') + kept.StartDate.Format(), QString::fromLatin1(c.start));
     }
 }
 

@@ -171,19 +171,19 @@ TEST(TextProtocol, ALevelNoSingleCanHoldIsAnOverflow)
             EXPECT_TRUE(description.contains(QStringLiteral("character %1").arg(c.from))) << description.toStdString();
         }
     }
-    QString description;
-    EXPECT_EQ(ErrorNumberOf([&] { p.whole(6, 5); }, &description), ErrOverflow) << "inf";
-    EXPECT_TRUE(description.startsWith(QStringLiteral("Infinite number: "))) << description.toStdString();
-    EXPECT_EQ(ErrorNumberOf([&] { p.whole(1, 5); }, &description), ErrOverflow) << "nan";
-    EXPECT_TRUE(description.startsWith(QStringLiteral("Not a number: "))) << description.toStdString();
+    // A flag counts by the number its text begins with: these words begin with none.
+    EXPECT_EQ(p.leadingNumber(6, 5), 0.0) << "inf";
+    EXPECT_EQ(p.leadingNumber(1, 5), 0.0) << "nan";
 }
 
 // A reply's fields against the damages a reply brings: a letter after the
-// digits, "1.#INF", a fraction in a whole number, a no-break space or a blank
-// more around the value (a reply cut short is refused by its frame, above).
-// Each is read as written, or refused naming where it stood. An hour of 24, a
-// minute of 60 and an impossible date were read as midnight and as no date.
-TEST(TextProtocol, EachFieldIsReadWholeOrRefused)
+// digits, "1.#INF", a fraction, a no-break space or a blank more around the
+// value (a reply cut short is refused by its frame, above). A level, a count or
+// a decimal is read whole or refused naming where it stood; a flag, a code, a
+// time and a date are read as the meters' fields read, never refused: the flag
+// by its numeric value, a code the program does not name left unset, a time
+// part out of range as 0 and a date that is none as no date.
+TEST(TextProtocol, EachFieldIsReadAsTheMetersFieldsRead)
 {
     const auto read = [](const char *text, const std::function<QString(const ReplyPayload &)> &field) {
         const ReplyPayload p = RecordOf("02000100", QByteArray(text));
@@ -197,7 +197,7 @@ TEST(TextProtocol, EachFieldIsReadWholeOrRefused)
     const auto level = [](P p) { return QString::number(p.value(1, 256, true)); };
     const auto count = [](P p) { return QString::number(p.unsignedHex(1, 4)); };
     const auto decimal = [](P p) { return QString::number(p.decimal(1, 5)); };
-    const auto flag = [](P p) { return QString::number(p.whole(1, 2)); };
+    const auto flag = [](P p) { return QString::number(p.leadingNumber(1, 2)); };
     const auto weighting = [](P p) { return QString::number(p.code(1, 2, {"00", "01", "02"})); };
     const auto time = [](P p) {
         clsTime t;
@@ -228,30 +228,34 @@ TEST(TextProtocol, EachFieldIsReadWholeOrRefused)
         {"a level", "1A2G", level, "E13"},
         {"a count", "00AX", count, "E13"},
         {"a decimal", "12.5x", decimal, "E13"},
-        {"an overload flag", "6O", flag, "E13"},
-        {"a weighting code", "0G", weighting, "E13"},
-        {"a time", "0C1G2D", time, "E13"},
-        {"a date", "1F0C1O", date, "E13"},
+        {"an overload flag", "6O", flag, "6"},
+        {"an overload flag of letters", "AB", flag, "0"},
+        {"a weighting code", "0G", weighting, "-1"},
+        {"a time", "0C1G2D", time, "12:01:45"},
+        {"a date", "1F0C1O", date, "31/12/2001"},
         // Infinity or NaN.
         {"a decimal", "  inf", decimal, "E6"},
         {"a decimal", "1.#IN", decimal, "E13"},
-        // A fraction in a whole number.
-        {"an overload flag", ".5", flag, "E13"},
+        // A fraction.
+        {"an overload flag", ".5", flag, "0.5"},
         // A time or date no clock or calendar has.
-        {"a time at hour 24", "181E2D", time, "E13"},
-        {"a time at minute 60", "0C3C00", time, "E13"},
-        {"a time at second 60", "0C1E3C", time, "E13"},
-        {"a date on day 32", "200113", date, "E13"},
-        {"a date in month 13", "010D13", date, "E13"},
-        // A no-break space or a blank more around the value: read as written.
+        {"a time at hour 24", "181E2D", time, "00:30:45"},
+        {"a time at minute 60", "0C3C00", time, "12:00:00"},
+        {"a time at second 60", "0C1E3C", time, "12:30:00"},
+        {"an erased time", "FFFFFF", time, "00:00:00"},
+        {"a date on day 32", "200113", date, "none"},
+        {"a date in month 13", "010D13", date, "none"},
+        {"a date on 30 February", "1E0213", date, "none"},
+        {"an erased date", "FFFFFF", date, "none"},
+        // A no-break space or a blank more around the value.
         {"a decimal", " 0.75", decimal, "0.75"},
         {"a decimal", "0.75\xa0", decimal, "0.75"},
         {"an overload flag", " 1", flag, "1"},
         {"an overload flag", "1\xa0", flag, "1"},
-        {"a weighting code", " 1", weighting, "1"},
+        {"a weighting code", " 1", weighting, "-1"},
         // A blank more inside a field of fixed width is a digit lost.
         {"a level", " 1A2", level, "E13"},
-        {"a time", " C1E2D", time, "E13"},
+        {"a time", " C1E2D", time, "00:30:45"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << ": \"" << c.text << "\"");
@@ -271,10 +275,9 @@ TEST(TextProtocol, ErrorsSayWhereTheReplyWasWrong)
     EXPECT_TRUE(description.contains(QLatin1String("02000100"))) << description.toStdString();
 }
 
-// A time or date field is hexadecimal digits, two a part: one that is no digit
-// cut its part short without a word ("0C1G2D" read as 12:01:45, "1F0C1O" as a
-// year of 1). Refused, naming the field and where it stood.
-TEST(TextProtocol, ATimeOrDateWithACharacterThatIsNoDigitIsRefused)
+// A time or date field is read where it stands in the payload, each part by the
+// hexadecimal digits it begins with: one that is no digit ends the part.
+TEST(TextProtocol, ATimeOrDateIsReadWhereItStands)
 {
     const ReplyPayload p = RecordOf("02000100", "0C1E2D1F0C130C1G2D1F0C1O");
     clsTime time;
@@ -283,11 +286,8 @@ TEST(TextProtocol, ATimeOrDateWithACharacterThatIsNoDigitIsRefused)
     clsDate date;
     p.date(7, date);
     EXPECT_EQ(date.FileText(), QStringLiteral("31/12/2019"));
-    QString description;
-    EXPECT_EQ(ErrorNumberOf([&] { p.time(13, 6, time); }, &description), ErrTypeMismatch);
-    EXPECT_EQ(description, QStringLiteral("Type mismatch: \"0C1G2D\" at character 13 is not a hexadecimal time "
-                                          "(reply to command \"02000100\")"));
-    EXPECT_EQ(ErrorNumberOf([&] { p.date(19, date); }, &description), ErrTypeMismatch);
-    EXPECT_EQ(description, QStringLiteral("Type mismatch: \"1F0C1O\" at character 19 is not a hexadecimal date "
-                                          "(reply to command \"02000100\")"));
+    p.time(13, 6, time);
+    EXPECT_EQ(time.hh_mm_ss(), QStringLiteral("12:01:45"));
+    p.date(19, date);
+    EXPECT_EQ(date.FileText(), QStringLiteral("31/12/2001"));
 }
