@@ -262,10 +262,10 @@ bool clsInsData::DownloadData()
         // Whatever stops the download, the port and the window must be closed.
         status = LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + CurrentAppError().text();
     }
-    // A download that ended well but brought no log (the instrument listed none,
-    // or none of those chosen could be read) has nothing to add: no empty data
-    // set joins a file, and the user learns why.
-    if (status.isEmpty() && LogCount() == 0)
+    // A download that ended well with no log because the instrument holds none,
+    // or the user chose none, is a download: nothing to report. One whose chosen
+    // logs could none be read adds nothing, and the user learns why.
+    if (status.isEmpty() && LogCount() == 0 && !mDownloadNotes.isEmpty())
         status = LoadResStringEx(19056);
     const bool failed = !status.isEmpty();
     // A download that failed part-way keeps the logs that came whole before it

@@ -42,7 +42,6 @@ constexpr int LateMs = 2 * SilenceMs;
 
 const QString kAborted = QStringLiteral("Download function aborted");
 const QString kError = QStringLiteral("Error Downloading Data");
-const QString kNothingDownloaded = QStringLiteral("No log was downloaded: nothing was added.");
 
 // The download's windows: records what the download shows and answers the
 // options dialog with a chosen selection (all lines unless told).
@@ -257,6 +256,7 @@ TEST_P(BinaryDownloadTest, OnlyTheChosenLogsAreFetched)
         {"first and last", true, QList<int>{2, 0}, {0, 2}, 3},
         {"none", true, QList<int>{}, {}, 3},
         {"no windows: all", false, std::nullopt, {0, 1, 2}, 3},
+        {"no logs: an empty list", true, std::nullopt, {}, 0},
         {"a count below 1: an empty list", true, std::nullopt, {}, -1},
     };
     for (const auto &c : cases) {
@@ -268,9 +268,10 @@ TEST_P(BinaryDownloadTest, OnlyTheChosenLogsAreFetched)
         ui.selection = c.selection;
         SetDownloadUi(c.windows ? &ui : nullptr);
         shell.messages.clear();
-        // A download that brings no log keeps nothing, and says so.
-        EXPECT_EQ(download(), !c.fetched.isEmpty());
-        EXPECT_EQ(messages(), c.fetched.isEmpty() ? QStringList{kNothingDownloaded} : QStringList());
+        // A meter that holds no log, or a list the user emptied, is a download
+        // that went well: no box.
+        EXPECT_TRUE(download());
+        EXPECT_EQ(messages(), QStringList());
         EXPECT_EQ(memoryIndexes(), c.fetched);
         EXPECT_EQ(meter.requestsOf(3).size(), std::max(c.count, 0));
         if (c.windows) {

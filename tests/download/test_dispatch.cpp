@@ -158,24 +158,21 @@ const GenerationCase kGenerations[] = {
 INSTANTIATE_TEST_SUITE_P(Firmware, TaveraGeneration, ::testing::ValuesIn(kGenerations),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A download that brings no log is no download to keep, and says so, in a box
-// titled as a failure the user did not cause: the logger holds an empty list
-// and the user accepts the empty dialog.
-TEST_F(DownloadTest, ADownloadThatBringsNoLogSaysSo)
+// An instrument that holds no log, or a list the user empties, ends the download
+// without a box: a download that went well and brought nothing.
+TEST_F(DownloadTest, ADownloadOfNoLogEndsWithoutABox)
 {
     instruments.answer(1, AnyOf({Logger("MARLET 2", "51234"), On(LoggerList, Fast, QByteArray("\x06\xFE", 2))}));
     instruments.install();
     ui.cancelDialog = false;
 
     clsInsData data;
-    const bool ok = data.DownloadData();
+    EXPECT_TRUE(data.DownloadData());
 
-    const QList<SimulatedInstrument::Request> heard = allHeardOn(1);
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(shell.messages.size(), 1);
-    expectReport(Text(19056));
+    EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.first().prompt.toStdString();
     EXPECT_EQ(data.LogCount(), 0);
     EXPECT_EQ(ui.dialogs.size(), 1);
+    EXPECT_FALSE(gBlnAbort);
     expectFinished();
 }
 
