@@ -180,6 +180,26 @@ protected:
         return false;
     }
 
+    // The meter's one log of 680 bytes (patternLog) read as a download reads it:
+    // its count, its entry and its memory after a header of 80, each asked for
+    // once and each whole.
+    void expectTheLogReadOnce(const BinaryLogImage &image)
+    {
+        qint32 count = 0;
+        EXPECT_EQ(ReadLogCount(count), BinaryStatus::Ok);
+        EXPECT_EQ(count, 1);
+        QByteArray entry;
+        EXPECT_EQ(ReadLogEntry(0, 84, entry), BinaryStatus::Ok);
+        EXPECT_EQ(entry, image.entry.left(84));
+        QByteArray data;
+        EXPECT_EQ(ReadLogMemory(0, 80, 680, data), BinaryStatus::Ok);
+        EXPECT_EQ(data, image.memory.mid(80));
+        EXPECT_EQ(meter.requestFrames(), (QList<QByteArray>{Hex("02020003"), EntryFrameBytes(0), MemoryFrameBytes(0, 80),
+                                                            MemoryFrameBytes(0, 335), MemoryFrameBytes(0, 590)}));
+        // Nothing is left on its way to the next case.
+        EXPECT_TRUE(meter.line().waitUntilIdle(5000));
+    }
+
     // The binary link has no silence of its own: the short one here must not
     // matter, however late a reply comes.
     BinaryInstrument meter{BinaryProfile::Tavera106};
@@ -288,18 +308,7 @@ TEST_F(BinaryLinkTest, EachRequestGoesOutOnceAndItsReplyIsAwaitedHoweverLate)
         meter.setFaultsFor(c.faults);
         meter.line().clearRecords();
 
-        qint32 count = 0;
-        EXPECT_EQ(ReadLogCount(count), BinaryStatus::Ok);
-        EXPECT_EQ(count, 1);
-        QByteArray entry;
-        EXPECT_EQ(ReadLogEntry(0, 84, entry), BinaryStatus::Ok);
-        EXPECT_EQ(entry, image.entry.left(84));
-        QByteArray data;
-        EXPECT_EQ(ReadLogMemory(0, 80, 680, data), BinaryStatus::Ok);
-        EXPECT_EQ(data, image.memory.mid(80));
-        EXPECT_EQ(meter.requestFrames(), (QList<QByteArray>{Hex("02020003"), EntryFrameBytes(0), MemoryFrameBytes(0, 80),
-                                                            MemoryFrameBytes(0, 335), MemoryFrameBytes(0, 590)}));
-        ASSERT_TRUE(meter.line().waitUntilIdle(5000));
+        expectTheLogReadOnce(image);
     }
 }
 
@@ -332,18 +341,7 @@ TEST_F(BinaryLinkTest, AnyFrameBytesAreTakenAndThePayloadReadByPosition)
         SCOPED_TRACE(c.name);
         meter.line().clearRecords();
         meter.setTamper([framing = c.framing](const BinaryRequest &, const QByteArray &reply) { return framing(reply); });
-        qint32 count = 0;
-        EXPECT_EQ(ReadLogCount(count), BinaryStatus::Ok);
-        EXPECT_EQ(count, 1);
-        QByteArray entry;
-        EXPECT_EQ(ReadLogEntry(0, 84, entry), BinaryStatus::Ok);
-        EXPECT_EQ(entry, image.entry.left(84));
-        QByteArray data;
-        EXPECT_EQ(ReadLogMemory(0, 80, 680, data), BinaryStatus::Ok);
-        EXPECT_EQ(data, image.memory.mid(80));
-        EXPECT_EQ(meter.requestFrames(), (QList<QByteArray>{Hex("02020003"), EntryFrameBytes(0), MemoryFrameBytes(0, 80),
-                                                            MemoryFrameBytes(0, 335), MemoryFrameBytes(0, 590)}));
-        ASSERT_TRUE(meter.line().waitUntilIdle(5000));
+        expectTheLogReadOnce(image);
     }
 }
 
