@@ -29,48 +29,16 @@ QByteArray Frame(char command, const QByteArray &parameters)
     return frame;
 }
 
-// Sends a frame unframed by the link and waits for its reply of payloadSize
-// bytes in its frame. `expected` and `bytes` are what the link is asked to wait
-// for. A reply that does not come whole, or comes with wrong frame bytes, is
-// asked for again; the last attempt's outcome counts.
-BinaryStatus Exchange(const QByteArray &frame, qint32 payloadSize, qint32 expected, bool bytes, QByteArray &reply,
-                      QString *problem)
+// Sends a frame unframed by the link, once, and waits for its reply of
+// `expected` (with `bytes`, as the link counts it) however late it comes.
+BinaryStatus Exchange(const QByteArray &frame, qint32 expected, bool bytes, QByteArray &reply)
 {
-    const quint8 command = quint8(frame.at(1));
-    BinaryStatus status = BinaryStatus::Error;
-    QString wrong;
-    for (int attempt = 0; attempt < kBinaryAttempts; ++attempt) {
-        reply = SendFixed(QByteArray(1, SerialRawMark) + frame, expected, bytes);
-        if (gBlnAbort)
-            return BinaryStatus::Aborted;
-        // The link only returns early with "" (abort) or "ERROR" (a port that
-        // failed, or a line that fell silent before the reply was whole).
-        if (reply == SerialError || reply.size() < payloadSize + kFrameBytes) {
-            status = BinaryStatus::Error;
-            continue;
-        }
-        wrong = BinaryFrameProblem(reply, command, payloadSize);
-        if (wrong.isEmpty())
-            return BinaryStatus::Ok;
-        status = BinaryStatus::Damaged;
-    }
-    if (status == BinaryStatus::Damaged && problem)
-        *problem = wrong;
-    return status;
-}
-
-QString Hex2(quint8 value)
-{
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
-}
-
-// "byte 1 is FF where 02 was expected"
-QString WrongByte(qsizetype position, quint8 found, quint8 expected)
-{
-    QString text = LoadResStringEx(19035);
-    text = ReplaceIfPresent(text, QStringLiteral("^"), QString::number(position + 1));
-    text = ReplaceIfPresent(text, QStringLiteral("*"), Hex2(found));
-    return ReplaceIfPresent(text, QStringLiteral("#"), Hex2(expected));
+    reply = SendFixed(QByteArray(1, SerialRawMark) + frame, expected, bytes);
+    if (gBlnAbort)
+        return BinaryStatus::Aborted;
+    // The link returns before the reply is whole only with "" (abort) or "ERROR"
+    // (the port failed).
+    return reply == SerialError || reply.isEmpty() ? BinaryStatus::Error : BinaryStatus::Ok;
 }
 
 QString TwoDigits(quint8 value)
@@ -150,33 +118,12 @@ QByteArray MemoryReadFrame(qint32 index, qint32 address)
     return Frame('\x04', LongToBytes(index) + LongToBytes(address));
 }
 
-QString BinaryFrameProblem(const QByteArray &reply, quint8 command, qint32 payloadSize)
-{
-    const qsizetype end = kLeadingBytes + payloadSize;
-    if (reply.size() <= end)
-        return ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19036), QStringLiteral("^"), QString::number(reply.size())),
-                                QStringLiteral("*"), QString::number(end + 1));
-    const struct {
-        qsizetype at;
-        quint8 expected;
-    } fixed[] = {
-        {0, 0x02},
-        {1, command},
-        {2, quint8(payloadSize & 0xFF)},
-        {end, 0x03},
-    };
-    for (const auto &f : fixed)
-        if (quint8(reply.at(f.at)) != f.expected)
-            return WrongByte(f.at, quint8(reply.at(f.at)), f.expected);
-    return QString();
-}
-
-BinaryStatus ReadLogCount(qint32 &count, QString *problem)
+BinaryStatus ReadLogCount(qint32 &count)
 {
     count = 0;
     QByteArray reply;
     // Eight bytes: the link's byte-count switch halves the 16 asked for.
-    const BinaryStatus status = Exchange(LogCountFrame(), 4, 16, true, reply, problem);
+    const BinaryStatus status = Exchange(LogCountFrame(), 16, true, reply);
     if (status == BinaryStatus::Ok)
         count = BinaryRecord(reply, kLeadingBytes).longAt(0);
     return status;
@@ -189,12 +136,11 @@ QString LogCountProblem(qint32 count, qint32 minimumLogBytes)
     return ReplaceIfPresent(LoadResStringEx(19033), QStringLiteral("^"), QString::number(count));
 }
 
-BinaryStatus ReadLogEntry(qint32 index, qint32 entrySize, QByteArray &entry, QString *problem)
+BinaryStatus ReadLogEntry(qint32 index, qint32 entrySize, QByteArray &entry)
 {
     entry.clear();
     QByteArray reply;
-    const BinaryStatus status =
-        Exchange(LogEntryFrame(index), entrySize, entrySize + qint32(kFrameBytes), false, reply, problem);
+    const BinaryStatus status = Exchange(LogEntryFrame(index), entrySize + qint32(kFrameBytes), false, reply);
     if (status != BinaryStatus::Ok)
         return status;
     entry = reply.mid(kLeadingBytes, entrySize);
@@ -212,7 +158,7 @@ QString LogSizeProblem(qint32 headerSize, qint32 totalSize)
     return QString();
 }
 
-BinaryStatus ReadLogMemory(qint32 index, qint32 headerSize, qint32 totalSize, QByteArray &data, QString *problem)
+BinaryStatus ReadLogMemory(qint32 index, qint32 headerSize, qint32 totalSize, QByteArray &data)
 {
     data.clear();
     if (!LogSizeProblem(headerSize, totalSize).isEmpty())
@@ -222,13 +168,13 @@ BinaryStatus ReadLogMemory(qint32 index, qint32 headerSize, qint32 totalSize, QB
     while (remaining > 0) {
         const qint32 n = remaining > kMemoryReadChunk ? kMemoryReadChunk : remaining;
         QByteArray reply;
-        const BinaryStatus status =
-            Exchange(MemoryReadFrame(index, address), n, n + qint32(kFrameBytes), false, reply, problem);
+        const BinaryStatus status = Exchange(MemoryReadFrame(index, address), n + qint32(kFrameBytes), false, reply);
         if (status != BinaryStatus::Ok) {
             data.clear();
             return status;
         }
-        // Exactly the n bytes of the frame: what follows it is no part of the log.
+        // Exactly the n bytes asked for, by position: what follows them is no
+        // part of the log.
         data += reply.mid(kLeadingBytes, n);
         address += n;
         remaining -= n;

@@ -5,10 +5,11 @@
 // and the helpers that take numbers, device dates and levels out of the replies.
 //
 // Request frame: 02, command, number of parameter bytes, the parameters (32-bit
-// little-endian integers), 03. Reply: 02, the command, the number of payload
-// bytes, the payload, 03. A reply whose frame bytes are wrong is damaged: the
-// request goes out again, up to kBinaryAttempts times in all, and only then does
-// the exchange fail.
+// little-endian integers), 03. Reply: three leading bytes, the payload, one
+// trailing byte. Each request goes out once and its reply is awaited until it has
+// its length, however late; the frame bytes are not examined (meters differ in
+// what they put there), the payload is taken by position. Damage shows in the
+// values, which the record readers refuse.
 
 #include <QByteArray>
 #include <QString>
@@ -20,16 +21,12 @@ enum class BinaryStatus {
     Error,      // the link failed or the instrument stopped answering ("ERROR")
     Aborted,    // the user stopped the download (gBlnAbort)
     Rejected,   // the instrument's own figures make the request implausible; nothing was sent
-    Damaged,    // every reply came with wrong frame bytes
 };
 
 // The most memory a meter of these families could hold for its logs (they hold
 // far less). A log size or a number of logs beyond it is a corrupt figure, not a
 // reason to read for hours into an ever-growing buffer.
 inline constexpr qint64 kMaxLogMemoryBytes = 8 * 1024 * 1024;
-
-// How often a request is sent before a damaged or missing reply counts.
-inline constexpr int kBinaryAttempts = 3;
 
 // Largest payload of one memory read.
 inline constexpr qint32 kMemoryReadChunk = 255;
@@ -70,23 +67,15 @@ QByteArray LogCountFrame();
 QByteArray LogEntryFrame(qint32 index);
 QByteArray MemoryReadFrame(qint32 index, qint32 address);
 
-// What is wrong with the frame of a reply to `command` that carries payloadSize
-// bytes (start byte, command, length, end byte); empty when nothing is. Bytes after
-// the frame are not looked at.
-QString BinaryFrameProblem(const QByteArray &reply, quint8 command, qint32 payloadSize);
-
-// The exchanges below fill `problem`, when given, with what was wrong with the
-// last reply when they answer Damaged.
-
 // The number of stored logs (32-bit; 0 or less means none).
-BinaryStatus ReadLogCount(qint32 &count, QString *problem = nullptr);
+BinaryStatus ReadLogCount(qint32 &count);
 
 // Why an instrument cannot hold `count` logs of at least minimumLogBytes each;
 // empty when it can.
 QString LogCountProblem(qint32 count, qint32 minimumLogBytes);
 
 // The list entry of a log (index from 0): exactly entrySize bytes.
-BinaryStatus ReadLogEntry(qint32 index, qint32 entrySize, QByteArray &entry, QString *problem = nullptr);
+BinaryStatus ReadLogEntry(qint32 index, qint32 entrySize, QByteArray &entry);
 
 // Why a log of totalSize bytes with a header of headerSize cannot be read; empty
 // when it can.
@@ -96,5 +85,4 @@ QString LogSizeProblem(qint32 headerSize, qint32 totalSize);
 // bytes, fetched in reads of at most 255 bytes from address headerSize on. Each
 // reply contributes exactly the bytes asked for, whatever it carries beyond them.
 // Rejected (nothing sent) when LogSizeProblem finds fault with the sizes.
-BinaryStatus ReadLogMemory(qint32 index, qint32 headerSize, qint32 totalSize, QByteArray &data,
-                           QString *problem = nullptr);
+BinaryStatus ReadLogMemory(qint32 index, qint32 headerSize, qint32 totalSize, QByteArray &data);

@@ -51,24 +51,10 @@ QString ErrorReport(const QString &reason)
     return LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + reason;
 }
 
-// The status of a failed exchange: "ERROR" for the link, "" for an abort, and
-// for replies that kept coming damaged, which request it was and what was wrong.
-QString StatusOf(BinaryStatus status, const QString &request, const QString &problem)
+// The status of a failed exchange: "ERROR" for the link, "" for an abort.
+QString StatusOf(BinaryStatus status)
 {
-    switch (status) {
-    case BinaryStatus::Error: return QString::fromLatin1(SerialError);
-    case BinaryStatus::Damaged: {
-        QString text = ReplaceIfPresent(LoadResStringEx(19034), QStringLiteral("*"), request);
-        text = ReplaceIfPresent(text, QStringLiteral("^"), QString::number(kBinaryAttempts));
-        return ErrorReport(ReplaceIfPresent(text, QStringLiteral("#"), problem));
-    }
-    default: return QString();
-    }
-}
-
-QString OfLog(qint32 textId, qsizetype index)
-{
-    return ReplaceIfPresent(LoadResStringEx(textId), QStringLiteral("^"), QString::number(index + 1));
+    return status == BinaryStatus::Error ? QString::fromLatin1(SerialError) : QString();
 }
 
 // Each log joins the data set once it is whole; `inHand` is what the user is told
@@ -80,10 +66,9 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
     try {
         ShowDownloadProgress(LoadResStringEx(19020));
         qint32 count = 0;
-        QString problem;
-        BinaryStatus status = ReadLogCount(count, &problem);
+        BinaryStatus status = ReadLogCount(count);
         if (status != BinaryStatus::Ok)
-            return StatusOf(status, LoadResStringEx(19037), problem);
+            return StatusOf(status);
         // A count the memory cannot hold is a corrupt figure: asking for that many
         // entries would go on for hours.
         const QString tooMany = LogCountProblem(count, layout.headerSize + layout.cumulativeSize);
@@ -94,9 +79,9 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
         QStringList lines;
         for (qint32 i = 0; i < count; ++i) {
             QByteArray entry;
-            status = ReadLogEntry(i, layout.entrySize, entry, &problem);
+            status = ReadLogEntry(i, layout.entrySize, entry);
             if (status != BinaryStatus::Ok)
-                return StatusOf(status, OfLog(19038, i), problem);
+                return StatusOf(status);
             entries.append(entry);
             lines.append(BinaryLogName(family, entry));
         }
@@ -137,14 +122,14 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
             inHand = ReplaceIfPresent(LoadResStringEx(19051), QStringLiteral("^"), which);
             const qint32 size = BinaryLogSize(entry);
             QByteArray memory;
-            status = ReadLogMemory(qint32(k), layout.headerSize, size, memory, &problem);
+            status = ReadLogMemory(qint32(k), layout.headerSize, size, memory);
             if (status == BinaryStatus::Rejected) {
                 notes.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19022), QStringLiteral("^"), which),
                                               QStringLiteral("*"), LogSizeProblem(layout.headerSize, size)));
                 continue;
             }
             if (status != BinaryStatus::Ok)
-                return StatusOf(status, OfLog(19039, k), problem);
+                return StatusOf(status);
 
             try {
                 ApplyBinaryLogMemory(*log, family, entry, memory);

@@ -517,24 +517,16 @@ QByteArray SendFixed(const QByteArray &command, qint32 lngExpected, bool bBytes)
         port.discardWaiting();
         port.write(framed);
         QByteArray reply;
-        QElapsedTimer silence;
-        silence.start();
+        // No clock: a slow instrument is waited for, and the user, who sees the
+        // progress window, decides when to give up.
         for (;;) {
             LetEventsRun(port);
             if (gBlnAbort)
                 return QByteArray();
-            const QByteArray got = port.readAll();
-            if (!got.isEmpty()) {
-                reply += got;
-                silence.restart();
-            }
+            reply += port.readAll();
             const qint64 have = bBytes ? 2 * qint64(reply.size()) : qint64(reply.size());
             if (have >= lngExpected)
                 return reply;
-            // An instrument that sends less than expected must not hold the
-            // program for ever: the same silence that ends a reply ends this wait.
-            if (silence.elapsed() > gSilenceMs)
-                return SerialError;
         }
     } catch (const AppError &) {
         return SerialError;

@@ -138,11 +138,12 @@ QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, 
 
 // Sends a command and collects a reply of known length: returns as soon as it holds
 // lngExpected bytes (with bBytes, as soon as twice its length reaches lngExpected),
-// keeping whatever the last read brought. "" when gBlnAbort is found set; "ERROR"
-// when the port fails or the line stays silent for the silence interval before the
-// reply is complete.
+// keeping whatever the last read brought. It has no time limit and sends the
+// command once: a reply is awaited however late it comes or however long it pauses,
+// and only the abort flag (the progress window's Cancel) ends a wait for one that
+// does not come ("" then). "ERROR" when the port fails.
 QByteArray SendFixed(const QByteArray &command, qint32 lngExpected, bool bBytes);
 
-// The silence that ends a reply, in milliseconds (1500 unless changed).
+// The silence that ends a reply to SendCommand, in milliseconds (1500 unless changed).
 void SetSilenceInterval(int milliseconds);
 int SilenceInterval();

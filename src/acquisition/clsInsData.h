@@ -100,9 +100,6 @@ public:
 
     // The fields of a probe's reply (exposed for the tests of the protocols).
     bool ReadProbe1(const QByteArray &reply);
-    // Whether the identity a probe-1 reply gave is one of an instrument: a firmware
-    // version number and a model of the binary families.
-    bool IsPlausibleBinaryIdentity() const;
     bool ReadProbe2(const QByteArray &reply);
     bool ReadProbe3(const QByteArray &reply);
 

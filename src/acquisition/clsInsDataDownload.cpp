@@ -5,7 +5,6 @@
 
 #include "AcquisitionBusy.h"
 #include "AppError.h"
-#include "BinaryProtocol.h"
 #include "DownloadUi.h"
 #include "SerialLink.h"
 #include "ShellServices.h"
@@ -38,7 +37,8 @@ const Probe kProbes[] = {
 qint32 int32At(const QByteArray &reply, qsizetype offset)
 {
     if (reply.size() < offset + 4)
-        throw AppError(ErrInvalidCall, QStringLiteral("The reply is too short"));
+        throw AppError(ErrInvalidCall, QStringLiteral("The reply to the identification holds %1 bytes, too few for "
+                                                      "its fields").arg(reply.size()));
     return qFromLittleEndian<qint32>(reinterpret_cast<const uchar *>(reply.constData() + offset));
 }
 
@@ -57,13 +57,6 @@ bool clsInsData::ReadProbe1(const QByteArray &reply)
         setInsName(type == 117 ? QStringLiteral("TK116X") : QStringLiteral("TK") + QString::number(type) + QLatin1Char('L'));
     FirmwareVersion = float(firmware) / 100.0f;
     return true;
-}
-
-bool clsInsData::IsPlausibleBinaryIdentity() const
-{
-    // A version with two decimals, as the meters number them: 0.01 to 99.99.
-    const bool version = FirmwareVersion > 0.0f && FirmwareVersion < 100.0f;
-    return version && (IsTaveraMeter() || IsBrevanMeter());
 }
 
 bool clsInsData::ReadProbe2(const QByteArray &reply)
@@ -160,13 +153,10 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
                     noAnswer = true;
                     continue;
                 }
-                // Framed replies must come whole, with their frame bytes. A binary
-                // frame says how long it is: what follows it is not part of it.
-                const QByteArray binary = reply.left(qsizetype(quint8(reply.at(2))) + 4);
-                const QString frameProblem = probe == 0 ? BinaryFrameProblem(reply, 1, qint32(binary.size()) - 4)
-                    : probe == 2                        ? TextFrameProblem(reply, TextFrame{3, true})
-                                                        : QString();
-                if (!frameProblem.isEmpty()) {
+                // A text frame must come whole. The binary reply is read by its
+                // length and by position: its frame bytes are not examined, and
+                // its firmware number is dispatched whatever it is.
+                if (probe == 2 && !TextFrameProblem(reply, TextFrame{3, true}).isEmpty()) {
                     error = true;
                     continue;
                 }
@@ -174,16 +164,15 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
                     if (probe == 0) {
                         // Only an identity that names a meter we know is one.
                         clsInsData candidate;
-                        candidate.ReadProbe1(binary);
-                        if (!candidate.IsPlausibleBinaryIdentity()) {
+                        candidate.ReadProbe1(reply);
+                        if (!candidate.IsTaveraMeter() && !candidate.IsBrevanMeter()) {
                             // A meter of a model we do not know is worth naming.
-                            if (!candidate.InsName().isEmpty() && !candidate.IsTaveraMeter()
-                                && !candidate.IsBrevanMeter())
+                            if (!candidate.InsName().isEmpty())
                                 unknownModel = candidate.InsName();
                             noAnswer = true;
                             continue;
                         }
-                        ReadProbe1(binary);
+                        ReadProbe1(reply);
                     } else if (probe == 1) {
                         ReadProbe2(reply);
                     } else {
@@ -273,10 +262,10 @@ bool clsInsData::DownloadData()
         // Whatever stops the download, the port and the window must be closed.
         status = LoadResStringEx(19012) + QStringLiteral("\r\n\r\n") + CurrentAppError().text();
     }
-    // A download that ended well but brought no log (the instrument listed none,
-    // or none of those chosen could be read) has nothing to add: no empty data
-    // set joins a file, and the user learns why.
-    if (status.isEmpty() && LogCount() == 0)
+    // A download that ended well with no log because the instrument holds none,
+    // or the user chose none, is a download: nothing to report. One whose chosen
+    // logs could none be read adds nothing, and the user learns why.
+    if (status.isEmpty() && LogCount() == 0 && !mDownloadNotes.isEmpty())
         status = LoadResStringEx(19056);
     const bool failed = !status.isEmpty();
     // A download that failed part-way keeps the logs that came whole before it

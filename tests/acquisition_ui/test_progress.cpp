@@ -177,29 +177,37 @@ TEST_F(ProgressWindowTest, CancelReachesADownloadWaitingOnTheInstrument)
     Comm().setPortNumber(1);
     Comm().setSettings(QStringLiteral("19200,n,8,2"));
     Comm().open();
-    SetSilenceInterval(10000);   // returning early can only be the Cancel
 
+    // A command of unknown reply waits for a silence: a long one, so that only the
+    // Cancel can end it early. A reply of known length has no time limit: the
+    // user clicks only after a wait longer than the silence, which must not end it.
     const struct {
         const char *name;
         std::function<QByteArray()> send;
+        int silenceMs;
+        int clickAfterMs;
     } cases[] = {
-        {"SendCommand", [] { return SendCommand("00", false, 3); }},
-        {"SendFixed", [] { return SendFixed("00", 16, true); }},
+        {"SendCommand", [] { return SendCommand("00", false, 3); }, 10000, 0},
+        {"SendFixed", [] { return SendFixed("00", 16, true); }, 100, 600},
     };
     for (const auto &c : cases) {
         sim.clearRecords();
+        SetSilenceInterval(c.silenceMs);
         windows.ShowProgress(true);
         QPointer<frmProgress> w = frmProgress::Loaded();
         int ticks = 0;
         QObject::connect(w->ProgressBar1(), &QProgressBar::valueChanged, [&ticks] { ++ticks; });
-        // The user clicks Cancel once the bar has moved a little during the wait.
-        DuringWait user([&] { return sim.requestCount() > 0 && ticks >= 3; },
-                        [&] { QTest::mouseClick(w->cmdCancel(), Qt::LeftButton); });
         QElapsedTimer clock;
         clock.start();
+        // The user clicks Cancel once the bar has moved a little during the wait.
+        DuringWait user([&] { return sim.requestCount() > 0 && ticks >= 3 && clock.elapsed() >= c.clickAfterMs; },
+                        [&] { QTest::mouseClick(w->cmdCancel(), Qt::LeftButton); });
         EXPECT_EQ(c.send().toStdString(), "") << c.name;
         EXPECT_TRUE(user.done()) << c.name;
-        EXPECT_LT(clock.elapsed(), SilenceInterval()) << c.name << ": returned before the silence could end";
+        EXPECT_GE(clock.elapsed(), c.clickAfterMs) << c.name;
+        if (c.clickAfterMs == 0) {
+            EXPECT_LT(clock.elapsed(), SilenceInterval()) << c.name << ": returned before the silence could end";
+        }
         EXPECT_TRUE(gBlnAbort) << c.name;
         EXPECT_TRUE(Comm().isOpen()) << c.name;
         expectUnloaded(w, c.name);

@@ -26,7 +26,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -38,10 +37,11 @@ namespace {
 
 constexpr int SilenceMs = 150;
 constexpr int WaitMs = 20000;
+// A reply this late outlasts the silence that ends a reply to a text command.
+constexpr int LateMs = 2 * SilenceMs;
 
 const QString kAborted = QStringLiteral("Download function aborted");
 const QString kError = QStringLiteral("Error Downloading Data");
-const QString kNothingDownloaded = QStringLiteral("No log was downloaded: nothing was added.");
 
 // The download's windows: records what the download shows and answers the
 // options dialog with a chosen selection (all lines unless told).
@@ -172,9 +172,29 @@ protected:
         return indexes;
     }
 
+    // Whether a request like `which` has waited at least ms for its reply.
+    bool waitedFor(const std::function<bool(const BinaryRequest &)> &which, double ms) const
+    {
+        for (const SimulatedInstrument::Request &r : meter.line().requests())
+            if (which(ParseBinaryRequest(r.bytes)))
+                return meter.line().nowMs() - r.atMs >= ms;
+        return false;
+    }
+
+    // No request twice: each frame the download sends is one of its own.
+    QList<QByteArray> repeatedRequests() const
+    {
+        QList<QByteArray> seen, repeated;
+        for (const QByteArray &f : meter.requestFrames())
+            (seen.contains(f) ? repeated : seen).append(f);
+        return repeated;
+    }
+
     BinaryInstrument meter{GetParam()};
-    // However late a loaded machine lets the meter start a reply, it is awaited.
-    PatientSilence silence{meter.line(), SilenceMs};
+    // However late a loaded machine lets the meter answer the identification
+    // probe, it is awaited. The binary commands that follow have no silence to
+    // outlast: from the first of them on, the short one holds.
+    PatientSilence silence{[this] { return meter.line().owesReply() && meter.requestsOf(2).isEmpty(); }, SilenceMs};
     FakeShell shell;
     FakeDownloadUi ui;
     ThreeLogs logs;
@@ -236,6 +256,7 @@ TEST_P(BinaryDownloadTest, OnlyTheChosenLogsAreFetched)
         {"first and last", true, QList<int>{2, 0}, {0, 2}, 3},
         {"none", true, QList<int>{}, {}, 3},
         {"no windows: all", false, std::nullopt, {0, 1, 2}, 3},
+        {"no logs: an empty list", true, std::nullopt, {}, 0},
         {"a count below 1: an empty list", true, std::nullopt, {}, -1},
     };
     for (const auto &c : cases) {
@@ -247,9 +268,10 @@ TEST_P(BinaryDownloadTest, OnlyTheChosenLogsAreFetched)
         ui.selection = c.selection;
         SetDownloadUi(c.windows ? &ui : nullptr);
         shell.messages.clear();
-        // A download that brings no log keeps nothing, and says so.
-        EXPECT_EQ(download(), !c.fetched.isEmpty());
-        EXPECT_EQ(messages(), c.fetched.isEmpty() ? QStringList{kNothingDownloaded} : QStringList());
+        // A meter that holds no log, or a list the user emptied, is a download
+        // that went well: no box.
+        EXPECT_TRUE(download());
+        EXPECT_EQ(messages(), QStringList());
         EXPECT_EQ(memoryIndexes(), c.fetched);
         EXPECT_EQ(meter.requestsOf(3).size(), std::max(c.count, 0));
         if (c.windows) {
@@ -281,12 +303,18 @@ TEST_P(BinaryDownloadTest, AnEarlyEndKeepsTheLogsAlreadyDownloaded)
     const auto secondEntrySilent = [](const BinaryRequest &r, const QByteArray &reply) {
         return r.command == 3 && r.index == 1 ? QByteArray() : reply;
     };
-    const auto secondLogRequested = [this] {
-        for (const BinaryRequest &r : meter.requestsOf(4))
-            if (r.index == 1)
-                return true;
-        return false;
+    // Late beyond the user's patience: the reply comes after the Cancel.
+    const auto secondLogLate = [](const BinaryRequest &r) {
+        return r.command == 4 && r.index == 1 ? std::optional<SimulatedInstrument::Faults>({.replyDelayMs = 5 * LateMs})
+                                              : std::nullopt;
     };
+    const auto secondLogRead = [](const BinaryRequest &r) { return r.command == 4 && r.index == 1; };
+    const auto secondEntryRead = [](const BinaryRequest &r) { return r.command == 3 && r.index == 1; };
+    // The user gives up on a reply long after the silence that ends a text reply.
+    const auto cancelAfterWaiting = [this](std::function<bool(const BinaryRequest &)> which) {
+        return std::function<bool()>([this, which] { return waitedFor(which, 2 * LateMs); });
+    };
+    const auto cancel = [] { gBlnAbort = true; };
     // A failure after a log came whole keeps it (the download counts as done, and
     // the data set is named) and says where it stopped; a cancel keeps nothing.
     const QString stoppedAtSecond = kError + QStringLiteral("\r\n\r\nThe download stopped at the log 2 (10:00:00 "
@@ -295,33 +323,39 @@ TEST_P(BinaryDownloadTest, AnEarlyEndKeepsTheLogsAlreadyDownloaded)
     const struct {
         const char *name;
         BinaryInstrument::Tamper tamper;
+        BinaryInstrument::FaultsFor faults;
         bool dialogCancelled;
-        std::function<void()> duringSecondLog;
+        std::function<bool()> when;
+        std::function<void()> action;
         QString message;
         QString title;   // "Download function aborted" only where the user stopped it
         int kept;
         QList<qint32> fetched;
         bool done;
     } cases[] = {
-        {"options dialog cancelled", {}, true, {}, kAborted, kAborted, 0, {}, false},
-        {"Cancel while the second log is read", secondLogSilent, false, [] { gBlnAbort = true; }, kAborted, kAborted,
-         1, {0, 1}, false},
-        {"short reply in the second log", secondLogShort, false, {}, stoppedAtSecond, kError, 1, {0, 1}, true},
-        {"no answer for the second list entry", secondEntrySilent, false, {}, kError, kError, 0, {}, false},
+        {"options dialog cancelled", {}, {}, true, {}, {}, kAborted, kAborted, 0, {}, false},
+        {"Cancel during a late reply to the second log", {}, secondLogLate, false, cancelAfterWaiting(secondLogRead),
+         cancel, kAborted, kAborted, 1, {0, 1}, false},
+        {"Cancel while the second log's reply is short", secondLogShort, {}, false, cancelAfterWaiting(secondLogRead),
+         cancel, kAborted, kAborted, 1, {0, 1}, false},
+        {"Cancel while the second list entry is awaited", secondEntrySilent, {}, false,
+         cancelAfterWaiting(secondEntryRead), cancel, kAborted, kAborted, 0, {}, false},
         // Last: the line stays dead.
-        {"line hung up while the second log is read", secondLogSilent, false, [this] { meter.line().hangUp(); },
+        {"line hung up while the second log is read", secondLogSilent, {}, false,
+         [this, secondLogRead] { return waitedFor(secondLogRead, 0); }, [this] { meter.line().hangUp(); },
          stoppedAtSecond, kError, 1, {0, 1}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         meter.line().clearRecords();
         meter.setTamper(c.tamper);
+        meter.setFaultsFor(c.faults);
         ui.cancel = c.dialogCancelled;
         data = std::make_unique<clsInsData>();
         gBlnAbort = false;
         std::optional<DuringWait> during;
-        if (c.duringSecondLog)
-            during.emplace(secondLogRequested, c.duringSecondLog);
+        if (c.when)
+            during.emplace(c.when, c.action);
 
         EXPECT_EQ(download(), c.done);
         EXPECT_EQ(messages(), QStringList{c.message});
@@ -330,6 +364,7 @@ TEST_P(BinaryDownloadTest, AnEarlyEndKeepsTheLogsAlreadyDownloaded)
         }
         shell.messages.clear();
         EXPECT_EQ(memoryIndexes(), c.fetched);
+        EXPECT_EQ(repeatedRequests(), QList<QByteArray>());
         ASSERT_EQ(data->Locations.count(), c.kept);
         if (c.kept > 0)
             ExpectRecords(*data->Locations.item(1), profile(), logs.contents[0], logs.stamps[0]);
@@ -337,6 +372,8 @@ TEST_P(BinaryDownloadTest, AnEarlyEndKeepsTheLogsAlreadyDownloaded)
         if (during) {
             EXPECT_TRUE(during->done());
         }
+        // What the meter still sends goes out before the next download.
+        ASSERT_TRUE(meter.line().waitUntilIdle(10000));
     }
 }
 
@@ -463,54 +500,62 @@ TEST_P(BinaryDownloadTest, AnImpossibleLogCountIsRefusedAtOnce)
     EXPECT_TRUE(data->Locations.isEmpty());
 }
 
-// A reply whose frame comes damaged is asked for again; one that keeps coming
-// damaged ends the download with what was wrong, keeping the logs already read.
-TEST_P(BinaryDownloadTest, ADamagedFrameIsAskedForAgainThenReported)
+// A meter that answers late, pauses inside a reply or frames its replies with
+// other bytes is read whole: each request goes out once, its reply is awaited
+// however late, and the payload is taken by position.
+TEST_P(BinaryDownloadTest, LateOrOtherwiseFramedRepliesBringEveryLogWhole)
 {
+    using Faults = SimulatedInstrument::Faults;
+    const qint32 header = sizes().header;
+    const auto only = [](std::function<bool(const BinaryRequest &)> which, Faults faults) {
+        return BinaryInstrument::FaultsFor([which, faults](const BinaryRequest &r) {
+            return which(r) ? std::optional<Faults>(faults) : std::nullopt;
+        });
+    };
     const struct {
         const char *name;
-        int damagedTimes;
-        bool ok;
-        int kept;
+        BinaryInstrument::FaultsFor faults;
+        BinaryInstrument::Tamper tamper;
     } cases[] = {
-        {"damaged once", 1, true, 3},
-        // The two logs that came whole are kept.
-        {"damaged every time", 1000, true, 2},
+        {"one memory read late",
+         only([header](const BinaryRequest &r) { return r.command == 4 && r.index == 2 && r.address == header; },
+              {.replyDelayMs = LateMs}),
+         {}},
+        {"every reply late", only([](const BinaryRequest &r) { return r.command >= 2; }, {.replyDelayMs = LateMs}), {}},
+        {"a pause inside one reply",
+         only([header](const BinaryRequest &r) { return r.command == 4 && r.index == 0 && r.address == header; },
+              {.gapAfter = 100, .gapMs = LateMs}),
+         {}},
+        {"other leading and trailing bytes", {},
+         [](const BinaryRequest &, const QByteArray &reply) {
+             return QByteArray("\xA5\x00\xFF", 3) + reply.mid(3, reply.size() - 4) + '\x55';
+         }},
     };
     addThreeLogs();
+    QList<QByteArray> expected = {ProbeOneFrame(), CountFrameBytes()};
+    for (int i = 0; i < 3; ++i)
+        expected.append(EntryFrameBytes(i));
+    for (int i = 0; i < 3; ++i)
+        expected += memoryReads(i, dataBytes(logs.contents[i]));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         meter.line().clearRecords();
+        meter.setFaultsFor(c.faults);
+        meter.setTamper(c.tamper);
         shell.messages.clear();
         data = std::make_unique<clsInsData>();
-        // The first memory read of the third log comes with its start byte wrong.
-        const qint32 address = sizes().header;
-        auto left = std::make_shared<std::atomic<int>>(c.damagedTimes);
-        meter.setTamper([left, address](const BinaryRequest &r, const QByteArray &reply) {
-            QByteArray out = reply;
-            if (r.command == 4 && r.index == 2 && r.address == address && left->fetch_sub(1) > 0)
-                out[0] = '\xFF';
-            return out;
-        });
 
-        EXPECT_EQ(download(), c.ok);
-        int asked = 0;
-        for (const BinaryRequest &r : meter.requestsOf(4))
-            asked += (r.index == 2 && r.address == address) ? 1 : 0;
-        EXPECT_EQ(asked, c.damagedTimes == 1 ? 2 : kBinaryAttempts);
-        ASSERT_EQ(data->Locations.count(), c.kept);
-        for (int i = 0; i < c.kept; ++i)
+        EXPECT_TRUE(download());
+        EXPECT_TRUE(shell.messages.isEmpty()) << messages().join(" | ").toStdString();
+        EXPECT_EQ(meter.requestFrames(), expected);
+        EXPECT_EQ(data->InsName(), CarriesOf(profile()).tavera ? "Tavera S" : "TK216L");
+        EXPECT_EQ(data->Locations.count(), 3);
+        for (int i = 0; i < std::min(3, data->Locations.count()); ++i) {
+            SCOPED_TRACE(testing::Message() << "log " << i + 1);
+            ExpectHeader(*data->Locations.item(i + 1), profile(), logs.contents[i]);
             ExpectRecords(*data->Locations.item(i + 1), profile(), logs.contents[i], logs.stamps[i]);
-        if (c.damagedTimes == 1) {
-            EXPECT_TRUE(shell.messages.isEmpty()) << messages().join(" | ").toStdString();
-        } else {
-            EXPECT_EQ(messages(), QStringList{kError + QStringLiteral("\r\n\r\nThe instrument's reply to the request "
-                                                                     "for the memory of log 3 was damaged 3 times "
-                                                                     "running (byte 1 is FF where 02 was expected).")
-                                              + QStringLiteral("\r\n\r\nThe download stopped at the log 3 (23:50:00 "
-                                                               "31/12/2019): the logs that came whole before it are "
-                                                               "kept, those after it were not downloaded.")});
         }
+        ASSERT_TRUE(meter.line().waitUntilIdle(5000));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "BinaryTesting.h"
 
 #include "BinaryProtocol.h"
+#include "DuringWait.h"
 #include "FakeShell.h"
 #include "LinkTesting.h"
 #include "SerialLink.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 using namespace bintest;
 
@@ -169,11 +171,43 @@ protected:
         return image;
     }
 
+    // Whether a request like `which` has waited at least ms for its reply.
+    bool waitedFor(const std::function<bool(const BinaryRequest &)> &which, double ms) const
+    {
+        for (const SimulatedInstrument::Request &r : meter.line().requests())
+            if (which(ParseBinaryRequest(r.bytes)))
+                return meter.line().nowMs() - r.atMs >= ms;
+        return false;
+    }
+
+    // The meter's one log of 680 bytes (patternLog) read as a download reads it:
+    // its count, its entry and its memory after a header of 80, each asked for
+    // once and each whole.
+    void expectTheLogReadOnce(const BinaryLogImage &image)
+    {
+        qint32 count = 0;
+        EXPECT_EQ(ReadLogCount(count), BinaryStatus::Ok);
+        EXPECT_EQ(count, 1);
+        QByteArray entry;
+        EXPECT_EQ(ReadLogEntry(0, 84, entry), BinaryStatus::Ok);
+        EXPECT_EQ(entry, image.entry.left(84));
+        QByteArray data;
+        EXPECT_EQ(ReadLogMemory(0, 80, 680, data), BinaryStatus::Ok);
+        EXPECT_EQ(data, image.memory.mid(80));
+        EXPECT_EQ(meter.requestFrames(), (QList<QByteArray>{Hex("02020003"), EntryFrameBytes(0), MemoryFrameBytes(0, 80),
+                                                            MemoryFrameBytes(0, 335), MemoryFrameBytes(0, 590)}));
+        // Nothing is left on its way to the next case.
+        EXPECT_TRUE(meter.line().waitUntilIdle(5000));
+    }
+
+    // The binary link has no silence of its own: the short one here must not
+    // matter, however late a reply comes.
     BinaryInstrument meter{BinaryProfile::Tavera106};
-    // However late a loaded machine lets the meter start a reply, it is awaited.
-    PatientSilence silence{meter.line(), SilenceMs};
     FakeShell shell;
 };
+
+// Longer than the silence that ends a reply to a text command.
+constexpr int LateMs = 3 * SilenceMs;
 
 } // namespace
 
@@ -245,76 +279,70 @@ TEST_F(BinaryLinkTest, SurplusReplyBytesStayOutOfTheData)
     EXPECT_EQ(data, image.memory.mid(80));
 }
 
-// Every byte of a reply's frame is checked; a damaged reply is asked for again,
-// and only when every attempt comes damaged does the read fail, saying why.
-TEST_F(BinaryLinkTest, DamagedFramesAreAskedForAgainThenReported)
+// Each request goes out once, and its reply is awaited until it has its length,
+// however late it starts or however long it pauses: a late reply is never taken
+// for the next request's.
+TEST_F(BinaryLinkTest, EachRequestGoesOutOnceAndItsReplyIsAwaitedHoweverLate)
 {
     const BinaryLogImage image = patternLog(80 + 600);
     meter.addImage(image);
-    using Damage = std::function<QByteArray(QByteArray)>;
+    using Faults = SimulatedInstrument::Faults;
+    const auto secondPiece = [](const Faults &f) {
+        return BinaryInstrument::FaultsFor([f](const BinaryRequest &r) {
+            return r.command == 4 && r.address == 335 ? std::optional<Faults>(f) : std::nullopt;
+        });
+    };
+    // Every reply late: the downloads' own tests.
+    const struct {
+        const char *name;
+        int silenceMs;   // the link's silence for text commands meanwhile
+        BinaryInstrument::FaultsFor faults;
+    } cases[] = {
+        {"the second piece late", SilenceMs, secondPiece({.replyDelayMs = LateMs})},
+        {"a pause inside the second piece", SilenceMs, secondPiece({.gapAfter = 100, .gapMs = LateMs})},
+        {"the second piece 1.7 s late, under the real silence of 1.5 s", 1500, secondPiece({.replyDelayMs = 1700})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetSilenceInterval(c.silenceMs);
+        meter.setFaultsFor(c.faults);
+        meter.line().clearRecords();
+
+        expectTheLogReadOnce(image);
+    }
+}
+
+// The three leading bytes and the trailing byte of a reply are not examined:
+// whatever a meter puts there, the payload is taken by position, at once.
+TEST_F(BinaryLinkTest, AnyFrameBytesAreTakenAndThePayloadReadByPosition)
+{
+    const BinaryLogImage image = patternLog(80 + 600);
+    meter.addImage(image);
+    using Framing = std::function<QByteArray(QByteArray)>;
     const auto setByte = [](qsizetype at, char value) {
-        return Damage([at, value](QByteArray r) {
+        return Framing([at, value](QByteArray r) {
             r[at < 0 ? r.size() + at : at] = value;
             return r;
         });
     };
     const struct {
         const char *name;
-        Damage damage;
-        int damagedTimes;   // the first replies of the second piece that come damaged
-        BinaryStatus status;
-        QString problem;
+        Framing framing;
     } cases[] = {
-        {"start byte", setByte(0, '\x7F'), 3, BinaryStatus::Damaged, "byte 1 is 7F where 02 was expected"},
-        {"command byte", setByte(1, '\x03'), 3, BinaryStatus::Damaged, "byte 2 is 03 where 04 was expected"},
-        {"length byte", setByte(2, '\xFE'), 3, BinaryStatus::Damaged, "byte 3 is FE where FF was expected"},
-        {"end byte", setByte(-1, '\x00'), 3, BinaryStatus::Damaged, "byte 259 is 00 where 03 was expected"},
-        {"every byte FF", [](QByteArray r) { return QByteArray(r.size(), '\xFF'); }, 3, BinaryStatus::Damaged,
-         "byte 1 is FF where 02 was expected"},
-        {"stray bytes inside the frame", [](QByteArray r) { return r.insert(r.size() - 1, "\xAA\xBB"); }, 3,
-         BinaryStatus::Damaged, "byte 259 is AA where 03 was expected"},
-        {"damaged once", setByte(-1, '\x00'), 1, BinaryStatus::Ok, ""},
-        {"damaged twice", setByte(0, '\x00'), 2, BinaryStatus::Ok, ""},
+        {"another start byte", setByte(0, '\x7F')},
+        {"another command byte", setByte(1, '\x09')},
+        {"another length byte", setByte(2, '\xFE')},
+        {"another end byte", setByte(-1, '\x00')},
+        {"every frame byte FF",
+         [](QByteArray r) { return QByteArray(3, '\xFF') + r.mid(3, r.size() - 4) + '\xFF'; }},
+        {"stray bytes after the payload", [](QByteArray r) { return r.insert(r.size() - 1, "\xAA\xBB"); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         meter.line().clearRecords();
-        auto left = std::make_shared<std::atomic<int>>(c.damagedTimes);
-        meter.setTamper([left, damage = c.damage](const BinaryRequest &r, const QByteArray &reply) {
-            return r.command == 4 && r.address == 335 && left->fetch_sub(1) > 0 ? damage(reply) : reply;
-        });
-        QByteArray data;
-        QString problem;
-        EXPECT_EQ(ReadLogMemory(0, 80, 680, data, &problem), c.status);
-        EXPECT_EQ(problem, c.problem);
-        int asked = 0;
-        for (const BinaryRequest &r : meter.requestsOf(4))
-            asked += r.address == 335 ? 1 : 0;
-        EXPECT_EQ(asked, std::min(c.damagedTimes + 1, kBinaryAttempts));
-        if (c.status == BinaryStatus::Ok) {
-            EXPECT_EQ(data, image.memory.mid(80));
-        } else {
-            EXPECT_TRUE(data.isEmpty());
-            EXPECT_EQ(meter.requestsOf(4).last().address, 335) << "nothing is read after the damaged piece";
-        }
+        meter.setTamper([framing = c.framing](const BinaryRequest &, const QByteArray &reply) { return framing(reply); });
+        expectTheLogReadOnce(image);
     }
-
-    // The other two requests are checked alike.
-    meter.setTamper([](const BinaryRequest &r, const QByteArray &reply) {
-        QByteArray out = reply;
-        if (r.command == 2 || r.command == 3)
-            out[out.size() - 1] = '\x04';
-        return out;
-    });
-    qint32 count = 0;
-    QString problem;
-    EXPECT_EQ(ReadLogCount(count, &problem), BinaryStatus::Damaged);
-    EXPECT_EQ(problem, "byte 8 is 04 where 03 was expected");
-    QByteArray entry;
-    EXPECT_EQ(ReadLogEntry(0, 84, entry, &problem), BinaryStatus::Damaged);
-    EXPECT_EQ(problem, "byte 88 is 04 where 03 was expected");
-    EXPECT_EQ(meter.requestsOf(2).size(), kBinaryAttempts);
-    EXPECT_EQ(meter.requestsOf(3).size(), kBinaryAttempts);
 }
 
 TEST(BinaryHelpers, ALogCountBeyondTheMemoryIsRefused)
@@ -355,28 +383,51 @@ TEST_F(BinaryLinkTest, ImplausibleSizesAreRefusedBeforeAnythingIsSent)
     EXPECT_EQ(meter.line().requestCount(), 0);
 }
 
-TEST_F(BinaryLinkTest, WrongOrMissingRepliesEndTheReadWithoutHanging)
+// A reply that does not come whole holds the read until the user stops it (the
+// abort flag): no time-out gives up on it and no request goes out again. Only the
+// line's own failure ends it otherwise.
+TEST_F(BinaryLinkTest, AReplyThatDoesNotComeWholeIsAwaitedUntilTheUserStops)
 {
     meter.addImage(patternLog(80 + 600));
+    const auto secondPiece = [](const BinaryRequest &r) { return r.command == 4 && r.address == 335; };
+    using Faults = SimulatedInstrument::Faults;
     const struct {
         const char *name;
         BinaryInstrument::Tamper tamper;
-        bool abort;
+        BinaryInstrument::FaultsFor faults;
+        bool cancel;
         BinaryStatus status;
     } cases[] = {
-        {"second piece short", [](const BinaryRequest &r, const QByteArray &reply) {
-             return r.address == 335 ? reply.left(100) : reply;
-         }, false, BinaryStatus::Error},
-        {"second piece silent", [](const BinaryRequest &r, const QByteArray &reply) {
-             return r.address == 335 ? QByteArray() : reply;
-         }, false, BinaryStatus::Error},
-        {"aborted", {}, true, BinaryStatus::Aborted},
+        {"second piece short",
+         [](const BinaryRequest &r, const QByteArray &reply) { return r.address == 335 ? reply.left(100) : reply; },
+         {}, true, BinaryStatus::Aborted},
+        {"second piece silent",
+         [](const BinaryRequest &r, const QByteArray &reply) { return r.address == 335 ? QByteArray() : reply; }, {},
+         true, BinaryStatus::Aborted},
+        // Last: the line stays dead.
+        {"the line hangs up in the middle of the second piece", {},
+         [](const BinaryRequest &r) {
+             return r.address == 335 ? std::optional<Faults>(Faults{.hangUpAfter = 50}) : std::nullopt;
+         },
+         false, BinaryStatus::Error},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        meter.line().clearRecords();
         meter.setTamper(c.tamper);
-        gBlnAbort = c.abort;
-        QByteArray data;
-        EXPECT_EQ(ReadLogMemory(0, 80, 680, data), c.status) << c.name;
+        meter.setFaultsFor(c.faults);
+        gBlnAbort = false;
+        // The user gives up long after the silence that ends a text reply.
+        std::optional<DuringWait> user;
+        if (c.cancel)
+            user.emplace([&] { return waitedFor(secondPiece, 4 * LateMs); }, [] { gBlnAbort = true; });
+        QByteArray data = "stale";
+        EXPECT_EQ(ReadLogMemory(0, 80, 680, data), c.status);
+        EXPECT_TRUE(data.isEmpty());
+        if (user) {
+            EXPECT_TRUE(user->done());
+        }
+        EXPECT_EQ(meter.requestFrames(), (QList<QByteArray>{MemoryFrameBytes(0, 80), MemoryFrameBytes(0, 335)}));
         gBlnAbort = false;
     }
 }

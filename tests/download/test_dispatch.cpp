@@ -1,9 +1,12 @@
 // Handing over to the instrument's family: once identified, the instrument hears
 // its own family's first command, on the line its identification succeeded on.
-// A family whose download still answers "not supported" is skipped.
+// A family whose download still answers "not supported" is skipped. A binary
+// meter's firmware number picks its download whatever it is, and its identity is
+// read by position, whatever its frame bytes.
 
 #include "DownloadBench.h"
 
+#include "DuringWait.h"
 #include "basSoftwareByFirm.h"
 #include "clsInsData.h"
 
@@ -35,12 +38,26 @@ void PrintTo(const FamilyCase &c, std::ostream *os) { *os << c.name; }
 
 class Dispatch : public DownloadTest, public ::testing::WithParamInterface<FamilyCase> {};
 
+// The user gives up once the request after identification has waited well past
+// the silence that ends a text reply: a binary meter's reply has no time-out,
+// and only the user ends the wait.
+std::unique_ptr<DuringWait> CancelWhenWaited(const SimulatedInstrument &sim, int after)
+{
+    return std::make_unique<DuringWait>(
+        [&sim, after] {
+            const QList<SimulatedInstrument::Request> heard = sim.requests();
+            return heard.size() > after && sim.nowMs() - heard[after].atMs > 4 * SilenceMs;
+        },
+        [] { gBlnAbort = true; });
+}
+
 TEST_P(Dispatch, TheFamilyDownloadTakesOver)
 {
     const FamilyCase &c = GetParam();
     instruments.answer(1, c.identity);
     instruments.install();
     shell.answers = {AnswerCancel, AnswerCancel, AnswerCancel};   // to any retry question
+    const auto user = CancelWhenWaited(instruments.at(1), c.identificationRequests);
 
     clsInsData data;
     // The instrument says nothing after identification: nothing is downloaded.
@@ -61,9 +78,21 @@ TEST_P(Dispatch, TheFamilyDownloadTakesOver)
     expectFinished();
 }
 
+// A probe-1 reply as another meter may frame it: other leading and trailing bytes.
+QByteArray OtherFrameBytes(const QByteArray &reply)
+{
+    return QByteArray("\xA5\x00\xFF", 3) + reply.mid(3, reply.size() - 4) + '\x55';
+}
+
 const FamilyCase kFamilies[] = {
     {"TaveraS", TaveraMeter(106, 2, 421), 1, GetTaveraModelName(2), LogCount, Fast},
+    {"TaveraSFramedOtherwise", On(Probe1, Fast, OtherFrameBytes(BinaryIdentity(106, 2, 421))), 1,
+     GetTaveraModelName(2), LogCount, Fast},
+    // Twenty bytes are the long layout, whatever the third byte says.
+    {"TaveraS20BytesOfAnyThirdByte", On(Probe1, Fast, BinaryIdentity20(106, 3, 555).replace(2, 1, "\x0c")), 1,
+     GetTaveraModelName(3), LogCount, Fast},
     {"Brevan216", TaveraMeter(100, 216, 9), 1, "TK216L", LogCount, Fast},
+    {"Brevan216Firmware0", TaveraMeter(0, 216, 9), 1, "TK216L", LogCount, Fast},
     {"Brevan116X", TaveraMeter(100, 117, 9), 1, "TK116X", LogCount, Fast},
     {"Logger", Logger("MARLET 2", "51234"), 2, "MARLET 2", LoggerList, Fast},
     {"Gradwell120", Handheld("0120TK120"), 3, "TK120", HandheldSerial, Slow},
@@ -96,6 +125,8 @@ TEST_P(TaveraGeneration, FirmwarePicksTheDownload)
     };
     instruments.answer(1, AnyOf({TaveraMeter(c.firmware, 2, 421), On(LogCount, Fast, LogCountReply(1)), entry}));
     instruments.install();
+    // The later download waits for bytes that never come, until the user gives up.
+    const auto user = CancelWhenWaited(instruments.at(1), 2);
 
     clsInsData data;
     EXPECT_FALSE(data.DownloadData());
@@ -107,14 +138,17 @@ TEST_P(TaveraGeneration, FirmwarePicksTheDownload)
     if (c.early) {
         ASSERT_EQ(ui.dialogs.size(), 1) << "the early download reads the 84-byte entry and offers it";
         EXPECT_EQ(ui.dialogs[0].entries.size(), 1);
-        expectReport(Text(19015));   // the dialog was cancelled
+        EXPECT_FALSE(user->done());   // the dialog was cancelled
     } else {
         EXPECT_TRUE(ui.dialogs.isEmpty()) << "the later download waits for 88 bytes";
-        expectReport(Text(19012));
+        EXPECT_TRUE(user->done());
     }
+    expectReport(Text(19015));
 }
 
 const GenerationCase kGenerations[] = {
+    {"Firmware0", 0, true},
+    {"Firmware1", 1, true},
     {"Firmware100", 100, true},
     {"Firmware105", 105, true},
     {"Firmware106", 106, false},
@@ -124,24 +158,21 @@ const GenerationCase kGenerations[] = {
 INSTANTIATE_TEST_SUITE_P(Firmware, TaveraGeneration, ::testing::ValuesIn(kGenerations),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A download that brings no log is no download to keep, and says so, in a box
-// titled as a failure the user did not cause: the logger holds an empty list
-// and the user accepts the empty dialog.
-TEST_F(DownloadTest, ADownloadThatBringsNoLogSaysSo)
+// An instrument that holds no log, or a list the user empties, ends the download
+// without a box: a download that went well and brought nothing.
+TEST_F(DownloadTest, ADownloadOfNoLogEndsWithoutABox)
 {
     instruments.answer(1, AnyOf({Logger("MARLET 2", "51234"), On(LoggerList, Fast, QByteArray("\x06\xFE", 2))}));
     instruments.install();
     ui.cancelDialog = false;
 
     clsInsData data;
-    const bool ok = data.DownloadData();
+    EXPECT_TRUE(data.DownloadData());
 
-    const QList<SimulatedInstrument::Request> heard = allHeardOn(1);
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(shell.messages.size(), 1);
-    expectReport(Text(19056));
+    EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.first().prompt.toStdString();
     EXPECT_EQ(data.LogCount(), 0);
     EXPECT_EQ(ui.dialogs.size(), 1);
+    EXPECT_FALSE(gBlnAbort);
     expectFinished();
 }
 

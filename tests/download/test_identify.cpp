@@ -215,8 +215,13 @@ const OnePortCase kOnePortCases[] = {
      AnyOf({On(Probe1, Fast, "\x06\x06\x06"), On(Probe2, Fast, "\x06\x06\x06"), On(Probe3, Slow, "\x06\x06\x06")}),
      {1, 2, 3}, [] { return Text(19013); }, Identity{}, {}},
     {"EchoOfTheFirstProbeIsNoAnswer", EchoProbe1, {1, 2, 3}, [] { return Text(19013); }, Identity{}, {}},
+    // A binary reply is read by position: one too short for its fields says so.
     {"BinaryReplyTooShort", On(Probe1, Fast, BinaryIdentity(106, 2, 421).left(10)), {1, 2, 3},
-     [] { return Text(19012); }, Identity{}, {}},
+     [] {
+         return Text(19012) + QStringLiteral("\r\n\r\n5: The reply to the identification holds 10 bytes, too few for "
+                                             "its fields");
+     },
+     Identity{}, {}},
     // A reply whose field cannot be read says which field.
     {"HandheldTypeTooLarge", Handheld("9E99TK120"), {1, 2, 3},
      [] {
@@ -242,9 +247,6 @@ const OnePortCase kOnePortCases[] = {
     {"Binary20CodeOfNoModel", On(Probe1, Fast, BinaryIdentity20(250, 117, 7, 2)), {1, 2, 3},
      [] { return Text(19013); }, Identity{}, {}},
     {"HandheldReplyWithoutItsLastFrameByte", On(Probe3, Slow, HandheldIdentity("0120TK120").chopped(1)), {1, 2, 3},
-     [] { return Text(19012); }, Identity{}, {}},
-    {"BinaryFirmwareOfNoVersion", TaveraMeter(0, 2, 421), {1, 2, 3}, [] { return Text(19013); }, Identity{}, {}},
-    {"BinaryReplyWithABrokenFrame", On(Probe1, Fast, BinaryIdentity(106, 2, 421).replace(15, 1, "\x04")), {1, 2, 3},
      [] { return Text(19012); }, Identity{}, {}},
 };
 

@@ -8,14 +8,18 @@
 #include "LinkTesting.h"
 #include "SimulatedInstrument.h"
 #include "TextInstruments.h"
+#include "DuringWait.h"
 #include "frmAcquire.h"
+#include "frmProgress.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 #include <QToolBar>
 
 #include <memory>
+#include <optional>
 
 using namespace journey;
 
@@ -209,6 +213,99 @@ INSTANTIATE_TEST_SUITE_P(
                {"Untitled", "  MARLET ML1 [M-0042]", "    Broadband", "      RUN 1", "      RUN 2"},
                {"Full Log", "Intervals (Table)", "Intervals (Graph)", "Cumultv (Graph)", "Cumultv (Data)", "Exp Calc"}}),
     [](const ::testing::TestParamInfo<Family> &info) { return std::string(info.param.name); });
+
+// A binary meter is waited for as long as it takes while the progress window
+// shows the wait: a reply later than the silence that ends a text reply is
+// taken whole, a meter that holds no log ends the download without a box, and
+// the progress window's Cancel ends a wait for a late reply, adding nothing.
+TEST_F(JourneyTest, ABinaryMeterIsWaitedForUntilItAnswersOrTheUserCancels)
+{
+    mdiMain &main = start();
+    Options().SerialPortNumber = 1;
+    const QStringList twoLogs = {"Untitled", "  Tavera S [421]", "    Broadband", "      08:00:00 01/03/2024",
+                                 "      10:00:00 01/03/2024"};
+    const struct {
+        const char *what;
+        int logs;
+        int silenceMs;   // the link's silence for text replies meanwhile
+        int lateMs;      // how late the first memory read of the last log is answered
+        bool cancel;     // the user clicks Cancel on the progress window during that wait
+        QStringList tree;   // the new file's lines in the tree; none when nothing was added
+        QStringList messages;
+    } cases[] = {
+        {"one memory read 1.7 s late, under the real silence of 1.5 s", 2, 1500, 1700, false, twoLogs, {}},
+        {"a meter that holds no log", 0, 150, 0, false, {"Untitled", "  Tavera S [421]"}, {}},
+        {"Cancel during a late reply", 2, 150, 60000, true, {}, {"Download function aborted"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        BinaryInstrument meter(BinaryProfile::Tavera106);
+        QList<BinaryLogContent> sent;
+        for (int i = 0; i < c.logs; ++i)
+            sent.append(binaryLog(8 + 2 * i, 5 - 2 * i));
+        for (const BinaryLogContent &log : sent)
+            meter.addLog(log);
+        const auto lateRead = [last = c.logs - 1](const BinaryRequest &r) {
+            return r.command == 4 && r.index == last && r.address == 80;
+        };
+        meter.setFaultsFor([lateRead, late = c.lateMs](const BinaryRequest &r) {
+            return lateRead(r) ? std::optional<SimulatedInstrument::Faults>({.replyDelayMs = late}) : std::nullopt;
+        });
+        SetSerialPortTable({{1, meter.slavePath()}});
+        // However late a loaded machine lets the meter answer the identification
+        // probe, it is awaited; the binary commands after it outlast no silence.
+        PatientSilence patient([&meter] { return meter.line().owesReply() && meter.requestsOf(2).isEmpty(); },
+                               c.silenceMs);
+        std::optional<DuringWait> user;
+        if (c.cancel) {
+            user.emplace(
+                [&meter, &c, lateRead] {
+                    for (const SimulatedInstrument::Request &r : meter.line().requests())
+                        if (lateRead(ParseBinaryRequest(r.bytes)))
+                            return meter.line().nowMs() - r.atMs > 3 * c.silenceMs;
+                    return false;
+                },
+                [] { QTest::mouseClick(frmProgress::Loaded()->cmdCancel(), Qt::LeftButton); });
+        }
+        frmExplorer &w = explorer(main);
+        w.tvwTreeView->expandAll();
+        const QStringList before = treeTexts(w.tvwTreeView);
+        const int files = gColFiles.count();
+        script.messages.clear();
+        {
+            AcquireAnswerer chooser;
+            QTest::mouseClick(main.tbToolBar()->widgetForAction(main.ToolbarButton(QStringLiteral("DOWNLOAD"))),
+                              Qt::LeftButton);
+            EXPECT_EQ(chooser.answered, 1);
+        }
+        if (user) {
+            EXPECT_TRUE(user->done());
+        }
+        EXPECT_EQ(prompts(), c.messages);
+        EXPECT_EQ(frmProgress::Loaded(), nullptr);
+        EXPECT_EQ(gColFiles.count(), files + (c.tree.isEmpty() ? 0 : 1));
+        ASSERT_TRUE(waitLoaded(main));
+        w.tvwTreeView->expandAll();
+        EXPECT_EQ(treeTexts(w.tvwTreeView).mid(before.size()), c.tree);
+        if (!c.tree.isEmpty() && gColFiles.count() == files + 1) {
+            // Every level is the one the meter sent.
+            const auto &downloaded = gColFiles.item(gColFiles.count())->InstrumentDatas.item(1)->Locations;
+            ASSERT_EQ(downloaded.count(), sent.size());
+            for (int i = 0; i < sent.size(); ++i) {
+                const clsLog &log = *downloaded.item(i + 1);
+                ASSERT_EQ(log.LogIntervals.Count(), sent[i].intervals.size());
+                for (int k = 0; k < sent[i].intervals.size(); ++k) {
+                    EXPECT_FLOAT_EQ(log.LogIntervals.Item(k + 1).LeqA(0).Value(), float(sent[i].intervals[k].leqA));
+                    EXPECT_FLOAT_EQ(log.LogIntervals.Item(k + 1).LmaxA(0).Value(), float(sent[i].intervals[k].lmaxA));
+                }
+                EXPECT_FLOAT_EQ(log.LeqCumA(0).Value(), float(sent[i].cumulative.leqA));
+            }
+        }
+        // Each request went out once.
+        const QList<QByteArray> frames = meter.requestFrames();
+        EXPECT_EQ(QSet<QByteArray>(frames.begin(), frames.end()).size(), frames.size());
+    }
+}
 
 // A download that brings no log (the only one chosen could not be read) adds
 // nothing, neither a new file nor a data set to the file chosen, and says so,

@@ -547,27 +547,43 @@ TEST_F(SerialLinkTest, SendFixedOfNothingReturnsAfterItsFirstRead)
     EXPECT_EQ(sim.requests().first().bytes, Hex("02303030323035303003"));
 }
 
-TEST_F(SerialLinkTest, SendFixedEndsWithErrorWhenTheLineFallsSilentBeforeTheEnd)
+// SendFixed has no time limit and sends its command once: a reply that comes
+// late or pauses is awaited whole, however long the silence meanwhile, and a
+// reply that never comes whole is waited for until the user stops the wait.
+TEST_F(SerialLinkTest, SendFixedWaitsForItsLengthHoweverLongAndOnlyTheAbortEndsIt)
 {
+    constexpr int LongerThanTheSilence = 4 * SilenceMs;
+    const QByteArray whole = Pattern(20);
     const struct {
         const char *name;
         QByteArray reply;
-    } cases[] = {{"short reply", "0123456789"}, {"no reply", ""}};
-    PatientSilence patient(sim, SilenceMs);
+        SimulatedInstrument::Faults faults;
+        QByteArray expected;   // "" when the user stops the wait
+    } cases[] = {
+        {"late reply", whole, {.replyDelayMs = LongerThanTheSilence}, whole},
+        {"a pause inside the reply", whole, {.gapAfter = 7, .gapMs = LongerThanTheSilence}, whole},
+        {"short reply", whole.left(10), {}, ""},
+        {"no reply", "", {}, ""},
+    };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         sim.clearRecords();
         sim.setResponder(SimulatedInstrument::fixedReply(c.reply));
-        // A wait that never ends is stopped as a user would stop it, and fails.
+        sim.setFaults(c.faults);
+        gBlnAbort = false;
+        // The user gives up long after any reply that comes would have come.
         const double begin = sim.nowMs();
-        DuringWait user([&] { return sim.nowMs() - begin > 3000; }, [] { gBlnAbort = true; });
-        EXPECT_EQ(timed([] { return SendFixed("05", 20, false); }), "ERROR") << c.name;
-        EXPECT_FALSE(user.done()) << c.name;
-        // Quiet from the command, or from the last piece of the reply.
-        const double quietFrom = c.reply.isEmpty() ? startMs : lastSentStartMs();
-        EXPECT_GE(endMs - quietFrom, SilenceMs) << c.name;
-        EXPECT_LT(endMs - quietFrom, SilenceMs + SlackMs) << c.name;
-        EXPECT_TRUE(Comm().isOpen()) << c.name;
+        DuringWait user([&] { return sim.nowMs() - begin > 3 * LongerThanTheSilence; }, [] { gBlnAbort = true; });
+        EXPECT_EQ(timed([] { return SendFixed("05", 20, false); }), c.expected);
+        EXPECT_EQ(user.done(), c.expected.isEmpty());
+        if (!c.expected.isEmpty()) {
+            EXPECT_GE(endMs - startMs, LongerThanTheSilence);
+        }
+        EXPECT_EQ(sim.requestCount(), 1) << "the command goes out once";
+        EXPECT_TRUE(Comm().isOpen());
+        ASSERT_TRUE(sim.waitUntilIdle(5000));
     }
+    gBlnAbort = false;
 }
 
 // ---------------------------------------------------------------------------

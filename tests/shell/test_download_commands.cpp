@@ -231,13 +231,16 @@ TEST_F(DownloadCommandsTest, AMergeFromAnotherMeterOfTheSameModelKeepsItsSerial)
     EXPECT_EQ(saved.count("instrument-serial=\"999\""), 1);
 }
 
-// A download that fails part-way (the third log's memory never answers) keeps
-// the logs that came whole, and the user learns at which log it stopped.
+// A download that fails part-way (the line fails while the third log's memory
+// is read) keeps the logs that came whole, and the user learns at which log it
+// stopped.
 TEST_F(DownloadCommandsTest, ADownloadThatFailsPartWayKeepsTheLogsThatCameWhole)
 {
     meter.addLog(logStartingAt(10, 2));
-    meter.setTamper([](const BinaryRequest &request, const QByteArray &reply) {
-        return request.command == 4 && request.index == 2 ? QByteArray() : reply;
+    meter.setFaultsFor([](const BinaryRequest &request) {
+        return request.command == 4 && request.index == 2
+            ? std::optional<SimulatedInstrument::Faults>({.hangUpAfter = 10})
+            : std::nullopt;
     });
     mdiMain &main = shownMain();
     {

@@ -444,6 +444,17 @@ void BinaryInstrument::setTamper(Tamper tamper)
     mState->tamper = std::move(tamper);
 }
 
+void BinaryInstrument::setFaultsFor(FaultsFor faultsFor)
+{
+    if (!faultsFor) {
+        mLine.setFaultsFor({});
+        return;
+    }
+    mLine.setFaultsFor([faultsFor = std::move(faultsFor)](const QByteArray &request) {
+        return faultsFor(ParseBinaryRequest(request));
+    });
+}
+
 QList<QByteArray> BinaryInstrument::requestFrames() const
 {
     QList<QByteArray> frames;

@@ -122,6 +122,11 @@ public:
     using Tamper = std::function<QByteArray(const BinaryRequest &request, const QByteArray &reply)>;
     void setTamper(Tamper tamper);
 
+    // The line's faults for one request (a reply late to one memory read);
+    // nullopt keeps the line's own. Runs on the meter's thread, like the tamper.
+    using FaultsFor = std::function<std::optional<SimulatedInstrument::Faults>(const BinaryRequest &request)>;
+    void setFaultsFor(FaultsFor faultsFor);
+
     // The bytes of every request received, in order.
     QList<QByteArray> requestFrames() const;
     // The parsed requests of one command.

@@ -142,6 +142,12 @@ void SimulatedInstrument::setFaults(const Faults &faults)
     mTries = 0;
 }
 
+void SimulatedInstrument::setFaultsFor(FaultsFor faultsFor)
+{
+    std::lock_guard lock(mMutex);
+    mFaultsFor = std::move(faultsFor);
+}
+
 SimulatedInstrument::Responder SimulatedInstrument::fixedReply(const QByteArray &reply, const QString &onlyAt)
 {
     return [reply, onlyAt](const QByteArray &, const LineSettings &line) {
@@ -298,6 +304,8 @@ void SimulatedInstrument::handleRequest(const QByteArray &request)
         tryNumber = ++mTries;
         responder = mResponder;
         faults = mFaults;
+        if (mFaultsFor)
+            faults = mFaultsFor(request).value_or(mFaults);
         mChanged.notify_all();
     }
 

@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // The line settings as the terminal holds them (what the program's port set).
@@ -90,6 +91,11 @@ public:
     void setSplitter(RequestSplitter splitter);
     // Also starts counting requests again for answerFromTry.
     void setFaults(const Faults &faults);
+    // Faults of one request (a reply late to one command only), in place of those
+    // of setFaults; nullopt keeps those. Runs on the harness thread, like the
+    // responder.
+    using FaultsFor = std::function<std::optional<Faults>(const QByteArray &request)>;
+    void setFaultsFor(FaultsFor faultsFor);
 
     // A responder that always gives `reply`, or, with onlyAt, only while the line
     // has those settings (a meter at the wrong speed hears nothing).
@@ -152,6 +158,7 @@ private:
     Responder mResponder;
     RequestSplitter mSplitter;
     Faults mFaults;
+    FaultsFor mFaultsFor;
     int mTries = 0;
     QByteArray mPending;
     int mAnswering = 0;          // whole requests read and not yet answered

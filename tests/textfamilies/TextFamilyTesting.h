@@ -141,8 +141,6 @@ private:
 inline const QString kErrorTitle = QStringLiteral("Error Downloading Data");
 // The report of a download the user stopped, and its title.
 inline const QString kAborted = QStringLiteral("Download function aborted");
-// The box of a download that brought no log, as messages() gives it.
-inline const QString kNothingDownloaded = kErrorTitle + QStringLiteral(": No log was downloaded: nothing was added.");
 
 class TextFamilyTest : public ::testing::Test {
 protected:

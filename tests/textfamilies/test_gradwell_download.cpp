@@ -249,15 +249,15 @@ TEST_F(GradwellDownloadTest, OctaveLogsOnlyWhenTicked)
         ui.select({}, c.ticked);
 
         // No broadband log chosen: a download that brings no octave log either
-        // brings nothing, and says so.
+        // brings nothing, and ends without a box.
         const int octaves = c.tail.size() == 2 ? c.octaves : 0;
         shell.messages.clear();
-        EXPECT_EQ(fresh.DownloadData(), octaves > 0);
+        EXPECT_TRUE(fresh.DownloadData());
         ASSERT_EQ(ui.requests.size(), 1);
         EXPECT_EQ(ui.requests[0].octaves, c.capable);
         EXPECT_EQ(meterCommands(), QList<QByteArray>({"03", "01"}) + c.tail);
         EXPECT_EQ(fresh.Octaves.count(), octaves);
-        EXPECT_EQ(messages(), octaves > 0 ? QStringList() : QStringList{kNothingDownloaded});
+        EXPECT_EQ(messages(), QStringList());
     }
 }
 

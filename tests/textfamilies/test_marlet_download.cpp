@@ -201,13 +201,13 @@ TEST_F(MarletDownloadTest, ListRepliesBecomeDialogEntries)
         logger.install(sim);
         ui.select({});
 
-        // None chosen: nothing is downloaded, and the user is told so last.
-        EXPECT_FALSE(fresh.DownloadData());
+        // None chosen: a download of no log, which ends without a box of its own.
+        EXPECT_TRUE(fresh.DownloadData());
         ASSERT_EQ(ui.requests.size(), 1);
         EXPECT_EQ(ui.requests[0].entries, c.entries);
         EXPECT_EQ(commandsAfter(MarletLogger::IdentityProbe()), QList<QByteArray>{MarletLogger::ListCommand()});
         EXPECT_EQ(fresh.LogCount(), 0);
-        EXPECT_EQ(messages(), c.messages + QStringList{kNothingDownloaded});
+        EXPECT_EQ(messages(), c.messages);
     }
 }
 
