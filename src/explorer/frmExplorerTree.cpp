@@ -133,6 +133,8 @@ void frmExplorer::RebuildTree()
         }
     }
 
+    // The node selected stays selected, found again by its key.
+    const QString selectedKey = ExplorerTree::Key(SelectedNode());
     // A node whose object has gone since (closed, deleted, cut) marks nothing.
     for (QTreeWidgetItem *node : tvwTreeView->Nodes()) {
         const QString key = ExplorerTree::Key(node);
@@ -201,8 +203,11 @@ void frmExplorer::RebuildTree()
     }
     for (const auto &[node, expanded] : expansion)
         node->setExpanded(expanded);
-    // The log open in this window becomes the selected node again.
-    SelectNode(opened);
+    // The node selected before is selected again (a rename rebuilds the trees
+    // as it ends, and keys typed on go on from the node renamed); where it has
+    // gone, the log open in this window.
+    QTreeWidgetItem *selected = tvwTreeView->FindNode(selectedKey);
+    SelectNode(selected ? selected : opened);
     mBlnTreeFromCode = false;
 
     bool treeTagFound = tvwTreeView->Tag.isEmpty();
