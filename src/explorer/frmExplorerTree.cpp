@@ -296,6 +296,12 @@ void frmExplorer::tvwTreeView_NodeClick(QTreeWidgetItem *Node)
     const QString k = ExplorerTree::Key(selected);
     if (k == Tag)
         return;
+    // Another log is shown only once the entry being typed into the calculator
+    // is stored; one its cell refuses keeps the log shown, its node selected again.
+    if (IsLogNodeKey(k) && k != tvwTreeView->Tag && !StoreEntryBeingTyped()) {
+        SelectNode(tvwTreeView->FindNode(Tag));
+        return;
+    }
     if (isKnownTag(NodeKeyTag(k)))
         Tag = k;
     EnableMenusAndButtons(-1);
