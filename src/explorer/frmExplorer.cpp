@@ -311,6 +311,11 @@ void frmExplorer::InsertRows()
     callView(mViews.InsertRows);
 }
 
+bool frmExplorer::StoreEntryBeingTyped(bool tell)
+{
+    return !mViews.StoreEntryBeingTyped || mViews.StoreEntryBeingTyped(tell);
+}
+
 void frmExplorer::SetLogExposureTime(float sngExposureTime, bool selectedRowOnShow)
 {
     callView(mViews.SetLogExposureTime, sngExposureTime, selectedRowOnShow);

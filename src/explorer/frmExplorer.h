@@ -171,6 +171,10 @@ public:
     void ShowHPDComparison();
     void DeleteRows();
     void InsertRows();
+    // Stores the entry being typed into the calculator, before a command reads,
+    // writes or leaves the opened log's data. False when its cell refuses it:
+    // it stays in its editor, the user told why (`tell`), and the command stops.
+    bool StoreEntryBeingTyped(bool tell = true);
     // A new exposure time for the log shown and the calculator's rows: the
     // selected one when the calculator shows and `selectedRowOnShow` (the
     // command), else the log's own.

@@ -455,6 +455,10 @@ bool frmExplorer::Form_QueryUnload(bool byUser)
 {
     if (!byUser)
         return true;
+    // A window closed takes no entry being typed with it: it is stored first,
+    // and one its cell refuses keeps the window open.
+    if (!StoreEntryBeingTyped())
+        return false;
     if (LoadedExplorers().size() >= 2)
         return true;
     // The last Explorer window stays: it is put aside instead.

@@ -156,6 +156,12 @@ bool frmExplorer::CreateChartOfTab(int t)
 
 void frmExplorer::tabLog_Click(qint16 PreviousTab)
 {
+    // Leaving the calculator stores the entry being typed; one its cell refuses
+    // keeps the calculator on show.
+    if (PreviousTab == eTabExpCalc && tabLog->Tab() != eTabExpCalc && !StoreEntryBeingTyped()) {
+        tabLog->setTab(eTabExpCalc);
+        return;
+    }
     const int t = tabLog->Tab();
     currentTab = qint16(t);
     EnableMenusAndButtons(-1);

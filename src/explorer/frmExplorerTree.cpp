@@ -133,6 +133,8 @@ void frmExplorer::RebuildTree()
         }
     }
 
+    // The node selected stays selected, found again by its key.
+    const QString selectedKey = ExplorerTree::Key(SelectedNode());
     // A node whose object has gone since (closed, deleted, cut) marks nothing.
     for (QTreeWidgetItem *node : tvwTreeView->Nodes()) {
         const QString key = ExplorerTree::Key(node);
@@ -201,8 +203,11 @@ void frmExplorer::RebuildTree()
     }
     for (const auto &[node, expanded] : expansion)
         node->setExpanded(expanded);
-    // The log open in this window becomes the selected node again.
-    SelectNode(opened);
+    // The node selected before is selected again (a rename rebuilds the trees
+    // as it ends, and keys typed on go on from the node renamed); where it has
+    // gone, the log open in this window.
+    QTreeWidgetItem *selected = tvwTreeView->FindNode(selectedKey);
+    SelectNode(selected ? selected : opened);
     mBlnTreeFromCode = false;
 
     bool treeTagFound = tvwTreeView->Tag.isEmpty();
@@ -291,6 +296,12 @@ void frmExplorer::tvwTreeView_NodeClick(QTreeWidgetItem *Node)
     const QString k = ExplorerTree::Key(selected);
     if (k == Tag)
         return;
+    // Another log is shown only once the entry being typed into the calculator
+    // is stored; one its cell refuses keeps the log shown, its node selected again.
+    if (IsLogNodeKey(k) && k != tvwTreeView->Tag && !StoreEntryBeingTyped()) {
+        SelectNode(tvwTreeView->FindNode(Tag));
+        return;
+    }
     if (isKnownTag(NodeKeyTag(k)))
         Tag = k;
     EnableMenusAndButtons(-1);

@@ -372,10 +372,15 @@ void clsLog::CopyDoseLogSamples(bool blnReset)
 
 void clsLog::TakeOwnRowValues(clsDoseLogSample &sample) const
 {
-    sample.Criterion = Criterion;
-    sample.Exchange = Exchange;
     sample.SampleDate.Copy(StartDate, 0);
     sample.SampleTime.Copy(StartTime);
+    TakeOwnRowFigures(sample);
+}
+
+void clsLog::TakeOwnRowFigures(clsDoseLogSample &sample) const
+{
+    sample.Criterion = Criterion;
+    sample.Exchange = Exchange;
     sample.Leq.Copy(LeqCumA(0));
     sample.Leq.setValue(ExposureLeqA());
     try {
@@ -405,7 +410,7 @@ void clsLog::FollowOwnDoseRows(DoseLogSamples &rows) const
             continue;
         clsDoseLogSample now;
         now.Copy(*entry.item);
-        TakeOwnRowValues(now);
+        TakeOwnRowFigures(now);
         if (now.getLine(-1) != entry.item->getLine(-1))
             entry.item->Copy(now);
     }

@@ -447,12 +447,16 @@ public:
     // for a log measured in another weighting shown in A, the level shown).
     // Where the log shows no dose the row has none either. The row's note and
     // mark of inclusion stay.
+    // The row made takes the log's start as its date and time too.
     void TakeOwnRowValues(clsDoseLogSample &row) const;
     // The log's own rows among `rows` (OfLog) show the log as it is now. A row
     // that shows the log already keeps its values to the last digit, so that a
     // file is not changed by following. The log's calculator rows follow it
     // whenever its values change, so that what a save writes never waits for
-    // the calculator to be shown, and showing it edits nothing.
+    // the calculator to be shown, and showing it edits nothing. They follow it
+    // in its figures only: the log's start, which no command changes, was the
+    // row's date and time when it was made, and a date or time typed into the
+    // row since stays.
     void FollowOwnDoseRows(DoseLogSamples &rows) const;
 
     // Recalculation. Modes: 0 exposure-time values only; 1 interval doses (with
@@ -593,6 +597,8 @@ signals:
     void LogValuesChanged();
 
 private:
+    // TakeOwnRowValues but the date and time: the figures a row of the log follows.
+    void TakeOwnRowFigures(clsDoseLogSample &row) const;
     // The formulas of the cumulative values; each keeps a non-zero value already
     // held unless the pass is forced.
     float CalcDose(bool bChannelA, bool bExposureTime) const;

@@ -130,10 +130,15 @@ const RuleRow kRules[] = {
     {M::TreePopup, 10, [](const C &c, bool) { return c.explorer; }},   // Display Options
 
     // Log-tab popup.
+    // The row commands act on the row chosen (a click, a right-click): with none
+    // (the heading) they cannot run.
     {M::TabPopup, 0,   // Delete Row(s): not on the last row
-     [](const C &c, bool) { return onDoseGrid(c) && c.deleteRowsBuilt && c.doseRow < c.doseRows - 1; },
+     [](const C &c, bool) {
+         return onDoseGrid(c) && c.deleteRowsBuilt && c.doseRow >= 1 && c.doseRow < c.doseRows - 1;
+     },
      [](const C &c, bool) { return onDoseGrid(c); }},
-    {M::TabPopup, 1, [](const C &c, bool) { return onDoseGrid(c) && c.insertRowsBuilt; },   // Insert Row(s)
+    {M::TabPopup, 1,   // Insert Row(s)
+     [](const C &c, bool) { return onDoseGrid(c) && c.insertRowsBuilt && c.doseRow >= 1; },
      [](const C &c, bool) { return onDoseGrid(c); }},
     {M::TabPopup, 2, [](const C &, bool) { return true; },
      [](const C &c, bool) { return ask(c, M::TabPopup, 0, true) || ask(c, M::TabPopup, 1, true); }},

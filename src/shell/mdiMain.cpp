@@ -434,6 +434,21 @@ void mdiMain::EndLabelEdits()
             explorer->tvwTreeView->EndLabelEdit();
 }
 
+bool mdiMain::StoreEntriesBeingTyped(bool tell)
+{
+    for (frmExplorer *explorer : ExplorerWindows()) {
+        if (explorer->StoreEntryBeingTyped(false))
+            continue;
+        if (tell) {
+            if (auto *child = qobject_cast<QMdiSubWindow *>(explorer->parentWidget()))
+                mArea->setActiveSubWindow(child);
+            explorer->StoreEntryBeingTyped(true);
+        }
+        return false;
+    }
+    return true;
+}
+
 frmExplorer *mdiMain::ActiveExplorer() const
 {
     // The current child stays current while a dialog or another program has the
@@ -540,6 +555,14 @@ private:
 
 void mdiMain::CommitSessionData(SessionEndRequest &request)
 {
+    // An entry being typed is its file's before the files are looked at; one a
+    // calculator refuses stops the logout, and is told where a box may show.
+    if (!StoreEntriesBeingTyped(false)) {
+        if (request.allowsInteraction())
+            StoreEntriesBeingTyped(true);
+        request.cancel();
+        return;
+    }
     // A recalculation still running may change a file that reads as unchanged
     // now: its answer is waited for before the files are looked at.
     if (!FileCommandRunning()) {

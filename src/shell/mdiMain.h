@@ -124,6 +124,11 @@ public:
     // Ends every edit of a tree's label still open, as Enter would, so that a
     // file renamed by it has its new name before a command reads the name.
     void EndLabelEdits();
+    // Stores the entry being typed into every Explorer window's calculator
+    // before a command reads, writes or leaves the data. False when a cell
+    // refuses its entry: it stays in its editor and, with `tell`, its window
+    // comes to the front and says why; the command stops.
+    bool StoreEntriesBeingTyped(bool tell = true);
 
     // The node key of the node copied or cut in a tree for a paste ("" when none).
     QString mStrCopiedNodeKey;

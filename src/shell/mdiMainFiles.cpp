@@ -371,6 +371,9 @@ void mdiMain::forgetClosedFiles(const QList<qint16> &fileIds, bool allFiles)
 
 bool mdiMain::SaveAndCloseFiles(const std::shared_ptr<clsFile> &objFile)
 {
+    // An entry being typed changes its file before the question is asked.
+    if (!StoreEntriesBeingTyped())
+        return false;
     std::vector<std::shared_ptr<clsFile>> round;
     if (objFile) {
         round.push_back(objFile);
@@ -457,7 +460,11 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
     // A save lets events run while it waits for a recalculation and writes the
     // file: no open, download or close starts inside it, nor does the program quit.
     const FileCommandScope running(this);
+    // What is being typed is the file's before it is written (a name typed
+    // into a tree, an entry into a calculator).
     EndLabelEdits();
+    if (!StoreEntriesBeingTyped())
+        return false;
     if (Options().PreventEmptySaving) {
         for (const auto &d : objFile->InstrumentDatas) {
             if (d.item->LogCount() == 0) {

@@ -446,6 +446,11 @@ void mdiMain::RunMenuCommand(qint32 intMenu, int intItem)
 {
     if (!CommandMayRun(intMenu, intItem))
         return;
+    // An entry being typed into a calculator is stored first, as a spreadsheet
+    // does: the command reads, writes or leaves the data with it. An entry
+    // refused stops it.
+    if (!StoreEntriesBeingTyped())
+        return;
     switch (intMenu) {
     case M::File: mnuFile_Click(intItem); break;
     case M::Print: mnuPrint_Click(intItem); break;

@@ -11,6 +11,7 @@
 #include "basCaptions.h"
 #include "basDoseCells.h"
 #include "basRowList.h"
+#include "basShownText.h"
 #include "basSoftwareByFirm.h"
 #include "basStrings.h"
 #include "basTimeText.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -169,9 +171,7 @@ void DoseCalcView::ConnectControls()
     connect(grid, &FlexGrid::LeaveCell, this, &DoseCalcView::grdDose_LeaveCell);
     connect(grid, &FlexGrid::KeyPress, this, [this](int keyAscii) { EditDoseCell(keyAscii); });
     connect(grid, &FlexGrid::GotFocus, this, &DoseCalcView::grdDose_GotFocus);
-    connect(grid, &FlexGrid::MouseDown, this, [this](Qt::MouseButton button, const QPoint &) {
-        grdDose_MouseDown(button);
-    });
+    connect(grid, &FlexGrid::MouseDown, this, &DoseCalcView::grdDose_MouseDown);
     connect(grid, &FlexGrid::DragOver, this, &DoseCalcView::grdDose_DragOver);
     connect(grid, &FlexGrid::DragDrop, this, &DoseCalcView::grdDose_DragDrop);
 
@@ -189,6 +189,16 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
     if (!log)
         return;
     FlexGrid *grid = mHost.grdDose;
+    // An entry being typed into these rows stays in its editor, as it was,
+    // through their redraw (the log's recalculation answering, a log dropped).
+    const TypedEntry typed = mode == ShowRows && GridShowsOpenedLog() ? EntryBeingTyped() : TypedEntry();
+    const int typedRow = grid->Row();
+    const int typedCol = grid->Col();
+    const bool typedFocused = typed.editor && typed.editor->hasFocus();
+    const QLineEdit *typedLine = typed.editor == mHost.cboEd ? mHost.cboEd->lineEdit() : mHost.txtEd;
+    const int typedCursor = typedLine ? typedLine->cursorPosition() : 0;
+    const int typedSelection = typedLine ? typedLine->selectionStart() : -1;
+    const int typedSelected = typedLine ? int(typedLine->selectedText().size()) : 0;
     mBlnFillingDoseGrid = true;
 
     grid->SetRedraw(false);
@@ -245,6 +255,18 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
     HideEditor(mHost.txtEd);
     HideEditor(mHost.cboEd);
     mHost.FocusTabControl(grid);
+    if (typed.editor && typedRow < grid->Rows() - 1) {
+        grid->SetRow(typedRow);
+        grid->SetCol(typedCol);
+        OpenEditor(typed.text, false);
+        QLineEdit *line = typed.editor == mHost.cboEd ? mHost.cboEd->lineEdit() : mHost.txtEd;
+        if (typedSelection >= 0)
+            line->setSelection(typedSelection, typedSelected);
+        else
+            line->setCursorPosition(typedCursor);
+        if (typedFocused)
+            typed.editor->setFocus();
+    }
     mBlnFillingDoseGrid = false;
 }
 
@@ -374,9 +396,19 @@ void DoseCalcView::EditDoseCell(int key)
         return;
     }
 
+    // Opened from the cell, the editor holds the cell's text selected, so that
+    // typing replaces it; a key typed onto the cell is the entry's first.
     const bool fromCell = key == kCellEntry || (key >= 0 && key <= 31);
-    const QString text = fromCell ? grid->Text() : QString(QChar(char16_t(key)));
+    OpenEditor(fromCell ? grid->Text() : QString(QChar(char16_t(key))), fromCell);
+    (col == colCriterion || col == colExchange ? static_cast<QWidget *>(mHost.cboEd) : mHost.txtEd)->setFocus();
+}
+
+void DoseCalcView::OpenEditor(const QString &text, bool selected)
+{
+    FlexGrid *grid = mHost.grdDose;
+    const int col = grid->Col();
     QWidget *editor = nullptr;
+    QLineEdit *line = nullptr;
     if (col == colCriterion || col == colExchange) {
         HideEditor(mHost.txtEd);
         QComboBox *combo = mHost.cboEd;
@@ -386,21 +418,22 @@ void DoseCalcView::EditDoseCell(int key)
         else
             combo->addItems({QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
         combo->setEditText(text);
-        combo->lineEdit()->setCursorPosition(int(text.size()));
+        line = combo->lineEdit();
         editor = combo;
     } else {
         HideEditor(mHost.cboEd);
-        QLineEdit *line = mHost.txtEd;
-        line->setMaxLength(maxLength);
+        line = mHost.txtEd;
         line->setText(text);
-        line->setCursorPosition(int(line->text().size()));
         editor = line;
     }
+    if (selected)
+        line->selectAll();
+    else
+        line->setCursorPosition(int(text.size()));
     editor->setFont(grid->font());
     PlaceEditor(editor);
     editor->show();
     editor->raise();
-    editor->setFocus();
 }
 
 void DoseCalcView::PlaceEditor(QWidget *editor)
@@ -422,26 +455,81 @@ void DoseCalcView::HideEditor(QWidget *editor)
     editor->hide();
 }
 
+DoseCalcView::TypedEntry DoseCalcView::EntryBeingTyped() const
+{
+    if (!mHost.txtEd->isHidden())
+        return {mHost.txtEd, mHost.txtEd->text()};
+    if (!mHost.cboEd->isHidden())
+        return {mHost.cboEd, mHost.cboEd->currentText()};
+    return {};
+}
+
+QString DoseCalcView::RefusalOf(const QString &entry, bool *tooLong) const
+{
+    const FlexGrid *grid = mHost.grdDose;
+    const int col = grid->Col();
+    if (tooLong)
+        *tooLong = false;
+    // The cell's own text, as the editor opened with it, is no entry: a note
+    // longer than a cell takes, read from a file, stays as it is.
+    if (entry == grid->TextMatrix(grid->Row(), col))
+        return QString();
+    qint32 why = 0;
+    if (DoseEntryTooLong(col, entry))
+        why = 19601;
+    else if (!NormaliseDoseCellEntry(col, entry).valid)
+        why = 19602;
+    else
+        return QString();
+    if (tooLong)
+        *tooLong = why == 19601;
+    QString text = LoadResStringEx(why);
+    text = ReplaceIfPresent(text, QStringLiteral("#"), DoseGridColumns()[std::size_t(col)].heading);
+    text = ReplaceIfPresent(text, QStringLiteral("*"), QString::number(GetDoseCellMaxLength()));
+    return ReplaceIfPresent(text, QStringLiteral("^"), ShownNote(entry.trimmed()));
+}
+
+bool DoseCalcView::StoreEntryBeingTyped(bool tell)
+{
+    const TypedEntry typed = EntryBeingTyped();
+    if (!typed.editor)
+        return true;
+    const QString why = RefusalOf(typed.text);
+    if (why.isEmpty()) {
+        CommitDoseCellEdit();
+        return true;
+    }
+    if (tell) {
+        ShowMessage(why + QLatin1Char(' ') + LoadResStringEx(19604), MsgExclamation, gStrAppTitle);
+        typed.editor->setFocus();
+    }
+    return false;
+}
+
 void DoseCalcView::CommitDoseCellEdit()
 {
-    QWidget *editor = nullptr;
-    QString entry;
-    if (!mHost.txtEd->isHidden()) {
-        editor = mHost.txtEd;
-        entry = mHost.txtEd->text();
-    } else if (!mHost.cboEd->isHidden()) {
-        editor = mHost.cboEd;
-        entry = mHost.cboEd->currentText();
-    } else {
+    const TypedEntry typed = EntryBeingTyped();
+    if (!typed.editor)
         return;
-    }
-    HideEditor(editor);
+    HideEditor(typed.editor);
+    // Rows of a log no longer opened take no entry (the grid is filled anew).
+    if (!GridShowsOpenedLog())
+        return;
 
     FlexGrid *grid = mHost.grdDose;
     const int row = grid->Row();
     const int col = grid->Col();
-    const DoseCellEntry checked = NormaliseDoseCellEntry(col, entry);
-    if (!checked.valid || checked.text == grid->TextMatrix(row, col))
+    // An entry that is no value of its column is dropped as the cell is left;
+    // one too long for it is dropped too, but said, as it may be a number typed
+    // past the cell's length.
+    bool tooLong = false;
+    const QString why = RefusalOf(typed.text, &tooLong);
+    if (tooLong)
+        ShowMessage(why + QLatin1Char(' ') + LoadResStringEx(19603), MsgExclamation, gStrAppTitle);
+    if (!why.isEmpty() || typed.text == grid->TextMatrix(row, col))
+        return;
+    const DoseCellEntry checked = NormaliseDoseCellEntry(col, typed.text);
+    if (checked.text == grid->TextMatrix(row, col))
         return;
     grid->SetTextMatrix(row, col, checked.text);
     const auto sample = SampleOfRow(row, true);
@@ -538,15 +626,33 @@ void DoseCalcView::grdDose_LeaveCell()
 
 void DoseCalcView::grdDose_GotFocus()
 {
-    if (!mBlnHidingEditor)
+    // A right-click gives the grid the focus before its press arrives: the
+    // press, which opens the popup, stores the entry or says why it cannot.
+    if (!mBlnHidingEditor && !(QGuiApplication::mouseButtons() & Qt::RightButton))
         CommitDoseCellEdit();
 }
 
-void DoseCalcView::grdDose_MouseDown(Qt::MouseButton button)
+void DoseCalcView::grdDose_MouseDown(Qt::MouseButton button, const QPoint &position)
 {
     if (button != Qt::RightButton)
         return;
-    mHost.grdDose->setFocus();
+    // The entry being typed is stored first (the popup's commands act on the
+    // rows); one its cell refuses keeps its editor, and no popup opens.
+    if (!StoreEntryBeingTyped())
+        return;
+    FlexGrid *grid = mHost.grdDose;
+    grid->setFocus();
+    // The cell clicked becomes the current one, without an editor, so that the
+    // row commands act on the row clicked; a click below the rows moves nothing.
+    const QPoint at = grid->viewport()->mapFrom(grid, position);
+    const int row = grid->rowAt(at.y());
+    const int col = grid->columnAt(at.x());
+    if (GridShowsOpenedLog() && row >= 0 && col >= 0) {
+        mBlnFillingDoseGrid = true;
+        grid->SetRow(row + grid->FixedRows());
+        grid->SetCol(col);
+        mBlnFillingDoseGrid = false;
+    }
     mHost.TabControlPopUpMenu();
 }
 
@@ -574,8 +680,10 @@ int DoseCalcView::RowCommandRow()
 {
     if (!GridShowsOpenedLog())
         return 0;
-    // An entry being typed belongs to the row it was typed in.
-    CommitDoseCellEdit();
+    // An entry being typed belongs to the row it was typed in; one its cell
+    // refuses stops the command.
+    if (!StoreEntryBeingTyped())
+        return 0;
     return mHost.grdDose->RowSel();
 }
 

@@ -6,15 +6,19 @@
 //
 // The grid is edited as a spreadsheet that is always editing: entering a cell
 // (mouse or arrow keys) lays its editor over it (cboEd for the criterion and
-// the exchange rate, txtEd for the rest), typing into a cell opens its editor
-// with the typed character, and leaving the cell or giving the grid the focus
-// checks the entry and stores it; Esc drops it. The "Inc" cell is not edited
-// but toggled by a click (once per click, however the click moved the current
-// cell), or typed into. A log dragged from the tree onto the grid becomes a
-// new row.
+// the exchange rate, txtEd for the rest) holding the cell's text selected, so
+// that typing replaces it; typing into a cell opens its editor with the typed
+// character; leaving the cell or giving the grid the focus checks the entry and
+// stores it; Esc drops it. An entry longer than its cell takes is refused with
+// a message, never cut. The "Inc" cell is not edited but toggled by a click
+// (once per click, however the click moved the current cell), or typed into. A
+// log dragged from the tree onto the grid becomes a new row. A redraw of the
+// rows (the log's recalculation answering, a log dropped) keeps the entry
+// being typed in its editor.
 //
 // The row commands (DeleteRows, InsertRows), SetLogExposureTime, the Reset and
-// File buttons and the "Save to file?" box act on the same rows.
+// File buttons and the "Save to file?" box act on the same rows. A right-click
+// on a row selects it (without an editor) for the row commands of the popup.
 
 #include "ExplorerViews.h"
 
@@ -70,6 +74,11 @@ public:
     qint16 GetDoseCellMaxLength() const;
     void EditDoseCell(int key);
     void CommitDoseCellEdit();
+    // Stores the entry being typed into a cell, as leaving the cell does, before
+    // a command reads, writes or leaves the rows. An entry the cell refuses stays
+    // in its editor, which takes the focus, and the user is told why (`tell`):
+    // False then, and the command stops.
+    bool StoreEntryBeingTyped(bool tell = true);
     void UpdateDoseTotals();
 
     // The row commands of the tab's popup menu and the exposure time.
@@ -93,7 +102,7 @@ private:
     void grdDose_EnterCell();
     void grdDose_LeaveCell();
     void grdDose_GotFocus();
-    void grdDose_MouseDown(Qt::MouseButton button);
+    void grdDose_MouseDown(Qt::MouseButton button, const QPoint &position);
     void grdDose_DragOver(QDragMoveEvent *event);
     void grdDose_DragDrop(QDropEvent *event);
     bool EditorKeyDown(QWidget *editor, int key);
@@ -115,7 +124,21 @@ private:
     void WriteRowResults(int row, const clsDoseLogSample &sample);
     void RenumberRows(int fromRow);
     void SizeGridColumns();
+    // Lays the editor of the current cell over it, holding `text`; the text
+    // typed replaces it (selected) or follows it (`selected` False).
+    void OpenEditor(const QString &text, bool selected);
     void PlaceEditor(QWidget *editor);
+    // The editor shown over the current cell and what it holds; none while no
+    // cell is being edited.
+    struct TypedEntry {
+        QWidget *editor = nullptr;
+        QString text;
+    };
+    TypedEntry EntryBeingTyped() const;
+    // Why the current cell refuses an entry: "" when it takes it or the entry
+    // is the cell's text as it is. `tooLong` tells the one refusal said even
+    // as the cell is left.
+    QString RefusalOf(const QString &entry, bool *tooLong = nullptr) const;
     // Hides an editor; when it had the focus the grid takes it without
     // committing anything.
     void HideEditor(QWidget *editor);

@@ -10,6 +10,8 @@
 #include "ViewCopy.h"
 #include "ViewPrint.h"
 
+#include <QPointer>
+
 ExplorerViews CreateExplorerViews(ExplorerViewHost &host)
 {
     // Each tab's view, and the procedures it offers, are added here as they are built.
@@ -20,6 +22,11 @@ ExplorerViews CreateExplorerViews(ExplorerViewHost &host)
     views.tabs[eTabExpCalc] = std::move(doseCalc);
     views.DeleteRows = [calc] { calc->DeleteRows(); };
     views.InsertRows = [calc] { calc->InsertRows(); };
+    // Asked on every change of tab and log: a calculator replaced (a test's own
+    // view) has no entry.
+    views.StoreEntryBeingTyped = [calc = QPointer<DoseCalcView>(calc)](bool tell) {
+        return !calc || calc->StoreEntryBeingTyped(tell);
+    };
     views.SetLogExposureTime = [calc](float sngExposureTime, bool selectedRowOnShow) {
         calc->SetLogExposureTime(sngExposureTime, selectedRowOnShow);
     };

@@ -68,6 +68,9 @@ struct ExplorerViews {
     std::function<void()> DeleteRows;
     std::function<void()> InsertRows;
     std::function<void(float sngExposureTime, bool selectedRowOnShow)> SetLogExposureTime;
+    // Stores the entry being typed into the calculator; False when its cell
+    // refuses it (kept in its editor, the user told why when `tell`).
+    std::function<bool(bool tell)> StoreEntryBeingTyped;
     // Brings the exposure calculator's totals up to date (after the intervals table is filled).
     std::function<void()> UpdateDoseTotals;
     // The interval-selection wizard on the opened log; True when it changed the ranges.

@@ -35,6 +35,18 @@ CommandContext withLog()
     return c;
 }
 
+// The exposure calculator's grid has the focus, its current row `row` of `rows`
+// (the heading 0, the TOTALS row the last).
+CommandContext onCalculatorRow(qint32 row, qint32 rows)
+{
+    CommandContext c = withLog();
+    c.activeControl = QStringLiteral("grdDose");
+    c.tabDoseCalc = true;
+    c.doseRow = row;
+    c.doseRows = rows;
+    return c;
+}
+
 // One question and its answer.
 struct Ask {
     qint32 menu;
@@ -237,26 +249,16 @@ const StateCase kCases[] = {
      {{M::TreePopup, 6, false}, {M::TreePopup, 7, false}, {M::TreePopup, 8, false}, {M::TreePopup, 10, true}}},
 
     {"the exposure calculator grid: rows may be deleted above the last row",
-     [] {
-         CommandContext c = withLog();
-         c.activeControl = QStringLiteral("grdDose");
-         c.tabDoseCalc = true;
-         c.doseRow = 3;
-         c.doseRows = 6;
-         return c;
-     },
+     [] { return onCalculatorRow(3, 6); },
      {{M::TabPopup, 0, true}, {M::TabPopup, 0, true, true}, {M::TabPopup, 1, true}, {M::TabPopup, 2, true, true}}},
 
     {"the exposure calculator grid on its last row: Delete Row(s) shown but disabled",
-     [] {
-         CommandContext c = withLog();
-         c.activeControl = QStringLiteral("grdDose");
-         c.tabDoseCalc = true;
-         c.doseRow = 5;
-         c.doseRows = 6;
-         return c;
-     },
+     [] { return onCalculatorRow(5, 6); },
      {{M::TabPopup, 0, false}, {M::TabPopup, 0, true, true}, {M::TabPopup, 1, true}}},
+
+    {"the exposure calculator grid with no row chosen: the row commands shown but disabled",
+     [] { return onCalculatorRow(0, 6); },
+     {{M::TabPopup, 0, false}, {M::TabPopup, 0, true, true}, {M::TabPopup, 1, false}, {M::TabPopup, 1, true, true}}},
 
     {"the log-tab popup off the calculator and the Full Log: groups and separators hide",
      [] {

@@ -186,6 +186,51 @@ TEST_F(SelectionTest, RenamingADataSetKeepsItsSerialInTheCaption)
     EXPECT_EQ(node(w, QStringLiteral("L1I1F1"))->text(0), QStringLiteral("Pump room"));
 }
 
+// A rename rebuilds the tree as it ends; the node renamed stays the selected
+// and current one, so the keys typed on go on from it: Down and F2 rename the
+// node below it, never another (the file, renamed on disk).
+TEST_F(SelectionTest, TheNodeRenamedStaysSelectedForTheKeysTypedOn)
+{
+    struct Case {
+        const char *what;
+        const char *renamed;
+        const char *below;
+    } const cases[] = {
+        {"a data set", "I1F1", "I2F1"},
+        {"a log", "L1I1F1", "L2I1F1"},
+    };
+    addFile(QStringLiteral("/d/a.xml"),
+            {newDataSet(QStringLiteral("A"), QStringLiteral("S1"),
+                        {newLog(0, QStringLiteral("l1")), newLog(0, QStringLiteral("l2"))}),
+             newDataSet(QStringLiteral("B"), QStringLiteral("S2"), {newLog(0, QStringLiteral("l3"))})});
+    frmExplorer &w = newWindow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString renamed = QString::fromLatin1(c.renamed);
+        const QString below = QString::fromLatin1(c.below);
+        ASSERT_TRUE(rename(w, renamed, QStringLiteral("Renamed")));
+        // The trees are rebuilt once the edit has ended.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ExplorerTree::Key(w.SelectedNode()), renamed);
+        EXPECT_EQ(ExplorerTree::Key(w.tvwTreeView->currentItem()), renamed);
+
+        QTest::keyClick(w.tvwTreeView, Qt::Key_Down);
+        ASSERT_EQ(ExplorerTree::Key(w.tvwTreeView->currentItem()), below);
+        QTest::keyClick(w.tvwTreeView, Qt::Key_F2);
+        QLineEdit *editor = labelEditor(w);
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Below"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&w] { return labelEditor(w) == nullptr; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(node(w, below)->text(0).section(QLatin1Char(' '), 0, 0), QStringLiteral("Below"));
+        EXPECT_EQ(node(w, renamed)->text(0).section(QLatin1Char(' '), 0, 0), QStringLiteral("Renamed"));
+        EXPECT_EQ(gColFiles.item(1)->FileName, QStringLiteral("/d/a.xml"));
+        EXPECT_TRUE(shell.messages.isEmpty());
+    }
+}
+
 // A rename shows at once wherever the name shows, in the window where it was
 // typed and in every other: the trees, the charts titled by the log's name (a
 // zoomed copy's included), the instrument label and the title of a window

@@ -55,6 +55,22 @@ protected:
         typeInto(w, 2, ExpTime, hours);
     }
 
+    // The rows saved with the log ("Save to file?" ticked, File > Save), the
+    // file closed and opened again, its log opened and given a new exposure
+    // time from the Cumulative (Data) tab.
+    void saveRowsOpenAgainAndGiveTime(mdiMain &main, frmExplorer &w, const QString &hours)
+    {
+        QTest::mouseClick(w.chkSave, Qt::LeftButton);
+        ASSERT_TRUE(w.mObjLog()->SaveDoseCalc);
+        main.mnuFile(6)->trigger();
+        ASSERT_FALSE(gColFiles.item(1)->IsChanged());
+        const std::shared_ptr<clsFile> again = closeAndOpenAgain(main, w, gColFiles.item(1));
+        ASSERT_NE(again, nullptr);
+        openLog(w, logKey(*again, 1));
+        clickTab(w, eTabCumulativeData);
+        changeExposureTime(main, hours);
+    }
+
     // A number a cell shows (the C locale's point).
     static double number(const frmExplorer &w, int row, int col) { return cell(w, row, col).toDouble(); }
 
@@ -281,15 +297,7 @@ TEST_F(ExposureJourney, ANewExposureTimeMovesTheLogsOwnRowAndLeavesTypedRowsAlon
     }
 
     // Saved with its rows, closed and opened again: the log's row is still its own.
-    QTest::mouseClick(w.chkSave, Qt::LeftButton);
-    ASSERT_TRUE(w.mObjLog()->SaveDoseCalc);
-    main.mnuFile(6)->trigger();
-    ASSERT_FALSE(gColFiles.item(1)->IsChanged());
-    const std::shared_ptr<clsFile> again = closeAndOpenAgain(main, w, gColFiles.item(1));
-    ASSERT_NE(again, nullptr);
-    openLog(w, logKey(*again, 1));
-    clickTab(w, eTabCumulativeData);
-    changeExposureTime(main, QStringLiteral("10:00:00"));
+    ASSERT_NO_FATAL_FAILURE(saveRowsOpenAgainAndGiveTime(main, w, QStringLiteral("10:00:00")));
     clickTab(w, eTabExpCalc);
     ASSERT_EQ(w.grdDose->Rows(), 4);
     EXPECT_EQ(cell(w, 2, ExpTime), QStringLiteral("04:00:00"));
@@ -352,6 +360,45 @@ TEST_F(ExposureJourney, InAFileWithoutMarksOnlyTheFirstRowOfTheLogsValuesIsItsOw
     clickTab(w, eTabExpCalc);
     EXPECT_EQ(cell(w, 1, ExpTime), QStringLiteral("11:00:00")) << "the log's row";
     EXPECT_EQ(cell(w, 2, ExpTime), QStringLiteral("08:00:00")) << "the copy with a note";
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+// A date and a time typed into the log's own row stay through the changes of
+// the log's values that follow (an exposure time, a rule) and through a save and
+// an open again; the row goes on following the log in the rest.
+TEST_F(ExposureJourney, ADateAndTimeTypedIntoTheLogsRowStayWhileItFollowsTheLog)
+{
+    auto press = surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 90, 86);
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/typed date.xml")),
+                                       {surveyDataSet(QStringLiteral("Day shift"), QStringLiteral("TK216L"), {press})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1), 1));
+    clickTab(w, eTabExpCalc);
+    ASSERT_EQ(cell(w, 1, Date), QStringLiteral("04/03/2024"));
+    ASSERT_EQ(cell(w, 1, Time), QStringLiteral("08:00:00"));
+    typeInto(w, 1, Date, QStringLiteral("05/03/2024"));
+    typeInto(w, 1, Time, QStringLiteral("13:30"));
+
+    const auto expectRow = [&](const char *step, const char *criterion, const char *hours) {
+        SCOPED_TRACE(step);
+        clickTab(w, eTabExpCalc);
+        EXPECT_EQ(cell(w, 1, Date), QStringLiteral("05/03/2024"));
+        EXPECT_EQ(cell(w, 1, Time), QStringLiteral("13:30:00"));
+        EXPECT_EQ(cell(w, 1, Cri), QLatin1String(criterion));
+        EXPECT_EQ(cell(w, 1, ExpTime), QLatin1String(hours));
+        EXPECT_NEAR(number(w, 1, Dose), double(w.mObjLog()->DoseETCumA().CalcValue()), 0.051);
+    };
+    expectRow("typed", "85", "08:00:00");
+    clickTab(w, eTabCumulativeData);
+    changeExposureTime(main, QStringLiteral("10:00:00"));
+    expectRow("a new exposure time", "85", "10:00:00");
+    applyRule(main, w, QStringLiteral("90"));
+    expectRow("a new criterion", "90", "10:00:00");
+
+    ASSERT_NO_FATAL_FAILURE(saveRowsOpenAgainAndGiveTime(main, w, QStringLiteral("11:00:00")));
+    expectRow("saved, opened again and given another exposure time", "90", "11:00:00");
     EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
 }
 

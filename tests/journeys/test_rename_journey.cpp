@@ -251,9 +251,12 @@ TEST_F(RenameJourney, SaveAsWhileARenameIsTypedGoesByTheNameTyped)
         };
         EXPECT_TRUE(waitUntil([&] { return treesShow(QStringLiteral("d.xml")); }, 5000));
 
-        // A later rename renames the file the program holds.
+        // A later rename renames the file the program holds. The tree keeps its
+        // place on the node renamed: a click on it would start a rename of its
+        // own, after the double-click time.
         frmExplorer &last = explorer(main);
-        clickNode(last, key);
+        if (last.SelectedNode() != last.tvwTreeView->FindNode(key))
+            clickNode(last, key);
         QTest::keyClick(last.tvwTreeView, Qt::Key_F2);
         typeLabel(last, QStringLiteral("e.xml"));
         EXPECT_EQ(file->FileName, documents.filePath(QStringLiteral("e.xml")));

@@ -922,6 +922,58 @@ TEST_F(DialogTest, CancelAndCloseWhileEditing)
     EXPECT_EQ(userFile(), QByteArray("<none>"));
 }
 
+// A value being typed into a box, the box not yet left, is the protector's
+// for OK (clicked, or Enter), and a change that Cancel and the close box ask
+// about before it is lost.
+TEST_F(DialogTest, AValueBeingTypedIsStoredByOkAndAskedAboutBeforeItIsLost)
+{
+    struct Case {
+        const char *what;
+        std::function<void(frmHPD &, QLineEdit *)> give;
+        bool stored;   // else asked about and kept (Cancel answered)
+    };
+    const Case cases[] = {
+        {"OK clicked", [&](frmHPD &, QLineEdit *) { click("cmdOK"); }, true},
+        {"Enter", [](frmHPD &, QLineEdit *box) { QTest::keyClick(box, Qt::Key_Return); }, true},
+        {"Cancel", [&](frmHPD &, QLineEdit *) { click("cmdCancel"); }, false},
+        {"the close box", [](frmHPD &d, QLineEdit *) { d.close(); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gColHPDs.clear();
+        QFile::remove(UserHPDDatabasePath());
+        const auto plug = addProtector(QStringLiteral("Plug"), 0, kQuietMeans, 3);
+        maintenance([&] {
+            clickItem(QStringLiteral("Plug"));
+            click("cmdSelect");
+            QLineEdit *box = mean(2);
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            type(box, QStringLiteral("25"));
+            ASSERT_TRUE(box->hasFocus());
+            shell.messages.clear();
+            shell.answers = {c.stored ? AnswerYes : AnswerCancel};
+            c.give(*dlg, box);
+            ASSERT_EQ(shell.messages.size(), 1);
+            EXPECT_EQ(shell.messages[0].prompt.section(QLatin1Char(' '), 0, 0),
+                      QLatin1String(c.stored ? "Replace:" : "Lose"));
+            if (c.stored) {
+                EXPECT_FLOAT_EQ(plug->Mean(3), 25.0f);
+                EXPECT_EQ(dlg->EditState(), HPDBrowse);
+            } else {
+                EXPECT_FLOAT_EQ(plug->Mean(3), 22.0f);
+                EXPECT_EQ(dlg->EditState(), HPDEdit);
+                EXPECT_TRUE(box->text().startsWith(QStringLiteral("25"))) << qPrintable(box->text());
+                shell.answers = {AnswerOk};
+            }
+            if (dlg->isVisible())
+                click("cmdCancel");
+            if (dlg->isVisible())
+                click("cmdCancel");
+        });
+    }
+}
+
 TEST_F(DialogTest, DeletingWritesTheRest)
 {
     addProtector(QStringLiteral("First"));

@@ -187,6 +187,65 @@ TEST_F(DoseGridTest, EntriesAreCheckedAndStoredInTheCellAndTheSample)
     }
 }
 
+// The editor opens holding the cell's text selected: typing replaces it, End or
+// a click into the editor edits at its end. An entry longer than its cell
+// takes is refused, and said, never cut into another value.
+TEST_F(DoseGridTest, TheEditorHoldsTheCellsTextSelectedAndAnEntryTooLongIsRefused)
+{
+    enum Start { Typing, End, ClickAtTheEnd };
+    struct Case {
+        const char *what;
+        int col;
+        Start start;
+        const char *keys;
+        const char *cell;   // afterwards
+        const char *said;   // the message, "" for none
+    } const cases[] = {
+        {"a Leq typed over", Leq, Typing, "92.5", "92.5", ""},
+        {"a Leq edited at its end", Leq, End, "\b5", "78.5", ""},
+        {"a Leq edited after a click at its end", Leq, ClickAtTheEnd, "\b5", "78.5", ""},
+        {"a criterion typed over", Cri, Typing, "85", "85", ""},
+        {"an exposure time typed over", ExpTime, Typing, "2:30:00", "02:30:00", ""},
+        {"a note typed over", Note, Typing, "Yard", "Yard", ""},
+        {"a Leq longer than its cell", Leq, Typing, "1234.5", "78.9",
+         "\"1234.5\" is longer than the 5 characters a cell of \"Leq\" takes. It is not stored: the cell keeps its "
+         "value."},
+        {"a time longer than its cell", Time, End, "5", "09:00:00",
+         "\"09:00:005\" is longer than the 8 characters a cell of \"Time\" takes. It is not stored: the cell "
+         "keeps its value."},
+    };
+    auto log = newLog(0, QStringLiteral("bb"));
+    giveRows(*log, {{90, 3, 78.9f, "06:00:00", "Press shop"}});
+    frmExplorer &w = openCalc(log);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        giveRows(*log, {{90, 3, 78.9f, "06:00:00", "Press shop"}});
+        view(w).ShowDoseCalcTab(DoseCalcView::ShowRows);
+        shell.messages.clear();
+        const QString before = cell(w, 1, c.col);
+        clickCell(w, 1, c.col);
+        ASSERT_NE(editor(w), nullptr);
+        QLineEdit *line = editor(w) == w.cboEd ? w.cboEd->lineEdit() : w.txtEd;
+        EXPECT_EQ(line->text(), before);
+        EXPECT_EQ(line->selectedText(), before) << "the cell's text is selected";
+        if (c.start == End) {
+            press(Qt::Key_End);
+        } else if (c.start == ClickAtTheEnd) {
+            QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 2, line->height() / 2));
+        }
+        type(QString::fromUtf8(c.keys));
+        press(Qt::Key_Return);
+        EXPECT_EQ(editor(w), nullptr);
+        EXPECT_EQ(cell(w, 1, c.col), QLatin1String(c.cell));
+        EXPECT_EQ(log->DoseLogIntervals.item(1)->getLine(1).split(QLatin1Char('\t')).at(c.col), QLatin1String(c.cell))
+            << "the row holds what the cell shows";
+        QStringList said;
+        for (const FakeShell::Message &m : shell.messages)
+            said << m.prompt;
+        EXPECT_EQ(said, *c.said ? QStringList{QString::fromUtf8(c.said)} : QStringList());
+    }
+}
+
 TEST_F(DoseGridTest, DatesAreReadDayFirstUnderAMonthFirstLocale)
 {
     const QLocale saved;
@@ -373,20 +432,59 @@ TEST_F(DoseGridTest, EditorsLieExactlyOverTheirCell)
     EXPECT_TRUE(g->viewport()->rect().contains(w.txtEd->geometry()));
 }
 
-TEST_F(DoseGridTest, TheRightButtonShowsTheTabsPopupWithoutMovingTheCell)
+// A right-click makes the cell clicked the current one, without an editor, the
+// entry being typed stored first, and shows the tab's popup.
+TEST_F(DoseGridTest, TheRightButtonChoosesTheCellClickedAndShowsTheTabsPopup)
 {
     auto log = newLog(0, QStringLiteral("bb"));
     giveRows(*log, {{90, 3, 95.0f, "06:00:00"}, {85, 3, 88.0f, "01:30:00"}});
     frmExplorer &w = openCalc(log);
     clickCell(w, 1, Leq);
     w.txtEd->selectAll();
-    type(QStringLiteral("80"));   // stored when the grid takes the focus
+    type(QStringLiteral("80"));
     clickCell(w, 2, Note, Qt::RightButton);
     EXPECT_EQ(host.tabPopups, 1);
-    EXPECT_EQ(w.grdDose->Row(), 1);
-    EXPECT_EQ(w.grdDose->Col(), int(Leq));
+    EXPECT_EQ(w.grdDose->Row(), 2);
+    EXPECT_EQ(w.grdDose->Col(), int(Note));
     EXPECT_EQ(editor(w), nullptr);
     EXPECT_EQ(cell(w, 1, Leq), QStringLiteral("80.0"));
+    EXPECT_EQ(log->DoseLogIntervals.item(1)->getLine(1).split(QLatin1Char('\t')).at(Leq), QStringLiteral("80.0"));
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+// The popup's row commands act on the row right-clicked, on a calculator just
+// shown too, where no cell has been clicked yet.
+TEST_F(DoseGridTest, ThePopupsRowCommandsActOnTheRowRightClicked)
+{
+    struct Case {
+        const char *what;
+        int row;                 // right-clicked
+        bool insert;             // Insert Row(s), else Delete Row(s)
+        const char *proposed;    // what the command's box proposes
+        const char *answer;
+        QStringList notes;       // the rows' notes afterwards
+    } const cases[] = {
+        {"insert at the second row", 2, true, "1", "1", {"a", "", "b", "c"}},
+        {"delete the third row", 3, false, "3", "3", {"a", "b"}},
+        {"insert on the TOTALS row", 4, true, "1", "2", {"a", "b", "c", "", ""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        windows.clear();
+        host.windows.clear();
+        shell.inputDefaults.clear();
+        auto log = newLog(0, QStringLiteral("bb"));
+        giveRows(*log, {{90, 3, 95.0f, "06:00:00", "a"}, {85, 3, 88.0f, "01:30:00", "b"},
+                        {80, 3, 70.0f, "00:30:00", "c"}});
+        frmExplorer &w = openCalc(log);
+        host.onTabPopup = [&w, &c] { c.insert ? w.InsertRows() : w.DeleteRows(); };
+        shell.inputs = {QString::fromLatin1(c.answer)};
+        clickCell(w, c.row, No, Qt::RightButton);
+        host.onTabPopup = nullptr;
+        EXPECT_EQ(shell.inputDefaults, QStringList{QString::fromLatin1(c.proposed)});
+        EXPECT_EQ(notes(*log), c.notes);
+        EXPECT_EQ(sampleRows(w), c.notes.size());
+    }
 }
 
 // A drag from the tree over the grid and its drop, as the platform delivers
@@ -410,6 +508,49 @@ struct Dragged {
     }
     QMimeData data;
 };
+
+// A redraw of the rows (the log's recalculation answering, a log dropped on the
+// grid) keeps the entry being typed in its editor: the keys typed on go on
+// with it.
+TEST_F(DoseGridTest, ARedrawOfTheRowsKeepsTheEntryBeingTyped)
+{
+    auto other = newLog(0, QStringLiteral("other"));
+    auto set = newDataSet(QStringLiteral("Other"), QStringLiteral("S2"), {other});
+    auto file = addFile(QStringLiteral("/d/other.xml"), {set});
+    struct Case {
+        const char *what;
+        std::function<void(frmExplorer &, clsLog &)> redraw;
+        int rows;   // sample rows afterwards
+    } const cases[] = {
+        {"the log recalculated", [](frmExplorer &, clsLog &log) { log.RecalcValues(0); }, 2},
+        {"a log dropped on the grid",
+         [&](frmExplorer &w, clsLog &) {
+             Dragged logNode(keyOf(*other, *set, *file));
+             ASSERT_TRUE(logNode.over(w.grdDose));
+             ASSERT_TRUE(logNode.drop(w.grdDose));
+         },
+         3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto log = newLog(0, QStringLiteral("bb"));
+        giveRows(*log, {{90, 3, 95.0f, "06:00:00"}, {85, 3, 88.0f, "01:30:00"}});
+        frmExplorer &w = openCalc(log);
+        select(w, 2, Leq);
+        type(QStringLiteral("9"));
+        ASSERT_EQ(editorText(w), QStringLiteral("9"));
+        c.redraw(w, *log);
+        ASSERT_EQ(sampleRows(w), c.rows);
+        EXPECT_EQ(editor(w), w.txtEd);
+        EXPECT_EQ(editorText(w), QStringLiteral("9"));
+        type(QStringLiteral("2.5"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(cell(w, 2, Leq), QStringLiteral("92.5"));
+        EXPECT_EQ(log->DoseLogIntervals.item(2)->getLine(2).split(QLatin1Char('\t')).at(Leq), QStringLiteral("92.5"));
+        windows.clear();
+        host.windows.clear();
+    }
+}
 
 TEST_F(DoseGridTest, ALogDroppedFromTheTreeBecomesTheLastRow)
 {

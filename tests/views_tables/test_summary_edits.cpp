@@ -103,6 +103,42 @@ TEST_F(SummaryEditsTest, CriterionChangeAsksBeforeRecalculating)
     EXPECT_EQ(tag(w), QStringLiteral("05/03/2024"));
 }
 
+// A date being typed into the calibration box, the box not yet left, stays
+// what the user typed through a redraw of the log's values and of the tab, and
+// Apply stores it.
+TEST_F(SummaryEditsTest, ADateBeingTypedStaysUntilApplyStoresIt)
+{
+    struct Case {
+        const char *what;
+        void (*meanwhile)(frmExplorer &, clsLog &);
+    } const cases[] = {
+        {"nothing", [](frmExplorer &, clsLog &) {}},
+        {"the log's values worked out again", [](frmExplorer &, clsLog &l) { l.RecalcValues(0); }},
+        {"another tab, then the tab again",
+         [](frmExplorer &w, clsLog &) {
+             clickTab(w, 0);
+             clickTab(w, 6);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto l = workLog(QStringLiteral("Hall"), 85, QStringLiteral("01/02/2023"));
+        frmExplorer &w = openEdits({l}, l);
+        choose(w.cboCriterion, QStringLiteral("90"));
+        QTest::mouseClick(w.txtUserCal, Qt::LeftButton);
+        QTest::keyClick(w.txtUserCal, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.txtUserCal, QStringLiteral("5/3/2024"));
+        c.meanwhile(w, *l);
+        EXPECT_NE(w.txtUserCal->text().indexOf(QStringLiteral("3/2024")), -1) << qPrintable(w.txtUserCal->text());
+        shell.answers = {AnswerYes};
+        apply(w);
+        EXPECT_EQ(l->Criterion, 90);
+        EXPECT_EQ(l->CalibDate.FileText(), QStringLiteral("05/03/2024"));
+        windows.clear();
+        host.windows.clear();
+    }
+}
+
 TEST_F(SummaryEditsTest, ZoomedCopyAsksWhichLogToChange)
 {
     auto opened = workLog(QStringLiteral("Hall"));
