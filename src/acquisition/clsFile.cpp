@@ -251,6 +251,9 @@ bool clsFile::FileOpen()
     else if (ext == QLatin1String(".hwp"))
         order = {4, 5, 3, 2, 1};
 
+    // Taken before the file is read: a save through another of its names
+    // meanwhile is then seen at this copy's save.
+    const FileNames names = FileNames::Of(FileName);
     QString firstError;
     for (std::size_t position = 0; position < order.size(); ++position) {
         if (head && !mayBeRead(order[position], *head))
@@ -275,6 +278,7 @@ bool clsFile::FileOpen()
                 // goes over no others without asking.
                 mOnDisk = result.read;
                 mOnDiskPath = FileName;
+                mNamesRead = names;
                 mChangeFound.reset();
             } catch (const AppError &e) {
                 // Values read that cannot be worked with: open nothing rather than half a file.
@@ -403,22 +407,27 @@ void clsFile::FileSave(ChangedOnDisk changed)
     // written over whatever it holds: the Save dialog asked about that file.
     const bool ownPath = !mOnDiskPath.isEmpty() && SameFilePath(mOnDiskPath, FileName);
     const FileFingerprint known = mOnDisk;
-    const std::optional<FileFingerprint> chosen =
-        changed == ChangedOnDisk::SaveOver ? mChangeFound : std::optional<FileFingerprint>();
-    const auto changedOnDisk = [ownPath, known, chosen](const QString &fileName) -> std::optional<FileFingerprint> {
+    const FileNames namesKnown = mNamesRead;
+    const std::optional<ChangeFound> chosen =
+        changed == ChangedOnDisk::SaveOver ? mChangeFound : std::optional<ChangeFound>();
+    // A file with other names (hard links) that lost one since is changed too:
+    // the save made through that name is not in this one.
+    const auto changedOnDisk = [ownPath, known, namesKnown, chosen](const QString &fileName) -> std::optional<ChangeFound> {
         if (!ownPath)
             return std::nullopt;
-        FileFingerprint now = FileFingerprint::OfFile(fileName);
-        if (now.exists() && !now.read())
+        ChangeFound now{FileFingerprint::OfFile(fileName), FileNames::Of(fileName)};
+        if (now.bytes.exists() && !now.bytes.read())
             throw noLongerReadable(fileName);
-        if (!now.exists() || now == known || (chosen && now == *chosen))
-            return std::nullopt;
-        return now;
+        if (now.bytes.exists() && now.bytes != known && !(chosen && now.bytes == chosen->bytes))
+            return now;
+        now.nameLost = namesKnown.lostANameIn(now.names) && !(chosen && !chosen->names.lostANameIn(now.names));
+        return now.nameLost ? std::optional<ChangeFound>(now) : std::nullopt;
     };
     // Told once the file is in place: only its folder may not have reached the disk.
     QString folderNotFlushed;
-    std::optional<FileFingerprint> changeFound;
+    std::optional<ChangeFound> changeFound;
     FileFingerprint written;
+    FileNames namesWritten;
     // Another copy saving the file meanwhile finishes first; the file is then
     // looked at as that save left it. The lock is taken, and let go, off the
     // main thread with the rest of the save (making its file waits on the
@@ -471,6 +480,7 @@ void clsFile::FileSave(ChangedOnDisk changed)
             if (!file.commit())
                 throw FileWriteError(file.error(), file.systemError(), file.errorString(), fileName);
             written = writing.result();
+            namesWritten = FileNames::Of(fileName);
             if (!file.folderFlushed())
                 folderNotFlushed = file.folderNotFlushedText();
         });
@@ -480,10 +490,12 @@ void clsFile::FileSave(ChangedOnDisk changed)
         // copy its own, until the user chooses.
         mChangeFound = changeFound;
         const QString path = QDir::toNativeSeparators(FileName);
-        throw AppError(ErrChangedOnDisk, ReplaceIfPresent(LoadResStringEx(19049), QStringLiteral("^"), path));
+        throw AppError(ErrChangedOnDisk, ReplaceIfPresent(LoadResStringEx(changeFound->nameLost ? 19058 : 19049),
+                                                          QStringLiteral("^"), path));
     }
     mOnDisk = written;
     mOnDiskPath = FileName;
+    mNamesRead = namesWritten;
     mChangeFound.reset();
     markSaved();
     mBlnOldStyle = false;

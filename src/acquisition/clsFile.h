@@ -75,7 +75,9 @@ public:
     // after telling the user why, when none can read it.
     bool FileOpen();
     // What a save does with a file that changed on disk since this copy read or
-    // last wrote it (another copy of the program saved it, say).
+    // last wrote it (another copy of the program saved it, say), or that had
+    // another name when this copy read it that no longer leads to it (another
+    // copy saved it through that name, or the name was removed).
     enum class ChangedOnDisk {
         // Writes nothing and raises ErrChangedOnDisk, naming the file; the change
         // found is kept for the user's choice.
@@ -96,6 +98,9 @@ public:
     // Once the new file is in place the file counts as saved: a folder that could
     // not be flushed after is told to the user, not raised.
     void FileSave(ChangedOnDisk changed = ChangedOnDisk::Refuse);
+    // Whether the change the last refused save found is a name of the file that
+    // no longer leads to it (its bytes here as this copy knows them).
+    bool ChangeFoundIsAnotherName() const { return mChangeFound && mChangeFound->nameLost; }
     void append(const std::shared_ptr<clsInsData> &objPrevInsData, bool blnCut, qint16 intAfter);
     // The first data set of the file whose instrument serial is `serial` (exactly)
     // and, when a name is given, whose name is that name: the data set logs of that
@@ -174,8 +179,16 @@ private:
     // are at (empty: never read or written here).
     FileFingerprint mOnDisk;
     QString mOnDiskPath;
+    // The names the file had when this copy read it (none: written here since,
+    // which leaves it one).
+    FileNames mNamesRead;
     // What the last refused save found there instead, for the user's choice.
-    std::optional<FileFingerprint> mChangeFound;
+    struct ChangeFound {
+        FileFingerprint bytes;
+        FileNames names;
+        bool nameLost = false;
+    };
+    std::optional<ChangeFound> mChangeFound;
 };
 
 // The open files, keyed by "<FileId>~".

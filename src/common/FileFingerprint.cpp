@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,4 +101,12 @@ FileFingerprint FileFingerprint::OfFile(const QString &path)
         builder.add(buffer.get(), got);
     }
     return builder.result();
+}
+
+FileNames FileNames::Of(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {quint64(status.st_dev), quint64(status.st_ino), quint64(status.st_nlink)};
 }

@@ -57,3 +57,19 @@ private:
     qint64 mSize = 0;
     quint64 mHash = 0;
 };
+
+// Which file a path leads to (links followed) and how many names it has: a
+// save through one name of a file with more (hard links) puts a new file in
+// that name's place, and the file the others lead to loses that name.
+struct FileNames {
+    quint64 device = 0;
+    quint64 inode = 0;
+    quint64 names = 0;   // 0: no file there
+
+    static FileNames Of(const QString &path);
+    // Whether `now` is this file, with fewer names than it had.
+    bool lostANameIn(const FileNames &now) const
+    {
+        return names > 1 && now.device == device && now.inode == inode && now.names < names;
+    }
+};

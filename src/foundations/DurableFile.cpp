@@ -2,11 +2,13 @@
 
 #include "basStrings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -80,30 +82,77 @@ bool madeReadOnly(mode_t mode)
     return mode != 0 && (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// A temporary file of a save is "<file>.saving-" and this many letters or digits.
+// A temporary file of a save is named "<file>.saving-", six letters or digits
+// drawn at random, and the writer's mark: ten hexadecimal digits of a hash of
+// the file's whole name and those six. So the cleanup of a killed save's
+// leftover tells a file a save of the program made from any other, a user's
+// "<file>.saving-backup" included. <file> is the file's name cut, at the start
+// of a character, where the whole would not fit a name the folder takes.
 const QByteArray kSavingMark = QByteArrayLiteral(".saving-");
 constexpr int kSavingTagLength = 6;
+constexpr int kWriterMarkLength = 10;
 
-QString temporaryName(const QString &target)
+// The longest name a file in `folder` may have, in bytes.
+qsizetype longestName(const QByteArray &folder)
 {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString name = target + QLatin1String(kSavingMark);
-    for (int i = 0; i < kSavingTagLength; ++i)
-        name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
-    return name;
+    const long longest = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    return longest > 0 ? qsizetype(longest) : qsizetype(NAME_MAX);
 }
 
-bool isTemporaryName(const char *entry, const QByteArray &prefix)
+// `name` cut to at most `size` bytes, at the start of a character.
+QByteArray cutAtCharacter(const QByteArray &name, qsizetype size)
 {
-    const qsizetype length = qsizetype(std::strlen(entry));
-    if (length != prefix.size() + kSavingTagLength || std::strncmp(entry, prefix.constData(), std::size_t(prefix.size())) != 0)
+    if (name.size() <= size)
+        return name;
+    while (size > 0 && (uchar(name.at(size)) & 0xC0) == 0x80)
+        --size;
+    return name.left(size);
+}
+
+QByteArray writerMark(const QByteArray &fileName, QByteArrayView tag)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData("temporary file of a save");
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(fileName);
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(tag);
+    return hash.result().toHex().left(kWriterMarkLength);
+}
+
+// What every temporary file of a save of `target` begins with.
+QByteArray temporaryPrefix(const QString &target)
+{
+    const QFileInfo info(target);
+    const QByteArray fileName = QFile::encodeName(info.fileName());
+    const qsizetype room = longestName(QFile::encodeName(info.absolutePath())) - kSavingMark.size() - kSavingTagLength
+        - kWriterMarkLength;
+    return cutAtCharacter(fileName, room) + kSavingMark;
+}
+
+QByteArray temporaryName(const QString &target)
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray tag;
+    for (int i = 0; i < kSavingTagLength; ++i)
+        tag += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+    const QFileInfo info(target);
+    return QFile::encodeName(info.absolutePath()) + '/' + temporaryPrefix(target) + tag
+        + writerMark(QFile::encodeName(info.fileName()), tag);
+}
+
+// Whether a name in the folder is one a save of the file named `fileName` gave
+// its temporary file: its prefix, a tag, and the writer's mark of both.
+bool isTemporaryName(const char *entry, const QByteArray &prefix, const QByteArray &fileName)
+{
+    const QByteArrayView name(entry);
+    if (name.size() != prefix.size() + kSavingTagLength + kWriterMarkLength || !name.startsWith(prefix))
         return false;
-    for (qsizetype i = prefix.size(); i < length; ++i) {
-        const char c = entry[i];
+    const QByteArrayView tag = name.sliced(prefix.size(), kSavingTagLength);
+    for (const char c : tag)
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
             return false;
-    }
-    return true;
+    return name.sliced(prefix.size() + kSavingTagLength) == writerMark(fileName, tag);
 }
 
 // Whether a temporary file may be made without a name (O_TMPFILE) and named
@@ -138,16 +187,30 @@ QString SaveTargetPath(const QString &path)
     return info.isSymLink() ? QFileInfo(path).absoluteFilePath() : info.absoluteFilePath();
 }
 
+QString NameBeside(const QString &target, const QByteArray &ending, qsizetype more)
+{
+    const QFileInfo info(target);
+    const QByteArray fileName = QFile::encodeName(info.fileName());
+    const qsizetype longest = longestName(QFile::encodeName(info.absolutePath()));
+    if (fileName.size() + ending.size() + more <= longest)
+        return target + QString::fromLatin1(ending);
+    const QByteArray hash =
+        '.' + QCryptographicHash::hash(fileName, QCryptographicHash::Sha256).toHex().left(16);
+    const QByteArray name = cutAtCharacter(fileName, longest - more - ending.size() - hash.size()) + hash + ending;
+    return QDir(info.absolutePath()).filePath(QFile::decodeName(name));
+}
+
 void RemoveLeftSaves(const QString &target)
 {
     const QFileInfo info(target);
-    const QByteArray prefix = QFile::encodeName(info.fileName()) + kSavingMark;
+    const QByteArray fileName = QFile::encodeName(info.fileName());
+    const QByteArray prefix = temporaryPrefix(target);
     DIR *folder = ::opendir(QFile::encodeName(info.absolutePath()).constData());
     if (!folder)
         return;
     const int folderFd = ::dirfd(folder);
     while (const dirent *entry = ::readdir(folder)) {
-        if (!isTemporaryName(entry->d_name, prefix))
+        if (!isTemporaryName(entry->d_name, prefix, fileName))
             continue;
         const int fd = unInterrupted(
             [&] { return ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
@@ -187,7 +250,7 @@ void DurableFile::closeFile()
     if (mFd < 0)
         return;
     if (!mTemporary.isEmpty())
-        ::unlink(QFile::encodeName(mTemporary).constData());
+        ::unlink(mTemporary.constData());
     ::close(mFd);
     mFd = -1;
     mTemporary.clear();
@@ -217,10 +280,8 @@ bool DurableFile::open()
         fd = unInterrupted([&] { return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
     if (fd < 0 && (!namesLater() || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString name = temporaryName(mTarget);
-            fd = unInterrupted([&] {
-                return ::open(QFile::encodeName(name).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-            });
+            const QByteArray name = temporaryName(mTarget);
+            fd = unInterrupted([&] { return ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666); });
             if (fd >= 0) {
                 mTemporary = name;
                 break;
@@ -276,8 +337,8 @@ bool DurableFile::nameTemporaryFile()
 {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(mFd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = temporaryName(mTarget);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(name).constData(), AT_SYMLINK_FOLLOW) == 0) {
+        const QByteArray name = temporaryName(mTarget);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
             mTemporary = name;
             return true;
         }
@@ -306,7 +367,7 @@ bool DurableFile::commit()
         closeFile();
         return fail(QFileDevice::RenameError, saved, qt_error_string(saved));
     }
-    if (::rename(QFile::encodeName(mTemporary).constData(), QFile::encodeName(mTarget).constData()) != 0) {
+    if (::rename(mTemporary.constData(), QFile::encodeName(mTarget).constData()) != 0) {
         const int saved = errno;
         closeFile();
         return fail(QFileDevice::RenameError, saved, qt_error_string(saved));

@@ -10,10 +10,13 @@
 //
 // The temporary file has no name while it is written (where the file system
 // allows), so a save killed then leaves nothing. It is named only for the
-// rename, "<file>.saving-XXXXXX" beside the file, and its writer holds the
+// rename, beside the file: "<file>.saving-", six random letters or digits and
+// the writer's mark (a hash of the file's name and those six), the file's name
+// cut short where the whole would not fit a name. Its writer holds the
 // system's lock on it (flock) from before it has that name until it has taken
 // the file's place: a save killed between the two leaves a whole copy under
-// that name, which the next save of the file removes, once no writer holds it.
+// that name, which the next save of the file removes, once no writer holds it;
+// a file beside it without the mark is no save's, and stays.
 
 #include "AppError.h"
 
@@ -67,7 +70,7 @@ private:
 
     QString mPath;       // as the caller named it: what messages name
     QString mTarget;     // the file replaced (SaveTargetPath)
-    QString mTemporary;  // the temporary file's name, once it has one
+    QByteArray mTemporary;  // the temporary file's path, once it has a name
     int mFd = -1;
     QFileDevice::FileError mError = QFileDevice::NoError;
     int mErrno = 0;
@@ -88,10 +91,16 @@ AppError FileWriteError(QFileDevice::FileError error, int savedErrno, const QStr
 // it was named by.
 QString SaveTargetPath(const QString &path);
 
+// The path of a file of the program's own beside `target` (a lock):
+// "<target><ending>" where that and `more` bytes after it fit a name the folder
+// takes; else the file's name cut, at the start of a character, and a hash of
+// it whole before the ending, so that each file's stays its own.
+QString NameBeside(const QString &target, const QByteArray &ending, qsizetype more = 0);
+
 // Removes what saves of the file at `target` (a SaveTargetPath) killed between
-// naming their temporary file and putting it in place left beside it: each
-// "<file>.saving-XXXXXX" whose writer no longer holds its lock. One a live writer
-// holds is left to it.
+// naming their temporary file and putting it in place left beside it: each file
+// named as a save of it names its temporary file, the writer's mark checked,
+// whose writer no longer holds its lock. One a live writer holds is left to it.
 void RemoveLeftSaves(const QString &target);
 
 // Why a file cannot be saved at its path as the file system stands now, for the

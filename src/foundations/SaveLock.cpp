@@ -26,10 +26,13 @@ namespace {
 constexpr qint64 kEmptyLockStaleMs = 1000;
 
 // Beside the file the path names, links followed: one lock whichever path a
-// copy opened the file by.
+// copy opened the file by. Room is left for the second lock, made beside it
+// while one whose owner has gone is cleared.
+const QByteArray kSecondLock = QByteArrayLiteral(".rmlock");
+
 QString lockName(const QString &file)
 {
-    return SaveTargetPath(file) + QStringLiteral(".lock");
+    return NameBeside(SaveTargetPath(file), QByteArrayLiteral(".lock"), kSecondLock.size());
 }
 
 // The system's answer to making a small file in the folder of `file` and
@@ -41,8 +44,8 @@ int besideFileErrno(const QString &file)
     QByteArray named;
     int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        named = QFile::encodeName(QFileInfo(file).absoluteFilePath()) + ".probe-"
-            + QByteArray::number(qint64(::getpid()));
+        named = QFile::encodeName(
+            NameBeside(QFileInfo(file).absoluteFilePath(), ".probe-" + QByteArray::number(qint64(::getpid()))));
         fd = ::open(named.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     }
     if (fd < 0)
@@ -89,7 +92,7 @@ std::optional<AppError> FileBesideRefused(const QString &file)
 void ClearEmptyLocks(const QString &file)
 {
     const QString lock = lockName(file);
-    const QString locks[] = {lock, lock + QStringLiteral(".rmlock")};
+    const QString locks[] = {lock, lock + QString::fromLatin1(kSecondLock)};
     for (int look = 0; look < 2; ++look) {
         qint64 wait = 0;
         for (const QString &name : locks) {

@@ -20,7 +20,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <functional>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -470,324 +469,6 @@ bool HPDDatabaseHasChanges()
 
 namespace {
 
-// Puts onto `onto` each value in which `edited` differs from `read`: the values
-// this copy changed, each on its own. The others stay as `onto` has them.
-void applyChangedValues(const clsHP &read, const clsHP &edited, clsHP &onto)
-{
-    if (edited.Name != read.Name)
-        onto.Name = edited.Name;
-    if (edited.Tipe != read.Tipe)
-        onto.Tipe = edited.Tipe;
-    for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
-        if (edited.Mean(k) != read.Mean(k))
-            onto.setMean(k, edited.Mean(k));
-        if (edited.SD(k) != read.SD(k))
-            onto.setSD(k, edited.SD(k));
-        if (edited.MeanUS(k) != read.MeanUS(k))
-            onto.setMeanUS(k, edited.MeanUS(k));
-        if (edited.SDUS(k) != read.SDUS(k))
-            onto.setSDUS(k, edited.SDUS(k));
-    }
-    for (float clsHP::*value : {&clsHP::High, &clsHP::Medium, &clsHP::Low, &clsHP::SNR, &clsHP::NRR})
-        if (edited.*value != read.*value)
-            onto.*value = edited.*value;
-}
-
-// A protector's values without its name, as one text.
-QString valuesWithoutName(const clsHP &protector)
-{
-    clsHP values = protector;
-    values.Name.clear();
-    return HPDDatabaseLine(values);
-}
-
-// Whether a protector's values tell it apart at all: one with none (a name just
-// entered) shares them with every other such protector.
-bool hasValues(const clsHP &p)
-{
-    return p.HasOctaves() || p.HasOctavesUS() || p.HasHML() || p.HasSNR() || p.HasNRR();
-}
-
-// How a protector this copy read is found in the file as it is now.
-enum class Found {
-    Certainly,   // exactly one protector of the file is certainly it
-    Gone,        // nothing in the file can be it: the other copy deleted it
-    Uncertain,   // the file holds protectors that may be it, and none is certainly
-};
-
-struct Matching {
-    std::vector<Found> found;          // each protector of the base
-    std::vector<qsizetype> at;         // the file's protector that certainly is it (Certainly), else -1
-    std::vector<bool> othersOwn;       // each protector of the file: one nothing this copy read can be (added there)
-};
-
-// Which of the file's protectors each protector of the base certainly is.
-//
-// The file keeps no identity of a protector, only its lines; the other copy's
-// save edits lines in place, deletes some and adds at the end, and a download
-// may bring them in any order. A protector is taken for the one this copy read
-// only where nothing else in the file can be it; anything less is Uncertain,
-// and a save then lands nothing on it (see mergedOnto). The rule:
-//
-// 1. Lines as read. A line the file holds exactly as this copy read it is that
-//    protector where the file holds it as many times as this copy read it: once
-//    for once; identical lines read k times and held k times are paired in
-//    order (the first read with the first held), and only where each pair lies
-//    on the same side of every protector paired once (a line held once and read
-//    once), so that no identical line moved past another protector. Where the
-//    count changed (one of identical lines was deleted, edited or added, or a
-//    line read once is held twice), no line of them is certain, nor any other
-//    line linked to them in step 2: which one went or changed cannot be told.
-// 2. Lines the other copy may have added. The other copy may have changed the
-//    protector and added a line just as it was read: that line then lies after
-//    every line paired once (added at the end), and the protector, changed,
-//    before it. So a line of step 1 is not certain where no other line paired
-//    once follows it and, before it, the file holds a line of its name or of
-//    its values (where it has any) that no protector read is left to be: among
-//    the protectors read and held that step 1 left, linked as in step 3, its
-//    group holds more lines of the file than protectors read. Its identical
-//    lines are then none of them certain either, and it joins step 3 as a line
-//    the count of which changed.
-// 3. Lines the other copy changed. The protectors of the base and of the file
-//    left are linked where they share the name (values changed there) or the
-//    values without the name, where they have any (renamed there), and linked
-//    protectors form groups. A group of one protector read and one held pairs
-//    them. A larger group pairs in order only where all its protectors share
-//    one name, or all the same values, the file holds as many as were read,
-//    and each pair lies on the same side of every protector paired once in
-//    steps 1 and 2; every other group is Uncertain. A protector read linked to
-//    nothing held is Gone; a protector held linked to nothing read is the
-//    other's own.
-//
-// So two protectors that could each have become the same line (a deleted
-// protector and one renamed to its values; namesakes of which one went; a
-// protector changed there and its old line added again) leave it Uncertain,
-// never guessed.
-Matching matchBase(const HPDCollection &now)
-{
-    const std::size_t read = gBase.size();
-    const std::size_t held = std::size_t(now.count());
-    Matching m;
-    m.found.assign(read, Found::Gone);
-    m.at.assign(read, -1);
-    m.othersOwn.assign(held, false);
-    std::vector<bool> doubtful(read + held, false);   // base entries, then the file's lines
-    std::vector<bool> paired(held, false);
-    const auto heldAt = [&](std::size_t i) -> const clsHP & { return *now.item(qint32(i + 1)); };
-
-    // Protectors paired once in step 1, against which moved lines are told.
-    struct Anchor {
-        std::size_t b, f;
-    };
-    std::vector<Anchor> anchors;
-    const auto sameSide = [&anchors](std::size_t b, std::size_t f) {
-        for (const Anchor &a : anchors)
-            if ((a.b < b) != (a.f < f))
-                return false;
-        return true;
-    };
-    const auto pairUp = [&](std::size_t b, std::size_t f) {
-        m.found[b] = Found::Certainly;
-        m.at[b] = qsizetype(f);
-        paired[f] = true;
-    };
-    const auto unpair = [&](std::size_t b, std::size_t f) {
-        m.found[b] = Found::Gone;
-        m.at[b] = -1;
-        paired[f] = false;
-        doubtful[b] = true;
-        doubtful[read + f] = true;
-    };
-
-    // 1. Lines as read.
-    QHash<QString, std::vector<std::size_t>> readLines, heldLines;
-    for (std::size_t j = 0; j < read; ++j)
-        readLines[HPDDatabaseLine(gBase[j].read)].push_back(j);
-    for (std::size_t i = 0; i < held; ++i)
-        heldLines[HPDDatabaseLine(heldAt(i))].push_back(i);
-    std::vector<std::pair<const std::vector<std::size_t> *, const std::vector<std::size_t> *>> identical;
-    for (auto it = readLines.cbegin(); it != readLines.cend(); ++it) {
-        const std::vector<std::size_t> &bs = it.value();
-        const auto found = heldLines.constFind(it.key());
-        const std::size_t count = found == heldLines.cend() ? 0 : found->size();
-        if (count == bs.size() && count == 1) {
-            pairUp(bs[0], found->front());
-            anchors.push_back({bs[0], found->front()});
-        } else if (count == bs.size()) {
-            identical.push_back({&bs, &*found});
-        } else if (bs.size() > 1 || count > 0) {
-            for (const std::size_t j : bs)
-                doubtful[j] = true;
-            if (count > 0)
-                for (const std::size_t i : *found)
-                    doubtful[read + i] = true;
-        }
-    }
-    std::vector<std::pair<const std::vector<std::size_t> *, const std::vector<std::size_t> *>> identicalPaired;
-    for (const auto &[bs, fs] : identical) {
-        bool inPlace = true;
-        for (std::size_t t = 0; t < bs->size() && inPlace; ++t)
-            inPlace = sameSide((*bs)[t], (*fs)[t]);
-        for (std::size_t t = 0; t < bs->size(); ++t) {
-            if (inPlace) {
-                pairUp((*bs)[t], (*fs)[t]);
-            } else {
-                doubtful[(*bs)[t]] = true;
-                doubtful[read + (*fs)[t]] = true;
-            }
-        }
-        if (inPlace)
-            identicalPaired.push_back({bs, fs});
-    }
-
-    // The protectors read and the lines held that no line as read pairs, linked
-    // where they share the name, or the values without the name where they have
-    // any: `root` answers the group of each.
-    std::vector<std::size_t> parent(read + held);
-    const std::function<std::size_t(std::size_t)> root = [&](std::size_t x) {
-        while (parent[x] != x)
-            x = parent[x] = parent[parent[x]];
-        return x;
-    };
-    const auto linkLeft = [&] {
-        std::iota(parent.begin(), parent.end(), std::size_t(0));
-        QHash<QString, std::size_t> byName, byValues;
-        const auto join = [&](QHash<QString, std::size_t> &by, const QString &key, std::size_t node) {
-            const auto first = by.constFind(key);
-            if (first == by.cend())
-                by.insert(key, node);
-            else
-                parent[root(node)] = root(*first);
-        };
-        const auto link = [&](std::size_t node, const clsHP &p) {
-            join(byName, p.Name, node);
-            if (hasValues(p))
-                join(byValues, valuesWithoutName(p), node);
-        };
-        for (std::size_t j = 0; j < read; ++j)
-            if (m.at[j] < 0)
-                link(j, gBase[j].read);
-        for (std::size_t i = 0; i < held; ++i)
-            if (!paired[i])
-                link(read + i, heldAt(i));
-    };
-
-    // 2. Lines the other copy may have added: the first line held, of each name
-    // and of each set of values, that no protector read is left to be.
-    linkLeft();
-    {
-        std::vector<qsizetype> surplus(read + held, 0);   // of each group: lines held less protectors read
-        for (std::size_t j = 0; j < read; ++j)
-            if (m.at[j] < 0)
-                --surplus[root(j)];
-        for (std::size_t i = 0; i < held; ++i)
-            if (!paired[i])
-                ++surplus[root(read + i)];
-        QHash<QString, std::size_t> spareByName, spareByValues;
-        for (std::size_t i = 0; i < held; ++i)
-            if (!paired[i] && surplus[root(read + i)] > 0) {
-                if (!spareByName.contains(heldAt(i).Name))
-                    spareByName.insert(heldAt(i).Name, i);
-                if (hasValues(heldAt(i)) && !spareByValues.contains(valuesWithoutName(heldAt(i))))
-                    spareByValues.insert(valuesWithoutName(heldAt(i)), i);
-            }
-        std::size_t lastAnchor = 0;
-        for (const Anchor &a : anchors)
-            lastAnchor = std::max(lastAnchor, a.f);
-        const auto mayBeAdded = [&](std::size_t b, std::size_t f) {
-            if (f < lastAnchor)
-                return false;
-            const clsHP &p = gBase[b].read;
-            const auto name = spareByName.constFind(p.Name);
-            if (name != spareByName.cend() && *name < f)
-                return true;
-            if (!hasValues(p))
-                return false;
-            const auto values = spareByValues.constFind(valuesWithoutName(p));
-            return values != spareByValues.cend() && *values < f;
-        };
-        std::vector<Anchor> kept;
-        for (const Anchor &a : anchors) {
-            if (mayBeAdded(a.b, a.f))
-                unpair(a.b, a.f);
-            else
-                kept.push_back(a);
-        }
-        for (const auto &[bs, fs] : identicalPaired) {
-            bool added = false;
-            for (std::size_t t = 0; t < bs->size() && !added; ++t)
-                added = mayBeAdded((*bs)[t], (*fs)[t]);
-            if (added)
-                for (std::size_t t = 0; t < bs->size(); ++t)
-                    unpair((*bs)[t], (*fs)[t]);
-        }
-        anchors = std::move(kept);
-    }
-
-    // 3. Lines the other copy changed: the groups of linked protectors left.
-    linkLeft();
-
-    struct Group {
-        std::vector<std::size_t> bs, fs;
-        bool doubtful = false;
-    };
-    QHash<std::size_t, Group> groups;
-    std::vector<std::size_t> order;   // the groups as first met, so the result does not hang on hashing
-    const auto groupOf = [&](std::size_t node) -> Group & {
-        const std::size_t r = root(node);
-        auto it = groups.find(r);
-        if (it == groups.end()) {
-            order.push_back(r);
-            it = groups.insert(r, Group{});
-        }
-        return *it;
-    };
-    for (std::size_t j = 0; j < read; ++j)
-        if (m.at[j] < 0) {
-            Group &g = groupOf(j);
-            g.bs.push_back(j);
-            g.doubtful = g.doubtful || doubtful[j];
-        }
-    for (std::size_t i = 0; i < held; ++i)
-        if (!paired[i]) {
-            Group &g = groupOf(read + i);
-            g.fs.push_back(i);
-            g.doubtful = g.doubtful || doubtful[read + i];
-        }
-    for (const std::size_t r : order) {
-        const Group &g = groups[r];
-        if (g.bs.empty()) {
-            for (const std::size_t i : g.fs)
-                m.othersOwn[i] = true;
-            continue;
-        }
-        if (g.fs.empty())
-            continue;   // Gone
-        const auto all = [&](const std::function<QString(const clsHP &)> &key) {
-            const QString first = key(gBase[g.bs.front()].read);
-            for (const std::size_t j : g.bs)
-                if (key(gBase[j].read) != first)
-                    return false;
-            for (const std::size_t i : g.fs)
-                if (key(heldAt(i)) != first)
-                    return false;
-            return true;
-        };
-        bool certain = !g.doubtful && g.bs.size() == g.fs.size()
-            && (all([](const clsHP &p) { return p.Name; })
-                || all([](const clsHP &p) { return hasValues(p) ? valuesWithoutName(p) : QString(); }));
-        for (std::size_t t = 0; certain && g.bs.size() > 1 && t < g.bs.size(); ++t)
-            certain = sameSide(g.bs[t], g.fs[t]);
-        for (std::size_t t = 0; t < g.bs.size(); ++t) {
-            if (certain)
-                pairUp(g.bs[t], g.fs[t]);
-            else
-                m.found[g.bs[t]] = Found::Uncertain;
-        }
-    }
-    return m;
-}
-
 // One protector of the file a save writes: the protector memory holds for it
 // from then on, its values, and its line (the file's own bytes while it is as
 // the file holds it).
@@ -802,77 +483,121 @@ QString told(int id, const QString &name, const QString &other = QString())
     return ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(id), QStringLiteral("^"), name), QStringLiteral("*"), other);
 }
 
+// Whether the file holds its protectors as this copy read them: the same
+// protectors, with the same values, in the same order.
+bool heldAsRead(const HPDCollection &now)
+{
+    if (std::size_t(now.count()) != gBase.size())
+        return false;
+    for (std::size_t j = 0; j < gBase.size(); ++j)
+        if (!now.item(qint32(j + 1))->SameValues(gBase[j].read))
+            return false;
+    return true;
+}
+
+// Where a protector this copy read is in the file as it is now.
+enum class Found {
+    Certainly,   // at the one line of its name, held exactly as read
+    Changed,     // its name its own as read, its line as read no longer held
+    Namesake,    // its name shared by other lines, as read or now
+};
+
 // This copy's changes put onto the database as the file holds it now (`now`):
-// what the save writes. What the user is to be told of changes that met the
-// other copy's goes into `notices`, each once.
+// what the save writes. What the user is to be told goes into `notices`, each
+// once.
 //
-// A protector this copy read is found by matchBase. Where it is certainly one
-// of the file's, this copy's changed values go onto that one, each on its own,
-// and a protector deleted here goes unless the other copy changed it (then it
-// stays, and the user is told). Where it is not certainly any, nothing lands on
-// any protector of the file: a protector changed here is kept as it is here, as
-// an entry of its own at the end, and the user told by its name; one deleted
-// here leaves the file's protectors as they are, and the user is told when one
-// of them may be it. What this copy added goes at the end too.
+// The file keeps no identity of a protector, only its lines. Where it holds
+// them as this copy read them, each is the one read at its place, and the
+// save writes memory as it is. Where it changed, a protector read is
+// certainly a line of the file only where that line is exactly as read and
+// the only one of its name, in the file as read and as it is now: a name
+// that two lines share at either time cannot tell which one a line is. Only
+// there does this copy's change land (its edit or rename replaces the line,
+// its deletion removes it). Anything else is uncertain, and lands on nothing:
+// a protector changed here is kept as this copy has it, as a protector of
+// its own at the end; a deletion deletes nothing; the user is told which of
+// the two it was (its line changed or removed, or its name shared). What this
+// copy added goes at the end too, and a name this copy gave that another line
+// of the file holds is told.
 std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, QStringList &notices)
 {
     const auto tell = [&notices](const QString &text) {
         if (!notices.contains(text))
             notices.append(text);
     };
-    const qsizetype count = now.protectors.count();
+    const std::size_t count = std::size_t(now.protectors.count());
     std::vector<Written> out;
-    out.reserve(std::size_t(count));
-    for (qsizetype i = 0; i < count; ++i) {
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         const std::shared_ptr<clsHP> &p = now.protectors.item(qint32(i + 1));
-        out.push_back({p, *p, now.lines.at(i)});
+        out.push_back({p, *p, now.lines.at(qsizetype(i))});
     }
     QSet<const clsHP *> inMemory;
     for (const auto &entry : gColHPDs)
         inMemory.insert(entry.item.get());
 
-    const Matching match = matchBase(now.protectors);
-    std::vector<bool> removed(std::size_t(count), false);
+    const bool asRead = heldAsRead(now.protectors);
+    std::vector<Found> found(gBase.size(), Found::Certainly);
+    std::vector<std::size_t> at(gBase.size(), 0);
+    if (asRead) {
+        std::iota(at.begin(), at.end(), std::size_t(0));
+    } else {
+        QHash<QString, int> namesRead;
+        QHash<QString, std::vector<std::size_t>> linesNow;
+        for (const BaseEntry &b : gBase)
+            ++namesRead[b.read.Name];
+        for (std::size_t i = 0; i < count; ++i)
+            linesNow[out[i].values.Name].push_back(i);
+        for (std::size_t j = 0; j < gBase.size(); ++j) {
+            const clsHP &read = gBase[j].read;
+            const std::vector<std::size_t> held = linesNow.value(read.Name);
+            const auto exact = std::find_if(held.cbegin(), held.cend(),
+                                            [&](std::size_t i) { return out[i].values.SameValues(read); });
+            if (namesRead.value(read.Name) > 1)
+                found[j] = Found::Namesake;
+            else if (exact == held.cend())
+                found[j] = Found::Changed;
+            else if (held.size() > 1)
+                found[j] = Found::Namesake;
+            else
+                at[j] = *exact;
+        }
+    }
+
+    std::vector<bool> removed(count, false);
     std::vector<bool> keptApart(gBase.size(), false);   // changed here, and kept as an entry of its own
+    QSet<QString> namesakesTold;
     for (std::size_t j = 0; j < gBase.size(); ++j) {
         const BaseEntry &b = gBase[j];
         const bool deleted = !inMemory.contains(b.protector.get());
         const bool changed = !deleted && !b.protector->SameValues(b.read);
-        if (match.found[j] != Found::Certainly) {
+        const QString readName = SingleLineName(b.read.Name);
+        if (found[j] != Found::Certainly) {
+            const bool namesake = found[j] == Found::Namesake;
             if (changed) {
                 keptApart[j] = true;
-                tell(told(match.found[j] == Found::Gone ? 19307 : 19308, SingleLineName(b.protector->Name)));
-            } else if (deleted && match.found[j] == Found::Uncertain) {
-                tell(told(19309, SingleLineName(b.read.Name)));
+                tell(told(namesake ? 19318 : 19308, readName, SingleLineName(b.protector->Name)));
+            } else if (deleted) {
+                tell(told(namesake ? 19319 : 19309, readName));
             }
+            if (namesake && (changed || deleted))
+                namesakesTold.insert(b.read.Name);
             continue;
         }
-        const std::size_t i = std::size_t(match.at[j]);
-        Written &o = out[i];
+        Written &o = out[at[j]];
         if (deleted) {
-            // Changed by the other copy since, it stays: its values are the
-            // other's to lose, and the user is told.
-            if (o.values.SameValues(b.read))
-                removed[i] = true;
-            else if (o.values.Name != b.read.Name)
-                tell(told(19315, SingleLineName(b.read.Name), SingleLineName(o.values.Name)));
-            else
-                tell(told(19305, SingleLineName(o.values.Name)));
+            removed[at[j]] = true;
             continue;
         }
         o.protector = b.protector;
-        if (!changed)
-            continue;
-        clsHP merged = o.values;
-        applyChangedValues(b.read, *b.protector, merged);
-        if (!merged.SameValues(o.values)) {
-            o.values = merged;
-            o.line = encodedLine(merged, encodingFor(b.protector.get(), encoding, &o.line));
+        if (changed) {
+            o.values = *b.protector;
+            o.line = encodedLine(o.values, encodingFor(b.protector.get(), encoding, &o.line));
         }
     }
 
-    // At the end, in memory's order: what this copy changed that no protector of
-    // the file certainly is, and what this copy added.
+    // At the end, in memory's order: what this copy changed that is certainly
+    // no line of the file, and what this copy added.
     QHash<const clsHP *, std::size_t> inBase;
     for (std::size_t j = 0; j < gBase.size(); ++j)
         inBase.insert(gBase[j].protector.get(), j);
@@ -882,46 +607,31 @@ std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, Q
             continue;
         out.push_back({entry.item, *entry.item, encodedLine(*entry.item, encodingFor(entry.item.get(), encoding))});
     }
-
-    // The name check saw only this copy's protectors: a name this copy gave a
-    // protector (added, or renamed to) that the other copy gave another one
-    // meanwhile leaves both, and the user is told.
-    QSet<QString> namesRead;
-    std::vector<qsizetype> certainOf(std::size_t(count), -1);
-    for (std::size_t j = 0; j < gBase.size(); ++j) {
-        namesRead.insert(gBase[j].read.Name);
-        if (match.found[j] == Found::Certainly)
-            certainOf[std::size_t(match.at[j])] = qsizetype(j);
-    }
-    // How the other copy gave the file's protector i its name: 19306 added,
-    // 19316 renamed to it, 0 not at all (it is the name this copy read).
-    const auto namedThere = [&](std::size_t i) {
-        const QString &name = now.protectors.item(qint32(i + 1))->Name;
-        if (match.othersOwn[i])
-            return 19306;
-        if (certainOf[i] >= 0)
-            return gBase[std::size_t(certainOf[i])].read.Name == name ? 0 : 19316;
-        return namesRead.contains(name) ? 0 : 19316;
-    };
-    for (std::size_t k = 0; k < out.size(); ++k) {
+    // The names this copy gave (added, renamed, kept apart) that another
+    // protector of the file holds too: the name check of the dialog saw only
+    // this copy's protectors. A namesake already told of is not told again.
+    // Memory written as it is met no other copy's change.
+    QHash<QString, int> namesWritten;
+    for (std::size_t k = 0; k < out.size(); ++k)
+        if (k >= count || !removed[k])
+            ++namesWritten[out[k].values.Name];
+    for (std::size_t k = 0; k < out.size() && !asRead; ++k) {
         const Written &mine = out[k];
         const auto base = inBase.constFind(mine.protector.get());
         const bool read = base != inBase.constEnd();
-        const bool renamedHere = read && gBase[*base].read.Name != mine.protector->Name;
-        // A line of the file is this copy's where it landed; what follows them, its own.
-        const bool namedHere = k < std::size_t(count) ? !removed[k] && renamedHere : !read || renamedHere;
-        if (!namedHere)
+        // What follows the file's lines is this copy's own; a line of the file
+        // is this copy's only where it renamed it.
+        const bool named = k >= count || (read && gBase[*base].read.Name != mine.values.Name);
+        if ((k < count && removed[k]) || !named || namesWritten.value(mine.values.Name) < 2)
             continue;
-        for (std::size_t i = 0; i < std::size_t(count); ++i)
-            if (i != k && !removed[i] && out[i].values.Name == mine.values.Name)
-                if (const int id = namedThere(i))
-                    tell(told(id, SingleLineName(mine.values.Name)));
+        if (!namesakesTold.contains(mine.values.Name))
+            tell(told(19306, SingleLineName(mine.values.Name)));
     }
 
     std::vector<Written> kept;
     kept.reserve(out.size());
     for (std::size_t i = 0; i < out.size(); ++i)
-        if (i >= removed.size() || !removed[i])
+        if (i >= count || !removed[i])
             kept.push_back(std::move(out[i]));
     return kept;
 }

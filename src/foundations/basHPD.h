@@ -11,10 +11,10 @@
 // the others keep their bytes), so a name with a character its line cannot
 // hold is refused before it is stored (HPDCharactersNotStored).
 //
-// Two copies of the program may share the file: a save writes the values this
-// copy changed since it last read or wrote the file, each on its own, onto the
-// protectors as the file holds them at the time of the save
-// (SaveHPDDatabaseChanges), so one copy's save never undoes the other's. Every
+// Two copies of the program may share the file: a save writes this copy's
+// changes since it last read or wrote the file onto the file as it is at the
+// time of the save (SaveHPDDatabaseChanges), so one copy's save never undoes
+// the other's. Every
 // write of the file reads, merges and replaces it while it holds the file's lock
 // (SaveLock), so two saves at the same moment take turns.
 
@@ -70,31 +70,23 @@ bool HPDDatabaseHasChanges();
 
 // Writes this copy's changes to the user's copy of the database, under its
 // lock: the file as it is now (the user's copy, else the shipped one) is read
-// again, and each protector this copy read is looked for in it. The file keeps
-// no identity of a protector, so one counts as found only where the file leaves
-// no doubt which protector it is (the rule is written out at matchBase in
-// basHPD.cpp): its line as read, held as often as it was read, unless the other
-// copy may have changed the protector and added its line as read again (the
-// line follows every other line held as read, and before it lies one of its name
-// or values that nothing read is left to be); else, among the protectors left,
-// the one of its name or of its values under another name, where nothing else
-// read or held could be that one. Onto a protector found go
-// the values this copy changed, each on its own: a value the other copy changed
-// and this one did not stays, and of a value both changed this save's stays. A
-// protector this copy deleted goes, unless the other copy changed it since: then
-// it stays and the user is told. A protector this copy changed and the file no
-// longer holds, or no longer tells apart, lands on none: it is kept as this copy
-// has it, as a protector of its own at the end, and the user is told by its
-// name; one this copy deleted that the file no longer tells apart deletes
-// nothing, and the user is told. What this copy added goes at the end. A name
-// this copy gave a protector (added, or renamed to) that the other copy gave
-// another one meanwhile (added, or renamed to) leaves both, and the user is told. Lines this copy did not change are written as the file
-// holds them. A file that cannot be read is kept as "hpd_hml_db.txt.bak"
-// (when it is the user's copy), this copy's protectors written whole and the user
-// told why, naming the file. gColHPDs then holds what was written, the other
-// copy's changes too. A failure raises as WriteHPDDatabase does and leaves memory
-// and the file as they were, so the changes are still due at the next save, which
-// merges them as any save does.
+// again. Where it holds its protectors as this copy read them, memory is
+// written as it is. Where it changed, a change this copy made to a protector
+// (an edit, a rename, a deletion) lands only on a line the file holds exactly
+// as this copy read it and that is the only one of its name, in the file as
+// read and as it is now (the file keeps no identity of a protector). Anything
+// else is uncertain and changes nothing of the file: a protector changed here
+// is kept as this copy has it, as a protector of its own at the end; a
+// deletion deletes nothing; the user is told which it was (its line changed or
+// removed by another copy, or its name not its own). What this copy added goes
+// at the end; a name this copy gave (added, renamed, kept apart) that another
+// protector of the file holds is told. Lines this copy did not change are
+// written as the file holds them. A file that cannot be read is kept as
+// "hpd_hml_db.txt.bak" (when it is the user's copy), this copy's protectors
+// written whole and the user told why, naming the file. gColHPDs then holds
+// what was written, the other copy's changes too. A failure raises as
+// WriteHPDDatabase does and leaves memory and the file as they were, so the
+// changes are still due at the next save, which merges them as any save does.
 void SaveHPDDatabaseChanges();
 
 // One protector as its database line, without the line end: name, type, the

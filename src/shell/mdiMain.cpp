@@ -525,11 +525,20 @@ namespace {
 // The one wait for other copies of a logout, from the saves the end of the
 // session asks for to the quit that then ends the program: that quit's saves
 // wait only what is left of it. A logout stopped (by another program) leaves
-// the program running: the user's next key or click lets the wait go, and a
-// later quit waits anew.
+// the program running: the user's next key or click once the logout's own
+// questions are answered lets the wait go, and a later quit waits anew.
 class SessionEndWait final : public QObject {
 public:
-    explicit SessionEndWait(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
+    using QObject::QObject;
+    // Whether a key or click is the user going on working: not while the
+    // logout's own questions are answered.
+    void watchTheUser(bool watch)
+    {
+        if (watch)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -586,6 +595,7 @@ void mdiMain::CommitSessionData(SessionEndRequest &request)
     // quit after it only what is left of that.
     if (!mSessionEndWait)
         mSessionEndWait = new SessionEndWait(this);
+    static_cast<SessionEndWait *>(mSessionEndWait.data())->watchTheUser(false);
     if (!SaveAndCloseFiles(nullptr)) {
         delete mSessionEndWait.data();
         request.cancel();
@@ -594,6 +604,8 @@ void mdiMain::CommitSessionData(SessionEndRequest &request)
     }
     forgetClosedFiles({}, true);
     EnableMenusAndButtons(-1);
+    if (mSessionEndWait)
+        static_cast<SessionEndWait *>(mSessionEndWait.data())->watchTheUser(true);
 }
 
 void mdiMain::Unload()

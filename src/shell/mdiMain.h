@@ -264,9 +264,10 @@ private:
     // recalculation on open is not waited for: the close lets it go.
     void waitForRecalculations(const std::vector<std::shared_ptr<clsFile>> &files);
     // Asks what to do with a file that changed on disk since this copy read or
-    // last wrote it: AnswerYes save over it, AnswerNo save it under another name,
-    // AnswerCancel leave it.
-    qint16 askSavingOverChangedFile(const QString &fileName);
+    // last wrote it (`anotherName`: that lost another name it had when read):
+    // AnswerYes save over it, AnswerNo save it under another name, AnswerCancel
+    // leave it.
+    qint16 askSavingOverChangedFile(const QString &fileName, bool anotherName);
     QWidget *boxParent();
 
     QMdiArea *mArea;

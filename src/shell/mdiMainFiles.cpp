@@ -549,7 +549,7 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
                 if (e.number() != ErrChangedOnDisk)
                     throw;
             }
-            const qint16 answer = askSavingOverChangedFile(target);
+            const qint16 answer = askSavingOverChangedFile(target, objFile->ChangeFoundIsAnotherName());
             if (answer == AnswerYes) {
                 changedOnDisk = clsFile::ChangedOnDisk::SaveOver;
                 continue;
@@ -577,10 +577,10 @@ bool mdiMain::SaveFile(const std::shared_ptr<clsFile> &objFile, bool bSaveAs)
     return saved;
 }
 
-qint16 mdiMain::askSavingOverChangedFile(const QString &fileName)
+qint16 mdiMain::askSavingOverChangedFile(const QString &fileName, bool anotherName)
 {
-    const QString question =
-        ReplaceIfPresent(LoadResStringEx(19046), QStringLiteral("^"), QDir::toNativeSeparators(fileName));
+    const QString question = ReplaceIfPresent(LoadResStringEx(anotherName ? 19057 : 19046), QStringLiteral("^"),
+                                              QDir::toNativeSeparators(fileName));
     // Cancel is the default: Enter keeps the other hand's change.
     return RunMessageBox(question, MsgYesNoCancel + MsgExclamation + 512, gStrAppTitle,
                          {LoadResStringEx(19047), LoadResStringEx(19048), LoadResStringEx(9002)}, boxParent());

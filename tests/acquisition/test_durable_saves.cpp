@@ -151,62 +151,64 @@ protected:
         AcquisitionTest::TearDown();
     }
 
+    // A data file at `data`: a large log in the first data set, a second data
+    // set after it; the data sets' names carry the version.
+    Writer dataFileWriter(const QString &data)
+    {
+        QDir().mkpath(QFileInfo(data).absolutePath());
+        auto files = std::make_shared<std::map<Size, std::shared_ptr<clsFile>>>();
+        return {"data file", data,
+                [data, files](int version, Size size) {
+                    std::shared_ptr<clsFile> &f = (*files)[size];
+                    if (!f) {
+                        f = std::make_shared<clsFile>();
+                        f->FileName = data;
+                        f->InstrumentDatas.add(makeDataSet(QStringLiteral("Site"), QStringLiteral("1"),
+                                                           {makeLog(0, QStringLiteral("Log"), size == Size::Large ? 4000 : 3)}));
+                        f->InstrumentDatas.add(
+                            makeDataSet(QStringLiteral("End"), QStringLiteral("2"), {makeLog(0, QStringLiteral("Tail"), 2)}));
+                    }
+                    f->InstrumentDatas.item(1)->NameX = QStringLiteral("Site %1").arg(version);
+                    f->InstrumentDatas.item(2)->NameX = QStringLiteral("End %1").arg(version);
+                    try {
+                        f->FileSave();
+                    } catch (const AppError &e) {
+                        // A saving copy killed after its rename left a version this
+                        // copy did not write: saved over, as its user chooses to.
+                        if (e.number() != ErrChangedOnDisk)
+                            throw;
+                        f->FileSave(clsFile::ChangedOnDisk::SaveOver);
+                    }
+                },
+                [this, data](QString *why) -> std::optional<int> {
+                    clsFile f;
+                    f.FileName = data;
+                    shell.messages.clear();
+                    if (!f.FileOpen()) {
+                        *why = QStringLiteral("does not open: ")
+                            + (shell.messages.isEmpty() ? QString() : shell.messages.back().prompt);
+                        return std::nullopt;
+                    }
+                    if (f.InstrumentDatas.count() != 2) {
+                        *why = QStringLiteral("%1 data sets").arg(f.InstrumentDatas.count());
+                        return std::nullopt;
+                    }
+                    const QString first = f.InstrumentDatas.item(1)->NameX;
+                    const QString last = f.InstrumentDatas.item(2)->NameX;
+                    const auto v = versionIn(first, QStringLiteral("Site "));
+                    if (!v || versionIn(last, QStringLiteral("End ")) != v) {
+                        *why = QStringLiteral("data sets \"%1\" and \"%2\"").arg(first, last);
+                        return std::nullopt;
+                    }
+                    return v;
+                }};
+    }
+
     // Each writer, its file in a folder of its own (the settings in theirs).
     std::vector<Writer> writers()
     {
         std::vector<Writer> list;
-
-        // A data file: a large log in the first data set, a second data set after
-        // it; the data sets' names carry the version.
-        const QString data = path(QStringLiteral("data/survey.xml"));
-        QDir().mkpath(QFileInfo(data).absolutePath());
-        auto files = std::make_shared<std::map<Size, std::shared_ptr<clsFile>>>();
-        list.push_back(
-            {"data file", data,
-             [data, files](int version, Size size) {
-                 std::shared_ptr<clsFile> &f = (*files)[size];
-                 if (!f) {
-                     f = std::make_shared<clsFile>();
-                     f->FileName = data;
-                     f->InstrumentDatas.add(makeDataSet(QStringLiteral("Site"), QStringLiteral("1"),
-                                                        {makeLog(0, QStringLiteral("Log"), size == Size::Large ? 4000 : 3)}));
-                     f->InstrumentDatas.add(
-                         makeDataSet(QStringLiteral("End"), QStringLiteral("2"), {makeLog(0, QStringLiteral("Tail"), 2)}));
-                 }
-                 f->InstrumentDatas.item(1)->NameX = QStringLiteral("Site %1").arg(version);
-                 f->InstrumentDatas.item(2)->NameX = QStringLiteral("End %1").arg(version);
-                 try {
-                     f->FileSave();
-                 } catch (const AppError &e) {
-                     // A saving copy killed after its rename left a version this
-                     // copy did not write: saved over, as its user chooses to.
-                     if (e.number() != ErrChangedOnDisk)
-                         throw;
-                     f->FileSave(clsFile::ChangedOnDisk::SaveOver);
-                 }
-             },
-             [this, data](QString *why) -> std::optional<int> {
-                 clsFile f;
-                 f.FileName = data;
-                 shell.messages.clear();
-                 if (!f.FileOpen()) {
-                     *why = QStringLiteral("does not open: ")
-                         + (shell.messages.isEmpty() ? QString() : shell.messages.back().prompt);
-                     return std::nullopt;
-                 }
-                 if (f.InstrumentDatas.count() != 2) {
-                     *why = QStringLiteral("%1 data sets").arg(f.InstrumentDatas.count());
-                     return std::nullopt;
-                 }
-                 const QString first = f.InstrumentDatas.item(1)->NameX;
-                 const QString last = f.InstrumentDatas.item(2)->NameX;
-                 const auto v = versionIn(first, QStringLiteral("Site "));
-                 if (!v || versionIn(last, QStringLiteral("End ")) != v) {
-                     *why = QStringLiteral("data sets \"%1\" and \"%2\"").arg(first, last);
-                     return std::nullopt;
-                 }
-                 return v;
-             }});
+        list.push_back(dataFileWriter(path(QStringLiteral("data/survey.xml"))));
 
         // The protector database: one line a protector, each named with the
         // version and its place, the last one so marked.
@@ -837,15 +839,28 @@ bool endAtTheFirstRename()
 // program reads no file by. The next save of the file removes it, unless a
 // writer still holds it (a copy alive in the middle of its save, as far as this
 // one can tell), and the save after that one does once it has gone: nothing of
-// the killed save stays beside the file. Every writer alike.
+// the killed save stays beside the file, and nothing else goes: the user's own
+// files named like it stay. Every writer alike, and a data file whose name is
+// as long as a name can be.
 TEST_F(DurableSaveTest, ChildKilledAtItsRenameLeavesACopyTheNextSaveRemoves)
 {
     if (!qEnvironmentVariableIsSet(kForkingChild))
         GTEST_SKIP() << "runs as a child of AProgramKilledWhileSavingLeavesTheOldFileOrTheNewOneWhole";
-    for (const Writer &w : writers()) {
-        SCOPED_TRACE(w.what);
+    std::vector<Writer> list = writers();
+    list.push_back(dataFileWriter(path(QStringLiteral("long/") + QString(251, QLatin1Char('n')) + QStringLiteral(".xml"))));
+    for (const Writer &w : list) {
+        SCOPED_TRACE(w.what + std::string(" ") + std::to_string(QFileInfo(w.target).fileName().size()));
         const QString folder = QFileInfo(w.target).absolutePath();
         w.write(1, Size::Small);
+        // The user's own files, named as a save's temporary files are named.
+        for (const char *ending : {".saving-backup", ".saving-Ab12Cd", ".saving-Ab12Cd0123456789"}) {
+            const QString name = w.target + QLatin1String(ending);
+            if (QFileInfo(name).fileName().size() > 255)
+                continue;
+            QFile own(name);
+            ASSERT_TRUE(own.open(QIODevice::WriteOnly)) << name.toStdString();
+            own.write("the user's own");
+        }
         const QStringList before = filesIn(folder);
         ASSERT_EQ(threadsOnceEndedThreadsHaveGone(), 1) << "the saving copy is made by fork";
         const pid_t pid = ::fork();
@@ -871,10 +886,9 @@ TEST_F(DurableSaveTest, ChildKilledAtItsRenameLeavesACopyTheNextSaveRemoves)
         // the new version whole.
         QString why;
         EXPECT_EQ(w.reopen(&why), std::optional<int>(1)) << why.toStdString();
-        const QString lock = QFileInfo(w.target).fileName() + QStringLiteral(".lock");
         QStringList left;
         for (const QString &name : filesIn(folder))
-            if (!before.contains(name) && name != lock)
+            if (!before.contains(name) && !name.endsWith(QStringLiteral(".lock")))
                 left << name;
         ASSERT_EQ(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
         const QString copy = QDir(folder).filePath(left.front());
@@ -904,6 +918,36 @@ TEST_F(DurableSaveTest, ChildKilledAtItsRenameLeavesACopyTheNextSaveRemoves)
         w.write(4, Size::Small);
         EXPECT_EQ(filesIn(folder), before);
         EXPECT_EQ(w.reopen(&why), std::optional<int>(4)) << why.toStdString();
+    }
+}
+
+// A data file saves, and saves again, under every name the file system takes,
+// up to the longest, in any script: what a save makes beside the file fits
+// whatever the file's name, and nothing of it stays.
+TEST_F(DurableSaveTest, AFileSavesUnderEveryNameTheFileSystemTakes)
+{
+    const struct {
+        const char *what;
+        QString name;
+        qsizetype bytes;
+    } rows[] = {
+        {"245 bytes", QString(241, QLatin1Char('n')) + QStringLiteral(".xml"), 245},
+        {"255 bytes", QString(251, QLatin1Char('n')) + QStringLiteral(".xml"), 255},
+        {"83 characters of three bytes", QString(83, QChar(0x6E2C)) + QStringLiteral(".xml"), 253},
+    };
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(QFile::encodeName(row.name).size(), row.bytes);
+        const QString folder = path(QStringLiteral("names/%1").arg(++n));
+        const Writer w = dataFileWriter(folder + QLatin1Char('/') + row.name);
+        for (const int version : {1, 2}) {
+            const std::optional<AppError> failure = failureOf(w, version, Size::Small);
+            EXPECT_FALSE(failure) << failure->text().toStdString();
+            QString why;
+            EXPECT_EQ(w.reopen(&why), std::optional<int>(version)) << why.toStdString();
+            EXPECT_EQ(filesIn(folder), QStringList{row.name});
+        }
     }
 }
 

@@ -74,6 +74,24 @@ QString described(const clsHP &hp)
         .arg(double(hp.NRR));
 }
 
+// The same of a line of the file, as its fields hold it.
+QString describedLine(const QByteArray &text)
+{
+    const QList<QByteArray> f = text.split(',');
+    const auto value = [&f](int flag, int field) { return f.value(flag) == "1" ? f.value(field).toDouble() : 0.0; };
+    return QStringLiteral("%1 %2/%3/%4")
+        .arg(QString::fromLatin1(f.value(0)))
+        .arg(f.value(2).toDouble())
+        .arg(value(22, 23))
+        .arg(value(40, 41));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QStringList describedFile()
 {
     HPDCollection db;
@@ -158,17 +176,16 @@ protected:
     Shared *shared = nullptr;
 };
 
-// Both copies read the database, then each changes the same protector in its
-// own way and saves, the one and then the other, in either order. Each row
-// gives the file after both saves: no value that only one copy changed is
-// lost or lands on another protector; a value both changed is the later
-// save's; and the copy whose change could not be made as it asked is told: a
-// deletion of a protector the other copy had changed, a change to one the other
-// had deleted, a name the other copy had added too, and a change to a
-// protector the file no longer tells apart (the other copy changed or deleted
-// it or one like it), which is then kept as this copy has it, as a protector
-// of its own.
-TEST_F(TwoCopiesTest, ChangingTheSameProtector)
+// Copies read the database; one changes it its own way and saves, then the
+// other, in either order (and, where a row says so, a third copy saved before
+// both). Each row gives the file after the saves and what the later save tells
+// its user. Where the file is as the later copy read it, or holds the
+// protector's line exactly as read and alone of its name, the change lands on
+// that line. Anything else is uncertain and lands on nothing: nothing the
+// earlier copy wrote is changed or removed, a protector changed here is kept
+// as this copy has it at the end, a deletion deletes nothing, and the words
+// say only what is known. Lines neither copy changed keep their bytes.
+TEST_F(TwoCopiesTest, EachCopysWorkIsKeptAndTheUncertainTold)
 {
     using Change = std::function<void()>;
     const auto setSNR = [](const char *name, float v, int place = 1) -> Change {
@@ -185,177 +202,295 @@ TEST_F(TwoCopiesTest, ChangingTheSameProtector)
     };
     const auto remove = [](const char *name, int place = 1) -> Change { return [=] { removeProtector(name, place); }; };
     const auto add = [](const char *name, float mean = 0) -> Change { return [=] { addProtector(name, mean); }; };
-    const auto both = [](Change first, Change second) -> Change { return [=] { first(); second(); }; };
+    const auto both = [](std::initializer_list<Change> changes) -> Change {
+        const std::vector<Change> all(changes);
+        return [all] {
+            for (const Change &c : all)
+                c();
+        };
+    };
+    // The file as read, its numbers not as a save writes them: a line no save
+    // changed still shows it.
+    const auto asTyped = [](const QByteArray &l) {
+        QList<QByteArray> fields = l.split(',');
+        fields[2] += fields[2].contains('.') ? "0" : ".0";
+        return fields.join(',');
+    };
+    // A download, as the program makes one: the file replaced, and read again.
+    const auto download = [asTyped](const QList<QByteArray> &lines) -> Change {
+        return [lines, asTyped] {
+            QByteArray bytes;
+            for (const QByteArray &l : lines)
+                bytes += asTyped(l) + "\r\n";
+            ReplaceHPDDatabaseFile(bytes, UserHPDDatabasePath());
+            if (!LoadHPDDatabase(true))
+                throw AppError(ErrInvalidCall, QStringLiteral("the download does not load"));
+        };
+    };
 
     const QList<QByteArray> plugs = {line("Plug A", 20), line("Muff B", 30)};
     const QList<QByteArray> namesakes = {line("N", 10), line("N", 20), line("Muff B", 30)};
+    const QList<QByteArray> twoNamesakes = {line("N", 10), line("N", 20)};
     const QList<QByteArray> alike = {line("Foo", 20), line("Bar", 20), line("Muff B", 30)};
     const QList<QByteArray> identical = {line("N", 10), line("N", 10), line("Muff B", 30)};
     const QList<QByteArray> identicalLast = {line("Muff B", 30), line("N", 10), line("N", 10)};
+    const QList<QByteArray> xyz = {line("X", 1), line("Y", 1), line("Z", 1)};
+    const QList<QByteArray> fooBar = {line("Foo", 20), line("Bar", 30)};
+    const QList<QByteArray> pqMuff = {line("P", 10), line("Q", 20), line("Muff B", 30)};
+
+    const auto text = [](const char *format, const char *name, const char *as = nullptr) {
+        const QString named = QString::fromLatin1(format).arg(QLatin1String(name));
+        return as ? named.arg(QLatin1String(as)) : named;
+    };
+    const auto keptApart = [&](const char *name, const char *as) {
+        return text("The protector \"%1\" was changed or removed by another copy of CorvexPro since this one read it, so "
+                    "this copy's changes were made to no protector of the database: this copy's version is kept as a "
+                    "protector of its own, named \"%2\". Delete the protectors that are not wanted.",
+                    name, as);
+    };
+    const auto notDeleted = [&](const char *name) {
+        return text("The protector \"%1\" was changed or removed by another copy of CorvexPro since this one read it, so "
+                    "this copy deleted nothing for it: delete it again if it is not wanted.",
+                    name);
+    };
+    const auto namesakeKeptApart = [&](const char *name, const char *as) {
+        return text("Another copy of CorvexPro saved the database since this one read it, and more than one of its "
+                    "protectors is named \"%1\" (as this copy read it, or now), so which of them this copy changed "
+                    "cannot be told: this copy's version is kept as a protector of its own, named \"%2\". Delete the "
+                    "protectors that are not wanted.",
+                    name, as);
+    };
+    const auto namesakeNotDeleted = [&](const char *name) {
+        return text("Another copy of CorvexPro saved the database since this one read it, and more than one of its "
+                    "protectors is named \"%1\" (as this copy read it, or now), so which of them this copy deleted "
+                    "cannot be told, and none is deleted: delete it again if it is not wanted.",
+                    name);
+    };
+    const auto heldTwice = [&](const char *name) {
+        return text("Another copy of CorvexPro saved the database since this one read it, and it now holds more than one "
+                    "protector named \"%1\": all are kept. Rename or delete the ones that are not wanted.",
+                    name);
+    };
+
     struct Row {
         const char *name;
         QList<QByteArray> read;
         Change a, b;
-        // The file after both saves: copy A saved first, copy B saved first.
+        // The file after the saves: copy A saved first, copy B saved first.
         QStringList aFirst, bFirst;
-        // The words the later save tells its user (empty: nothing): A first, B first.
-        QString toldB = {}, toldA = {};
-    };
-    const QString deletedKept = QStringLiteral("was changed by another copy of CorvexPro after this one read it, so it "
-                                               "is kept");
-    const auto addedToo = [](const char *name) {
-        return QStringLiteral("Another copy of CorvexPro has added a protector named \"%1\" too").arg(QLatin1String(name));
-    };
-    const auto renamedToo = [](const char *name) {
-        return QStringLiteral("Another copy of CorvexPro has given the name \"%1\" to another protector too: the "
-                              "database holds both now.")
-            .arg(QLatin1String(name));
-    };
-    const QString deletedThere = QStringLiteral("was deleted by another copy of CorvexPro after this one read it; this "
-                                                "copy changed it, so it is kept");
-    const auto keptApart = [](const char *name) {
-        return QStringLiteral("Another copy of CorvexPro changed or deleted the protector \"%1\", or one like it, after "
-                              "this one read it, so which protector of the database it is now cannot be told: it is kept "
-                              "as this copy changed it, as a protector of its own.")
-            .arg(QLatin1String(name));
-    };
-    const auto changedThere = [](const char *name) {
-        return QStringLiteral("The protector \"%1\" was changed by another copy of CorvexPro after this one read it, so "
-                              "it is kept")
-            .arg(QLatin1String(name));
-    };
-    const auto notDeleted = [](const char *name) {
-        return QStringLiteral("Another copy of CorvexPro changed or deleted the protector \"%1\", or one like it, after "
-                              "this one read it, so which protector of the database it is now cannot be told, and none "
-                              "is deleted for it")
-            .arg(QLatin1String(name));
+        // What the later save tells its user (none: nothing): A first, B first.
+        QStringList toldB = {}, toldA = {};
+        // A third copy that read the file with them and saved before both.
+        Change third = {};
     };
     const Row rows[] = {
-        {"different values", plugs, setNRR("Plug A", 21.5f), setSNR("Plug A", 31),
-         {"Plug A 20/31/21.5", "Muff B 30/0/0"}, {"Plug A 20/31/21.5", "Muff B 30/0/0"}},
-        {"the same value, alike", plugs, setSNR("Plug A", 31), setSNR("Plug A", 31),
-         {"Plug A 20/31/0", "Muff B 30/0/0"}, {"Plug A 20/31/0", "Muff B 30/0/0"}},
-        {"the same value, differently: the later save's", plugs, setSNR("Plug A", 31), setSNR("Plug A", 33),
-         {"Plug A 20/33/0", "Muff B 30/0/0"}, {"Plug A 20/31/0", "Muff B 30/0/0"}},
-        {"one deletes, one edits: the edit stays, and either is told", plugs, remove("Plug A"), setSNR("Plug A", 31),
-         {"Muff B 30/0/0", "Plug A 20/31/0"}, {"Plug A 20/31/0", "Muff B 30/0/0"}, deletedThere, deletedKept},
-        {"both delete", plugs, remove("Plug A"), remove("Plug A"), {"Muff B 30/0/0"}, {"Muff B 30/0/0"}},
-        {"one renames, one edits: one protector", plugs, rename("Plug A", "Plug A2"), setNRR("Plug A", 21.5f),
-         {"Plug A2 20/0/21.5", "Muff B 30/0/0"}, {"Plug A2 20/0/21.5", "Muff B 30/0/0"}},
-        {"both rename: the later save's name", plugs, rename("Plug A", "Plug X"), rename("Plug A", "Plug Y"),
-         {"Plug Y 20/0/0", "Muff B 30/0/0"}, {"Plug X 20/0/0", "Muff B 30/0/0"}},
+        // One protector changed by both: the later copy's version is kept
+        // apart, whatever the values.
+        {"both edit it, different values", plugs, setNRR("Plug A", 21.5f), setSNR("Plug A", 31),
+         {"Plug A 20/0/21.5", "Muff B 30/0/0", "Plug A 20/31/0"}, {"Plug A 20/31/0", "Muff B 30/0/0", "Plug A 20/0/21.5"},
+         {keptApart("Plug A", "Plug A"), heldTwice("Plug A")}, {keptApart("Plug A", "Plug A"), heldTwice("Plug A")}},
+        {"both edit it, the same value alike", plugs, setSNR("Plug A", 31), setSNR("Plug A", 31),
+         {"Plug A 20/31/0", "Muff B 30/0/0", "Plug A 20/31/0"}, {"Plug A 20/31/0", "Muff B 30/0/0", "Plug A 20/31/0"},
+         {keptApart("Plug A", "Plug A"), heldTwice("Plug A")}, {keptApart("Plug A", "Plug A"), heldTwice("Plug A")}},
+        {"both edit it, the same value differently", plugs, setSNR("Plug A", 31), setSNR("Plug A", 33),
+         {"Plug A 20/31/0", "Muff B 30/0/0", "Plug A 20/33/0"}, {"Plug A 20/33/0", "Muff B 30/0/0", "Plug A 20/31/0"},
+         {keptApart("Plug A", "Plug A"), heldTwice("Plug A")}, {keptApart("Plug A", "Plug A"), heldTwice("Plug A")}},
+        {"one deletes, one edits", plugs, remove("Plug A"), setSNR("Plug A", 31), {"Muff B 30/0/0", "Plug A 20/31/0"},
+         {"Plug A 20/31/0", "Muff B 30/0/0"}, {keptApart("Plug A", "Plug A")}, {notDeleted("Plug A")}},
+        {"both delete", plugs, remove("Plug A"), remove("Plug A"), {"Muff B 30/0/0"}, {"Muff B 30/0/0"},
+         {notDeleted("Plug A")}, {notDeleted("Plug A")}},
+        {"one renames, one edits", plugs, rename("Plug A", "Plug A2"), setNRR("Plug A", 21.5f),
+         {"Plug A2 20/0/0", "Muff B 30/0/0", "Plug A 20/0/21.5"}, {"Plug A 20/0/21.5", "Muff B 30/0/0", "Plug A2 20/0/0"},
+         {keptApart("Plug A", "Plug A")}, {keptApart("Plug A", "Plug A2")}},
+        {"both rename", plugs, rename("Plug A", "Plug X"), rename("Plug A", "Plug Y"),
+         {"Plug X 20/0/0", "Muff B 30/0/0", "Plug Y 20/0/0"}, {"Plug Y 20/0/0", "Muff B 30/0/0", "Plug X 20/0/0"},
+         {keptApart("Plug A", "Plug Y")}, {keptApart("Plug A", "Plug X")}},
+        {"renamed and changed in one edit there, edited here", plugs, both({rename("Plug A", "Plug A2"), setSNR("Plug A2", 31)}),
+         setNRR("Plug A", 22), {"Plug A2 20/31/0", "Muff B 30/0/0", "Plug A 20/0/22"},
+         {"Plug A 20/0/22", "Muff B 30/0/0", "Plug A2 20/31/0"}, {keptApart("Plug A", "Plug A")},
+         {keptApart("Plug A", "Plug A2")}},
+        {"the same rename and change on both sides", plugs, both({rename("Plug A", "Plug A2"), setSNR("Plug A2", 31)}),
+         both({rename("Plug A", "Plug A2"), setSNR("Plug A2", 31)}), {"Plug A2 20/31/0", "Muff B 30/0/0", "Plug A2 20/31/0"},
+         {"Plug A2 20/31/0", "Muff B 30/0/0", "Plug A2 20/31/0"}, {keptApart("Plug A", "Plug A2"), heldTwice("Plug A2")},
+         {keptApart("Plug A", "Plug A2"), heldTwice("Plug A2")}},
+        {"renamed and changed in one edit there, deleted here", plugs,
+         both({rename("Plug A", "Plug A2"), setSNR("Plug A2", 31)}), remove("Plug A"), {"Plug A2 20/31/0", "Muff B 30/0/0"},
+         {"Muff B 30/0/0", "Plug A2 20/31/0"}, {notDeleted("Plug A")}, {keptApart("Plug A", "Plug A2")}},
+        // Deleted and added again under its name, or another with its values:
+        // the new one is not the one read.
+        {"deleted and added again under its name there, its mean edited here", fooBar,
+         both({remove("Foo"), add("Foo", 40)}), setMean("Foo", 25), {"Bar 30/0/0", "Foo 40/0/0", "Foo 25/0/0"},
+         {"Foo 25/0/0", "Bar 30/0/0", "Foo 40/0/0"}, {keptApart("Foo", "Foo"), heldTwice("Foo")},
+         {notDeleted("Foo"), heldTwice("Foo")}},
+        {"deleted and added again under its name there, its SNR edited here", fooBar,
+         both({remove("Foo"), add("Foo", 40)}), setSNR("Foo", 31), {"Bar 30/0/0", "Foo 40/0/0", "Foo 20/31/0"},
+         {"Foo 20/31/0", "Bar 30/0/0", "Foo 40/0/0"}, {keptApart("Foo", "Foo"), heldTwice("Foo")},
+         {notDeleted("Foo"), heldTwice("Foo")}},
+        {"deleted and added again under its name there, renamed here", fooBar, both({remove("Foo"), add("Foo", 40)}),
+         rename("Foo", "Foo old"), {"Bar 30/0/0", "Foo 40/0/0", "Foo old 20/0/0"},
+         {"Foo old 20/0/0", "Bar 30/0/0", "Foo 40/0/0"}, {keptApart("Foo", "Foo old")}, {notDeleted("Foo")}},
+        {"deleted and added again under its name by a third copy, edited by both", fooBar, setMean("Foo", 25),
+         setSNR("Foo", 31), {"Bar 30/0/0", "Foo 40/0/0", "Foo 25/0/0", "Foo 20/31/0"},
+         {"Bar 30/0/0", "Foo 40/0/0", "Foo 20/31/0", "Foo 25/0/0"}, {keptApart("Foo", "Foo"), heldTwice("Foo")},
+         {keptApart("Foo", "Foo"), heldTwice("Foo")}, both({remove("Foo"), add("Foo", 40)})},
+        {"deleted and another added with its values there, edited here", fooBar, both({remove("Foo"), add("Baz", 20)}),
+         setSNR("Foo", 31), {"Bar 30/0/0", "Baz 20/0/0", "Foo 20/31/0"}, {"Foo 20/31/0", "Bar 30/0/0", "Baz 20/0/0"},
+         {keptApart("Foo", "Foo")}, {notDeleted("Foo")}},
+        {"deleted, and another renamed to its values there, edited here", alike,
+         both({remove("Foo"), rename("Bar", "Baz")}), setSNR("Foo", 31), {"Baz 20/0/0", "Muff B 30/0/0", "Foo 20/31/0"},
+         {"Foo 20/31/0", "Baz 20/0/0", "Muff B 30/0/0"}, {keptApart("Foo", "Foo")}, {notDeleted("Foo")}},
+        // Two protectors changed there and their old lines added again: the
+        // line as read is held, but not alone of its name.
+        {"two changed and their old lines added there, one deleted here", pqMuff,
+         both({setMean("P", 11), setMean("Q", 21), add("P", 10), add("Q", 20)}), remove("P"),
+         {"P 11/0/0", "Q 21/0/0", "Muff B 30/0/0", "P 10/0/0", "Q 20/0/0"},
+         {"Q 21/0/0", "Muff B 30/0/0", "P 11/0/0", "P 10/0/0", "Q 20/0/0"}, {namesakeNotDeleted("P")},
+         {keptApart("P", "P"), heldTwice("P"), heldTwice("Q")}},
+        {"two changed and their old lines added there, one edited here", pqMuff,
+         both({setMean("P", 11), setMean("Q", 21), add("P", 10), add("Q", 20)}), setSNR("P", 31),
+         {"P 11/0/0", "Q 21/0/0", "Muff B 30/0/0", "P 10/0/0", "Q 20/0/0", "P 10/31/0"},
+         {"P 10/31/0", "Q 21/0/0", "Muff B 30/0/0", "P 11/0/0", "P 10/0/0", "Q 20/0/0"}, {namesakeKeptApart("P", "P")},
+         {keptApart("P", "P"), heldTwice("P"), heldTwice("Q")}},
+        // Namesakes: which is which cannot be told once the file changed.
         {"namesakes, each edits another", namesakes, setMean("N", 25, 2), setMean("N", 11, 1),
-         {"N 11/0/0", "N 25/0/0", "Muff B 30/0/0"}, {"N 11/0/0", "N 25/0/0", "Muff B 30/0/0"}},
+         {"N 10/0/0", "N 25/0/0", "Muff B 30/0/0", "N 11/0/0"}, {"N 11/0/0", "N 20/0/0", "Muff B 30/0/0", "N 25/0/0"},
+         {namesakeKeptApart("N", "N")}, {namesakeKeptApart("N", "N")}},
         {"namesakes, both edit the second", namesakes, setSNR("N", 31, 2), setNRR("N", 22, 2),
-         {"N 10/0/0", "N 20/31/22", "Muff B 30/0/0"}, {"N 10/0/0", "N 20/31/22", "Muff B 30/0/0"}},
+         {"N 10/0/0", "N 20/31/0", "Muff B 30/0/0", "N 20/0/22"}, {"N 10/0/0", "N 20/0/22", "Muff B 30/0/0", "N 20/31/0"},
+         {namesakeKeptApart("N", "N")}, {namesakeKeptApart("N", "N")}},
         {"namesakes, one deletes the second, one edits the first", namesakes, remove("N", 2), setMean("N", 11, 1),
-         {"N 11/0/0", "Muff B 30/0/0"}, {"N 11/0/0", "Muff B 30/0/0"}},
+         {"N 10/0/0", "Muff B 30/0/0", "N 11/0/0"}, {"N 11/0/0", "N 20/0/0", "Muff B 30/0/0"},
+         {namesakeKeptApart("N", "N")}, {namesakeNotDeleted("N")}},
         {"namesakes, one deletes the first, one edits the second", namesakes, remove("N", 1), setMean("N", 25, 2),
-         {"N 25/0/0", "Muff B 30/0/0"}, {"N 25/0/0", "Muff B 30/0/0"}},
-        // A deletes Foo and renames Bar, of the same values, to Baz; B changes Foo.
-        // Saved after A, Foo could be Baz or gone: B's Foo is kept apart, Baz
-        // untouched. Saved before, Foo is certain: A's deletion keeps it, told by
-        // its own name, and A's rename lands on Bar.
-        {"renamed to a deleted one's values", alike, both(remove("Foo"), rename("Bar", "Baz")), setSNR("Foo", 31),
-         {"Baz 20/0/0", "Muff B 30/0/0", "Foo 20/31/0"}, {"Foo 20/31/0", "Baz 20/0/0", "Muff B 30/0/0"},
-         keptApart("Foo"), changedThere("Foo")},
-        // A deletes the first N and sets the second's SNR; B sets the first's mean.
-        // Saved after A, one N of two is left, changed: B's N is kept apart, and
-        // the second N keeps its mean. Saved before, the first N is certain: A's
-        // deletion keeps it (B changed it), and A's SNR lands on the second.
-        {"namesake deleted there and edited here", namesakes, both(setSNR("N", 31, 2), remove("N", 1)),
-         setMean("N", 11, 1), {"N 20/31/0", "Muff B 30/0/0", "N 11/0/0"}, {"N 11/0/0", "N 20/31/0", "Muff B 30/0/0"},
-         keptApart("N"), changedThere("N")},
-        // Two identical lines, A edits the first and B the second. One of them
-        // changed, the later save cannot tell which of the two its own was: its
-        // own is kept apart, so both changes stay, each on a protector of its own.
+         {"N 20/0/0", "Muff B 30/0/0", "N 25/0/0"}, {"N 10/0/0", "N 25/0/0", "Muff B 30/0/0"},
+         {namesakeKeptApart("N", "N")}, {namesakeNotDeleted("N")}},
+        {"namesakes, the first deleted and the second edited there, the first edited here", namesakes,
+         both({setSNR("N", 31, 2), remove("N", 1)}), setMean("N", 11, 1), {"N 20/31/0", "Muff B 30/0/0", "N 11/0/0"},
+         {"N 11/0/0", "N 20/0/0", "Muff B 30/0/0", "N 20/31/0"}, {namesakeKeptApart("N", "N")},
+         {namesakeNotDeleted("N"), namesakeKeptApart("N", "N")}},
+        {"namesakes, both changed there, the second edited here", twoNamesakes,
+         both({setMean("N", 11, 1), setMean("N", 21, 2)}), setMean("N", 25, 2), {"N 11/0/0", "N 21/0/0", "N 25/0/0"},
+         {"N 10/0/0", "N 25/0/0", "N 11/0/0", "N 21/0/0"}, {namesakeKeptApart("N", "N")}, {namesakeKeptApart("N", "N")}},
+        {"namesakes, the first changed there and its old line added, the second edited here", twoNamesakes,
+         both({setMean("N", 11, 1), add("N", 10)}), setMean("N", 25, 2), {"N 11/0/0", "N 20/0/0", "N 10/0/0", "N 25/0/0"},
+         {"N 10/0/0", "N 25/0/0", "N 11/0/0", "N 10/0/0"}, {namesakeKeptApart("N", "N")}, {namesakeKeptApart("N", "N")}},
+        {"namesakes, the first changed there and its old line added, the first edited here", namesakes,
+         both({setMean("N", 11, 1), add("N", 10)}), setSNR("N", 31, 1),
+         {"N 11/0/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0", "N 10/31/0"},
+         {"N 10/31/0", "N 20/0/0", "Muff B 30/0/0", "N 11/0/0", "N 10/0/0"}, {namesakeKeptApart("N", "N")},
+         {namesakeKeptApart("N", "N")}},
+        {"namesakes, the first changed there and its old line added, the first deleted here", namesakes,
+         both({setMean("N", 11, 1), add("N", 10)}), remove("N", 1), {"N 11/0/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0"},
+         {"N 20/0/0", "Muff B 30/0/0", "N 11/0/0", "N 10/0/0"}, {namesakeNotDeleted("N")}, {namesakeKeptApart("N", "N")}},
+        {"namesakes, the first renamed there and its old line added, the first edited here", namesakes,
+         both({rename("N", "P"), add("N", 10)}), setSNR("N", 31, 1),
+         {"P 10/0/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0", "N 10/31/0"},
+         {"N 10/31/0", "N 20/0/0", "Muff B 30/0/0", "P 10/0/0", "N 10/0/0"}, {namesakeKeptApart("N", "N")},
+         {namesakeKeptApart("N", "P")}},
         {"identical lines, each edits another", identical, setSNR("N", 31, 1), setNRR("N", 22, 2),
          {"N 10/31/0", "N 10/0/0", "Muff B 30/0/0", "N 10/0/22"}, {"N 10/0/0", "N 10/0/22", "Muff B 30/0/0", "N 10/31/0"},
-         keptApart("N"), keptApart("N")},
-        // Two identical lines, A deletes the first and B edits the second. Saved
-        // after A, B's N is kept apart beside the one left, and B told; saved
-        // before, A cannot tell which N it deleted: none goes, and A is told.
-        {"identical lines, one deleted there and the other edited here", identical, remove("N", 1), setNRR("N", 22, 2),
-         {"N 10/0/0", "Muff B 30/0/0", "N 10/0/22"}, {"N 10/0/0", "N 10/0/22", "Muff B 30/0/0"}, keptApart("N"),
-         notDeleted("N")},
-        // A changes the first N and adds an N as it was read, at the end; B then
-        // changes or deletes its first N. Saved after A, the file holds two
-        // protectors that could be B's: the one A changed, and the line as B
-        // read it that A added. B's change lands on neither, and its deletion
-        // deletes neither; B is told. Saved before, B's first N is certain
-        // for A, which changes it and adds its own.
-        {"namesakes, the first changed there and its old line added, this edits it", namesakes,
-         both(setMean("N", 11, 1), add("N", 10)), setSNR("N", 31, 1),
-         {"N 11/0/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0", "N 10/31/0"},
-         {"N 11/31/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0"}, keptApart("N")},
-        {"namesakes, the first changed there and its old line added, this deletes it", namesakes,
-         both(setMean("N", 11, 1), add("N", 10)), remove("N", 1),
-         {"N 11/0/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0"},
-         {"N 20/0/0", "Muff B 30/0/0", "N 11/0/0", "N 10/0/0"}, notDeleted("N"), deletedThere},
-        // The same where A renamed the first N: the line added is B's N as read,
-        // and P has its values.
-        {"namesakes, the first renamed there and its old line added, this edits it", namesakes,
-         both(rename("N", "P"), add("N", 10)), setSNR("N", 31, 1),
-         {"P 10/0/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0", "N 10/31/0"},
-         {"P 10/31/0", "N 20/0/0", "Muff B 30/0/0", "N 10/0/0"}, keptApart("N")},
-        // Identical lines after every other: A changes the first and adds a
-        // copy of the line; B changes the first. Saved after A, the lines as B
-        // read them are held twice still, but either could be the copy.
-        {"identical lines last, the first changed there and a copy added, this edits the first", identicalLast,
-         both(setMean("N", 11, 1), add("N", 10)), setSNR("N", 31, 1),
+         {namesakeKeptApart("N", "N")}, {namesakeKeptApart("N", "N")}},
+        {"identical lines, one deletes the first, one edits the second", identical, remove("N", 1), setNRR("N", 22, 2),
+         {"N 10/0/0", "Muff B 30/0/0", "N 10/0/22"}, {"N 10/0/0", "N 10/0/22", "Muff B 30/0/0"},
+         {namesakeKeptApart("N", "N")}, {namesakeNotDeleted("N")}},
+        {"identical lines last, the first changed there and a copy added, the first edited here", identicalLast,
+         both({setMean("N", 11, 1), add("N", 10)}), setSNR("N", 31, 1),
          {"Muff B 30/0/0", "N 11/0/0", "N 10/0/0", "N 10/0/0", "N 10/31/0"},
-         {"Muff B 30/0/0", "N 10/31/0", "N 10/0/0", "N 11/0/0", "N 10/0/0"}, keptApart("N"), keptApart("N")},
-        {"each adds one of the same name: both kept, and told", plugs, add("New"), add("New"),
+         {"Muff B 30/0/0", "N 10/31/0", "N 10/0/0", "N 11/0/0", "N 10/0/0"}, {namesakeKeptApart("N", "N")},
+         {namesakeKeptApart("N", "N")}},
+        // Changes to different protectors: each lands where it was made.
+        {"one adds, one edits another", xyz, add("W", 1), setMean("Y", 2), {"X 1/0/0", "Y 2/0/0", "Z 1/0/0", "W 1/0/0"},
+         {"X 1/0/0", "Y 2/0/0", "Z 1/0/0", "W 1/0/0"}},
+        {"one edits one, one deletes another", xyz, setMean("X", 4), remove("Z"), {"X 4/0/0", "Y 1/0/0"},
+         {"X 4/0/0", "Y 1/0/0"}},
+        {"a download changed a protector and the order, one edits it", xyz,
+         download({line("Z", 1), line("Y", 7), line("V", 2), line("X", 1)}), setSNR("Y", 31),
+         {"Z 1/0/0", "Y 7/0/0", "V 2/0/0", "X 1/0/0", "Y 1/31/0"}, {"Z 1/0/0", "Y 7/0/0", "V 2/0/0", "X 1/0/0"},
+         {keptApart("Y", "Y"), heldTwice("Y")}},
+        // One name given to two protectors: both kept, and told.
+        {"each adds one of the same name", plugs, add("New"), add("New"),
          {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"},
-         {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"}, addedToo("New"), addedToo("New")},
-        {"each renames another to one name: both kept, and told", plugs, rename("Plug A", "Zed"),
-         rename("Muff B", "Zed"), {"Zed 20/0/0", "Zed 30/0/0"}, {"Zed 20/0/0", "Zed 30/0/0"}, renamedToo("Zed"),
-         renamedToo("Zed")},
-        {"one adds, one renames another to its name: both kept, and told", plugs, add("Zed"), rename("Muff B", "Zed"),
-         {"Plug A 20/0/0", "Zed 30/0/0", "Zed 0/0/0"}, {"Plug A 20/0/0", "Zed 30/0/0", "Zed 0/0/0"},
-         addedToo("Zed"), renamedToo("Zed")},
+         {"Plug A 20/0/0", "Muff B 30/0/0", "New 0/0/0", "New 0/0/0"}, {heldTwice("New")}, {heldTwice("New")}},
+        {"each renames another to one name", plugs, rename("Plug A", "Zed"), rename("Muff B", "Zed"),
+         {"Zed 20/0/0", "Zed 30/0/0"}, {"Zed 20/0/0", "Zed 30/0/0"}, {heldTwice("Zed")}, {heldTwice("Zed")}},
+        {"one adds, one renames another to its name", plugs, add("Zed"), rename("Muff B", "Zed"),
+         {"Plug A 20/0/0", "Zed 30/0/0", "Zed 0/0/0"}, {"Plug A 20/0/0", "Zed 30/0/0", "Zed 0/0/0"}, {heldTwice("Zed")},
+         {heldTwice("Zed")}},
     };
     for (const Row &row : rows) {
         for (const bool aFirst : {true, false}) {
             SCOPED_TRACE(std::string(row.name) + (aFirst ? ", A saves first" : ", B saves first"));
-            ASSERT_NO_FATAL_FAILURE(writeDatabase(row.read));
+            QList<QByteArray> typed;
+            for (const QByteArray &l : row.read)
+                typed << asTyped(l);
+            ASSERT_NO_FATAL_FAILURE(writeDatabase(typed));
             ASSERT_TRUE(LoadHPDDatabase(true));
             shell.messages.clear();
-            // The copy that saves first is made from this one, which has read the
-            // file as it has; this one saves second.
-            shared->ready = 1;
-            shared->go = 1;
-            shared->failure[0][0] = '\0';
-            const pid_t first = startCopy(shared, 0, aFirst ? row.a : row.b, [] { SaveHPDDatabaseChanges(); });
-            ASSERT_GT(first, 0);
-            ASSERT_TRUE(copyEndedWell(first, std::chrono::seconds(60))) << shared->failure[0];
+            // The copies that save first are made from this one, which has read
+            // the file as they have; this one saves last.
+            const auto saveInACopy = [&](const Change &change) {
+                shared->ready = 1;
+                shared->go = 1;
+                shared->failure[0][0] = '\0';
+                const pid_t copy = startCopy(shared, 0, change, [] { SaveHPDDatabaseChanges(); });
+                ASSERT_GT(copy, 0);
+                ASSERT_TRUE(copyEndedWell(copy, std::chrono::seconds(60))) << shared->failure[0];
+            };
+            if (row.third)
+                ASSERT_NO_FATAL_FAILURE(saveInACopy(row.third));
+            ASSERT_NO_FATAL_FAILURE(saveInACopy(aFirst ? row.a : row.b));
+            const QList<QByteArray> before = fileBytes(UserHPDDatabasePath()).split('\n');
+            // The protectors this copy changes or deletes, as it read them: their
+            // lines are the only ones its save may write anew.
+            std::vector<std::pair<std::shared_ptr<clsHP>, QString>> asRead;
+            for (const auto &e : gColHPDs)
+                asRead.emplace_back(e.item, described(*e.item));
             (aFirst ? row.b : row.a)();
+            QStringList changedHere;
+            for (const auto &[p, was] : asRead) {
+                bool kept = false;
+                for (const auto &e : gColHPDs)
+                    kept = kept || (e.item == p && described(*p) == was);
+                if (!kept)
+                    changedHere << was;
+            }
             SaveHPDDatabaseChanges();
 
-            EXPECT_EQ(describedFile(), aFirst ? row.aFirst : row.bFirst);
+            const QStringList expected = aFirst ? row.aFirst : row.bFirst;
+            EXPECT_EQ(describedFile(), expected) << qPrintable(describedFile().join(QStringLiteral(" | ")));
             QStringList inMemory;
             for (const auto &e : gColHPDs)
                 inMemory << described(*e.item);
-            EXPECT_EQ(inMemory, aFirst ? row.aFirst : row.bFirst) << "memory holds what was written";
-            const QString told = aFirst ? row.toldB : row.toldA;
+            EXPECT_EQ(inMemory, expected) << "memory holds what was written";
+            const QByteArray after = fileBytes(UserHPDDatabasePath());
+            for (QByteArray kept : before) {
+                kept = kept.trimmed();
+                if (kept.isEmpty())
+                    continue;
+                if (expected.contains(describedLine(kept)) && !changedHere.contains(describedLine(kept))) {
+                    EXPECT_TRUE(after.contains(kept + "\r\n")) << "kept as the file held it: " << kept.constData();
+                }
+            }
+            const QStringList told = aFirst ? row.toldB : row.toldA;
             if (told.isEmpty()) {
                 EXPECT_TRUE(shell.messages.isEmpty()) << qPrintable(shell.messages.value(0).prompt);
             } else {
                 EXPECT_EQ(shell.messages.size(), 1);
-                EXPECT_TRUE(shell.messages.value(0).prompt.contains(told)) << qPrintable(shell.messages.value(0).prompt);
+                EXPECT_EQ(shell.messages.value(0).prompt, told.join(QStringLiteral("\r\n\r\n")))
+                    << qPrintable(shell.messages.value(0).prompt);
                 EXPECT_EQ(shell.messages.value(0).style, MsgInformation);
             }
         }
     }
 }
 
-// Two copies save at the same moment, round after round: each changes another
-// value of the same protector, adds one and deletes the one it added the round
+// Two copies save at the same moment, round after round: each changes a value
+// of a protector of its own, adds one and deletes the one it added the round
 // before. The saves take turns, so every round keeps both copies' changes.
 TEST_F(TwoCopiesTest, SavingTheDatabaseAtTheSameMoment)
 {
     constexpr int kRounds = 25;
-    ASSERT_NO_FATAL_FAILURE(writeDatabase({line("Shared", 20)}));
+    ASSERT_NO_FATAL_FAILURE(writeDatabase({line("Kept A", 20), line("Kept B", 20)}));
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE(round);
         const auto change = [round](int copy) {
@@ -363,7 +498,7 @@ TEST_F(TwoCopiesTest, SavingTheDatabaseAtTheSameMoment)
                 const char *mine = copy == 0 ? "A" : "B";
                 if (!LoadHPDDatabase(true))
                     throw AppError(ErrInvalidCall, QStringLiteral("the database does not load"));
-                const std::shared_ptr<clsHP> p = protector("Shared");
+                const std::shared_ptr<clsHP> p = protector(copy == 0 ? "Kept A" : "Kept B");
                 (copy == 0 ? p->SNR : p->NRR) = float(round);
                 addProtector(QStringLiteral("%1 %2").arg(QLatin1String(mine)).arg(round).toLatin1().constData());
                 if (round > 1)
@@ -377,7 +512,9 @@ TEST_F(TwoCopiesTest, SavingTheDatabaseAtTheSameMoment)
         std::sort(inFile.begin(), inFile.end());
         const QString value = QString::number(round);
         ASSERT_EQ(inFile, (QStringList{QStringLiteral("A %1 0/0/0").arg(value), QStringLiteral("B %1 0/0/0").arg(value),
-                                       QStringLiteral("Shared 20/%1/%1").arg(value)}));
+                                       QStringLiteral("Kept A 20/%1/0").arg(value),
+                                       QStringLiteral("Kept B 20/0/%1").arg(value)}))
+            << qPrintable(inFile.join(QStringLiteral(" | ")));
     }
 }
 

@@ -1392,9 +1392,10 @@ TEST_F(KeptValuesTest, TwoCopiesKeepEachOthersChanges)
 
 // The other copy of the program saved the database after this one read it;
 // then this copy's user makes a change in the dialog (a new dialog for each
-// showing) and closes it. What the other copy stored stays, the user's change
-// lands on the protector it was made to, and a change that could not be made
-// as asked is told.
+// showing) and closes it. What the other copy stored stays; the user's change
+// lands on the protector it was made to where the file holds that one exactly
+// as read and alone of its name, and is otherwise kept apart (a deletion
+// deletes nothing) and told.
 TEST_F(KeptValuesTest, TwoCopiesThroughTheDialog)
 {
     const auto plain = [](const char *name, const char *mean) {
@@ -1434,12 +1435,27 @@ TEST_F(KeptValuesTest, TwoCopiesThroughTheDialog)
         return protectorLine(name, "0", (QByteArray(mean) + ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0").constData(), "0,0,0,0",
                              "1,31", kNoOctaves, "0,0");
     };
-    const auto keptApart = [](const char *name) {
-        return QStringLiteral("Another copy of CorvexPro changed or deleted the protector \"%1\", or one like it, after "
-                              "this one read it, so which protector of the database it is now cannot be told: it is kept "
-                              "as this copy changed it, as a protector of its own. Delete the one that is not wanted.")
-            .arg(QLatin1String(name));
+    // What a save tells of the protector `name`, in the words `text` (its name for %1).
+    const auto told = [](const char *text, const char *name) { return QString::fromLatin1(text).arg(QLatin1String(name)); };
+    const auto keptApart = [&](const char *name) {
+        return told("The protector \"%1\" was changed or removed by another copy of CorvexPro since this one read it, so "
+                    "this copy's changes were made to no protector of the database: this copy's version is kept as a "
+                    "protector of its own, named \"%1\". Delete the protectors that are not wanted.",
+                    name);
     };
+    const auto namesakeKeptApart = [&](const char *name) {
+        return told("Another copy of CorvexPro saved the database since this one read it, and more than one of its "
+                    "protectors is named \"%1\" (as this copy read it, or now), so which of them this copy changed "
+                    "cannot be told: this copy's version is kept as a protector of its own, named \"%1\". Delete the "
+                    "protectors that are not wanted.",
+                    name);
+    };
+    const auto heldTwice = [&](const char *name) {
+        return told("Another copy of CorvexPro saved the database since this one read it, and it now holds more than one "
+                    "protector named \"%1\": all are kept. Rename or delete the ones that are not wanted.",
+                    name);
+    };
+    const QString nextNotice = QStringLiteral("\r\n\r\n");
 
     struct Case {
         const char *name;
@@ -1450,12 +1466,19 @@ TEST_F(KeptValuesTest, TwoCopiesThroughTheDialog)
         QString told = {};      // the words of the last message (empty: none after the dialog's own)
     };
     const Case cases[] = {
+        // The protector the user changed is no longer as this copy read it: the
+        // change lands on no protector of the file, and is kept apart.
         {"the other stored an NRR, this types an SNR", twoDecimalDatabase(),
          linesText({plugWithNRR, kTwoDecimalLines[1], kTwoDecimalLines[2]}), typeSNR(QStringLiteral("Plug A")),
-         {"Plug A 20.15/31/21.5", "Muff B 0/0/24.65", "Band C 10.05/25.45/22.35"}},
+         {"Plug A 20.15/29.35/21.5", "Muff B 0/0/24.65", "Band C 10.05/25.45/22.35", "Plug A 20.15/31/0"},
+         keptApart("Plug A") + nextNotice + heldTwice("Plug A")},
         {"a download changed a mean and the order, this types an SNR", twoDecimalDatabase(),
          linesText({kTwoDecimalLines[2], plugDownloaded, fromDownload}), typeSNR(QStringLiteral("Plug A")),
-         {"Band C 10.05/25.45/22.35", "Plug A 19.95/31/0", "Plug D 12/0/0"}},
+         {"Band C 10.05/25.45/22.35", "Plug A 19.95/29.35/0", "Plug D 12/0/0", "Plug A 20.15/31/0"},
+         keptApart("Plug A") + nextNotice + heldTwice("Plug A")},
+        {"a download changed the order and added one, this types an SNR", twoDecimalDatabase(),
+         linesText({kTwoDecimalLines[2], kTwoDecimalLines[0], fromDownload}), typeSNR(QStringLiteral("Plug A")),
+         {"Band C 10.05/25.45/22.35", "Plug A 20.15/31/0", "Plug D 12/0/0"}},
         {"namesakes both changed, this types the second's mean", linesText({plain("N", "10"), plain("N", "20")}),
          linesText({plain("N", "11"), plain("N", "21")}),
          [&] {
@@ -1465,7 +1488,7 @@ TEST_F(KeptValuesTest, TwoCopiesThroughTheDialog)
              shell.answers = {AnswerYes};
              click("cmdOK");
          },
-         {"N 11/0/0", "N 25/0/0"}},
+         {"N 11/0/0", "N 21/0/0", "N 25/0/0"}, namesakeKeptApart("N")},
         {"namesakes, the first changed, this deletes the second", linesText({plain("N", "10"), plain("N", "20")}),
          linesText({plain("N", "11"), plain("N", "20")}),
          [&] {
@@ -1474,12 +1497,16 @@ TEST_F(KeptValuesTest, TwoCopiesThroughTheDialog)
              shell.answers = {AnswerYes};
              click("cmdDelete");
          },
-         {"N 11/0/0"}},
+         {"N 11/0/0", "N 20/0/0"},
+         QStringLiteral("Another copy of CorvexPro saved the database since this one read it, and more than one of its "
+                        "protectors is named \"N\" (as this copy read it, or now), so which of them this copy deleted "
+                        "cannot be told, and none is deleted: delete it again if it is not wanted.")},
         {"the other renamed it, this types its SNR", twoDecimalDatabase(),
          linesText({QByteArray(kTwoDecimalLines[0]).replace("Plug A,", "Plug A renamed,"), kTwoDecimalLines[1],
                     kTwoDecimalLines[2]}),
          typeSNR(QStringLiteral("Plug A")),
-         {"Plug A renamed 20.15/31/0", "Muff B 0/0/24.65", "Band C 10.05/25.45/22.35"}},
+         {"Plug A renamed 20.15/29.35/0", "Muff B 0/0/24.65", "Band C 10.05/25.45/22.35", "Plug A 20.15/31/0"},
+         keptApart("Plug A")},
         {"this deletes one the other changed: it stays, and is told", twoDecimalDatabase(),
          linesText({plugWithNRR, kTwoDecimalLines[1], kTwoDecimalLines[2]}),
          [&] {
@@ -1488,11 +1515,8 @@ TEST_F(KeptValuesTest, TwoCopiesThroughTheDialog)
              click("cmdDelete");
          },
          {"Plug A 20.15/29.35/21.5", "Muff B 0/0/24.65", "Band C 10.05/25.45/22.35"},
-         QStringLiteral("The protector \"Plug A\" was changed by another copy of CorvexPro after this one read it, so it "
-                        "is kept: delete it again if it is not wanted.")},
-        // Where the file no longer tells which protector this copy's is, the
-        // change lands on none: the protector is kept as this copy has it, as
-        // one of its own, and the user told.
+         QStringLiteral("The protector \"Plug A\" was changed or removed by another copy of CorvexPro since this one "
+                        "read it, so this copy deleted nothing for it: delete it again if it is not wanted.")},
         {"the other deleted Foo and renamed Bar, of Foo's values, to Baz; this types Foo's SNR",
          linesText({plain("Foo", "20"), plain("Bar", "20")}), linesText({plain("Baz", "20")}),
          typeSNR(QStringLiteral("Foo")), {"Baz 20/0/0", "Foo 20/31/0"}, keptApart("Foo")},
@@ -1505,13 +1529,13 @@ TEST_F(KeptValuesTest, TwoCopiesThroughTheDialog)
              shell.answers = {AnswerYes};
              click("cmdOK");
          },
-         {"N 20/31/0", "N 11/0/0"}, keptApart("N")},
+         {"N 20/31/0", "N 11/0/0"}, namesakeKeptApart("N")},
         {"identical lines, the other set the first's SNR, this types an NRR",
          linesText({plain("N", "10"), plain("N", "10")}), linesText({withSNR("N", "10"), plain("N", "10")}),
-         typeNRR(QStringLiteral("N"), 2), {"N 10/31/0", "N 10/0/0", "N 10/0/22"}, keptApart("N")},
+         typeNRR(QStringLiteral("N"), 2), {"N 10/31/0", "N 10/0/0", "N 10/0/22"}, namesakeKeptApart("N")},
         {"identical lines, the other deleted the first, this types an NRR",
          linesText({plain("N", "10"), plain("N", "10")}), linesText({plain("N", "10")}),
-         typeNRR(QStringLiteral("N"), 2), {"N 10/0/0", "N 10/0/22"}, keptApart("N")},
+         typeNRR(QStringLiteral("N"), 2), {"N 10/0/0", "N 10/0/22"}, namesakeKeptApart("N")},
         {"each adds one of the same name: both kept, and told", linesText({plain("Plug", "10")}),
          linesText({plain("Plug", "10"), plain("New", "12")}),
          [&] {
@@ -1520,9 +1544,7 @@ TEST_F(KeptValuesTest, TwoCopiesThroughTheDialog)
              chooseType(QStringLiteral("Earplug"));
              click("cmdOK");
          },
-         {"Plug 10/0/0", "New 12/0/0", "New 0/0/0"},
-         QStringLiteral("Another copy of CorvexPro has added a protector named \"New\" too: the database holds both now. "
-                        "Rename or delete one of them.")},
+         {"Plug 10/0/0", "New 12/0/0", "New 0/0/0"}, heldTwice("New")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include <QDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace shelltest;
 
@@ -229,4 +230,65 @@ TEST_F(ChangedOnDiskTest, AFileThatCanNoLongerBeReadIsToldSoAndNotSavedOver)
     EXPECT_TRUE(file->IsChanged());
     ::chmod(name.constData(), 0644);
     EXPECT_EQ(readBytes(path), before) << "the file as it was";
+}
+
+// A file with two names (a hard link), open here by one of them. A save puts
+// a new file in place of the name it saves through, so another copy that saved
+// the file through its other name since left this name's bytes as this copy
+// read them, and the file no longer the other name's: File > Save says so,
+// and saves only by the user's choice, as it does over a change. A name
+// removed looks the same, and the words say either; a file whose other name
+// still leads to it saves without a question.
+TEST_F(ChangedOnDiskTest, ASaveIsToldThatTheFilesOtherNameNoLongerLeadsToIt)
+{
+    mdiMain &main = shownMain();
+    const struct {
+        const char *what;
+        std::function<void(const QString &other)> meanwhile;
+        bool asked;
+        QString underTheOtherName;   // empty: no file there
+    } rows[] = {
+        {"another copy saved it through its other name", [](const QString &other) { otherCopySaves(other); }, true,
+         "Press line 8, Grinding bay 2"},
+        {"its other name removed", [](const QString &other) { ASSERT_TRUE(QFile::remove(other)); }, true, {}},
+        {"its other name as it was", [](const QString &) {}, false, "Press line 8, Grinding bay 8"},
+    };
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString path = writeDataFile(QStringLiteral("linked%1.xml").arg(++n),
+                                           {makeDataSet(QStringLiteral("Fabrication shop"), QStringLiteral("421"),
+                                                        {makeLog(0, kPress), makeLog(0, kGrinding)})});
+        const QString other = dir.filePath(QStringLiteral("other name %1.xml").arg(n));
+        ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        ASSERT_TRUE(main.OpenFile(path, true));
+        const std::shared_ptr<clsFile> file = openFile(gColFiles.count());
+        selectNode(QStringLiteral("F") + QString::number(file->FileId));
+        ASSERT_NO_FATAL_FAILURE(row.meanwhile(other));
+        giveExposureTime(*file, kPress, 4);
+        script.messages.clear();
+        script.answers = {AnswerYes};
+
+        main.mnuFile(6)->trigger();
+        if (row.asked) {
+            ASSERT_EQ(script.messages.size(), 1);
+            EXPECT_EQ(script.messages.front().prompt,
+                      path + QStringLiteral(" had another name as well (a hard link to the same file) when this copy "
+                                            "opened it, and that name no longer leads to this file: since then, another "
+                                            "copy of CorvexPro or another program saved the file under that name, or "
+                                            "the name was removed. Saving here leaves what is under that name as it "
+                                            "is.\r\n\r\nSave over it, save it under another name, or cancel?"));
+            EXPECT_EQ(script.messages.front().buttons,
+                      QStringList({"Save &Over It", "Save Under Another &Name...", "Cancel"}));
+        } else {
+            EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(QStringLiteral("\n")).toStdString();
+        }
+        EXPECT_FALSE(file->IsChanged());
+        EXPECT_EQ(exposureTimes(path), QStringLiteral("Press line 4, Grinding bay 8"));
+        if (row.underTheOtherName.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(other));
+        else
+            EXPECT_EQ(exposureTimes(other), row.underTheOtherName);
+        main.CloseFile(file);
+    }
 }

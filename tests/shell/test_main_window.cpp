@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSaveFile>
 #include <QScreen>
 #include <QDeadlineTimer>
@@ -459,7 +460,8 @@ TEST_F(ShellTest, QuittingWhileAnotherCopyHoldsTheLocksWaitsOnceSayingSo)
 // A logout whose save waited a while for another copy, the logout going on:
 // the quit that then ends the program waits only what is left of that one
 // wait for the copy that holds the settings' lock, and says that the settings
-// were not saved. Once the user has gone on working (the logout was stopped
+// were not saved. The key that answers the logout's own question is no going
+// on working; once the user has gone on working (the logout was stopped
 // elsewhere), a quit waits its own time again.
 TEST_F(ShellTest, ALogoutAndTheQuitThatEndsItWaitOnceForOtherCopies)
 {
@@ -476,14 +478,28 @@ TEST_F(ShellTest, ALogoutAndTheQuitThatEndsItWaitOnceForOtherCopies)
         ASSERT_TRUE(main.OpenFile(a, true));
         change(*openFile(1));
         script.messages.clear();
-        script.answers = {AnswerYes};
         SetSaveLockWait(kWait);
 
         OtherCopyLock fileHeld(a, std::chrono::seconds(20));
         ASSERT_TRUE(fileHeld.taken());
         fileHeld.releaseAfter(kFileHeld);
         ScriptedSessionEnd request(true);
+        // The real box, answered as the user does: Enter on its default, Yes.
+        QStringList asked;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                asked.append(box->text());
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        answer.start(5);
+        SetDialogScript(nullptr);
         main.CommitSessionData(request);
+        SetDialogScript(&script);
+        answer.stop();
+        EXPECT_EQ(asked, QStringList{QStringLiteral("Do you want to save the changes made to '%1'")
+                                         .arg(QFileInfo(a).fileName())});
         EXPECT_EQ(request.cancelled, 0);
         EXPECT_TRUE(readBytes(a).contains("(edited)")) << "saved once the other copy let go";
 
