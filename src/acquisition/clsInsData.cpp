@@ -1,5 +1,7 @@
 #include "clsInsData.h"
 
+#include <QRegularExpression>
+
 #include "ShellServices.h"
 #include "basModelRules.h"
 #include "InputField.h"
@@ -190,7 +192,11 @@ void clsInsData::GetTagData(QString &strData)
     setInsName(GetTagValue(QStringLiteral("INSNAME"), head));
     InsSerial = GetTagValue(QStringLiteral("INSSERIAL"), head);
     try {
-        InsType = WholeField16(GetTagValue(QStringLiteral("INSTYPE"), head), DecimalComma::Read);
+        // A type that does not begin with a number is the type of no known
+        // instrument, 0; damage after its digits is still refused.
+        const QString type = GetTagValue(QStringLiteral("INSTYPE"), head);
+        static const QRegularExpression number(QStringLiteral("^[\\s\\x{00A0}]*[+-]?\\.?[0-9]"));
+        InsType = number.match(type).hasMatch() ? WholeField16(type, DecimalComma::Read) : qint16(0);
     } catch (const AppError &e) {
         QString where = ReplaceIfPresent(LoadResStringEx(19127), QStringLiteral("^"), ShownName(NameX));
         where = ReplaceIfPresent(where, QStringLiteral("*"), QStringLiteral("INSTYPE"));

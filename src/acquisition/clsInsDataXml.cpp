@@ -59,11 +59,10 @@ bool clsInsData::GetData(pugi::xml_node node, const XmlDocumentPtr &document)
     };
     named("instrument-type", [&] {
         const QString text = GetAttrString(node, path, QStringLiteral("instrument-type"));
+        // A text that is no number leaves the type as it is.
         double type = 0;
         if (ParseFileNumber(text, &type))
             InsType = RoundToInt16(type);
-        else if (!text.trimmed().isEmpty())
-            throw AppError(ErrTypeMismatch);
     });
     named("instrument-firmware",
           [&] { FirmwareVersion = GetAttrSingle(node, path, QStringLiteral("instrument-firmware")); });

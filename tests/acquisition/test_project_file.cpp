@@ -195,6 +195,9 @@ TEST_F(ProjectFileTest, ANumberFieldIsItsWholeText)
         {"a decimal comma", "SHIFTLENGTH", "7,5", 7.5, nullptr},
         {"a decimal comma on a line of its own", "SHIFTLENGTH", "\r\n7,5\r\n", 7.5, nullptr},
         {"the instrument type on a line of its own", "INSTYPE", "\r\n2\r\n", 2, nullptr},
+        // A type that begins with no number is the type of no known instrument.
+        {"an instrument type that begins with no number", "INSTYPE", "TK", 0, nullptr},
+        {"an instrument type of a sign alone", "INSTYPE", "-", 0, nullptr},
         {"a letter O for a nought", "LEQCUMA", "6O.0", 0, "13: Type mismatch (log \"l\", field \"LEQCUMA\")"},
         {"a unit after the number", "SHIFTLENGTH", "7.5 h", 0,
          "13: Type mismatch (log \"l\", field \"SHIFTLENGTH\")"},
@@ -266,9 +269,6 @@ TEST_F(ProjectFileTest, ErrorInALaterBlockOpensNothing)
     } cases[] = {
         {"type out of range", dataSet("A", log("a1")) + dataSet("B", log("b1"), "40000"),
          "6: Number too large (data set \"B\", field \"INSTYPE\")"},
-        // Read as 0 without a word.
-        {"type that is no number", dataSet("A", log("a1")) + dataSet("B", log("b1"), "TK"),
-         "13: Type mismatch (data set \"B\", field \"INSTYPE\")"},
         {"log of mode 5", dataSet("A", log("a1")) + dataSet("B", log("b1", 5)),
          "File not compatible with CorvexPro"},
     };
