@@ -399,7 +399,13 @@ void DoseCalcView::EditDoseCell(int key)
     // Opened from the cell, the editor holds the cell's text selected, so that
     // typing replaces it; a key typed onto the cell is the entry's first.
     const bool fromCell = key == kCellEntry || (key >= 0 && key <= 31);
-    OpenEditor(fromCell ? grid->Text() : QString(QChar(char16_t(key))), fromCell);
+    QString text = fromCell ? grid->Text() : QString(QChar(char16_t(key)));
+    // A note's cell shows it cut to a bounded length; its editor holds it whole,
+    // so that an edit keeps what the cell does not show.
+    if (fromCell && col == colNote)
+        if (const auto sample = SampleOfRow(grid->Row(), false))
+            text = sample->Note;
+    OpenEditor(text, fromCell);
     (col == colCriterion || col == colExchange ? static_cast<QWidget *>(mHost.cboEd) : mHost.txtEd)->setFocus();
 }
 
@@ -464,15 +470,27 @@ DoseCalcView::TypedEntry DoseCalcView::EntryBeingTyped() const
     return {};
 }
 
-QString DoseCalcView::RefusalOf(const QString &entry, bool *tooLong) const
+bool DoseCalcView::IsUnchangedEntry(const QString &entry)
+{
+    // The cell's own text, as the editor opened with it, is no entry: a note
+    // longer than a cell takes, read from a file, stays as it is, whether the
+    // editor holds it as the cell shows it or whole.
+    const FlexGrid *grid = mHost.grdDose;
+    if (entry == grid->TextMatrix(grid->Row(), grid->Col()))
+        return true;
+    if (grid->Col() != colNote)
+        return false;
+    const auto sample = SampleOfRow(grid->Row(), false);
+    return sample && entry == sample->Note;
+}
+
+QString DoseCalcView::RefusalOf(const QString &entry, bool *tooLong)
 {
     const FlexGrid *grid = mHost.grdDose;
     const int col = grid->Col();
     if (tooLong)
         *tooLong = false;
-    // The cell's own text, as the editor opened with it, is no entry: a note
-    // longer than a cell takes, read from a file, stays as it is.
-    if (entry == grid->TextMatrix(grid->Row(), col))
+    if (IsUnchangedEntry(entry))
         return QString();
     qint32 why = 0;
     if (DoseEntryTooLong(col, entry))
@@ -522,11 +540,13 @@ void DoseCalcView::CommitDoseCellEdit()
     // An entry that is no value of its column is dropped as the cell is left;
     // one too long for it is dropped too, but said, as it may be a number typed
     // past the cell's length.
+    if (IsUnchangedEntry(typed.text))
+        return;
     bool tooLong = false;
     const QString why = RefusalOf(typed.text, &tooLong);
     if (tooLong)
         ShowMessage(why + QLatin1Char(' ') + LoadResStringEx(19603), MsgExclamation, gStrAppTitle);
-    if (!why.isEmpty() || typed.text == grid->TextMatrix(row, col))
+    if (!why.isEmpty())
         return;
     const DoseCellEntry checked = NormaliseDoseCellEntry(col, typed.text);
     if (checked.text == grid->TextMatrix(row, col))

@@ -246,6 +246,45 @@ TEST_F(DoseGridTest, TheEditorHoldsTheCellsTextSelectedAndAnEntryTooLongIsRefuse
     }
 }
 
+// A note's cell shows it cut to a bounded length, with a mark; its editor holds
+// it whole, so an edit keeps what the cell does not show and an editor left as
+// it opened changes nothing, however long the note read from a file.
+TEST_F(DoseGridTest, ALongNoteIsEditedWhole)
+{
+    const struct {
+        const char *what;
+        int length;          // of the note the row holds
+        const char *keys;    // typed at the editor's end
+        const char *added;   // what the note holds after it
+        bool said;
+    } cases[] = {
+        {"a note the cell shows cut, edited at its end", 230, "X", "X", false},
+        {"a note longer than a typed one may be, left as it opened", 300, "", "", false},
+        {"a note longer than a typed one may be, edited", 300, "X", "", true},
+    };
+    auto log = newLog(0, QStringLiteral("bb"));
+    frmExplorer &w = openCalc(log);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString note;
+        for (int i = 0; note.size() < c.length; ++i)
+            note += QString::number(i % 10);
+        giveRows(*log, {{90, 3, 78.9f, "06:00:00", "x"}});
+        log->DoseLogIntervals.item(1)->Note = note;
+        view(w).ShowDoseCalcTab(DoseCalcView::ShowRows);
+        shell.messages.clear();
+        ASSERT_NE(cell(w, 1, Note), note) << "the cell shows the note cut";
+        clickCell(w, 1, Note);
+        ASSERT_NE(editor(w), nullptr);
+        EXPECT_EQ(w.txtEd->text(), note);
+        press(Qt::Key_End);
+        type(QString::fromUtf8(c.keys));
+        press(Qt::Key_Return);
+        EXPECT_EQ(log->DoseLogIntervals.item(1)->Note, note + QString::fromUtf8(c.added));
+        EXPECT_EQ(shell.messages.size(), c.said ? 1 : 0);
+    }
+}
+
 TEST_F(DoseGridTest, DatesAreReadDayFirstUnderAMonthFirstLocale)
 {
     const QLocale saved;
