@@ -306,8 +306,8 @@ TEST_F(OlderFilesJourney, AFileThatHoldsWhatItsFormatRulesOutIsRefusedNamingWher
     } cases[] = {
         {"a project file's criterion that is no number", "press.hwp", projectFile(QStringLiteral("abc")),
          mismatch + QStringLiteral(" (log \"Press\", field \"CRITERION\")")},
-        {"a project file's instrument type that is no number", "type.hwp",
-         projectFile(QStringLiteral("85"), QStringLiteral("#3")),
+        {"a project file's instrument type damaged after its digits", "type.hwp",
+         projectFile(QStringLiteral("85"), QStringLiteral("3#")),
          mismatch + QStringLiteral(" (data set \"Press shop\", field \"INSTYPE\")")},
         {"a project file's criterion no meter sets", "loud.hwp", projectFile(QStringLiteral("1000")),
          QStringLiteral("6: Overflow (log \"Press\", field \"CRITERION\")")},
