@@ -192,6 +192,9 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
     // An entry being typed into these rows stays in its editor, as it was,
     // through their redraw (the log's recalculation answering, a log dropped).
     const TypedEntry typed = mode == ShowRows && GridShowsOpenedLog() ? EntryBeingTyped() : TypedEntry();
+    // An editor that still holds its cell's text holds no entry: after the
+    // redraw it shows the cell as it is then, never the text it opened with.
+    const bool typedNothing = typed.editor && IsUnchangedEntry(typed.text);
     const int typedRow = grid->Row();
     const int typedCol = grid->Col();
     const bool typedFocused = typed.editor && typed.editor->hasFocus();
@@ -258,12 +261,16 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
     if (typed.editor && typedRow < grid->Rows() - 1) {
         grid->SetRow(typedRow);
         grid->SetCol(typedCol);
-        OpenEditor(typed.text, false);
-        QLineEdit *line = typed.editor == mHost.cboEd ? mHost.cboEd->lineEdit() : mHost.txtEd;
-        if (typedSelection >= 0)
-            line->setSelection(typedSelection, typedSelected);
-        else
-            line->setCursorPosition(typedCursor);
+        if (typedNothing) {
+            OpenEditor(CellEntryText(), true);
+        } else {
+            OpenEditor(typed.text, false);
+            QLineEdit *line = typed.editor == mHost.cboEd ? mHost.cboEd->lineEdit() : mHost.txtEd;
+            if (typedSelection >= 0)
+                line->setSelection(typedSelection, typedSelected);
+            else
+                line->setCursorPosition(typedCursor);
+        }
         if (typedFocused)
             typed.editor->setFocus();
     }
@@ -399,13 +406,7 @@ void DoseCalcView::EditDoseCell(int key)
     // Opened from the cell, the editor holds the cell's text selected, so that
     // typing replaces it; a key typed onto the cell is the entry's first.
     const bool fromCell = key == kCellEntry || (key >= 0 && key <= 31);
-    QString text = fromCell ? grid->Text() : QString(QChar(char16_t(key)));
-    // A note's cell shows it cut to a bounded length; its editor holds it whole,
-    // so that an edit keeps what the cell does not show.
-    if (fromCell && col == colNote)
-        if (const auto sample = SampleOfRow(grid->Row(), false))
-            text = sample->Note;
-    OpenEditor(text, fromCell);
+    OpenEditor(fromCell ? CellEntryText() : QString(QChar(char16_t(key))), fromCell);
     (col == colCriterion || col == colExchange ? static_cast<QWidget *>(mHost.cboEd) : mHost.txtEd)->setFocus();
 }
 
@@ -468,6 +469,17 @@ DoseCalcView::TypedEntry DoseCalcView::EntryBeingTyped() const
     if (!mHost.cboEd->isHidden())
         return {mHost.cboEd, mHost.cboEd->currentText()};
     return {};
+}
+
+QString DoseCalcView::CellEntryText()
+{
+    // A note's cell shows it cut to a bounded length; its editor holds it whole,
+    // so that an edit keeps what the cell does not show.
+    FlexGrid *grid = mHost.grdDose;
+    if (grid->Col() == colNote)
+        if (const auto sample = SampleOfRow(grid->Row(), false))
+            return sample->Note;
+    return grid->Text();
 }
 
 bool DoseCalcView::IsUnchangedEntry(const QString &entry)

@@ -135,11 +135,13 @@ private:
         QString text;
     };
     TypedEntry EntryBeingTyped() const;
+    // The text an editor opened on the current cell holds.
+    QString CellEntryText();
+    // Whether an entry is what its cell holds, as the editor opened on it.
+    bool IsUnchangedEntry(const QString &entry);
     // Why the current cell refuses an entry: "" when it takes it or the entry
     // is the cell's text as it is. `tooLong` tells the one refusal said even
     // as the cell is left.
-    // Whether an entry is what its cell held as the editor opened on it.
-    bool IsUnchangedEntry(const QString &entry);
     QString RefusalOf(const QString &entry, bool *tooLong = nullptr);
     // Hides an editor; when it had the focus the grid takes it without
     // committing anything.

@@ -591,6 +591,28 @@ TEST_F(DoseGridTest, ARedrawOfTheRowsKeepsTheEntryBeingTyped)
     }
 }
 
+// An editor left as it opened holds no entry: a redraw that changes its cell
+// shows the cell's new text, and leaving it stores nothing, so the log's own
+// row goes on following the log.
+TEST_F(DoseGridTest, AnEditorLeftAsItOpenedShowsItsCellAsARedrawLeavesIt)
+{
+    auto log = newLog(0, QStringLiteral("bb"));
+    frmExplorer &w = openCalc(log);
+    clickCell(w, 1, ExpTime);
+    ASSERT_EQ(editor(w), w.txtEd);
+    ASSERT_EQ(editorText(w), cell(w, 1, ExpTime));
+    log->objLogOptions.ExposureTime = 4.5f;
+    log->RecalcValues(0);
+    ASSERT_EQ(cell(w, 1, ExpTime), QStringLiteral("04:30:00"));
+    EXPECT_EQ(editorText(w), QStringLiteral("04:30:00"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell(w, 1, ExpTime), QStringLiteral("04:30:00"));
+    EXPECT_TRUE(log->DoseLogIntervals.isEmpty()) << "nothing typed makes the log hold rows of its own";
+    log->objLogOptions.ExposureTime = 6.0f;
+    log->RecalcValues(0);
+    EXPECT_EQ(cell(w, 1, ExpTime), QStringLiteral("06:00:00")) << "the row still follows the log";
+}
+
 TEST_F(DoseGridTest, ALogDroppedFromTheTreeBecomesTheLastRow)
 {
     auto log = newLog(0, QStringLiteral("bb"));
