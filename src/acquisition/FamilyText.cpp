@@ -565,12 +565,13 @@ QString clsInsData::DownloadGradwellLogs()
                 log->setLocationType(clsLog::NoiseAtWorkLocation());
             else if (location == 1)
                 log->setLocationType(clsLog::EnvironmentLocation());
-            // The time and date of the list stand as they are, for the dialog.
-            log->LmaxCumTimeA.Hours = qint32(e.unsignedHex(5, 2));
-            log->LmaxCumTimeA.Mins = qint32(e.unsignedHex(7, 2));
-            log->LmaxCumDateA.Day = qint16(e.unsignedHex(13, 2));
-            log->LmaxCumDateA.Month = qint16(e.unsignedHex(15, 2));
-            log->LmaxCumDateA.Year = qint16(e.unsignedHex(17, 2));
+            // The list's time and date are for the dialog, and stay the log's
+            // time and date of Lmax where its cumulative data give none. They
+            // are read as the meter's every time and date is (a part out of
+            // range 0, no date where they form none), so that a save writes
+            // no time or date a data file cannot hold.
+            log->LmaxCumTimeA.AcquireTime(e.text(5, 4) + QStringLiteral("00"));
+            log->LmaxCumDateA.CalcDate(e.text(13, 6));
             Locations.add(log);
         }
 

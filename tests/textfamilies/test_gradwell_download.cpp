@@ -499,6 +499,15 @@ TEST_F(GradwellDownloadTest, TimesDatesAndCodesAreReadAsTheMetersFieldsRead)
         {"an erased time and date of Lmax",
          [](Log &l) { l.lmaxH = l.lmaxM = l.lmaxS = l.lmaxDay = l.lmaxMonth = l.lmaxYear = 255; },
          [](const clsLog &l) { return Hms(l.LmaxCumTimeA) + QLatin1Char('|') + l.LmaxCumDateA.Format(); }, "00:00:00|"},
+        {"a log of no known location, listed at hour 25 on 30 February",
+         [](Log &l) {
+             l.location = "03";
+             l.listHour = 25;
+             l.listMinute = 10;
+             l.listDay = 30;
+             l.listMonth = 2;
+         },
+         [](const clsLog &l) { return Hms(l.LmaxCumTimeA) + QLatin1Char('|') + l.LmaxCumDateA.Format(); }, "00:10:00|"},
         {"a start on 30 February", [](Log &l) { l.startDay = 30; l.startMonth = 2; l.startYear = 19; },
          [](const clsLog &l) { return l.StartDate.Format(); }, ""},
         {"an interval at hour 24", [](Log &l) { l.atWork[0].hour = 24; l.atWork[0].minute = 5; },
