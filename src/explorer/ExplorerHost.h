@@ -34,6 +34,10 @@ public:
     // Numbers what a paste or a drop put into the open files (raises AppError
     // when the numbers run out, changing nothing).
     virtual void AssignUniqueIDs() = 0;
+    // Stores the entry being typed in every Explorer window, before a command
+    // reads what it belongs to; False (after saying why, when `tell`) where one
+    // is refused, and the command then does not run.
+    virtual bool StoreEntriesBeingTyped(bool tell = true) = 0;
 };
 
 void SetExplorerHost(ExplorerHost *host);

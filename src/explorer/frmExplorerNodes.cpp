@@ -236,7 +236,10 @@ void frmExplorer::tvwTreeView_DragDrop(QDropEvent *event)
     if (!source.isEmpty() && !target.isEmpty() && gObjDragNode.key == source) {
         event->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
         event->accept();
-        if (SittingOnValidNode(source, target)) {
+        // A node dropped copies or moves its logs as they are shown, an entry
+        // being typed into one of them included.
+        ExplorerHost *host = GetExplorerHost();
+        if (SittingOnValidNode(source, target) && (!host || host->StoreEntriesBeingTyped())) {
             try {
                 PasteNode(source, target, move);
             } catch (const AppError &e) {

@@ -128,7 +128,7 @@ public:
     // before a command reads, writes or leaves the data. False when a cell
     // refuses its entry: it stays in its editor and, with `tell`, its window
     // comes to the front and says why; the command stops.
-    bool StoreEntriesBeingTyped(bool tell = true);
+    bool StoreEntriesBeingTyped(bool tell = true) override;
 
     // The node key of the node copied or cut in a tree for a paste ("" when none).
     QString mStrCopiedNodeKey;

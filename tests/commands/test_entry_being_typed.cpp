@@ -6,6 +6,7 @@
 
 #include "CommandsTesting.h"
 
+#include "DropTesting.h"
 #include "FlexGrid.h"
 #include "PdfText.h"
 #include "ScriptedPrinterChooser.h"
@@ -84,6 +85,18 @@ void clickLogNode(frmExplorer &w, const QString &symbol)
     QTest::mouseClick(w.tvwTreeView->viewport(), Qt::LeftButton, {}, w.tvwTreeView->visualItemRect(n).center());
 }
 
+// Where a node of the tree shows, its branches opened.
+QPoint nodeAt(frmExplorer &w, const QString &symbol)
+{
+    QTreeWidgetItem *n = w.tvwTreeView->FindNode(key(symbol));
+    if (!n)
+        return QPoint();
+    for (QTreeWidgetItem *p = n->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    w.tvwTreeView->scrollToItem(n);
+    return w.tvwTreeView->visualItemRect(n).center();
+}
+
 void clickTab(frmExplorer &w, int t)
 {
     QTabBar *bar = w.tabLog->tabBar();
@@ -152,6 +165,26 @@ const Case kCases[] = {
      },
      [](Scene &r) { return !r.w->txtEd->isVisible(); },
      shownLeq},
+    {"the log's node dragged with Shift onto its data set, a copy",
+     [](Scene &r) {
+         frmExplorer &w = *r.w;
+         PressToDrag(w.tvwTreeView->viewport(), Qt::ShiftModifier, nodeAt(w, QStringLiteral("L:a1")));
+         QMimeData dragged;
+         SetNodeDragData(dragged, key(QStringLiteral("L:a1")));
+         DropOn(w.tvwTreeView->viewport(), nodeAt(w, QStringLiteral("I:Site")), dragged,
+                Qt::CopyAction | Qt::MoveAction);
+     },
+     [](Scene &) { return gColFiles.count() == 1 && gColFiles.item(1)->InstrumentDatas.item(1)->Locations.count() == 3; },
+     [](Scene &) {
+         // The copy goes beside the log it came from: both hold the entry.
+         QStringList leqs;
+         for (const auto &log : gColFiles.item(1)->InstrumentDatas.item(1)->Locations)
+             if (log.item->Name == QStringLiteral("a1"))
+                 leqs << (log.item->DoseLogIntervals.isEmpty()
+                              ? QStringLiteral("(no row)")
+                              : QString::number(double(log.item->DoseLogIntervals.item(1)->Leq.Value()), 'f', 1));
+         return leqs.size() == 2 && leqs.first() == leqs.last() ? leqs.first() : leqs.join(QLatin1Char(' '));
+     }},
     {"another tab clicked, then the calculator's again",
      [](Scene &r) {
          clickTab(*r.w, eTabFullLog);

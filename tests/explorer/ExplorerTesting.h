@@ -75,6 +75,13 @@ public:
             onTabPopup();
     }
     void AssignUniqueIDs() override { ++numberings; }
+    bool StoreEntriesBeingTyped(bool tell) override
+    {
+        for (frmExplorer *w : windows)
+            if (!w->StoreEntryBeingTyped(tell))
+                return false;
+        return true;
+    }
 
     QList<frmExplorer *> windows;
     QList<QPair<QString, bool>> opened;
