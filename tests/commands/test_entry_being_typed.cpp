@@ -74,17 +74,6 @@ bool fileOpen(const Scene &)
     return main && main->isVisible() && gColFiles.count() == 1;
 }
 
-// Clicks the node of a log in the tree, as the user does.
-void clickLogNode(frmExplorer &w, const QString &symbol)
-{
-    QTreeWidgetItem *n = w.tvwTreeView->FindNode(key(symbol));
-    ASSERT_NE(n, nullptr) << qPrintable(symbol);
-    for (QTreeWidgetItem *p = n->parent(); p; p = p->parent())
-        p->setExpanded(true);
-    w.tvwTreeView->scrollToItem(n);
-    QTest::mouseClick(w.tvwTreeView->viewport(), Qt::LeftButton, {}, w.tvwTreeView->visualItemRect(n).center());
-}
-
 // Where a node of the tree shows, its branches opened.
 QPoint nodeAt(frmExplorer &w, const QString &symbol)
 {
@@ -95,6 +84,14 @@ QPoint nodeAt(frmExplorer &w, const QString &symbol)
         p->setExpanded(true);
     w.tvwTreeView->scrollToItem(n);
     return w.tvwTreeView->visualItemRect(n).center();
+}
+
+// Clicks the node of a log in the tree, as the user does.
+void clickLogNode(frmExplorer &w, const QString &symbol)
+{
+    const QPoint at = nodeAt(w, symbol);
+    ASSERT_FALSE(at.isNull()) << qPrintable(symbol);
+    QTest::mouseClick(w.tvwTreeView->viewport(), Qt::LeftButton, {}, at);
 }
 
 void clickTab(frmExplorer &w, int t)
