@@ -75,6 +75,30 @@ void removeUnheldLock(const QString &name)
     ::close(fd);
 }
 
+// A file of a lock's name that no writer holds and that does not read as a
+// lock (a process id, the program, the machine) is not one a save left: taking
+// the lock would take it for a stale one and remove it. Empty ones are left to
+// ClearEmptyLocks: a writer killed as it made its lock leaves one so.
+bool isSomeoneElsesFile(const QString &name)
+{
+    const QFileInfo info(name);
+    if (!info.isFile() || info.size() == 0)
+        return false;
+    qint64 pid = 0;
+    QString host, app;
+    if (QLockFile(name).getLockInfo(&pid, &host, &app))
+        return false;
+    // A live writer holds its lock (flock) from the moment it makes it, before
+    // it writes what it holds.
+    const QByteArray path = QFile::encodeName(name);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return !held;
+}
+
 } // namespace
 
 std::optional<AppError> FileBesideRefused(const QString &file)
@@ -210,6 +234,11 @@ void SaveLock::take()
 bool SaveLock::tryTake()
 {
     ClearEmptyLocks(mFile);
+    const QString lock = mLock.fileName();
+    for (const QString &name : {lock, lock + QString::fromLatin1(kSecondLock)})
+        if (isSomeoneElsesFile(name))
+            throw AppError(ErrPathFileAccess, ReplaceIfPresent(LoadResStringEx(19102), QStringLiteral("^"),
+                                                               QDir::toNativeSeparators(name)));
     if (mLock.tryLock(std::chrono::milliseconds(0)))
         return true;
     if (mLock.error() != QLockFile::LockFailedError)

@@ -1139,6 +1139,41 @@ TEST_F(DurableSaveTest, LocksLeftByAKilledSettingsSaveDoNotHoldUpTheNextSave)
     }
 }
 
+// A user's own file named as a save's lock, or as the lock of its clearing,
+// old enough to pass for one a killed save left, is no lock: every writer's
+// save leaves it as it is and says why it did not save, and saves once the
+// file is moved.
+TEST_F(DurableSaveTest, AUsersFileNamedAsTheLockIsNeverTakenForOne)
+{
+    const QByteArray notes("my notes on the lock\n");
+    for (const char *ending : {".lock", ".lock.rmlock"}) {
+        for (const Writer &w : writers()) {
+            SCOPED_TRACE(std::string(w.what) + " " + ending);
+            w.write(1, Size::Small);
+            const QString own = SaveTargetPath(w.target) + QLatin1String(ending);
+            {
+                QFile file(own);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(notes);
+                ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-7200), QFileDevice::FileModificationTime));
+            }
+            {
+                const OldFileKept kept(w);
+                const std::optional<AppError> error = failureOf(w, 2, Size::Small);
+                ASSERT_TRUE(error) << "saved, taking the user's file for a lock";
+                EXPECT_EQ(error->text().toStdString(),
+                          "75: The file was not saved: " + QDir::toNativeSeparators(own).toStdString() +
+                              " stands beside it and is not a lock of CorvexPro, and a save would take its place. Move "
+                              "or rename it, then save again.");
+                kept.check();
+            }
+            EXPECT_EQ(bytesOf(own), notes);
+            ASSERT_TRUE(QFile::remove(own));
+            EXPECT_EQ(failureOf(w, 2, Size::Small), std::nullopt);
+        }
+    }
+}
+
 // A save that runs out of room (the process's file size limit, which needs no
 // privilege) fails with the cause and the file's name; the old file is as it
 // was and reopens, and the temporary file is gone.
