@@ -423,7 +423,12 @@ void frmExplorer::RebuildExplorerTrees()
 
 void frmExplorer::tvwTreeView_KeyDown(int KeyCode)
 {
-    if (KeyCode == Qt::Key_Delete && SelectedNode() && DeleteNode())
+    if (KeyCode != Qt::Key_Delete || !SelectedNode())
+        return;
+    // As the Delete command does: the entry being typed is stored first.
+    if (ExplorerHost *host = GetExplorerHost(); host && !host->StoreEntriesBeingTyped())
+        return;
+    if (DeleteNode())
         RebuildExplorerTrees();
 }
 

@@ -524,6 +524,12 @@ bool DoseCalcView::StoreEntryBeingTyped(bool tell)
     const TypedEntry typed = EntryBeingTyped();
     if (!typed.editor)
         return true;
+    // Rows of a log closed or deleted since take no entry: their editor, no
+    // longer shown, would otherwise refuse every command for good.
+    if (!GridShowsOpenedLog()) {
+        CommitDoseCellEdit();
+        return true;
+    }
     const QString why = RefusalOf(typed.text);
     if (why.isEmpty()) {
         CommitDoseCellEdit();

@@ -47,6 +47,8 @@ struct Case {
     QString (*stored)(Scene &);
     // It asks whether to save the changed file (answered Yes).
     bool asksToSave = false;
+    // It reads what it printed back (pdftotext).
+    bool readsPdf = false;
 };
 
 // The Leq of the first calculator row of the first log a data file holds.
@@ -140,7 +142,8 @@ const Case kCases[] = {
      [](Scene &r) {
          const PdfText pdf = ReadPdfText(r.pdf);
          return pdf.find(QStringLiteral("99.0")) ? QStringLiteral("99.0") : pdf.pageText(1);
-     }},
+     },
+     false, true},
     {"Edit > Copy, the tab strip clicked first",
      [](Scene &r) {
          // The editor's own keys copy its text: the calculator's tab, clicked
@@ -216,65 +219,72 @@ void PrintTo(const Case &c, std::ostream *os)
     *os << c.what;
 }
 
-class EntryBeingTypedTest : public CommandsTest, public ::testing::WithParamInterface<Case> {
+// The calculator of a log whose file holds its row, its Leq cell clicked and
+// its text replaced by what is no level, not left.
+class TypingTest : public CommandsTest {
 protected:
-    void SetUp() override
+    void openTyping(Scene &r)
     {
-        CommandsTest::SetUp();
-        if (!PdfToolsAvailable())
-            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        auto a1 = makeLog(0, QStringLiteral("a1"), 12);
+        auto row = std::make_shared<clsDoseLogSample>();
+        row->Criterion = 90;
+        row->Exchange = 3;
+        row->Leq.setValue(85.0f);
+        row->Duration.setTime(QStringLiteral("08:00:00"));
+        row->IsIncluded = true;
+        a1->DoseLogIntervals.add(row);
+        a1->SaveDoseCalc = true;
+        r.path = writeDataFile(QStringLiteral("site.xml"), {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"),
+                                                                        {a1, makeLog(0, QStringLiteral("a2"), 12)})});
+        r.otherPath = dir.filePath(QStringLiteral("other.xml"));
+        r.pdf = dir.filePath(QStringLiteral("view.pdf"));
+        r.logout = std::make_unique<shelltest::ScriptedSessionEnd>(true);
+        r.bytes = shelltest::readBytes(r.path);
+
+        mdiMain &main = activeMain();
+        r.main = &main;
+        ASSERT_TRUE(main.OpenFile(r.path, true));
+        ASSERT_TRUE(waitUntil([&main] { return !main.tmrTimer().isActive() && NoLogsBusy(gColFiles); }));
+        frmExplorer &w = explorer(main);
+        r.w = &w;
+        clickNode(w, QStringLiteral("L:a1"));
+        ASSERT_EQ(OpenedLogKey(&w), key(QStringLiteral("L:a1")));
+        clickTab(w, eTabExpCalc);
+        ASSERT_TRUE(w.IsTabDoseCalc());
+        ASSERT_EQ(shownLeq(r), QStringLiteral("85.0"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+
+        FlexGrid *g = w.grdDose;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, Leq)).center());
+        ASSERT_EQ(QApplication::focusWidget(), w.txtEd);
+        QTest::keyClick(w.txtEd, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.txtEd, QStringLiteral("9x"));
+    }
+
+    static std::string refusal()
+    {
+        return "\"9x\" is no value of \"Leq\". It stays in its cell, not stored: correct it, or press Esc to drop it, "
+               "and try again.";
     }
 };
+
+class EntryBeingTypedTest : public TypingTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(EntryBeingTypedTest, IsStoredFirstOrStopsTheCommandWhenRefused)
 {
     const Case &c = GetParam();
+    if (c.readsPdf && !PdfToolsAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     Scene r;
-    // A log whose file holds its calculator's row.
-    auto a1 = makeLog(0, QStringLiteral("a1"), 12);
-    auto row = std::make_shared<clsDoseLogSample>();
-    row->Criterion = 90;
-    row->Exchange = 3;
-    row->Leq.setValue(85.0f);
-    row->Duration.setTime(QStringLiteral("08:00:00"));
-    row->IsIncluded = true;
-    a1->DoseLogIntervals.add(row);
-    a1->SaveDoseCalc = true;
-    r.path = writeDataFile(QStringLiteral("site.xml"), {makeDataSet(QStringLiteral("Site"), QStringLiteral("421"),
-                                                                    {a1, makeLog(0, QStringLiteral("a2"), 12)})});
-    r.otherPath = dir.filePath(QStringLiteral("other.xml"));
-    r.pdf = dir.filePath(QStringLiteral("view.pdf"));
-    r.logout = std::make_unique<shelltest::ScriptedSessionEnd>(true);
-    r.bytes = shelltest::readBytes(r.path);
     ScriptedPrinterChooser chooser;
-
-    mdiMain &main = activeMain();
-    r.main = &main;
-    ASSERT_TRUE(main.OpenFile(r.path, true));
-    ASSERT_TRUE(waitUntil([&main] { return !main.tmrTimer().isActive() && NoLogsBusy(gColFiles); }));
-    frmExplorer &w = explorer(main);
-    r.w = &w;
-    clickNode(w, QStringLiteral("L:a1"));
-    ASSERT_EQ(OpenedLogKey(&w), key(QStringLiteral("L:a1")));
-    clickTab(w, eTabExpCalc);
-    ASSERT_TRUE(w.IsTabDoseCalc());
+    ASSERT_NO_FATAL_FAILURE(openTyping(r));
+    frmExplorer &w = *r.w;
     const QString before = shownLeq(r);
-    ASSERT_EQ(before, QStringLiteral("85.0"));
-    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
-
-    // The Leq cell clicked, its text replaced by what is no level, not left.
-    FlexGrid *g = w.grdDose;
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, Leq)).center());
-    ASSERT_EQ(QApplication::focusWidget(), w.txtEd);
-    QTest::keyClick(w.txtEd, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w.txtEd, QStringLiteral("9x"));
 
     // Refused: said, the command does not go on, and the entry stays to be
     // corrected, the cell and the file as they were.
     c.give(r);
-    EXPECT_EQ(prompts().join(QStringLiteral(" | ")).toStdString(),
-              "\"9x\" is no value of \"Leq\". It stays in its cell, not stored: correct it, or press Esc to drop it, "
-              "and try again.");
+    EXPECT_EQ(prompts().join(QStringLiteral(" | ")).toStdString(), refusal());
     EXPECT_FALSE(c.wentOn(r));
     ASSERT_TRUE(fileOpen(r));
     EXPECT_FALSE(gColFiles.item(1)->IsChanged());
@@ -303,6 +313,48 @@ TEST_P(EntryBeingTypedTest, IsStoredFirstOrStopsTheCommandWhenRefused)
     EXPECT_EQ(c.stored(r).toStdString(), "99.0");
     EXPECT_EQ(prompts().join(QStringLiteral(" | ")).toStdString(),
               c.asksToSave ? "Do you want to save the changes made to 'site.xml'" : "");
+}
+
+// The tree's Delete key deletes a log as the Delete command does: the entry
+// being typed is stored first, and one refused stops it. A log gone from under
+// an open editor (its window let go of it) leaves no editor behind that would
+// refuse every later command.
+TEST_F(TypingTest, TheTreesDeleteKeyStoresFirstAndNoLogGoneLeavesAnEditorBehind)
+{
+    Scene r;
+    ASSERT_NO_FATAL_FAILURE(openTyping(r));
+    frmExplorer &w = *r.w;
+    const auto logs = [] { return gColFiles.item(1)->InstrumentDatas.item(1)->Locations.count(); };
+    // The log's own node clicked again opens nothing new, so stores nothing.
+    clickLogNode(w, QStringLiteral("L:a1"));
+    ASSERT_EQ(QApplication::focusWidget(), w.tvwTreeView);
+    QTest::keyClick(w.tvwTreeView, Qt::Key_Delete);
+    EXPECT_EQ(prompts().join(QStringLiteral(" | ")).toStdString(), refusal());
+    EXPECT_EQ(logs(), 2);
+    EXPECT_EQ(w.txtEd->text(), QStringLiteral("9x"));
+
+    // Dropped with Esc, the key deletes the log.
+    QTest::keyClick(w.txtEd, Qt::Key_Escape);
+    script.messages.clear();
+    script.answers = {AnswerOk};
+    clickLogNode(w, QStringLiteral("L:a1"));
+    QTest::keyClick(w.tvwTreeView, Qt::Key_Delete);
+    EXPECT_EQ(logs(), 1);
+    EXPECT_FALSE(w.txtEd->isVisible());
+
+    // The other log's entry, typed, then the log let go of as a closing file
+    // lets go of it: nothing is left to refuse a command.
+    clickLogNode(w, QStringLiteral("L:a2"));
+    clickTab(w, eTabExpCalc);
+    FlexGrid *g = w.grdDose;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, Leq)).center());
+    ASSERT_EQ(QApplication::focusWidget(), w.txtEd);
+    QTest::keyClicks(w.txtEd, QStringLiteral("9x"));
+    script.messages.clear();
+    w.ReleaseClosedLog();
+    EXPECT_TRUE(r.main->StoreEntriesBeingTyped());
+    EXPECT_EQ(prompts().join(QStringLiteral(" | ")).toStdString(), "");
+    EXPECT_TRUE(w.txtEd->isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, EntryBeingTypedTest, ::testing::ValuesIn(kCases),
