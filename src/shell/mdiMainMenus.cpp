@@ -448,8 +448,10 @@ void mdiMain::RunMenuCommand(qint32 intMenu, int intItem)
         return;
     // An entry being typed into a calculator is stored first, as a spreadsheet
     // does: the command reads, writes or leaves the data with it. An entry
-    // refused stops it.
-    if (!StoreEntriesBeingTyped())
+    // refused stops it. Help and the arranging of windows touch no data, and
+    // stay open to a user who has yet to correct an entry.
+    const bool touchesNoData = intMenu == M::Help || (intMenu == M::Window && intItem >= 3 && intItem <= 6);
+    if (!touchesNoData && !StoreEntriesBeingTyped())
         return;
     switch (intMenu) {
     case M::File: mnuFile_Click(intItem); break;

@@ -357,6 +357,21 @@ TEST_F(TypingTest, TheTreesDeleteKeyStoresFirstAndNoLogGoneLeavesAnEditorBehind)
     EXPECT_TRUE(w.txtEd->isHidden());
 }
 
+// Commands that touch no data leave an entry being typed, refused or not, in
+// its editor, as it was.
+TEST_F(TypingTest, CommandsThatTouchNoDataLeaveTheEntryAsItIs)
+{
+    Scene r;
+    ASSERT_NO_FATAL_FAILURE(openTyping(r));
+    for (const int item : {3, 4, 5, 6}) {
+        SCOPED_TRACE(item);
+        r.main->RunMenuCommand(M::Window, item);
+        EXPECT_EQ(prompts().join(QStringLiteral(" | ")).toStdString(), "");
+        EXPECT_TRUE(r.w->txtEd->isVisible());
+        EXPECT_EQ(r.w->txtEd->text(), QStringLiteral("9x"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryCommand, EntryBeingTypedTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case> &info) {
                              std::string name;
