@@ -39,6 +39,10 @@ void callView(const Slot &slot, Args &&...args)
         slot(std::forward<Args>(args)...);
 }
 
+// The Explorer window the status line speaks for: the one last activated.
+// None while no window was activated (a window on its own): each speaks then.
+frmExplorer *gStatusWindow = nullptr;
+
 } // namespace
 
 frmExplorer::frmExplorer(QWidget *parent) : QWidget(parent)
@@ -50,6 +54,8 @@ frmExplorer::frmExplorer(QWidget *parent) : QWidget(parent)
 frmExplorer::~frmExplorer()
 {
     UnregisterLoaded();
+    if (gStatusWindow == this)
+        gStatusWindow = nullptr;
     if (HookedWheelWindow() == this)
         UnhookMouseWheel();
     disconnect(mDisplayLogConnection);
@@ -146,6 +152,8 @@ void frmExplorer::ConnectControls()
 
 void frmExplorer::Activate()
 {
+    gStatusWindow = this;
+    ShowLeftOutStatus();
     EnableMenusAndButtons(-1);
     UpdateStartPageButtons();
     HookMouseWheel(this);
@@ -155,6 +163,11 @@ void frmExplorer::Deactivate()
 {
     if (HookedWheelWindow() == this)
         UnhookMouseWheel();
+}
+
+bool frmExplorer::SpeaksForTheStatusLine() const
+{
+    return !gStatusWindow || gStatusWindow == this;
 }
 
 void frmExplorer::UpdateStartPageButtons()

@@ -242,6 +242,8 @@ private:
     // The status line tells that every interval is left out of the displayed
     // log while it is, and of no other log.
     void ShowLeftOutStatus();
+    // Whether the status line tells of what this window shows.
+    bool SpeaksForTheStatusLine() const;
     void chkChannelB_Click();
     void cmdHPD_Click();
     void tabLog_DblClick();

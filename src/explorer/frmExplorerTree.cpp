@@ -403,6 +403,10 @@ void frmExplorer::ReleaseClosedLog()
 
 void frmExplorer::ShowLeftOutStatus()
 {
+    // The status line is one for every window: it tells of the log the active
+    // window shows.
+    if (!SpeaksForTheStatusLine())
+        return;
     const QString key = QStringLiteral("Error");
     const std::shared_ptr<clsLog> &shown = mObjDisplayLog();
     const QString text = shown ? shown->LeftOutStatusText() : QString();

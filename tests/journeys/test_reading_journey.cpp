@@ -11,6 +11,8 @@
 #include "basAcoustics.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 using namespace journey;
 
@@ -420,6 +422,28 @@ TEST_F(ReadingJourney, TheStatusLineNamesNoLogThatIsNotShown)
         ASSERT_TRUE(waitUntil([] { return gColFiles.isEmpty(); }));
         EXPECT_EQ(error->text(), QString()) << "no log is shown";
     }
+
+    // Two Explorer windows: the line tells of the log the active one shows,
+    // whatever the other lets go of meanwhile.
+    const auto walk = openFile(main, other, false);
+    const auto boilerFile = openFile(main, leftOut, false);
+    ASSERT_TRUE(walk && boilerFile);
+    openLog(w, logKey(*walk, 1));
+    main.RunMenuCommand(MenuCode::Window, 0);   // New Window
+    frmExplorer *second = main.ActiveExplorer();
+    ASSERT_TRUE(second && second != &w);
+    openLog(*second, logKey(*boilerFile, 1));
+    EXPECT_EQ(error->text(), told);
+    // The walk's file closed from the active window: the other window lets go
+    // of the walk, the active one still shows the boiler room.
+    clickNode(*second, FileNodeKey(walk->FileId));
+    ASSERT_EQ(OpenedLogKey(second), logKey(*boilerFile, 1));
+    main.RunMenuCommand(MenuCode::File, 3);   // Close
+    ASSERT_TRUE(waitUntil([] { return gColFiles.count() == 1; }));
+    EXPECT_EQ(OpenedLogKey(&w), QString());
+    EXPECT_EQ(error->text(), told) << "the window not active let go of its log";
+    main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w.parentWidget()));
+    EXPECT_EQ(error->text(), QString()) << "the window made active shows no log";
 }
 
 // A value worked out to just above a display half is shown as the decimal it
