@@ -372,6 +372,20 @@ void frmHPD::SetItemProtection(const clsHP &protector, QTreeWidgetItem *item, qi
     }
 }
 
+bool frmHPD::CalculableUnderAnyFactor(const clsHP &protector) const
+{
+    const QComboBox *cbo = ui->cboCorrectionFactor;
+    for (int i = 0; i < cbo->count(); ++i) {
+        try {
+            const qint32 code = CorrectionCodeFromText(cbo->itemText(i), mObjOptions->HPDCalc);
+            if (APL_PAR_ENL(protector, *mObjLog, *mObjOptions, code) != -1)
+                return true;
+        } catch (const AppError &) {
+        }
+    }
+    return false;
+}
+
 void frmHPD::RefreshProtectionColumn()
 {
     if (ui->lvwHPD->topLevelItemCount() == 0 || mMode != Comparison || !mObjLog)
@@ -695,6 +709,12 @@ void frmHPD::cmdOK_Click()
             // No correction factor would help: the log holds nothing to lower.
             ShowMessage(ReplaceIfPresent(LoadResStringEx(19317), QStringLiteral("^"), ShownName(mObjLog->Name)),
                         MsgExclamation, QString());
+        } else if (!CalculableUnderAnyFactor(*gColHPDs.item(itemKey(item)))) {
+            // Another factor would not help either: the log's levels give this
+            // protector nothing to work with.
+            QString text = ReplaceIfPresent(LoadResStringEx(19320), QStringLiteral("#"),
+                                            ui->lvwHPD->headerItem()->text(kColLevel));
+            ShowMessage(ReplaceIfPresent(text, QStringLiteral("^"), item->text(0)), MsgExclamation, QString());
         } else {
             ShowMessage(ui->lvwHPD->headerItem()->text(kColLevel)
                             + QStringLiteral(" could not be calculated using this correction factor, so cannot be selected"),

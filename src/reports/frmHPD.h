@@ -80,6 +80,8 @@ private:
     void AddHPDListItem(const clsHP &protector);
     void SetItemProtection(const clsHP &protector, QTreeWidgetItem *item, qint32 code);
     void RefreshProtectionColumn();
+    // Whether any correction factor offered gives the protector's level.
+    bool CalculableUnderAnyFactor(const clsHP &protector) const;
     void FillTypeCombo();
     void FillCorrectionFactorCombo();
     void SetEditState(qint32 state);

@@ -305,7 +305,9 @@ TEST_F(ComparisonTabTest, AProtectedLevelOfNothingIsBlankAndCannotBeChosen)
     muff->High = 30;
     muff->Medium = 25;
     muff->Low = 20;
-    const QString notCalculated = QStringLiteral(" could not be calculated using this correction factor, so cannot be selected");
+    const QString underNoFactor = QStringLiteral(
+        " cannot be worked out for this log with \"Loud muff\" under any correction factor (the log has none of the "
+        "levels this protector's rating needs), so it cannot be selected.");
     struct Case {
         const char *what;
         qint16 rule;
@@ -316,10 +318,10 @@ TEST_F(ComparisonTabTest, AProtectedLevelOfNothingIsBlankAndCannotBeChosen)
         // 95 dB(A) on channel A and 98 dB(C) on B, a dose of 200 % read under
         // no criterion.
         {"US rules, a dose under no criterion: no TWA to take the rating from", clsOptions::eHPDModeUSOSHA,
-         [] { return shiftLog(95, 98, 0, 200); }, QStringLiteral("PAR") + notCalculated},
+         [] { return shiftLog(95, 98, 0, 200); }, QStringLiteral("PAR") + underNoFactor},
         // The protector has no mean at 63 Hz, and none below or above its bands.
         {"octave levels only where the protector has no mean", clsOptions::eHPDModeEUHSE,
-         [] { return octaveLog({70, 85, 0, 0, 0, 0, 0, 0, 0, 75}); }, QStringLiteral("APL") + notCalculated},
+         [] { return octaveLog({70, 85, 0, 0, 0, 0, 0, 0, 0, 75}); }, QStringLiteral("APL") + underNoFactor},
         // Its bands as read, every figure worked out none (as with every
         // interval left out).
         {"a log of no level", clsOptions::eHPDModeEUHSE,
