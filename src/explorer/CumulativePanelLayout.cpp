@@ -143,10 +143,10 @@ struct Scale {
 
 void LayOutCumulativePanelsAcross(ExplorerLayout &out, double A, double bar, bool zoomPanel)
 {
-    // The zoom panel stands at A - 2310 on the tab set: the page takes the width
-    // left of it, less 120, as if the tab set ended there.
+    // Beside the zoom panel the page takes the width left of it, less 120, as
+    // if the tab set ended there.
     if (zoomPanel)
-        A -= 2190;
+        A -= kSideFrameFromRight - 120;
     const double W0 = std::clamp(A - bar, 7100.0, 11500.0) - 480;
     const double W1 = W0 - 285;
     const Scale advanced{W0, 6335 + 285};

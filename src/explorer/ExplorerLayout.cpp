@@ -190,7 +190,7 @@ ExplorerLayout ComputeExplorerLayout(const ExplorerLayoutInput &in)
 void LayOutTabPagesAcross(ExplorerLayout &out, double A, const ExplorerLayoutInput &in)
 {
     const double F = A - 480;
-    const double N = A - 2310 - 240;
+    const double N = A - kSideFrameFromRight - 240;
 
     set(out, "fraTable", LP::Left, 120);
     set(out, "grdTable", LP::Left, 120);
@@ -209,7 +209,7 @@ void LayOutTabPagesAcross(ExplorerLayout &out, double A, const ExplorerLayoutInp
     };
     if (in.showZoomPanel) {
         zoomable(N);
-        set(out, "fraZoom", LP::Left, A - 2310);
+        set(out, "fraZoom", LP::Left, A - kSideFrameFromRight);
         set(out, "fraZoom", LP::Width, 1950);
         set(out, "optZoom", 0, LP::Left, 120);
         set(out, "optZoom", 1, LP::Left, 810);
@@ -237,7 +237,7 @@ void LayOutTabPagesAcross(ExplorerLayout &out, double A, const ExplorerLayoutInp
     set(out, "picTab", 2, LP::Width, N);
     set(out, "chaTab", 2, LP::Left, 0);
     set(out, "chaTab", 2, LP::Width, N);
-    set(out, "fraInterval", LP::Left, A - 2310);
+    set(out, "fraInterval", LP::Left, A - kSideFrameFromRight);
     set(out, "fraInterval", LP::Width, 1950);
     set(out, "lstInterval", LP::Left, 120);
     set(out, "lstInterval", LP::Width, 1710);

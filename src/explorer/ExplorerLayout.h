@@ -26,6 +26,10 @@
 // it has at that point of the pass.
 enum class LayoutProperty { Left, Top, Width, Height, Hide, SizeGridColumns };
 
+// How far left of the tab set's right edge (A) the side frames (the zoom and
+// interval panels) stand, in twips.
+constexpr double kSideFrameFromRight = 2310;
+
 struct LayoutStep {
     QString control;   // design name ("tabLog", "lblLeq")
     int index;         // element of a control array; -1 for a single control
