@@ -478,9 +478,20 @@ struct Written {
     QByteArray line;
 };
 
+// The words of `id`, `name` at their "^" and `other` at their "*": put in by
+// one pass over the words themselves, so a "^" or "*" of a name stays as it is.
 QString told(int id, const QString &name, const QString &other = QString())
 {
-    return ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(id), QStringLiteral("^"), name), QStringLiteral("*"), other);
+    QString text;
+    for (const QChar c : LoadResStringEx(id)) {
+        if (c == u'^')
+            text += name;
+        else if (c == u'*')
+            text += other;
+        else
+            text += c;
+    }
+    return text;
 }
 
 // Whether the file holds its protectors as this copy read them: the same
