@@ -179,8 +179,7 @@ private:
     // are at (empty: never read or written here).
     FileFingerprint mOnDisk;
     QString mOnDiskPath;
-    // The names the file had when this copy read it (none: written here since,
-    // which leaves it one).
+    // The names the file had when this copy last read or wrote it.
     FileNames mNamesRead;
     // What the last refused save found there instead, for the user's choice.
     struct ChangeFound {

@@ -86,8 +86,8 @@ bool madeReadOnly(mode_t mode)
 // drawn at random, and the writer's mark: ten hexadecimal digits of a hash of
 // the file's whole name and those six. So the cleanup of a killed save's
 // leftover tells a file a save of the program made from any other, a user's
-// "<file>.saving-backup" included. <file> is the file's name cut, at the start
-// of a character, where the whole would not fit a name the folder takes.
+// "<file>.saving-backup" included. Where the whole would not fit a name the
+// folder takes, <file> is cut and hashed as NameBeside does.
 const QByteArray kSavingMark = QByteArrayLiteral(".saving-");
 constexpr int kSavingTagLength = 6;
 constexpr int kWriterMarkLength = 10;
@@ -123,11 +123,7 @@ QByteArray writerMark(const QByteArray &fileName, QByteArrayView tag)
 // What every temporary file of a save of `target` begins with.
 QByteArray temporaryPrefix(const QString &target)
 {
-    const QFileInfo info(target);
-    const QByteArray fileName = QFile::encodeName(info.fileName());
-    const qsizetype room = longestName(QFile::encodeName(info.absolutePath())) - kSavingMark.size() - kSavingTagLength
-        - kWriterMarkLength;
-    return cutAtCharacter(fileName, room) + kSavingMark;
+    return QFile::encodeName(QFileInfo(NameBeside(target, kSavingMark, kSavingTagLength + kWriterMarkLength)).fileName());
 }
 
 QByteArray temporaryName(const QString &target)

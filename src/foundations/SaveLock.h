@@ -89,7 +89,8 @@ public:
 };
 
 // Removes the empty locks beside `file` ("<file>.lock" and the second lock
-// "<file>.lock.rmlock" made while clearing one whose owner has gone) that a
+// "<file>.lock.rmlock" made while clearing one whose owner has gone; the name
+// cut and hashed where it would not fit, as NameBeside does) that a
 // writer killed between making one and writing its process id into it left:
 // the lock would otherwise be taken for a live writer's for half a minute. One
 // made less than a second ago is given that second to be filled first.

@@ -478,9 +478,20 @@ struct Written {
     QByteArray line;
 };
 
+// The words of `id`, `name` at their "^" and `other` at their "*": put in by
+// one pass over the words themselves, so a "^" or "*" of a name stays as it is.
 QString told(int id, const QString &name, const QString &other = QString())
 {
-    return ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(id), QStringLiteral("^"), name), QStringLiteral("*"), other);
+    QString text;
+    for (const QChar c : LoadResStringEx(id)) {
+        if (c == u'^')
+            text += name;
+        else if (c == u'*')
+            text += other;
+        else
+            text += c;
+    }
+    return text;
 }
 
 // Whether the file holds its protectors as this copy read them: the same
@@ -503,22 +514,8 @@ enum class Found {
 };
 
 // This copy's changes put onto the database as the file holds it now (`now`):
-// what the save writes. What the user is to be told goes into `notices`, each
-// once.
-//
-// The file keeps no identity of a protector, only its lines. Where it holds
-// them as this copy read them, each is the one read at its place, and the
-// save writes memory as it is. Where it changed, a protector read is
-// certainly a line of the file only where that line is exactly as read and
-// the only one of its name, in the file as read and as it is now: a name
-// that two lines share at either time cannot tell which one a line is. Only
-// there does this copy's change land (its edit or rename replaces the line,
-// its deletion removes it). Anything else is uncertain, and lands on nothing:
-// a protector changed here is kept as this copy has it, as a protector of
-// its own at the end; a deletion deletes nothing; the user is told which of
-// the two it was (its line changed or removed, or its name shared). What this
-// copy added goes at the end too, and a name this copy gave that another line
-// of the file holds is told.
+// what the save writes, by the rule told at SaveHPDDatabaseChanges in
+// basHPD.h. What the user is to be told goes into `notices`, each once.
 std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, QStringList &notices)
 {
     const auto tell = [&notices](const QString &text) {

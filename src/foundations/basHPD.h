@@ -78,7 +78,7 @@ bool HPDDatabaseHasChanges();
 // else is uncertain and changes nothing of the file: a protector changed here
 // is kept as this copy has it, as a protector of its own at the end; a
 // deletion deletes nothing; the user is told which it was (its line changed or
-// removed by another copy, or its name not its own). What this copy added goes
+// removed by another copy, or its name shared). What this copy added goes
 // at the end; a name this copy gave (added, renamed, kept apart) that another
 // protector of the file holds is told. Lines this copy did not change are
 // written as the file holds them. A file that cannot be read is kept as

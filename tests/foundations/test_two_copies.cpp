@@ -229,6 +229,7 @@ TEST_F(TwoCopiesTest, EachCopysWorkIsKeptAndTheUncertainTold)
     };
 
     const QList<QByteArray> plugs = {line("Plug A", 20), line("Muff B", 30)};
+    const QList<QByteArray> marks = {line("Plug*3^", 20), line("Muff B", 30)};
     const QList<QByteArray> namesakes = {line("N", 10), line("N", 20), line("Muff B", 30)};
     const QList<QByteArray> twoNamesakes = {line("N", 10), line("N", 20)};
     const QList<QByteArray> alike = {line("Foo", 20), line("Bar", 20), line("Muff B", 30)};
@@ -313,6 +314,11 @@ TEST_F(TwoCopiesTest, EachCopysWorkIsKeptAndTheUncertainTold)
          both({rename("Plug A", "Plug A2"), setSNR("Plug A2", 31)}), {"Plug A2 20/31/0", "Muff B 30/0/0", "Plug A2 20/31/0"},
          {"Plug A2 20/31/0", "Muff B 30/0/0", "Plug A2 20/31/0"}, {keptApart("Plug A", "Plug A2"), heldTwice("Plug A2")},
          {keptApart("Plug A", "Plug A2"), heldTwice("Plug A2")}},
+        // A name holding the marks the words are filled at: told as it is.
+        {"names with the words' marks in them, renamed and changed there, deleted here", marks,
+         both({rename("Plug*3^", "Plug^4*"), setSNR("Plug^4*", 31)}), remove("Plug*3^"),
+         {"Plug^4* 20/31/0", "Muff B 30/0/0"}, {"Muff B 30/0/0", "Plug^4* 20/31/0"}, {notDeleted("Plug*3^")},
+         {keptApart("Plug*3^", "Plug^4*")}},
         {"renamed and changed in one edit there, deleted here", plugs,
          both({rename("Plug A", "Plug A2"), setSNR("Plug A2", 31)}), remove("Plug A"), {"Plug A2 20/31/0", "Muff B 30/0/0"},
          {"Muff B 30/0/0", "Plug A2 20/31/0"}, {notDeleted("Plug A")}, {keptApart("Plug A", "Plug A2")}},
