@@ -10,6 +10,7 @@
 #include "BinaryLogRecords.h"
 #include "BinaryProtocol.h"
 #include "DownloadUi.h"
+#include "MarkedText.h"
 #include "SerialLink.h"
 #include "TextProtocol.h"
 #include "basOldFormats.h"
@@ -108,8 +109,7 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
             const auto leftOut = [&notes, &which](const AppError &e) {
                 if (e.number() != ErrOverflow && e.number() != ErrTypeMismatch)
                     throw e;
-                notes.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19022), QStringLiteral("^"), which),
-                                              QStringLiteral("*"), e.text()));
+                notes.append(FillMarks(LoadResStringEx(19022), which, e.text()));
             };
             try {
                 ApplyBinaryLogEntry(*log, family, entry);
@@ -124,8 +124,7 @@ QString RunBinaryDownload(clsInsData &data, BinaryFamily family, const std::func
             QByteArray memory;
             status = ReadLogMemory(qint32(k), layout.headerSize, size, memory);
             if (status == BinaryStatus::Rejected) {
-                notes.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19022), QStringLiteral("^"), which),
-                                              QStringLiteral("*"), LogSizeProblem(layout.headerSize, size)));
+                notes.append(FillMarks(LoadResStringEx(19022), which, LogSizeProblem(layout.headerSize, size)));
                 continue;
             }
             if (status != BinaryStatus::Ok)

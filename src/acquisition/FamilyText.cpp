@@ -9,6 +9,7 @@
 
 #include "AppError.h"
 #include "DownloadUi.h"
+#include "MarkedText.h"
 #include "SerialLink.h"
 #include "ShellServices.h"
 #include "TextProtocol.h"
@@ -508,8 +509,7 @@ QString clsInsData::DownloadMarletLogs()
         if (gBlnAbort)
             return finish();
         if (!read || file.InstrumentDatas.isEmpty()) {
-            notes.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19031), QStringLiteral("^"), Quoted(entry)),
-                                          QStringLiteral("*"), message));
+            notes.append(FillMarks(LoadResStringEx(19031), Quoted(entry), message));
             continue;
         }
         const std::shared_ptr<clsInsData> replyData = file.InstrumentDatas.item(1);
@@ -530,8 +530,7 @@ QString clsInsData::DownloadMarletLogs()
             log->Name = entry;
             to->add(log);
             if (!HasStopLogBlock(text))
-                notes.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19054), QStringLiteral("^"), Quoted(entry)),
-                                              QStringLiteral("*"), QString::number(log->LogIntervals.Count())));
+                notes.append(FillMarks(LoadResStringEx(19054), Quoted(entry), QString::number(log->LogIntervals.Count())));
             break;
         }
         mLogInHand.clear();

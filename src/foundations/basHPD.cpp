@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "DurableFile.h"
+#include "MarkedText.h"
 #include "SaveLock.h"
 #include "RegularFile.h"
 #include "ShellServices.h"
@@ -482,16 +483,7 @@ struct Written {
 // one pass over the words themselves, so a "^" or "*" of a name stays as it is.
 QString told(int id, const QString &name, const QString &other = QString())
 {
-    QString text;
-    for (const QChar c : LoadResStringEx(id)) {
-        if (c == u'^')
-            text += name;
-        else if (c == u'*')
-            text += other;
-        else
-            text += c;
-    }
-    return text;
+    return FillMarks(LoadResStringEx(id), name, other);
 }
 
 // Whether the file holds its protectors as this copy read them: the same

@@ -230,22 +230,23 @@ TEST_F(MarletDownloadTest, LogsWithoutTheirClosingBlockAreNamed)
     ASSERT_TRUE(cut.mid(at).startsWith("08:05:00,")) << cut.mid(at, 20).toStdString();
     cut.truncate(at);
 
+    // Names that hold a message's marks are told as they are.
     MarletLogger logger;
-    logger.logs = {{"ENDED", ended.text()}, {"RUNNING", running.text()}, {"CUT", cut}, {"ENDED 2", ended.text()}};
+    logger.logs = {{"ENDED", ended.text()}, {"RUN*NING", running.text()}, {"CUT^2", cut}, {"ENDED 2", ended.text()}};
     logger.install(sim);
 
     ASSERT_TRUE(data.DownloadData()) << messages().join(QLatin1Char('\n')).toStdString();
 
-    EXPECT_EQ(logNames(), (QStringList{"ENDED", "RUNNING", "CUT", "ENDED 2"}));
+    EXPECT_EQ(logNames(), (QStringList{"ENDED", "RUN*NING", "CUT^2", "ENDED 2"}));
     QList<int> intervals;
     for (const auto &entry : data.Locations)
         intervals.append(entry.item->LogIntervals.Count());
     EXPECT_EQ(intervals, (QList<int>{10, 10, 5, 10}));
     EXPECT_EQ(messages(),
-              QStringList{kErrorTitle + QStringLiteral(": The log \"RUNNING\" came without its closing block: the logger "
+              QStringList{kErrorTitle + QStringLiteral(": The log \"RUN*NING\" came without its closing block: the logger "
                                                        "was still recording it, or a pause on the line cut its text "
                                                        "short. It is kept with the 10 intervals that came, without the "
-                                                       "logger's overall values.\r\nThe log \"CUT\" came without its "
+                                                       "logger's overall values.\r\nThe log \"CUT^2\" came without its "
                                                        "closing block: the logger was still recording it, or a pause on "
                                                        "the line cut its text short. It is kept with the 5 intervals "
                                                        "that came, without the logger's overall values.")});
