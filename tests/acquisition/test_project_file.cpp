@@ -127,6 +127,11 @@ TEST_F(ProjectFileTest, AFileCutInsideItsLastDataSetIsRefused)
     const auto cutBefore = [&whole](const QByteArray &text, qsizetype more = 0) {
         return whole.left(whole.lastIndexOf(text) + more);
     };
+    // The first data set's log on a line of its own.
+    const auto spread = [](QByteArray bytes) {
+        bytes.insert(bytes.indexOf("<LOG>"), "\r\n");
+        return bytes.insert(bytes.indexOf("</INSDATA>"), "\r\n");
+    };
     const struct {
         const char *what;
         QByteArray bytes;
@@ -142,6 +147,11 @@ TEST_F(ProjectFileTest, AFileCutInsideItsLastDataSetIsRefused)
         {"cut inside its start tag", cutBefore("<INSDATA><NAME>Site B", 6), "62: Input past end of file (line 2)"},
         {"cut after the start tag's first character", cutBefore("<INSDATA><NAME>Site B", 1) + "\r\n",
          "62: Input past end of file (line 2)"},
+        // Line ends inside the data sets read whole count too.
+        {"cut in an interval's level after a data set of three lines", spread(cutBefore("85.5", 3)),
+         "62: Input past end of file (data set \"Site B\", field \"line 4\")"},
+        {"cut inside its start tag after a data set of three lines", spread(cutBefore("<INSDATA><NAME>Site B", 6)),
+         "62: Input past end of file (line 4)"},
     };
     bool ok = false;
     ASSERT_EQ(read(whole, &ok).size(), 2);
