@@ -335,7 +335,6 @@ Value readValue(const HeaderField &field, const QString &item, bool last)
             throw AppError(ErrInvalidCall);
         const qsizetype start = valueStart(item, field.span);
         v.level = LevelField(numberAt(item.left(percent - 1), start));
-        v.hasLevel = true;
         break;
     }
     case Kind::ClockOrNotSet:
