@@ -18,7 +18,7 @@
 // The outcome of an exchange.
 enum class BinaryStatus {
     Ok,
-    Error,      // the link failed or the instrument stopped answering ("ERROR")
+    Error,      // the port failed ("ERROR")
     Aborted,    // the user stopped the download (gBlnAbort)
     Rejected,   // the instrument's own figures make the request implausible; nothing was sent
 };

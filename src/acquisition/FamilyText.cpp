@@ -569,8 +569,8 @@ QString clsInsData::DownloadGradwellLogs()
             // are read as the meter's every time and date is (a part out of
             // range 0, no date where they form none), so that a save writes
             // no time or date a data file cannot hold.
-            log->LmaxCumTimeA.AcquireTime(e.text(5, 4) + QStringLiteral("00"));
-            log->LmaxCumDateA.CalcDate(e.text(13, 6));
+            e.time(5, 4, log->LmaxCumTimeA);
+            e.date(13, log->LmaxCumDateA);
             Locations.add(log);
         }
 

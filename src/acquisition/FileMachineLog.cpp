@@ -93,7 +93,7 @@ public:
     // position among the words named, -1 for any other text.
     int code(std::initializer_list<const char *> codes) { return CodeField(required(), codes); }
     // On exactly when the line is "ON"; any other text is off.
-    bool on() { return code({"ON"}) == 0; }
+    bool on() { return MarkField(required(), "ON"); }
     QString text() { return FieldText(required()); }
 
     bool atEnd() const { return mAtEnd; }
@@ -238,7 +238,7 @@ void readHeader(LineCursor &in, clsLog &log)
 void readStopLog(LineCursor &in, clsLog &log)
 {
     // Overloaded exactly when the line is "1".
-    log.IsLoggingOverLoaded = in.code({"1"}) == 0;
+    log.IsLoggingOverLoaded = MarkField(in.required(), "1");
     log.EndDate.setFileDate(in.required());
     readClock(in.required(), log.EndTime);
     readBandList(in, log, &clsLog::LeqCumA);

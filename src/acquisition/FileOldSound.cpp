@@ -163,7 +163,7 @@ enum class HeaderItem { None, Taken, Placed };
 // Raised for a header item whose label is not the one the format puts at its
 // place: a line added or lost before it moved it there. The reader refuses it as
 // error 13, naming the line at fault; or as cut short, when the item ends before
-// its value begins ("16kHz:") and the file ends with it.
+// its value begins ("16kHz:"), or holds it blank, and the file ends with it.
 struct NotInItsPlace {
     bool endsBeforeValue = false;
 };
@@ -299,17 +299,27 @@ void readClock(const QString &item, Value &v)
     v.date.CheckFileDate();
 }
 
-Value readValue(const HeaderField &field, const QString &item)
+// A header value read by its kind. `last`: the item is the file's last (nothing
+// but blanks after it).
+Value readValue(const HeaderField &field, const QString &item, bool last)
 {
+    // A number left blank reads as 0; in the file's last item it is a file cut
+    // right after its label ("16kHz: " with a no-break space), not a 0.
+    const auto placedValue = [&field, &item, last] {
+        const qsizetype start = valueStart(item, field.span);
+        if (last && IsBlankField(MidText(item, start, field.span.length)))
+            throw NotInItsPlace{true};
+        return start;
+    };
     Value v;
     switch (field.kind) {
     case Kind::Text:
         v.text = field.span.anchor == Anchor::Item ? item : MidText(item, valueStart(item, field.span), field.span.length);
         break;
-    case Kind::Whole: v.whole = WholeField16(numberAt(item, valueStart(item, field.span), field.span.length)); break;
-    case Kind::Level: v.level = LevelField(numberAt(item, valueStart(item, field.span), field.span.length)); break;
+    case Kind::Whole: v.whole = WholeField16(numberAt(item, placedValue(), field.span.length)); break;
+    case Kind::Level: v.level = LevelField(numberAt(item, placedValue(), field.span.length)); break;
     case Kind::Percent: {
-        const qsizetype start = valueStart(item, field.span);
+        const qsizetype start = placedValue();
         QString number;
         if (TextUpTo(item, start, QLatin1Char('%'), number)) {
             v.level = LevelField(numberAt(item.left(start - 1 + number.size()), start));
@@ -325,7 +335,6 @@ Value readValue(const HeaderField &field, const QString &item)
             throw AppError(ErrInvalidCall);
         const qsizetype start = valueStart(item, field.span);
         v.level = LevelField(numberAt(item.left(percent - 1), start));
-        v.hasLevel = true;
         break;
     }
     case Kind::ClockOrNotSet:
@@ -457,12 +466,12 @@ const HeaderField kOldNimbetHeader[] = {
 // Reads a header item where one of the tables declares it.
 template <std::size_t N>
 HeaderItem readHeaderField(const HeaderField (&fields)[N], clsInsData &dataSet, clsLog &log, const QString &item,
-                           qint32 number)
+                           qint32 number, bool last)
 {
     for (const HeaderField &field : fields) {
         if (field.item != number)
             continue;
-        field.store(dataSet, log, readValue(field, item));
+        field.store(dataSet, log, readValue(field, item, last));
         return field.span.anchor == Anchor::Item ? HeaderItem::Taken : HeaderItem::Placed;
     }
     return HeaderItem::None;
@@ -555,22 +564,22 @@ void readIntervalItem(clsLog &log, Layout layout, const QString &item, qint32 nu
     log.LogIntervals.Commit(interval, row);
 }
 
-HeaderItem readItem(clsInsData &dataSet, clsLog &log, const QString &item, qint32 number, Layout layout)
+HeaderItem readItem(clsInsData &dataSet, clsLog &log, const QString &item, qint32 number, Layout layout, bool last)
 {
     HeaderItem header = HeaderItem::None;
     switch (layout) {
     case LayoutWork:
-        header = readHeaderField(kBroadbandHeader, dataSet, log, item, number);
+        header = readHeaderField(kBroadbandHeader, dataSet, log, item, number, last);
         if (header == HeaderItem::None)
-            header = readHeaderField(kWorkHeader, dataSet, log, item, number);
+            header = readHeaderField(kWorkHeader, dataSet, log, item, number, last);
         break;
     case LayoutEnvironment:
-        header = readHeaderField(kBroadbandHeader, dataSet, log, item, number);
+        header = readHeaderField(kBroadbandHeader, dataSet, log, item, number, last);
         if (header == HeaderItem::None)
-            header = readHeaderField(kEnvironmentHeader, dataSet, log, item, number);
+            header = readHeaderField(kEnvironmentHeader, dataSet, log, item, number, last);
         break;
-    case LayoutOctave: return readHeaderField(kOctaveHeader, dataSet, log, item, number);
-    case LayoutOldNimbet: header = readHeaderField(kOldNimbetHeader, dataSet, log, item, number); break;
+    case LayoutOctave: return readHeaderField(kOctaveHeader, dataSet, log, item, number, last);
+    case LayoutOldNimbet: header = readHeaderField(kOldNimbetHeader, dataSet, log, item, number, last); break;
     default: return HeaderItem::None;
     }
     if (header == HeaderItem::None)
@@ -668,7 +677,7 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
             try {
                 // An item whose label shows it in its place shows that the empty
                 // lines before it moved nothing.
-                if (readItem(*dataSet, *log, item, number, layout) == HeaderItem::Placed) {
+                if (readItem(*dataSet, *log, item, number, layout, items.restIsBlank()) == HeaderItem::Placed) {
                     items.forgetEmptyLines();
                     placedLine = items.lineOfLast();
                 }

@@ -117,6 +117,9 @@ clsFile::ReaderResult clsFile::OpenProjectFileOld()
             && !onlyBlanks(bytes))
             throw AppError(ErrInvalidMode);
         bytes = QByteArray();
+        // The line the file ends on, counted before the data sets read whole
+        // (and their line ends) are taken out of the text.
+        const qint32 lastLine = LineOfEnd(text);
         // Every data set the file holds whole, an empty one among them too.
         for (QString &block : TakeTagValues(QStringLiteral("INSDATA"), text)) {
             auto dataSet = std::make_shared<clsInsData>();
@@ -130,9 +133,9 @@ clsFile::ReaderResult clsFile::OpenProjectFileOld()
         // of a data set ("<INSDA").
         const qsizetype unended = text.indexOf(kDataSetStart);
         if (unended >= 0)
-            throw CutDataSetError(text.mid(unended + kDataSetStart.size()), LineOfEnd(text));
+            throw CutDataSetError(text.mid(unended + kDataSetStart.size()), lastLine);
         if (EndsInsideStartTag(text))
-            throw LineValueError(InputPastEndError(), QString(), LineOfEnd(text));
+            throw LineValueError(InputPastEndError(), QString(), lastLine);
         return true;
     });
 }

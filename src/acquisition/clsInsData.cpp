@@ -1,7 +1,5 @@
 #include "clsInsData.h"
 
-#include <QRegularExpression>
-
 #include "ShellServices.h"
 #include "basModelRules.h"
 #include "InputField.h"
@@ -192,11 +190,9 @@ void clsInsData::GetTagData(QString &strData)
     setInsName(GetTagValue(QStringLiteral("INSNAME"), head));
     InsSerial = GetTagValue(QStringLiteral("INSSERIAL"), head);
     try {
-        // A type that does not begin with a number is the type of no known
-        // instrument, 0; damage after its digits is still refused.
-        const QString type = GetTagValue(QStringLiteral("INSTYPE"), head);
-        static const QRegularExpression number(QStringLiteral("^[\\s\\x{00A0}]*[+-]?\\.?[0-9]"));
-        InsType = number.match(type).hasMatch() ? WholeField16(type, DecimalComma::Read) : qint16(0);
+        // The type is the number its text begins with, rounded; one that begins
+        // with none is the type of no known instrument, 0.
+        InsType = RoundToInt16(LeadingNumberField(GetTagValue(QStringLiteral("INSTYPE"), head)));
     } catch (const AppError &e) {
         QString where = ReplaceIfPresent(LoadResStringEx(19127), QStringLiteral("^"), ShownName(NameX));
         where = ReplaceIfPresent(where, QStringLiteral("*"), QStringLiteral("INSTYPE"));

@@ -38,6 +38,22 @@ int hexDigit(QChar c)
     return -1;
 }
 
+// The value of the hexadecimal digits a text begins with, and how many they are.
+// Error 6 beyond 32 bits.
+quint32 leadingHex(const QString &text, qsizetype &digits)
+{
+    quint32 value = 0;
+    for (digits = 0; digits < text.size(); ++digits) {
+        const int digit = hexDigit(text.at(digits));
+        if (digit < 0)
+            break;
+        if (value > std::numeric_limits<quint32>::max() / 16)
+            throw NumberFaultError(NumberFault::TooLarge);
+        value = value * 16 + quint32(digit);
+    }
+    return value;
+}
+
 } // namespace
 
 QString FieldText(const QString &text)
@@ -156,15 +172,10 @@ bool DateField(const QString &text, clsDate &date, UnsetDate unset, const QStrin
 quint32 HexField(const QString &text)
 {
     const QString field = FieldText(text);
-    quint32 value = 0;
-    for (const QChar c : field) {
-        const int digit = hexDigit(c);
-        if (digit < 0)
-            refuse();
-        if (value > std::numeric_limits<quint32>::max() / 16)
-            throw NumberFaultError(NumberFault::TooLarge);
-        value = value * 16 + quint32(digit);
-    }
+    qsizetype digits = 0;
+    const quint32 value = leadingHex(field, digits);
+    if (digits < field.size())
+        refuse();
     return value;
 }
 
@@ -175,14 +186,6 @@ double LeadingNumberField(const QString &text)
 
 quint32 LeadingHexField(const QString &text)
 {
-    quint32 value = 0;
-    for (const QChar c : text) {
-        const int digit = hexDigit(c);
-        if (digit < 0)
-            break;
-        if (value > std::numeric_limits<quint32>::max() / 16)
-            throw NumberFaultError(NumberFault::TooLarge);
-        value = value * 16 + quint32(digit);
-    }
-    return value;
+    qsizetype digits = 0;
+    return leadingHex(text, digits);
 }

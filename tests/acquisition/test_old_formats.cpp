@@ -516,6 +516,17 @@ TEST_F(OldSoundFileTest, ALineNotWhereTheFormatPutsItIsRefusedWithItsLine)
         // Opened without its 16 kHz band, and another overall Leq.
         {"octave: cut right after the last band's label", crlfLines(octaveLines().mid(0, 16) << QStringLiteral("16kHz:")),
          "62: Input past end of file (log \"Boiler room\", field \"line 17\")"},
+        // Cut after a blank after it that the item keeps (a no-break space, a
+        // quoted item), the band was read as 0.
+        {"octave: cut right after the blank after the last band's label",
+         crlfLines(octaveLines().mid(0, 16) << QStringLiteral("16kHz: ")),
+         "62: Input past end of file (log \"Boiler room\", field \"line 17\")"},
+        {"octave: cut right after a no-break space after the last band's label",
+         crlfLines(octaveLines().mid(0, 16) << QStringLiteral("16kHz: \u00a0")),
+         "62: Input past end of file (log \"Boiler room\", field \"line 17\")"},
+        {"octave: cut right after the last band's label and a blank, quoted",
+         crlfLines(octaveLines().mid(0, 16) << QStringLiteral("\"16kHz: \"")),
+         "62: Input past end of file (log \"Boiler room\", field \"line 17\")"},
         {"hand-held meter: a line more after the exchange rate", crlfLines(inserted(nimbet, 8, QStringLiteral("-"))),
          "13: Type mismatch (line 11)"},
         {"hand-held meter: a peak at hour 66", crlfLines(replaced(nimbet, 38, QStringLiteral("08:30,66:31,1.5,80.5,120"))),
@@ -681,6 +692,9 @@ TEST_F(OldSoundFileTest, EachFieldIsReadAtItsPlaceOrRefusedWithItsLine)
          bytesOf(replaced(replaced(nimbet, 19, QStringLiteral("Measured time dose:12.5")), 21,
                           QStringLiteral("Dose per hour rate:5.5"))),
          measuredDose, "0|0"},
+        // A value left blank with the file going on after it reads as 0 (as its
+        // last item it is a file cut short: see the octave file above).
+        {"Leq", bytesOf(replaced(work, 29, QStringLiteral("Leq= "))), leq, "0"},
         // A file cut inside a value.
         {"Leq", bytesOf(work.mid(0, 28) << QStringLiteral("Leq=8")).chopped(2), leq,
          "62: Input past end of file (log \"Press shop\", field \"line 29\")"},

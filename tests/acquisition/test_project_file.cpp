@@ -127,6 +127,11 @@ TEST_F(ProjectFileTest, AFileCutInsideItsLastDataSetIsRefused)
     const auto cutBefore = [&whole](const QByteArray &text, qsizetype more = 0) {
         return whole.left(whole.lastIndexOf(text) + more);
     };
+    // The first data set's log on a line of its own.
+    const auto spread = [](QByteArray bytes) {
+        bytes.insert(bytes.indexOf("<LOG>"), "\r\n");
+        return bytes.insert(bytes.indexOf("</INSDATA>"), "\r\n");
+    };
     const struct {
         const char *what;
         QByteArray bytes;
@@ -142,6 +147,11 @@ TEST_F(ProjectFileTest, AFileCutInsideItsLastDataSetIsRefused)
         {"cut inside its start tag", cutBefore("<INSDATA><NAME>Site B", 6), "62: Input past end of file (line 2)"},
         {"cut after the start tag's first character", cutBefore("<INSDATA><NAME>Site B", 1) + "\r\n",
          "62: Input past end of file (line 2)"},
+        // Line ends inside the data sets read whole count too.
+        {"cut in an interval's level after a data set of three lines", spread(cutBefore("85.5", 3)),
+         "62: Input past end of file (data set \"Site B\", field \"line 4\")"},
+        {"cut inside its start tag after a data set of three lines", spread(cutBefore("<INSDATA><NAME>Site B", 6)),
+         "62: Input past end of file (line 4)"},
     };
     bool ok = false;
     ASSERT_EQ(read(whole, &ok).size(), 2);
@@ -206,8 +216,10 @@ TEST_F(ProjectFileTest, ANumberFieldIsItsWholeText)
         {"two signs", "LEQCUMA", "+-85.3", 0, "13: Type mismatch (log \"l\", field \"LEQCUMA\")"},
         {"two numbers on two lines", "CRITERION", "\r\n85\r\n90\r\n", 0,
          "13: Type mismatch (log \"l\", field \"CRITERION\")"},
-        {"text after the instrument type's digits", "INSTYPE", "12abc", 0,
-         "13: Type mismatch (data set \"A\", field \"INSTYPE\")"},
+        // The type is the number its text begins with, rounded halves to even.
+        {"text after the instrument type's digits", "INSTYPE", "12abc", 12, nullptr},
+        {"a half in the instrument type", "INSTYPE", "2.5", 2, nullptr},
+        {"a decimal comma in the instrument type", "INSTYPE", "3,5", 3, nullptr},
         {"infinity as a Windows program wrote it", "SHIFTLENGTH", "1.#INF", 0,
          "6: Infinite number (log \"l\", field \"SHIFTLENGTH\")"},
         {"NaN as a Windows program wrote it", "LEQCUMA", "-1.#IND", 0,
@@ -217,8 +229,6 @@ TEST_F(ProjectFileTest, ANumberFieldIsItsWholeText)
         {"a whole number with a decimal comma and no fraction", "CRITERION", "85,0", 85, nullptr},
         {"a no-break space before the mode", "MODE", "\xA0" "1", 1, nullptr},
         {"a fraction in the mode", "MODE", "1,5", 0, "13: Type mismatch (log \"l\", field \"MODE\")"},
-        {"a fraction in the instrument type", "INSTYPE", "3,5", 0,
-         "13: Type mismatch (data set \"A\", field \"INSTYPE\")"},
         {"a fraction in the criterion", "CRITERION", "84.5", 0, "13: Type mismatch (log \"l\", field \"CRITERION\")"},
         {"a letter after the mode's digits", "MODE", "1x", 0, "13: Type mismatch (log \"l\", field \"MODE\")"},
         {"infinity in the mode", "MODE", "1.#INF", 0, "6: Infinite number (log \"l\", field \"MODE\")"},

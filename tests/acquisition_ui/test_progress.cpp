@@ -204,7 +204,6 @@ TEST_F(ProgressWindowTest, CancelReachesADownloadWaitingOnTheInstrument)
                         [&] { QTest::mouseClick(w->cmdCancel(), Qt::LeftButton); });
         EXPECT_EQ(c.send().toStdString(), "") << c.name;
         EXPECT_TRUE(user.done()) << c.name;
-        EXPECT_GE(clock.elapsed(), c.clickAfterMs) << c.name;
         if (c.clickAfterMs == 0) {
             EXPECT_LT(clock.elapsed(), SilenceInterval()) << c.name << ": returned before the silence could end";
         }

@@ -172,15 +172,6 @@ protected:
         return indexes;
     }
 
-    // Whether a request like `which` has waited at least ms for its reply.
-    bool waitedFor(const std::function<bool(const BinaryRequest &)> &which, double ms) const
-    {
-        for (const SimulatedInstrument::Request &r : meter.line().requests())
-            if (which(ParseBinaryRequest(r.bytes)))
-                return meter.line().nowMs() - r.atMs >= ms;
-        return false;
-    }
-
     // No request twice: each frame the download sends is one of its own.
     QList<QByteArray> repeatedRequests() const
     {
@@ -312,7 +303,7 @@ TEST_P(BinaryDownloadTest, AnEarlyEndKeepsTheLogsAlreadyDownloaded)
     const auto secondEntryRead = [](const BinaryRequest &r) { return r.command == 3 && r.index == 1; };
     // The user gives up on a reply long after the silence that ends a text reply.
     const auto cancelAfterWaiting = [this](std::function<bool(const BinaryRequest &)> which) {
-        return std::function<bool()>([this, which] { return waitedFor(which, 2 * LateMs); });
+        return std::function<bool()>([this, which] { return meter.waitedFor(which, 2 * LateMs); });
     };
     const auto cancel = [] { gBlnAbort = true; };
     // A failure after a log came whole keeps it (the download counts as done, and
@@ -342,7 +333,7 @@ TEST_P(BinaryDownloadTest, AnEarlyEndKeepsTheLogsAlreadyDownloaded)
          cancelAfterWaiting(secondEntryRead), cancel, kAborted, kAborted, 0, {}, false},
         // Last: the line stays dead.
         {"line hung up while the second log is read", secondLogSilent, {}, false,
-         [this, secondLogRead] { return waitedFor(secondLogRead, 0); }, [this] { meter.line().hangUp(); },
+         [this, secondLogRead] { return meter.waitedFor(secondLogRead, 0); }, [this] { meter.line().hangUp(); },
          stoppedAtSecond, kError, 1, {0, 1}, true},
     };
     for (const auto &c : cases) {

@@ -171,15 +171,6 @@ protected:
         return image;
     }
 
-    // Whether a request like `which` has waited at least ms for its reply.
-    bool waitedFor(const std::function<bool(const BinaryRequest &)> &which, double ms) const
-    {
-        for (const SimulatedInstrument::Request &r : meter.line().requests())
-            if (which(ParseBinaryRequest(r.bytes)))
-                return meter.line().nowMs() - r.atMs >= ms;
-        return false;
-    }
-
     // The meter's one log of 680 bytes (patternLog) read as a download reads it:
     // its count, its entry and its memory after a header of 80, each asked for
     // once and each whole.
@@ -420,7 +411,7 @@ TEST_F(BinaryLinkTest, AReplyThatDoesNotComeWholeIsAwaitedUntilTheUserStops)
         // The user gives up long after the silence that ends a text reply.
         std::optional<DuringWait> user;
         if (c.cancel)
-            user.emplace([&] { return waitedFor(secondPiece, 4 * LateMs); }, [] { gBlnAbort = true; });
+            user.emplace([&] { return meter.waitedFor(secondPiece, 4 * LateMs); }, [] { gBlnAbort = true; });
         QByteArray data = "stale";
         EXPECT_EQ(ReadLogMemory(0, 80, 680, data), c.status);
         EXPECT_TRUE(data.isEmpty());

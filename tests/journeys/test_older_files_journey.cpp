@@ -81,11 +81,11 @@ QByteArray doseMeterSoundFile(const QString &criterion = QStringLiteral("85"))
 }
 
 // An old project file of one data set of one broadband log.
-QByteArray projectFile(const QString &criterion = QStringLiteral("85"), const QString &type = QStringLiteral("3"))
+QByteArray projectFile(const QString &criterion = QStringLiteral("85"))
 {
-    return (QStringLiteral("<INSDATA><NAME>Press shop</><INSNAME>TK123</><INSSERIAL>S9</><INSTYPE>") + type
-            + QStringLiteral("</><LOG><NAME>Press</><MODE>0</><CRITERION>") + criterion
-            + QStringLiteral("</><EXCHANGE>3</><INTERVAL>60</><LEQCUMA>85.1</></LOG></INSDATA>\r\n"))
+    return (QStringLiteral("<INSDATA><NAME>Press shop</><INSNAME>TK123</><INSSERIAL>S9</><INSTYPE>3</><LOG>"
+                           "<NAME>Press</><MODE>0</><CRITERION>")
+            + criterion + QStringLiteral("</><EXCHANGE>3</><INTERVAL>60</><LEQCUMA>85.1</></LOG></INSDATA>\r\n"))
         .toLatin1();
 }
 
@@ -206,6 +206,11 @@ TEST_F(OlderFilesJourney, AFileAsAnotherSystemOrAnEarlierWriterLeftItShowsItsFig
         EXPECT_EQ(shown(QLatin1String(c.name), c.bytes), c.figures);
     }
 
+    // A project file's instrument type is the number its text begins with: one
+    // damaged after its digits opens as the file it varies.
+    EXPECT_EQ(shown(QStringLiteral("type.hwp"), QByteArray(project).replace("<INSTYPE>3<", "<INSTYPE>3#<")),
+              projectShows);
+
     // The exposure time of 7,5 hours is 7.5 hours.
     const QStringList halfPast = shown(QStringLiteral("press 7.5.hwp"),
                                        projectFileWithIntervals([](const char *n) { return QByteArray(n); }, "7.5"));
@@ -306,9 +311,6 @@ TEST_F(OlderFilesJourney, AFileThatHoldsWhatItsFormatRulesOutIsRefusedNamingWher
     } cases[] = {
         {"a project file's criterion that is no number", "press.hwp", projectFile(QStringLiteral("abc")),
          mismatch + QStringLiteral(" (log \"Press\", field \"CRITERION\")")},
-        {"a project file's instrument type damaged after its digits", "type.hwp",
-         projectFile(QStringLiteral("85"), QStringLiteral("3#")),
-         mismatch + QStringLiteral(" (data set \"Press shop\", field \"INSTYPE\")")},
         {"a project file's criterion no meter sets", "loud.hwp", projectFile(QStringLiteral("1000")),
          QStringLiteral("6: Overflow (log \"Press\", field \"CRITERION\")")},
         {"a sound file's criterion no meter sets", "left ear.hw2", doseMeterSoundFile(QStringLiteral("2451")),

@@ -474,6 +474,14 @@ QList<BinaryRequest> BinaryInstrument::requestsOf(int command) const
     return out;
 }
 
+bool BinaryInstrument::waitedFor(const std::function<bool(const BinaryRequest &)> &which, double ms) const
+{
+    for (const SimulatedInstrument::Request &r : mLine.requests())
+        if (which(ParseBinaryRequest(r.bytes)))
+            return mLine.nowMs() - r.atMs >= ms;
+    return false;
+}
+
 QByteArray BinaryInstrument::respond(const QByteArray &request, const LineSettings &line) const
 {
     // At any other speed the meter hears only noise.

@@ -131,6 +131,9 @@ public:
     QList<QByteArray> requestFrames() const;
     // The parsed requests of one command.
     QList<BinaryRequest> requestsOf(int command) const;
+    // Whether the first request like `which` has waited at least ms for its
+    // reply (false before one came).
+    bool waitedFor(const std::function<bool(const BinaryRequest &)> &which, double ms) const;
 
 private:
     struct State;

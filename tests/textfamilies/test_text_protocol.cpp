@@ -253,7 +253,8 @@ TEST(TextProtocol, EachFieldIsReadAsTheMetersFieldsRead)
         {"an overload flag", " 1", flag, "1"},
         {"an overload flag", "1\xa0", flag, "1"},
         {"a weighting code", " 1", weighting, "-1"},
-        // A blank more inside a field of fixed width is a digit lost.
+        // A blank more inside a field of fixed width: a level's is a digit lost;
+        // a time's part reads the digits it begins with, " C" none, hour 0.
         {"a level", " 1A2", level, "E13"},
         {"a time", " C1E2D", time, "00:30:45"},
     };
