@@ -475,7 +475,7 @@ TEST_F(DataFileCopiesTest, AQuitsOneWaitDoesNotCountTheTimeSpentOnQuestions)
 {
     // A wait afresh lasts the whole wait; what is left lasts the wait less two of
     // the other copy's saves: far enough apart for a slow machine's own time.
-    constexpr std::chrono::milliseconds kWait{1500}, kOtherSaves{300}, kQuestion{1600};
+    constexpr std::chrono::milliseconds kWait{3000}, kOtherSaves{800}, kQuestion{3100};
     QString names[3];
     std::shared_ptr<clsFile> mine[3];
     for (int n = 0; n < 3; ++n) {
