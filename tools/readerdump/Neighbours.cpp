@@ -351,8 +351,8 @@ bool IsTextKind(const QString &kind)
     return familyOf(kind) != Family::None;
 }
 
-QList<Input> MakeNeighbours(const QList<Input> &inputs, const QString &folder, int perFile, int total,
-                            NeighbourCounts &counts)
+QList<Input> MakeNeighbours(const QList<Input> &inputs, const QSet<QString> &favoured, const QString &folder,
+                            int perFile, int total, NeighbourCounts &counts)
 {
     QList<Input> made;
     QSet<QByteArray> seen;
@@ -372,14 +372,52 @@ QList<Input> MakeNeighbours(const QList<Input> &inputs, const QString &folder, i
     QFile store(QDir(folder).filePath(QStringLiteral("neighbours")));
     if (!store.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {};
+    // Each text file's neighbours, as changes.
+    struct OfFile {
+        qsizetype input;
+        Decoded decoded;
+        std::vector<Variant> variants;
+        qint64 share = 0;
+    };
+    std::vector<OfFile> files;
     for (qsizetype i = 0; i < inputs.size(); ++i) {
-        const Input &input = inputs.at(i);
-        const Family family = familyOf(input.kind);
+        const Family family = familyOf(inputs.at(i).kind);
         if (family == Family::None)
             continue;
-        ++counts.files;
-        const Decoded decoded = decode(contents[std::size_t(i)], family);
+        Decoded decoded = decode(contents[std::size_t(i)], family);
         std::vector<Variant> variants = variantsOf(decoded.text, family);
+        files.push_back(OfFile{i, std::move(decoded), std::move(variants)});
+    }
+    // The limit in all is shared out: first over the files that open (their
+    // neighbours try what a reader reads), each up to perFile, then what is
+    // left over the others alike, so that the last file has its share as the
+    // first has.
+    const auto shareOut = [&](bool favouredFiles, qint64 budget) {
+        qint64 count = 0, wanted = 0;
+        for (const OfFile &f : files) {
+            if (favoured.contains(inputs.at(f.input).label) == favouredFiles) {
+                ++count;
+                wanted += qMin<qint64>(perFile, qint64(f.variants.size()));
+            }
+        }
+        const qint64 each = wanted <= budget ? perFile : (count > 0 ? budget / count : 0);
+        qint64 used = 0;
+        for (OfFile &f : files) {
+            if (favoured.contains(inputs.at(f.input).label) == favouredFiles) {
+                f.share = qMin<qint64>(each, qint64(f.variants.size()));
+                used += f.share;
+            }
+        }
+        return used;
+    };
+    const qint64 usedByFavoured = shareOut(true, total);
+    shareOut(false, qMax<qint64>(0, total - usedByFavoured));
+
+    for (OfFile &file : files) {
+        const Input &input = inputs.at(file.input);
+        const Decoded &decoded = file.decoded;
+        std::vector<Variant> &variants = file.variants;
+        ++counts.files;
 
         // Each name once: a second change of the same kind at the same place
         // ("date-zeros@L5" of a line with two dates) is "#2".
@@ -403,7 +441,7 @@ QList<Input> MakeNeighbours(const QList<Input> &inputs, const QString &folder, i
             ofKind[change].push_back(k);
         }
         QHash<QString, std::size_t> quota;
-        for (std::size_t budget = std::size_t(qMax(0, perFile)), given = 1; budget > 0 && given > 0;) {
+        for (std::size_t budget = std::size_t(file.share), given = 1; budget > 0 && given > 0;) {
             given = 0;
             for (const QString &change : std::as_const(kinds)) {
                 if (budget > 0 && quota[change] < ofKind[change].size()) {

@@ -20,12 +20,15 @@
 // neighbours are written back in the same encoding. Neighbours whose bytes
 // another input or neighbour already has are left out. At most `perFile`
 // neighbours of each file and `total` in all are kept, so that the run stays
-// short: a file's share is spread over the kinds of change, and within a kind
-// evenly over the file. The counts say how many were left out.
+// short: the files `favoured` names (by label: those that open) take their
+// share first, the others share out what is left alike; a file's share goes
+// over its kinds of change, and within a kind evenly over the file. The counts
+// say how many were left out.
 
 #include "DumpReading.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace readerdump {
@@ -34,7 +37,7 @@ struct NeighbourCounts {
     qint64 files = 0;          // text inputs neighbours were made of
     qint64 made = 0;           // neighbours written
     qint64 duplicates = 0;     // left out: bytes another input already has
-    qint64 overPerFile = 0;    // left out by the limit per file
+    qint64 overPerFile = 0;    // left out by the file's share
     qint64 overTotal = 0;      // left out by the limit in all
 };
 
@@ -43,7 +46,7 @@ bool IsTextKind(const QString &kind);
 
 // Writes the neighbours into one file in `folder` and answers them as parts
 // of it; none when the file cannot be written.
-QList<Input> MakeNeighbours(const QList<Input> &inputs, const QString &folder, int perFile, int total,
-                            NeighbourCounts &counts);
+QList<Input> MakeNeighbours(const QList<Input> &inputs, const QSet<QString> &favoured, const QString &folder,
+                            int perFile, int total, NeighbourCounts &counts);
 
 } // namespace readerdump

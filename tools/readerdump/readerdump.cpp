@@ -6,8 +6,9 @@
 //   readerdump list ROOT OUTLIST [EXTRA-FOLDER...]
 //       the data files under ROOT/tests/data and ROOT/fuzz/corpus and the extra
 //       folders, with the kind each is read as, into OUTLIST
-//   readerdump neighbours LIST FOLDER PER-FILE TOTAL OUTLIST
-//       neighbours of the text inputs of LIST, written into FOLDER, listed in OUTLIST
+//   readerdump neighbours LIST FOLDER PER-FILE TOTAL OUTLIST [DUMP...]
+//       neighbours of the text inputs of LIST, written into FOLDER, listed in
+//       OUTLIST; the inputs the dumps say open take their share first
 //   readerdump dump LIST [FROM]
 //       every field each input of LIST (from the FROM-th, counting from 0) is read
 //       as, to standard output
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 
 #include <atomic>
@@ -136,19 +138,44 @@ int list(const QStringList &args)
     return 0;
 }
 
+// The labels of the inputs a dump says opened.
+QSet<QString> openedIn(const QString &dumpPath)
+{
+    QSet<QString> opened;
+    QFile file(dumpPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return opened;
+    QString label;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().chopped(1);
+        if (line.startsWith("@@ "))
+            label = QString::fromUtf8(line.mid(3));
+        else if (line == "outcome\topened")
+            opened.insert(label);
+    }
+    return opened;
+}
+
 int neighbours(const QStringList &args)
 {
     if (args.size() < 5)
         return 2;
     NeighbourCounts counts;
     const QList<Input> inputs = readList(args.at(0));
-    const QList<Input> made = MakeNeighbours(inputs, args.at(1), args.at(2).toInt(), args.at(3).toInt(), counts);
+    QSet<QString> opened;
+    for (qsizetype i = 5; i < args.size(); ++i)
+        opened.unite(openedIn(args.at(i)));
+    const QList<Input> made = MakeNeighbours(inputs, opened, args.at(1), args.at(2).toInt(), args.at(3).toInt(), counts);
     if ((made.isEmpty() && counts.made > 0) || !writeList(made, args.at(4)))
         return 1;
-    print(QStringLiteral("neighbours: %1 of %2 text files (left out: %3 the same bytes as another input, %4 over %5 a "
-                         "file, %6 over %7 in all)")
+    qint64 textOpened = 0;
+    for (const Input &input : inputs)
+        textOpened += IsTextKind(input.kind) && opened.contains(input.label) ? 1 : 0;
+    print(QStringLiteral("neighbours: %1 of %2 text files, %3 of which open (left out: %4 the same bytes as another "
+                         "input, %5 over a file's share of at most %6, %7 over %8 in all)")
               .arg(counts.made)
               .arg(counts.files)
+              .arg(textOpened)
               .arg(counts.duplicates)
               .arg(counts.overPerFile)
               .arg(args.at(2))
@@ -219,7 +246,7 @@ int main(int argc, char **argv)
     else if (command == QLatin1String("compare"))
         result = compare(args);
     if (result == 2)
-        std::fputs("usage: readerdump list ROOT OUTLIST [FOLDER...] | neighbours LIST FOLDER PER-FILE TOTAL OUTLIST"
+        std::fputs("usage: readerdump list ROOT OUTLIST [FOLDER...] | neighbours LIST FOLDER PER-FILE TOTAL OUTLIST [DUMP...]"
                    " | dump LIST [FROM] | compare REV-DUMP WORK-DUMP REV-NAME [MAX-FIELDS]\n",
                    stderr);
     return result;
