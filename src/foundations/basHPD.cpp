@@ -87,6 +87,19 @@ std::shared_ptr<clsHP> parseLine(const QString &line, qint16 id)
     return hp;
 }
 
+// A protector as the file holds it once `raw` is written for it: the line read
+// back as a load reads it (its numbers to the digits written, a line break in
+// its name a blank). A line no load could read (a type that is neither plug
+// nor muff) gives the protector as it is.
+clsHP asFileHolds(const clsHP &protector, const QByteArray &raw)
+{
+    try {
+        return *parseLine(DecodeTextLine(raw), protector.HPDId);
+    } catch (const AppError &) {
+        return protector;
+    }
+}
+
 const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 enum class HPDEncoding { Windows1252, Utf8 };
@@ -681,8 +694,10 @@ void SaveHPDDatabaseChanges()
                     problems.append(notice);
                 }
             }
-            for (const Written &o : out)
+            for (Written &o : out) {
                 lines.append(o.line);
+                o.values = asFileHolds(o.values, o.line);
+            }
             problems.append(writeDatabase(path, fileText(lines, encoding)));
         });
     }
@@ -690,7 +705,8 @@ void SaveHPDDatabaseChanges()
         gStrUnreadDatabase.clear();
 
     // Memory now holds what the file holds, each protector under its new key;
-    // one memory held keeps its object, with the values written.
+    // one memory held keeps its object, with the values as the file holds them
+    // (a number to the digits written), so the next save finds its line as read.
     HPDCollection written;
     for (const Written &o : out) {
         const qint16 id = qint16(written.count() + 1);
@@ -714,13 +730,16 @@ void WriteHPDDatabase(const HPDCollection &database, const QString &path)
     QString notice;
     HPDEncoding encoding = gDatabaseEncoding;
     QList<QByteArray> lines;
+    std::vector<clsHP> asWritten;
     {
         bool keepUnread = false;
         SaveLock lock(path);
         lock.runHolding([&] {
             encoding = encodingAt(path, gDatabaseEncoding);
-            for (const auto &entry : database)
+            for (const auto &entry : database) {
                 lines.append(encodedLine(*entry.item, encodingFor(entry.item.get(), encoding)));
+                asWritten.push_back(asFileHolds(*entry.item, lines.last()));
+            }
             keepUnread = !gStrUnreadDatabase.isEmpty() && target.exists()
                 && target.absoluteFilePath() == gStrUnreadDatabase;
             if (keepUnread)
@@ -730,8 +749,11 @@ void WriteHPDDatabase(const HPDCollection &database, const QString &path)
         if (keepUnread)
             gStrUnreadDatabase.clear();
     }
-    // Memory written whole: the file holds what memory holds.
+    // Memory written whole: from now on it holds what the file holds.
     if (&database == &gColHPDs) {
+        std::size_t k = 0;
+        for (const auto &entry : gColHPDs)
+            *entry.item = asWritten[k++];
         gDatabaseEncoding = encoding;
         takeAsBase(gColHPDs, lines);
     }

@@ -171,6 +171,18 @@ protected:
             f.write(l + "\r\n");
     }
 
+    // Another copy, made from this one (which has read what this one read),
+    // makes its change and saves it; this one waits for its end.
+    void saveInACopy(const std::function<void()> &change)
+    {
+        shared->ready = 1;
+        shared->go = 1;
+        shared->failure[0][0] = '\0';
+        const pid_t copy = startCopy(shared, 0, change, [] { SaveHPDDatabaseChanges(); });
+        ASSERT_GT(copy, 0);
+        ASSERT_TRUE(copyEndedWell(copy, std::chrono::seconds(60))) << shared->failure[0];
+    }
+
     QTemporaryDir program;
     FakeShell shell;
     Shared *shared = nullptr;
@@ -434,16 +446,9 @@ TEST_F(TwoCopiesTest, EachCopysWorkIsKeptAndTheUncertainTold)
             shell.messages.clear();
             // The copies that save first are made from this one, which has read
             // the file as they have; this one saves last.
-            const auto saveInACopy = [&](const Change &change) {
-                shared->ready = 1;
-                shared->go = 1;
-                shared->failure[0][0] = '\0';
-                const pid_t copy = startCopy(shared, 0, change, [] { SaveHPDDatabaseChanges(); });
-                ASSERT_GT(copy, 0);
-                ASSERT_TRUE(copyEndedWell(copy, std::chrono::seconds(60))) << shared->failure[0];
-            };
-            if (row.third)
+            if (row.third) {
                 ASSERT_NO_FATAL_FAILURE(saveInACopy(row.third));
+            }
             ASSERT_NO_FATAL_FAILURE(saveInACopy(aFirst ? row.a : row.b));
             const QList<QByteArray> before = fileBytes(UserHPDDatabasePath()).split('\n');
             // The protectors this copy changes or deletes, as it read them: their
@@ -487,6 +492,56 @@ TEST_F(TwoCopiesTest, EachCopysWorkIsKeptAndTheUncertainTold)
                 EXPECT_EQ(shell.messages.value(0).style, MsgInformation);
             }
         }
+    }
+}
+
+// This copy saves a protector twice in one run: after the first save it holds
+// the numbers as the file holds them (7 digits), so the second lands on the
+// line the first wrote, unless another copy changed that line in between,
+// which is told.
+TEST_F(TwoCopiesTest, ASecondSaveLandsOnTheLineTheFirstWroteUnlessAnotherCopyChangedIt)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> between;   // another copy's change, saved between this copy's saves
+        QStringList file;
+        QStringList told;
+    };
+    const QString keptApart = QStringLiteral(
+        "The protector \"Plug B\" was changed or removed by another copy of CorvexPro since this one read it, so "
+        "this copy's changes were made to no protector of the database: this copy's version is kept as a protector "
+        "of its own, named \"Plug B\". Delete the protectors that are not wanted.");
+    const QString heldTwice = QStringLiteral(
+        "Another copy of CorvexPro saved the database since this one read it, and it now holds more than one "
+        "protector named \"Plug B\": all are kept. Rename or delete the ones that are not wanted.");
+    const Case cases[] = {
+        // Described to 6 digits: the file's own digits are looked at below.
+        {"no other copy", {}, {"Plug B 27.1235/1.23457e+06/22", "Muff B 30/0/0"}, {}},
+        {"another copy changes it in between", [] { protector("Plug B")->SNR = 26; },
+         {"Plug B 27.1235/26/0", "Muff B 30/0/0", "Plug B 27.1235/1.23457e+06/22"},
+         {keptApart + QStringLiteral("\r\n\r\n") + heldTwice}},
+        {"another copy changes another protector in between", [] { protector("Muff B")->SNR = 26; },
+         {"Plug B 27.1235/1.23457e+06/22", "Muff B 30/26/0"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(writeDatabase({"Plug B,0,27.1234567" + line("", 0).mid(4), line("Muff B", 30)}));
+        ASSERT_TRUE(LoadHPDDatabase(true));
+        shell.messages.clear();
+        protector("Plug B")->SNR = 1234567.8f;   // as typed: more digits than a save writes
+        SaveHPDDatabaseChanges();
+        EXPECT_TRUE(fileBytes(UserHPDDatabasePath()).startsWith("Plug B,0,27.12346,"));
+        EXPECT_TRUE(fileBytes(UserHPDDatabasePath()).contains(",1,1234568,"));
+        if (c.between) {
+            ASSERT_NO_FATAL_FAILURE(saveInACopy(c.between));
+        }
+        protector("Plug B")->NRR = 22;
+        SaveHPDDatabaseChanges();
+        EXPECT_EQ(describedFile(), c.file) << qPrintable(describedFile().join(QStringLiteral(" | ")));
+        QStringList told;
+        for (const auto &m : shell.messages)
+            told << m.prompt;
+        EXPECT_EQ(told, c.told);
     }
 }
 
@@ -788,5 +843,5 @@ TEST(SaveLockTest, AnEmptyLockIsClearedOnlyWhenNoWriterHoldsIt)
 // The tests above that fork, in a fresh process of this program.
 TEST(TwoCopies, RunInAProcessOfTheirOwn)
 {
-    forkedcopies::RunForkingTests(QStringLiteral("TwoCopiesTest.*"), 4);
+    forkedcopies::RunForkingTests(QStringLiteral("TwoCopiesTest.*"), 5);
 }

@@ -1706,6 +1706,62 @@ TEST_F(KeptValuesTest, ADatabaseDamagedSinceItWasReadIsKeptAndTold)
     EXPECT_EQ(userFile(), twoDecimalDatabase() + "New,1" + HPDDatabaseLine(clsHP()).toLatin1().mid(2) + "\r\n");
 }
 
+// After a save this copy holds what it wrote, each number as the file holds
+// it: a protector edited again in the same run is written on the line the
+// first edit wrote, whatever digits its value had as read or as typed, and the
+// user is told of no other copy.
+TEST_F(KeptValuesTest, ASecondEditInOneRunIsWrittenOnTheLineTheFirstWrote)
+{
+    struct Case {
+        const char *what;
+        const char *read;      // the first mean as the file holds it
+        QString typed;         // typed into its box at the first edit; empty: left as shown
+        const char *written;   // that mean as the saves write it
+    };
+    const Case cases[] = {
+        {"more digits than a save writes", "27.1234567", {}, "27.12346"},
+        {"as many digits as a save writes", "27.12346", {}, "27.12346"},
+        {"fewer digits", "27.3", {}, "27.3"},
+        {"zero", "0", {}, "0"},
+        {"negative, more digits than a save writes", "-27.1234567", {}, "-27.12346"},
+        {"a million typed", "27.3", QStringLiteral("1000000"), "1000000"},
+        {"more than a million typed, with a decimal", "27.3", QStringLiteral("1234567.8"), "1234568"},
+        {"more digits typed than a save writes", "27.3", QStringLiteral("12345678"), "1.234568E+07"},
+        {"the largest value the dialog takes", "27.3", QStringLiteral("3.402823E+38"), "3.402823E+38"},
+    };
+    const auto plugB = [](const char *mean, const char *nrr) {
+        return protectorLine("Plug B", "0",
+                             (QByteArray(mean) + ",3,22,3,25,3,28,3,30,3,33,3,40,4,38,4").constData(), "0,0,0,0",
+                             "1,25", kNoOctaves, nrr);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(installDatabase(linesText({kTwoDecimalLines[0], plugB(c.read, "0,0")})));
+        shell.messages.clear();
+        for (const char *nrr : {"21", "22"}) {
+            shell.answers = {AnswerYes};
+            maintenance([&] {
+                doubleClickItem(QStringLiteral("Plug B"));
+                if (!c.typed.isEmpty() && QLatin1String(nrr) == QLatin1String("21"))
+                    enter(mean(0), c.typed);
+                enter(box(QStringLiteral("txtNRR")), QString::fromLatin1(nrr));
+                click("cmdOK");
+                EXPECT_EQ(dlg->EditState(), HPDBrowse);
+                click("cmdCancel");
+            });
+        }
+        EXPECT_EQ(userFile(), linesText({kTwoDecimalLines[0], plugB(c.written, "1,22")}));
+        // The two questions "Replace:", the second of the NRR alone.
+        ASSERT_EQ(shell.messages.size(), 2) << qPrintable(shell.messages.value(2).prompt);
+        expectMessage(1, QStringLiteral("Replace: \r\nNRR: 21.0 with 22.0\r\n"), MsgYesNo | MsgQuestion);
+        ASSERT_EQ(gColHPDs.count(), 2);
+        HPDCollection inFile;
+        QString why;
+        ASSERT_TRUE(ReadHPDDatabase(UserHPDDatabasePath(), inFile, &why)) << qPrintable(why);
+        EXPECT_TRUE(gColHPDs.item(2)->SameValues(*inFile.item(2))) << "memory holds what the file holds";
+    }
+}
+
 // A stored value the boxes show as 0.0 (between -0.05 and 0.05, not 0) is left
 // as it is while its box is: OK asks nothing and writes nothing, Cancel does not
 // ask "Lose Changes?", and a rename writes the name alone.
