@@ -415,8 +415,7 @@ QString charactersNotHeld(const QString &text, HPDEncoding encoding)
 
 QString notStoredMessage(const QString &name, const QString &missing)
 {
-    return ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19302), QStringLiteral("^"), name), QStringLiteral("*"),
-                            missing);
+    return FillMarks(LoadResStringEx(19302), name, missing);
 }
 
 // A protector's line in the file's encoding. A character the encoding lacks is

@@ -1225,6 +1225,9 @@ TEST_F(KeptValuesTest, ANameTheFileCannotHoldIsRefusedWhenItIsEntered)
         {QStringLiteral("\u0141ukasz plug"), QStringLiteral("\u0141"), {}},
         {QStringLiteral("\u8033\u585e"), QStringLiteral("\u8033\u585e"), {}},
         {QStringLiteral("\u03a9 and \u0141 and \u03a9"), QStringLiteral("\u03a9\u0141"), {}},
+        // The marks the message's words are filled at, in the name: shown as typed.
+        {QStringLiteral("Ultra*Fit \u2603"), QStringLiteral("\u2603"), {}},
+        {QStringLiteral("Ultra^Fit* \u2603"), QStringLiteral("\u2603"), {}},
         {QStringLiteral("Geh\u00f6rschutz"), {}, "Geh\xF6rschutz"},
         {QStringLiteral("Bouchon \u00e9"), {}, "Bouchon \xE9"},
         {QStringLiteral("\u20ac Plug \u0152"), {}, "\x80 Plug \x8C"},
