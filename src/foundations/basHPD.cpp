@@ -540,11 +540,11 @@ std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, Q
     const bool asRead = heldAsRead(now.protectors);
     std::vector<Found> found(gBase.size(), Found::Certainly);
     std::vector<std::size_t> at(gBase.size(), 0);
+    QHash<QString, std::vector<std::size_t>> linesNow;   // the file's lines by name, where it changed
     if (asRead) {
         std::iota(at.begin(), at.end(), std::size_t(0));
     } else {
         QHash<QString, int> namesRead;
-        QHash<QString, std::vector<std::size_t>> linesNow;
         for (const BaseEntry &b : gBase)
             ++namesRead[b.read.Name];
         for (std::size_t i = 0; i < count; ++i)
@@ -565,6 +565,20 @@ std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, Q
         }
     }
 
+    QHash<const clsHP *, std::size_t> inBase;
+    for (std::size_t j = 0; j < gBase.size(); ++j)
+        inBase.insert(gBase[j].protector.get(), j);
+    // The names of the protectors this copy writes as its own: added, renamed,
+    // or changed and kept apart. A deletion that did not land is never followed
+    // by advice to delete by a name one of them bears: that would take the user's own.
+    QSet<QString> ownNames;
+    for (const auto &entry : gColHPDs) {
+        const auto base = inBase.constFind(entry.item.get());
+        if (base == inBase.constEnd() || gBase[*base].read.Name != entry.item->Name
+            || (found[*base] != Found::Certainly && !entry.item->SameValues(gBase[*base].read)))
+            ownNames.insert(entry.item->Name);
+    }
+
     std::vector<bool> removed(count, false);
     std::vector<bool> keptApart(gBase.size(), false);   // changed here, and kept as an entry of its own
     QSet<QString> namesakesTold;
@@ -578,6 +592,11 @@ std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, Q
             if (changed) {
                 keptApart[j] = true;
                 tell(told(namesake ? 19318 : 19308, readName, SingleLineName(b.protector->Name)));
+            } else if (deleted && !linesNow.contains(b.read.Name)) {
+                // Gone there too: nothing of that name is left to delete.
+                tell(told(19330, readName));
+            } else if (deleted && ownNames.contains(b.read.Name)) {
+                tell(told(namesake ? 19332 : 19331, readName));
             } else if (deleted) {
                 tell(told(namesake ? 19319 : 19309, readName));
             }
@@ -599,9 +618,6 @@ std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, Q
 
     // At the end, in memory's order: what this copy changed that is certainly
     // no line of the file, and what this copy added.
-    QHash<const clsHP *, std::size_t> inBase;
-    for (std::size_t j = 0; j < gBase.size(); ++j)
-        inBase.insert(gBase[j].protector.get(), j);
     for (const auto &entry : gColHPDs) {
         const auto base = inBase.constFind(entry.item.get());
         if (base != inBase.constEnd() && !keptApart[*base])

@@ -266,6 +266,26 @@ TEST_F(TwoCopiesTest, EachCopysWorkIsKeptAndTheUncertainTold)
                     "this copy deleted nothing for it: delete it again if it is not wanted.",
                     name);
     };
+    // Deleted here, and gone there too: nothing is left to do.
+    const auto goneThere = [&](const char *name) {
+        return text("The protector \"%1\", which this copy deleted, had already been removed or renamed by another copy "
+                    "of CorvexPro: the database that copy saved holds no protector of that name, so there was nothing "
+                    "left to delete.",
+                    name);
+    };
+    // Not deleted, and this copy keeps a protector of that name of its own: no
+    // advice that could take the user's own.
+    const auto notDeletedBesideOwn = [&](const char *name) {
+        return text("The protector \"%1\" was changed or removed by another copy of CorvexPro since this one read it, so "
+                    "this copy deleted nothing for it.",
+                    name);
+    };
+    const auto namesakeNotDeletedBesideOwn = [&](const char *name) {
+        return text("Another copy of CorvexPro saved the database since this one read it, and more than one of its "
+                    "protectors is named \"%1\" (as this copy read it, or now), so which of them this copy deleted "
+                    "cannot be told, and none is deleted.",
+                    name);
+    };
     const auto namesakeKeptApart = [&](const char *name, const char *as) {
         return text("Another copy of CorvexPro saved the database since this one read it, and more than one of its "
                     "protectors is named \"%1\" (as this copy read it, or now), so which of them this copy changed "
@@ -311,7 +331,11 @@ TEST_F(TwoCopiesTest, EachCopysWorkIsKeptAndTheUncertainTold)
         {"one deletes, one edits", plugs, remove("Plug A"), setSNR("Plug A", 31), {"Muff B 30/0/0", "Plug A 20/31/0"},
          {"Plug A 20/31/0", "Muff B 30/0/0"}, {keptApart("Plug A", "Plug A")}, {notDeleted("Plug A")}},
         {"both delete", plugs, remove("Plug A"), remove("Plug A"), {"Muff B 30/0/0"}, {"Muff B 30/0/0"},
-         {notDeleted("Plug A")}, {notDeleted("Plug A")}},
+         {goneThere("Plug A")}, {goneThere("Plug A")}},
+        // The later copy's new protector of the name is no deleted one's.
+        {"both delete, one adds one of its name", plugs, remove("Plug A"), both({remove("Plug A"), add("Plug A", 40)}),
+         {"Muff B 30/0/0", "Plug A 40/0/0"}, {"Muff B 30/0/0", "Plug A 40/0/0"}, {goneThere("Plug A")},
+         {notDeleted("Plug A")}},
         {"one renames, one edits", plugs, rename("Plug A", "Plug A2"), setNRR("Plug A", 21.5f),
          {"Plug A2 20/0/0", "Muff B 30/0/0", "Plug A 20/0/21.5"}, {"Plug A 20/0/21.5", "Muff B 30/0/0", "Plug A2 20/0/0"},
          {keptApart("Plug A", "Plug A")}, {keptApart("Plug A", "Plug A2")}},
@@ -329,24 +353,24 @@ TEST_F(TwoCopiesTest, EachCopysWorkIsKeptAndTheUncertainTold)
         // A name holding the marks the words are filled at: told as it is.
         {"names with the words' marks in them, renamed and changed there, deleted here", marks,
          both({rename("Plug*3^", "Plug^4*"), setSNR("Plug^4*", 31)}), remove("Plug*3^"),
-         {"Plug^4* 20/31/0", "Muff B 30/0/0"}, {"Muff B 30/0/0", "Plug^4* 20/31/0"}, {notDeleted("Plug*3^")},
+         {"Plug^4* 20/31/0", "Muff B 30/0/0"}, {"Muff B 30/0/0", "Plug^4* 20/31/0"}, {goneThere("Plug*3^")},
          {keptApart("Plug*3^", "Plug^4*")}},
         {"renamed and changed in one edit there, deleted here", plugs,
          both({rename("Plug A", "Plug A2"), setSNR("Plug A2", 31)}), remove("Plug A"), {"Plug A2 20/31/0", "Muff B 30/0/0"},
-         {"Muff B 30/0/0", "Plug A2 20/31/0"}, {notDeleted("Plug A")}, {keptApart("Plug A", "Plug A2")}},
+         {"Muff B 30/0/0", "Plug A2 20/31/0"}, {goneThere("Plug A")}, {keptApart("Plug A", "Plug A2")}},
         // Deleted and added again under its name, or another with its values:
         // the new one is not the one read.
         {"deleted and added again under its name there, its mean edited here", fooBar,
          both({remove("Foo"), add("Foo", 40)}), setMean("Foo", 25), {"Bar 30/0/0", "Foo 40/0/0", "Foo 25/0/0"},
          {"Foo 25/0/0", "Bar 30/0/0", "Foo 40/0/0"}, {keptApart("Foo", "Foo"), heldTwice("Foo")},
-         {notDeleted("Foo"), heldTwice("Foo")}},
+         {notDeletedBesideOwn("Foo"), heldTwice("Foo")}},
         {"deleted and added again under its name there, its SNR edited here", fooBar,
          both({remove("Foo"), add("Foo", 40)}), setSNR("Foo", 31), {"Bar 30/0/0", "Foo 40/0/0", "Foo 20/31/0"},
          {"Foo 20/31/0", "Bar 30/0/0", "Foo 40/0/0"}, {keptApart("Foo", "Foo"), heldTwice("Foo")},
-         {notDeleted("Foo"), heldTwice("Foo")}},
+         {notDeletedBesideOwn("Foo"), heldTwice("Foo")}},
         {"deleted and added again under its name there, renamed here", fooBar, both({remove("Foo"), add("Foo", 40)}),
          rename("Foo", "Foo old"), {"Bar 30/0/0", "Foo 40/0/0", "Foo old 20/0/0"},
-         {"Foo old 20/0/0", "Bar 30/0/0", "Foo 40/0/0"}, {keptApart("Foo", "Foo old")}, {notDeleted("Foo")}},
+         {"Foo old 20/0/0", "Bar 30/0/0", "Foo 40/0/0"}, {keptApart("Foo", "Foo old")}, {goneThere("Foo")}},
         {"deleted and added again under its name by a third copy, edited by both", fooBar, setMean("Foo", 25),
          setSNR("Foo", 31), {"Bar 30/0/0", "Foo 40/0/0", "Foo 25/0/0", "Foo 20/31/0"},
          {"Bar 30/0/0", "Foo 40/0/0", "Foo 20/31/0", "Foo 25/0/0"}, {keptApart("Foo", "Foo"), heldTwice("Foo")},
@@ -385,7 +409,9 @@ TEST_F(TwoCopiesTest, EachCopysWorkIsKeptAndTheUncertainTold)
         {"namesakes, the first deleted and the second edited there, the first edited here", namesakes,
          both({setSNR("N", 31, 2), remove("N", 1)}), setMean("N", 11, 1), {"N 20/31/0", "Muff B 30/0/0", "N 11/0/0"},
          {"N 11/0/0", "N 20/0/0", "Muff B 30/0/0", "N 20/31/0"}, {namesakeKeptApart("N", "N")},
-         {namesakeNotDeleted("N"), namesakeKeptApart("N", "N")}},
+         {namesakeNotDeletedBesideOwn("N"), namesakeKeptApart("N", "N")}},
+        {"namesakes, both deleted there, one deleted here", namesakes, both({remove("N", 1), remove("N", 1)}),
+         remove("N", 2), {"Muff B 30/0/0"}, {"N 10/0/0", "Muff B 30/0/0"}, {goneThere("N")}, {namesakeNotDeleted("N")}},
         {"namesakes, both changed there, the second edited here", twoNamesakes,
          both({setMean("N", 11, 1), setMean("N", 21, 2)}), setMean("N", 25, 2), {"N 11/0/0", "N 21/0/0", "N 25/0/0"},
          {"N 10/0/0", "N 25/0/0", "N 11/0/0", "N 21/0/0"}, {namesakeKeptApart("N", "N")}, {namesakeKeptApart("N", "N")}},
