@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -534,6 +535,62 @@ TEST_F(DialogTest, ALogWithoutAnyALevelShowsNone)
         EXPECT_EQ(item->text(6), QStringLiteral("69.0 dB"));   // 98 - 29
         click("cmdCancel");
     });
+}
+
+// A protected level of 0 dB or below is a level like any other: listed, sorted
+// by its value and chosen. A log of LCeq 30 dB, protectors rated by SNR.
+TEST_F(DialogTest, ALevelOfZeroOrBelowIsListedSortedAndChosen)
+{
+    clsLog log;
+    log.setMode(clsLog::modeBroadband());
+    log.setFreqWeightA(QStringLiteral("C"));
+    log.LeqCumA(0).setValue(30);
+    struct Case {
+        const char *name;
+        float snr;
+        const char *listed, *copy;
+    };
+    const Case cases[] = {
+        {"Five", 25, "5.0 dB", "000000005.0"},
+        {"Zero", 30, "0.0 dB", "000000000.0"},
+        {"Half below", 30.5f, "-0.5 dB", "-000000000.5"},
+        {"One below", 31, "-1.0 dB", "-000000001.0"},
+        // 31.05 as a float lies just below 31.05: the level just above -1.05.
+        {"Just past one below", 31.05f, "-1.0 dB", "-000000001.0"},
+        {"Forty below", 70, "-40.0 dB", "-000000040.0"},
+    };
+    std::shared_ptr<clsHP> oneBelow;
+    for (const Case &c : cases) {
+        auto hp = addProtector(QString::fromLatin1(c.name));
+        hp->SNR = c.snr;
+        if (c.snr == 31)
+            oneBelow = hp;
+    }
+    comparison(log, [&] {
+        QComboBox *cbo = combo("cboCorrectionFactor");
+        cbo->setCurrentIndex(cbo->findText(QStringLiteral("None")));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            QTreeWidgetItem *item = itemNamed(QString::fromLatin1(c.name));
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->text(6), QString::fromLatin1(c.listed));
+            EXPECT_EQ(item->text(8), QString::fromLatin1(c.copy));
+        }
+        // By level, lowest first, then highest first.
+        const QStringList ascending = {"Forty below", "Just past one below", "One below", "Half below", "Zero", "Five"};
+        clickHeading(6);
+        EXPECT_EQ(column(0), ascending);
+        clickHeading(6);
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        EXPECT_EQ(column(0), descending);
+
+        clickItem(QStringLiteral("One below"));
+        click("cmdOK");
+    });
+    EXPECT_TRUE(shell.messages.isEmpty()) << qPrintable(shell.messages.value(0).prompt);
+    EXPECT_EQ(dlg->gObjHP, oneBelow);
+    EXPECT_EQ(dlg->gIntCorrectionFactor, 0);
 }
 
 // A level that cannot be computed under the chosen factor cannot be chosen.
