@@ -10,6 +10,7 @@
 #include "clsOptions.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -88,11 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 options.HPDCalcMethod = QLatin1String(method);
                 for (const auto &log : logs)
                     for (qint32 code = 0; code <= 3; ++code) {
-                        const float level = APL_PAR_ENL(hp, *log, options, code);
-                        fuzz::Check(std::isfinite(level),
+                        const std::optional<float> level = APL_PAR_ENL(hp, *log, options, code);
+                        fuzz::Check(!level || std::isfinite(*level),
                                     QStringLiteral("protector %1 gives the level %2 (rule %3, method %4, correction %5)")
                                         .arg(i)
-                                        .arg(double(level))
+                                        .arg(double(level.value_or(0)))
                                         .arg(rule)
                                         .arg(QLatin1String(method))
                                         .arg(code));

@@ -87,6 +87,19 @@ std::shared_ptr<clsHP> parseLine(const QString &line, qint16 id)
     return hp;
 }
 
+// A protector as the file holds it once `raw` is written for it: the line read
+// back as a load reads it (its numbers to the digits written, a line break in
+// its name a blank). A line no load could read (a type that is neither plug
+// nor muff) gives the protector as it is.
+clsHP asFileHolds(const clsHP &protector, const QByteArray &raw)
+{
+    try {
+        return *parseLine(DecodeTextLine(raw), protector.HPDId);
+    } catch (const AppError &) {
+        return protector;
+    }
+}
+
 const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 enum class HPDEncoding { Windows1252, Utf8 };
@@ -402,8 +415,7 @@ QString charactersNotHeld(const QString &text, HPDEncoding encoding)
 
 QString notStoredMessage(const QString &name, const QString &missing)
 {
-    return ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19302), QStringLiteral("^"), name), QStringLiteral("*"),
-                            missing);
+    return FillMarks(LoadResStringEx(19302), name, missing);
 }
 
 // A protector's line in the file's encoding. A character the encoding lacks is
@@ -528,11 +540,11 @@ std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, Q
     const bool asRead = heldAsRead(now.protectors);
     std::vector<Found> found(gBase.size(), Found::Certainly);
     std::vector<std::size_t> at(gBase.size(), 0);
+    QHash<QString, std::vector<std::size_t>> linesNow;   // the file's lines by name, where it changed
     if (asRead) {
         std::iota(at.begin(), at.end(), std::size_t(0));
     } else {
         QHash<QString, int> namesRead;
-        QHash<QString, std::vector<std::size_t>> linesNow;
         for (const BaseEntry &b : gBase)
             ++namesRead[b.read.Name];
         for (std::size_t i = 0; i < count; ++i)
@@ -553,6 +565,20 @@ std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, Q
         }
     }
 
+    QHash<const clsHP *, std::size_t> inBase;
+    for (std::size_t j = 0; j < gBase.size(); ++j)
+        inBase.insert(gBase[j].protector.get(), j);
+    // The names of the protectors this copy writes as its own: added, renamed,
+    // or changed and kept apart. A deletion that did not land is never followed
+    // by advice to delete by a name one of them bears: that would take the user's own.
+    QSet<QString> ownNames;
+    for (const auto &entry : gColHPDs) {
+        const auto base = inBase.constFind(entry.item.get());
+        if (base == inBase.constEnd() || gBase[*base].read.Name != entry.item->Name
+            || (found[*base] != Found::Certainly && !entry.item->SameValues(gBase[*base].read)))
+            ownNames.insert(entry.item->Name);
+    }
+
     std::vector<bool> removed(count, false);
     std::vector<bool> keptApart(gBase.size(), false);   // changed here, and kept as an entry of its own
     QSet<QString> namesakesTold;
@@ -566,6 +592,11 @@ std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, Q
             if (changed) {
                 keptApart[j] = true;
                 tell(told(namesake ? 19318 : 19308, readName, SingleLineName(b.protector->Name)));
+            } else if (deleted && !linesNow.contains(b.read.Name)) {
+                // Gone there too: nothing of that name is left to delete.
+                tell(told(19330, readName));
+            } else if (deleted && ownNames.contains(b.read.Name)) {
+                tell(told(namesake ? 19332 : 19331, readName));
             } else if (deleted) {
                 tell(told(namesake ? 19319 : 19309, readName));
             }
@@ -587,9 +618,6 @@ std::vector<Written> mergedOnto(const DatabaseText &now, HPDEncoding encoding, Q
 
     // At the end, in memory's order: what this copy changed that is certainly
     // no line of the file, and what this copy added.
-    QHash<const clsHP *, std::size_t> inBase;
-    for (std::size_t j = 0; j < gBase.size(); ++j)
-        inBase.insert(gBase[j].protector.get(), j);
     for (const auto &entry : gColHPDs) {
         const auto base = inBase.constFind(entry.item.get());
         if (base != inBase.constEnd() && !keptApart[*base])
@@ -681,8 +709,10 @@ void SaveHPDDatabaseChanges()
                     problems.append(notice);
                 }
             }
-            for (const Written &o : out)
+            for (Written &o : out) {
                 lines.append(o.line);
+                o.values = asFileHolds(o.values, o.line);
+            }
             problems.append(writeDatabase(path, fileText(lines, encoding)));
         });
     }
@@ -690,7 +720,8 @@ void SaveHPDDatabaseChanges()
         gStrUnreadDatabase.clear();
 
     // Memory now holds what the file holds, each protector under its new key;
-    // one memory held keeps its object, with the values written.
+    // one memory held keeps its object, with the values as the file holds them
+    // (a number to the digits written), so the next save finds its line as read.
     HPDCollection written;
     for (const Written &o : out) {
         const qint16 id = qint16(written.count() + 1);
@@ -714,13 +745,16 @@ void WriteHPDDatabase(const HPDCollection &database, const QString &path)
     QString notice;
     HPDEncoding encoding = gDatabaseEncoding;
     QList<QByteArray> lines;
+    std::vector<clsHP> asWritten;
     {
         bool keepUnread = false;
         SaveLock lock(path);
         lock.runHolding([&] {
             encoding = encodingAt(path, gDatabaseEncoding);
-            for (const auto &entry : database)
+            for (const auto &entry : database) {
                 lines.append(encodedLine(*entry.item, encodingFor(entry.item.get(), encoding)));
+                asWritten.push_back(asFileHolds(*entry.item, lines.last()));
+            }
             keepUnread = !gStrUnreadDatabase.isEmpty() && target.exists()
                 && target.absoluteFilePath() == gStrUnreadDatabase;
             if (keepUnread)
@@ -730,8 +764,11 @@ void WriteHPDDatabase(const HPDCollection &database, const QString &path)
         if (keepUnread)
             gStrUnreadDatabase.clear();
     }
-    // Memory written whole: the file holds what memory holds.
+    // Memory written whole: from now on it holds what the file holds.
     if (&database == &gColHPDs) {
+        std::size_t k = 0;
+        for (const auto &entry : gColHPDs)
+            *entry.item = asWritten[k++];
         gDatabaseEncoding = encoding;
         takeAsBase(gColHPDs, lines);
     }

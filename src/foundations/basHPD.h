@@ -84,7 +84,9 @@ bool HPDDatabaseHasChanges();
 // written as the file holds them. A file that cannot be read is kept as
 // "hpd_hml_db.txt.bak" (when it is the user's copy), this copy's protectors
 // written whole and the user told why, naming the file. gColHPDs then holds
-// what was written, the other copy's changes too. A failure raises as
+// what was written, the other copy's changes too, each protector as the file
+// now holds it (its numbers to the 7 digits written), which is what the next
+// save reckons this copy's changes from. A failure raises as
 // WriteHPDDatabase does and leaves memory and the file as they were, so the
 // changes are still due at the next save, which merges them as any save does.
 void SaveHPDDatabaseChanges();
@@ -105,7 +107,8 @@ QString HPDDatabaseLine(const clsHP &objHP);
 // as it was. Once the new file is in place it is written: a folder that could
 // not be flushed after is told to the user, not raised. An old file that could
 // not be read when it was loaded is first kept beside it as "hpd_hml_db.txt.bak".
-// gColHPDs itself, written, is what this copy's changes are reckoned from.
+// gColHPDs itself, written, holds from then on what the file holds (each number
+// to the digits written), and is what this copy's changes are reckoned from.
 void WriteHPDDatabase(const HPDCollection &database, const QString &path = UserHPDDatabasePath());
 
 // Replaces the database file by text already in its format (a downloaded copy),

@@ -70,23 +70,23 @@ SingleNumberComparison CompareBySingleNumber(const clsLog &objLog, const clsHP &
     } catch (const AppError &) {
         // A protector of a type the rule cannot derate: not calculable, as the
         // protector list shows it.
-        c.Protected = -1;
+        c.Protected = std::nullopt;
     }
     return c;
 }
 
-RatingColour ProtectedLevelColour(float level)
+RatingColour ProtectedLevelColour(std::optional<float> level)
 {
-    if (level == -1)
+    if (!level)
         return {0, 0, 0};
-    if (level >= 70 && level <= 75)
+    if (*level >= 70 && *level <= 75)
         return {0, 255, 0};
-    if ((level >= 65 && level < 70) || (level > 75 && level <= 80))
+    if ((*level >= 65 && *level < 70) || (*level > 75 && *level <= 80))
         return {255, 165, 0};
     return {255, 0, 0};
 }
 
-bool ExceedsLimitValue(float level)
+bool ExceedsLimitValue(std::optional<float> level)
 {
-    return level != -1 && level > 87;
+    return level && *level > 87;
 }

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 class clsHP;
@@ -27,7 +28,7 @@ struct OctaveComparison {
     std::vector<OctaveComparisonRow> Rows;   // band order, only bands with a mean
     OctaveLevels Levels{};                   // the log's A-weighted octave levels
     double Unprotected = 0;                  // energy sum of all ten unweighted (Z) octaves
-    float Protected = 0;                     // OctaveProtectedLevel of Levels
+    std::optional<float> Protected;          // OctaveProtectedLevel of Levels
 };
 
 // The octave-band comparison of a log and a protector under a correction code
@@ -49,10 +50,10 @@ struct SingleNumberComparison {
     float LeqNRR = 0;        // Leq_NRR
     float DoseNRR = 0;       // DoseMT_NRR, percent over the measured time
     float TWA8 = 0;          // TWA8CumA; 0 when there is none
-    float Protected = -1;    // APL_PAR_ENL; -1 when it cannot be computed (also for a
-                             // protector type the rule cannot derate)
+    std::optional<float> Protected;   // APL_PAR_ENL; none when it cannot be computed (also
+                                      // for a protector type the rule cannot derate)
 
-    bool Calculable() const { return Protected != -1; }
+    bool Calculable() const { return Protected.has_value(); }
     // The log's levels drawn before the protected level: LAeq and LCeq for HML,
     // LCeq for SNR, the NRR channel's Leq for NRR; none without a method.
     std::vector<float> LevelBars() const;
@@ -63,11 +64,11 @@ SingleNumberComparison CompareBySingleNumber(const clsLog &objLog, const clsHP &
 
 // The rating colour of a protected level: green from 70 to 75 dB, orange from 65
 // to below 70 and above 75 to 80, red below 65 and above 80. A level that cannot
-// be computed (-1) is black: it rates nothing.
+// be computed (none) is black: it rates nothing.
 struct RatingColour {
     int Red = 0, Green = 0, Blue = 0;
     bool operator==(const RatingColour &) const = default;
 };
-RatingColour ProtectedLevelColour(float level);
-// Above 87 dB (before rounding) the comparison warns; never for -1.
-bool ExceedsLimitValue(float level);
+RatingColour ProtectedLevelColour(std::optional<float> level);
+// Above 87 dB (before rounding) the comparison warns; never for none.
+bool ExceedsLimitValue(std::optional<float> level);

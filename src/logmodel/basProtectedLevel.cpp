@@ -107,10 +107,11 @@ bool hasAnyMean(const clsHP &objHP, bool usSet)
 
 } // namespace
 
-float OctaveProtectedLevel(const OctaveLevels &levels, const clsHP &objHP, bool usSet, qint32 iCorrectionFactor)
+std::optional<float> OctaveProtectedLevel(const OctaveLevels &levels, const clsHP &objHP, bool usSet,
+                                          qint32 iCorrectionFactor)
 {
     if (std::all_of(levels.begin(), levels.end(), [](float level) { return level == 0; }))
-        return -1;
+        return std::nullopt;
     double sum = 0;
     for (qint16 k = 1; k <= clsHP::BandCount; ++k) {
         const float mean = usSet ? objHP.MeanUS(k) : objHP.Mean(k);
@@ -125,7 +126,7 @@ float OctaveProtectedLevel(const OctaveLevels &levels, const clsHP &objHP, bool 
     // protector is rated against reaches the ear, and no level is worked out
     // (a protector without any mean draws its comparison at 0 dB still).
     if (!(sum > 0) && hasAnyMean(objHP, usSet))
-        return -1;
+        return std::nullopt;
     double p = 10.0 * Log10(sum);
     if (iCorrectionFactor == 2)
         p += 4;
@@ -134,10 +135,10 @@ float OctaveProtectedLevel(const OctaveLevels &levels, const clsHP &objHP, bool 
 
 namespace {
 
-float hmlMethod(const clsHP &hp, const clsLog &log, qint32 code)
+std::optional<float> hmlMethod(const clsHP &hp, const clsLog &log, qint32 code)
 {
     if (log.LeqFreqWA() == 0 || log.LeqFreqWC() == 0)
-        return -1;
+        return std::nullopt;
     const double d = double(log.HMLCMinusA());
     const double H = hp.High, M = hp.Medium, Lo = hp.Low;
     const float pnr = float(d <= 2 ? M - (H - M) / 4.0 * (d - 2) : M - (M - Lo) / 8.0 * (d - 2));
@@ -147,19 +148,19 @@ float hmlMethod(const clsHP &hp, const clsLog &log, qint32 code)
     return level;
 }
 
-float snrMethod(const clsHP &hp, const clsLog &log, qint32 code)
+std::optional<float> snrMethod(const clsHP &hp, const clsLog &log, qint32 code)
 {
     // The C-weighted level measured: channel A's as measured, whatever weighting
     // its bands are shown in, else channel B's.
     if (!log.IsSNRCalculateable() || log.LeqFreqWC() == 0)
-        return -1;
+        return std::nullopt;
     float level = float(double(log.LeqFreqWC()) - double(hp.SNR));
     if (code == 2)
         level += 4;
     return level;
 }
 
-float nrrMethod(const clsHP &hp, const clsLog &log, const clsOptions &options)
+std::optional<float> nrrMethod(const clsHP &hp, const clsLog &log, const clsOptions &options)
 {
     // OSHA halves the labelled rating; NIOSH derates earmuffs by 25 % and
     // earplugs by 50 %.
@@ -168,7 +169,7 @@ float nrrMethod(const clsHP &hp, const clsLog &log, const clsOptions &options)
         f = hp.GetTipeStr() == QLatin1String("Earmuff") ? 0.75 : 0.5;
     const QString w = log.FreqW_NRR();
     if (w.isEmpty())
-        return -1;
+        return std::nullopt;
     const double dose = double(log.DoseMT_NRR());
     const double c = w == QLatin1String("C") ? 0.0 : 7.0;
     // The 8-hour average of the time kept: its dose over the length kept, so a
@@ -176,23 +177,24 @@ float nrrMethod(const clsHP &hp, const clsLog &log, const clsOptions &options)
     const double hours = double(log.LogLengthKept(QStringLiteral("h")));
     // Without a dose or a measured time there is no average to protect from.
     if (!(dose > 0) || !(hours > 0))
-        return -1;
+        return std::nullopt;
     const float dose8 = float(dose * 8.0 / hours);
     const float twa = TwaFromDose(dose8, log.Criterion, log.Exchange);
     // No average under no criterion (none, held as 0): no level to take the
     // rating from.
     if (twa == 0)
-        return -1;
+        return std::nullopt;
     return float(double(twa) - (double(hp.NRR) - c) * f);
 }
 
 } // namespace
 
-float APL_PAR_ENL(const clsHP &objHP, const clsLog &objLog, const clsOptions &objOptions, qint32 iCorrectionFactor)
+std::optional<float> APL_PAR_ENL(const clsHP &objHP, const clsLog &objLog, const clsOptions &objOptions,
+                                 qint32 iCorrectionFactor)
 {
     const QString method = objLog.HPDCalcMethodToUse(objOptions, objHP);
     if ((iCorrectionFactor == 1 || iCorrectionFactor == 3) && method != QLatin1String("Octave"))
-        return -1;
+        return std::nullopt;
     if (method == QLatin1String("Octave"))
         // The protected level is an A-weighted level: the assumed protection comes
         // off each A-weighted octave band, as the comparison chart draws them. Under
@@ -205,5 +207,5 @@ float APL_PAR_ENL(const clsHP &objHP, const clsLog &objLog, const clsOptions &ob
         return snrMethod(objHP, objLog, iCorrectionFactor);
     if (method == QLatin1String("NRR"))
         return nrrMethod(objHP, objLog, objOptions);
-    return -1;
+    return std::nullopt;
 }

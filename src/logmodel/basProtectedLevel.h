@@ -13,14 +13,16 @@ class clsOptions;
 
 // Correction codes: 0 none; 1 octave attenuation less two standard deviations;
 // 2 four decibels added (octave, HML and SNR methods); 3 octave attenuation less
-// one standard deviation. Answers -1 where the level cannot be computed, as
+// one standard deviation. Answers none where the level cannot be computed, as
 // where the log has no level the method works from (every interval left out:
-// nothing to protect from, not a level of 0 dB less the protection). The
+// nothing to protect from, not a level of 0 dB less the protection); every
+// number it answers is a level, -1 dB and below too. The
 // octave-band method takes the assumed protection off the log's A-weighted
 // octave levels (LogOctaveLevelsA) and sums what is left, so it answers an
 // A-weighted level whatever weighting the log was measured in, and the protector
 // list and the comparison chart agree.
-float APL_PAR_ENL(const clsHP &objHP, const clsLog &objLog, const clsOptions &objOptions, qint32 iCorrectionFactor);
+std::optional<float> APL_PAR_ENL(const clsHP &objHP, const clsLog &objLog, const clsOptions &objOptions,
+                                 qint32 iCorrectionFactor);
 
 // A log's octave levels of channel A, in the weighting its bands are shown in:
 // index 1 to 10 are the octaves 31.5 Hz to 16 kHz (index i has the centre
@@ -55,7 +57,8 @@ double AssumedProtection(const clsHP &objHP, qint16 k, bool usSet, qint32 iCorre
 // The octave-band method's protected level from octave levels: the energy sum
 // over the protector bands with a mean attenuation of the level less the assumed
 // protection (an octave without a level adds nothing), plus 4 dB with code 2;
-// 0 dB (4 dB) when the protector has no mean in any band; -1 when no octave
+// 0 dB (4 dB) when the protector has no mean in any band; none when no octave
 // has a level, or none of a band the protector has a mean for (nothing to
 // protect from).
-float OctaveProtectedLevel(const OctaveLevels &levels, const clsHP &objHP, bool usSet, qint32 iCorrectionFactor);
+std::optional<float> OctaveProtectedLevel(const OctaveLevels &levels, const clsHP &objHP, bool usSet,
+                                          qint32 iCorrectionFactor);

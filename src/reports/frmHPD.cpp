@@ -43,18 +43,31 @@ constexpr int kColLeqA = 5, kColLevel = 6, kColLeqACopy = 7, kColLevelCopy = 8;
 
 const QString kLevelPattern = QStringLiteral("##0.0 dB");
 const QString kSortCopyPattern = QStringLiteral("000000000.0");
+// Where a level column's hidden copy keeps the level it sorts by.
+constexpr int kSortValueRole = Qt::UserRole + 1;
 
 // Items sort by the text of the sort column, letter case aside, as a list of
-// names is read. The level columns sort through their zero-padded copies.
+// names is read. The level columns sort through their zero-padded copies, by
+// the level each holds: a text order would put -1 dB above -0.5 dB. A level of
+// none (an empty copy) comes before every level, as its empty text does.
 class HPDListItem : public QTreeWidgetItem {
 public:
     using QTreeWidgetItem::QTreeWidgetItem;
     bool operator<(const QTreeWidgetItem &other) const override
     {
         const int column = treeWidget() ? treeWidget()->property(kSortColumnProperty).toInt() : 0;
+        const QVariant mine = data(column, kSortValueRole), theirs = other.data(column, kSortValueRole);
+        if (mine.isValid() && theirs.isValid())
+            return mine.toDouble() < theirs.toDouble();
         return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
     }
 };
+
+// A level column's copy holds the level it sorts by; none holds nothing.
+void setSortValue(QTreeWidgetItem *item, int column, std::optional<float> level)
+{
+    item->setData(column, kSortValueRole, level ? QVariant(double(*level)) : QVariant());
+}
 
 QString itemKey(const QTreeWidgetItem *item)
 {
@@ -357,19 +370,16 @@ void frmHPD::SetItemProtection(const clsHP &protector, QTreeWidgetItem *item, qi
     const std::optional<float> leqA = LogLevelA(*mObjLog);
     item->setText(kColLeqA, leqA ? FormatPattern(double(*leqA), kLevelPattern) : QString());
     item->setText(kColLeqACopy, leqA ? FormatPattern(double(*leqA), kSortCopyPattern) : QString());
-    float level = -1;
+    setSortValue(item, kColLeqACopy, leqA);
+    std::optional<float> level;
     try {
         level = APL_PAR_ENL(protector, *mObjLog, *mObjOptions, code);
     } catch (const AppError &) {
-        level = -1;   // a protector of unknown type under a rule that needs it: not calculable
+        level = std::nullopt;   // a protector of unknown type under a rule that needs it: not calculable
     }
-    if (level != -1) {
-        item->setText(kColLevel, FormatPattern(double(level), kLevelPattern));
-        item->setText(kColLevelCopy, FormatPattern(double(level), kSortCopyPattern));
-    } else {
-        item->setText(kColLevel, QString());
-        item->setText(kColLevelCopy, QString());
-    }
+    item->setText(kColLevel, level ? FormatPattern(double(*level), kLevelPattern) : QString());
+    item->setText(kColLevelCopy, level ? FormatPattern(double(*level), kSortCopyPattern) : QString());
+    setSortValue(item, kColLevelCopy, level);
 }
 
 bool frmHPD::CalculableUnderAnyFactor(const clsHP &protector) const
@@ -378,7 +388,7 @@ bool frmHPD::CalculableUnderAnyFactor(const clsHP &protector) const
     for (int i = 0; i < cbo->count(); ++i) {
         try {
             const qint32 code = CorrectionCodeFromText(cbo->itemText(i), mObjOptions->HPDCalc);
-            if (APL_PAR_ENL(protector, *mObjLog, *mObjOptions, code) != -1)
+            if (APL_PAR_ENL(protector, *mObjLog, *mObjOptions, code))
                 return true;
         } catch (const AppError &) {
         }

@@ -50,7 +50,7 @@ void setLevelBar(ChartControl &chart, int row, int column, float level, float of
 }
 
 // The title and both axis titles take the colour the protected level rates.
-void ApplyRatingColour(ChartControl &chart, float level)
+void ApplyRatingColour(ChartControl &chart, std::optional<float> level)
 {
     const RatingColour rating = ProtectedLevelColour(level);
     const QColor colour(rating.Red, rating.Green, rating.Blue);
@@ -236,7 +236,7 @@ void HPDComparisonView::DrawSingleNumberComparison(ChartControl &chart, const cl
             setLevelBar(chart, 1, j, bars[std::size_t(j - 1)], bars[std::size_t(j - 1)]);
         else
             // A level that could not be computed is no bar at all.
-            chart.SetData(1, j, c.Calculable() ? double(c.Protected) : 0.0, !c.Calculable());
+            chart.SetData(1, j, double(c.Protected.value_or(0)), !c.Protected);
     }
     chart.SetRow(2);
     chart.SetRowLabel(QString());

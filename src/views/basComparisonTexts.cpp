@@ -36,7 +36,7 @@ QString logDecibels(double value)
     return FigureText(float(value), QStringLiteral("##0.0 dB"));
 }
 
-QString warning(float level)
+QString warning(std::optional<float> level)
 {
     return ExceedsLimitValue(level) ? QStringLiteral("   ") + LoadResStringEx(4581) : QString();
 }
@@ -57,9 +57,9 @@ QString ProtectedLevelName(qint16 hpdCalc)
     }
 }
 
-QString ProtectedLevelText(float level)
+QString ProtectedLevelText(std::optional<float> level)
 {
-    return level == -1 ? QString() : decibels(double(level));
+    return level ? decibels(double(*level)) : QString();
 }
 
 QString WeightedLeqCaption(const QString &letter)
@@ -99,7 +99,7 @@ QString OctaveComparisonFootnote(const clsLog &log, double unprotected, qint32 i
     return note;
 }
 
-QString OctaveComparisonAxisTitle(const QString &resultName, float level)
+QString OctaveComparisonAxisTitle(const QString &resultName, std::optional<float> level)
 {
     const QString result = resultName + QStringLiteral(": ") + ProtectedLevelText(level);
     if (ExceedsLimitValue(level))

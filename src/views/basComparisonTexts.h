@@ -13,9 +13,9 @@ struct SingleNumberComparison;
 
 // "APL" (UK rule), "PAR" (OSHA), "ENL" (NIOSH); "" for any other rule value.
 QString ProtectedLevelName(qint16 hpdCalc);
-// The level as "##0.0 dB"; empty for a level that could not be computed (-1),
+// The level as "##0.0 dB"; empty for a level that could not be computed (none),
 // as the protector list shows it.
-QString ProtectedLevelText(float level);
+QString ProtectedLevelText(std::optional<float> level);
 // "LAeq", "LCeq", "LZeq" from the Leq caption template and a weighting letter.
 QString WeightedLeqCaption(const QString &letter);
 
@@ -28,7 +28,7 @@ QString OctaveComparisonFootnote(const clsLog &log, double unprotected, qint32 i
 QString CorrectionFootnoteLine(qint32 iCorrectionFactor);
 // The octave comparison's X-axis title, with the protected level and, above
 // 87 dB, the warning.
-QString OctaveComparisonAxisTitle(const QString &resultName, float level);
+QString OctaveComparisonAxisTitle(const QString &resultName, std::optional<float> level);
 // The single-number comparison's X-axis title: the method and its inputs, the
 // protected level and, above 87 dB, the warning; "" when no method fits.
 QString SingleNumberAxisTitle(const SingleNumberComparison &comparison, const QString &resultName);

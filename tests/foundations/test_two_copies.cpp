@@ -171,6 +171,18 @@ protected:
             f.write(l + "\r\n");
     }
 
+    // Another copy, made from this one (which has read what this one read),
+    // makes its change and saves it; this one waits for its end.
+    void saveInACopy(const std::function<void()> &change)
+    {
+        shared->ready = 1;
+        shared->go = 1;
+        shared->failure[0][0] = '\0';
+        const pid_t copy = startCopy(shared, 0, change, [] { SaveHPDDatabaseChanges(); });
+        ASSERT_GT(copy, 0);
+        ASSERT_TRUE(copyEndedWell(copy, std::chrono::seconds(60))) << shared->failure[0];
+    }
+
     QTemporaryDir program;
     FakeShell shell;
     Shared *shared = nullptr;
@@ -254,6 +266,26 @@ TEST_F(TwoCopiesTest, EachCopysWorkIsKeptAndTheUncertainTold)
                     "this copy deleted nothing for it: delete it again if it is not wanted.",
                     name);
     };
+    // Deleted here, and gone there too: nothing is left to do.
+    const auto goneThere = [&](const char *name) {
+        return text("The protector \"%1\", which this copy deleted, had already been removed or renamed by another copy "
+                    "of CorvexPro: the database that copy saved holds no protector of that name, so there was nothing "
+                    "left to delete.",
+                    name);
+    };
+    // Not deleted, and this copy keeps a protector of that name of its own: no
+    // advice that could take the user's own.
+    const auto notDeletedBesideOwn = [&](const char *name) {
+        return text("The protector \"%1\" was changed or removed by another copy of CorvexPro since this one read it, so "
+                    "this copy deleted nothing for it.",
+                    name);
+    };
+    const auto namesakeNotDeletedBesideOwn = [&](const char *name) {
+        return text("Another copy of CorvexPro saved the database since this one read it, and more than one of its "
+                    "protectors is named \"%1\" (as this copy read it, or now), so which of them this copy deleted "
+                    "cannot be told, and none is deleted.",
+                    name);
+    };
     const auto namesakeKeptApart = [&](const char *name, const char *as) {
         return text("Another copy of CorvexPro saved the database since this one read it, and more than one of its "
                     "protectors is named \"%1\" (as this copy read it, or now), so which of them this copy changed "
@@ -299,7 +331,11 @@ TEST_F(TwoCopiesTest, EachCopysWorkIsKeptAndTheUncertainTold)
         {"one deletes, one edits", plugs, remove("Plug A"), setSNR("Plug A", 31), {"Muff B 30/0/0", "Plug A 20/31/0"},
          {"Plug A 20/31/0", "Muff B 30/0/0"}, {keptApart("Plug A", "Plug A")}, {notDeleted("Plug A")}},
         {"both delete", plugs, remove("Plug A"), remove("Plug A"), {"Muff B 30/0/0"}, {"Muff B 30/0/0"},
-         {notDeleted("Plug A")}, {notDeleted("Plug A")}},
+         {goneThere("Plug A")}, {goneThere("Plug A")}},
+        // The later copy's new protector of the name is no deleted one's.
+        {"both delete, one adds one of its name", plugs, remove("Plug A"), both({remove("Plug A"), add("Plug A", 40)}),
+         {"Muff B 30/0/0", "Plug A 40/0/0"}, {"Muff B 30/0/0", "Plug A 40/0/0"}, {goneThere("Plug A")},
+         {notDeleted("Plug A")}},
         {"one renames, one edits", plugs, rename("Plug A", "Plug A2"), setNRR("Plug A", 21.5f),
          {"Plug A2 20/0/0", "Muff B 30/0/0", "Plug A 20/0/21.5"}, {"Plug A 20/0/21.5", "Muff B 30/0/0", "Plug A2 20/0/0"},
          {keptApart("Plug A", "Plug A")}, {keptApart("Plug A", "Plug A2")}},
@@ -317,24 +353,24 @@ TEST_F(TwoCopiesTest, EachCopysWorkIsKeptAndTheUncertainTold)
         // A name holding the marks the words are filled at: told as it is.
         {"names with the words' marks in them, renamed and changed there, deleted here", marks,
          both({rename("Plug*3^", "Plug^4*"), setSNR("Plug^4*", 31)}), remove("Plug*3^"),
-         {"Plug^4* 20/31/0", "Muff B 30/0/0"}, {"Muff B 30/0/0", "Plug^4* 20/31/0"}, {notDeleted("Plug*3^")},
+         {"Plug^4* 20/31/0", "Muff B 30/0/0"}, {"Muff B 30/0/0", "Plug^4* 20/31/0"}, {goneThere("Plug*3^")},
          {keptApart("Plug*3^", "Plug^4*")}},
         {"renamed and changed in one edit there, deleted here", plugs,
          both({rename("Plug A", "Plug A2"), setSNR("Plug A2", 31)}), remove("Plug A"), {"Plug A2 20/31/0", "Muff B 30/0/0"},
-         {"Muff B 30/0/0", "Plug A2 20/31/0"}, {notDeleted("Plug A")}, {keptApart("Plug A", "Plug A2")}},
+         {"Muff B 30/0/0", "Plug A2 20/31/0"}, {goneThere("Plug A")}, {keptApart("Plug A", "Plug A2")}},
         // Deleted and added again under its name, or another with its values:
         // the new one is not the one read.
         {"deleted and added again under its name there, its mean edited here", fooBar,
          both({remove("Foo"), add("Foo", 40)}), setMean("Foo", 25), {"Bar 30/0/0", "Foo 40/0/0", "Foo 25/0/0"},
          {"Foo 25/0/0", "Bar 30/0/0", "Foo 40/0/0"}, {keptApart("Foo", "Foo"), heldTwice("Foo")},
-         {notDeleted("Foo"), heldTwice("Foo")}},
+         {notDeletedBesideOwn("Foo"), heldTwice("Foo")}},
         {"deleted and added again under its name there, its SNR edited here", fooBar,
          both({remove("Foo"), add("Foo", 40)}), setSNR("Foo", 31), {"Bar 30/0/0", "Foo 40/0/0", "Foo 20/31/0"},
          {"Foo 20/31/0", "Bar 30/0/0", "Foo 40/0/0"}, {keptApart("Foo", "Foo"), heldTwice("Foo")},
-         {notDeleted("Foo"), heldTwice("Foo")}},
+         {notDeletedBesideOwn("Foo"), heldTwice("Foo")}},
         {"deleted and added again under its name there, renamed here", fooBar, both({remove("Foo"), add("Foo", 40)}),
          rename("Foo", "Foo old"), {"Bar 30/0/0", "Foo 40/0/0", "Foo old 20/0/0"},
-         {"Foo old 20/0/0", "Bar 30/0/0", "Foo 40/0/0"}, {keptApart("Foo", "Foo old")}, {notDeleted("Foo")}},
+         {"Foo old 20/0/0", "Bar 30/0/0", "Foo 40/0/0"}, {keptApart("Foo", "Foo old")}, {goneThere("Foo")}},
         {"deleted and added again under its name by a third copy, edited by both", fooBar, setMean("Foo", 25),
          setSNR("Foo", 31), {"Bar 30/0/0", "Foo 40/0/0", "Foo 25/0/0", "Foo 20/31/0"},
          {"Bar 30/0/0", "Foo 40/0/0", "Foo 20/31/0", "Foo 25/0/0"}, {keptApart("Foo", "Foo"), heldTwice("Foo")},
@@ -373,7 +409,9 @@ TEST_F(TwoCopiesTest, EachCopysWorkIsKeptAndTheUncertainTold)
         {"namesakes, the first deleted and the second edited there, the first edited here", namesakes,
          both({setSNR("N", 31, 2), remove("N", 1)}), setMean("N", 11, 1), {"N 20/31/0", "Muff B 30/0/0", "N 11/0/0"},
          {"N 11/0/0", "N 20/0/0", "Muff B 30/0/0", "N 20/31/0"}, {namesakeKeptApart("N", "N")},
-         {namesakeNotDeleted("N"), namesakeKeptApart("N", "N")}},
+         {namesakeNotDeletedBesideOwn("N"), namesakeKeptApart("N", "N")}},
+        {"namesakes, both deleted there, one deleted here", namesakes, both({remove("N", 1), remove("N", 1)}),
+         remove("N", 2), {"Muff B 30/0/0"}, {"N 10/0/0", "Muff B 30/0/0"}, {goneThere("N")}, {namesakeNotDeleted("N")}},
         {"namesakes, both changed there, the second edited here", twoNamesakes,
          both({setMean("N", 11, 1), setMean("N", 21, 2)}), setMean("N", 25, 2), {"N 11/0/0", "N 21/0/0", "N 25/0/0"},
          {"N 10/0/0", "N 25/0/0", "N 11/0/0", "N 21/0/0"}, {namesakeKeptApart("N", "N")}, {namesakeKeptApart("N", "N")}},
@@ -434,16 +472,9 @@ TEST_F(TwoCopiesTest, EachCopysWorkIsKeptAndTheUncertainTold)
             shell.messages.clear();
             // The copies that save first are made from this one, which has read
             // the file as they have; this one saves last.
-            const auto saveInACopy = [&](const Change &change) {
-                shared->ready = 1;
-                shared->go = 1;
-                shared->failure[0][0] = '\0';
-                const pid_t copy = startCopy(shared, 0, change, [] { SaveHPDDatabaseChanges(); });
-                ASSERT_GT(copy, 0);
-                ASSERT_TRUE(copyEndedWell(copy, std::chrono::seconds(60))) << shared->failure[0];
-            };
-            if (row.third)
+            if (row.third) {
                 ASSERT_NO_FATAL_FAILURE(saveInACopy(row.third));
+            }
             ASSERT_NO_FATAL_FAILURE(saveInACopy(aFirst ? row.a : row.b));
             const QList<QByteArray> before = fileBytes(UserHPDDatabasePath()).split('\n');
             // The protectors this copy changes or deletes, as it read them: their
@@ -487,6 +518,56 @@ TEST_F(TwoCopiesTest, EachCopysWorkIsKeptAndTheUncertainTold)
                 EXPECT_EQ(shell.messages.value(0).style, MsgInformation);
             }
         }
+    }
+}
+
+// This copy saves a protector twice in one run: after the first save it holds
+// the numbers as the file holds them (7 digits), so the second lands on the
+// line the first wrote, unless another copy changed that line in between,
+// which is told.
+TEST_F(TwoCopiesTest, ASecondSaveLandsOnTheLineTheFirstWroteUnlessAnotherCopyChangedIt)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> between;   // another copy's change, saved between this copy's saves
+        QStringList file;
+        QStringList told;
+    };
+    const QString keptApart = QStringLiteral(
+        "The protector \"Plug B\" was changed or removed by another copy of CorvexPro since this one read it, so "
+        "this copy's changes were made to no protector of the database: this copy's version is kept as a protector "
+        "of its own, named \"Plug B\". Delete the protectors that are not wanted.");
+    const QString heldTwice = QStringLiteral(
+        "Another copy of CorvexPro saved the database since this one read it, and it now holds more than one "
+        "protector named \"Plug B\": all are kept. Rename or delete the ones that are not wanted.");
+    const Case cases[] = {
+        // Described to 6 digits: the file's own digits are looked at below.
+        {"no other copy", {}, {"Plug B 27.1235/1.23457e+06/22", "Muff B 30/0/0"}, {}},
+        {"another copy changes it in between", [] { protector("Plug B")->SNR = 26; },
+         {"Plug B 27.1235/26/0", "Muff B 30/0/0", "Plug B 27.1235/1.23457e+06/22"},
+         {keptApart + QStringLiteral("\r\n\r\n") + heldTwice}},
+        {"another copy changes another protector in between", [] { protector("Muff B")->SNR = 26; },
+         {"Plug B 27.1235/1.23457e+06/22", "Muff B 30/26/0"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(writeDatabase({"Plug B,0,27.1234567" + line("", 0).mid(4), line("Muff B", 30)}));
+        ASSERT_TRUE(LoadHPDDatabase(true));
+        shell.messages.clear();
+        protector("Plug B")->SNR = 1234567.8f;   // as typed: more digits than a save writes
+        SaveHPDDatabaseChanges();
+        EXPECT_TRUE(fileBytes(UserHPDDatabasePath()).startsWith("Plug B,0,27.12346,"));
+        EXPECT_TRUE(fileBytes(UserHPDDatabasePath()).contains(",1,1234568,"));
+        if (c.between) {
+            ASSERT_NO_FATAL_FAILURE(saveInACopy(c.between));
+        }
+        protector("Plug B")->NRR = 22;
+        SaveHPDDatabaseChanges();
+        EXPECT_EQ(describedFile(), c.file) << qPrintable(describedFile().join(QStringLiteral(" | ")));
+        QStringList told;
+        for (const auto &m : shell.messages)
+            told << m.prompt;
+        EXPECT_EQ(told, c.told);
     }
 }
 
@@ -788,5 +869,5 @@ TEST(SaveLockTest, AnEmptyLockIsClearedOnlyWhenNoWriterHoldsIt)
 // The tests above that fork, in a fresh process of this program.
 TEST(TwoCopies, RunInAProcessOfTheirOwn)
 {
-    forkedcopies::RunForkingTests(QStringLiteral("TwoCopiesTest.*"), 4);
+    forkedcopies::RunForkingTests(QStringLiteral("TwoCopiesTest.*"), 5);
 }

@@ -469,3 +469,35 @@ INSTANTIATE_TEST_SUITE_P(Rules, LeftOutLogProtectorJourney,
                          ::testing::Values(Rules{"HSE", clsOptions::eHPDModeEUHSE, {}},
                                            Rules{"OSHA", clsOptions::eHPDModeUSOSHA, {}}),
                          [](const ::testing::TestParamInfo<Rules> &info) { return std::string(info.param.name); });
+
+// A quiet room: LAeq 25 dB and LCeq 28 dB. "Band plug S29" leaves -1 dB, a
+// level like any other: listed, chosen, drawn, given in the method line and
+// copied.
+using QuietRoomProtectorJourney = ProtectorJourney;
+
+TEST_P(QuietRoomProtectorJourney, AProtectedLevelOfMinusOneIsALevel)
+{
+    auto log = pairLog(false);
+    log->Name = QStringLiteral("Quiet room");
+    log->LeqCumA(0).setValue(25);
+    log->LeqCumB.setValue(28);
+    const QString path = writeDataFile(home.filePath(QStringLiteral("Documents/quiet.xml")),
+                                       {surveyDataSet(QStringLiteral("Plant"), QStringLiteral("TK216L"), {log})});
+    mdiMain &main = start({path});
+    frmExplorer &w = explorer(main);
+    ASSERT_TRUE(waitLoaded(main));
+    openLog(w, logKey(*gColFiles.item(1)));
+
+    EXPECT_EQ(comparisonShown(main, w, QStringLiteral("Band plug S29")),
+              (QStringList{"LAeq 25.0 dB", "APL -1.0 dB", "LCeq 28.0", "SNR 29.0",
+                           "Using SNR Method  LCeq=28.0 dB   :   APL=-1.0 dB", "", "\t 28\t -1\r\n\t \t \r\n"}));
+    const ChartControl &chart = *w.chaTab(eTabCompareHPD);
+    EXPECT_FALSE(chart.IsNull(1, 2)) << "the level's bar";
+    EXPECT_EQ(chart.Title().Font.Color, QColor(255, 0, 0));
+    keepShot(main);
+    EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, QuietRoomProtectorJourney,
+                         ::testing::Values(Rules{"HSE", clsOptions::eHPDModeEUHSE, {}}),
+                         [](const ::testing::TestParamInfo<Rules> &info) { return std::string(info.param.name); });

@@ -17,7 +17,9 @@
 #include "clsLog.h"
 #include "clsOptions.h"
 
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,7 @@ protected:
     }
 
     static QString level(double v) { return FormatPattern(v, QStringLiteral("##0.0")); }
+    static QString level(std::optional<float> v) { return v ? level(double(*v)) : QStringLiteral("none"); }
 
     FakeShell shell;
 };
@@ -104,7 +107,7 @@ TEST_F(ComparisonTest, OctaveSpectraAndLevelsPerCode)
         EXPECT_EQ(ProtectedLevelColour(cmp.Protected), c.colour);
         EXPECT_EQ(ExceedsLimitValue(cmp.Protected), c.exceeds);
         // The protector list's level (APL_PAR_ENL) is the same number.
-        EXPECT_FLOAT_EQ(APL_PAR_ENL(hp, log, options, c.code), cmp.Protected);
+        EXPECT_EQ(APL_PAR_ENL(hp, log, options, c.code), cmp.Protected);
     }
 }
 
@@ -124,9 +127,10 @@ TEST_F(ComparisonTest, ListAndChartAgreeOnWeightedLogs)
                     log.LeqCumA(i).setValue(60.0f + float(i % 7) * 4.1f);
                 const clsHP hp = protector(kQuietMeans, 3);
                 clsOptions options;
-                const float listed = APL_PAR_ENL(hp, log, options, code);
-                EXPECT_FLOAT_EQ(listed, CompareOctaves(log, hp, options, code).Protected);
-                EXPECT_FLOAT_EQ(listed, OctaveProtectedLevel(LogOctaveLevelsA(log), hp, false, code));
+                const std::optional<float> listed = APL_PAR_ENL(hp, log, options, code);
+                EXPECT_TRUE(listed);
+                EXPECT_EQ(listed, CompareOctaves(log, hp, options, code).Protected);
+                EXPECT_EQ(listed, OctaveProtectedLevel(LogOctaveLevelsA(log), hp, false, code));
                 EXPECT_EQ(log.FreqWeightA(), QString::fromLatin1(weighting));
             }
         }
@@ -187,8 +191,8 @@ TEST_F(ComparisonTest, OctaveRowsSkipBandsWithoutMeanAndClampAtZero)
         octaveLog(log, kQuietLevels);
         const clsHP hp = protector({0, 0, 0, 0, 0, 0, 0, 0}, 3);
         EXPECT_TRUE(CompareOctaves(log, hp, options, 0).Rows.empty());
-        EXPECT_FLOAT_EQ(CompareOctaves(log, hp, options, 0).Protected, 0.0f);
-        EXPECT_FLOAT_EQ(CompareOctaves(log, hp, options, 2).Protected, 4.0f);
+        EXPECT_EQ(CompareOctaves(log, hp, options, 0).Protected, std::optional<float>(0.0f));
+        EXPECT_EQ(CompareOctaves(log, hp, options, 2).Protected, std::optional<float>(4.0f));
         EXPECT_EQ(ProtectedLevelColour(0.0f), kRed);
     }
 }
@@ -210,7 +214,7 @@ TEST_F(ComparisonTest, UsRulesCompareTheUsSet)
     ASSERT_EQ(cmp.Rows.size(), 8u);
     EXPECT_EQ(level(cmp.Rows[0].With), QStringLiteral("33.8"));
     EXPECT_EQ(level(cmp.Protected), QStringLiteral("62.6"));
-    EXPECT_FLOAT_EQ(APL_PAR_ENL(hp, log, options, 0), cmp.Protected);
+    EXPECT_EQ(APL_PAR_ENL(hp, log, options, 0), cmp.Protected);
 }
 
 // ---------------------------------------------------------------------------
@@ -314,7 +318,7 @@ TEST_F(ComparisonTest, SingleNumberInputs)
         EXPECT_FLOAT_EQ(c.Medium, 25);
         EXPECT_FLOAT_EQ(c.Low, 20);
         EXPECT_EQ(c.LevelBars(), (std::vector<float>{95, 98}));
-        EXPECT_FLOAT_EQ(c.Protected, 70.625f);
+        EXPECT_FLOAT_EQ(c.Protected.value_or(NAN), 70.625f);
         EXPECT_TRUE(c.Calculable());
         EXPECT_EQ(ProtectedLevelColour(c.Protected), kGreen);
 
@@ -337,7 +341,7 @@ TEST_F(ComparisonTest, SingleNumberInputs)
         EXPECT_EQ(c.Method, QStringLiteral("SNR"));
         EXPECT_EQ(c.LevelBars(), (std::vector<float>{100}));
         EXPECT_FLOAT_EQ(c.SNR, 30);
-        EXPECT_FLOAT_EQ(c.Protected, 74);
+        EXPECT_FLOAT_EQ(c.Protected.value_or(NAN), 74);
     }
     {
         // NRR: the bar is the NRR channel's Leq, with its weighting and dose.
@@ -375,18 +379,20 @@ TEST_F(ComparisonTest, SingleNumberInputs)
 TEST_F(ComparisonTest, RatingColourBoundaries)
 {
     struct Case {
-        float level;
+        std::optional<float> level;
         RatingColour colour;
         bool exceeds;
     };
+    // None rates nothing; every level, 0 dB and below too, is rated.
     const Case cases[] = {
-        {64.9f, kRed, false},  {65, kOrange, false}, {69.9f, kOrange, false}, {70, kGreen, false},
-        {75, kGreen, false},   {75.1f, kOrange, false}, {80, kOrange, false}, {80.1f, kRed, false},
-        {87, kRed, false},     {87.04f, kRed, true},  {-1, kBlack, false},     {-1.5f, kRed, false},
+        {64.9f, kRed, false},  {65, kOrange, false},   {69.9f, kOrange, false}, {70, kGreen, false},
+        {75, kGreen, false},   {75.1f, kOrange, false}, {80, kOrange, false},    {80.1f, kRed, false},
+        {87, kRed, false},     {87.04f, kRed, true},    {std::nullopt, kBlack, false}, {0, kRed, false},
+        {-0.5f, kRed, false},  {-1, kRed, false},       {-1.05f, kRed, false},   {-40, kRed, false},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(ProtectedLevelColour(c.level), c.colour) << c.level;
-        EXPECT_EQ(ExceedsLimitValue(c.level), c.exceeds) << c.level;
+        EXPECT_EQ(ProtectedLevelColour(c.level), c.colour) << qPrintable(level(c.level));
+        EXPECT_EQ(ExceedsLimitValue(c.level), c.exceeds) << qPrintable(level(c.level));
     }
 }
 

@@ -29,6 +29,16 @@ void setInUse(clsValue &value, float v)
     value.setCalcValue(v);
 }
 
+// A protected level against the one expected: a number within `tolerance`, or
+// none (which no number stands for).
+void expectLevel(std::optional<float> level, std::optional<float> expected, float tolerance)
+{
+    ASSERT_EQ(level.has_value(), expected.has_value()) << (level ? *level : 0.0f);
+    if (expected) {
+        EXPECT_NEAR(*level, *expected, tolerance);
+    }
+}
+
 // The data a protector can carry, as flags.
 enum HPData : unsigned {
     StdOctaves = 1,
@@ -232,7 +242,7 @@ TEST_F(ProtectedLevelOctaveTest, WorkedExamples)
             hp.setMean(k, c.mean);
             hp.setSD(k, c.sd);
         }
-        EXPECT_NEAR(APL_PAR_ENL(hp, log, options, c.code), c.expected, 1e-3);
+        EXPECT_NEAR(APL_PAR_ENL(hp, log, options, c.code).value_or(NAN), c.expected, 1e-3);
     }
 }
 
@@ -262,7 +272,7 @@ TEST_F(ProtectedLevelOctaveTest, BandsMeetTheirOwnOctave)
                     energy += std::pow(10.0, log.LeqCumA(i).CalcValue() / 10.0);
                 octave = 10 * std::log10(energy);
             }
-            EXPECT_NEAR(APL_PAR_ENL(hp, log, options, 0), octave - 20, 1e-3);
+            EXPECT_NEAR(APL_PAR_ENL(hp, log, options, 0).value_or(NAN), octave - 20, 1e-3);
         }
     }
 }
@@ -303,7 +313,7 @@ TEST_F(ProtectedLevelOctaveTest, TheBandsAreAWeighted)
         log.setFreqWeightA(QString::fromLatin1(c.weighting));
         for (std::size_t i = 0; i < c.levels->size(); ++i)
             log.LeqCumA(int(i) + 3).setValue((*c.levels)[i]);
-        const float level = APL_PAR_ENL(hp, log, options, c.code);
+        const float level = APL_PAR_ENL(hp, log, options, c.code).value_or(NAN);
         EXPECT_EQ(QString::number(double(level), 'f', 1), QLatin1String(c.expected)) << level;
         EXPECT_EQ(log.FreqWeightA(), QString::fromLatin1(c.weighting)) << "the log keeps its weighting";
         EXPECT_FLOAT_EQ(log.LeqCumA(3).CalcValue(), (*c.levels)[0]) << "and its levels";
@@ -323,9 +333,9 @@ TEST_F(ProtectedLevelOctaveTest, NoMeanAttenuation)
     hp.Low = 20;
     clsOptions options;
     ASSERT_EQ(log.HPDCalcMethodToUse(options, hp), QStringLiteral("Octave"));
-    EXPECT_FLOAT_EQ(APL_PAR_ENL(hp, log, options, 0), 0.0f);
-    EXPECT_FLOAT_EQ(APL_PAR_ENL(hp, log, options, 1), 0.0f);
-    EXPECT_FLOAT_EQ(APL_PAR_ENL(hp, log, options, 2), 4.0f);
+    EXPECT_FLOAT_EQ(APL_PAR_ENL(hp, log, options, 0).value_or(NAN), 0.0f);
+    EXPECT_FLOAT_EQ(APL_PAR_ENL(hp, log, options, 1).value_or(NAN), 0.0f);
+    EXPECT_FLOAT_EQ(APL_PAR_ENL(hp, log, options, 2).value_or(NAN), 4.0f);
 }
 
 // Under US rules the octave method reads the US set, under UK rules the
@@ -359,7 +369,7 @@ TEST_F(ProtectedLevelOctaveTest, RulesChooseTheOctaveSet)
         }
         clsOptions options;
         options.HPDCalc = c.rules;
-        EXPECT_NEAR(APL_PAR_ENL(hp, log, options, c.code), c.expected, 1e-3);
+        EXPECT_NEAR(APL_PAR_ENL(hp, log, options, c.code).value_or(NAN), c.expected, 1e-3);
     }
 }
 
@@ -374,7 +384,7 @@ TEST_F(ProtectedLevelTest, HmlMethod)
         float leqA, leqB;
         float h, m, l;
         qint32 code;
-        float expected;
+        std::optional<float> expected;
     };
     const Case cases[] = {
         // LC - LA = 6: PNR = 25 - (25 - 17) / 8 x 4 = 21.
@@ -388,8 +398,8 @@ TEST_F(ProtectedLevelTest, HmlMethod)
         {"d 0", "A", "C", 90, 90, 30, 25, 17, 0, 62.5f},
         {"d -2", "A", "C", 92, 90, 30, 25, 17, 0, 62},
         {"d 4", "A", "C", 90, 94, 30, 25, 17, 0, 67},
-        {"two spreads", "A", "C", 95, 101, 30, 25, 17, 1, -1},
-        {"one spread", "A", "C", 95, 101, 30, 25, 17, 3, -1},
+        {"two spreads", "A", "C", 95, 101, 30, 25, 17, 1, std::nullopt},
+        {"one spread", "A", "C", 95, 101, 30, 25, 17, 3, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,7 +413,7 @@ TEST_F(ProtectedLevelTest, HmlMethod)
         hp.Medium = c.m;
         hp.Low = c.l;
         clsOptions options;
-        EXPECT_NEAR(APL_PAR_ENL(hp, log, options, c.code), c.expected, 1e-4);
+        expectLevel(APL_PAR_ENL(hp, log, options, c.code), c.expected, 1e-4f);
     }
 }
 
@@ -415,7 +425,7 @@ TEST_F(ProtectedLevelTest, SnrMethod)
         const char *a, *b;
         bool channelB;
         qint32 code;
-        float expected;
+        std::optional<float> expected;
     };
     // Channel A at 100 dB, channel B at 98 dB; SNR 30.
     const Case cases[] = {
@@ -424,10 +434,10 @@ TEST_F(ProtectedLevelTest, SnrMethod)
         {"C on channel B", "SNR", "A", "C", true, 0, 68},
         {"C on channel B, plus 4", "SNR", "A", "C", true, 2, 72},
         {"C on both", "SNR", "C", "C", true, 0, 70},
-        {"no C channel", "SNR", "A", "", false, 0, -1},
-        {"C on channel B, off", "SNR", "A", "C", false, 0, -1},
-        {"two spreads", "SNR", "C", "", false, 1, -1},
-        {"one spread", "Auto", "C", "", false, 3, -1},
+        {"no C channel", "SNR", "A", "", false, 0, std::nullopt},
+        {"C on channel B, off", "SNR", "A", "C", false, 0, std::nullopt},
+        {"two spreads", "SNR", "C", "", false, 1, std::nullopt},
+        {"one spread", "Auto", "C", "", false, 3, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,7 +453,7 @@ TEST_F(ProtectedLevelTest, SnrMethod)
         hp.Low = 24;
         clsOptions options;
         options.HPDCalcMethod = QString::fromLatin1(c.method);
-        EXPECT_NEAR(APL_PAR_ENL(hp, log, options, c.code), c.expected, 1e-4);
+        expectLevel(APL_PAR_ENL(hp, log, options, c.code), c.expected, 1e-4f);
     }
 }
 
@@ -498,7 +508,7 @@ TEST_F(ProtectedLevelNrrTest, Derating)
         qint16 criterion, exchange;
         float nrr;
         qint32 code;
-        float expected;
+        std::optional<float> expected;
     };
     const Case cases[] = {
         // OSHA: TWA 95 dBA (200 % over 8 h, 90 dB, 5 dB), NRR 29: 95 - (29 - 7) / 2 = 84.
@@ -519,12 +529,12 @@ TEST_F(ProtectedLevelNrrTest, Derating)
         {"NIOSH, 100 % over 8 hours", NIOSH, 0, "A", "", false, 100, 480, 85, 3, 27, 0, 75},
         {"NIOSH earmuff, A on channel B", NIOSH, 1, "Z", "A", true, 400, 240, 85, 3, 27, 0, 79},
         // Not computable.
-        {"two spreads", OSHA, 0, "A", "", false, 200, 480, 90, 5, 29, 1, -1},
-        {"one spread", NIOSH, 0, "A", "", false, 200, 480, 90, 5, 29, 3, -1},
-        {"no A or C channel", OSHA, 0, "Z", "C", false, 200, 480, 90, 5, 29, 0, -1},
-        {"no dose", OSHA, 0, "A", "", false, 0, 480, 90, 5, 29, 0, -1},
-        {"negative dose", NIOSH, 1, "A", "", false, -5, 480, 85, 3, 29, 0, -1},
-        {"no measured time", OSHA, 0, "A", "", false, 200, 0, 90, 5, 29, 0, -1},
+        {"two spreads", OSHA, 0, "A", "", false, 200, 480, 90, 5, 29, 1, std::nullopt},
+        {"one spread", NIOSH, 0, "A", "", false, 200, 480, 90, 5, 29, 3, std::nullopt},
+        {"no A or C channel", OSHA, 0, "Z", "C", false, 200, 480, 90, 5, 29, 0, std::nullopt},
+        {"no dose", OSHA, 0, "A", "", false, 0, 480, 90, 5, 29, 0, std::nullopt},
+        {"negative dose", NIOSH, 1, "A", "", false, -5, 480, 85, 3, 29, 0, std::nullopt},
+        {"no measured time", OSHA, 0, "A", "", false, 200, 0, 90, 5, 29, 0, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -536,10 +546,10 @@ TEST_F(ProtectedLevelNrrTest, Derating)
         clsOptions options;
         options.HPDCalc = c.rules;
         options.HPDCalcMethod = QStringLiteral("NRR");
-        EXPECT_NEAR(APL_PAR_ENL(hp, log, options, c.code), c.expected, 1e-3);
+        expectLevel(APL_PAR_ENL(hp, log, options, c.code), c.expected, 1e-3f);
         // The automatic choice comes to the same for a protector without octaves.
         options.HPDCalcMethod = QStringLiteral("Auto");
-        EXPECT_NEAR(APL_PAR_ENL(hp, log, options, c.code), c.expected, 1e-3);
+        expectLevel(APL_PAR_ENL(hp, log, options, c.code), c.expected, 1e-3f);
     }
 }
 
@@ -575,7 +585,7 @@ TEST_F(ProtectedLevelNrrTest, ARangeLeftOutIsNoSilence)
             clsOptions options;
             options.HPDCalc = OSHA;
             options.HPDCalcMethod = QStringLiteral("NRR");
-            EXPECT_NEAR(APL_PAR_ENL(hp, log, options, 0), c.expected, 1e-3);
+            EXPECT_NEAR(APL_PAR_ENL(hp, log, options, 0).value_or(NAN), c.expected, 1e-3);
             EXPECT_NEAR(log.TWA8CumA(), 90.0f, 1e-3) << "the log's own 8-hour TWA agrees";
         }
     }
@@ -594,7 +604,7 @@ TEST_F(ProtectedLevelNrrTest, UnknownProtectorType)
     options.HPDCalc = NIOSH;
     EXPECT_THROW(APL_PAR_ENL(hp, log, options, 0), AppError);
     options.HPDCalc = OSHA;
-    EXPECT_NEAR(APL_PAR_ENL(hp, log, options, 0), 84.0f, 1e-3);
+    EXPECT_NEAR(APL_PAR_ENL(hp, log, options, 0).value_or(NAN), 84.0f, 1e-3);
 }
 
 // No method for this protector and log: not computable, whatever the code.
@@ -610,7 +620,48 @@ TEST_F(ProtectedLevelTest, NoMethod)
     hp.SNR = 30;
     clsOptions options;   // UK rules, automatic choice: SNR needs a C channel
     for (qint32 code : {0, 1, 2, 3})
-        EXPECT_FLOAT_EQ(APL_PAR_ENL(hp, log, options, code), -1.0f) << "code " << code;
+        EXPECT_EQ(APL_PAR_ENL(hp, log, options, code), std::nullopt) << "code " << code;
+}
+
+// A level of 0 dB or below, -1 dB among them, is a level as any other, by
+// every single-number method: only what cannot be worked out is none.
+TEST_F(ProtectedLevelNrrTest, LevelsOfZeroAndBelowAreLevels)
+{
+    struct Case {
+        const char *method;
+        float rating;   // SNR, M (with H = M + 4, L = M - 4) or NRR
+        float expected;
+    };
+    // SNR: LCeq 30 dB. HML: LAeq 30 dB and LCeq 32 dB, so PNR = M. NRR: a TWA
+    // of 95 dBA (200 % over 8 hours at 90 dB, 5 dB) less half the C-weighted rating.
+    const Case cases[] = {
+        {"SNR", 30, 0},   {"SNR", 30.5f, -0.5f}, {"SNR", 31, -1},   {"SNR", 31.05f, -1.05f}, {"SNR", 70, -40},
+        {"HML", 30, 0},   {"HML", 31, -1},       {"HML", 70, -40},  {"NRR", 190, 0},         {"NRR", 192, -1},
+        {"NRR", 270, -40},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.rating));
+        const QString method = QString::fromLatin1(c.method);
+        clsLog log;
+        clsHP hp;
+        clsOptions options;
+        options.HPDCalcMethod = method;
+        if (method == QLatin1String("NRR")) {
+            nrrLog(log, "C", "", false, 200, 480, 90, 5);
+            options.HPDCalc = OSHA;
+            hp.NRR = c.rating;
+        } else {
+            log.setMode(clsLog::modeBroadband());
+            setWeightings(log, "A", "C", true);
+            setInUse(log.LeqCumA(0), 30);
+            setInUse(log.LeqCumB, method == QLatin1String("HML") ? 32 : 30);
+            hp.SNR = c.rating;
+            hp.High = c.rating + 4;
+            hp.Medium = c.rating;
+            hp.Low = c.rating - 4;
+        }
+        expectLevel(APL_PAR_ENL(hp, log, options, 0), c.expected, 1e-3f);
+    }
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -534,6 +535,62 @@ TEST_F(DialogTest, ALogWithoutAnyALevelShowsNone)
         EXPECT_EQ(item->text(6), QStringLiteral("69.0 dB"));   // 98 - 29
         click("cmdCancel");
     });
+}
+
+// A protected level of 0 dB or below is a level like any other: listed, sorted
+// by its value and chosen. A log of LCeq 30 dB, protectors rated by SNR.
+TEST_F(DialogTest, ALevelOfZeroOrBelowIsListedSortedAndChosen)
+{
+    clsLog log;
+    log.setMode(clsLog::modeBroadband());
+    log.setFreqWeightA(QStringLiteral("C"));
+    log.LeqCumA(0).setValue(30);
+    struct Case {
+        const char *name;
+        float snr;
+        const char *listed, *copy;
+    };
+    const Case cases[] = {
+        {"Five", 25, "5.0 dB", "000000005.0"},
+        {"Zero", 30, "0.0 dB", "000000000.0"},
+        {"Half below", 30.5f, "-0.5 dB", "-000000000.5"},
+        {"One below", 31, "-1.0 dB", "-000000001.0"},
+        // 31.05 as a float lies just below 31.05: the level just above -1.05.
+        {"Just past one below", 31.05f, "-1.0 dB", "-000000001.0"},
+        {"Forty below", 70, "-40.0 dB", "-000000040.0"},
+    };
+    std::shared_ptr<clsHP> oneBelow;
+    for (const Case &c : cases) {
+        auto hp = addProtector(QString::fromLatin1(c.name));
+        hp->SNR = c.snr;
+        if (c.snr == 31)
+            oneBelow = hp;
+    }
+    comparison(log, [&] {
+        QComboBox *cbo = combo("cboCorrectionFactor");
+        cbo->setCurrentIndex(cbo->findText(QStringLiteral("None")));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            QTreeWidgetItem *item = itemNamed(QString::fromLatin1(c.name));
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->text(6), QString::fromLatin1(c.listed));
+            EXPECT_EQ(item->text(8), QString::fromLatin1(c.copy));
+        }
+        // By level, lowest first, then highest first.
+        const QStringList ascending = {"Forty below", "Just past one below", "One below", "Half below", "Zero", "Five"};
+        clickHeading(6);
+        EXPECT_EQ(column(0), ascending);
+        clickHeading(6);
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        EXPECT_EQ(column(0), descending);
+
+        clickItem(QStringLiteral("One below"));
+        click("cmdOK");
+    });
+    EXPECT_TRUE(shell.messages.isEmpty()) << qPrintable(shell.messages.value(0).prompt);
+    EXPECT_EQ(dlg->gObjHP, oneBelow);
+    EXPECT_EQ(dlg->gIntCorrectionFactor, 0);
 }
 
 // A level that cannot be computed under the chosen factor cannot be chosen.
@@ -1225,6 +1282,9 @@ TEST_F(KeptValuesTest, ANameTheFileCannotHoldIsRefusedWhenItIsEntered)
         {QStringLiteral("\u0141ukasz plug"), QStringLiteral("\u0141"), {}},
         {QStringLiteral("\u8033\u585e"), QStringLiteral("\u8033\u585e"), {}},
         {QStringLiteral("\u03a9 and \u0141 and \u03a9"), QStringLiteral("\u03a9\u0141"), {}},
+        // The marks the message's words are filled at, in the name: shown as typed.
+        {QStringLiteral("Ultra*Fit \u2603"), QStringLiteral("\u2603"), {}},
+        {QStringLiteral("Ultra^Fit* \u2603"), QStringLiteral("\u2603"), {}},
         {QStringLiteral("Geh\u00f6rschutz"), {}, "Geh\xF6rschutz"},
         {QStringLiteral("Bouchon \u00e9"), {}, "Bouchon \xE9"},
         {QStringLiteral("\u20ac Plug \u0152"), {}, "\x80 Plug \x8C"},
@@ -1704,6 +1764,62 @@ TEST_F(KeptValuesTest, ADatabaseDamagedSinceItWasReadIsKeptAndTold)
     ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
     EXPECT_EQ(bak.readAll(), damaged);
     EXPECT_EQ(userFile(), twoDecimalDatabase() + "New,1" + HPDDatabaseLine(clsHP()).toLatin1().mid(2) + "\r\n");
+}
+
+// After a save this copy holds what it wrote, each number as the file holds
+// it: a protector edited again in the same run is written on the line the
+// first edit wrote, whatever digits its value had as read or as typed, and the
+// user is told of no other copy.
+TEST_F(KeptValuesTest, ASecondEditInOneRunIsWrittenOnTheLineTheFirstWrote)
+{
+    struct Case {
+        const char *what;
+        const char *read;      // the first mean as the file holds it
+        QString typed;         // typed into its box at the first edit; empty: left as shown
+        const char *written;   // that mean as the saves write it
+    };
+    const Case cases[] = {
+        {"more digits than a save writes", "27.1234567", {}, "27.12346"},
+        {"as many digits as a save writes", "27.12346", {}, "27.12346"},
+        {"fewer digits", "27.3", {}, "27.3"},
+        {"zero", "0", {}, "0"},
+        {"negative, more digits than a save writes", "-27.1234567", {}, "-27.12346"},
+        {"a million typed", "27.3", QStringLiteral("1000000"), "1000000"},
+        {"more than a million typed, with a decimal", "27.3", QStringLiteral("1234567.8"), "1234568"},
+        {"more digits typed than a save writes", "27.3", QStringLiteral("12345678"), "1.234568E+07"},
+        {"the largest value the dialog takes", "27.3", QStringLiteral("3.402823E+38"), "3.402823E+38"},
+    };
+    const auto plugB = [](const char *mean, const char *nrr) {
+        return protectorLine("Plug B", "0",
+                             (QByteArray(mean) + ",3,22,3,25,3,28,3,30,3,33,3,40,4,38,4").constData(), "0,0,0,0",
+                             "1,25", kNoOctaves, nrr);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(installDatabase(linesText({kTwoDecimalLines[0], plugB(c.read, "0,0")})));
+        shell.messages.clear();
+        for (const char *nrr : {"21", "22"}) {
+            shell.answers = {AnswerYes};
+            maintenance([&] {
+                doubleClickItem(QStringLiteral("Plug B"));
+                if (!c.typed.isEmpty() && QLatin1String(nrr) == QLatin1String("21"))
+                    enter(mean(0), c.typed);
+                enter(box(QStringLiteral("txtNRR")), QString::fromLatin1(nrr));
+                click("cmdOK");
+                EXPECT_EQ(dlg->EditState(), HPDBrowse);
+                click("cmdCancel");
+            });
+        }
+        EXPECT_EQ(userFile(), linesText({kTwoDecimalLines[0], plugB(c.written, "1,22")}));
+        // The two questions "Replace:", the second of the NRR alone.
+        ASSERT_EQ(shell.messages.size(), 2) << qPrintable(shell.messages.value(2).prompt);
+        expectMessage(1, QStringLiteral("Replace: \r\nNRR: 21.0 with 22.0\r\n"), MsgYesNo | MsgQuestion);
+        ASSERT_EQ(gColHPDs.count(), 2);
+        HPDCollection inFile;
+        QString why;
+        ASSERT_TRUE(ReadHPDDatabase(UserHPDDatabasePath(), inFile, &why)) << qPrintable(why);
+        EXPECT_TRUE(gColHPDs.item(2)->SameValues(*inFile.item(2))) << "memory holds what the file holds";
+    }
 }
 
 // A stored value the boxes show as 0.0 (between -0.05 and 0.05, not 0) is left

@@ -8,6 +8,7 @@
 #include "ControlGeometry.h"
 #include "basHPDComparison.h"
 
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -517,6 +518,53 @@ TEST_F(SingleNumberTabTest, ALevelThatCannotBeComputedIsNoBar)
         EXPECT_TRUE(ch.Axis(0).Title.endsWith(c.resultName + QLatin1Char('='))) << qPrintable(ch.Axis(0).Title);
         EXPECT_FALSE(ch.Axis(0).Title.contains(QStringLiteral("EXCEEDING")));
         EXPECT_EQ(ch.Title().Font.Color, kBlack);
+    }
+}
+
+// A protected level of 0 dB or below is a level like any other: listed and
+// chosen in the dialog, drawn as a bar, given in the axis title, rated red and
+// copied with the chart's values. A log of LCeq 30 dB on channel B, a
+// protector rated by SNR (an HML protector in the database puts the tab up).
+TEST_F(SingleNumberTabTest, ALevelOfZeroOrBelowIsALevel)
+{
+    struct Case {
+        float snr;
+        float level;
+        const char *shown;    // as the list and the axis title give it
+        const char *copied;   // as Copy Values gives it
+    };
+    const Case cases[] = {
+        {30, 0, "0.0 dB", "0"},
+        {30.5f, -0.5f, "-0.5 dB", "-0.5"},
+        {31, -1, "-1.0 dB", "-1"},
+        // 31.05 as a float lies just below 31.05: the level just above -1.05.
+        {31.05f, 30 - 31.05f, "-1.0 dB", "-1.049999"},
+        {70, -40, "-40.0 dB", "-40"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        gColHPDs.clear();
+        earDefender();
+        addProtector(QStringLiteral("Plug")).get()->SNR = c.snr;
+        frmExplorer &w = openLog(pairLog(25, 30));
+        shell.messages.clear();
+        const DialogVisit visit = choose(QStringLiteral("Plug"), QStringLiteral("None"), [&] { clickTab(w, eTabCompareHPD); });
+        EXPECT_EQ(visit.listedLevel, QString::fromLatin1(c.shown));
+        ASSERT_NE(w.mObjHP, nullptr) << "the protector was not taken";
+        EXPECT_TRUE(shell.messages.isEmpty()) << qPrintable(shell.messages.value(0).prompt);
+
+        const ChartControl &ch = chart(w, eTabCompareHPD);
+        EXPECT_EQ(columnLabels(ch), (QStringList{"LCeq", "APL"}));
+        EXPECT_FALSE(ch.IsNull(1, 2)) << "a bar";
+        EXPECT_FLOAT_EQ(float(ch.Value(1, 2)), c.level);
+        EXPECT_EQ(ch.Axis(0).Title,
+                  QStringLiteral("Using SNR Method  LCeq=30.0 dB   :   APL=") + QString::fromLatin1(c.shown));
+        EXPECT_EQ(ch.Title().Font.Color, kRed);
+
+        w.copyData(false);
+        EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("\t 30\t ") + QString::fromLatin1(c.copied)
+                                                                   + QStringLiteral("\r\n")))
+            << qPrintable(QApplication::clipboard()->text());
     }
 }
 

@@ -20,13 +20,17 @@ TEST_F(ComparisonTextsTest, ResultNamesAndCorrectionLines)
     EXPECT_EQ(ProtectedLevelName(clsOptions::eHPDModeUSNIOSH), QStringLiteral("ENL"));
     EXPECT_EQ(ProtectedLevelName(3), QString());
     EXPECT_EQ(CorrectionFootnoteLine(4), QString());
-    EXPECT_EQ(ProtectedLevelText(-1), QString());
+    // None is no text; every level is one, 0 dB and below too.
+    EXPECT_EQ(ProtectedLevelText(std::nullopt), QString());
     EXPECT_EQ(ProtectedLevelText(0), QStringLiteral("0.0 dB"));
+    EXPECT_EQ(ProtectedLevelText(-0.5f), QStringLiteral("-0.5 dB"));
+    EXPECT_EQ(ProtectedLevelText(-1), QStringLiteral("-1.0 dB"));
+    EXPECT_EQ(ProtectedLevelText(-40), QStringLiteral("-40.0 dB"));
 }
 
 TEST_F(ComparisonTextsTest, AxisTitles)
 {
-    auto hml = [](float leqA, float leqC, float p) {
+    auto hml = [](float leqA, float leqC, std::optional<float> p) {
         SingleNumberComparison c;
         c.Method = QStringLiteral("HML");
         c.High = 30;
@@ -45,8 +49,7 @@ TEST_F(ComparisonTextsTest, AxisTitles)
     nrr.Method = QStringLiteral("NRR");
     nrr.DoseNRR = 250.46f;
     nrr.Protected = 80;
-    SingleNumberComparison none;
-    none.Protected = -1;
+    SingleNumberComparison none;   // no method, no level
 
     struct Case {
         const char *name;
@@ -60,8 +63,10 @@ TEST_F(ComparisonTextsTest, AxisTitles)
         {"HML above 87: close spacing and the warning", hml(100, 102, 87.01f), "APL",
          "Using HML Method (H=30.0 dB, M=13.0 dB, L=10.0 dB), LAeq=100.0 dB, LCeq=102.0 dB: APL=87.0 dB"
          "   EXCEEDING LIMIT VALUE"},
-        {"HML not calculable", hml(100, 102, -1), "APL",
+        {"HML not calculable", hml(100, 102, std::nullopt), "APL",
          "Using HML Method  (H=30.0 dB,  M=13.0 dB,  L=10.0 dB),   LAeq=100.0 dB,  LCeq=102.0 dB   :   APL="},
+        {"HML at -1 dB", hml(12, 14, -1), "APL",
+         "Using HML Method  (H=30.0 dB,  M=13.0 dB,  L=10.0 dB),   LAeq=12.0 dB,  LCeq=14.0 dB   :   APL=-1.0 dB"},
         {"SNR with the warning", snr, "APL", "Using SNR Method  LCeq=117.0 dB   :   APL=88.0 dB   EXCEEDING LIMIT VALUE"},
         {"NRR", nrr, "PAR", "Using NRR Method  Dose(MT)=250.5   :   PAR=80.0 dB"},
         {"no method", none, "ENL", ""},
@@ -76,6 +81,10 @@ TEST_F(ComparisonTextsTest, AxisTitles)
               octave + QString(20, QLatin1Char(' ')) + QStringLiteral("APL: 87.0 dB"));
     EXPECT_EQ(OctaveComparisonAxisTitle(QStringLiteral("APL"), 87.04f),
               octave + QStringLiteral("   APL: 87.0 dB   EXCEEDING LIMIT VALUE"));
+    EXPECT_EQ(OctaveComparisonAxisTitle(QStringLiteral("APL"), -1.0f),
+              octave + QString(20, QLatin1Char(' ')) + QStringLiteral("APL: -1.0 dB"));
+    EXPECT_EQ(OctaveComparisonAxisTitle(QStringLiteral("APL"), std::nullopt),
+              octave + QString(20, QLatin1Char(' ')) + QStringLiteral("APL: "));
 }
 
 } // namespace

@@ -389,6 +389,6 @@ TEST_F(DoseByExchange, ProtectedLevelsUnderEveryRule)
         clsOptions options;
         options.HPDCalc = c.rules;
         options.HPDCalcMethod = QString::fromLatin1(c.method);
-        EXPECT_NEAR(APL_PAR_ENL(hp, *log, options, 0), c.expected, 2e-3);
+        EXPECT_NEAR(APL_PAR_ENL(hp, *log, options, 0).value_or(NAN), c.expected, 2e-3);
     }
 }
