@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <optional>
 #include <poll.h>
 #include <unistd.h>
@@ -86,19 +85,6 @@ LineSettings ParseSettings(const QString &text)
     else
         throw invalid();
     return s;
-}
-
-// How long the longest reply of `bytes` bytes can take on a line of these
-// settings (start bit, data bits, parity bit, stop bits a byte), twice over, and
-// never less than the three silences a probe gives a talking line.
-qint64 LongestReplyMs(const QString &settings, qint64 bytes)
-{
-    const LineSettings s = ParseSettings(settings);
-    const double parityBits = s.parity == QSerialPort::NoParity ? 0.0 : 1.0;
-    const double stopBits = s.stopBits == QSerialPort::OneStop ? 1.0 : s.stopBits == QSerialPort::TwoStop ? 2.0 : 1.5;
-    const double bitsPerByte = 1.0 + double(s.dataBits) + parityBits + stopBits;
-    const double ms = 2.0 * double(bytes) * bitsPerByte * 1000.0 / double(s.baud);
-    return std::max<qint64>(qint64(std::ceil(ms)), 3 * qint64(gSilenceMs));
 }
 
 bool ApplySettings(QSerialPort &port, const LineSettings &s)
@@ -428,8 +414,6 @@ QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, 
     try {
         const QByteArray framed = FrameCommand(command);
         SerialPort &port = Comm();
-        // A reply of known bounds: the longest it may take to come, from its first byte.
-        const qint64 replyTimeMs = maxReplyBytes > 0 ? LongestReplyMs(port.settings(), maxReplyBytes) : 0;
         int silentAttempts = 0;
         for (;;) {
             port.discardWaiting();
@@ -466,11 +450,9 @@ QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, 
                         endless = true;
                         break;
                     }
-                    // More than the reply can hold, or still coming when the
-                    // longest reply would have ended: whatever the instrument
-                    // sends, it is no reply, and the wait ends here.
-                    if ((maxReplyBytes > 0 && heard > maxReplyBytes)
-                        || (replyTimeMs > 0 && talking.isValid() && talking.elapsed() > replyTimeMs)) {
+                    // More than the reply can hold has come: whatever the
+                    // instrument sends, it is no reply, and the wait ends here.
+                    if (maxReplyBytes > 0 && heard > maxReplyBytes) {
                         port.discardWaiting();
                         return SerialTooLong;
                     }

@@ -129,10 +129,10 @@ inline constexpr char SerialTooLong[] = "TOOLONG";
 // that starts late, or whose closing silence ends past the limit, is kept.
 //
 // With the most bytes the command's reply can hold (0 for no bound), a line that
-// sends more, or still sends after the longest such reply would have taken at the
-// port's line speed (twice over, and at least three silence intervals from its
-// first byte), ends the command at once: what waits is discarded and the result
-// is "TOOLONG". An instrument that floods the line cannot hold a download.
+// has sent more ends the command as soon as the byte too many has come: what
+// waits is discarded and the result is "TOOLONG". Only bytes heard count, never
+// how long they took: a reply that keeps coming with no pause as long as the
+// silence is collected however long it takes.
 QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, int timeLimitMs = 0,
                        qint64 maxReplyBytes = 0);
 

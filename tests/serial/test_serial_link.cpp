@@ -429,39 +429,49 @@ TEST_F(SerialLinkTest, TimeLimitGivesUpOnATalkingDeviceAndKeepsAReplyThatStopped
 // ---------------------------------------------------------------------------
 // The bounds of a reply
 
-// A command whose reply has a known most is bounded in length and in time: a
-// reply of that length is kept, one byte more ends the command with "TOOLONG"
-// at once, and so does a line that keeps sending, however slowly, when the
-// longest reply would have ended (at the line's speed, twice over, and no sooner
-// than three silences). What the instrument sent is no reply: the next command
-// finds none of it.
+// A command whose reply has a known most is bounded by the bytes that came: a
+// reply of that length is kept however slowly it comes, one byte more ends the
+// command with "TOOLONG" once that byte is there, and never before. A line that
+// keeps sending fewer is waited for until the user stops the wait. What the
+// instrument sent is no reply: the next command finds none of it.
 TEST_F(SerialLinkTest, AReplyBeyondWhatItCanHoldEndsTheCommand)
 {
     const qint64 most = 64;
+    const SimulatedInstrument::Faults slowly{.chunkSize = 1, .chunkPauseMs = 20};
     const struct {
         const char *name;
         QByteArray reply;
+        SimulatedInstrument::Faults faults;
         QByteArray chatter;
         int chatterEveryMs;
-        QByteArray expected;
+        QByteArray expected;   // "" when the user stops the wait
     } cases[] = {
-        {"a reply of the most it holds", Pattern(most), {}, 0, Pattern(most)},
-        {"one byte more", Pattern(most + 1), {}, 0, "TOOLONG"},
-        {"a flood", {}, QByteArray(4096, 'F'), 0, "TOOLONG"},
-        {"a trickle that never falls silent", {}, "F", SilenceMs / 5, "TOOLONG"},
+        {"a reply of the most it holds", Pattern(most), {}, {}, 0, Pattern(most)},
+        {"the most it holds, a byte at a time", Pattern(most), slowly, {}, 0, Pattern(most)},
+        {"one byte more", Pattern(most + 1), {}, {}, 0, "TOOLONG"},
+        {"one byte more, a byte at a time", Pattern(most + 1), slowly, {}, 0, "TOOLONG"},
+        {"a flood", {}, {}, QByteArray(4096, 'F'), 0, "TOOLONG"},
+        {"a trickle that never falls silent", {}, {}, "F", SilenceMs / 5, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         sim.clearRecords();
         sim.setResponder(SimulatedInstrument::fixedReply(c.reply));
+        sim.setFaults(c.faults);
         sim.chatter(c.chatter, c.chatterEveryMs);
+        gBlnAbort = false;
         PatientSilence patient(sim, SilenceMs);
-        EXPECT_EQ(SendCommand("00", false, 3, 0, most), c.expected);
+        // The trickle's user gives up after ten silences of it, short of the most.
+        const bool trickle = c.chatterEveryMs > 0;
+        const double begin = sim.nowMs();
+        DuringWait user([&] { return trickle && sim.nowMs() - begin > 10 * SilenceMs; }, [] { gBlnAbort = true; });
+        EXPECT_EQ(timed([&] { return SendCommand("00", false, 3, 0, most); }), c.expected);
         sim.chatter({}, 0);
+        EXPECT_EQ(user.done(), trickle);
         EXPECT_TRUE(shell.messages.isEmpty()) << "no retry question";
         EXPECT_TRUE(Comm().isOpen());
         // The trickle stopped well short of the bytes the reply may hold.
-        if (c.chatterEveryMs > 0) {
+        if (trickle) {
             qsizetype sent = 0;
             for (const auto &piece : sim.sent())
                 sent += piece.bytes.size();
@@ -470,10 +480,20 @@ TEST_F(SerialLinkTest, AReplyBeyondWhatItCanHoldEndsTheCommand)
         // What the instrument still had on its way goes before the next command.
         for (int i = 0; i < 1000 && !sim.waitUntilIdle(5); ++i)
             Comm().discardWaiting();
+        // Too much only once more than the most had come: more had gone out
+        // before the command ended.
+        if (c.expected == "TOOLONG") {
+            qsizetype before = 0;
+            for (const auto &piece : sim.sent())
+                before += piece.startMs <= endMs ? piece.bytes.size() : 0;
+            EXPECT_GT(before, most);
+        }
         // One command, never sent again; counted once the instrument is idle, as
         // a flood can end the command before the instrument has taken it in.
         EXPECT_EQ(sim.requestCount(), 1);
+        gBlnAbort = false;
         sim.setResponder(SimulatedInstrument::fixedReply("NEXT"));
+        sim.setFaults({});
         EXPECT_EQ(SendCommand("00", false, 3, 0, most), "NEXT");
     }
 }
