@@ -147,7 +147,7 @@ public:
     // message of an instrument that sends more.
     bool send(const QByteArray &command, qint64 maxBytes, const QString &request)
     {
-        mLast = SendCommand(command, false, Tries, 0, maxBytes);
+        mLast = SendCommand(command, false, Tries, maxBytes);
         if (mLast == SerialTooLong) {
             QString text = ReplaceIfPresent(LoadResStringEx(19091), QStringLiteral("^"), QString::number(maxBytes));
             mFailure = LoadResStringEx(IdErrorDownloading) + QStringLiteral("\r\n\r\n")

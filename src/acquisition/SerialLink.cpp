@@ -408,7 +408,7 @@ QByteArray FrameCommand(const QByteArray &command)
     return framed;
 }
 
-QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, int timeLimitMs, qint64 maxReplyBytes)
+QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, qint64 maxReplyBytes)
 {
     const int attemptsPerQuestion = std::max(intRetries, 1);
     try {
@@ -422,14 +422,11 @@ QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, 
             qint64 remembered = -1;
             qint64 count = 0;
             // Monotonic: a wait across midnight (or a clock change) still ends.
+            // Only the silence ends a reply: an instrument may answer at any
+            // pace, and the user, who sees the progress window, ends a wait for
+            // a line that never falls silent.
             QElapsedTimer silence;
             silence.start();
-            // How long the line has been talking: from the first byte seen. The
-            // time limit measures that, never how long the instrument took to
-            // start or how long the program took to look (a busy computer may
-            // look late), so a reply that comes late is still a reply.
-            QElapsedTimer talking;
-            bool endless = false;
             for (;;) {
                 LetEventsRun(port);
                 if (gBlnAbort)
@@ -441,15 +438,6 @@ QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, 
                 if (heard != remembered) {
                     silence.restart();
                     remembered = heard;
-                    if (heard > 0 && !talking.isValid())
-                        talking.start();
-                    // Only a byte that comes past the limit makes a talking device:
-                    // a reply that stopped in time is kept, however late its
-                    // closing silence ends.
-                    if (timeLimitMs > 0 && talking.isValid() && talking.elapsed() > timeLimitMs) {
-                        endless = true;
-                        break;
-                    }
                     // More than the reply can hold has come: whatever the
                     // instrument sends, it is no reply, and the wait ends here.
                     if (maxReplyBytes > 0 && heard > maxReplyBytes) {
@@ -464,12 +452,8 @@ QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, 
                 if (silence.elapsed() > gSilenceMs)
                     break;
             }
-            if (endless) {
-                // What a talking device said is no reply: drop it with the attempt.
-                port.discardWaiting();
-            } else if (!reply.isEmpty() || count != 0) {
+            if (!reply.isEmpty() || count != 0)
                 return reply + port.readAll();
-            }
 
             if (++silentAttempts < attemptsPerQuestion)
                 continue;
@@ -488,6 +472,23 @@ QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, 
         }
     } catch (const AppError &) {
         return SerialError;
+    }
+}
+
+bool WaitForSilentLine()
+{
+    SerialPort &port = Comm();
+    port.discardWaiting();
+    QElapsedTimer silence;
+    silence.start();
+    for (;;) {
+        LetEventsRun(port);
+        if (gBlnAbort)
+            return false;
+        if (!port.readAll().isEmpty())
+            silence.restart();
+        else if (silence.elapsed() > gSilenceMs)
+            return true;
     }
 }
 

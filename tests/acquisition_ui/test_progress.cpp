@@ -192,7 +192,7 @@ TEST_F(ProgressWindowTest, CancelReachesADownloadWaitingOnTheInstrument)
     } cases[] = {
         {"SendCommand", [] { return SendCommand("00", false, 3); }, 10000, 0},
         {"SendFixed", [] { return SendFixed("00", 16, true); }, 100, 600},
-        {"SendCommand on a line that never falls silent", [] { return SendCommand("00", false, 3, 0, 195); }, 300, 3000,
+        {"SendCommand on a line that never falls silent", [] { return SendCommand("00", false, 3, 195); }, 300, 3000,
          "7"},
     };
     for (const auto &c : cases) {

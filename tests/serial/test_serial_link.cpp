@@ -385,43 +385,76 @@ TEST_F(SerialLinkTest, InstrumentThatAnswersOnlyAfterSomeTries)
 }
 
 // ---------------------------------------------------------------------------
-// The time limit of a probe
+// Only the silence ends a reply
 
-// A device still sending a byte past the time limit after its first one is no
-// instrument answering: the attempt goes without an answer and what it said with
-// it. A reply that starts late, or whose closing silence ends past the limit, is
-// kept: how long an instrument (or a busy computer) takes to begin is no talking.
-TEST_F(SerialLinkTest, TimeLimitGivesUpOnATalkingDeviceAndKeepsAReplyThatStoppedInTime)
+// However late a reply starts and however long it keeps coming, it ends only on
+// the silence; a device that never falls silent is waited for until the user
+// stops the wait, and the port stays open for the caller.
+TEST_F(SerialLinkTest, OnlyTheSilenceEndsAReplyAndOnlyTheUserEndsATalkingLine)
 {
+    const QByteArray whole = Pattern(16);
     const struct {
         const char *name;
-        int limitMs;
         SimulatedInstrument::Faults faults;
         QByteArray chatter;
-        QByteArray expected;
+        QByteArray expected;   // "" when the user stops the wait
     } cases[] = {
-        {"reply that begins three limits late", 100, {.replyDelayMs = 300}, {}, "REPLY"},
-        {"reply whose closing silence ends past the limit", SilenceMs / 3, {}, {}, "REPLY"},
-        {"device that talks all the time", 300, {.silent = true}, "$GPGGA,123519,4807.038,N\r\n", "NORESPONSE"},
+        {"at once", {}, {}, whole},
+        {"beginning three silences late", {.replyDelayMs = 3 * SilenceMs}, {}, whole},
+        {"a byte at a time over ten silences", {.chunkSize = 1, .chunkPauseMs = 2 * SilenceMs / 3}, {}, whole},
+        {"a device that talks all the time", {.silent = true}, "$GPGGA,123519,4807.038,N\r\n", ""},
     };
-    sim.setResponder(SimulatedInstrument::fixedReply("REPLY"));
+    sim.setResponder(SimulatedInstrument::fixedReply(whole));
     for (const auto &c : cases) {
-        if (!Comm().isOpen())
-            Comm().open();
+        SCOPED_TRACE(c.name);
         sim.clearRecords();
         sim.setFaults(c.faults);
         sim.chatter(c.chatter, 5);
-        // Chatter is never owed: the short silence holds replies only, and a
-        // silence that talk never reaches leaves the limit alone to end it.
-        PatientSilence patient(sim, c.chatter.isEmpty() ? SilenceMs : 30000);
-        EXPECT_EQ(timed([&] { return SendCommand("00", true, 1, c.limitMs); }), c.expected) << c.name;
-        EXPECT_TRUE(sim.waitForRequests(1, 5000)) << c.name;
-        EXPECT_EQ(sim.requestCount(), 1) << c.name;
-        if (!c.chatter.isEmpty()) {
-            EXPECT_GE(endMs - startMs, c.limitMs) << c.name;
-            EXPECT_FALSE(Comm().isOpen()) << c.name;
-        }
+        gBlnAbort = false;
+        PatientSilence patient(sim, SilenceMs);
+        // The user gives up once the line has talked for twenty silences.
+        const double begin = sim.nowMs();
+        DuringWait user([&] { return sim.nowMs() - begin > 20 * SilenceMs; }, [] { gBlnAbort = true; });
+        EXPECT_EQ(timed([] { return SendCommand("00", true, 1); }), c.expected);
         sim.chatter({}, 0);
+        EXPECT_EQ(user.done(), c.expected.isEmpty());
+        EXPECT_TRUE(sim.waitForRequests(1, 5000));
+        EXPECT_EQ(sim.requestCount(), 1) << "the command goes out once";
+        EXPECT_TRUE(Comm().isOpen());
+        for (int i = 0; i < 1000 && !sim.waitUntilIdle(5); ++i)
+            Comm().discardWaiting();
+    }
+    gBlnAbort = false;
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+// Once a reply has begun, a pause shorter than the silence is part of it and one
+// longer ends it; the rest waits in the port until the next command discards it.
+TEST_F(SerialLinkTest, APauseEndsTheReplyOnlyWhenItLastsTheSilence)
+{
+    constexpr int Silence = 600;
+    const QByteArray whole = Pattern(24);
+    const struct {
+        const char *name;
+        int gapMs;
+        QByteArray expected;
+    } cases[] = {
+        {"a pause just under the silence", 2 * Silence / 3, whole},
+        {"a pause just over the silence", 3 * Silence / 2, whole.left(10)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.clearRecords();
+        sim.setResponder(SimulatedInstrument::fixedReply(whole));
+        sim.setFaults({.gapAfter = 10, .gapMs = c.gapMs});
+        // Patient until the reply's first byte is out; then the silence decides.
+        PatientSilence patient([this] { return sim.owesReply() && sim.sent().isEmpty(); }, Silence);
+        EXPECT_EQ(SendCommand("A", false, 3), c.expected);
+        ASSERT_TRUE(sim.waitUntilIdle(5000));
+        sim.setResponder(SimulatedInstrument::fixedReply("NEXT"));
+        sim.setFaults({});
+        EXPECT_EQ(SendCommand("B", false, 3), "NEXT");
+        EXPECT_EQ(sim.requestCount(), 2);
     }
     EXPECT_TRUE(shell.messages.isEmpty());
 }
@@ -465,7 +498,7 @@ TEST_F(SerialLinkTest, AReplyBeyondWhatItCanHoldEndsTheCommand)
         const bool trickle = c.chatterEveryMs > 0;
         const double begin = sim.nowMs();
         DuringWait user([&] { return trickle && sim.nowMs() - begin > 10 * SilenceMs; }, [] { gBlnAbort = true; });
-        EXPECT_EQ(timed([&] { return SendCommand("00", false, 3, 0, most); }), c.expected);
+        EXPECT_EQ(timed([&] { return SendCommand("00", false, 3, most); }), c.expected);
         sim.chatter({}, 0);
         EXPECT_EQ(user.done(), trickle);
         EXPECT_TRUE(shell.messages.isEmpty()) << "no retry question";
@@ -494,7 +527,7 @@ TEST_F(SerialLinkTest, AReplyBeyondWhatItCanHoldEndsTheCommand)
         gBlnAbort = false;
         sim.setResponder(SimulatedInstrument::fixedReply("NEXT"));
         sim.setFaults({});
-        EXPECT_EQ(SendCommand("00", false, 3, 0, most), "NEXT");
+        EXPECT_EQ(SendCommand("00", false, 3, most), "NEXT");
     }
 }
 
