@@ -35,15 +35,16 @@ namespace {
 constexpr qint32 IdErrorDownloading = 19012;   // "Error Downloading Data"
 constexpr int Tries = 3;
 
-// The most a reply can hold; an instrument that sends more is flooding the line,
-// and the download stops. A hand-held meter's reply is framed: STX and four length
-// digits before its text, ETX and a few characters (two digits, padding blanks)
-// after it. Its text is one record of a few dozen fields (a serial number, a
-// log's cumulative data, a count), or a list of entries of one size: as many as
-// a count the meter gave before (four hexadecimal digits at most) or as it can
-// number (the log list). The logger's list of logs and a log's machine-log text
-// have no frame: their bounds are far beyond what a logger holds (thousands of
-// names; hours of a log's text at the logger's line speed).
+// The most a reply can hold, counted in the bytes that came, however slowly they
+// come; an instrument that sends more is flooding the line, and the download
+// stops. A hand-held meter's reply is framed: STX and four length digits before
+// its text, ETX and a few characters (two digits, padding blanks) after it. Its
+// text is one record of a few dozen fields (a serial number, a log's cumulative
+// data, a count), or a list of entries of one size: as many as a count the meter
+// gave before (four hexadecimal digits at most) or as it can number (the log
+// list). The logger's list of logs and a log's machine-log text have no frame:
+// their bounds are far beyond what a logger holds (thousands of names; hours of
+// a log's text at the logger's line speed).
 constexpr qint64 kMeterFrameMaxBytes = 5 + 64;
 constexpr qint64 kMeterRecordMaxBytes = kMeterFrameMaxBytes + 256;
 constexpr qint64 kMeterCountMax = 0xFFFF;
@@ -146,7 +147,7 @@ public:
     // message of an instrument that sends more.
     bool send(const QByteArray &command, qint64 maxBytes, const QString &request)
     {
-        mLast = SendCommand(command, false, Tries, 0, maxBytes);
+        mLast = SendCommand(command, false, Tries, maxBytes);
         if (mLast == SerialTooLong) {
             QString text = ReplaceIfPresent(LoadResStringEx(19091), QStringLiteral("^"), QString::number(maxBytes));
             mFailure = LoadResStringEx(IdErrorDownloading) + QStringLiteral("\r\n\r\n")

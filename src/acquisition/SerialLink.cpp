@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <optional>
 #include <poll.h>
 #include <unistd.h>
@@ -86,19 +85,6 @@ LineSettings ParseSettings(const QString &text)
     else
         throw invalid();
     return s;
-}
-
-// How long the longest reply of `bytes` bytes can take on a line of these
-// settings (start bit, data bits, parity bit, stop bits a byte), twice over, and
-// never less than the three silences a probe gives a talking line.
-qint64 LongestReplyMs(const QString &settings, qint64 bytes)
-{
-    const LineSettings s = ParseSettings(settings);
-    const double parityBits = s.parity == QSerialPort::NoParity ? 0.0 : 1.0;
-    const double stopBits = s.stopBits == QSerialPort::OneStop ? 1.0 : s.stopBits == QSerialPort::TwoStop ? 2.0 : 1.5;
-    const double bitsPerByte = 1.0 + double(s.dataBits) + parityBits + stopBits;
-    const double ms = 2.0 * double(bytes) * bitsPerByte * 1000.0 / double(s.baud);
-    return std::max<qint64>(qint64(std::ceil(ms)), 3 * qint64(gSilenceMs));
 }
 
 bool ApplySettings(QSerialPort &port, const LineSettings &s)
@@ -422,14 +408,12 @@ QByteArray FrameCommand(const QByteArray &command)
     return framed;
 }
 
-QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, int timeLimitMs, qint64 maxReplyBytes)
+QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, qint64 maxReplyBytes)
 {
     const int attemptsPerQuestion = std::max(intRetries, 1);
     try {
         const QByteArray framed = FrameCommand(command);
         SerialPort &port = Comm();
-        // A reply of known bounds: the longest it may take to come, from its first byte.
-        const qint64 replyTimeMs = maxReplyBytes > 0 ? LongestReplyMs(port.settings(), maxReplyBytes) : 0;
         int silentAttempts = 0;
         for (;;) {
             port.discardWaiting();
@@ -438,14 +422,11 @@ QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, 
             qint64 remembered = -1;
             qint64 count = 0;
             // Monotonic: a wait across midnight (or a clock change) still ends.
+            // Only the silence ends a reply: an instrument may answer at any
+            // pace, and the user, who sees the progress window, ends a wait for
+            // a line that never falls silent.
             QElapsedTimer silence;
             silence.start();
-            // How long the line has been talking: from the first byte seen. The
-            // time limit measures that, never how long the instrument took to
-            // start or how long the program took to look (a busy computer may
-            // look late), so a reply that comes late is still a reply.
-            QElapsedTimer talking;
-            bool endless = false;
             for (;;) {
                 LetEventsRun(port);
                 if (gBlnAbort)
@@ -457,20 +438,9 @@ QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, 
                 if (heard != remembered) {
                     silence.restart();
                     remembered = heard;
-                    if (heard > 0 && !talking.isValid())
-                        talking.start();
-                    // Only a byte that comes past the limit makes a talking device:
-                    // a reply that stopped in time is kept, however late its
-                    // closing silence ends.
-                    if (timeLimitMs > 0 && talking.isValid() && talking.elapsed() > timeLimitMs) {
-                        endless = true;
-                        break;
-                    }
-                    // More than the reply can hold, or still coming when the
-                    // longest reply would have ended: whatever the instrument
-                    // sends, it is no reply, and the wait ends here.
-                    if ((maxReplyBytes > 0 && heard > maxReplyBytes)
-                        || (replyTimeMs > 0 && talking.isValid() && talking.elapsed() > replyTimeMs)) {
+                    // More than the reply can hold has come: whatever the
+                    // instrument sends, it is no reply, and the wait ends here.
+                    if (maxReplyBytes > 0 && heard > maxReplyBytes) {
                         port.discardWaiting();
                         return SerialTooLong;
                     }
@@ -482,12 +452,8 @@ QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, 
                 if (silence.elapsed() > gSilenceMs)
                     break;
             }
-            if (endless) {
-                // What a talking device said is no reply: drop it with the attempt.
-                port.discardWaiting();
-            } else if (!reply.isEmpty() || count != 0) {
+            if (!reply.isEmpty() || count != 0)
                 return reply + port.readAll();
-            }
 
             if (++silentAttempts < attemptsPerQuestion)
                 continue;
@@ -506,6 +472,23 @@ QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, 
         }
     } catch (const AppError &) {
         return SerialError;
+    }
+}
+
+bool WaitForSilentLine()
+{
+    SerialPort &port = Comm();
+    port.discardWaiting();
+    QElapsedTimer silence;
+    silence.start();
+    for (;;) {
+        LetEventsRun(port);
+        if (gBlnAbort)
+            return false;
+        if (!port.readAll().isEmpty())
+            silence.restart();
+        else if (silence.elapsed() > gSilenceMs)
+            return true;
     }
 }
 

@@ -117,24 +117,27 @@ inline constexpr char SerialError[] = "ERROR";
 inline constexpr char SerialTooLong[] = "TOOLONG";
 
 // Sends a command and collects the reply until the line has been silent for the
-// silence interval. An attempt without any byte is repeated until intRetries
-// attempts (at least 1) stayed silent; then, with bSilent, the port is closed and
-// the result is "NORESPONSE"; otherwise the user is asked whether to try again
-// (Retry: intRetries more attempts; Cancel: "" with gBlnAbort set). Returns "" as
-// soon as gBlnAbort is found set (the port stays open), "ERROR" when the port fails.
-//
-// With a time limit (milliseconds, 0 for none), an attempt whose line still sends
-// a byte more than the limit after its first one counts as one without an answer:
-// a device that talks all the time is no instrument answering a command. A reply
-// that starts late, or whose closing silence ends past the limit, is kept.
+// silence interval: a reply that keeps coming, with no pause that long, is
+// collected however long it takes. An attempt without any byte is repeated until
+// intRetries attempts (at least 1) stayed silent; then, with bSilent, the port is
+// closed and the result is "NORESPONSE"; otherwise the user is asked whether to
+// try again (Retry: intRetries more attempts; Cancel: "" with gBlnAbort set).
+// Returns "" as soon as gBlnAbort is found set (the port stays open), "ERROR" when
+// the port fails. A line that never falls silent is waited on until the user
+// stops the wait.
 //
 // With the most bytes the command's reply can hold (0 for no bound), a line that
-// sends more, or still sends after the longest such reply would have taken at the
-// port's line speed (twice over, and at least three silence intervals from its
-// first byte), ends the command at once: what waits is discarded and the result
-// is "TOOLONG". An instrument that floods the line cannot hold a download.
-QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, int timeLimitMs = 0,
-                       qint64 maxReplyBytes = 0);
+// has sent more ends the command as soon as the byte too many has come: what
+// waits is discarded and the result is "TOOLONG". Only bytes heard count, never
+// how long they took.
+QByteArray SendCommand(const QByteArray &command, bool bSilent, int intRetries, qint64 maxReplyBytes = 0);
+
+// Listens to the open port, dropping whatever comes, until the line has been
+// silent for the silence interval: what an instrument still sends of an earlier
+// conversation (a reply the user cancelled) is then not taken for the answer to
+// the next request. True once the line is silent; false as soon as gBlnAbort is
+// found set (the port stays open). Throws AppError when the port fails.
+bool WaitForSilentLine();
 
 // Sends a command and collects a reply of known length: returns as soon as it holds
 // lngExpected bytes (with bBytes, as soon as twice its length reaches lngExpected),

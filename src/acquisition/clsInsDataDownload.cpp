@@ -116,10 +116,6 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
     for (int p : listed)
         if (p != configured)
             ports.append(p);
-    // A probe ends when the line falls silent after the reply; a device that talks
-    // all the time is given up on after a few silences.
-    const int probeLimit = 3 * SilenceInterval();
-
     for (int port : ports) {
         if (!IsComPortAvailable(port))
             continue;
@@ -130,8 +126,22 @@ void clsInsData::IdentifyInstrument(QString &strStatus, bool &bFound)
                 if (!Comm().isOpen())
                     Comm().open();
                 Comm().setSettings(QLatin1String(kProbes[probe].settings));
+                // An instrument may still be sending the rest of a reply the user
+                // cancelled: the first question waits for the line to fall silent,
+                // so that no byte of it is taken for an identity. A probe ends
+                // only on the silence after its reply, as every reply does.
+                if (probe == 0) {
+                    try {
+                        if (!WaitForSilentLine()) {
+                            strStatus.clear();
+                            return;
+                        }
+                    } catch (const AppError &) {
+                        // A line that fails fails its probes too, and they say so.
+                    }
+                }
                 const QByteArray sent = kProbes[probe].command;
-                const QByteArray reply = SendCommand(sent, true, 1, probeLimit);
+                const QByteArray reply = SendCommand(sent, true, 1);
                 if (reply == SerialNoResponse) {
                     noAnswer = true;
                     continue;

@@ -181,17 +181,23 @@ TEST_F(ProgressWindowTest, CancelReachesADownloadWaitingOnTheInstrument)
     // A command of unknown reply waits for a silence: a long one, so that only the
     // Cancel can end it early. A reply of known length has no time limit: the
     // user clicks only after a wait longer than the silence, which must not end it.
+    // Nor has a line that never falls silent, though it sends far fewer bytes
+    // than the reply may hold: the user clicks after ten silences of it.
     const struct {
         const char *name;
         std::function<QByteArray()> send;
         int silenceMs;
         int clickAfterMs;
+        QByteArray chatter = {};
     } cases[] = {
         {"SendCommand", [] { return SendCommand("00", false, 3); }, 10000, 0},
         {"SendFixed", [] { return SendFixed("00", 16, true); }, 100, 600},
+        {"SendCommand on a line that never falls silent", [] { return SendCommand("00", false, 3, 195); }, 300, 3000,
+         "7"},
     };
     for (const auto &c : cases) {
         sim.clearRecords();
+        sim.chatter(c.chatter, 20);
         SetSilenceInterval(c.silenceMs);
         windows.ShowProgress(true);
         QPointer<frmProgress> w = frmProgress::Loaded();
@@ -203,6 +209,7 @@ TEST_F(ProgressWindowTest, CancelReachesADownloadWaitingOnTheInstrument)
         DuringWait user([&] { return sim.requestCount() > 0 && ticks >= 3 && clock.elapsed() >= c.clickAfterMs; },
                         [&] { QTest::mouseClick(w->cmdCancel(), Qt::LeftButton); });
         EXPECT_EQ(c.send().toStdString(), "") << c.name;
+        sim.chatter({}, 0);
         EXPECT_TRUE(user.done()) << c.name;
         if (c.clickAfterMs == 0) {
             EXPECT_LT(clock.elapsed(), SilenceInterval()) << c.name << ": returned before the silence could end";

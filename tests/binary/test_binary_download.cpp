@@ -642,3 +642,121 @@ INSTANTIATE_TEST_SUITE_P(Profiles, BinaryDownloadTest,
                          ::testing::Values(BinaryProfile::Tavera106, BinaryProfile::Tavera105,
                                            BinaryProfile::Brevan101, BinaryProfile::Brevan100),
                          [](const auto &info) { return std::string(ProfileName(info.param)); });
+
+// ---------------------------------------------------------------------------
+// The meter's identity, and the line before it is asked
+
+namespace {
+
+class BinaryIdentityTest : public BinaryDownloadTest {
+protected:
+    // The line's faults for one kind of request only.
+    void faultsOf(int command, const SimulatedInstrument::Faults &faults)
+    {
+        meter.setFaultsFor([command, faults](const BinaryRequest &r) {
+            return r.command == command ? std::optional<SimulatedInstrument::Faults>(faults) : std::nullopt;
+        });
+    }
+    void expectThreeLogsWhole()
+    {
+        EXPECT_EQ(data->InsName(), CarriesOf(profile()).tavera ? "Tavera S" : "TK216L");
+        EXPECT_EQ(data->InsSerial, "421");
+        EXPECT_EQ(meter.requestsOf(1).size(), 1) << "the meter is asked who it is once";
+        ASSERT_EQ(data->Locations.count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(testing::Message() << "log " << i + 1);
+            ExpectRecords(*data->Locations.item(i + 1), profile(), logs.contents[i], logs.stamps[i]);
+        }
+    }
+};
+
+} // namespace
+
+// The identity's bytes at once, late, or one at a time with pauses of two thirds
+// of the silence (over ten silences in all): each time the meter is found and its
+// logs come whole. Only the silence ends the reply.
+TEST_P(BinaryIdentityTest, AnIdentityThatComesSlowlyFindsTheMeter)
+{
+    const struct {
+        const char *name;
+        SimulatedInstrument::Faults faults;
+    } cases[] = {
+        {"at once", {}},
+        {"late", {.replyDelayMs = LateMs}},
+        {"a byte at a time", {.chunkSize = 1, .chunkPauseMs = 2 * SilenceMs / 3}},
+    };
+    addThreeLogs();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        meter.line().clearRecords();
+        faultsOf(1, c.faults);
+        shell.messages.clear();
+        data = std::make_unique<clsInsData>();
+
+        EXPECT_TRUE(download()) << messages().join(" | ").toStdString();
+
+        EXPECT_TRUE(shell.messages.isEmpty()) << messages().join(" | ").toStdString();
+        expectThreeLogsWhole();
+        ASSERT_TRUE(meter.line().waitUntilIdle(5000));
+    }
+}
+
+// The user cancels while a memory read comes slowly and starts again at once,
+// while the meter is still sending the rest of that reply (much of it, or the
+// last few pieces): the new download finds the meter, not those bytes, and
+// brings its logs.
+TEST_P(BinaryIdentityTest, ADownloadRightAfterOneCancelledDuringASlowReplyFindsTheMeter)
+{
+    addThreeLogs();
+    // The first memory read, eight bytes at a time.
+    const qsizetype replySize = 4 + std::min(255, dataBytes(logs.contents[0]));
+    const qsizetype pieces = (replySize + 7) / 8;
+    // The pieces of the memory read that have begun to go out.
+    const auto piecesOut = [this] {
+        double askedAt = -1;
+        for (const SimulatedInstrument::Request &r : meter.line().requests())
+            if (askedAt < 0 && ParseBinaryRequest(r.bytes).command == 4)
+                askedAt = r.atMs;
+        qsizetype out = 0;
+        for (const SimulatedInstrument::Sent &piece : meter.line().sent())
+            out += askedAt >= 0 && piece.startMs >= askedAt ? 1 : 0;
+        return out;
+    };
+    const struct {
+        const char *name;
+        qsizetype cancelAt;   // pieces out
+    } cases[] = {
+        {"much of the reply still to come", 3},
+        {"the last pieces still to come", pieces - 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        meter.line().clearRecords();
+        faultsOf(4, {.chunkSize = 8, .chunkPauseMs = 2 * SilenceMs / 3});
+        shell.messages.clear();
+        gBlnAbort = false;
+        data = std::make_unique<clsInsData>();
+        {
+            DuringWait cancel([&] { return piecesOut() >= c.cancelAt; }, [] { gBlnAbort = true; });
+            EXPECT_FALSE(download());
+            EXPECT_TRUE(cancel.done());
+            EXPECT_EQ(messages(), QStringList{kAborted});
+        }
+        meter.setFaultsFor({});
+        meter.line().clearRecords();
+        shell.messages.clear();
+        // The progress window of the new download clears the flag as it loads.
+        gBlnAbort = false;
+        data = std::make_unique<clsInsData>();
+
+        EXPECT_TRUE(download()) << messages().join(" | ").toStdString();
+
+        EXPECT_TRUE(shell.messages.isEmpty()) << messages().join(" | ").toStdString();
+        expectThreeLogsWhole();
+        ASSERT_TRUE(meter.line().waitUntilIdle(5000));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, BinaryIdentityTest,
+                         ::testing::Values(BinaryProfile::Tavera106, BinaryProfile::Brevan101),
+                         [](const auto &info) { return std::string(ProfileName(info.param)); });

@@ -253,6 +253,28 @@ const OnePortCase kOnePortCases[] = {
 INSTANTIATE_TEST_SUITE_P(Outcomes, IdentifyOnOnePort, ::testing::ValuesIn(kOnePortCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A port where nothing answers: the line is listened to until it has been silent
+// for the silence before the first probe goes out, each probe is given its
+// silence, and the user hears that the instrument is not responding.
+TEST_F(DownloadTest, ASilentPortIsListenedToFirstAndEachProbeGetsItsSilence)
+{
+    SimulatedInstrument &sim = instruments.at(1);
+    instruments.install();
+    const double startMs = sim.nowMs();
+
+    clsInsData data;
+    EXPECT_FALSE(data.DownloadData());
+    const double endMs = sim.nowMs();
+
+    expectReport(Text(19013));
+    const QList<SimulatedInstrument::Request> heard = allHeardOn(1);
+    ASSERT_EQ(heard.size(), 3);
+    EXPECT_GE(heard[0].atMs - startMs, SilenceMs) << "the first probe waits for a silent line";
+    EXPECT_GE(heard[1].atMs - heard[0].atMs, SilenceMs);
+    EXPECT_GE(heard[2].atMs - heard[1].atMs, SilenceMs);
+    EXPECT_GE(endMs - heard[2].atMs, SilenceMs);
+}
+
 // ---------------------------------------------------------------------------
 // The order of the ports
 
@@ -327,41 +349,55 @@ TEST_F(PortScanTest, InstrumentOnTheConfiguredPortIsFoundWithoutTryingOthers)
 }
 
 // A device that talks all the time (a receiver sending its sentences whether
-// asked or not) neither holds the search nor passes for an instrument: each probe
-// gives it up after a few silences, and the search goes on to the next port.
-TEST_F(PortScanTest, AChatteringDeviceNeitherHoldsTheSearchNorPassesForAnInstrument)
+// asked or not) is no instrument, and no probe goes out on a line that has not
+// fallen silent: the search waits on that port until the user cancels, or until
+// the talk stops, and then goes on.
+TEST_F(PortScanTest, AChatteringDeviceHoldsTheSearchUntilItStopsOrTheUserCancels)
 {
     const QByteArray sentence = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
     const struct {
         const char *name;
-        bool instrumentBehind;
+        bool userCancels;
     } cases[] = {
-        {"an instrument on the next port", true},
-        {"nothing else", false},
+        {"the user cancels", true},
+        {"the talk stops", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         instruments.clear();
-        instruments.at(1).chatter(sentence, 5);
-        if (c.instrumentBehind)
-            instruments.answer(2, Handheld("0999XYZ METER"));
+        SimulatedInstrument &talking = instruments.at(1);
+        talking.chatter(sentence, 5);
+        instruments.answer(2, Handheld("0999XYZ METER"));
         instruments.install();
         shell.messages.clear();
         ui.closes = 0;
+        // Twenty silences of talk: longer than any probe waits for a reply.
+        const double begin = talking.nowMs();
+        DuringWait after([&] { return talking.nowMs() - begin > 20 * SilenceMs; },
+                         [&] {
+                             if (c.userCancels)
+                                 gBlnAbort = true;
+                             else
+                                 talking.chatter({}, 0);
+                         });
 
         clsInsData data;
         EXPECT_FALSE(data.DownloadData());
 
-        EXPECT_EQ(instruments.countOn(1), 3) << "the three probes, each given up";
-        if (c.instrumentBehind) {
+        EXPECT_TRUE(after.done()) << "the search went on while the line talked";
+        EXPECT_EQ(data.InsSerial, QString());
+        if (c.userCancels) {
+            EXPECT_EQ(instruments.countOn(1), 0) << "no probe on a talking line";
+            EXPECT_EQ(instruments.countOn(2), 0);
+            EXPECT_EQ(data.InsName(), QString());
+            expectReport(Text(19015));
+        } else {
+            EXPECT_EQ(instruments.countOn(1), 3);
             EXPECT_EQ(instruments.countOn(2), 3);
             EXPECT_EQ(data.InsName(), QStringLiteral("XYZ METER"));
             expectReport(NotSupported("XYZ METER"));
-        } else {
-            EXPECT_EQ(data.InsName(), QString());
-            EXPECT_EQ(data.InsSerial, QString());
-            expectReport(Text(19013));
         }
+        talking.chatter({}, 0);
         Comm().close();
     }
 }

@@ -385,43 +385,76 @@ TEST_F(SerialLinkTest, InstrumentThatAnswersOnlyAfterSomeTries)
 }
 
 // ---------------------------------------------------------------------------
-// The time limit of a probe
+// Only the silence ends a reply
 
-// A device still sending a byte past the time limit after its first one is no
-// instrument answering: the attempt goes without an answer and what it said with
-// it. A reply that starts late, or whose closing silence ends past the limit, is
-// kept: how long an instrument (or a busy computer) takes to begin is no talking.
-TEST_F(SerialLinkTest, TimeLimitGivesUpOnATalkingDeviceAndKeepsAReplyThatStoppedInTime)
+// However late a reply starts and however long it keeps coming, it ends only on
+// the silence; a device that never falls silent is waited for until the user
+// stops the wait, and the port stays open for the caller.
+TEST_F(SerialLinkTest, OnlyTheSilenceEndsAReplyAndOnlyTheUserEndsATalkingLine)
 {
+    const QByteArray whole = Pattern(16);
     const struct {
         const char *name;
-        int limitMs;
         SimulatedInstrument::Faults faults;
         QByteArray chatter;
-        QByteArray expected;
+        QByteArray expected;   // "" when the user stops the wait
     } cases[] = {
-        {"reply that begins three limits late", 100, {.replyDelayMs = 300}, {}, "REPLY"},
-        {"reply whose closing silence ends past the limit", SilenceMs / 3, {}, {}, "REPLY"},
-        {"device that talks all the time", 300, {.silent = true}, "$GPGGA,123519,4807.038,N\r\n", "NORESPONSE"},
+        {"at once", {}, {}, whole},
+        {"beginning three silences late", {.replyDelayMs = 3 * SilenceMs}, {}, whole},
+        {"a byte at a time over ten silences", {.chunkSize = 1, .chunkPauseMs = 2 * SilenceMs / 3}, {}, whole},
+        {"a device that talks all the time", {.silent = true}, "$GPGGA,123519,4807.038,N\r\n", ""},
     };
-    sim.setResponder(SimulatedInstrument::fixedReply("REPLY"));
+    sim.setResponder(SimulatedInstrument::fixedReply(whole));
     for (const auto &c : cases) {
-        if (!Comm().isOpen())
-            Comm().open();
+        SCOPED_TRACE(c.name);
         sim.clearRecords();
         sim.setFaults(c.faults);
         sim.chatter(c.chatter, 5);
-        // Chatter is never owed: the short silence holds replies only, and a
-        // silence that talk never reaches leaves the limit alone to end it.
-        PatientSilence patient(sim, c.chatter.isEmpty() ? SilenceMs : 30000);
-        EXPECT_EQ(timed([&] { return SendCommand("00", true, 1, c.limitMs); }), c.expected) << c.name;
-        EXPECT_TRUE(sim.waitForRequests(1, 5000)) << c.name;
-        EXPECT_EQ(sim.requestCount(), 1) << c.name;
-        if (!c.chatter.isEmpty()) {
-            EXPECT_GE(endMs - startMs, c.limitMs) << c.name;
-            EXPECT_FALSE(Comm().isOpen()) << c.name;
-        }
+        gBlnAbort = false;
+        PatientSilence patient(sim, SilenceMs);
+        // The user gives up once the line has talked for twenty silences.
+        const double begin = sim.nowMs();
+        DuringWait user([&] { return sim.nowMs() - begin > 20 * SilenceMs; }, [] { gBlnAbort = true; });
+        EXPECT_EQ(timed([] { return SendCommand("00", true, 1); }), c.expected);
         sim.chatter({}, 0);
+        EXPECT_EQ(user.done(), c.expected.isEmpty());
+        EXPECT_TRUE(sim.waitForRequests(1, 5000));
+        EXPECT_EQ(sim.requestCount(), 1) << "the command goes out once";
+        EXPECT_TRUE(Comm().isOpen());
+        for (int i = 0; i < 1000 && !sim.waitUntilIdle(5); ++i)
+            Comm().discardWaiting();
+    }
+    gBlnAbort = false;
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+// Once a reply has begun, a pause shorter than the silence is part of it and one
+// longer ends it; the rest waits in the port until the next command discards it.
+TEST_F(SerialLinkTest, APauseEndsTheReplyOnlyWhenItLastsTheSilence)
+{
+    constexpr int Silence = 600;
+    const QByteArray whole = Pattern(24);
+    const struct {
+        const char *name;
+        int gapMs;
+        QByteArray expected;
+    } cases[] = {
+        {"a pause just under the silence", 2 * Silence / 3, whole},
+        {"a pause just over the silence", 3 * Silence / 2, whole.left(10)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.clearRecords();
+        sim.setResponder(SimulatedInstrument::fixedReply(whole));
+        sim.setFaults({.gapAfter = 10, .gapMs = c.gapMs});
+        // Patient until the reply's first byte is out; then the silence decides.
+        PatientSilence patient([this] { return sim.owesReply() && sim.sent().isEmpty(); }, Silence);
+        EXPECT_EQ(SendCommand("A", false, 3), c.expected);
+        ASSERT_TRUE(sim.waitUntilIdle(5000));
+        sim.setResponder(SimulatedInstrument::fixedReply("NEXT"));
+        sim.setFaults({});
+        EXPECT_EQ(SendCommand("B", false, 3), "NEXT");
+        EXPECT_EQ(sim.requestCount(), 2);
     }
     EXPECT_TRUE(shell.messages.isEmpty());
 }
@@ -429,39 +462,49 @@ TEST_F(SerialLinkTest, TimeLimitGivesUpOnATalkingDeviceAndKeepsAReplyThatStopped
 // ---------------------------------------------------------------------------
 // The bounds of a reply
 
-// A command whose reply has a known most is bounded in length and in time: a
-// reply of that length is kept, one byte more ends the command with "TOOLONG"
-// at once, and so does a line that keeps sending, however slowly, when the
-// longest reply would have ended (at the line's speed, twice over, and no sooner
-// than three silences). What the instrument sent is no reply: the next command
-// finds none of it.
+// A command whose reply has a known most is bounded by the bytes that came: a
+// reply of that length is kept however slowly it comes, one byte more ends the
+// command with "TOOLONG" once that byte is there, and never before. A line that
+// keeps sending fewer is waited for until the user stops the wait. What the
+// instrument sent is no reply: the next command finds none of it.
 TEST_F(SerialLinkTest, AReplyBeyondWhatItCanHoldEndsTheCommand)
 {
     const qint64 most = 64;
+    const SimulatedInstrument::Faults slowly{.chunkSize = 1, .chunkPauseMs = 20};
     const struct {
         const char *name;
         QByteArray reply;
+        SimulatedInstrument::Faults faults;
         QByteArray chatter;
         int chatterEveryMs;
-        QByteArray expected;
+        QByteArray expected;   // "" when the user stops the wait
     } cases[] = {
-        {"a reply of the most it holds", Pattern(most), {}, 0, Pattern(most)},
-        {"one byte more", Pattern(most + 1), {}, 0, "TOOLONG"},
-        {"a flood", {}, QByteArray(4096, 'F'), 0, "TOOLONG"},
-        {"a trickle that never falls silent", {}, "F", SilenceMs / 5, "TOOLONG"},
+        {"a reply of the most it holds", Pattern(most), {}, {}, 0, Pattern(most)},
+        {"the most it holds, a byte at a time", Pattern(most), slowly, {}, 0, Pattern(most)},
+        {"one byte more", Pattern(most + 1), {}, {}, 0, "TOOLONG"},
+        {"one byte more, a byte at a time", Pattern(most + 1), slowly, {}, 0, "TOOLONG"},
+        {"a flood", {}, {}, QByteArray(4096, 'F'), 0, "TOOLONG"},
+        {"a trickle that never falls silent", {}, {}, "F", SilenceMs / 5, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         sim.clearRecords();
         sim.setResponder(SimulatedInstrument::fixedReply(c.reply));
+        sim.setFaults(c.faults);
         sim.chatter(c.chatter, c.chatterEveryMs);
+        gBlnAbort = false;
         PatientSilence patient(sim, SilenceMs);
-        EXPECT_EQ(SendCommand("00", false, 3, 0, most), c.expected);
+        // The trickle's user gives up after ten silences of it, short of the most.
+        const bool trickle = c.chatterEveryMs > 0;
+        const double begin = sim.nowMs();
+        DuringWait user([&] { return trickle && sim.nowMs() - begin > 10 * SilenceMs; }, [] { gBlnAbort = true; });
+        EXPECT_EQ(timed([&] { return SendCommand("00", false, 3, most); }), c.expected);
         sim.chatter({}, 0);
+        EXPECT_EQ(user.done(), trickle);
         EXPECT_TRUE(shell.messages.isEmpty()) << "no retry question";
         EXPECT_TRUE(Comm().isOpen());
         // The trickle stopped well short of the bytes the reply may hold.
-        if (c.chatterEveryMs > 0) {
+        if (trickle) {
             qsizetype sent = 0;
             for (const auto &piece : sim.sent())
                 sent += piece.bytes.size();
@@ -470,11 +513,21 @@ TEST_F(SerialLinkTest, AReplyBeyondWhatItCanHoldEndsTheCommand)
         // What the instrument still had on its way goes before the next command.
         for (int i = 0; i < 1000 && !sim.waitUntilIdle(5); ++i)
             Comm().discardWaiting();
+        // Too much only once more than the most had come: more had gone out
+        // before the command ended.
+        if (c.expected == "TOOLONG") {
+            qsizetype before = 0;
+            for (const auto &piece : sim.sent())
+                before += piece.startMs <= endMs ? piece.bytes.size() : 0;
+            EXPECT_GT(before, most);
+        }
         // One command, never sent again; counted once the instrument is idle, as
         // a flood can end the command before the instrument has taken it in.
         EXPECT_EQ(sim.requestCount(), 1);
+        gBlnAbort = false;
         sim.setResponder(SimulatedInstrument::fixedReply("NEXT"));
-        EXPECT_EQ(SendCommand("00", false, 3, 0, most), "NEXT");
+        sim.setFaults({});
+        EXPECT_EQ(SendCommand("00", false, 3, most), "NEXT");
     }
 }
 
