@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "BinaryProtocol.h"
 #include "InputField.h"
+#include "MarkedText.h"
 #include "basNumbers.h"
 #include "basStrings.h"
 #include "clsLog.h"
@@ -98,9 +99,7 @@ qint16 Checked16(qint32 value)
 void SetDateTime(const QString &text, clsDate &date, clsTime *time, qint32 captionId)
 {
     const auto refuse = [&text, captionId] {
-        throw AppError(ErrTypeMismatch,
-                       ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19073), QStringLiteral("*"), LoadResStringEx(captionId)),
-                                        QStringLiteral("^"), text));
+        throw AppError(ErrTypeMismatch, FillMarks(LoadResStringEx(19073), text, LoadResStringEx(captionId)));
     };
     // Each field is two digits: a byte of 100 or more makes the text longer.
     if (text.size() != 19)

@@ -1,6 +1,7 @@
 #include "BinaryProtocol.h"
 
 #include "AppError.h"
+#include "MarkedText.h"
 #include "basStrings.h"
 
 #include "SerialLink.h"
@@ -151,8 +152,7 @@ BinaryStatus ReadLogEntry(qint32 index, qint32 entrySize, QByteArray &entry)
 QString LogSizeProblem(qint32 headerSize, qint32 totalSize)
 {
     if (totalSize < headerSize)
-        return ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19023), QStringLiteral("^"), QString::number(totalSize)),
-                                QStringLiteral("*"), QString::number(headerSize));
+        return FillMarks(LoadResStringEx(19023), QString::number(totalSize), QString::number(headerSize));
     if (qint64(totalSize) - headerSize > kMaxLogMemoryBytes)
         return ReplaceIfPresent(LoadResStringEx(19024), QStringLiteral("^"), QString::number(totalSize));
     return QString();

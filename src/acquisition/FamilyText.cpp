@@ -149,9 +149,8 @@ public:
     {
         mLast = SendCommand(command, false, Tries, maxBytes);
         if (mLast == SerialTooLong) {
-            QString text = ReplaceIfPresent(LoadResStringEx(19091), QStringLiteral("^"), QString::number(maxBytes));
             mFailure = LoadResStringEx(IdErrorDownloading) + QStringLiteral("\r\n\r\n")
-                + ReplaceIfPresent(text, QStringLiteral("*"), request);
+                + FillMarks(LoadResStringEx(19091), QString::number(maxBytes), request);
             return false;
         }
         return mLast != SerialError && !gBlnAbort;
@@ -173,10 +172,8 @@ public:
             if (problem.isEmpty())
                 return true;
         }
-        QString text = ReplaceIfPresent(LoadResStringEx(19034), QStringLiteral("*"), request);
-        text = ReplaceIfPresent(text, QStringLiteral("^"), QString::number(Tries));
         mFailure = LoadResStringEx(IdErrorDownloading) + QStringLiteral("\r\n\r\n")
-            + ReplaceIfPresent(text, QStringLiteral("#"), problem);
+            + FillMarks(LoadResStringEx(19034), QString::number(Tries), request, problem);
         return false;
     }
     const QByteArray &last() const { return mLast; }

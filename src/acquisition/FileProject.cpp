@@ -4,6 +4,7 @@
 
 #include "AppError.h"
 #include "FileHead.h"
+#include "MarkedText.h"
 #include "basOldFormats.h"
 #include "basShared.h"
 #include "basShownText.h"
@@ -72,9 +73,8 @@ AppError CutDataSetError(QString block, qint32 line)
     const AppError cut = InputPastEndError();
     if (name.isEmpty())
         return LineValueError(cut, QString(), line);
-    QString where = ReplaceIfPresent(LoadResStringEx(19127), QStringLiteral("^"), ShownName(name));
-    where = ReplaceIfPresent(where, QStringLiteral("*"), ReplaceIfPresent(LoadResStringEx(19070), QStringLiteral("^"),
-                                                                          QString::number(line)));
+    const QString where = FillMarks(LoadResStringEx(19127), ShownName(name),
+                                    ReplaceIfPresent(LoadResStringEx(19070), QStringLiteral("^"), QString::number(line)));
     return AppError(cut.number(), cut.description() + QLatin1Char(' ') + where);
 }
 

@@ -3,6 +3,7 @@
 #include "AcquisitionBusy.h"
 #include "AppError.h"
 #include "DownloadUi.h"
+#include "MarkedText.h"
 #include "SerialLink.h"
 #include "basMachineLog.h"
 #include "basOldFormats.h"
@@ -96,9 +97,7 @@ qsizetype FramedTextLength(const QByteArray &reply, const TextFrame &frame, QStr
     }
     const qsizetype trailer = std::max<qsizetype>(frame.trailer, 1);
     if (reply.size() < kFrameHead + trailer) {
-        problem = ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19036), QStringLiteral("^"),
-                                                    QString::number(reply.size())),
-                                   QStringLiteral("*"), QString::number(kFrameHead + trailer));
+        problem = FillMarks(LoadResStringEx(19036), QString::number(reply.size()), QString::number(kFrameHead + trailer));
         return -1;
     }
     const qsizetype length = reply.mid(1, 4).toLongLong(nullptr, 16);

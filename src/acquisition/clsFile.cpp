@@ -5,6 +5,7 @@
 #include "DurableFile.h"
 #include "FileFingerprint.h"
 #include "FileHead.h"
+#include "MarkedText.h"
 #include "OffMainThread.h"
 #include "RegularFile.h"
 #include "SaveLock.h"
@@ -100,8 +101,7 @@ clsFile::ReaderResult clsFile::readTrapped(bool oldStyle, const std::function<bo
 
 QString NulReachedText(qint64 line, qint64 column)
 {
-    return ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19080), QStringLiteral("^"), QString::number(line)),
-                            QStringLiteral("*"), QString::number(column));
+    return FillMarks(LoadResStringEx(19080), QString::number(line), QString::number(column));
 }
 
 bool clsFile::readFileBytes(ReaderResult &r, QByteArray &bytes) const

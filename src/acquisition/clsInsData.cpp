@@ -1,5 +1,6 @@
 #include "clsInsData.h"
 
+#include "MarkedText.h"
 #include "ShellServices.h"
 #include "basModelRules.h"
 #include "InputField.h"
@@ -194,8 +195,7 @@ void clsInsData::GetTagData(QString &strData)
         // with none is the type of no known instrument, 0.
         InsType = RoundToInt16(LeadingNumberField(GetTagValue(QStringLiteral("INSTYPE"), head)));
     } catch (const AppError &e) {
-        QString where = ReplaceIfPresent(LoadResStringEx(19127), QStringLiteral("^"), ShownName(NameX));
-        where = ReplaceIfPresent(where, QStringLiteral("*"), QStringLiteral("INSTYPE"));
+        const QString where = FillMarks(LoadResStringEx(19127), ShownName(NameX), QStringLiteral("INSTYPE"));
         throw AppError(e.number(), e.description() + QLatin1Char(' ') + where);
     }
     strData = head + rest;
@@ -205,8 +205,7 @@ void clsInsData::GetTagData(QString &strData)
     // rather than left out.
     const QStringList blocks = TakeTagValues(QStringLiteral("LOG"), strData);
     if (strData.contains(QStringLiteral("<LOG>"))) {
-        QString where = ReplaceIfPresent(LoadResStringEx(19127), QStringLiteral("^"), ShownName(NameX));
-        where = ReplaceIfPresent(where, QStringLiteral("*"), QStringLiteral("LOG"));
+        const QString where = FillMarks(LoadResStringEx(19127), ShownName(NameX), QStringLiteral("LOG"));
         const AppError cut = InputPastEndError();
         throw AppError(cut.number(), cut.description() + QLatin1Char(' ') + where);
     }

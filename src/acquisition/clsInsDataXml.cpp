@@ -2,6 +2,7 @@
 
 #include "clsInsData.h"
 
+#include "MarkedText.h"
 #include "basNumbers.h"
 #include "basShownText.h"
 #include "basStrings.h"
@@ -52,8 +53,7 @@ bool clsInsData::GetData(pugi::xml_node node, const XmlDocumentPtr &document)
         try {
             read();
         } catch (const AppError &e) {
-            QString where = ReplaceIfPresent(LoadResStringEx(19127), QStringLiteral("^"), ShownName(NameX));
-            where = ReplaceIfPresent(where, QStringLiteral("*"), QLatin1String(field));
+            const QString where = FillMarks(LoadResStringEx(19127), ShownName(NameX), QLatin1String(field));
             throw AppError(e.number(), e.description() + QLatin1Char(' ') + where);
         }
     };
@@ -71,8 +71,7 @@ bool clsInsData::GetData(pugi::xml_node node, const XmlDocumentPtr &document)
     try {
         RefuseRepeatedElement(node, "instrument-detail", false);
     } catch (const AppError &e) {
-        QString where = ReplaceIfPresent(LoadResStringEx(19127), QStringLiteral("^"), ShownName(NameX));
-        where = ReplaceIfPresent(where, QStringLiteral("*"), QStringLiteral("instrument-detail"));
+        const QString where = FillMarks(LoadResStringEx(19127), ShownName(NameX), QStringLiteral("instrument-detail"));
         throw AppError(e.number(), LoadResStringEx(19121) + QLatin1Char(' ') + where);
     }
 

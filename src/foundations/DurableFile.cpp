@@ -1,5 +1,6 @@
 #include "DurableFile.h"
 
+#include "MarkedText.h"
 #include "basStrings.h"
 
 #include <QCryptographicHash>
@@ -435,9 +436,7 @@ bool MadeReadOnly(const QString &path)
 QString FolderNotFlushedText(const QString &fileName, int savedErrno)
 {
     const QString why = savedErrno != 0 ? qt_error_string(savedErrno) : QStringLiteral("Unknown error");
-    // The reason first: a path may hold any character.
-    return ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19090), QStringLiteral("*"), why), QStringLiteral("^"),
-                            QDir::toNativeSeparators(fileName));
+    return FillMarks(LoadResStringEx(19090), QDir::toNativeSeparators(fileName), why);
 }
 
 AppError DurableFile::saveError() const

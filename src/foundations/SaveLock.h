@@ -4,17 +4,25 @@
 // the result in place does all three while it holds the file's lock, the file
 // "<file>.lock" beside it: beside the file the path names, links followed
 // (SaveTargetPath), so that copies that opened one file through a link and by
-// its own name take the same lock. It is the lock QSettings takes for its own
-// save (a QLockFile), which the program's settings saves take through this one
-// too, so every save of a file goes the same way: a lock whose owner has ended
-// is taken over at once, one a killed save left empty after a moment, and one
-// whose owner still runs (its owner keeps the system's lock on it, however long
-// it has held it: a copy stopped with Ctrl+Z while it saves) is waited for only
-// so long.
+// its own name take the same lock. The program's settings saves take it too.
+//
+// A lock of the program is never empty and never anything but the program's:
+// it is written whole before it bears its name (where the file system makes
+// unnamed files), and holds what tells whether its writer still lives (its
+// process id, program, machine and the machine's start, as a QLockFile lists
+// them, so that an older copy of the program reads it as a lock) and a last line
+// that marks it as the program's own: a hash of all that and of the lock's name.
+// Its writer holds the system's lock on it (flock) for as long as it holds it.
+// A lock whose writer has gone (the system's lock free, and its process ended
+// or the lock older than half a minute) is taken over at once; one whose writer
+// still runs (a copy stopped with Ctrl+Z while it saves) is waited for only so
+// long. Anything else of the lock's name (a user's own file, empty or not, a
+// folder, a link, a file this copy cannot read, a lock of an older copy that
+// no longer holds it) is never taken for a lock: the save stops, naming it, and
+// it stays as it is.
 
 #include "AppError.h"
 
-#include <QLockFile>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -42,7 +50,9 @@ public:
     // Takes the lock, waiting up to `wait` (SaveLockWait) for another copy to
     // release it. A lock that cannot be made raises the error a save of the file
     // gives, naming the file ("61: Disk full: <file>", "75: The folder is not
-    // writable: <file>"); one still held after the wait raises 75 saying so.
+    // writable: <file>"); one still held after the wait raises 75 saying so;
+    // a file of the lock's name that is not a lock of the program raises 75
+    // naming that file, which stays.
     // On the main thread the wait lets events run but the user's input (the
     // windows paint), and the window says, after a moment, that it waits for
     // another copy (ShellServices::waitingForOtherCopy).
@@ -53,7 +63,8 @@ public:
     // Takes the lock if no other copy holds it, on the thread it is called on:
     // for a save that does all its work off the main thread (the lock file is
     // made, and flushed, there too). False when another copy holds it (take
-    // then waits for it); a lock that cannot be made raises as take does.
+    // then waits for it); a lock that cannot be made, or a file of its name
+    // that is none, raises as take does.
     bool tryTake();
     // Lets the lock go (the lock file is removed), if taken; on the thread it
     // is called on.
@@ -66,10 +77,19 @@ public:
     void runHolding(const std::function<void()> &work);
 
 private:
+    enum class Found { Gone, Held, Cleared, NotOurs };
+    // Makes the lock; false when a file of its name is there.
+    bool make();
+    // What stands under the lock's name, a lock whose writer has gone removed.
+    Found look() const;
+    // Waits up to `limit` for the lock, looking again every moment.
+    bool waitFor(std::chrono::milliseconds limit);
     [[noreturn]] void throwNotMade() const;
+    [[noreturn]] void throwNotOurs() const;
 
     QString mFile;
-    QLockFile mLock;
+    QString mName;   // the lock's path
+    int mFd = -1;    // the lock, while taken
 };
 
 // While one lives, the saves made on the main thread share one wait for other
@@ -87,14 +107,6 @@ public:
     OneWaitForOtherCopies(const OneWaitForOtherCopies &) = delete;
     OneWaitForOtherCopies &operator=(const OneWaitForOtherCopies &) = delete;
 };
-
-// Removes the empty locks beside `file` ("<file>.lock" and the second lock
-// "<file>.lock.rmlock" made while clearing one whose owner has gone; the name
-// cut and hashed where it would not fit, as NameBeside does) that a
-// writer killed between making one and writing its process id into it left:
-// the lock would otherwise be taken for a live writer's for half a minute. One
-// made less than a second ago is given that second to be filled first.
-void ClearEmptyLocks(const QString &file);
 
 // Why no file can be made beside `file` just now, as the error a save of it
 // gives, naming `file`: what NotWritableReason tells, else the system's answer

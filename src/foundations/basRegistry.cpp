@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "DurableFile.h"
+#include "MarkedText.h"
 #include "SaveLock.h"
 #include "ShellServices.h"
 #include "basNumbers.h"
@@ -103,8 +104,7 @@ void noteDamagedSettings(const QString &fileName, const QByteArray &bytes, const
         return;
     gDamageHandled.insert(id);
     const QString copyName = fileName + QStringLiteral(".bak");
-    QString notice = ReplaceIfPresent(LoadResStringEx(19401), QStringLiteral("^"), QDir::toNativeSeparators(fileName));
-    notice = ReplaceIfPresent(notice, QStringLiteral("*"), problems.join(QStringLiteral("; ")));
+    QString notice = FillMarks(LoadResStringEx(19401), QDir::toNativeSeparators(fileName), problems.join(QStringLiteral("; ")));
     DurableFile copy(copyName);
     if (copy.open() && copy.write(bytes) && copy.commit()) {
         gHeldFiles.remove(fileName);
@@ -114,9 +114,7 @@ void noteDamagedSettings(const QString &fileName, const QByteArray &bytes, const
         // Without a copy the file is not written over: what it holds stays for the user.
         gHeldFiles.insert(fileName);
         notice += QStringLiteral("\r\n\r\n")
-            + ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19403), QStringLiteral("^"),
-                                                QDir::toNativeSeparators(copyName)),
-                               QStringLiteral("*"), copy.saveError().text());
+            + FillMarks(LoadResStringEx(19403), QDir::toNativeSeparators(copyName), copy.saveError().text());
     }
     gDamageNotices.append(notice);
 }

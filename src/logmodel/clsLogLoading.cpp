@@ -5,6 +5,7 @@
 
 #include "AppError.h"
 #include "BackgroundRelease.h"
+#include "MarkedText.h"
 #include "ShellServices.h"
 #include "basNumbers.h"
 #include "basShared.h"
@@ -285,10 +286,8 @@ AppError clsLog::LoadFailureError() const
         return AppError(ErrInternal);
     const RecordFailure &f = *mRecordFailure;
     // The log, the interval and its field, as the readers name a field.
-    QString where = ReplaceIfPresent(LoadResStringEx(f.field.isEmpty() ? 19125 : 19120), QStringLiteral("^"),
-                                     ShownName(Name));
-    where = ReplaceIfPresent(where, QStringLiteral("#"), QString::number(f.record));
-    where = ReplaceIfPresent(where, QStringLiteral("*"), f.field);
+    const QString where = FillMarks(LoadResStringEx(f.field.isEmpty() ? 19125 : 19120), ShownName(Name), f.field,
+                                    QString::number(f.record));
     const QString what = f.number == ErrRepeated ? LoadResStringEx(19121) : f.description;
     // Which intervals show as missing for it, in order, those next to each
     // other as one range.
@@ -309,9 +308,7 @@ AppError clsLog::LoadFailureError() const
         else if (from == to)
             ranges.append(QString::number(from));
         else
-            ranges.append(ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19123), QStringLiteral("^"),
-                                                            QString::number(from)),
-                                           QStringLiteral("*"), QString::number(to)));
+            ranges.append(FillMarks(LoadResStringEx(19123), QString::number(from), QString::number(to)));
     }
     const QString missing = ReplaceIfPresent(LoadResStringEx(19122), QStringLiteral("^"),
                                              ranges.join(QStringLiteral(", ")));

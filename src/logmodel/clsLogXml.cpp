@@ -6,6 +6,7 @@
 #include "AppError.h"
 #include "InputField.h"
 #include "IntervalElement.h"
+#include "MarkedText.h"
 #include "OffMainThread.h"
 #include "basNumbers.h"
 #include "basShownText.h"
@@ -372,8 +373,7 @@ private:
 
 AppError clsLog::FieldError(const AppError &error, const QString &logName, const QString &field)
 {
-    QString where = ReplaceIfPresent(LoadResStringEx(19009), QStringLiteral("^"), ShownName(logName));
-    where = ReplaceIfPresent(where, QStringLiteral("*"), field);
+    const QString where = FillMarks(LoadResStringEx(19009), ShownName(logName), field);
     const QString what = error.number() == ErrRepeated ? LoadResStringEx(19121) : error.description();
     return AppError(error.number(), what + QLatin1Char(' ') + where);
 }

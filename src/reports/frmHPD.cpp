@@ -4,6 +4,7 @@
 #include "AppIcon.h"
 #include "HPDDownloadHook.h"
 #include "LoadFormStrings.h"
+#include "MarkedText.h"
 #include "ShellServices.h"
 #include "Twips.h"
 #include "basCaptions.h"
@@ -299,8 +300,7 @@ void frmHPD::ShowEmptyDatabaseNote()
 {
     QString note;
     if (gColHPDs.isEmpty())
-        note = ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19301), QStringLiteral("^"), menuPath(1003, 1093)),
-                                QStringLiteral("*"), menuPath(1004, 1123));
+        note = FillMarks(LoadResStringEx(19301), menuPath(1003, 1093), menuPath(1004, 1123));
     else if (mMode == Comparison && mObjLog && mObjOptions && ui->lvwHPD->topLevelItemCount() == 0)
         note = NoComparisonNote();
     lblEmptyDatabase->setText(note);
@@ -331,8 +331,7 @@ QString frmHPD::NoComparisonNote() const
             continue;
         if (!rule.logHasIt)
             return ReplaceIfPresent(LoadResStringEx(rule.needs), QStringLiteral("^"), settings);
-        return ReplaceIfPresent(ReplaceIfPresent(LoadResStringEx(19313), QStringLiteral("^"), method),
-                                QStringLiteral("*"), settings);
+        return FillMarks(LoadResStringEx(19313), method, settings);
     }
     return ReplaceIfPresent(LoadResStringEx(19314), QStringLiteral("^"), settings);
 }

@@ -4,6 +4,7 @@
 #include "ControlGeometry.h"
 #include "ExplorerViewHost.h"
 #include "FlexGrid.h"
+#include "MarkedText.h"
 #include "NodeDrag.h"
 #include "NodeKeys.h"
 #include "ShellServices.h"
@@ -513,10 +514,8 @@ QString DoseCalcView::RefusalOf(const QString &entry, bool *tooLong)
         return QString();
     if (tooLong)
         *tooLong = why == 19601;
-    QString text = LoadResStringEx(why);
-    text = ReplaceIfPresent(text, QStringLiteral("#"), DoseGridColumns()[std::size_t(col)].heading);
-    text = ReplaceIfPresent(text, QStringLiteral("*"), QString::number(GetDoseCellMaxLength()));
-    return ReplaceIfPresent(text, QStringLiteral("^"), ShownNote(entry.trimmed()));
+    return FillMarks(LoadResStringEx(why), ShownNote(entry.trimmed()), QString::number(GetDoseCellMaxLength()),
+                     DoseGridColumns()[std::size_t(col)].heading);
 }
 
 bool DoseCalcView::StoreEntryBeingTyped(bool tell)

@@ -1,5 +1,6 @@
 #include "basComparisonTexts.h"
 
+#include "MarkedText.h"
 #include "basCaptions.h"
 #include "basHPDComparison.h"
 #include "basNumbers.h"
@@ -92,9 +93,7 @@ QString OctaveComparisonFootnote(const clsLog &log, double unprotected, qint32 i
         + column(log.OctaveType(), 30) + kCrLf;
     note += labelled(LoadResStringEx(4529), QStringLiteral("A"), 20) + labelled(LoadResStringEx(4530), log.TimeWeightA(), 20)
         + kCrLf;
-    QString recorded = ReplaceIfPresent(LoadResStringEx(4571), QStringLiteral("*"), log.StartDate.Format());
-    recorded = ReplaceIfPresent(recorded, QStringLiteral("^"), log.StartTime.hh_mm_ss());
-    note += recorded + kCrLf;
+    note += FillMarks(LoadResStringEx(4571), log.StartTime.hh_mm_ss(), log.StartDate.Format()) + kCrLf;
     note += CorrectionFootnoteLine(iCorrectionFactor) + kCrLf;
     return note;
 }

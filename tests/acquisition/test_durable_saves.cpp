@@ -9,6 +9,8 @@
 #include "DurableFile.h"
 #include "ForkedCopies.h"
 #include "OrdinaryUser.h"
+#include "OtherCopyLock.h"
+#include "SaveLock.h"
 #include "basHPD.h"
 #include "basRegistry.h"
 #include "clsHP.h"
@@ -417,23 +419,22 @@ int slowDataFlush(int fd, bool folder)
     return folder ? ::fsync(fd) : ::fdatasync(fd);
 }
 
-// What waits on the disk in a save waits off the main thread, the windows
-// running their events meanwhile: the lock a writer killed a moment ago left
-// empty (given its moment before it is cleared), and a disk slow to flush the
-// new file. The save goes through either way, every writer alike.
+// What waits in a save waits off the main thread, the windows running their
+// events meanwhile: another copy's lock let go a moment later, and a disk slow
+// to flush the new file. The save goes through either way, every writer alike.
 TEST_F(DurableSaveTest, ASaveWaitsOnTheDiskOffTheMainThread)
 {
     for (const Writer &w : writers()) {
         for (const bool slowFlush : {false, true}) {
-            SCOPED_TRACE(std::string(w.what) + (slowFlush ? ", a disk slow to flush" : ", a lock left a moment ago"));
+            SCOPED_TRACE(std::string(w.what) + (slowFlush ? ", a disk slow to flush" : ", another copy's lock"));
             w.write(1, Size::Small);
+            std::optional<OtherCopyLock> other;
             if (slowFlush) {
                 SetDiskSyncCall(slowDataFlush);
             } else {
-                QFile lock(SaveTargetPath(w.target) + QStringLiteral(".lock"));
-                ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-                ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTimeUtc().addMSecs(-(1000 - kSlowDisk.count())),
-                                             QFileDevice::FileModificationTime));
+                other.emplace(SaveTargetPath(w.target));
+                ASSERT_TRUE(other->taken());
+                other->releaseAfter(kSlowDisk);
             }
             QElapsedTimer clock;
             clock.start();
@@ -921,6 +922,56 @@ TEST_F(DurableSaveTest, ChildKilledAtItsRenameLeavesACopyTheNextSaveRemoves)
     }
 }
 
+// A copy killed while it holds a file's lock leaves it behind: a lock of the
+// program, never empty, naming the process that is gone. The next save of
+// each writer takes it over at once, a moment or an hour later, instead of
+// waiting half a minute for it to grow stale.
+TEST_F(DurableSaveTest, ChildKilledHoldingItsLockLeavesOneTheNextSaveTakesOver)
+{
+    if (!qEnvironmentVariableIsSet(kForkingChild))
+        GTEST_SKIP() << "runs as a child of AProgramKilledWhileSavingLeavesTheOldFileOrTheNewOneWhole";
+    int version = 1;
+    for (const Writer &w : writers()) {
+        for (const qint64 ageSeconds : {0, 3600}) {
+            SCOPED_TRACE(std::string(w.what) + (ageSeconds ? ", an hour later" : ", at once"));
+            w.write(version, Size::Small);
+            const QString lock = SaveTargetPath(w.target) + QStringLiteral(".lock");
+            ASSERT_EQ(threadsOnceEndedThreadsHaveGone(), 1) << "the copy holding the lock is made by fork";
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                try {
+                    SaveLock held(w.target);
+                    if (held.tryTake())
+                        ::raise(SIGKILL);
+                } catch (...) {
+                }
+                ::_exit(2);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the copy did not take the lock";
+            const QByteArray left = bytesOf(lock);
+            ASSERT_TRUE(left.startsWith(QByteArray::number(qint64(pid)) + '\n')) << left.constData();
+            if (ageSeconds) {
+                QFile file(lock);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds),
+                                             QFileDevice::FileModificationTime));
+            }
+            QElapsedTimer timer;
+            timer.start();
+            const std::optional<AppError> error = failureOf(w, ++version, Size::Small);
+            EXPECT_FALSE(error) << error->text().toStdString();
+            // Well under the half minute a lock of unknown owner is waited for.
+            EXPECT_LT(timer.elapsed(), 10000);
+            QString why;
+            EXPECT_EQ(w.reopen(&why), std::optional<int>(version)) << why.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(lock));
+        }
+    }
+}
+
 // A data file saves, and saves again, under every name the file system takes,
 // up to the longest, in any script: what a save makes beside the file fits
 // whatever the file's name, and nothing of it stays.
@@ -953,7 +1004,7 @@ TEST_F(DurableSaveTest, AFileSavesUnderEveryNameTheFileSystemTakes)
 
 TEST(DurableSaves, AProgramKilledWhileSavingLeavesTheOldFileOrTheNewOneWhole)
 {
-    forkedcopies::RunForkingTests(QStringLiteral("DurableSaveTest.ChildKill*"), 2);
+    forkedcopies::RunForkingTests(QStringLiteral("DurableSaveTest.ChildKill*"), 3);
 }
 
 // ---------------------------------------------------------------------------
@@ -1082,94 +1133,142 @@ qint64 idOfAnEndedProcess()
 
 } // namespace
 
-// A settings save killed at any moment leaves its lock behind: empty when the
-// kill fell between making it and writing its process id into it, or naming a
-// process that is gone. A save killed while it cleared such a lock leaves the
-// lock of that clearing beside it, just as empty or as dead. The next save, a
-// moment or an hour later, takes each for what it is instead of waiting half a
-// minute for it to grow stale.
-TEST_F(DurableSaveTest, LocksLeftByAKilledSettingsSaveDoNotHoldUpTheNextSave)
-{
-    const std::vector<Writer> list = writers();
-    const auto settings = std::find_if(list.begin(), list.end(), [](const Writer &w) { return std::string(w.what) == "settings"; });
-    ASSERT_NE(settings, list.end());
-    enum class Left { Nothing, Empty, OfAnEndedProcess };
-    struct Case {
-        const char *name;
-        Left lock;
-        Left clearingLock;
-        qint64 ageSeconds;
-    };
-    const Case cases[] = {
-        {"an empty lock made a moment ago", Left::Empty, Left::Nothing, 0},
-        {"an empty lock made an hour ago", Left::Empty, Left::Nothing, 3600},
-        {"a lock of an ended save", Left::OfAnEndedProcess, Left::Nothing, 0},
-        {"a lock of an ended save and the empty lock of its clearing", Left::OfAnEndedProcess, Left::Empty, 0},
-        {"a lock of an ended save and the lock of an ended clearing", Left::OfAnEndedProcess, Left::OfAnEndedProcess, 0},
-        {"an empty lock and the empty lock of its clearing, an hour old", Left::Empty, Left::Empty, 3600},
-    };
-    const auto leave = [](const QString &name, Left left, qint64 ageSeconds) {
-        if (left == Left::Nothing)
-            return;
-        QFile lock(name);
-        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        if (left == Left::OfAnEndedProcess)
-            lock.write(QByteArray::number(idOfAnEndedProcess()) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
-                       QSysInfo::machineHostName().toUtf8() + '\n');
-        ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
-    };
-    int version = 1;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        settings->write(version, Size::Small);
-        const QString lock = settings->target + QStringLiteral(".lock");
-        const QString clearingLock = lock + QStringLiteral(".rmlock");
-        leave(lock, c.lock, c.ageSeconds);
-        leave(clearingLock, c.clearingLock, c.ageSeconds);
-        QElapsedTimer timer;
-        timer.start();
-        settings->write(++version, Size::Small);
-        // Well under the half minute a lock of unknown owner is otherwise waited for.
-        EXPECT_LT(timer.elapsed(), 10000);
-        QString why;
-        EXPECT_EQ(settings->reopen(&why), std::optional<int>(version)) << why.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(lock));
-        EXPECT_FALSE(QFileInfo::exists(clearingLock));
-        ++version;
-    }
-}
-
-// A user's own file named as a save's lock, or as the lock of its clearing,
-// old enough to pass for one a killed save left, is no lock: every writer's
-// save leaves it as it is and says why it did not save, and saves once the
-// file is moved.
+// Files of a save lock's name that are no lock of the program, whatever they
+// hold and however old: a user's notes, a number on the first line, nothing, a
+// lock an older copy of the program left and no longer holds, a folder, links,
+// a file this user cannot read. Every writer's save leaves each as it is and
+// says why it did not save, naming it, and saves once it is moved. A file named
+// as the lock of an older copy's clearing is no concern of a save: it stays,
+// and the save goes through.
 TEST_F(DurableSaveTest, AUsersFileNamedAsTheLockIsNeverTakenForOne)
 {
-    const QByteArray notes("my notes on the lock\n");
-    for (const char *ending : {".lock", ".lock.rmlock"}) {
+    const QByteArray olderCopysLock = QByteArray::number(idOfAnEndedProcess()) + '\n'
+        + QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n'
+        + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+    enum class Kind { File, Folder, Link, Unreadable };
+    struct Case {
+        const char *name;
+        Kind kind;
+        QByteArray text;        // the file's, or the linked file's
+        qint64 ageSeconds;
+        const char *ending = ".lock";
+        bool refused = true;
+    };
+    const Case cases[] = {
+        {"notes, two hours old", Kind::File, "my notes on the lock\n", 7200},
+        {"7 on its first line, two hours old", Kind::File, "7\n", 7200},
+        {"2024 on its first line, made now", Kind::File, "2024\nplans\n", 0},
+        {"nothing, an hour old", Kind::File, "", 3600},
+        {"nothing, made now", Kind::File, "", 0},
+        {"the lock an older copy left, its process ended", Kind::File, olderCopysLock, 0},
+        {"a folder", Kind::Folder, "", 7200},
+        {"a link to the user's file holding 7", Kind::Link, "7\n", 7200},
+        {"a link to nothing", Kind::Link, QByteArray(), 7200},
+        {"a file this user cannot read, holding 7", Kind::Unreadable, "7\n", 7200},
+        {"a file named as an older copy's clearing lock", Kind::File, "7\n", 7200, ".lock.rmlock", false},
+    };
+    for (const Case &c : cases) {
         for (const Writer &w : writers()) {
-            SCOPED_TRACE(std::string(w.what) + " " + ending);
+            SCOPED_TRACE(std::string(w.what) + ": " + c.name);
             w.write(1, Size::Small);
-            const QString own = SaveTargetPath(w.target) + QLatin1String(ending);
-            {
-                QFile file(own);
+            const QString own = SaveTargetPath(w.target) + QLatin1String(c.ending);
+            const QString linked = QFileInfo(w.target).absolutePath() + QStringLiteral("/notes.text");
+            const auto age = [&c](const QString &name) {
+                const QByteArray path = QFile::encodeName(name);
+                const qint64 when = QDateTime::currentSecsSinceEpoch() - c.ageSeconds;
+                const struct timespec times[2] = {{when, 0}, {when, 0}};
+                ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+            };
+            const auto writeFile = [](const QString &name, const QByteArray &text) {
+                QFile file(name);
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write(notes);
-                ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-7200), QFileDevice::FileModificationTime));
+                ASSERT_EQ(file.write(text), text.size());
+            };
+            switch (c.kind) {
+            case Kind::File:
+            case Kind::Unreadable:
+                ASSERT_NO_FATAL_FAILURE(writeFile(own, c.text));
+                break;
+            case Kind::Folder:
+                ASSERT_TRUE(QDir().mkpath(own));
+                ASSERT_NO_FATAL_FAILURE(writeFile(own + QStringLiteral("/inside"), "kept"));
+                break;
+            case Kind::Link:
+                if (!c.text.isNull())
+                    ASSERT_NO_FATAL_FAILURE(writeFile(linked, c.text));
+                ASSERT_TRUE(QFile::link(linked, own));
+                break;
             }
-            {
+            ASSERT_NO_FATAL_FAILURE(age(own));
+            const auto asItWas = [&] {
+                const QFileInfo info(own);
+                switch (c.kind) {
+                case Kind::File:
+                case Kind::Unreadable:
+                    EXPECT_TRUE(info.isFile() && !info.isSymLink());
+                    EXPECT_EQ(bytesOf(own), c.text);
+                    break;
+                case Kind::Folder:
+                    EXPECT_TRUE(info.isDir());
+                    EXPECT_EQ(bytesOf(own + QStringLiteral("/inside")), QByteArray("kept"));
+                    break;
+                case Kind::Link:
+                    EXPECT_EQ(info.symLinkTarget(), linked);
+                    if (!c.text.isNull())
+                        EXPECT_EQ(bytesOf(linked), c.text);
+                    else
+                        EXPECT_FALSE(QFileInfo::exists(linked));
+                    break;
+                }
+            };
+            const QString folder = QFileInfo(w.target).absolutePath();
+            const QByteArray folderName = QFile::encodeName(folder), fileName = QFile::encodeName(w.target);
+            const auto restore = qScopeGuard([&] {
+                ::chmod(folderName.constData(), 0755);
+                ::chmod(fileName.constData(), 0644);
+            });
+            if (c.kind == Kind::Unreadable) {
+                OrdinaryUser::LetOthersThrough(w.target);
+                ASSERT_EQ(::chmod(folderName.constData(), 0777), 0);
+                ASSERT_EQ(::chmod(fileName.constData(), 0666), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0600), 0);
+            }
+            if (c.refused) {
+                // Told at once, not after the wait for another copy.
+                SetSaveLockWait(std::chrono::milliseconds(3000));
                 const OldFileKept kept(w);
-                const std::optional<AppError> error = failureOf(w, 2, Size::Small);
-                ASSERT_TRUE(error) << "saved, taking the user's file for a lock";
-                EXPECT_EQ(error->text().toStdString(),
+                std::optional<AppError> error;
+                {
+                    std::optional<OrdinaryUser> user;
+                    if (c.kind == Kind::Unreadable) {
+                        user.emplace();
+                        ASSERT_TRUE(user->holds()) << "root could not run as another user";
+                    }
+                    error = failureOf(w, 2, Size::Small);
+                }
+                SetSaveLockWait({});
+                EXPECT_EQ(error ? error->text().toStdString() : "saved, taking the user's file for a lock",
                           "75: The file was not saved: " + QDir::toNativeSeparators(own).toStdString() +
                               " stands beside it and is not a lock of CorvexPro, and a save would take its place. Move "
                               "or rename it, then save again.");
-                kept.check();
+                if (error)
+                    kept.check();
+                asItWas();
+                if (c.kind == Kind::Folder)
+                    QDir(own).removeRecursively();
+                else
+                    QFile::remove(own);
+                QFile::remove(linked);
             }
-            EXPECT_EQ(bytesOf(own), notes);
-            ASSERT_TRUE(QFile::remove(own));
-            EXPECT_EQ(failureOf(w, 2, Size::Small), std::nullopt);
+            const std::optional<AppError> error = failureOf(w, 2, Size::Small);
+            EXPECT_FALSE(error) << error->text().toStdString();
+            QString why;
+            EXPECT_EQ(w.reopen(&why), std::optional<int>(2)) << why.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(SaveTargetPath(w.target) + QStringLiteral(".lock")));
+            if (!c.refused) {
+                asItWas();
+                QFile::remove(own);
+            }
         }
     }
 }

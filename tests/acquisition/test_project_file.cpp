@@ -415,6 +415,70 @@ TEST_F(ProjectFileTest, AnIntervalBlocksNumberIsReadAsTheLogsAre)
     }
 }
 
+// A name that holds the marks a message fills ("^", "*", "#") is told as it
+// is, whatever the file names it in: a log's or a data set's field that cannot
+// be read, an interval's, a data set cut short, in an older project file and in
+// an XML data file. A name filled first had its own marks taken for the
+// message's, the field or the interval put into the name.
+TEST_F(ProjectFileTest, NamesHoldingAMessagesMarksAreToldAsTheyAre)
+{
+    const char *const name = "Pump ^1 *2 #3";
+    const QByteArray xmlName = "Pump ^1 *2 #3";
+    const QByteArray cut = dataSet("A", log("a1")) + "\r\n"
+        + dataSet(name, log("b1", 0, "<LOGSAMPLE><SAMPLEDATE>01/03/2024</><LEQA>85.5</></LOGSAMPLE>")) + "\r\n";
+    const struct {
+        const char *what;
+        const char *file;
+        QByteArray bytes;
+        const char *told;
+        bool intervals = false;   // told as the log's intervals load
+    } cases[] = {
+        {"a log's field", "p.hwp", dataSet("A", log(name, 0, "<CRITERION>85</><LEQCUMA>6O.0</>")),
+         "13: Type mismatch (log \"Pump ^1 *2 #3\", field \"LEQCUMA\")"},
+        {"a data set's field", "p.hwp", dataSet(name, log("l"), "40000"),
+         "6: Number too large (data set \"Pump ^1 *2 #3\", field \"INSTYPE\")"},
+        {"a data set whose log has no end", "p.hwp", dataSet(name, log("a1") + "<LOG><NAME>a2</><MODE>0</>"),
+         "62: Input past end of file (data set \"Pump ^1 *2 #3\", field \"LOG\")"},
+        {"a data set cut short", "p.hwp", cut.left(cut.lastIndexOf("85.5") + 3),
+         "62: Input past end of file (data set \"Pump ^1 *2 #3\", field \"line 2\")"},
+        {"an interval's field", "p.hwp",
+         dataSet("A", log(name, 0, "<INTERVAL>60</>" + sample(0, "71.5") + sample(1, "7l.5") + sample(2, "73.5"))),
+         "13: Type mismatch (log \"Pump ^1 *2 #3\", interval 2, field \"LEQA\")\r\n\r\nThese intervals of the log "
+         "could not be loaded and show as missing: all of them. The file cannot be saved while they are missing.",
+         true},
+        {"a data set's field in an XML file", "x.xml",
+         "<?xml version=\"1.0\"?><instruments><instrument-data><instrument-detail name=\"" + xmlName
+             + "\" instrument-type=\"40000\"/><logs><log name=\"l\"/></logs></instrument-data></instruments>",
+         "6: Number too large (data set \"Pump ^1 *2 #3\", field \"instrument-type\")"},
+        {"a log's field in an XML file", "x.xml",
+         "<?xml version=\"1.0\"?><instruments><instrument-data><instrument-detail name=\"A\"/><logs><log name=\""
+             + xmlName + "\"><cri>abc</cri></log></logs></instrument-data></instruments>",
+         "13: Type mismatch (log \"Pump ^1 *2 #3\", field \"cri\")"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        bool ok = false;
+        const auto file = open(writeFile(QString::number(++n) + QLatin1String(c.file), c.bytes + "\r\n"), &ok);
+        if (!c.intervals) {
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(shell.messages.size(), 1);
+            EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt).toStdString(), c.told);
+            continue;
+        }
+        ASSERT_TRUE(ok);
+        clsLog &log = *file->InstrumentDatas.item(1)->Locations.item(1);
+        InstallIntervalWorker();
+        QStringList told;
+        QSignalSpy loaded(&log, &clsLog::LogValuesChanged);
+        log.CreateLoadThreads([&told](const AppError &e) { told.append(e.text()); });
+        ASSERT_TRUE(loaded.wait(kWaitMs));
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told.front().toStdString(), c.told);
+    }
+}
+
 TEST_F(ProjectFileTest, DamagedCopiesAreSurvived)
 {
     const QByteArray logs =

@@ -19,9 +19,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringList>
+#include <cerrno>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -1265,6 +1267,59 @@ TEST_F(OptionsTest, ADamagedSettingsFileIsToldAndKeptBeforeItIsWrittenOver)
         EXPECT_EQ(fileBytes(copy), c.text);
     }
     QFile::remove(copy);
+}
+
+// A settings file whose path holds the marks its messages fill ("^", "*") is
+// named as it is: in the notice that it could not be read, with the copy kept
+// or the copy that could not be, the reason after it. The path filled first had
+// its "*" taken for the reason's mark.
+TEST_F(OptionsTest, ASettingsPathHoldingAMessagesMarksIsToldAsItIs)
+{
+    const QString name = gStrRegAppName;
+    const auto restoreName = qScopeGuard([&name] { gStrRegAppName = name; });
+    gStrRegAppName = QStringLiteral("Lu^me*tra #1");
+    const QString file = OpenSettings()->fileName();
+    const QString copy = file + QStringLiteral(".bak");
+    ASSERT_TRUE(file.contains(QStringLiteral("Lu^me*tra #1/Lu^me*tra #1.ini"))) << qPrintable(file);
+    const struct {
+        const char *what;
+        bool copyKept;
+        QString told;
+    } cases[] = {
+        {"the copy kept", true,
+         QStringLiteral("The settings file %1 could not be read as it is: these lines are neither a [section] nor a "
+                        "setting and were left out: 2. The settings it holds that could be read are used.\r\n\r\nThe "
+                        "file as it was is kept as %2; the next time settings are saved, the file is written without "
+                        "what could not be read.")
+             .arg(file, copy)},
+        {"no copy kept", false,
+         QStringLiteral("The settings file %1 could not be read as it is: these lines are neither a [section] nor a "
+                        "setting and were left out: 2. The settings it holds that could be read are used.\r\n\r\nNo "
+                        "copy of it could be kept as %2 (75: %3: %2), so it is not written over: settings changed now "
+                        "are not stored until it is moved away or a copy of it can be kept.")
+             .arg(file, copy, qt_error_string(EISDIR))},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        tellEarlierNotices();
+        clearStore();
+        QDir(copy).removeRecursively();
+        QFile::remove(copy);
+        if (!c.copyKept)
+            ASSERT_TRUE(QDir().mkpath(copy + QStringLiteral("/taken")));   // a folder where the copy would go
+        // Each round's text its own, so that each is told.
+        ASSERT_NO_FATAL_FAILURE(writeSettingsFile("[Preferences]\nhalf a line " + QByteArray::number(++round) + "\n"));
+        FakeShell shell;
+        clsOptions o;
+        o.GetFromRegistry();
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].prompt.toStdString(), c.told.toStdString());
+    }
+    QDir(copy).removeRecursively();
+    QFile::remove(copy);
+    clearStore();
+    QDir(QFileInfo(file).absolutePath()).removeRecursively();
 }
 
 // Without a copy beside it, a damaged file is not written over: the user is told,

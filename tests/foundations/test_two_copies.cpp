@@ -10,6 +10,7 @@
 #include "AppError.h"
 #include "FakeShell.h"
 #include "ForkedCopies.h"
+#include "OrdinaryUser.h"
 #include "OtherCopyLock.h"
 #include "QtPrinters.h"
 #include "SaveLock.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -42,6 +44,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -824,46 +827,99 @@ TEST(SettingsSaveTest, WhatIsWorkedOutFromTheFileIsWorkedOutUnderItsLock)
 }
 
 // A save waits for another copy's, and gives up, saying so and naming the file,
-// only when the other holds the lock past the wait.
+// only when the other holds the lock past the wait: a copy of this program, or
+// an older one (its lock a QLockFile), or a copy another user runs, whatever
+// that user's umask: the lock it holds is one this user can read.
 TEST(SaveLockTest, ALockHeldPastTheWaitIsNamed)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("hpd_hml_db.txt"));
-    QLockFile other(file + QStringLiteral(".lock"));
-    ASSERT_TRUE(other.tryLock(0));
+    const QString lockFile = file + QStringLiteral(".lock");
     InitFirm(QStringLiteral("Halwick"), QStringLiteral("CorvexPro"));
-    SaveLock lock(file);
-    try {
+    enum class Other { ThisProgram, AnOlderCopy, AnotherUser };
+    for (const Other kind : {Other::ThisProgram, Other::AnOlderCopy, Other::AnotherUser}) {
+        SCOPED_TRACE(kind == Other::ThisProgram ? "this program" : kind == Other::AnOlderCopy ? "an older copy" : "another user");
+        std::optional<OtherCopyLock> other;
+        std::optional<QLockFile> older;
+        if (kind == Other::AnOlderCopy) {
+            older.emplace(lockFile);
+            ASSERT_TRUE(older->tryLock(0));
+        } else {
+            const mode_t umask = ::umask(kind == Other::AnotherUser ? 077 : 022);
+            other.emplace(file);
+            ::umask(umask);
+            ASSERT_TRUE(other->taken());
+            // An older copy reads it as the lock of a copy that runs, and waits.
+            qint64 pid = 0;
+            QString host, program;
+            EXPECT_TRUE(QLockFile(lockFile).getLockInfo(&pid, &host, &program));
+            EXPECT_EQ(pid, qint64(::getpid()));
+            EXPECT_EQ(host, QSysInfo::machineHostName());
+            EXPECT_FALSE(QLockFile(lockFile).tryLock(0));
+        }
+        {
+            std::optional<OrdinaryUser> user;
+            if (kind == Other::AnotherUser) {
+                OrdinaryUser::LetOthersThrough(lockFile);
+                ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+                user.emplace();
+                ASSERT_TRUE(user->holds()) << "root could not run as another user";
+            }
+            SaveLock lock(file);
+            try {
+                lock.take(std::chrono::milliseconds(300));
+                ADD_FAILURE() << "the lock was taken";
+            } catch (const AppError &e) {
+                EXPECT_EQ(e.text().toStdString(),
+                          "75: Another copy of CorvexPro is saving this file and has not finished: " + file.toStdString());
+            }
+        }
+        EXPECT_TRUE(QFileInfo::exists(lockFile));
+        if (older)
+            older->unlock();
+        other.reset();
+        SaveLock lock(file);
         lock.take(std::chrono::milliseconds(300));
-        ADD_FAILURE() << "the lock was taken";
-    } catch (const AppError &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("75: Another copy of CorvexPro is saving this file and has not finished: ") + file);
+        EXPECT_TRUE(QFileInfo::exists(lockFile));
+        lock.release();
+        EXPECT_FALSE(QFileInfo::exists(lockFile));
     }
-    other.unlock();
-    lock.take(std::chrono::milliseconds(300));
-    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".lock")));
     ResetBranding();
 }
 
-// An empty lock is what a writer killed between making it and filling it left,
-// unless a live writer holds it, making it that very moment: that one is left
-// to it, however old it looks, and cleared once its writer has gone.
-TEST(SaveLockTest, AnEmptyLockIsClearedOnlyWhenNoWriterHoldsIt)
+// An empty file of the lock's name is no lock of the program, which writes its
+// locks whole: one a writer holds is waited for, however old it looks, and
+// once no writer holds it the save stops, naming it; it stays as it was.
+TEST(SaveLockTest, AnEmptyLockIsNeverTakenForOne)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
+    InitFirm(QStringLiteral("Halwick"), QStringLiteral("CorvexPro"));
     const QString file = folder.filePath(QStringLiteral("hpd_hml_db.txt"));
     const QString lock = file + QStringLiteral(".lock");
+    const auto tried = [&file] {
+        SaveLock taken(file);
+        try {
+            taken.take(std::chrono::milliseconds(300));
+        } catch (const AppError &e) {
+            return e.text().toStdString();
+        }
+        return std::string("taken");
+    };
     QFile held(lock);
     ASSERT_TRUE(held.open(QIODevice::WriteOnly));
     ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
     ASSERT_TRUE(held.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
-    ClearEmptyLocks(file);
+    EXPECT_EQ(tried(), "75: Another copy of CorvexPro is saving this file and has not finished: " + file.toStdString());
     EXPECT_TRUE(QFileInfo::exists(lock));
     held.close();
-    ClearEmptyLocks(file);
-    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_EQ(tried(), "75: The file was not saved: " + lock.toStdString()
+                           + " stands beside it and is not a lock of CorvexPro, and a save would take its place. Move or "
+                             "rename it, then save again.");
+    EXPECT_TRUE(QFileInfo(lock).isFile());
+    EXPECT_EQ(QFileInfo(lock).size(), 0);
+    ResetBranding();
 }
 
 // The tests above that fork, in a fresh process of this program.

@@ -286,7 +286,8 @@ protected:
                            const std::map<QString, QByteArray> &after,
                            const std::map<const clsFile *, std::pair<QString, QStringList>> &held);
     // Nothing busy: no file command, no timer about to load, no log loading or
-    // recalculating, and every log's intervals in.
+    // recalculating (the program's own rule: a zoomed copy a window shows
+    // counts), and every log's intervals in.
     static bool settled(mdiMain &main);
     // The data of every open file as the program would save it.
     struct HeldData {
@@ -1192,10 +1193,11 @@ QString RandomJourney::checkAfterStep(const Action &action, const std::map<QStri
         return QStringLiteral("a modal window stayed open: %1").arg(modal->objectName());
 
     // Whatever came of the step (a file that did not open, a save that failed, a
-    // cancelled dialog), with no file command running and no log busy the user
-    // can download and open from the toolbar (the menus bring their items up to
-    // date as they open).
-    if (mdiMain *main = LoadedMainWindow(); main && !main->FileCommandRunning() && NoLogsBusy(gColFiles)) {
+    // cancelled dialog), with no file command running and no log busy (the
+    // program's own rule: a zoomed copy's pass counts) the user can download
+    // and open from the toolbar (the menus bring their items up to date as they
+    // open).
+    if (mdiMain *main = LoadedMainWindow(); main && !main->FileCommandRunning() && main->NoLogsBusy()) {
         for (const char *key : {"DOWNLOAD", "OPEN"})
             if (!main->ToolbarButton(QLatin1String(key))->isEnabled())
                 return QStringLiteral("the toolbar's %1 is off with no log busy").arg(QLatin1String(key));
@@ -1279,7 +1281,7 @@ QString RandomJourney::compareFolders(const Action &action, const std::map<QStri
 
 bool RandomJourney::settled(mdiMain &main)
 {
-    if (main.FileCommandRunning() || main.tmrTimer().isActive() || !NoLogsBusy(gColFiles))
+    if (main.FileCommandRunning() || main.tmrTimer().isActive() || !main.NoLogsBusy())
         return false;
     for (const auto &f : gColFiles)
         for (const auto &d : f.item->InstrumentDatas) {
@@ -1290,9 +1292,6 @@ bool RandomJourney::settled(mdiMain &main)
             if (waiting)
                 return false;
         }
-    for (frmExplorer *w : main.ExplorerWindows())
-        if (w->mObjDisplayLog() && (w->mObjDisplayLog()->IsRecalculating() || w->mObjDisplayLog()->IsLoadingIntervals()))
-            return false;
     return true;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // Another copy of the program in the middle of saving a file, holding the lock
-// that saves of it take ("<file>.lock", a QLockFile, as SaveLock and the
-// settings store make it) until the test lets it go: a copy stopped with Ctrl+Z
-// while it saves, as far as this copy can tell. It holds the lock from a thread
+// that saves of it take ("<file>.lock", made by SaveLock as the other copy's
+// save makes it) until the test lets it go: a copy stopped with Ctrl+Z while it
+// saves, as far as this copy can tell. It holds the lock from a thread
 // of its own, so a save on the main thread that waited for it without a limit
 // would not hang the test: the lock is let go by itself after `safety`.
 
+#include "AppError.h"
+#include "SaveLock.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QString>
 
 #include <chrono>
@@ -20,7 +22,7 @@
 class OtherCopyLock {
 public:
     explicit OtherCopyLock(const QString &file, std::chrono::milliseconds safety = std::chrono::seconds(30))
-        : mThread([this, lockName = file + QStringLiteral(".lock"), safety] { hold(lockName, safety); })
+        : mThread([this, file, safety] { hold(file, safety); })
     {
         std::unique_lock<std::mutex> lock(mMutex);
         mChanged.wait(lock, [this] { return mState != State::Taking; });
@@ -70,12 +72,16 @@ public:
 private:
     enum class State { Taking, NotTaken, Held, Released };
 
-    void hold(const QString &lockName, std::chrono::milliseconds safety)
+    void hold(const QString &saved, std::chrono::milliseconds safety)
     {
         // A copy saving there has its folder.
-        QDir().mkpath(QFileInfo(lockName).absolutePath());
-        QLockFile file(lockName);
-        const bool taken = file.tryLock(0);
+        QDir().mkpath(QFileInfo(saved).absolutePath());
+        SaveLock file(saved);
+        bool taken = false;
+        try {
+            taken = file.tryTake();
+        } catch (const AppError &) {
+        }
         std::unique_lock<std::mutex> lock(mMutex);
         mState = taken ? State::Held : State::NotTaken;
         mChanged.notify_all();
@@ -86,7 +92,7 @@ private:
             mChanged.wait_until(lock, mReleaseAt);
         if (mWhileHeld)
             mWhileHeld();
-        file.unlock();
+        file.release();
         mState = State::Released;
         mChanged.notify_all();
     }
