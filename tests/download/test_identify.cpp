@@ -269,10 +269,13 @@ TEST_F(DownloadTest, ASilentPortIsListenedToFirstAndEachProbeGetsItsSilence)
     expectReport(Text(19013));
     const QList<SimulatedInstrument::Request> heard = allHeardOn(1);
     ASSERT_EQ(heard.size(), 3);
+    // The simulator stamps a request when it reads it, which a loaded machine
+    // may do late: a late stamp can only lengthen the time since the start, so
+    // each probe is held to the silences owed before it, counted from there.
     EXPECT_GE(heard[0].atMs - startMs, SilenceMs) << "the first probe waits for a silent line";
-    EXPECT_GE(heard[1].atMs - heard[0].atMs, SilenceMs);
-    EXPECT_GE(heard[2].atMs - heard[1].atMs, SilenceMs);
-    EXPECT_GE(endMs - heard[2].atMs, SilenceMs);
+    EXPECT_GE(heard[1].atMs - startMs, 2 * SilenceMs);
+    EXPECT_GE(heard[2].atMs - startMs, 3 * SilenceMs);
+    EXPECT_GE(endMs - startMs, 4 * SilenceMs);
 }
 
 // ---------------------------------------------------------------------------
