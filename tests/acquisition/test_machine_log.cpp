@@ -400,9 +400,9 @@ TEST_F(MachineLogTest, EachLineIsReadAsTheFormatReadsItOrRefusedNamingIt)
         {"interval unit", with(14, QStringLiteral("1.5")), interval, "0"},
         {"start time", with(17, QStringLiteral("08:00:00.5")), start, "13: Type mismatch (line 17)"},
         {"overload flag", with(31, QStringLiteral("0.5")), overloaded, "no"},
-        // A time or date no clock or calendar has.
+        // A time no clock has is refused; a date no calendar has is no date.
         {"start time", with(17, QStringLiteral("24:00:00")), start, "13: Type mismatch (line 17)"},
-        {"start date", with(16, QStringLiteral("32/03/2024")), start, "13: Type mismatch (line 16)"},
+        {"start date", with(16, QStringLiteral("32/03/2024")), start, " 08:00:00"},
         // A no-break space or a blank more around the value: a number, a time
         // or a date reads as written; a word is another word.
         {"criterion", with(6, QStringLiteral(" 85") + nbsp), criterion, "85"},
@@ -426,6 +426,78 @@ TEST_F(MachineLogTest, EachLineIsReadAsTheFormatReadsItOrRefusedNamingIt)
             continue;
         }
         EXPECT_EQ(c.field(*d->Locations.item(1)), expected);
+    }
+}
+
+// A logger never calibrated writes zeros for its calibration dates, and a date
+// no calendar has (31/02/2024) is none the logger set either: each refused the
+// whole file. Every date of the text is read as a date given to the program is
+// read: three numbers that form no date are no date (0/0/0), and a text that is
+// not three numbers ("x", "2024-01-01") leaves the date as a new log has it,
+// 01/01/1900. A number no date part can hold is still refused.
+TEST_F(MachineLogTest, ADateOfZerosOrOfNoCalendarIsNoDate)
+{
+    const QString nbsp = QStringLiteral("\u00a0");
+    MachineLogText logText;
+    logText.blocks = 1;
+    // Lines: 3 factory calibration date, 4 calibration date, 16 start date,
+    // 32 the stoplog's end date.
+    const QStringList lines = logText.text().split(QStringLiteral(",\r\n"));
+    const struct {
+        const char *what;
+        QString text;
+        const char *read;   // the date as D/M/Y, or the refusal with "^" for the line
+    } values[] = {
+        {"zeros", QStringLiteral("00/00/0000"), "0/0/0"},
+        {"short zeros", QStringLiteral("0/0/0"), "0/0/0"},
+        {"a day no month has", QStringLiteral("31/02/2024"), "0/0/0"},
+        {"a month of 13", QStringLiteral("01/13/2024"), "0/0/0"},
+        {"a year no meter sets", QStringLiteral("01/03/1850"), "0/0/0"},
+        {"a letter", QStringLiteral("x"), "1/1/1900"},
+        {"another order", QStringLiteral("2024-01-01"), "1/1/1900"},
+        {"four parts", QStringLiteral("01/03/2024/5"), "1/1/1900"},
+        {"a part left out", QStringLiteral("01//2024"), "1/1/1900"},
+        {"blank", QString(), "1/1/1900"},
+        {"blanks", QStringLiteral(" \t"), "1/1/1900"},
+        {"no-break spaces around", nbsp + QStringLiteral("01/03/2024") + nbsp, "1/3/2024"},
+        {"blanks inside", QStringLiteral("1 / 3 / 2024"), "1/3/2024"},
+        {"a two-digit year", QStringLiteral("\t1/3/24"), "1/3/24"},
+        {"a year beyond 16 bits", QStringLiteral("01/03/99999"), "6: Number too large (log \"dates\", field \"line ^\")"},
+    };
+    const int dateLines[] = {3, 4, 16, 32};
+    const auto dateOn = [](const clsLog &l, int line) {
+        const clsDate &d = line == 3 ? l.FactoryCalibDate : line == 4 ? l.CalibDate : line == 16 ? l.StartDate : l.EndDate;
+        return QStringLiteral("%1/%2/%3").arg(d.Day).arg(d.Month).arg(d.Year);
+    };
+    const QString asWritten[] = {QStringLiteral("1/1/2024"), QStringLiteral("15/2/2024"), QStringLiteral("1/3/2024"),
+                                 QStringLiteral("1/3/2024")};
+    for (const char *eol : {",\r\n", ",\n"}) {
+        for (int i = 0; i < 4; ++i) {
+            const int line = dateLines[i];
+            for (const auto &v : values) {
+                SCOPED_TRACE(testing::Message() << "line " << line << ", " << v.what << (eol[1] == '\r' ? ", CR LF" : ", LF"));
+                shell.messages.clear();
+                QStringList changed = lines;
+                changed[line - 1] = v.text;
+                const QString p = writeFile(QStringLiteral("dates.log"), changed.join(QLatin1String(eol)).toLatin1());
+                bool ok = false;
+                auto f = open(p, &ok);
+                const QString expected = QString::fromUtf8(v.read).replace(QLatin1Char('^'), QString::number(line));
+                if (!ok) {
+                    ASSERT_EQ(shell.messages.size(), 1);
+                    EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), expected);
+                    continue;
+                }
+                const clsLog &log = *f->InstrumentDatas.item(1)->Locations.item(1);
+                EXPECT_EQ(dateOn(log, line), expected);
+                // The other dates as written.
+                for (int j = 0; j < 4; ++j) {
+                    if (j != i)
+                        EXPECT_EQ(dateOn(log, dateLines[j]), asWritten[j]);
+                }
+                EXPECT_EQ(log.LogIntervals.Count(), 1);
+            }
+        }
     }
 }
 

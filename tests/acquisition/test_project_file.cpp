@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 using namespace acqtest;
 
 namespace {
@@ -163,6 +165,83 @@ TEST_F(ProjectFileTest, AFileCutInsideItsLastDataSetIsRefused)
         EXPECT_FALSE(ok);
         ASSERT_EQ(shell.messages.size(), 1);
         EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), QString::fromLatin1(c.refusal));
+    }
+}
+
+// A date of zeros, which a meter never calibrated keeps, or one no calendar has
+// (31/02/2024) refused the whole file. Every date key of a log, of its
+// calculator rows and of its intervals is read as a date given to the program
+// is read: three numbers that form no date are no date (0/0/0, shown as none);
+// a text that is not three numbers leaves the date as a new log has it; a
+// number no date part can hold is still refused.
+TEST_F(ProjectFileTest, ADateOfZerosOrOfNoCalendarIsNoDate)
+{
+    const struct {
+        const char *value;
+        const char *read;   // D/M/Y, or the refusal's start
+        const char *asDateValue = nullptr;   // an interval's, where its date value tells the date otherwise
+    } values[] = {
+        {"00/00/0000", "0/0/0"},   {"31/02/2024", "0/0/0"},     {"29/02/2023", "0/0/0"},
+        {"x", "1/1/1900"},         {"2024-01-01", "1/1/1900"},  {"", "1/1/1900"},
+        {"\xa0" "01/03/2024\t", "1/3/2024"}, {"\r\n1/3/24\r\n", "1/3/24", "1/3/2024"}, {"29/02/2024", "29/2/2024"},
+        {"01/03/99999", "6: Number too large"},
+    };
+    const auto dmy = [](const clsDate &d) { return QStringLiteral("%1/%2/%3").arg(d.Day).arg(d.Month).arg(d.Year); };
+    const struct {
+        const char *key;
+        std::function<QString(clsLog &)> date;
+    } keys[] = {
+        {"FACTORYDATE", [&dmy](clsLog &l) { return dmy(l.FactoryCalibDate); }},
+        {"CALIBDATE", [&dmy](clsLog &l) { return dmy(l.CalibDate); }},
+        {"STARTDATE", [&dmy](clsLog &l) { return dmy(l.StartDate); }},
+        {"ENDDATE", [&dmy](clsLog &l) { return dmy(l.EndDate); }},
+        {"LMINCUMDATEA", [&dmy](clsLog &l) { return dmy(l.LminCumDateA); }},
+        {"LMAXCUMDATEA", [&dmy](clsLog &l) { return dmy(l.LmaxCumDateA); }},
+        {"PEAKCUMDATEA", [&dmy](clsLog &l) { return dmy(l.PeakCumDateA); }},
+        {"DOSESAMPLEDATE", [&dmy](clsLog &l) { return dmy(l.DoseLogIntervals.item(1)->SampleDate); }},
+        {"SAMPLEDATE", [&dmy](clsLog &l) {
+             const double value = l.LogIntervals.Record(1).SampleDate;
+             return value == 0 ? QStringLiteral("0/0/0") : dmy(clsDate::FromDateValue(value));
+         }},
+    };
+    for (const auto &k : keys) {
+        for (const auto &v : values) {
+            SCOPED_TRACE(testing::Message() << k.key << " = \"" << v.value << "\"");
+            shell.messages.clear();
+            const QByteArray element = QByteArray("<") + k.key + ">" + v.value + "</>";
+            const QByteArray row = "<DOSELOGSAMPLE><DOSELEQ>85</>" + (QByteArray(k.key) == "DOSESAMPLEDATE" ? element : "")
+                + "</DOSELOGSAMPLE>";
+            const QByteArray interval = "<LOGSAMPLE>" + (QByteArray(k.key) == "SAMPLEDATE" ? element : "")
+                + "<SAMPLETIME>08:00:00</><LEQA>85</></LOGSAMPLE>";
+            const bool ofTheLog = !QByteArray(k.key).contains("SAMPLEDATE");
+            bool ok = false;
+            read(dataSet("A", log("l", 0, "<INTERVAL>60</>" + (ofTheLog ? element : QByteArray()) + row + interval)) + "\r\n",
+                 &ok);
+            const bool ofAnInterval = QByteArray(k.key) == "SAMPLEDATE";
+            const QString expected = QString::fromLatin1(ofAnInterval && v.asDateValue ? v.asDateValue : v.read);
+            if (!ok) {
+                // A calculator row's value is named by its block.
+                const QLatin1String field(QByteArray(k.key) == "DOSESAMPLEDATE" ? "DOSELOGSAMPLE" : k.key);
+                ASSERT_EQ(shell.messages.size(), 1);
+                EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt),
+                          expected + QStringLiteral(" (log \"l\", field \"%1\")").arg(field));
+                continue;
+            }
+            clsLog &l = *mLast->InstrumentDatas.item(1)->Locations.item(1);
+            QStringList told;
+            if (ofAnInterval) {
+                InstallIntervalWorker();
+                QSignalSpy loaded(&l, &clsLog::LogValuesChanged);
+                l.CreateLoadThreads([&told](const AppError &e) { told.append(e.text()); });
+                ASSERT_TRUE(loaded.wait(kWaitMs));
+            }
+            if (!told.isEmpty()) {
+                EXPECT_TRUE(told.first().startsWith(expected + QStringLiteral(" (log \"l\", interval 1, field \"SAMPLEDATE\")")))
+                    << told.first().toStdString();
+                continue;
+            }
+            EXPECT_EQ(k.date(l), expected);
+        }
     }
 }
 
