@@ -300,10 +300,12 @@ void readBlocks(const QString &text, LineCursor &in, clsLog &log)
         }
         // A block begins with its time: a line that is none is a line the
         // format does not put here (one too many at the end), not the start of
-        // a block cut short.
+        // a block cut short. Nor is a blank one, which would be read as
+        // midnight and date this interval and every later one a day late.
         try {
             clsTime time;
-            readClock(line, time);
+            if (!TimeField(line, time, TimeKind::TimeOfDay))
+                throw AppError(ErrTypeMismatch);
         } catch (const AppError &) {
             in.setFailedLine(in.lineAt(start));
             throw;

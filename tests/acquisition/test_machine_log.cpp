@@ -501,6 +501,79 @@ TEST_F(MachineLogTest, ADateOfZerosOrOfNoCalendarIsNoDate)
     }
 }
 
+// A block whose time line was blank was read as midnight: after an interval at
+// 08:00 that is midnight passed, so it and every later interval were dated a
+// day late, and nothing was said. A blank time is no time: refused naming its
+// line, as any other text that is no time. An empty line before a block (a
+// bare line end) is still passed over.
+TEST_F(MachineLogTest, ABlankIntervalTimeIsRefusedNamingItsLine)
+{
+    const QString nbsp = QStringLiteral("\u00a0");
+    MachineLogText logText;
+    // The blocks' times stand on lines 18, 30 and 42.
+    const QStringList lines = logText.text().split(QStringLiteral(",\r\n"));
+    const auto with = [&lines](int line, const QString &value) {
+        QStringList changed = lines;
+        changed[line - 1] = value;
+        return changed.join(QStringLiteral(",\r\n"));
+    };
+    MachineLogText unstopped;
+    unstopped.blocks = 2;
+    unstopped.stoplog = false;
+    const struct {
+        const char *what;
+        QString text;
+        const char *refusal;
+    } cases[] = {
+        {"the second block's time blank", with(30, QString()), "13: Type mismatch (log \"blank\", field \"line 30\")"},
+        {"the first block's time blank", with(18, QString()), "13: Type mismatch (log \"blank\", field \"line 18\")"},
+        {"a blank for the time", with(42, QStringLiteral(" ")), "13: Type mismatch (log \"blank\", field \"line 42\")"},
+        {"a tab for the time", with(42, QStringLiteral("\t")), "13: Type mismatch (log \"blank\", field \"line 42\")"},
+        {"a no-break space for the time", with(42, nbsp), "13: Type mismatch (log \"blank\", field \"line 42\")"},
+        {"a blank line after the last block", unstopped.text() + QStringLiteral(",\r\n"),
+         "13: Type mismatch (log \"blank\", field \"line 42\")"},
+        {"text for the time, as before", with(30, QStringLiteral("x")), "13: Type mismatch (log \"blank\", field \"line 30\")"},
+    };
+    for (const auto &c : cases) {
+        for (const bool lf : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (lf ? ", LF" : ", CR LF"));
+            shell.messages.clear();
+            QString text = c.text;
+            if (lf)
+                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            bool ok = true;
+            open(writeFile(QStringLiteral("blank.log"), text.toLatin1()), &ok);
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(shell.messages.size(), 1);
+            EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), QString::fromUtf8(c.refusal));
+        }
+    }
+}
+
+// Cut at any character after its first line, a text opens where a block or the
+// stoplog block may end (or its last value, which nothing shows), or is cut
+// short; never anything else.
+TEST_F(MachineLogTest, ATextCutAnywhereIsCutShort)
+{
+    MachineLogText logText;
+    logText.blocks = 1;
+    for (const char *eol : {"\r\n", "\n"}) {
+        logText.eol = QString::fromLatin1(eol);
+        const QString text = logText.text();
+        for (qsizetype length = text.indexOf(QLatin1Char(',')) + 1; length < text.size(); ++length) {
+            SCOPED_TRACE(testing::Message() << "cut after " << text.left(length).right(20).toStdString());
+            shell.messages.clear();
+            bool ok = false;
+            open(writeFile(QStringLiteral("cut.log"), text.left(length).toLatin1()), &ok);
+            if (!ok) {
+                ASSERT_EQ(shell.messages.size(), 1);
+                EXPECT_TRUE(openFailureReason(shell.messages.at(0).prompt).startsWith(QStringLiteral("62: Input past end of file")))
+                    << shell.messages.at(0).prompt.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(MachineLogTest, LoggingInterval)
 {
     const IntervalCase cases[] = {
