@@ -168,6 +168,76 @@ TEST_F(ProjectFileTest, AFileCutInsideItsLastDataSetIsRefused)
     }
 }
 
+// A file of one data set cut inside it was refused as of no format this
+// program reads ("File not compatible"), where the same cut in a second data
+// set says the file is cut short. Either says so.
+TEST_F(ProjectFileTest, AFileCutInsideItsOnlyDataSetIsCutShort)
+{
+    const QByteArray whole =
+        dataSet("Site B", log("b1", 0, "<LOGSAMPLE><SAMPLEDATE>01/03/2024</><LEQA>85.5</></LOGSAMPLE>")) + "\r\n";
+    const auto cutBefore = [&whole](const QByteArray &text, qsizetype more = 0) {
+        return whole.left(whole.lastIndexOf(text) + more);
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *refusal;
+    } cases[] = {
+        {"cut in the data set's name", cutBefore("Site B", 3), "62: Input past end of file (line 1)"},
+        {"cut in an interval's level", cutBefore("85.5", 3),
+         "62: Input past end of file (data set \"Site B\", field \"line 1\")"},
+        {"cut before its closing tag", cutBefore("</INSDATA>") + "\r\n",
+         "62: Input past end of file (data set \"Site B\", field \"line 1\")"},
+        {"cut inside its closing tag", cutBefore("</INSDATA>", 5),
+         "62: Input past end of file (data set \"Site B\", field \"line 1\")"},
+        {"cut right after its start tag", cutBefore("<NAME>Site B"), "62: Input past end of file (line 1)"},
+        {"cut inside its start tag", cutBefore("<INSDATA><NAME>Site B", 6), "62: Input past end of file (line 1)"},
+        {"cut after the start tag's first character", cutBefore("<INSDATA><NAME>Site B", 1) + "\r\n",
+         "62: Input past end of file (line 1)"},
+        {"cut inside its start tag after text and blank lines", "header text\r\n\r\n" + cutBefore("<INSDATA><NAME>Site B", 6),
+         "62: Input past end of file (line 3)"},
+        {"cut inside its start tag after a byte order mark", "\xEF\xBB\xBF" + cutBefore("<INSDATA><NAME>Site B", 4),
+         "62: Input past end of file (line 1)"},
+        {"cut after LF lines", QByteArray(cutBefore("85.5", 3)).replace("<LOG>", "\n<LOG>\n"),
+         "62: Input past end of file (data set \"Site B\", field \"line 3\")"},
+    };
+    bool ok = false;
+    ASSERT_EQ(read(whole, &ok).size(), 1);
+    ASSERT_TRUE(ok);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        EXPECT_TRUE(read(c.bytes, &ok).isEmpty());
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), QString::fromLatin1(c.refusal));
+    }
+}
+
+// Cut at any byte, a file of one or two data sets opens only where a data set
+// has ended; anywhere else it is cut short.
+TEST_F(ProjectFileTest, AFileCutAtAnyByteIsCutShortOrEndsAfterADataSet)
+{
+    const QByteArray one = dataSet("Site A", log("a1", 0, "<LOGSAMPLE><SAMPLEDATE>01/03/2024</><LEQA>85.5</></LOGSAMPLE>"));
+    for (const QByteArray &whole : {one + "\r\n", one + "\r\n" + dataSet("Site B", log("b1")) + "\n"}) {
+        for (qsizetype length = 1; length < whole.size(); ++length) {
+            const QByteArray cut = whole.left(length);
+            SCOPED_TRACE(testing::Message() << "cut after " << cut.right(24).constData());
+            shell.messages.clear();
+            bool ok = false;
+            read(cut, &ok);
+            if (cut.trimmed().endsWith("</INSDATA>")) {
+                EXPECT_TRUE(ok);
+            } else {
+                EXPECT_FALSE(ok);
+                ASSERT_EQ(shell.messages.size(), 1);
+                EXPECT_TRUE(openFailureReason(shell.messages.at(0).prompt).startsWith(QStringLiteral("62: Input past end of file")))
+                    << shell.messages.at(0).prompt.toStdString();
+            }
+        }
+    }
+}
+
 // A date of zeros, which a meter never calibrated keeps, or one no calendar has
 // (31/02/2024) refused the whole file. Every date key of a log, of its
 // calculator rows and of its intervals is read as a date given to the program
