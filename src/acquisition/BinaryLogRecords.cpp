@@ -92,10 +92,11 @@ qint16 Checked16(qint32 value)
 }
 
 // A date and time as the instrument keeps them ("hh:mm:ss dd/mm/yyyy"), for the
-// field of the caption given. A slot it never filled is all zeros. Anything
-// else must be a time of day and a date: a time that is none would be left out
-// of a save and come back as midnight. Error 13, naming the field and what was
-// sent, refuses the log when it is taken in.
+// field of the caption given. The time must be a time of day: one that is none
+// would be left out of a save and come back as midnight. Error 13, naming the
+// field and what was sent, refuses the log when it is taken in. The date is
+// read as the meters' dates are: a slot never filled (zeros) or a day no
+// calendar has (31/02/2024) is no date, and the log is taken without it.
 void SetDateTime(const QString &text, clsDate &date, clsTime *time, qint32 captionId)
 {
     const auto refuse = [&text, captionId] {
@@ -104,16 +105,12 @@ void SetDateTime(const QString &text, clsDate &date, clsTime *time, qint32 capti
     // Each field is two digits: a byte of 100 or more makes the text longer.
     if (text.size() != 19)
         refuse();
-    // A slot never filled holds zeros, its year byte too (the year 2000).
-    QString dateText = text.right(10);
-    if (dateText == QLatin1String("00/00/2000"))
-        dateText = QStringLiteral("00/00/0000");
     clsTime sent;
     clsDate day;
     try {
         if (time)
             TimeField(text.left(8), sent, TimeKind::TimeOfDay);
-        DateField(dateText, day, UnsetDate::Read);
+        DateField(text.right(10), day, OddDate::NoDate);
     } catch (const AppError &) {
         refuse();
     }

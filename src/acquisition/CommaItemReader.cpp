@@ -52,13 +52,16 @@ bool CommaItemReader::next(QString &item)
 
     if (mText.at(mPos) == QLatin1Char('"')) {
         const qsizetype close = mText.indexOf(QLatin1Char('"'), mPos + 1);
+        mWrittenFrom = mPos + 1;
         if (close < 0) {
             // An unclosed quote takes the rest of the text.
             item = mText.mid(mPos + 1);
+            mWrittenLength = item.size();
             mPos = n;
             return true;
         }
         item = mText.mid(mPos + 1, close - mPos - 1);
+        mWrittenLength = item.size();
         mPos = close + 1;
         while (mPos < n && mText.at(mPos) != QLatin1Char(',') && !isLineEnd(mPos))
             ++mPos;
@@ -70,6 +73,8 @@ bool CommaItemReader::next(QString &item)
     while (mPos < n && mText.at(mPos) != QLatin1Char(',') && !isLineEnd(mPos))
         ++mPos;
     qsizetype end = mPos;
+    mWrittenFrom = start;
+    mWrittenLength = end - start;
     while (end > start && isBlank(end - 1))
         --end;
     item = mText.mid(start, end - start);

@@ -17,6 +17,10 @@ public:
 
     // The next item; false at the end of the text.
     bool next(QString &item);
+    // The item read last as the text holds it: an unquoted one with the blanks
+    // at its end, which next() drops (where a field stands by its characters, a
+    // label's blank is one of them).
+    QString asWritten() const { return mText.mid(mWrittenFrom, mWrittenLength); }
     // The next item; error 62 at the end of the text.
     QString item();
     // The rest of the current line; after an item that ended its line, the whole
@@ -46,6 +50,8 @@ private:
     const QString mText;
     qsizetype mPos = 0;
     qsizetype mLastStart = 0;
+    qsizetype mWrittenFrom = 0;
+    qsizetype mWrittenLength = 0;
     qsizetype mEmptyLineAt = -1;
     // Line ends counted before mCountedTo.
     qsizetype mCountedTo = 0;

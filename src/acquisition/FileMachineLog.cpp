@@ -189,8 +189,8 @@ void readBandList(LineCursor &in, clsLog &log, clsValue &(clsLog::*store)(const 
 
 void readHeader(LineCursor &in, clsLog &log)
 {
-    log.FactoryCalibDate.setFileDate(in.required());
-    log.CalibDate.setFileDate(in.required());
+    log.FactoryCalibDate.setDateOrNone(in.required());
+    log.CalibDate.setDateOrNone(in.required());
     readClock(in.required(), log.CalibTime);
     log.Criterion = MeterCriterion(in.whole16());
     log.Exchange = in.whole16();
@@ -231,7 +231,7 @@ void readHeader(LineCursor &in, clsLog &log)
         for (qint16 slot = 1; slot <= 7; ++slot)
             log.setLnNumberA(slot, in.whole16());
     }
-    log.StartDate.setFileDate(in.required());
+    log.StartDate.setDateOrNone(in.required());
     readClock(in.required(), log.StartTime);
 }
 
@@ -239,7 +239,7 @@ void readStopLog(LineCursor &in, clsLog &log)
 {
     // Overloaded exactly when the line is "1".
     log.IsLoggingOverLoaded = MarkField(in.required(), "1");
-    log.EndDate.setFileDate(in.required());
+    log.EndDate.setDateOrNone(in.required());
     readClock(in.required(), log.EndTime);
     readBandList(in, log, &clsLog::LeqCumA);
     readBandList(in, log, &clsLog::LminCumA);
@@ -300,10 +300,12 @@ void readBlocks(const QString &text, LineCursor &in, clsLog &log)
         }
         // A block begins with its time: a line that is none is a line the
         // format does not put here (one too many at the end), not the start of
-        // a block cut short.
+        // a block cut short. Nor is a blank one, which would be read as
+        // midnight and date this interval and every later one a day late.
         try {
             clsTime time;
-            readClock(line, time);
+            if (!TimeField(line, time, TimeKind::TimeOfDay))
+                throw AppError(ErrTypeMismatch);
         } catch (const AppError &) {
             in.setFailedLine(in.lineAt(start));
             throw;

@@ -163,7 +163,8 @@ enum class HeaderItem { None, Taken, Placed };
 // Raised for a header item whose label is not the one the format puts at its
 // place: a line added or lost before it moved it there. The reader refuses it as
 // error 13, naming the line at fault; or as cut short, when the item ends before
-// its value begins ("16kHz:"), or holds it blank, and the file ends with it.
+// its value begins ("16kHz:", "16kHz" before its colon), or holds it blank, and
+// the file ends with it.
 struct NotInItsPlace {
     bool endsBeforeValue = false;
 };
@@ -218,8 +219,11 @@ struct HeaderField {
 // The characters before a value's first character (1-based) must be its label,
 // as the format writes them: "Exch Rate: 3", "Leq=85.3", "Leq 85.3", "Dose
 // 45.5%": a letter among them, and a ":", "=" or blank between them and the
-// value. Any other item at that place is not the one the format puts there (a
-// line added or lost before it moves every later one): NotInItsPlace.
+// value (a tab or the no-break space a Windows text may hold is a blank too).
+// Any other item at that place is not the one the format puts there (a line
+// added or lost before it moves every later one): NotInItsPlace. The item is as
+// the file holds it, the blanks at its end included: a label that ends in a
+// blank with the value left blank after it is whole.
 void checkLabel(const QString &item, qsizetype valueStart)
 {
     const qsizetype labelLength = valueStart - 1;
@@ -228,9 +232,7 @@ void checkLabel(const QString &item, qsizetype valueStart)
     if (item.size() < labelLength)
         throw NotInItsPlace{true};
     const QString label = item.left(labelLength);
-    const auto separates = [](QChar c) {
-        return c == QLatin1Char(':') || c == QLatin1Char('=') || c == QLatin1Char(' ') || c == QLatin1Char('\t');
-    };
+    const auto separates = [](QChar c) { return c == QLatin1Char(':') || c == QLatin1Char('=') || c.isSpace(); };
     const bool letter = std::any_of(label.begin(), label.end(), [](QChar c) { return c.isLetter(); });
     const bool separated = separates(item.at(labelLength - 1)) || (item.size() > labelLength && separates(item.at(labelLength)));
     if (!letter || !separated)
@@ -242,10 +244,11 @@ qsizetype valueStart(const QString &item, const Span &span)
 {
     qsizetype start = span.at;
     if (span.anchor == Anchor::Colon) {
-        // A label that ends at a colon: an item without one is no such line.
+        // A label that ends at a colon: an item without one is no such line, or
+        // one the file ends inside.
         const qsizetype colon = item.indexOf(QLatin1Char(':')) + 1;
         if (colon == 0)
-            throw NotInItsPlace();
+            throw NotInItsPlace{true};
         start = colon + span.at;
     }
     checkLabel(item, start);
@@ -299,12 +302,16 @@ void readClock(const QString &item, Value &v)
     v.date.CheckFileDate();
 }
 
-// A header value read by its kind. `last`: the item is the file's last (nothing
-// but blanks after it).
-Value readValue(const HeaderField &field, const QString &item, bool last)
+// A header value read by its kind, from the item (`whole`: without the blanks
+// at its end; `written`: as the file holds it). `last`: the item is the file's
+// last (nothing but blanks after it).
+Value readValue(const HeaderField &field, const QString &whole, const QString &written, bool last)
 {
+    // A whole item is taken without the blanks at its end; a value at
+    // characters of its item stands where the item as written puts it.
+    const QString &item = field.span.anchor == Anchor::Item ? whole : written;
     // A number left blank reads as 0; in the file's last item it is a file cut
-    // right after its label ("16kHz: " with a no-break space), not a 0.
+    // right after its label ("16kHz: "), not a 0.
     const auto placedValue = [&field, &item, last] {
         const qsizetype start = valueStart(item, field.span);
         if (last && IsBlankField(MidText(item, start, field.span.length)))
@@ -338,7 +345,7 @@ Value readValue(const HeaderField &field, const QString &item, bool last)
         break;
     }
     case Kind::ClockOrNotSet:
-        if (item == QLatin1String("Time and date not set")) {
+        if (whole == QLatin1String("Time and date not set")) {
             v.date.Day = v.date.Month = v.date.Year = 0;
             break;
         }
@@ -466,12 +473,12 @@ const HeaderField kOldNimbetHeader[] = {
 // Reads a header item where one of the tables declares it.
 template <std::size_t N>
 HeaderItem readHeaderField(const HeaderField (&fields)[N], clsInsData &dataSet, clsLog &log, const QString &item,
-                           qint32 number, bool last)
+                           const QString &written, qint32 number, bool last)
 {
     for (const HeaderField &field : fields) {
         if (field.item != number)
             continue;
-        field.store(dataSet, log, readValue(field, item, last));
+        field.store(dataSet, log, readValue(field, item, written, last));
         return field.span.anchor == Anchor::Item ? HeaderItem::Taken : HeaderItem::Placed;
     }
     return HeaderItem::None;
@@ -564,22 +571,23 @@ void readIntervalItem(clsLog &log, Layout layout, const QString &item, qint32 nu
     log.LogIntervals.Commit(interval, row);
 }
 
-HeaderItem readItem(clsInsData &dataSet, clsLog &log, const QString &item, qint32 number, Layout layout, bool last)
+HeaderItem readItem(clsInsData &dataSet, clsLog &log, const QString &item, const QString &written, qint32 number,
+                    Layout layout, bool last)
 {
     HeaderItem header = HeaderItem::None;
     switch (layout) {
     case LayoutWork:
-        header = readHeaderField(kBroadbandHeader, dataSet, log, item, number, last);
+        header = readHeaderField(kBroadbandHeader, dataSet, log, item, written, number, last);
         if (header == HeaderItem::None)
-            header = readHeaderField(kWorkHeader, dataSet, log, item, number, last);
+            header = readHeaderField(kWorkHeader, dataSet, log, item, written, number, last);
         break;
     case LayoutEnvironment:
-        header = readHeaderField(kBroadbandHeader, dataSet, log, item, number, last);
+        header = readHeaderField(kBroadbandHeader, dataSet, log, item, written, number, last);
         if (header == HeaderItem::None)
-            header = readHeaderField(kEnvironmentHeader, dataSet, log, item, number, last);
+            header = readHeaderField(kEnvironmentHeader, dataSet, log, item, written, number, last);
         break;
-    case LayoutOctave: return readHeaderField(kOctaveHeader, dataSet, log, item, number, last);
-    case LayoutOldNimbet: header = readHeaderField(kOldNimbetHeader, dataSet, log, item, number, last); break;
+    case LayoutOctave: return readHeaderField(kOctaveHeader, dataSet, log, item, written, number, last);
+    case LayoutOldNimbet: header = readHeaderField(kOldNimbetHeader, dataSet, log, item, written, number, last); break;
     default: return HeaderItem::None;
     }
     if (header == HeaderItem::None)
@@ -677,7 +685,8 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
             try {
                 // An item whose label shows it in its place shows that the empty
                 // lines before it moved nothing.
-                if (readItem(*dataSet, *log, item, number, layout, items.restIsBlank()) == HeaderItem::Placed) {
+                if (readItem(*dataSet, *log, item, items.asWritten(), number, layout, items.restIsBlank())
+                    == HeaderItem::Placed) {
                     items.forgetEmptyLines();
                     placedLine = items.lineOfLast();
                 }
@@ -690,6 +699,11 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
                 const qint32 empty = header ? items.lastEmptyLine() : 0;
                 throw LineValueError(AppError(ErrTypeMismatch), log->Name, empty > 0 ? empty : items.lineOfLast());
             } catch (const AppError &e) {
+                // The file ends inside its header or a row, with the value it
+                // cut short: whatever that value would have been, it is cut short
+                // (a hand-held meter's dose cut before its "%" too).
+                if (cutShort())
+                    throw LineValueError(InputPastEndError(), log->Name, items.lineOfLast());
                 // A value no field can hold, a number damaged, or a time or date
                 // that is none, under the label of its place: its own line, which
                 // one of which log. A header text not of its field's kind, the
@@ -698,8 +712,6 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
                 // is the line at fault.
                 if (!IsValueError(e))
                     throw;
-                if (cutShort())
-                    throw LineValueError(InputPastEndError(), log->Name, items.lineOfLast());
                 const qint32 empty = header && e.number() == ErrTypeMismatch ? items.lastEmptyLine() : 0;
                 throw LineValueError(e, log->Name, empty > 0 ? empty : items.lineOfLast());
             }

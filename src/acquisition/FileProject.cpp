@@ -52,16 +52,15 @@ qint32 LineOfEnd(const QString &text)
 
 // Whether a text ends, blanks aside, with the beginning of a data set's start
 // tag and not all of it.
-bool EndsInsideStartTag(const QString &text)
+bool EndsInsideStartTag(QStringView text)
 {
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
+    text = text.trimmed();
     for (qsizetype n = kDataSetStart.size() - 1; n >= 1; --n)
-        if (end >= n && QStringView(text).sliced(end - n, n) == kDataSetStart.first(n))
+        if (text.endsWith(kDataSetStart.first(n)))
             return true;
     return false;
 }
+
 
 // "62: Input past end of file" for a data set the file ends inside, naming it
 // when its name came whole, and the line the file ends on.
@@ -89,8 +88,10 @@ bool clsFile::MayBeProjectFileOld(const FileHead &head)
         return false;
     // Text before the first data set is passed over, but it is a line or two,
     // never the length of the head. A file without any data set is a project
-    // file only when it holds nothing else either: it opens empty.
-    return bytes.contains("<INSDATA>") || (head.whole && onlyBlanks(bytes));
+    // file only when it holds nothing else either: it opens empty; or when it
+    // ends inside the start tag of its first data set: it is cut short.
+    return bytes.contains("<INSDATA>")
+        || (head.whole && (onlyBlanks(bytes) || EndsInsideStartTag(DecodeOldFormatText(bytes))));
 }
 
 clsFile::ReaderResult clsFile::OpenProjectFileOld()
@@ -109,17 +110,20 @@ clsFile::ReaderResult clsFile::OpenProjectFileOld()
         // XML reader rather than open it empty (and invite saving over it).
         if (startsAsXmlDataFile(text))
             throw AppError(ErrInvalidMode);
-        // A project file holds a data set, or nothing at all: a text without any
-        // (a note, a table, another program's file under this extension) opened
-        // as an empty data file would invite saving over it.
-        const qsizetype firstDataSet = text.indexOf(kDataSetStart);
-        if ((firstDataSet < 0 || text.indexOf(kDataSetEnd, firstDataSet + kDataSetStart.size()) < 0)
-            && !onlyBlanks(bytes))
-            throw AppError(ErrInvalidMode);
-        bytes = QByteArray();
         // The line the file ends on, counted before the data sets read whole
         // (and their line ends) are taken out of the text.
         const qint32 lastLine = LineOfEnd(text);
+        // A project file holds a data set, or nothing at all: a text without any
+        // (a note, a table, another program's file under this extension) opened
+        // as an empty data file would invite saving over it. A data set begun is
+        // one, ended or not (see below), and so is a file that ends inside the
+        // start tag of its first: each is a file cut short.
+        if (!text.contains(kDataSetStart) && !onlyBlanks(bytes)) {
+            if (EndsInsideStartTag(text))
+                throw LineValueError(InputPastEndError(), QString(), lastLine);
+            throw AppError(ErrInvalidMode);
+        }
+        bytes = QByteArray();
         // Every data set the file holds whole, an empty one among them too.
         for (QString &block : TakeTagValues(QStringLiteral("INSDATA"), text)) {
             auto dataSet = std::make_shared<clsInsData>();

@@ -82,14 +82,26 @@ enum class TimeKind : quint8 { TimeOfDay, Duration };
 // as it is, for a blank field.
 bool TimeField(const QString &text, clsTime &time, TimeKind kind);
 
-// Whether a date field may hold the zeros the older formats write for a date
-// never set ("00/00/0000", read as 0/0/0).
-enum class UnsetDate : quint8 { Refused, Read };
-// A date "d/m/y": three whole numbers separated by "/" or, failing that, by
-// `otherSeparator` (the date separator of the computer that wrote the file),
-// which form a calendar date (a year of two digits as written). False, the date
-// left as it is, for a blank field.
-bool DateField(const QString &text, clsDate &date, UnsetDate unset = UnsetDate::Refused,
+// What a date field makes of a text that holds no calendar date.
+enum class OddDate : quint8 {
+    // Refused, error 13: the data file holds the dates this program wrote, and
+    // one that a save would leave out is refused rather than lost.
+    Refused,
+    // Read as the older formats' and the meters' dates are read (clsDate's
+    // setDate): three numbers (each rounded to a whole one) that form no date,
+    // the zeros of a date never set ("00/00/0000") or a day no month has
+    // ("31/02/2024"), are no date, 0/0/0; a text that is not three numbers
+    // ("x", "2024-01-01", "01//2024") leaves the date as it is. A number no
+    // part of a date can hold is still error 6.
+    NoDate,
+};
+// A date "d/m/y": three numbers separated by "/" or, when the text holds none,
+// by `otherSeparator` (the date separator of the computer that wrote the file);
+// with OddDate::Refused, whole numbers that form a calendar date (a year of two
+// digits as written). Blanks around the field and around each part are no part
+// of it. False, the date left as it is, for a blank field (and, with
+// OddDate::NoDate, for a text that is not three numbers).
+bool DateField(const QString &text, clsDate &date, OddDate odd = OddDate::Refused,
                const QString &otherSeparator = QString());
 
 // Hexadecimal digits, the meters' numbers, in either case; blank: 0. Error 6

@@ -205,7 +205,17 @@ void clsDate::setFileDate(const QString &strDate)
 
 void clsDate::setFileDate(const QString &strDate, const LocaleSeparators &separators)
 {
-    DateField(strDate, *this, UnsetDate::Refused, separators.date);
+    DateField(strDate, *this, OddDate::Refused, separators.date);
+}
+
+void clsDate::setDateOrNone(const QString &strDate)
+{
+    setDateOrNone(strDate, CurrentSeparators());
+}
+
+void clsDate::setDateOrNone(const QString &strDate, const LocaleSeparators &separators)
+{
+    DateField(strDate, *this, OddDate::NoDate, separators.date);
 }
 
 void clsDate::CheckFileDate() const

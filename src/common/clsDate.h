@@ -74,6 +74,13 @@ public:
     // date a save would leave out is refused rather than lost.
     void setFileDate(const QString &strDate);
     void setFileDate(const QString &strDate, const LocaleSeparators &separators);
+    // Reads a date of an older format or of a meter as setDate reads it
+    // (DateField with OddDate::NoDate), blanks around it and its parts aside: a
+    // date never set ("00/00/0000") or one no calendar has ("31/02/2024")
+    // leaves 0/0/0, a text that is not three numbers changes nothing, a part
+    // beyond the 16-bit range raises error 6 and changes nothing.
+    void setDateOrNone(const QString &strDate);
+    void setDateOrNone(const QString &strDate, const LocaleSeparators &separators);
     // Raises error 13 unless the fields hold a date, or 0/0/0, which the older
     // formats write for a date never set: for readers that set the fields one by one.
     void CheckFileDate() const;

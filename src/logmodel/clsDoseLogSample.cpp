@@ -68,7 +68,7 @@ void clsDoseLogSample::GetTagData(QString &strData)
 {
     Criterion = WholeField16(GetTagValue(QStringLiteral("DOSECRITERION"), strData), DecimalComma::Read);
     Exchange = WholeField16(GetTagValue(QStringLiteral("DOSEEXCHANGE"), strData), DecimalComma::Read);
-    SampleDate.setFileDate(GetTagValue(QStringLiteral("DOSESAMPLEDATE"), strData));
+    SampleDate.setDateOrNone(GetTagValue(QStringLiteral("DOSESAMPLEDATE"), strData));
     // When the row began: a time of day (its duration may be longer than a day).
     TimeField(GetTagValue(QStringLiteral("DOSESAMPLETIME"), strData), SampleTime, TimeKind::TimeOfDay);
     Note = GetTagValue(QStringLiteral("DOSENOTE"), strData);

@@ -73,12 +73,12 @@ void clsLog::readTagText(QString &strData, QString &field)
     Criterion = r.integer(QStringLiteral("CRITERION"));
     Exchange = r.integer(QStringLiteral("EXCHANGE"));
     Note = r.text(QStringLiteral("LOGNOTE"));
-    FactoryCalibDate.setFileDate(r.text(QStringLiteral("FACTORYDATE")));
-    CalibDate.setFileDate(r.text(QStringLiteral("CALIBDATE")));
+    FactoryCalibDate.setDateOrNone(r.text(QStringLiteral("FACTORYDATE")));
+    CalibDate.setDateOrNone(r.text(QStringLiteral("CALIBDATE")));
     r.clock(QStringLiteral("CALIBTIME"), CalibTime);
-    StartDate.setFileDate(r.text(QStringLiteral("STARTDATE")));
+    StartDate.setDateOrNone(r.text(QStringLiteral("STARTDATE")));
     r.clock(QStringLiteral("STARTTIME"), StartTime);
-    EndDate.setFileDate(r.text(QStringLiteral("ENDDATE")));
+    EndDate.setDateOrNone(r.text(QStringLiteral("ENDDATE")));
     r.clock(QStringLiteral("ENDTIME"), EndTime);
     IsChannelBOn = r.flag(QStringLiteral("ISCHANNELBON"));
     IsLnNumbersOn = r.flag(QStringLiteral("ISLNNUMBERSON"));
@@ -95,11 +95,11 @@ void clsLog::readTagText(QString &strData, QString &field)
         LmaxCumA(b).setValue(r.level(QStringLiteral("LMAXCUMA") + label(b)));
     }
     mPeakCumA.setValue(r.level(QStringLiteral("PEAKCUMA")));
-    LminCumDateA.setFileDate(r.text(QStringLiteral("LMINCUMDATEA")));
+    LminCumDateA.setDateOrNone(r.text(QStringLiteral("LMINCUMDATEA")));
     r.clock(QStringLiteral("LMINCUMTIMEA"), LminCumTimeA);
-    LmaxCumDateA.setFileDate(r.text(QStringLiteral("LMAXCUMDATEA")));
+    LmaxCumDateA.setDateOrNone(r.text(QStringLiteral("LMAXCUMDATEA")));
     r.clock(QStringLiteral("LMAXCUMTIMEA"), LmaxCumTimeA);
-    PeakCumDateA.setFileDate(r.text(QStringLiteral("PEAKCUMDATEA")));
+    PeakCumDateA.setDateOrNone(r.text(QStringLiteral("PEAKCUMDATEA")));
     r.clock(QStringLiteral("PEAKCUMTIMEA"), PeakCumTimeA);
     mDoseMTCumA.setValue(r.level(QStringLiteral("DOSECUMA")));
     mLepdETCumA.setValue(r.level(QStringLiteral("LEXCUMA")));

@@ -554,8 +554,9 @@ const QByteArray kPdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog
 // word, as a data file without data sets (saving it would replace it), where
 // under any other extension it was refused; so did a sound file's whose first
 // item was a negative number, and an XML document whose root held no data sets
-// (10,000 roots nested). Each is refused as not compatible, naming the file; a
-// data file that holds no data set and nothing else still opens empty.
+// (10,000 roots nested). Each is refused as not compatible, naming the file (a
+// project file whose data set begun is not ended, as cut short); a data file
+// that holds no data set and nothing else still opens empty.
 TEST_F(HostileFileTest, AFileWithoutDataSetsOpensEmptyOnlyWhenItHoldsNothingElse)
 {
     const struct {
@@ -563,12 +564,14 @@ TEST_F(HostileFileTest, AFileWithoutDataSetsOpensEmptyOnlyWhenItHoldsNothingElse
         const char *name;
         QByteArray bytes;
         bool opens;
+        const char *refusal = nullptr;   // nullptr: not compatible
     } cases[] = {
         {"lines of text", "hello.hwp", repeated("hello world\r\n", 100), false},
         {"a PDF", "report.hwp", kPdf, false},
         {"a comma-separated table", "table.hwp", "time,level\r\n08:00:00,85.1\r\n08:01:00,86.3\r\n", false},
         {"tag text without a data set", "tags.hwp", "<NOTE>measured on site</NOTE>\r\n", false},
-        {"a data set begun and never ended", "begun.hwp", "<INSDATA><NAME>Site</><INSNAME>TK 123</>\r\n", false},
+        {"a data set begun and never ended", "begun.hwp", "<INSDATA><NAME>Site</><INSNAME>TK 123</>\r\n", false,
+         "62: Input past end of file (data set \"Site\", field \"line 1\")"},
         {"a blank project file", "blank.hwp", "\r\n \t\r\n\x1a", true},
         {"a negative count before a table", "numbers.hw2", "-1,2,3\r\n4,5,6\r\n", false},
         {"a negative count alone", "none.hw2", "-1\r\n", true},
@@ -588,7 +591,7 @@ TEST_F(HostileFileTest, AFileWithoutDataSetsOpensEmptyOnlyWhenItHoldsNothingElse
         bool ok = !c.opens;
         auto file = open(writeFile(QLatin1String(c.name), c.bytes), &ok);
         if (!c.opens) {
-            EXPECT_EQ(refusal(file, ok), kNotCompatible);
+            EXPECT_EQ(refusal(file, ok), c.refusal ? QString::fromLatin1(c.refusal) : kNotCompatible);
             continue;
         }
         EXPECT_TRUE(ok) << (shell.messages.isEmpty() ? std::string() : shell.messages.at(0).prompt.toStdString());

@@ -400,9 +400,9 @@ TEST_F(MachineLogTest, EachLineIsReadAsTheFormatReadsItOrRefusedNamingIt)
         {"interval unit", with(14, QStringLiteral("1.5")), interval, "0"},
         {"start time", with(17, QStringLiteral("08:00:00.5")), start, "13: Type mismatch (line 17)"},
         {"overload flag", with(31, QStringLiteral("0.5")), overloaded, "no"},
-        // A time or date no clock or calendar has.
+        // A time no clock has is refused; a date no calendar has is no date.
         {"start time", with(17, QStringLiteral("24:00:00")), start, "13: Type mismatch (line 17)"},
-        {"start date", with(16, QStringLiteral("32/03/2024")), start, "13: Type mismatch (line 16)"},
+        {"start date", with(16, QStringLiteral("32/03/2024")), start, " 08:00:00"},
         // A no-break space or a blank more around the value: a number, a time
         // or a date reads as written; a word is another word.
         {"criterion", with(6, QStringLiteral(" 85") + nbsp), criterion, "85"},
@@ -426,6 +426,151 @@ TEST_F(MachineLogTest, EachLineIsReadAsTheFormatReadsItOrRefusedNamingIt)
             continue;
         }
         EXPECT_EQ(c.field(*d->Locations.item(1)), expected);
+    }
+}
+
+// A logger never calibrated writes zeros for its calibration dates, and a date
+// no calendar has (31/02/2024) is none the logger set either: each refused the
+// whole file. Every date of the text is read as a date given to the program is
+// read: three numbers that form no date are no date (0/0/0), and a text that is
+// not three numbers ("x", "2024-01-01") leaves the date as a new log has it,
+// 01/01/1900. A number no date part can hold is still refused.
+TEST_F(MachineLogTest, ADateOfZerosOrOfNoCalendarIsNoDate)
+{
+    const QString nbsp = QStringLiteral("\u00a0");
+    MachineLogText logText;
+    logText.blocks = 1;
+    // Lines: 3 factory calibration date, 4 calibration date, 16 start date,
+    // 32 the stoplog's end date.
+    const QStringList lines = logText.text().split(QStringLiteral(",\r\n"));
+    const struct {
+        const char *what;
+        QString text;
+        const char *read;   // the date as D/M/Y, or the refusal with "^" for the line
+    } values[] = {
+        {"zeros", QStringLiteral("00/00/0000"), "0/0/0"},
+        {"short zeros", QStringLiteral("0/0/0"), "0/0/0"},
+        {"a day no month has", QStringLiteral("31/02/2024"), "0/0/0"},
+        {"a month of 13", QStringLiteral("01/13/2024"), "0/0/0"},
+        {"a year no meter sets", QStringLiteral("01/03/1850"), "0/0/0"},
+        {"a letter", QStringLiteral("x"), "1/1/1900"},
+        {"another order", QStringLiteral("2024-01-01"), "1/1/1900"},
+        {"four parts", QStringLiteral("01/03/2024/5"), "1/1/1900"},
+        {"a part left out", QStringLiteral("01//2024"), "1/1/1900"},
+        {"blank", QString(), "1/1/1900"},
+        {"blanks", QStringLiteral(" \t"), "1/1/1900"},
+        {"no-break spaces around", nbsp + QStringLiteral("01/03/2024") + nbsp, "1/3/2024"},
+        {"blanks inside", QStringLiteral("1 / 3 / 2024"), "1/3/2024"},
+        {"a two-digit year", QStringLiteral("\t1/3/24"), "1/3/24"},
+        {"a year beyond 16 bits", QStringLiteral("01/03/99999"), "6: Number too large (log \"dates\", field \"line ^\")"},
+    };
+    const int dateLines[] = {3, 4, 16, 32};
+    const auto dateOn = [](const clsLog &l, int line) {
+        const clsDate &d = line == 3 ? l.FactoryCalibDate : line == 4 ? l.CalibDate : line == 16 ? l.StartDate : l.EndDate;
+        return QStringLiteral("%1/%2/%3").arg(d.Day).arg(d.Month).arg(d.Year);
+    };
+    const QString asWritten[] = {QStringLiteral("1/1/2024"), QStringLiteral("15/2/2024"), QStringLiteral("1/3/2024"),
+                                 QStringLiteral("1/3/2024")};
+    for (const char *eol : {",\r\n", ",\n"}) {
+        for (int i = 0; i < 4; ++i) {
+            const int line = dateLines[i];
+            for (const auto &v : values) {
+                SCOPED_TRACE(testing::Message() << "line " << line << ", " << v.what << (eol[1] == '\r' ? ", CR LF" : ", LF"));
+                shell.messages.clear();
+                QStringList changed = lines;
+                changed[line - 1] = v.text;
+                const QString p = writeFile(QStringLiteral("dates.log"), changed.join(QLatin1String(eol)).toLatin1());
+                bool ok = false;
+                auto f = open(p, &ok);
+                const QString expected = QString::fromUtf8(v.read).replace(QLatin1Char('^'), QString::number(line));
+                if (!ok) {
+                    ASSERT_EQ(shell.messages.size(), 1);
+                    EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), expected);
+                    continue;
+                }
+                const clsLog &log = *f->InstrumentDatas.item(1)->Locations.item(1);
+                EXPECT_EQ(dateOn(log, line), expected);
+                // The other dates as written.
+                for (int j = 0; j < 4; ++j) {
+                    if (j != i)
+                        EXPECT_EQ(dateOn(log, dateLines[j]), asWritten[j]);
+                }
+                EXPECT_EQ(log.LogIntervals.Count(), 1);
+            }
+        }
+    }
+}
+
+// A block whose time line was blank was read as midnight: after an interval at
+// 08:00 that is midnight passed, so it and every later interval were dated a
+// day late, and nothing was said. A blank time is no time: refused naming its
+// line, as any other text that is no time. An empty line before a block (a
+// bare line end) is still passed over.
+TEST_F(MachineLogTest, ABlankIntervalTimeIsRefusedNamingItsLine)
+{
+    const QString nbsp = QStringLiteral("\u00a0");
+    MachineLogText logText;
+    // The blocks' times stand on lines 18, 30 and 42.
+    const QStringList lines = logText.text().split(QStringLiteral(",\r\n"));
+    const auto with = [&lines](int line, const QString &value) {
+        QStringList changed = lines;
+        changed[line - 1] = value;
+        return changed.join(QStringLiteral(",\r\n"));
+    };
+    MachineLogText unstopped;
+    unstopped.blocks = 2;
+    unstopped.stoplog = false;
+    const struct {
+        const char *what;
+        QString text;
+        const char *refusal;
+    } cases[] = {
+        {"the second block's time blank", with(30, QString()), "13: Type mismatch (log \"blank\", field \"line 30\")"},
+        {"the first block's time blank", with(18, QString()), "13: Type mismatch (log \"blank\", field \"line 18\")"},
+        {"a blank for the time", with(42, QStringLiteral(" ")), "13: Type mismatch (log \"blank\", field \"line 42\")"},
+        {"a tab for the time", with(42, QStringLiteral("\t")), "13: Type mismatch (log \"blank\", field \"line 42\")"},
+        {"a no-break space for the time", with(42, nbsp), "13: Type mismatch (log \"blank\", field \"line 42\")"},
+        {"a blank line after the last block", unstopped.text() + QStringLiteral(",\r\n"),
+         "13: Type mismatch (log \"blank\", field \"line 42\")"},
+        {"text for the time, as before", with(30, QStringLiteral("x")), "13: Type mismatch (log \"blank\", field \"line 30\")"},
+    };
+    for (const auto &c : cases) {
+        for (const bool lf : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (lf ? ", LF" : ", CR LF"));
+            shell.messages.clear();
+            QString text = c.text;
+            if (lf)
+                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            bool ok = true;
+            open(writeFile(QStringLiteral("blank.log"), text.toLatin1()), &ok);
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(shell.messages.size(), 1);
+            EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), QString::fromUtf8(c.refusal));
+        }
+    }
+}
+
+// Cut at any character after its first line, a text opens where a block or the
+// stoplog block may end (or its last value, which nothing shows), or is cut
+// short; never anything else.
+TEST_F(MachineLogTest, ATextCutAnywhereIsCutShort)
+{
+    MachineLogText logText;
+    logText.blocks = 1;
+    for (const char *eol : {"\r\n", "\n"}) {
+        logText.eol = QString::fromLatin1(eol);
+        const QString text = logText.text();
+        for (qsizetype length = text.indexOf(QLatin1Char(',')) + 1; length < text.size(); ++length) {
+            SCOPED_TRACE(testing::Message() << "cut after " << text.left(length).right(20).toStdString());
+            shell.messages.clear();
+            bool ok = false;
+            open(writeFile(QStringLiteral("cut.log"), text.left(length).toLatin1()), &ok);
+            if (!ok) {
+                ASSERT_EQ(shell.messages.size(), 1);
+                EXPECT_TRUE(openFailureReason(shell.messages.at(0).prompt).startsWith(QStringLiteral("62: Input past end of file")))
+                    << shell.messages.at(0).prompt.toStdString();
+            }
+        }
     }
 }
 

@@ -516,6 +516,15 @@ TEST_F(OldSoundFileTest, ALineNotWhereTheFormatPutsItIsRefusedWithItsLine)
         // Opened without its 16 kHz band, and another overall Leq.
         {"octave: cut right after the last band's label", crlfLines(octaveLines().mid(0, 16) << QStringLiteral("16kHz:")),
          "62: Input past end of file (log \"Boiler room\", field \"line 17\")"},
+        // Cut a character earlier, inside the label, the file was said to hold
+        // a line out of place.
+        {"octave: cut inside the last band's label", crlfLines(octaveLines().mid(0, 16) << QStringLiteral("16kHz")),
+         "62: Input past end of file (log \"Boiler room\", field \"line 17\")"},
+        {"octave: cut inside the last band's label, without its line end",
+         crlfLines(octaveLines().mid(0, 16) << QStringLiteral("16k")).chopped(2),
+         "62: Input past end of file (log \"Boiler room\", field \"line 17\")"},
+        {"octave: cut after the last band's first character", crlfLines(octaveLines().mid(0, 16) << QStringLiteral("1")),
+         "62: Input past end of file (log \"Boiler room\", field \"line 17\")"},
         // Cut after a blank after it that the item keeps (a no-break space, a
         // quoted item), the band was read as 0.
         {"octave: cut right after the blank after the last band's label",
@@ -711,6 +720,135 @@ TEST_F(OldSoundFileTest, EachFieldIsReadAtItsPlaceOrRefusedWithItsLine)
             continue;
         }
         EXPECT_EQ(c.field(*dataSet->Locations.item(1)), expected);
+    }
+}
+
+// A value left blank after a label that ends in a blank ("Lmax: ", "31.5Hz: ")
+// refused the whole file as a line out of place, though one left blank after
+// "Leq=" read 0; and a no-break space where the blank between a label and its
+// value stands ("Exch Rate:" and a no-break space and "3") was not taken for
+// that blank. A value left blank reads 0 whatever its label ends in, and a
+// no-break space or a tab is a blank there as in any field. A number that runs
+// across the edge of its place, a label that is not whole, are still refused.
+TEST_F(OldSoundFileTest, AValueLeftBlankOrAfterANoBreakSpaceReadsAtItsPlace)
+{
+    const QString nbsp = QStringLiteral("\u00a0");
+    const QStringList work = workFileLines();
+    const QStringList env = QString::fromLatin1(oldSoundFile(kEnvHeader, 55, {QStringLiteral("22:58,50,70,1,40,2,55,3,44")}))
+                                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList octave = octaveLines();
+    const QStringList nimbet = bodyLines(Body::Nimbet) << QStringLiteral("08:30,08:31,1.5,80.5,120");
+    using Log = const clsLog &;
+    const auto number = [](float v) { return QString::number(v); };
+    const auto exchange = [](Log l) { return QString::number(l.Exchange); };
+    const auto criterion = [](Log l) { return QString::number(l.Criterion); };
+    const auto start = [](Log l) {
+        return l.StartTime.hh_mm() + QStringLiteral(" %1/%2/%3").arg(l.StartDate.Day).arg(l.StartDate.Month).arg(l.StartDate.Year);
+    };
+    const auto octaveStart = [](Log l) { return l.StartTime.hh_mm_ss(); };
+    const auto leq = [&number](Log l) { return number(l.LeqCumA(0).Value()); };
+    const auto lmax = [&number](Log l) { return number(l.LmaxCumA(0).Value()); };
+    const auto lmin = [&number](Log l) { return number(l.LminCumA(0).Value()); };
+    const auto pa2h = [&number](Log l) { return number(l.Pa2hCumA().Value()); };
+    const auto bands = [&number](Log l) {
+        return number(l.LeqCumA(QStringLiteral("31.5")).Value()) + QLatin1Char('|')
+            + number(l.LeqCumA(QStringLiteral("63")).Value()) + QLatin1Char('|')
+            + number(l.LeqCumA(QStringLiteral("16k")).Value());
+    };
+    const struct {
+        const char *what;
+        QStringList lines;
+        std::function<QString(Log)> field;
+        const char *expected;   // the field as read, or the refusal
+    } cases[] = {
+        // Left blank after a label that ends in a blank (the item's blank is
+        // no character of the item the reader hands on).
+        {"exchange rate", replaced(work, 5, QStringLiteral("Exch Rate: ")), exchange, "0"},
+        {"start", replaced(work, 17, QStringLiteral("Start: ")), start, "00:00 0/0/0"},
+        {"Lmax", replaced(env, 39, QStringLiteral("Lmax: ")), lmax, "0"},
+        {"Lmin", replaced(env, 43, QStringLiteral("Lmin: ")), lmin, "0"},
+        {"Lmax after a tab", replaced(env, 39, QStringLiteral("Lmax:\t")), lmax, "0"},
+        {"Lmax after a no-break space", replaced(env, 39, QStringLiteral("Lmax:") + nbsp), lmax, "0"},
+        {"31.5 Hz band", replaced(octave, 8, QStringLiteral("31.5Hz: ")), bands, "0|61|69"},
+        {"criterion", replaced(nimbet, 6, QStringLiteral("Criterion: ")), criterion, "0"},
+        {"exchange rate", replaced(nimbet, 8, QStringLiteral("Exchange: ")), exchange, "0"},
+        {"Pa2h", replaced(nimbet, 14, QStringLiteral("Pa2h: ")), pa2h, "0"},
+        // Left blank after a label without a blank, as before.
+        {"Leq", replaced(work, 29, QStringLiteral("Leq=")), leq, "0"},
+        // A no-break space or a tab for the blank between label and value.
+        {"exchange rate", replaced(work, 5, QStringLiteral("Exch Rate:") + nbsp + QStringLiteral("3")), exchange, "3"},
+        {"exchange rate", replaced(work, 5, QStringLiteral("Exch Rate:\t3")), exchange, "3"},
+        {"start", replaced(work, 17, QStringLiteral("Start:") + nbsp + QStringLiteral("08:30    01/03/2024")), start,
+         "08:30 1/3/2024"},
+        {"Lmax", replaced(env, 39, QStringLiteral("Lmax:") + nbsp + QStringLiteral("88.8")), lmax, "88.8"},
+        {"63 Hz band", replaced(octave, 9, QStringLiteral("63Hz:") + nbsp + QStringLiteral("61")), bands, "60|61|69"},
+        {"octave time", replaced(octave, 4, QStringLiteral("Time:") + nbsp + QStringLiteral("10:20:30")), octaveStart,
+         "10:20:30"},
+        {"Pa2h", replaced(nimbet, 14, QStringLiteral("Pa2h:") + nbsp + QStringLiteral("1.25")), pa2h, "1.25"},
+        {"Lmax of many digits", replaced(env, 39, QStringLiteral("Lmax:") + nbsp + QStringLiteral("88.8000000000000000001")),
+         lmax, "88.8"},
+        // Still refused: a number a blank more moves across the edge of its
+        // place, a label that is not whole.
+        {"exchange rate", replaced(work, 5, QStringLiteral("Exch Rate:") + nbsp + nbsp + QStringLiteral("3")), exchange,
+         "13: Type mismatch (line 5)"},
+        {"Lmax without its blank", replaced(env, 39, QStringLiteral("Lmax:")), lmax,
+         "13: Type mismatch (log \"Park\", field \"line 39\")"},
+        {"a band without its colon", replaced(octave, 8, QStringLiteral("31.5Hz 60")), bands,
+         "13: Type mismatch (log \"Boiler room\", field \"line 8\")"},
+    };
+    // A no-break space is byte A0 in Windows-1252, and two bytes in UTF-8: both
+    // are the same character.
+    const struct {
+        const char *what;
+        const char *eol;
+        bool utf8;
+    } forms[] = {{"Windows-1252, CR LF", "\r\n", false}, {"Windows-1252, LF", "\n", false}, {"UTF-8 with its mark", "\r\n", true}};
+    for (const auto &c : cases) {
+        for (const auto &form : forms) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << form.what);
+            shell.messages.clear();
+            const QString eol = QLatin1String(form.eol);
+            const QString text = c.lines.join(eol) + eol;
+            const auto dataSet = read(form.utf8 ? "\xEF\xBB\xBF" + text.toUtf8() : text.toLatin1());
+            const QString expected = QString::fromUtf8(c.expected);
+            if (!dataSet) {
+                EXPECT_EQ(failure(), expected);
+                continue;
+            }
+            EXPECT_EQ(c.field(logAt(*dataSet, 1)), expected);
+        }
+    }
+}
+
+// A file cut anywhere after the line that names its layout is cut short: it
+// opens (cut where a row or the file may end, or inside a last value, which
+// nothing shows), or it is refused as cut short, never as holding a line out of
+// place nor with another error of the value it cuts ("5: Invalid procedure call"
+// for a hand-held meter's dose cut before its "%").
+TEST_F(OldSoundFileTest, AFileCutAnywhereIsCutShort)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *decidingLine;
+    } files[] = {
+        {"noise at work", oldSoundFile(kWorkHeader, 51, workRows(2)), "Mode:  IND\r\n"},
+        {"environmental", oldSoundFile(kEnvHeader, 55, {QStringLiteral("22:58,50,70,1,40,2,55,3,44")}), "Mode:  ENV\r\n"},
+        {"octave", crlfLines(octaveLines()), "analyser\r\n"},
+        {"hand-held meter",
+         oldSoundFile(nimbetHeader(QStringLiteral("Dose 45.5%"), QStringLiteral("Start: 08:30    01/03/2024")), 37,
+                      {QStringLiteral("08:30,08:31,1.5,80.5,120")}),
+         "54321\r\n"},
+    };
+    for (const auto &f : files) {
+        const qsizetype decided = f.bytes.indexOf(f.decidingLine) + qsizetype(qstrlen(f.decidingLine));
+        for (qsizetype length = decided; length < f.bytes.size(); ++length) {
+            SCOPED_TRACE(testing::Message() << f.what << " cut after " << f.bytes.left(length).right(20).constData());
+            shell.messages.clear();
+            if (!read(f.bytes.left(length))) {
+                EXPECT_TRUE(failure().startsWith(QStringLiteral("62: Input past end of file"))) << failure().toStdString();
+            }
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 using namespace acqtest;
 
 namespace {
@@ -163,6 +165,153 @@ TEST_F(ProjectFileTest, AFileCutInsideItsLastDataSetIsRefused)
         EXPECT_FALSE(ok);
         ASSERT_EQ(shell.messages.size(), 1);
         EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), QString::fromLatin1(c.refusal));
+    }
+}
+
+// A file of one data set cut inside it was refused as of no format this
+// program reads ("File not compatible"), where the same cut in a second data
+// set says the file is cut short. Either says so.
+TEST_F(ProjectFileTest, AFileCutInsideItsOnlyDataSetIsCutShort)
+{
+    const QByteArray whole =
+        dataSet("Site B", log("b1", 0, "<LOGSAMPLE><SAMPLEDATE>01/03/2024</><LEQA>85.5</></LOGSAMPLE>")) + "\r\n";
+    const auto cutBefore = [&whole](const QByteArray &text, qsizetype more = 0) {
+        return whole.left(whole.lastIndexOf(text) + more);
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *refusal;
+    } cases[] = {
+        {"cut in the data set's name", cutBefore("Site B", 3), "62: Input past end of file (line 1)"},
+        {"cut in an interval's level", cutBefore("85.5", 3),
+         "62: Input past end of file (data set \"Site B\", field \"line 1\")"},
+        {"cut before its closing tag", cutBefore("</INSDATA>") + "\r\n",
+         "62: Input past end of file (data set \"Site B\", field \"line 1\")"},
+        {"cut inside its closing tag", cutBefore("</INSDATA>", 5),
+         "62: Input past end of file (data set \"Site B\", field \"line 1\")"},
+        {"cut right after its start tag", cutBefore("<NAME>Site B"), "62: Input past end of file (line 1)"},
+        {"cut inside its start tag", cutBefore("<INSDATA><NAME>Site B", 6), "62: Input past end of file (line 1)"},
+        {"cut after the start tag's first character", cutBefore("<INSDATA><NAME>Site B", 1) + "\r\n",
+         "62: Input past end of file (line 1)"},
+        {"cut inside its start tag after text and blank lines", "header text\r\n\r\n" + cutBefore("<INSDATA><NAME>Site B", 6),
+         "62: Input past end of file (line 3)"},
+        {"cut inside its start tag after a byte order mark", "\xEF\xBB\xBF" + cutBefore("<INSDATA><NAME>Site B", 4),
+         "62: Input past end of file (line 1)"},
+        {"cut after LF lines", QByteArray(cutBefore("85.5", 3)).replace("<LOG>", "\n<LOG>\n"),
+         "62: Input past end of file (data set \"Site B\", field \"line 3\")"},
+    };
+    bool ok = false;
+    ASSERT_EQ(read(whole, &ok).size(), 1);
+    ASSERT_TRUE(ok);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        EXPECT_TRUE(read(c.bytes, &ok).isEmpty());
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), QString::fromLatin1(c.refusal));
+    }
+}
+
+// Cut at any byte, a file of one or two data sets opens only where a data set
+// has ended; anywhere else it is cut short.
+TEST_F(ProjectFileTest, AFileCutAtAnyByteIsCutShortOrEndsAfterADataSet)
+{
+    const QByteArray one = dataSet("Site A", log("a1", 0, "<LOGSAMPLE><SAMPLEDATE>01/03/2024</><LEQA>85.5</></LOGSAMPLE>"));
+    for (const QByteArray &whole : {one + "\r\n", one + "\r\n" + dataSet("Site B", log("b1")) + "\n"}) {
+        for (qsizetype length = 1; length < whole.size(); ++length) {
+            const QByteArray cut = whole.left(length);
+            SCOPED_TRACE(testing::Message() << "cut after " << cut.right(24).constData());
+            shell.messages.clear();
+            bool ok = false;
+            read(cut, &ok);
+            if (cut.trimmed().endsWith("</INSDATA>")) {
+                EXPECT_TRUE(ok);
+            } else {
+                EXPECT_FALSE(ok);
+                ASSERT_EQ(shell.messages.size(), 1);
+                EXPECT_TRUE(openFailureReason(shell.messages.at(0).prompt).startsWith(QStringLiteral("62: Input past end of file")))
+                    << shell.messages.at(0).prompt.toStdString();
+            }
+        }
+    }
+}
+
+// A date of zeros, which a meter never calibrated keeps, or one no calendar has
+// (31/02/2024) refused the whole file. Every date key of a log, of its
+// calculator rows and of its intervals is read as a date given to the program
+// is read: three numbers that form no date are no date (0/0/0, shown as none);
+// a text that is not three numbers leaves the date as a new log has it; a
+// number no date part can hold is still refused.
+TEST_F(ProjectFileTest, ADateOfZerosOrOfNoCalendarIsNoDate)
+{
+    const struct {
+        const char *value;
+        const char *read;   // D/M/Y, or the refusal's start
+        const char *asDateValue = nullptr;   // an interval's, where its date value tells the date otherwise
+    } values[] = {
+        {"00/00/0000", "0/0/0"},   {"31/02/2024", "0/0/0"},     {"29/02/2023", "0/0/0"},
+        {"x", "1/1/1900"},         {"2024-01-01", "1/1/1900"},  {"", "1/1/1900"},
+        {"\xa0" "01/03/2024\t", "1/3/2024"}, {"\r\n1/3/24\r\n", "1/3/24", "1/3/2024"}, {"29/02/2024", "29/2/2024"},
+        {"01/03/99999", "6: Number too large"},
+    };
+    const auto dmy = [](const clsDate &d) { return QStringLiteral("%1/%2/%3").arg(d.Day).arg(d.Month).arg(d.Year); };
+    const struct {
+        const char *key;
+        std::function<QString(clsLog &)> date;
+    } keys[] = {
+        {"FACTORYDATE", [&dmy](clsLog &l) { return dmy(l.FactoryCalibDate); }},
+        {"CALIBDATE", [&dmy](clsLog &l) { return dmy(l.CalibDate); }},
+        {"STARTDATE", [&dmy](clsLog &l) { return dmy(l.StartDate); }},
+        {"ENDDATE", [&dmy](clsLog &l) { return dmy(l.EndDate); }},
+        {"LMINCUMDATEA", [&dmy](clsLog &l) { return dmy(l.LminCumDateA); }},
+        {"LMAXCUMDATEA", [&dmy](clsLog &l) { return dmy(l.LmaxCumDateA); }},
+        {"PEAKCUMDATEA", [&dmy](clsLog &l) { return dmy(l.PeakCumDateA); }},
+        {"DOSESAMPLEDATE", [&dmy](clsLog &l) { return dmy(l.DoseLogIntervals.item(1)->SampleDate); }},
+        {"SAMPLEDATE", [&dmy](clsLog &l) {
+             const double value = l.LogIntervals.Record(1).SampleDate;
+             return value == 0 ? QStringLiteral("0/0/0") : dmy(clsDate::FromDateValue(value));
+         }},
+    };
+    for (const auto &k : keys) {
+        for (const auto &v : values) {
+            SCOPED_TRACE(testing::Message() << k.key << " = \"" << v.value << "\"");
+            shell.messages.clear();
+            const QByteArray element = QByteArray("<") + k.key + ">" + v.value + "</>";
+            const QByteArray row = "<DOSELOGSAMPLE><DOSELEQ>85</>" + (QByteArray(k.key) == "DOSESAMPLEDATE" ? element : "")
+                + "</DOSELOGSAMPLE>";
+            const QByteArray interval = "<LOGSAMPLE>" + (QByteArray(k.key) == "SAMPLEDATE" ? element : "")
+                + "<SAMPLETIME>08:00:00</><LEQA>85</></LOGSAMPLE>";
+            const bool ofTheLog = !QByteArray(k.key).contains("SAMPLEDATE");
+            bool ok = false;
+            read(dataSet("A", log("l", 0, "<INTERVAL>60</>" + (ofTheLog ? element : QByteArray()) + row + interval)) + "\r\n",
+                 &ok);
+            const bool ofAnInterval = QByteArray(k.key) == "SAMPLEDATE";
+            const QString expected = QString::fromLatin1(ofAnInterval && v.asDateValue ? v.asDateValue : v.read);
+            if (!ok) {
+                // A calculator row's value is named by its block.
+                const QLatin1String field(QByteArray(k.key) == "DOSESAMPLEDATE" ? "DOSELOGSAMPLE" : k.key);
+                ASSERT_EQ(shell.messages.size(), 1);
+                EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt),
+                          expected + QStringLiteral(" (log \"l\", field \"%1\")").arg(field));
+                continue;
+            }
+            clsLog &l = *mLast->InstrumentDatas.item(1)->Locations.item(1);
+            QStringList told;
+            if (ofAnInterval) {
+                InstallIntervalWorker();
+                QSignalSpy loaded(&l, &clsLog::LogValuesChanged);
+                l.CreateLoadThreads([&told](const AppError &e) { told.append(e.text()); });
+                ASSERT_TRUE(loaded.wait(kWaitMs));
+            }
+            if (!told.isEmpty()) {
+                EXPECT_TRUE(told.first().startsWith(expected + QStringLiteral(" (log \"l\", interval 1, field \"SAMPLEDATE\")")))
+                    << told.first().toStdString();
+                continue;
+            }
+            EXPECT_EQ(k.date(l), expected);
+        }
     }
 }
 

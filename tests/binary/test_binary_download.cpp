@@ -439,7 +439,9 @@ TEST_P(BinaryDownloadTest, ALevelNoSingleCanHoldLeavesItsLogOutNamed)
 
 // A start or end the meter sends out of range (minutes of 232, an hour of 45)
 // was held as sent, written as nothing and read back as midnight. The log is
-// left out when it is taken in, named with the field and what was sent.
+// left out when it is taken in, named with the field and what was sent; so is
+// one with a date byte that holds no two digits (a day of 131). A date that
+// forms none is no date (see below).
 TEST_P(BinaryDownloadTest, ADateOrTimeOutOfRangeLeavesItsLogOutNamed)
 {
     BinaryLogContent badStart = logs.contents[0];
@@ -450,8 +452,7 @@ TEST_P(BinaryDownloadTest, ADateOrTimeOutOfRangeLeavesItsLogOutNamed)
     BinaryLogContent badCalibration = logs.contents[1];
     badCalibration.calib.second = 60;
     BinaryLogContent badDate = logs.contents[1];
-    badDate.start.day = 31;
-    badDate.start.month = 2;
+    badDate.start.day = 131;
     meter.addLog(badStart);
     meter.addLog(logs.contents[1]);
     meter.addLog(badEnd);
@@ -475,6 +476,51 @@ TEST_P(BinaryDownloadTest, ADateOrTimeOutOfRangeLeavesItsLogOutNamed)
         << prompt.toStdString();
     EXPECT_TRUE(prompt.contains(leftOut(5, badDate.start, "Start Time/Date", LineOf(badDate.start)))) << prompt.toStdString();
     EXPECT_FALSE(prompt.contains(QStringLiteral("Log 2"))) << prompt.toStdString();
+}
+
+// A meter never calibrated keeps zeros for its calibration date, and a date no
+// calendar has (31/02/2024, or a day and month of 0 in 2024) is none the meter
+// set: such a log was not downloaded at all. Each date is read as a date given
+// to the program is read: no date (0/0/0, shown as none), its time as sent, the
+// log and its values downloaded.
+TEST_P(BinaryDownloadTest, ADateOfZerosOrOfNoCalendarIsNoDate)
+{
+    BinaryLogContent noCalibration = logs.contents[0];
+    noCalibration.calib = At(7, 45, 30, 31, 2, 2024);
+    BinaryLogContent noEnd = logs.contents[2];
+    noEnd.cumulative.end = At(17, 5, 0, 0, 0, 2024);
+    BinaryLogContent noFactory = logs.contents[1];
+    noFactory.factory = At(0, 0, 0, 30, 2, 2023);
+    BinaryLogContent neverSet = logs.contents[1];
+    neverSet.calib = At(0, 0, 0, 0, 0, 2000);
+    neverSet.factory = At(0, 0, 0, 0, 0, 2000);
+    BinaryLogContent noStart = logs.contents[0];
+    noStart.start = At(8, 0, 0, 31, 2, 2024);
+    for (const BinaryLogContent *c : {&noCalibration, &noEnd, &noFactory, &neverSet, &noStart})
+        meter.addLog(*c);
+
+    EXPECT_TRUE(download()) << messages().join(" | ").toStdString();
+    EXPECT_TRUE(shell.messages.isEmpty()) << messages().join(" | ").toStdString();
+    ASSERT_EQ(data->Locations.count(), 5);
+    const auto dmy = [](const clsDate &d) { return QStringLiteral("%1/%2/%3").arg(d.Day).arg(d.Month).arg(d.Year); };
+    const clsLog &first = *data->Locations.item(1);
+    EXPECT_EQ(dmy(first.CalibDate), QStringLiteral("0/0/0"));
+    EXPECT_EQ(first.CalibTime.hh_mm_ss(), QStringLiteral("07:45:30"));
+    EXPECT_EQ(first.CalibDate.FileText(), QString());
+    EXPECT_EQ(Stamp(first.StartDate, first.StartTime), Stamp(noCalibration.start));
+    const clsLog &second = *data->Locations.item(2);
+    EXPECT_EQ(dmy(second.EndDate), QStringLiteral("0/0/0"));
+    EXPECT_EQ(second.EndTime.hh_mm_ss(), QStringLiteral("17:05:00"));
+    ExpectHeader(second, profile(), noEnd);
+    EXPECT_EQ(dmy(data->Locations.item(3)->FactoryCalibDate), QStringLiteral("0/0/0"));
+    EXPECT_EQ(dmy(data->Locations.item(4)->CalibDate), QStringLiteral("0/0/0"));
+    EXPECT_EQ(dmy(data->Locations.item(4)->FactoryCalibDate), QStringLiteral("0/0/0"));
+    // Without a start date the intervals have their times alone.
+    const clsLog &fifth = *data->Locations.item(5);
+    EXPECT_EQ(fifth.Name, LineOf(noStart.start));
+    EXPECT_EQ(dmy(fifth.StartDate), QStringLiteral("0/0/0"));
+    EXPECT_EQ(fifth.StartTime.hh_mm_ss(), QStringLiteral("08:00:00"));
+    ExpectRecords(fifth, profile(), noStart, {QStringLiteral(" 08:00:00"), QStringLiteral(" 08:01:00")});
 }
 
 TEST_P(BinaryDownloadTest, AnImpossibleLogCountIsRefusedAtOnce)

@@ -61,7 +61,11 @@ const Read duration = [](const QString &t) {
 };
 const Read date = [](const QString &t) {
     clsDate d;
-    return DateField(t, d, UnsetDate::Read) ? dateText(d) : QStringLiteral("none");
+    return DateField(t, d) ? dateText(d) : QStringLiteral("none");
+};
+const Read olderDate = [](const QString &t) {
+    clsDate d;
+    return DateField(t, d, OddDate::NoDate) ? dateText(d) : QStringLiteral("none");
 };
 const Read hex = [](const QString &t) { return QString::number(HexField(t)); };
 const Read leadingNumber = [](const QString &t) { return QString::number(LeadingNumberField(t)); };
@@ -88,7 +92,7 @@ const KindCase kKindCases[] = {
     {"duration", duration, "100:00:00", "100:00:00"},
     {"date", date, " 01/03/2024 ", "1/3/2024"},
     {"date of two digits", date, "05/06/24", "5/6/24"},
-    {"date never set", date, "00/00/0000", "0/0/0"},
+    {"date left blank", date, " ", "none"},
     {"hexadecimal", hex, " 1F ", "31"},
 
     // A letter after the digits: refused, never read as its first digits.
@@ -124,6 +128,25 @@ const KindCase kKindCases[] = {
     {"time with a part left blank", clock, "08:", "E13"},
     {"date on day 32", date, "32/01/2024", "E13"},
     {"date in month 13", date, "01/13/2024", "E13"},
+    {"date never set", date, "00/00/0000", "E13"},
+
+    // A date of an older format or a meter: three numbers that form no date
+    // are no date, and a text that is not three numbers leaves it as it was.
+    {"older date", olderDate, "~01/03/2024\t", "1/3/2024"},
+    {"older date with blanks inside", olderDate, "1 / 3 / 24", "1/3/24"},
+    {"older date never set", olderDate, "00/00/0000", "0/0/0"},
+    {"older date on 31 February", olderDate, "31/02/2024", "0/0/0"},
+    {"older date in month 13", olderDate, "01/13/2024", "0/0/0"},
+    {"older date in a year no meter sets", olderDate, "01/03/1850", "0/0/0"},
+    {"older date with a fraction", olderDate, "01.5/03/2024", "2/3/2024"},
+    {"older date left blank", olderDate, "", "none"},
+    {"older date that is a word", olderDate, "x", "none"},
+    {"older date in another order", olderDate, "2024-01-01", "none"},
+    {"older date with a part left blank", olderDate, "01//2024", "none"},
+    {"older date of four parts", olderDate, "01/03/2024/5", "none"},
+    {"older date with a letter O", olderDate, "01/03/2O24", "none"},
+    {"older date beyond 16 bits", olderDate, "01/03/99999", "E6"},
+    {"older date of infinity", olderDate, "1.#INF/03/2024", "E6"},
 
     // Fields whose format says how any text of them reads: never refused.
     // A code is compared exactly as written; another text is no code.
@@ -174,9 +197,14 @@ TEST(InputField, ARefusedTimeOrDateChangesNothing)
     date.Day = 9;
     EXPECT_THROW(DateField(QStringLiteral("32/01/2024"), date), AppError);
     EXPECT_EQ(date.Day, 9);
-    EXPECT_THROW(DateField(QStringLiteral("00/00/0000"), date, UnsetDate::Refused), AppError)
-        << "a date never set where the format writes none";
-    EXPECT_TRUE(DateField(QStringLiteral("01.03.2024"), date, UnsetDate::Refused, QStringLiteral(".")))
-        << "the separator of the computer that wrote the file";
-    EXPECT_EQ(date.Month, 3);
+    EXPECT_THROW(DateField(QStringLiteral("00/00/0000"), date), AppError) << "a date never set where the format writes none";
+    EXPECT_THROW(DateField(QStringLiteral("01/03/99999"), date, OddDate::NoDate), AppError);
+    EXPECT_EQ(date.Day, 9);
+    EXPECT_FALSE(DateField(QStringLiteral("2024-01-01"), date, OddDate::NoDate));
+    EXPECT_EQ(date.Day, 9);
+    for (const OddDate odd : {OddDate::Refused, OddDate::NoDate}) {
+        EXPECT_TRUE(DateField(QStringLiteral("01.03.2024"), date, odd, QStringLiteral(".")))
+            << "the separator of the computer that wrote the file";
+        EXPECT_EQ(date.Month, 3);
+    }
 }

@@ -274,6 +274,54 @@ TEST_F(OlderFilesJourney, ACommaFileOfOneIntervalRowShowsItsMetersFigures)
     }
 }
 
+// A logger never calibrated keeps zeros for its calibration dates: its machine
+// log, and an old project file of such a log, were refused whole ("13: Type
+// mismatch (line 3)"). They open with File > Open, the log's dates that are
+// none shown blank and the others as written; a machine log whose interval has
+// a blank time is refused naming its line.
+TEST_F(OlderFilesJourney, AMeterNeverCalibratedOpensWithItsCalibrationBlank)
+{
+    const QList<QByteArray> logLines = machineLogLines();
+    QList<QByteArray> neverCalibrated = logLines;
+    neverCalibrated[2] = "00/00/0000,\r";
+    neverCalibrated[3] = "31/02/2024,\r";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {
+        {"never calibrated.log", joined(neverCalibrated)},
+        {"never calibrated.hwp",
+         projectFileWithIntervals([](const char *n) { return QByteArray(n); })
+             .replace("<STARTDATE>", "<FACTORYDATE>00/00/0000</><CALIBDATE>00/00/0000</><STARTDATE>")},
+    };
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        openWithTheMenu(main, writeDocument(QLatin1String(f.name), f.bytes));
+        ASSERT_EQ(gColFiles.count(), 1) << prompts().join(" | ").toStdString();
+        ASSERT_TRUE(waitLoaded(main));
+        EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+        const std::shared_ptr<clsFile> file = gColFiles.item(1);
+        openLog(w, logKey(*file));
+        clickTab(w, eTabCumulativeData);
+        EXPECT_EQ(w.lblFactoryCal(0)->text(), QString());
+        EXPECT_EQ(w.txtUserCal->text(), QString());
+        EXPECT_EQ(w.lblStart(0)->text(), QStringLiteral("01/03/2024"));
+        EXPECT_FALSE(w.lblLeq(0)->text().isEmpty());
+        keepShot(main);
+        clickNode(w, FileNodeKey(file->FileId));
+        main.mnuFile(3)->trigger();
+        ASSERT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+    }
+
+    const QString blank = writeDocument(QStringLiteral("blank time.log"), withLine(logLines, 30, ",\r"));
+    openWithTheMenu(main, blank);
+    EXPECT_EQ(prompts(), QStringList{QDir::toNativeSeparators(blank) + QStringLiteral("\r\n\r\n")
+                                     + QStringLiteral("13: Type mismatch (log \"blank time\", field \"line 30\")")});
+    EXPECT_EQ(gColFiles.count(), 0);
+}
+
 // Older files that hold what their format rules out opened without a word, or
 // named a line that was not the one at fault: a project file's criterion "abc"
 // (criterion 0, a dose of 12,287,980 %), and a data file's; a sound file whose

@@ -394,9 +394,9 @@ TEST_F(OldLogKeys, EachFieldIsReadWholeOrRefusedNamingIt)
         {"CRITERION", "84.5", criterion, "13: Type mismatch (log \"L\", field \"CRITERION\")"},
         {"STARTTIME", "08:30:00,5", start, "13: Type mismatch (log \"L\", field \"STARTTIME\")"},
         {"SHIFTLENGTH", "7,5", shift, "7.5"},
-        // A time or date no clock or calendar has.
+        // A time no clock has is refused; a date no calendar has is no date.
         {"STARTTIME", "24:00:00", start, "13: Type mismatch (log \"L\", field \"STARTTIME\")"},
-        {"STARTDATE", "30/02/2024", start, "13: Type mismatch (log \"L\", field \"STARTDATE\")"},
+        {"STARTDATE", "30/02/2024", start, " 00:00:00"},
         // A no-break space or a blank more around the value: read as written.
         {"MODE", "~1 ", mode, "1"},
         {"CRITERION", " 85,0~", criterion, "85"},
