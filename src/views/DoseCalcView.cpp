@@ -159,6 +159,9 @@ void DoseCalcView::ConnectControls()
     }
     mHost.cboEd->setEditable(true);
     mHost.cboEd->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed is the entry: a digit is never completed into a value of
+    // the list the user did not type.
+    mHost.cboEd->setCompleter(nullptr);
     // Keys an editor leaves unhandled would reach the grid through the cell
     // area and move its current cell or open another editor.
     grid->viewport()->installEventFilter(this);
@@ -430,6 +433,9 @@ void DoseCalcView::OpenEditor(const QString &text, bool selected)
     } else {
         HideEditor(mHost.cboEd);
         line = mHost.txtEd;
+        // No more characters than the column's cells hold, or than the text it
+        // opens with (a note read from a file may be longer): nothing is cut.
+        line->setMaxLength(std::max(int(GetDoseCellMaxLength()), int(text.size())));
         line->setText(text);
         editor = line;
     }
@@ -496,26 +502,14 @@ bool DoseCalcView::IsUnchangedEntry(const QString &entry)
     return sample && entry == sample->Note;
 }
 
-QString DoseCalcView::RefusalOf(const QString &entry, bool *tooLong)
+QString DoseCalcView::RefusalOf(const QString &entry)
 {
     const FlexGrid *grid = mHost.grdDose;
     const int col = grid->Col();
-    if (tooLong)
-        *tooLong = false;
-    if (IsUnchangedEntry(entry))
+    if (IsUnchangedEntry(entry) || NormaliseDoseCellEntry(col, entry).valid)
         return QString();
-    qint32 why = 0;
-    if (DoseEntryTooLong(col, entry))
-        why = 19601;
-    else if (!NormaliseDoseCellEntry(col, entry).valid)
-        why = 19602;
-    else
-        return QString();
-    if (tooLong)
-        *tooLong = why == 19601;
-    QString text = LoadResStringEx(why);
+    QString text = LoadResStringEx(19602);
     text = ReplaceIfPresent(text, QStringLiteral("#"), DoseGridColumns()[std::size_t(col)].heading);
-    text = ReplaceIfPresent(text, QStringLiteral("*"), QString::number(GetDoseCellMaxLength()));
     return ReplaceIfPresent(text, QStringLiteral("^"), ShownNote(entry.trimmed()));
 }
 
@@ -555,16 +549,8 @@ void DoseCalcView::CommitDoseCellEdit()
     FlexGrid *grid = mHost.grdDose;
     const int row = grid->Row();
     const int col = grid->Col();
-    // An entry that is no value of its column is dropped as the cell is left;
-    // one too long for it is dropped too, but said, as it may be a number typed
-    // past the cell's length.
-    if (IsUnchangedEntry(typed.text))
-        return;
-    bool tooLong = false;
-    const QString why = RefusalOf(typed.text, &tooLong);
-    if (tooLong)
-        ShowMessage(why + QLatin1Char(' ') + LoadResStringEx(19603), MsgExclamation, gStrAppTitle);
-    if (!why.isEmpty())
+    // An entry that is no value of its column is dropped as the cell is left.
+    if (IsUnchangedEntry(typed.text) || !RefusalOf(typed.text).isEmpty())
         return;
     const DoseCellEntry checked = NormaliseDoseCellEntry(col, typed.text);
     if (checked.text == grid->TextMatrix(row, col))

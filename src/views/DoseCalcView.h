@@ -9,8 +9,10 @@
 // the exchange rate, txtEd for the rest) holding the cell's text selected, so
 // that typing replaces it; typing into a cell opens its editor with the typed
 // character; leaving the cell or giving the grid the focus checks the entry and
-// stores it; Esc drops it. An entry longer than its cell takes is refused with
-// a message, never cut. The "Inc" cell is not edited but toggled by a click
+// stores it; Esc drops it. A text editor takes no more characters than its
+// column's cells hold (or than the cell holds already, a note read from a file
+// being longer), so what it shows is what is stored; the combo boxes complete
+// nothing. The "Inc" cell is not edited but toggled by a click
 // (once per click, however the click moved the current cell), or typed into. A
 // log dragged from the tree onto the grid becomes a new row. A redraw of the
 // rows (the log's recalculation answering, a log dropped) keeps the entry
@@ -140,9 +142,8 @@ private:
     // Whether an entry is what its cell holds, as the editor opened on it.
     bool IsUnchangedEntry(const QString &entry);
     // Why the current cell refuses an entry: "" when it takes it or the entry
-    // is the cell's text as it is. `tooLong` tells the one refusal said even
-    // as the cell is left.
-    QString RefusalOf(const QString &entry, bool *tooLong = nullptr);
+    // is the cell's text as it is.
+    QString RefusalOf(const QString &entry);
     // Hides an editor; when it had the focus the grid takes it without
     // committing anything.
     void HideEditor(QWidget *editor);
