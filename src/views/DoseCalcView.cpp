@@ -4,6 +4,7 @@
 #include "ControlGeometry.h"
 #include "ExplorerViewHost.h"
 #include "FlexGrid.h"
+#include "MarkedText.h"
 #include "NodeDrag.h"
 #include "NodeKeys.h"
 #include "ShellServices.h"
@@ -114,6 +115,21 @@ std::shared_ptr<clsDoseLogSample> defaultDoseSample()
     return sample;
 }
 
+// The rows made to show a log that holds none of its own, one set a log for
+// every calculator showing it: an entry typed into the row in one window is
+// typed into the same row as the other windows show it.
+std::shared_ptr<DoseLogSamples> madeRowsOf(const std::shared_ptr<clsLog> &log)
+{
+    static std::vector<std::pair<std::weak_ptr<clsLog>, std::weak_ptr<DoseLogSamples>>> held;
+    std::erase_if(held, [](const auto &e) { return e.first.expired() || e.second.expired(); });
+    for (const auto &[of, rows] : held)
+        if (of.lock() == log)
+            return rows.lock();
+    auto rows = std::make_shared<DoseLogSamples>();
+    held.emplace_back(log, rows);
+    return rows;
+}
+
 } // namespace
 
 void SetDoseCalcClock(std::function<QDateTime()> fn)
@@ -186,20 +202,24 @@ void DoseCalcView::ConnectControls()
 // ---------------------------------------------------------------------------
 // Filling
 
-void DoseCalcView::ShowDoseCalcTab(qint16 mode)
+void DoseCalcView::FillDoseGrid(qint16 mode, bool elsewhere)
 {
     const std::shared_ptr<clsLog> log = mHost.mObjLog();
     if (!log)
         return;
     FlexGrid *grid = mHost.grdDose;
-    // An entry being typed into these rows stays in its editor, as it was,
-    // through their redraw (the log's recalculation answering, a log dropped).
-    const TypedEntry typed = mode == ShowRows && GridShowsOpenedLog() ? EntryBeingTyped() : TypedEntry();
+    // The rows shown again: the current cell stays on its row, and an entry
+    // being typed stays in its editor, as it was, over its row wherever that
+    // row now is (the log's recalculation answering, a log dropped, rows
+    // changed in another window).
+    const bool again = mode == ShowRows && GridShowsOpenedLog();
+    const TypedEntry typed = again ? EntryBeingTyped() : TypedEntry();
     // An editor that still holds its cell's text holds no entry: after the
     // redraw it shows the cell as it is then, never the text it opened with.
     const bool typedNothing = typed.editor && IsUnchangedEntry(typed.text);
     const int typedRow = grid->Row();
     const int typedCol = grid->Col();
+    const std::shared_ptr<clsDoseLogSample> current = again ? ShownSample(typedRow) : nullptr;
     const bool typedFocused = typed.editor && typed.editor->hasFocus();
     const QLineEdit *typedLine = typed.editor == mHost.cboEd ? mHost.cboEd->lineEdit() : mHost.txtEd;
     const int typedCursor = typedLine ? typedLine->cursorPosition() : 0;
@@ -224,7 +244,8 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
     SizeGridColumns();
 
     const int k = log->DoseLogIntervals.count();
-    mMadeRows = DoseLogSamples();
+    // Rows made to show the log stay the same rows through the redraw.
+    const std::shared_ptr<DoseLogSamples> madeBefore = std::exchange(mMadeRows, nullptr);
     mMadeFor.reset();
     if (mode == ResetToLog) {
         // The user's rows become the log's own row alone.
@@ -240,30 +261,52 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
         log->CopyDoseLogSamples(false);
     if (log->DoseLogIntervals.isEmpty()) {
         // Showing a log whose calculator has no rows edits nothing: its own row
-        // is made to show it, and made again whenever it is shown anew.
-        mMadeRows.add(LogAsDoseSample(*log, *log));
+        // is made to show it, the same row in every window. Rows deleted to the
+        // last in another window are shown as none there are.
+        mMadeRows = madeRowsOf(log);
+        if (mMadeRows->isEmpty() && !elsewhere)
+            mMadeRows->add(LogAsDoseSample(*log, *log));
         mMadeFor = log;
     }
     // The log's own rows show it as it is now, whichever command changed it.
     FollowOpenedLog();
 
     qint16 i = 0;
+    mShownSamples.clear();
     for (const auto &entry : RowsOf(*log)) {
         ++i;
         grid->AddItem(entry.item ? entry.item->getLine(i) : QString::number(i), grid->Rows() - 1);
         grid->SetRowHeight(i, kSampleRowTwips);
+        mShownSamples.push_back(entry.item);
     }
     grid->SetTextMatrix(grid->Rows() - 1, colNote, totalsCaption());
+    if (mGridLog.lock() != log) {
+        // A change of these rows in another window shows here too.
+        disconnect(mRowsConnection);
+        mRowsConnection = connect(log.get(), &clsLog::DoseRowsChanged, this, &DoseCalcView::FollowRowsChangedElsewhere);
+    }
     mGridLog = log;
     UpdateDoseTotals();
     grid->SetRedraw(true);
 
     HideEditor(mHost.txtEd);
     HideEditor(mHost.cboEd);
-    mHost.FocusTabControl(grid);
-    if (typed.editor && typedRow < grid->Rows() - 1) {
-        grid->SetRow(typedRow);
+    if (!elsewhere)
+        mHost.FocusTabControl(grid);
+    // The row shown again is found by its sample; a row without one (none is)
+    // by its place alone.
+    int row = 0;
+    if (typed.editor && typed.sample)
+        row = RowOfSample(typed.sample);
+    else if (typed.editor)
+        row = typedRow >= 1 && typedRow < grid->Rows() - 1 ? typedRow : 0;
+    else if (current)
+        row = RowOfSample(current);
+    if (row >= 1) {
+        grid->SetRow(row);
         grid->SetCol(typedCol);
+    }
+    if (typed.editor && row >= 1) {
         if (typedNothing) {
             OpenEditor(CellEntryText(), true);
         } else {
@@ -278,6 +321,38 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
             typed.editor->setFocus();
     }
     mBlnFillingDoseGrid = false;
+    if (mode != ShowRows)
+        TellOtherCalculators();
+    // An entry whose row has gone (deleted, or the rows replaced, in another
+    // window) has nowhere to be stored: the user is told what it was.
+    if (typed.editor && row < 1 && !typedNothing)
+        TellRowGone(typed.text, typedCol);
+}
+
+void DoseCalcView::FollowRowsChangedElsewhere()
+{
+    if (mBlnChangingRows || !GridShowsOpenedLog())
+        return;
+    const std::shared_ptr<clsLog> &log = mHost.mObjLog();
+    if (mHost.chkSave->isChecked() != log->SaveDoseCalc)
+        mHost.chkSave->setChecked(log->SaveDoseCalc);
+    FillDoseGrid(ShowRows, true);
+}
+
+void DoseCalcView::TellOtherCalculators()
+{
+    const std::shared_ptr<clsLog> log = mHost.mObjLog();
+    if (!log)
+        return;
+    mBlnChangingRows = true;
+    log->AmendedDoseRows();
+    mBlnChangingRows = false;
+}
+
+void DoseCalcView::TellRowGone(const QString &entry, int col)
+{
+    const QString heading = col >= 0 && col < colCount ? DoseGridColumns()[std::size_t(col)].heading : QString();
+    ShowMessage(FillMarks(LoadResStringEx(19605), ShownNote(entry.trimmed()), heading), MsgExclamation, gStrAppTitle);
 }
 
 std::shared_ptr<clsDoseLogSample> DoseCalcView::LogAsDoseSample(const clsLog &objLog, const clsLog &calculators)
@@ -300,15 +375,17 @@ void DoseCalcView::AddLogAsDoseSample(const clsLog &objLog)
 
 DoseLogSamples &DoseCalcView::RowsOf(clsLog &log)
 {
-    if (log.DoseLogIntervals.isEmpty() && mMadeFor.lock().get() == &log)
-        return mMadeRows;
+    if (log.DoseLogIntervals.isEmpty() && mMadeRows && mMadeFor.lock().get() == &log)
+        return *mMadeRows;
     return log.DoseLogIntervals;
 }
 
 DoseLogSamples &DoseCalcView::RowsToEdit(clsLog &log)
 {
-    if (log.DoseLogIntervals.isEmpty() && mMadeFor.lock().get() == &log)
-        log.DoseLogIntervals = std::exchange(mMadeRows, DoseLogSamples());
+    // The rows made to show the log become its own, the same samples, so that
+    // every window goes on showing them.
+    if (log.DoseLogIntervals.isEmpty() && mMadeRows && mMadeFor.lock().get() == &log)
+        log.DoseLogIntervals = std::exchange(*mMadeRows, DoseLogSamples());
     mMadeFor.reset();
     log.MarkEdited();
     return log.DoseLogIntervals;
@@ -358,6 +435,28 @@ std::shared_ptr<clsDoseLogSample> DoseCalcView::SampleOfRow(int row, bool forEdi
     return (forEdit ? RowsToEdit(*log) : RowsOf(*log)).item(n);
 }
 
+std::shared_ptr<clsDoseLogSample> DoseCalcView::ShownSample(int row) const
+{
+    return row >= 1 && row <= int(mShownSamples.size()) ? mShownSamples[std::size_t(row - 1)] : nullptr;
+}
+
+int DoseCalcView::RowOfSample(const std::shared_ptr<clsDoseLogSample> &sample) const
+{
+    const auto at = std::find(mShownSamples.begin(), mShownSamples.end(), sample);
+    return sample && at != mShownSamples.end() ? int(at - mShownSamples.begin()) + 1 : 0;
+}
+
+bool DoseCalcView::IsRowOfOpenedLog(const std::shared_ptr<clsDoseLogSample> &sample)
+{
+    const std::shared_ptr<clsLog> &log = mHost.mObjLog();
+    if (!log)
+        return false;
+    for (const auto &entry : RowsOf(*log))
+        if (entry.item == sample)
+            return true;
+    return false;
+}
+
 void DoseCalcView::WriteRowResults(int row, const clsDoseLogSample &sample)
 {
     mHost.grdDose->SetTextMatrix(row, colLepd, sample.getLex().Format(true, true));
@@ -402,6 +501,7 @@ void DoseCalcView::EditDoseCell(int key)
         if (const auto sample = SampleOfRow(grid->Row(), true)) {
             ::SetDoseSampleFromRow(*sample, col, grid->Text());
             UpdateDoseTotals();
+            TellOtherCalculators();
         }
         return;
     }
@@ -444,6 +544,7 @@ void DoseCalcView::OpenEditor(const QString &text, bool selected)
     else
         line->setCursorPosition(int(text.size()));
     editor->setFont(grid->font());
+    mTypedSample = ShownSample(grid->Row());
     PlaceEditor(editor);
     editor->show();
     editor->raise();
@@ -471,9 +572,9 @@ void DoseCalcView::HideEditor(QWidget *editor)
 DoseCalcView::TypedEntry DoseCalcView::EntryBeingTyped() const
 {
     if (!mHost.txtEd->isHidden())
-        return {mHost.txtEd, mHost.txtEd->text()};
+        return {mHost.txtEd, mHost.txtEd->text(), mTypedSample};
     if (!mHost.cboEd->isHidden())
-        return {mHost.cboEd, mHost.cboEd->currentText()};
+        return {mHost.cboEd, mHost.cboEd->currentText(), mTypedSample};
     return {};
 }
 
@@ -530,6 +631,10 @@ bool DoseCalcView::StoreEntryBeingTyped(bool tell)
         return true;
     }
     if (tell) {
+        // The entry is shown first, its window made the one worked in by its
+        // editor taking the focus (never by a focus given back to the grid,
+        // which would leave the cell), then the user is told.
+        typed.editor->setFocus();
         ShowMessage(why + QLatin1Char(' ') + LoadResStringEx(19604), MsgExclamation, gStrAppTitle);
         typed.editor->setFocus();
     }
@@ -552,6 +657,12 @@ void DoseCalcView::CommitDoseCellEdit()
     // An entry that is no value of its column is dropped as the cell is left.
     if (IsUnchangedEntry(typed.text) || !RefusalOf(typed.text).isEmpty())
         return;
+    // The entry goes to the row it was typed into, and to no other that has
+    // come to its place.
+    if (typed.sample && (ShownSample(row) != typed.sample || !IsRowOfOpenedLog(typed.sample))) {
+        TellRowGone(typed.text, col);
+        return;
+    }
     const DoseCellEntry checked = NormaliseDoseCellEntry(col, typed.text);
     if (checked.text == grid->TextMatrix(row, col))
         return;
@@ -564,6 +675,7 @@ void DoseCalcView::CommitDoseCellEdit()
         WriteRowResults(row, *sample);
         UpdateDoseTotals();
     }
+    TellOtherCalculators();
 }
 
 bool DoseCalcView::EditorKeyDown(QWidget *editor, int key)
@@ -695,6 +807,7 @@ void DoseCalcView::grdDose_DragDrop(QDropEvent *event)
     NodeDropped();
     AddLogAsDoseSample(*dropped);
     ShowDoseCalcTab(ShowRows);
+    TellOtherCalculators();
 }
 
 // ---------------------------------------------------------------------------
@@ -733,10 +846,13 @@ void DoseCalcView::DeleteRows()
         grid->RemoveItem(*r);
         if (*r <= samples.count())
             samples.remove(*r);
+        if (*r <= qint32(mShownSamples.size()))
+            mShownSamples.erase(mShownSamples.begin() + (*r - 1));
     }
     RenumberRows(rows.front());
     mBlnFillingDoseGrid = false;
     UpdateDoseTotals();
+    TellOtherCalculators();
 }
 
 void DoseCalcView::InsertRows()
@@ -780,11 +896,13 @@ void DoseCalcView::InsertRows()
         }
         grid->AddItem(sample->getLine(-1), r);
         grid->SetRowHeight(r, kSampleRowTwips);
+        mShownSamples.insert(mShownSamples.begin() + std::min(r - 1, int(mShownSamples.size())), sample);
     }
     RenumberRows(r - 1);
     grid->SetRow(r);
     mBlnFillingDoseGrid = false;
     UpdateDoseTotals();
+    TellOtherCalculators();
 }
 
 void DoseCalcView::SetLogExposureTime(float sngExposureTime, bool selectedRowOnShow)
@@ -840,6 +958,8 @@ void DoseCalcView::SetLogExposureTime(float sngExposureTime, bool selectedRowOnS
         mBlnFillingDoseGrid = false;
     }
     UpdateDoseTotals();
+    if (picked)
+        TellOtherCalculators();
 }
 
 // ---------------------------------------------------------------------------
@@ -847,6 +967,10 @@ void DoseCalcView::SetLogExposureTime(float sngExposureTime, bool selectedRowOnS
 
 void DoseCalcView::cmdReset_Click(int Index)
 {
+    // The rows are replaced: the entry being typed is stored first, as before
+    // any command; one its cell refuses stops it.
+    if (!StoreEntryBeingTyped())
+        return;
     if (ShowMessage(LoadResStringEx(4812), MsgYesNo + MsgQuestion, gStrAppTitle) == AnswerNo)
         return;
     ShowDoseCalcTab(qint16(Index));
@@ -858,5 +982,6 @@ void DoseCalcView::chkSave_Click()
     if (log && log->SaveDoseCalc != mHost.chkSave->isChecked()) {
         log->SaveDoseCalc = mHost.chkSave->isChecked();
         log->MarkEdited();
+        TellOtherCalculators();
     }
 }
