@@ -489,6 +489,9 @@ public:
     // measured time's under that name). Nothing else changes; no other log.
     void TakeDoseMeterLepdFromLevel();
     void AmendedDisplayValues() { emit LogValuesChanged(); }
+    // The exposure calculator's rows (DoseLogIntervals, SaveDoseCalc) were
+    // changed by a command: every calculator showing them shows them anew.
+    void AmendedDoseRows() { emit DoseRowsChanged(); }
     // Whether a full recalculation has enough intervals to take a while.
     bool Warn() const;
     // TWA of channel A, and the same normalised to 8 hours (0 where no dose).
@@ -595,6 +598,7 @@ public:
 
 signals:
     void LogValuesChanged();
+    void DoseRowsChanged();
 
 private:
     // TakeOwnRowValues but the date and time: the figures a row of the log follows.

@@ -188,8 +188,15 @@ mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), mArea(new QMdiArea(this
         if (mActivatedExplorer && mActivatedExplorer != now)
             mActivatedExplorer->Deactivate();
         mActivatedExplorer = now;
-        if (now)
+        if (now) {
+            // Turning to another window stores the entry being typed in the
+            // one left, as a change of tab does, so that what is done in the
+            // other comes after it.
+            if (mWorkedInExplorer && mWorkedInExplorer != now)
+                StoreEntryOfWindowLeft(mWorkedInExplorer);
+            mWorkedInExplorer = now;
             now->Activate();
+        }
     });
     mTimer.setSingleShot(true);
     connect(&mTimer, &QTimer::timeout, this, &mdiMain::tmrTimer_Timer);
@@ -434,16 +441,35 @@ void mdiMain::EndLabelEdits()
             explorer->tvwTreeView->EndLabelEdit();
 }
 
+void mdiMain::StoreEntryOfWindowLeft(frmExplorer *left)
+{
+    if (left->StoreEntryBeingTyped(false))
+        return;
+    // Refused: once the turn to the other window is over, the window left is
+    // the one worked in again, the entry in its editor, and the user is told.
+    const QPointer<frmExplorer> window(left);
+    QTimer::singleShot(0, this, [this, window] {
+        if (window)
+            TellEntryRefused(window);
+    });
+}
+
+void mdiMain::TellEntryRefused(frmExplorer *explorer)
+{
+    // Its editor takes the focus, which makes its window the active one.
+    explorer->StoreEntryBeingTyped(true);
+    if (auto *child = qobject_cast<QMdiSubWindow *>(explorer->parentWidget()))
+        if (mArea->currentSubWindow() != child)
+            mArea->setActiveSubWindow(child);
+}
+
 bool mdiMain::StoreEntriesBeingTyped(bool tell)
 {
     for (frmExplorer *explorer : ExplorerWindows()) {
         if (explorer->StoreEntryBeingTyped(false))
             continue;
-        if (tell) {
-            if (auto *child = qobject_cast<QMdiSubWindow *>(explorer->parentWidget()))
-                mArea->setActiveSubWindow(child);
-            explorer->StoreEntryBeingTyped(true);
-        }
+        if (tell)
+            TellEntryRefused(explorer);
         return false;
     }
     return true;

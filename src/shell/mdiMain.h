@@ -130,6 +130,7 @@ public:
     // comes to the front and says why; the command stops.
     bool StoreEntriesBeingTyped(bool tell = true) override;
 
+
     // The node key of the node copied or cut in a tree for a paste ("" when none).
     QString mStrCopiedNodeKey;
 
@@ -178,7 +179,14 @@ protected:
     QMenu *createPopupMenu() override { return nullptr; }
 
 private:
+    // The user turned from this window to another: its entry being typed is
+    // stored; one refused makes it the active window again, and is said.
+    void StoreEntryOfWindowLeft(frmExplorer *left);
+    // Tells why a window's entry being typed is refused, the window active
+    // again and the entry in its editor.
+    void TellEntryRefused(frmExplorer *explorer);
     QPointer<frmExplorer> mActivatedExplorer;   // the Explorer window last activated
+    QPointer<frmExplorer> mWorkedInExplorer;    // the one last activated, whatever had the focus since
     class FileCommandScope;
 
     // One menu: its items by index (null where the layout has a gap).

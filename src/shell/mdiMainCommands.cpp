@@ -33,6 +33,7 @@
 #include "frmHPD.h"
 #include "frmOptions.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -403,17 +404,26 @@ void mdiMain::mnuWindow_Click(int index)
         break;
     }
     case 3:
-        TileSubWindows(Qt::Horizontal);
-        break;
     case 4:
-        TileSubWindows(Qt::Vertical);
-        break;
     case 5:
-        cascadeInside(mArea);
+    case 6: {
+        // Arranging the windows leaves the keyboard focus where it was: an
+        // entry being typed keeps it, so Esc still drops it. A window put back
+        // from maximised is hidden and shown again meanwhile, which would move
+        // the focus on to another of its controls.
+        const QPointer<QWidget> focus = QApplication::focusWidget();
+        if (index == 3)
+            TileSubWindows(Qt::Horizontal);
+        else if (index == 4)
+            TileSubWindows(Qt::Vertical);
+        else if (index == 5)
+            cascadeInside(mArea);
+        else
+            ArrangeIcons();
+        if (focus && focus->isVisible() && QApplication::focusWidget() != focus)
+            focus->setFocus(Qt::OtherFocusReason);
         break;
-    case 6:
-        ArrangeIcons();
-        break;
+    }
     default:
         break;
     }

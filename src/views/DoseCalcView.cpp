@@ -115,6 +115,21 @@ std::shared_ptr<clsDoseLogSample> defaultDoseSample()
     return sample;
 }
 
+// The rows made to show a log that holds none of its own, one set a log for
+// every calculator showing it: an entry typed into the row in one window is
+// typed into the same row as the other windows show it.
+std::shared_ptr<DoseLogSamples> madeRowsOf(const std::shared_ptr<clsLog> &log)
+{
+    static std::vector<std::pair<std::weak_ptr<clsLog>, std::weak_ptr<DoseLogSamples>>> held;
+    std::erase_if(held, [](const auto &e) { return e.first.expired() || e.second.expired(); });
+    for (const auto &[of, rows] : held)
+        if (of.lock() == log)
+            return rows.lock();
+    auto rows = std::make_shared<DoseLogSamples>();
+    held.emplace_back(log, rows);
+    return rows;
+}
+
 } // namespace
 
 void SetDoseCalcClock(std::function<QDateTime()> fn)
@@ -160,6 +175,9 @@ void DoseCalcView::ConnectControls()
     }
     mHost.cboEd->setEditable(true);
     mHost.cboEd->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed is the entry: a digit is never completed into a value of
+    // the list the user did not type.
+    mHost.cboEd->setCompleter(nullptr);
     // Keys an editor leaves unhandled would reach the grid through the cell
     // area and move its current cell or open another editor.
     grid->viewport()->installEventFilter(this);
@@ -184,20 +202,24 @@ void DoseCalcView::ConnectControls()
 // ---------------------------------------------------------------------------
 // Filling
 
-void DoseCalcView::ShowDoseCalcTab(qint16 mode)
+void DoseCalcView::FillDoseGrid(qint16 mode, bool elsewhere)
 {
     const std::shared_ptr<clsLog> log = mHost.mObjLog();
     if (!log)
         return;
     FlexGrid *grid = mHost.grdDose;
-    // An entry being typed into these rows stays in its editor, as it was,
-    // through their redraw (the log's recalculation answering, a log dropped).
-    const TypedEntry typed = mode == ShowRows && GridShowsOpenedLog() ? EntryBeingTyped() : TypedEntry();
+    // The rows shown again: the current cell stays on its row, and an entry
+    // being typed stays in its editor, as it was, over its row wherever that
+    // row now is (the log's recalculation answering, a log dropped, rows
+    // changed in another window).
+    const bool again = mode == ShowRows && GridShowsOpenedLog();
+    const TypedEntry typed = again ? EntryBeingTyped() : TypedEntry();
     // An editor that still holds its cell's text holds no entry: after the
     // redraw it shows the cell as it is then, never the text it opened with.
     const bool typedNothing = typed.editor && IsUnchangedEntry(typed.text);
     const int typedRow = grid->Row();
     const int typedCol = grid->Col();
+    const std::shared_ptr<clsDoseLogSample> current = again ? ShownSample(typedRow) : nullptr;
     const bool typedFocused = typed.editor && typed.editor->hasFocus();
     const QLineEdit *typedLine = typed.editor == mHost.cboEd ? mHost.cboEd->lineEdit() : mHost.txtEd;
     const int typedCursor = typedLine ? typedLine->cursorPosition() : 0;
@@ -222,7 +244,8 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
     SizeGridColumns();
 
     const int k = log->DoseLogIntervals.count();
-    mMadeRows = DoseLogSamples();
+    // Rows made to show the log stay the same rows through the redraw.
+    const std::shared_ptr<DoseLogSamples> madeBefore = std::exchange(mMadeRows, nullptr);
     mMadeFor.reset();
     if (mode == ResetToLog) {
         // The user's rows become the log's own row alone.
@@ -238,30 +261,52 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
         log->CopyDoseLogSamples(false);
     if (log->DoseLogIntervals.isEmpty()) {
         // Showing a log whose calculator has no rows edits nothing: its own row
-        // is made to show it, and made again whenever it is shown anew.
-        mMadeRows.add(LogAsDoseSample(*log, *log));
+        // is made to show it, the same row in every window. Rows deleted to the
+        // last in another window are shown as none there are.
+        mMadeRows = madeRowsOf(log);
+        if (mMadeRows->isEmpty() && !elsewhere)
+            mMadeRows->add(LogAsDoseSample(*log, *log));
         mMadeFor = log;
     }
     // The log's own rows show it as it is now, whichever command changed it.
     FollowOpenedLog();
 
     qint16 i = 0;
+    mShownSamples.clear();
     for (const auto &entry : RowsOf(*log)) {
         ++i;
         grid->AddItem(entry.item ? entry.item->getLine(i) : QString::number(i), grid->Rows() - 1);
         grid->SetRowHeight(i, kSampleRowTwips);
+        mShownSamples.push_back(entry.item);
     }
     grid->SetTextMatrix(grid->Rows() - 1, colNote, totalsCaption());
+    if (mGridLog.lock() != log) {
+        // A change of these rows in another window shows here too.
+        disconnect(mRowsConnection);
+        mRowsConnection = connect(log.get(), &clsLog::DoseRowsChanged, this, &DoseCalcView::FollowRowsChangedElsewhere);
+    }
     mGridLog = log;
     UpdateDoseTotals();
     grid->SetRedraw(true);
 
     HideEditor(mHost.txtEd);
     HideEditor(mHost.cboEd);
-    mHost.FocusTabControl(grid);
-    if (typed.editor && typedRow < grid->Rows() - 1) {
-        grid->SetRow(typedRow);
+    if (!elsewhere)
+        mHost.FocusTabControl(grid);
+    // The row shown again is found by its sample; a row without one (none is)
+    // by its place alone.
+    int row = 0;
+    if (typed.editor && typed.sample)
+        row = RowOfSample(typed.sample);
+    else if (typed.editor)
+        row = typedRow >= 1 && typedRow < grid->Rows() - 1 ? typedRow : 0;
+    else if (current)
+        row = RowOfSample(current);
+    if (row >= 1) {
+        grid->SetRow(row);
         grid->SetCol(typedCol);
+    }
+    if (typed.editor && row >= 1) {
         if (typedNothing) {
             OpenEditor(CellEntryText(), true);
         } else {
@@ -276,6 +321,38 @@ void DoseCalcView::ShowDoseCalcTab(qint16 mode)
             typed.editor->setFocus();
     }
     mBlnFillingDoseGrid = false;
+    if (mode != ShowRows)
+        TellOtherCalculators();
+    // An entry whose row has gone (deleted, or the rows replaced, in another
+    // window) has nowhere to be stored: the user is told what it was.
+    if (typed.editor && row < 1 && !typedNothing)
+        TellRowGone(typed.text, typedCol);
+}
+
+void DoseCalcView::FollowRowsChangedElsewhere()
+{
+    if (mBlnChangingRows || !GridShowsOpenedLog())
+        return;
+    const std::shared_ptr<clsLog> &log = mHost.mObjLog();
+    if (mHost.chkSave->isChecked() != log->SaveDoseCalc)
+        mHost.chkSave->setChecked(log->SaveDoseCalc);
+    FillDoseGrid(ShowRows, true);
+}
+
+void DoseCalcView::TellOtherCalculators()
+{
+    const std::shared_ptr<clsLog> log = mHost.mObjLog();
+    if (!log)
+        return;
+    mBlnChangingRows = true;
+    log->AmendedDoseRows();
+    mBlnChangingRows = false;
+}
+
+void DoseCalcView::TellRowGone(const QString &entry, int col)
+{
+    const QString heading = col >= 0 && col < colCount ? DoseGridColumns()[std::size_t(col)].heading : QString();
+    ShowMessage(FillMarks(LoadResStringEx(19605), ShownNote(entry.trimmed()), heading), MsgExclamation, gStrAppTitle);
 }
 
 std::shared_ptr<clsDoseLogSample> DoseCalcView::LogAsDoseSample(const clsLog &objLog, const clsLog &calculators)
@@ -298,15 +375,17 @@ void DoseCalcView::AddLogAsDoseSample(const clsLog &objLog)
 
 DoseLogSamples &DoseCalcView::RowsOf(clsLog &log)
 {
-    if (log.DoseLogIntervals.isEmpty() && mMadeFor.lock().get() == &log)
-        return mMadeRows;
+    if (log.DoseLogIntervals.isEmpty() && mMadeRows && mMadeFor.lock().get() == &log)
+        return *mMadeRows;
     return log.DoseLogIntervals;
 }
 
 DoseLogSamples &DoseCalcView::RowsToEdit(clsLog &log)
 {
-    if (log.DoseLogIntervals.isEmpty() && mMadeFor.lock().get() == &log)
-        log.DoseLogIntervals = std::exchange(mMadeRows, DoseLogSamples());
+    // The rows made to show the log become its own, the same samples, so that
+    // every window goes on showing them.
+    if (log.DoseLogIntervals.isEmpty() && mMadeRows && mMadeFor.lock().get() == &log)
+        log.DoseLogIntervals = std::exchange(*mMadeRows, DoseLogSamples());
     mMadeFor.reset();
     log.MarkEdited();
     return log.DoseLogIntervals;
@@ -356,6 +435,28 @@ std::shared_ptr<clsDoseLogSample> DoseCalcView::SampleOfRow(int row, bool forEdi
     return (forEdit ? RowsToEdit(*log) : RowsOf(*log)).item(n);
 }
 
+std::shared_ptr<clsDoseLogSample> DoseCalcView::ShownSample(int row) const
+{
+    return row >= 1 && row <= int(mShownSamples.size()) ? mShownSamples[std::size_t(row - 1)] : nullptr;
+}
+
+int DoseCalcView::RowOfSample(const std::shared_ptr<clsDoseLogSample> &sample) const
+{
+    const auto at = std::find(mShownSamples.begin(), mShownSamples.end(), sample);
+    return sample && at != mShownSamples.end() ? int(at - mShownSamples.begin()) + 1 : 0;
+}
+
+bool DoseCalcView::IsRowOfOpenedLog(const std::shared_ptr<clsDoseLogSample> &sample)
+{
+    const std::shared_ptr<clsLog> &log = mHost.mObjLog();
+    if (!log)
+        return false;
+    for (const auto &entry : RowsOf(*log))
+        if (entry.item == sample)
+            return true;
+    return false;
+}
+
 void DoseCalcView::WriteRowResults(int row, const clsDoseLogSample &sample)
 {
     mHost.grdDose->SetTextMatrix(row, colLepd, sample.getLex().Format(true, true));
@@ -400,6 +501,7 @@ void DoseCalcView::EditDoseCell(int key)
         if (const auto sample = SampleOfRow(grid->Row(), true)) {
             ::SetDoseSampleFromRow(*sample, col, grid->Text());
             UpdateDoseTotals();
+            TellOtherCalculators();
         }
         return;
     }
@@ -431,6 +533,9 @@ void DoseCalcView::OpenEditor(const QString &text, bool selected)
     } else {
         HideEditor(mHost.cboEd);
         line = mHost.txtEd;
+        // No more characters than the column's cells hold, or than the text it
+        // opens with (a note read from a file may be longer): nothing is cut.
+        line->setMaxLength(std::max(int(GetDoseCellMaxLength()), int(text.size())));
         line->setText(text);
         editor = line;
     }
@@ -439,6 +544,7 @@ void DoseCalcView::OpenEditor(const QString &text, bool selected)
     else
         line->setCursorPosition(int(text.size()));
     editor->setFont(grid->font());
+    mTypedSample = ShownSample(grid->Row());
     PlaceEditor(editor);
     editor->show();
     editor->raise();
@@ -466,9 +572,9 @@ void DoseCalcView::HideEditor(QWidget *editor)
 DoseCalcView::TypedEntry DoseCalcView::EntryBeingTyped() const
 {
     if (!mHost.txtEd->isHidden())
-        return {mHost.txtEd, mHost.txtEd->text()};
+        return {mHost.txtEd, mHost.txtEd->text(), mTypedSample};
     if (!mHost.cboEd->isHidden())
-        return {mHost.cboEd, mHost.cboEd->currentText()};
+        return {mHost.cboEd, mHost.cboEd->currentText(), mTypedSample};
     return {};
 }
 
@@ -497,24 +603,13 @@ bool DoseCalcView::IsUnchangedEntry(const QString &entry)
     return sample && entry == sample->Note;
 }
 
-QString DoseCalcView::RefusalOf(const QString &entry, bool *tooLong)
+QString DoseCalcView::RefusalOf(const QString &entry)
 {
     const FlexGrid *grid = mHost.grdDose;
     const int col = grid->Col();
-    if (tooLong)
-        *tooLong = false;
-    if (IsUnchangedEntry(entry))
+    if (IsUnchangedEntry(entry) || NormaliseDoseCellEntry(col, entry).valid)
         return QString();
-    qint32 why = 0;
-    if (DoseEntryTooLong(col, entry))
-        why = 19601;
-    else if (!NormaliseDoseCellEntry(col, entry).valid)
-        why = 19602;
-    else
-        return QString();
-    if (tooLong)
-        *tooLong = why == 19601;
-    return FillMarks(LoadResStringEx(why), ShownNote(entry.trimmed()), QString::number(GetDoseCellMaxLength()),
+    return FillMarks(LoadResStringEx(19602), ShownNote(entry.trimmed()), QString(),
                      DoseGridColumns()[std::size_t(col)].heading);
 }
 
@@ -535,6 +630,10 @@ bool DoseCalcView::StoreEntryBeingTyped(bool tell)
         return true;
     }
     if (tell) {
+        // The entry is shown first, its window made the one worked in by its
+        // editor taking the focus (never by a focus given back to the grid,
+        // which would leave the cell), then the user is told.
+        typed.editor->setFocus();
         ShowMessage(why + QLatin1Char(' ') + LoadResStringEx(19604), MsgExclamation, gStrAppTitle);
         typed.editor->setFocus();
     }
@@ -554,17 +653,15 @@ void DoseCalcView::CommitDoseCellEdit()
     FlexGrid *grid = mHost.grdDose;
     const int row = grid->Row();
     const int col = grid->Col();
-    // An entry that is no value of its column is dropped as the cell is left;
-    // one too long for it is dropped too, but said, as it may be a number typed
-    // past the cell's length.
-    if (IsUnchangedEntry(typed.text))
+    // An entry that is no value of its column is dropped as the cell is left.
+    if (IsUnchangedEntry(typed.text) || !RefusalOf(typed.text).isEmpty())
         return;
-    bool tooLong = false;
-    const QString why = RefusalOf(typed.text, &tooLong);
-    if (tooLong)
-        ShowMessage(why + QLatin1Char(' ') + LoadResStringEx(19603), MsgExclamation, gStrAppTitle);
-    if (!why.isEmpty())
+    // The entry goes to the row it was typed into, and to no other that has
+    // come to its place.
+    if (typed.sample && (ShownSample(row) != typed.sample || !IsRowOfOpenedLog(typed.sample))) {
+        TellRowGone(typed.text, col);
         return;
+    }
     const DoseCellEntry checked = NormaliseDoseCellEntry(col, typed.text);
     if (checked.text == grid->TextMatrix(row, col))
         return;
@@ -577,6 +674,7 @@ void DoseCalcView::CommitDoseCellEdit()
         WriteRowResults(row, *sample);
         UpdateDoseTotals();
     }
+    TellOtherCalculators();
 }
 
 bool DoseCalcView::EditorKeyDown(QWidget *editor, int key)
@@ -708,6 +806,7 @@ void DoseCalcView::grdDose_DragDrop(QDropEvent *event)
     NodeDropped();
     AddLogAsDoseSample(*dropped);
     ShowDoseCalcTab(ShowRows);
+    TellOtherCalculators();
 }
 
 // ---------------------------------------------------------------------------
@@ -746,10 +845,13 @@ void DoseCalcView::DeleteRows()
         grid->RemoveItem(*r);
         if (*r <= samples.count())
             samples.remove(*r);
+        if (*r <= qint32(mShownSamples.size()))
+            mShownSamples.erase(mShownSamples.begin() + (*r - 1));
     }
     RenumberRows(rows.front());
     mBlnFillingDoseGrid = false;
     UpdateDoseTotals();
+    TellOtherCalculators();
 }
 
 void DoseCalcView::InsertRows()
@@ -793,11 +895,13 @@ void DoseCalcView::InsertRows()
         }
         grid->AddItem(sample->getLine(-1), r);
         grid->SetRowHeight(r, kSampleRowTwips);
+        mShownSamples.insert(mShownSamples.begin() + std::min(r - 1, int(mShownSamples.size())), sample);
     }
     RenumberRows(r - 1);
     grid->SetRow(r);
     mBlnFillingDoseGrid = false;
     UpdateDoseTotals();
+    TellOtherCalculators();
 }
 
 void DoseCalcView::SetLogExposureTime(float sngExposureTime, bool selectedRowOnShow)
@@ -853,6 +957,8 @@ void DoseCalcView::SetLogExposureTime(float sngExposureTime, bool selectedRowOnS
         mBlnFillingDoseGrid = false;
     }
     UpdateDoseTotals();
+    if (picked)
+        TellOtherCalculators();
 }
 
 // ---------------------------------------------------------------------------
@@ -860,6 +966,10 @@ void DoseCalcView::SetLogExposureTime(float sngExposureTime, bool selectedRowOnS
 
 void DoseCalcView::cmdReset_Click(int Index)
 {
+    // The rows are replaced: the entry being typed is stored first, as before
+    // any command; one its cell refuses stops it.
+    if (!StoreEntryBeingTyped())
+        return;
     if (ShowMessage(LoadResStringEx(4812), MsgYesNo + MsgQuestion, gStrAppTitle) == AnswerNo)
         return;
     ShowDoseCalcTab(qint16(Index));
@@ -871,5 +981,6 @@ void DoseCalcView::chkSave_Click()
     if (log && log->SaveDoseCalc != mHost.chkSave->isChecked()) {
         log->SaveDoseCalc = mHost.chkSave->isChecked();
         log->MarkEdited();
+        TellOtherCalculators();
     }
 }

@@ -9,12 +9,19 @@
 // the exchange rate, txtEd for the rest) holding the cell's text selected, so
 // that typing replaces it; typing into a cell opens its editor with the typed
 // character; leaving the cell or giving the grid the focus checks the entry and
-// stores it; Esc drops it. An entry longer than its cell takes is refused with
-// a message, never cut. The "Inc" cell is not edited but toggled by a click
-// (once per click, however the click moved the current cell), or typed into. A
-// log dragged from the tree onto the grid becomes a new row. A redraw of the
-// rows (the log's recalculation answering, a log dropped) keeps the entry
-// being typed in its editor.
+// stores it; Esc drops it. A text editor takes no more characters than its
+// column's cells hold (or than the cell holds already, a note read from a file
+// being longer), so what it shows is what is stored; the combo boxes complete
+// nothing. The "Inc" cell is not edited but toggled by a click (once per click,
+// however the click moved the current cell), or typed into. A log dragged from
+// the tree onto the grid becomes a new row.
+//
+// An entry belongs to the row it was typed into: a redraw of the rows (the
+// log's recalculation answering, a log dropped, the rows changed in another
+// window) keeps it in its editor over that row wherever the row now is; when
+// the row has gone the user is told that it is not stored. Every calculator showing a log shows its rows
+// as they now are: a change made in one is shown at once in the others
+// (clsLog::DoseRowsChanged).
 //
 // The row commands (DeleteRows, InsertRows), SetLogExposureTime, the Reset and
 // File buttons and the "Save to file?" box act on the same rows. A right-click
@@ -27,6 +34,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ExplorerViewHost;
 class QDragMoveEvent;
@@ -62,7 +70,7 @@ public:
 
     void Fill() override { ShowDoseCalcTab(ShowRows); }
 
-    void ShowDoseCalcTab(qint16 mode);
+    void ShowDoseCalcTab(qint16 mode) { FillDoseGrid(mode, false); }
     // Appends a row made from a whole log (its start, overall Leq, criterion,
     // exchange rate and exposure time) to the opened log's rows.
     void AddLogAsDoseSample(const clsLog &objLog);
@@ -107,6 +115,13 @@ private:
     void grdDose_DragDrop(QDropEvent *event);
     bool EditorKeyDown(QWidget *editor, int key);
 
+    // Fills the grid (ShowDoseCalcTab). For rows changed in another calculator
+    // (`elsewhere`) the rows are shown as they now are, none made, and the
+    // focus stays where the user works.
+    void FillDoseGrid(qint16 mode, bool elsewhere);
+    void FollowRowsChangedElsewhere();
+    // Tells the other calculators showing the opened log that its rows changed.
+    void TellOtherCalculators();
     // The opened log's own rows take its values as they are now.
     void FollowOpenedLog();
     // The sample a grid row shows (by the number in its first cell), or none.
@@ -122,6 +137,13 @@ private:
     DoseLogSamples &RowsToEdit(clsLog &log);
     // Writes a row's LEP,d and Dose % from its sample.
     void WriteRowResults(int row, const clsDoseLogSample &sample);
+    // The sample a grid row was filled with, as the row showed it until the
+    // rows were changed (by this window or another); none for another row.
+    std::shared_ptr<clsDoseLogSample> ShownSample(int row) const;
+    // The grid row that shows a sample; 0 when none does.
+    int RowOfSample(const std::shared_ptr<clsDoseLogSample> &sample) const;
+    // Whether a sample is among the opened log's rows.
+    bool IsRowOfOpenedLog(const std::shared_ptr<clsDoseLogSample> &sample);
     void RenumberRows(int fromRow);
     void SizeGridColumns();
     // Lays the editor of the current cell over it, holding `text`; the text
@@ -133,6 +155,8 @@ private:
     struct TypedEntry {
         QWidget *editor = nullptr;
         QString text;
+        // The row's sample the editor was opened on (none for a row that has none).
+        std::shared_ptr<clsDoseLogSample> sample;
     };
     TypedEntry EntryBeingTyped() const;
     // The text an editor opened on the current cell holds.
@@ -140,9 +164,11 @@ private:
     // Whether an entry is what its cell holds, as the editor opened on it.
     bool IsUnchangedEntry(const QString &entry);
     // Why the current cell refuses an entry: "" when it takes it or the entry
-    // is the cell's text as it is. `tooLong` tells the one refusal said even
-    // as the cell is left.
-    QString RefusalOf(const QString &entry, bool *tooLong = nullptr);
+    // is the cell's text as it is.
+    QString RefusalOf(const QString &entry);
+    // Tells that an entry is not stored, its row having gone from the rows
+    // (`col` the column it was typed into).
+    void TellRowGone(const QString &entry, int col);
     // Hides an editor; when it had the focus the grid takes it without
     // committing anything.
     void HideEditor(QWidget *editor);
@@ -161,7 +187,15 @@ private:
     bool mBlnHidingEditor = false;
     // The log whose rows the grid was last filled with.
     std::weak_ptr<clsLog> mGridLog;
-    // The rows made to show a log whose calculator has none, and that log.
-    DoseLogSamples mMadeRows;
+    // The rows made to show a log whose calculator has none, and that log; every
+    // calculator showing the log shows the same rows.
+    std::shared_ptr<DoseLogSamples> mMadeRows;
     std::weak_ptr<clsLog> mMadeFor;
+    // The samples of the grid's rows 1 to n, in order.
+    std::vector<std::shared_ptr<clsDoseLogSample>> mShownSamples;
+    // The sample of the row the editor shown was opened on.
+    std::shared_ptr<clsDoseLogSample> mTypedSample;
+    // This calculator tells of its own change of the rows, which it shows already.
+    bool mBlnChangingRows = false;
+    QMetaObject::Connection mRowsConnection;
 };

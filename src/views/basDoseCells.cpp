@@ -94,13 +94,6 @@ qint16 GetDoseCellMaxLength(qint32 row, qint32 col, qint32 gridRows)
     return kMaxLength[std::size_t(col)];
 }
 
-bool DoseEntryTooLong(qint32 col, const QString &entry)
-{
-    if (col == colCriterion || col == colExchange || col < 0 || col >= qint32(kMaxLength.size()))
-        return false;
-    return entry.trimmed().size() > kMaxLength[std::size_t(col)];
-}
-
 DoseCellEntry NormaliseDoseCellEntry(qint32 col, const QString &entry)
 {
     const QString s = entry.trimmed();

@@ -44,12 +44,6 @@ struct DoseCellEntry {
 // Anything else, and any entry in a column that is not edited, is invalid.
 DoseCellEntry NormaliseDoseCellEntry(qint32 col, const QString &entry);
 
-// Whether an entry is longer than a cell of its column takes (blanks around it
-// not counted): it is refused as such, never cut to the length. The criterion
-// and the exchange rate take an entry of any length: their number is read from
-// its start.
-bool DoseEntryTooLong(qint32 col, const QString &entry);
-
 // Stores a cell's text into the field of the sample its column names. A text the
 // field cannot take leaves the field as it was. A row whose criterion, exchange
 // rate, Leq or duration is typed is no longer its log's own row (OfLog).

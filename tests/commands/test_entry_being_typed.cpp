@@ -14,6 +14,8 @@
 #include "clsDoseLogSample.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 
 using namespace commandstest;
@@ -358,18 +360,33 @@ TEST_F(TypingTest, TheTreesDeleteKeyStoresFirstAndNoLogGoneLeavesAnEditorBehind)
 }
 
 // Commands that touch no data leave an entry being typed, refused or not, in
-// its editor, as it was.
+// its editor, as it was, with the keyboard focus: Esc still drops it.
 TEST_F(TypingTest, CommandsThatTouchNoDataLeaveTheEntryAsItIs)
 {
     Scene r;
     ASSERT_NO_FATAL_FAILURE(openTyping(r));
     for (const int item : {3, 4, 5, 6}) {
         SCOPED_TRACE(item);
-        r.main->RunMenuCommand(M::Window, item);
+        // Chosen from the menu bar, as the user does.
+        QAction *command = r.main->mnuWindow(item);
+        auto *menu = qobject_cast<QMenu *>(command->parent());
+        ASSERT_NE(menu, nullptr);
+        QMenuBar *bar = r.main->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
         EXPECT_EQ(prompts().join(QStringLiteral(" | ")).toStdString(), "");
         EXPECT_TRUE(r.w->txtEd->isVisible());
         EXPECT_EQ(r.w->txtEd->text(), QStringLiteral("9x"));
+        EXPECT_EQ(QApplication::focusWidget(), r.w->txtEd) << "the entry keeps the keyboard focus";
     }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(r.w->txtEd->isVisible()) << "Esc dropped the entry";
+    EXPECT_EQ(shownLeq(r), QStringLiteral("85.0"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompts().join(QStringLiteral(" | ")).toStdString(), "");
+    EXPECT_EQ(shelltest::readBytes(r.path), r.bytes) << "nothing to save";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, EntryBeingTypedTest, ::testing::ValuesIn(kCases),

@@ -5,6 +5,7 @@
 
 #include "NodeDrag.h"
 #include "WorkerThread.h"
+#include "basDoseCells.h"
 #include "basNumbers.h"
 
 #include <QDragMoveEvent>
@@ -188,9 +189,10 @@ TEST_F(DoseGridTest, EntriesAreCheckedAndStoredInTheCellAndTheSample)
 }
 
 // The editor opens holding the cell's text selected: typing replaces it, End or
-// a click into the editor edits at its end. An entry longer than its cell
-// takes is refused, and said, never cut into another value.
-TEST_F(DoseGridTest, TheEditorHoldsTheCellsTextSelectedAndAnEntryTooLongIsRefused)
+// a click into the editor edits at its end. It takes no more characters than
+// its cell: a key typed past them is not taken, so what the editor shows is
+// what is stored, and nothing typed is thrown away after.
+TEST_F(DoseGridTest, TheEditorHoldsTheCellsTextSelectedAndTakesNoMoreThanItsCell)
 {
     enum Start { Typing, End, ClickAtTheEnd };
     struct Case {
@@ -198,21 +200,19 @@ TEST_F(DoseGridTest, TheEditorHoldsTheCellsTextSelectedAndAnEntryTooLongIsRefuse
         int col;
         Start start;
         const char *keys;
-        const char *cell;   // afterwards
-        const char *said;   // the message, "" for none
+        const char *shown;   // what the editor holds before Enter
+        const char *cell;    // afterwards
     } const cases[] = {
-        {"a Leq typed over", Leq, Typing, "92.5", "92.5", ""},
-        {"a Leq edited at its end", Leq, End, "\b5", "78.5", ""},
-        {"a Leq edited after a click at its end", Leq, ClickAtTheEnd, "\b5", "78.5", ""},
-        {"a criterion typed over", Cri, Typing, "85", "85", ""},
-        {"an exposure time typed over", ExpTime, Typing, "2:30:00", "02:30:00", ""},
-        {"a note typed over", Note, Typing, "Yard", "Yard", ""},
-        {"a Leq longer than its cell", Leq, Typing, "1234.5", "78.9",
-         "\"1234.5\" is longer than the 5 characters a cell of \"Leq\" takes. It is not stored: the cell keeps its "
-         "value."},
-        {"a time longer than its cell", Time, End, "5", "09:00:00",
-         "\"09:00:005\" is longer than the 8 characters a cell of \"Time\" takes. It is not stored: the cell "
-         "keeps its value."},
+        {"a Leq typed over", Leq, Typing, "92.5", "92.5", "92.5"},
+        {"a Leq edited at its end", Leq, End, "\b5", "78.5", "78.5"},
+        {"a Leq edited after a click at its end", Leq, ClickAtTheEnd, "\b5", "78.5", "78.5"},
+        {"a criterion typed over", Cri, Typing, "85", "85", "85"},
+        {"an exposure time typed over", ExpTime, Typing, "2:30:00", "2:30:00", "02:30:00"},
+        {"a note typed over", Note, Typing, "Yard", "Yard", "Yard"},
+        {"a Leq typed past its cell", Leq, Typing, "100.25", "100.2", "100.2"},
+        {"a time typed past its cell", Time, End, "5", "09:00:00", "09:00:00"},
+        {"an exposure time typed past its cell", ExpTime, Typing, "12:30:005", "12:30:00", "12:30:00"},
+        {"a date typed past its cell", Date, Typing, "05/03/20245", "05/03/2024", "05/03/2024"},
     };
     auto log = newLog(0, QStringLiteral("bb"));
     giveRows(*log, {{90, 3, 78.9f, "06:00:00", "Press shop"}});
@@ -234,33 +234,115 @@ TEST_F(DoseGridTest, TheEditorHoldsTheCellsTextSelectedAndAnEntryTooLongIsRefuse
             QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 2, line->height() / 2));
         }
         type(QString::fromUtf8(c.keys));
+        EXPECT_EQ(line->text(), QLatin1String(c.shown));
         press(Qt::Key_Return);
         EXPECT_EQ(editor(w), nullptr);
         EXPECT_EQ(cell(w, 1, c.col), QLatin1String(c.cell));
         EXPECT_EQ(log->DoseLogIntervals.item(1)->getLine(1).split(QLatin1Char('\t')).at(c.col), QLatin1String(c.cell))
             << "the row holds what the cell shows";
-        QStringList said;
-        for (const FakeShell::Message &m : shell.messages)
-            said << m.prompt;
-        EXPECT_EQ(said, *c.said ? QStringList{QString::fromUtf8(c.said)} : QStringList());
+        EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.value(0).prompt.toStdString();
+    }
+}
+
+// Each text editor takes as many characters as its column's cells hold; the
+// combo boxes of the criterion and the exchange rate take an entry of any
+// length, whose leading number is read.
+TEST_F(DoseGridTest, EachEditorTakesTheLengthOfItsColumn)
+{
+    auto log = newLog(0, QStringLiteral("bb"));
+    giveRows(*log, {{90, 3, 78.9f, "06:00:00", "Press shop"}, {85, 3, 88.0f, "01:30:00"}});
+    frmExplorer &w = openCalc(log);
+    for (const int c : {int(Date), int(Time), int(Note), int(Leq), int(ExpTime)}) {
+        SCOPED_TRACE(c);
+        clickCell(w, 1, c);
+        ASSERT_EQ(editor(w), w.txtEd);
+        EXPECT_EQ(w.txtEd->maxLength(), GetDoseCellMaxLength(1, c, w.grdDose->Rows()));
+        press(Qt::Key_Escape);
+    }
+    // The "Inc" mark, typed into: one character.
+    clickCell(w, 1, ExpTime);
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Right);
+    ASSERT_EQ(w.grdDose->Col(), int(Inc));
+    type(QStringLiteral("ny"));
+    ASSERT_EQ(editor(w), w.txtEd);
+    EXPECT_EQ(w.txtEd->maxLength(), 1);
+    EXPECT_EQ(editorText(w), QStringLiteral("n"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell(w, 1, Inc), QStringLiteral("N"));
+    EXPECT_FALSE(log->DoseLogIntervals.item(1)->IsIncluded);
+
+    // A criterion typed on past two characters.
+    select(w, 2, Cri);
+    type(QStringLiteral("90 dB"));
+    ASSERT_EQ(editor(w), w.cboEd);
+    EXPECT_EQ(editorText(w), QStringLiteral("90 dB"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell(w, 2, Cri), QStringLiteral("90"));
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+// The criterion's and the exchange rate's combo boxes complete nothing: what is
+// typed into them is what they hold, and an entry that is no value of the
+// column is dropped as the cell is left.
+TEST_F(DoseGridTest, TheComboBoxesCompleteNothing)
+{
+    struct Case {
+        const char *what;
+        int col;
+        const char *keys;   // typed into the editor opened by a click
+        Qt::Key leave;
+        const char *cell;      // afterwards
+        bool resultsChange;    // the row's LEP,d and Dose %
+    } const cases[] = {
+        {"8, left with Enter", Cri, "8", Qt::Key_Return, "90", false},
+        {"8, left with Tab", Cri, "8", Qt::Key_Tab, "90", false},
+        {"7, left with Enter", Cri, "7", Qt::Key_Return, "90", false},
+        {"8 and 5, Enter", Cri, "85", Qt::Key_Return, "85", true},
+        {"an exchange rate", Ex, "5", Qt::Key_Return, "5", true},
+        {"an exchange rate of none", Ex, "6", Qt::Key_Return, "3", false},
+    };
+    auto log = newLog(0, QStringLiteral("bb"));
+    giveRows(*log, {{90, 3, 95.0f, "06:00:00"}});
+    frmExplorer &w = openCalc(log);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        giveRows(*log, {{90, 3, 95.0f, "06:00:00"}});
+        view(w).ShowDoseCalcTab(DoseCalcView::ShowRows);
+        const QStringList results = row(w, 1, Lepd, Dose);
+        clickCell(w, 1, c.col);
+        ASSERT_EQ(editor(w), w.cboEd);
+        EXPECT_EQ(w.cboEd->completer(), nullptr);
+        type(QString::fromUtf8(c.keys));
+        EXPECT_EQ(editorText(w), QLatin1String(c.keys)) << "nothing completed";
+        EXPECT_EQ(w.cboEd->lineEdit()->selectedText(), QString());
+        press(c.leave);
+        EXPECT_EQ(editor(w), nullptr);
+        EXPECT_EQ(cell(w, 1, c.col), QLatin1String(c.cell));
+        EXPECT_EQ(log->DoseLogIntervals.item(1)->getLine(1).split(QLatin1Char('\t')).at(c.col), QLatin1String(c.cell));
+        EXPECT_EQ(row(w, 1, Lepd, Dose) != results, c.resultsChange);
     }
 }
 
 // A note's cell shows it cut to a bounded length, with a mark; its editor holds
-// it whole, so an edit keeps what the cell does not show and an editor left as
-// it opened changes nothing, however long the note read from a file.
+// it whole. A note read from a file may be longer than a typed one can be: its
+// editor takes as many characters as the note has, so nothing of it is cut and
+// it can be shortened, never lengthened.
 TEST_F(DoseGridTest, ALongNoteIsEditedWhole)
 {
     const struct {
         const char *what;
         int length;          // of the note the row holds
         const char *keys;    // typed at the editor's end
-        const char *added;   // what the note holds after it
-        bool said;
+        int maxLength;       // the editor's
+        int kept;            // characters of the note kept
+        const char *added;   // what the note holds after them
     } cases[] = {
-        {"a note the cell shows cut, edited at its end", 230, "X", "X", false},
-        {"a note longer than a typed one may be, left as it opened", 300, "", "", false},
-        {"a note longer than a typed one may be, edited", 300, "X", "", true},
+        {"a note the cell shows cut, edited at its end", 230, "X", 256, 230, "X"},
+        {"a note as long as a typed one may be", 256, "X", 256, 256, ""},
+        {"a longer note, left as it opened", 300, "", 300, 300, ""},
+        {"a longer note, a character typed at its end", 300, "X", 300, 300, ""},
+        {"a longer note, its last character typed over", 300, "\bY", 300, 299, "Y"},
     };
     auto log = newLog(0, QStringLiteral("bb"));
     frmExplorer &w = openCalc(log);
@@ -277,11 +359,12 @@ TEST_F(DoseGridTest, ALongNoteIsEditedWhole)
         clickCell(w, 1, Note);
         ASSERT_NE(editor(w), nullptr);
         EXPECT_EQ(w.txtEd->text(), note);
+        EXPECT_EQ(w.txtEd->maxLength(), c.maxLength);
         press(Qt::Key_End);
         type(QString::fromUtf8(c.keys));
         press(Qt::Key_Return);
-        EXPECT_EQ(log->DoseLogIntervals.item(1)->Note, note + QString::fromUtf8(c.added));
-        EXPECT_EQ(shell.messages.size(), c.said ? 1 : 0);
+        EXPECT_EQ(log->DoseLogIntervals.item(1)->Note, note.left(c.kept) + QString::fromUtf8(c.added));
+        EXPECT_TRUE(shell.messages.isEmpty());
     }
 }
 
