@@ -223,19 +223,27 @@ struct HeaderField {
 // Any other item at that place is not the one the format puts there (a line
 // added or lost before it moves every later one): NotInItsPlace. The item is as
 // the file holds it, the blanks at its end included: a label that ends in a
-// blank with the value left blank after it is whole.
+// blank with the value left blank after it is whole. So is the same label
+// without that blank and with nothing after it ("Lmax:" for "Lmax: "), as an
+// editor that drops the blanks at the end of a line leaves it: its value, from
+// a character the item does not reach, is empty.
 void checkLabel(const QString &item, qsizetype valueStart)
 {
     const qsizetype labelLength = valueStart - 1;
     if (labelLength < 1)
         throw NotInItsPlace();
+    const auto separates = [](QChar c) { return c == QLatin1Char(':') || c == QLatin1Char('=') || c.isSpace(); };
+    const auto hasLetter = [](const QString &label) {
+        return std::any_of(label.begin(), label.end(), [](QChar c) { return c.isLetter(); });
+    };
+    if (item.size() == labelLength - 1 && !item.isEmpty()
+        && (item.back() == QLatin1Char(':') || item.back() == QLatin1Char('=')) && hasLetter(item))
+        return;
     if (item.size() < labelLength)
         throw NotInItsPlace{true};
     const QString label = item.left(labelLength);
-    const auto separates = [](QChar c) { return c == QLatin1Char(':') || c == QLatin1Char('=') || c.isSpace(); };
-    const bool letter = std::any_of(label.begin(), label.end(), [](QChar c) { return c.isLetter(); });
     const bool separated = separates(item.at(labelLength - 1)) || (item.size() > labelLength && separates(item.at(labelLength)));
-    if (!letter || !separated)
+    if (!hasLetter(label) || !separated)
         throw NotInItsPlace();
 }
 

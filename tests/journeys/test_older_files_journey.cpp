@@ -322,6 +322,52 @@ TEST_F(OlderFilesJourney, AMeterNeverCalibratedOpensWithItsCalibrationBlank)
     EXPECT_EQ(gColFiles.count(), 0);
 }
 
+// A comma file whose labels an editor stripped of the blank at the end of the
+// line ("Criterion:" for "Criterion: ") was refused ("13: Type mismatch (line
+// 6)"). It opens with File > Open and shows what the file with the blank shows:
+// the value left blank reads 0.
+TEST_F(OlderFilesJourney, ACommaFileWhoseLabelsLostTheirBlankShowsTheSame)
+{
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    const auto shown = [this, &main, &w](const QString &name, const QStringList &lines) {
+        QStringList figures;
+        openWithTheMenu(main, writeDocument(name, crlfLines(lines)));
+        if (gColFiles.count() != 1) {
+            ADD_FAILURE() << prompts().join(" | ").toStdString();
+            return figures;
+        }
+        EXPECT_TRUE(waitLoaded(main));
+        EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+        const std::shared_ptr<clsFile> file = gColFiles.item(1);
+        openLog(w, logKey(*file));
+        clickTab(w, eTabCumulativeData);
+        for (const QLabel *label : {w.lblCriterion(1), w.lblExchRate(1), w.lblPA2hr(0), w.lblLeq(0), w.lblLepdETA(0),
+                                    w.lblDoseETA(0)})
+            figures << label->text();
+        clickNode(w, FileNodeKey(file->FileId));
+        main.mnuFile(3)->trigger();
+        EXPECT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+        return figures;
+    };
+    const QStringList comma = doseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")});
+    const struct {
+        int line;
+        const char *label;
+    } labels[] = {{6, "Criterion:"}, {8, "Exchange:"}, {14, "Pa2h:"}};
+    for (const auto &l : labels) {
+        SCOPED_TRACE(l.label);
+        QStringList blank = comma;
+        blank[l.line - 1] = QLatin1String(l.label) + QLatin1Char(' ');
+        QStringList stripped = comma;
+        stripped[l.line - 1] = QLatin1String(l.label);
+        const QStringList withBlank = shown(QStringLiteral("blank.csv"), blank);
+        ASSERT_FALSE(withBlank.isEmpty());
+        EXPECT_NE(withBlank, shown(QStringLiteral("whole.csv"), comma)) << "the value reads 0";
+        EXPECT_EQ(shown(QStringLiteral("stripped.csv"), stripped), withBlank);
+    }
+}
+
 // Older files that hold what their format rules out opened without a word, or
 // named a line that was not the one at fault: a project file's criterion "abc"
 // (criterion 0, a dose of 12,287,980 %), and a data file's; a sound file whose
