@@ -298,16 +298,17 @@ std::array<qint16, 3> pairsFrom(const QString &item, qsizetype p)
 
 // "... hh:mm ... dd/mm/yyyy" at the characters of the start and the end: the
 // hours and minutes of a time of day (the seconds are not written) and a date,
-// zeros for one never set.
+// three whole numbers that form no date (zeros for one never set, 31/02/2024)
+// being no date.
 void readClock(const QString &item, Value &v)
 {
     v.time.Hours = WholeField32(numberAt(item, 8, 2));
     v.time.Mins = WholeField32(numberAt(item, 11, 2));
     v.time.CheckTimeOfDay();
-    v.date.Day = WholeField16(numberAt(item, 17, 2));
-    v.date.Month = WholeField16(numberAt(item, 20, 2));
-    v.date.Year = WholeField16(numberAt(item, 23, 4));
-    v.date.CheckFileDate();
+    const qint16 day = WholeField16(numberAt(item, 17, 2));
+    const qint16 month = WholeField16(numberAt(item, 20, 2));
+    const qint16 year = WholeField16(numberAt(item, 23, 4));
+    v.date.setDayMonthYear(day, month, year);
 }
 
 // A header value read by its kind, from the item (`whole`: without the blanks
@@ -372,10 +373,7 @@ Value readValue(const HeaderField &field, const QString &whole, const QString &w
     }
     case Kind::OctaveDate: {
         const auto [day, month, year] = pairsFrom(item, valueStart(item, field.span));
-        v.date.Day = day;
-        v.date.Month = month;
-        v.date.Year = year;
-        v.date.CheckFileDate();
+        v.date.setDayMonthYear(day, month, year);
         break;
     }
     case Kind::Overload: v.flag = LeadingNumberField(item) > 0 || item == QLatin1String("Y"); break;
@@ -712,8 +710,8 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
                 // (a hand-held meter's dose cut before its "%" too).
                 if (cutShort())
                     throw LineValueError(InputPastEndError(), log->Name, items.lineOfLast());
-                // A value no field can hold, a number damaged, or a time or date
-                // that is none, under the label of its place: its own line, which
+                // A value no field can hold, a number damaged, or a time that is
+                // none, under the label of its place: its own line, which
                 // one of which log. A header text not of its field's kind, the
                 // first checked after an empty line, was moved there by that line
                 // (a log's name left empty moves the time into its place), which
