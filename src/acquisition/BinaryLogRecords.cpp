@@ -110,7 +110,7 @@ void SetDateTime(const QString &text, clsDate &date, clsTime *time, qint32 capti
     try {
         if (time)
             TimeField(text.left(8), sent, TimeKind::TimeOfDay);
-        DateField(text.right(10), day, OddDate::NoDate);
+        DateField(text.right(10), day);
     } catch (const AppError &) {
         refuse();
     }

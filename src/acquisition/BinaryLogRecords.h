@@ -38,11 +38,13 @@ QString BinaryLogName(BinaryFamily family, const QByteArray &entry);
 // entry: dates, criterion, exchange rate, broadband mode, channel B, weightings,
 // threshold, range, region, location and logging interval. A criterion,
 // exchange rate or third Ln percentile beyond 16 bits raises error 6; a start or
-// calibration time that is no time of day, or a date that is none, error 13.
+// calibration time that is no time of day, or a date or time byte of more than
+// two digits, error 13. A date that forms none is no date.
 void ApplyBinaryLogEntry(clsLog &log, BinaryFamily family, const QByteArray &entry);
 
 // Adds the interval records of `data` (the memory block after the header) to the
 // log, dated from the start on by the logging interval, and stores the values of
 // the cumulative record that follows them; bytes beyond the data read as 0. An
-// end time that is no time of day, or an end date that is none, raises error 13.
+// end time that is no time of day, or an end date or time byte of more than two
+// digits, raises error 13; an end date that forms none is no date.
 void ApplyBinaryLogMemory(clsLog &log, BinaryFamily family, const QByteArray &entry, const QByteArray &data);

@@ -374,7 +374,7 @@ clsFile::ReaderResult clsFile::readMachineLog(const QString &strDataStream)
             readHeader(in, *log);
             readBlocks(text, in, *log);
         } catch (const AppError &e) {
-            // A value no field can hold, a time or date that is none, a line that
+            // A value no field can hold, a time that is none, a line that
             // is not the one the format puts there, or a text cut short: where, in
             // which log, in a text that may run to many thousands of lines.
             if (!IsValueError(e) && e.number() != ErrInputPastEnd)

@@ -223,19 +223,27 @@ struct HeaderField {
 // Any other item at that place is not the one the format puts there (a line
 // added or lost before it moves every later one): NotInItsPlace. The item is as
 // the file holds it, the blanks at its end included: a label that ends in a
-// blank with the value left blank after it is whole.
+// blank with the value left blank after it is whole. So is the same label
+// without that blank and with nothing after it ("Lmax:" for "Lmax: "), as an
+// editor that drops the blanks at the end of a line leaves it: its value, from
+// a character the item does not reach, is empty.
 void checkLabel(const QString &item, qsizetype valueStart)
 {
     const qsizetype labelLength = valueStart - 1;
     if (labelLength < 1)
         throw NotInItsPlace();
+    const auto separates = [](QChar c) { return c == QLatin1Char(':') || c == QLatin1Char('=') || c.isSpace(); };
+    const auto hasLetter = [](const QString &label) {
+        return std::any_of(label.begin(), label.end(), [](QChar c) { return c.isLetter(); });
+    };
+    if (item.size() == labelLength - 1 && !item.isEmpty()
+        && (item.back() == QLatin1Char(':') || item.back() == QLatin1Char('=')) && hasLetter(item))
+        return;
     if (item.size() < labelLength)
         throw NotInItsPlace{true};
     const QString label = item.left(labelLength);
-    const auto separates = [](QChar c) { return c == QLatin1Char(':') || c == QLatin1Char('=') || c.isSpace(); };
-    const bool letter = std::any_of(label.begin(), label.end(), [](QChar c) { return c.isLetter(); });
     const bool separated = separates(item.at(labelLength - 1)) || (item.size() > labelLength && separates(item.at(labelLength)));
-    if (!letter || !separated)
+    if (!hasLetter(label) || !separated)
         throw NotInItsPlace();
 }
 
@@ -290,16 +298,17 @@ std::array<qint16, 3> pairsFrom(const QString &item, qsizetype p)
 
 // "... hh:mm ... dd/mm/yyyy" at the characters of the start and the end: the
 // hours and minutes of a time of day (the seconds are not written) and a date,
-// zeros for one never set.
+// three whole numbers that form no date (zeros for one never set, 31/02/2024)
+// being no date.
 void readClock(const QString &item, Value &v)
 {
     v.time.Hours = WholeField32(numberAt(item, 8, 2));
     v.time.Mins = WholeField32(numberAt(item, 11, 2));
     v.time.CheckTimeOfDay();
-    v.date.Day = WholeField16(numberAt(item, 17, 2));
-    v.date.Month = WholeField16(numberAt(item, 20, 2));
-    v.date.Year = WholeField16(numberAt(item, 23, 4));
-    v.date.CheckFileDate();
+    const qint16 day = WholeField16(numberAt(item, 17, 2));
+    const qint16 month = WholeField16(numberAt(item, 20, 2));
+    const qint16 year = WholeField16(numberAt(item, 23, 4));
+    v.date.setDayMonthYear(day, month, year);
 }
 
 // A header value read by its kind, from the item (`whole`: without the blanks
@@ -364,10 +373,7 @@ Value readValue(const HeaderField &field, const QString &whole, const QString &w
     }
     case Kind::OctaveDate: {
         const auto [day, month, year] = pairsFrom(item, valueStart(item, field.span));
-        v.date.Day = day;
-        v.date.Month = month;
-        v.date.Year = year;
-        v.date.CheckFileDate();
+        v.date.setDayMonthYear(day, month, year);
         break;
     }
     case Kind::Overload: v.flag = LeadingNumberField(item) > 0 || item == QLatin1String("Y"); break;
@@ -704,8 +710,8 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
                 // (a hand-held meter's dose cut before its "%" too).
                 if (cutShort())
                     throw LineValueError(InputPastEndError(), log->Name, items.lineOfLast());
-                // A value no field can hold, a number damaged, or a time or date
-                // that is none, under the label of its place: its own line, which
+                // A value no field can hold, a number damaged, or a time that is
+                // none, under the label of its place: its own line, which
                 // one of which log. A header text not of its field's kind, the
                 // first checked after an empty line, was moved there by that line
                 // (a log's name left empty moves the time into its place), which

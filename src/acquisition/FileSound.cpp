@@ -49,14 +49,15 @@ private:
         for (int i = 0; i < n; ++i)
             mIn.item();
     }
-    // A date or time of day the file holds, refused when it is none (a save
-    // would leave it out); a date of zeros is one the meter never set.
+    // A date: three whole numbers that form no date (the zeros of a date the
+    // meter never set, 31/02/2024) are no date. A time of day the file holds is
+    // refused when it is none (a save would leave it out).
     void readDate(clsDate &date)
     {
-        date.Day = whole16();
-        date.Month = whole16();
-        date.Year = whole16();
-        date.CheckFileDate();
+        const qint16 day = whole16();
+        const qint16 month = whole16();
+        const qint16 year = whole16();
+        date.setDayMonthYear(day, month, year);
     }
     void readTime(clsTime &time)
     {
@@ -105,7 +106,7 @@ void SoundFileReader::read(DataSets &dataSets)
         for (qint32 i = 1; i <= dataSetCount; ++i)
             readDataSet(dataSets);
     } catch (const AppError &e) {
-        // A value no field can hold, a time or date that is none, a field that is
+        // A value no field can hold, a time that is none, a field that is
         // not the one the format puts there, or the end of a file cut short:
         // where, in which log.
         if (!IsValueError(e) && e.number() != ErrInputPastEnd)

@@ -54,8 +54,8 @@ inline constexpr const char *kStoredOctaveBands[10] = {"31.5", "63", "125", "250
 // the log and the line it stood on: "6: Not a number (log "Site A", field "line
 // 12")", or "6: Not a number (line 12)" while the log has no name yet.
 AppError LineValueError(const AppError &error, const QString &logName, qint32 line);
-// Whether an error is about a value read (a number no field can hold, a time or
-// date that is none), which a reader names with its line.
+// Whether an error is about a value read (a number no field can hold, a time
+// that is none), which a reader names with its line.
 inline bool IsValueError(const AppError &error)
 {
     return error.number() == ErrOverflow || error.number() == ErrTypeMismatch;

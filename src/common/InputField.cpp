@@ -145,7 +145,7 @@ bool TimeField(const QString &text, clsTime &time, TimeKind kind)
     return true;
 }
 
-bool DateField(const QString &text, clsDate &date, OddDate odd, const QString &otherSeparator)
+bool DateField(const QString &text, clsDate &date, const QString &otherSeparator)
 {
     const QString field = FieldText(text);
     if (field.isEmpty())
@@ -153,36 +153,16 @@ bool DateField(const QString &text, clsDate &date, OddDate odd, const QString &o
     QStringList parts = field.split(QLatin1Char('/'));
     if (parts.size() == 1 && !otherSeparator.isEmpty())
         parts = field.split(otherSeparator);
-    clsDate read;
-    if (odd == OddDate::NoDate) {
-        if (parts.size() != 3)
-            return false;
-        qint16 numbers[3] = {};
-        for (int i = 0; i < 3; ++i) {
-            double value = 0;
-            if (!ParseFileNumber(FieldText(parts.at(i)), &value, QLatin1Char('.')))
-                return false;
-            numbers[i] = RoundToInt16(value);
-        }
-        read.Day = numbers[0];
-        read.Month = numbers[1];
-        read.Year = numbers[2];
-        if (!read.IsDate())
-            read.Day = read.Month = read.Year = 0;
-        date = read;
-        return true;
-    }
     if (parts.size() != 3)
-        refuse();
-    for (const QString &part : parts)
-        if (IsBlankField(part))
-            refuse();
-    read.Day = WholeField16(parts.at(0));
-    read.Month = WholeField16(parts.at(1));
-    read.Year = WholeField16(parts.at(2));
-    if (!read.IsDate())
-        refuse();
-    date = read;
+        return false;
+    qint16 numbers[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        double value = 0;
+        if (!ParseFileNumber(FieldText(parts.at(i)), &value, QLatin1Char('.')))
+            return false;
+        numbers[i] = RoundToInt16(value);
+    }
+    date.setDayMonthYear(numbers[0], numbers[1], numbers[2]);
     return true;
 }
 

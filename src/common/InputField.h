@@ -17,7 +17,9 @@
 // A number, whole number, time or date is read whole: blanks around it (spaces,
 // tabs, line ends, and the no-break space a Windows text may hold) are no part
 // of it, and the rest must be all of its kind. A field left blank reads as the
-// field's default (0 for a number, none for a time or a date). Anything else is
+// field's default (0 for a number, none for a time or a date). A date is read as
+// a date given to the program is read (DateField): three numbers that form no
+// date are no date, any other text leaves it as it was. Anything else is
 // refused, never read as its first digits or rounded: error 13 (Type mismatch)
 // for a text not of the field's kind ("6O", "85 dB", a fraction where a whole
 // number stands, an hour of 24 in a clock time), error 6 saying what the number
@@ -82,27 +84,16 @@ enum class TimeKind : quint8 { TimeOfDay, Duration };
 // as it is, for a blank field.
 bool TimeField(const QString &text, clsTime &time, TimeKind kind);
 
-// What a date field makes of a text that holds no calendar date.
-enum class OddDate : quint8 {
-    // Refused, error 13: the data file holds the dates this program wrote, and
-    // one that a save would leave out is refused rather than lost.
-    Refused,
-    // Read as the older formats' and the meters' dates are read (clsDate's
-    // setDate): three numbers (each rounded to a whole one) that form no date,
-    // the zeros of a date never set ("00/00/0000") or a day no month has
-    // ("31/02/2024"), are no date, 0/0/0; a text that is not three numbers
-    // ("x", "2024-01-01", "01//2024") leaves the date as it is. A number no
-    // part of a date can hold is still error 6.
-    NoDate,
-};
-// A date "d/m/y": three numbers separated by "/" or, when the text holds none,
-// by `otherSeparator` (the date separator of the computer that wrote the file);
-// with OddDate::Refused, whole numbers that form a calendar date (a year of two
-// digits as written). Blanks around the field and around each part are no part
-// of it. False, the date left as it is, for a blank field (and, with
-// OddDate::NoDate, for a text that is not three numbers).
-bool DateField(const QString &text, clsDate &date, OddDate odd = OddDate::Refused,
-               const QString &otherSeparator = QString());
+// A date "d/m/y" read as clsDate's setDate reads it: three numbers separated by
+// "/" or, when the text holds none, by `otherSeparator` (the date separator of
+// the computer that wrote the file), each rounded to a whole number; blanks
+// around the field and around each part are no part of it. Three numbers that
+// form no date, the zeros of a date never set ("00/00/0000") or a day no month
+// has ("31/02/2024"), are no date, 0/0/0. False, the date left as it is, for a
+// blank field and for a text that is not three numbers ("x", "2024-01-01",
+// "01//2024"). A number no part of a date can hold is error 6, the date left
+// as it is.
+bool DateField(const QString &text, clsDate &date, const QString &otherSeparator = QString());
 
 // Hexadecimal digits, the meters' numbers, in either case; blank: 0. Error 6
 // beyond 32 bits.

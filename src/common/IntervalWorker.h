@@ -222,7 +222,7 @@ signals:
     void ThreadRecalcResults(const IntervalRecords &ReturnLogIntervals, const CumulativeResults &cumulative);
     void ThreadError(qint32 iErrNo, const QString &sDescription, qint16 iLine);
     // A load that met a record it could not read (a number no field can hold, a
-    // time or date that is none, a field given twice): none of the job's records
+    // time that is none, a field given twice): none of the job's records
     // are handed back. iRecord is the record's number (from 1) and sField the field,
     // as its path within the record's element ("ca/leq/f") or its tag in an
     // old-format block ("SAMPLETIME"); empty when no one field is to blame.

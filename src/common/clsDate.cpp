@@ -188,24 +188,19 @@ void clsDate::setDate(const QString &strDate, const LocaleSeparators &separators
     const qint16 d = RoundToInt16(day);
     const qint16 m = RoundToInt16(month);
     const qint16 y = RoundToInt16(year);
-    Day = d;
-    Month = m;
-    Year = y;
+    setDayMonthYear(d, m, y);
+}
+
+void clsDate::setDayMonthYear(qint16 day, qint16 month, qint16 year)
+{
+    Day = day;
+    Month = month;
+    Year = year;
     if (!IsDate()) {
         Day = 0;
         Month = 0;
         Year = 0;
     }
-}
-
-void clsDate::setFileDate(const QString &strDate)
-{
-    setFileDate(strDate, CurrentSeparators());
-}
-
-void clsDate::setFileDate(const QString &strDate, const LocaleSeparators &separators)
-{
-    DateField(strDate, *this, OddDate::Refused, separators.date);
 }
 
 void clsDate::setDateOrNone(const QString &strDate)
@@ -215,13 +210,7 @@ void clsDate::setDateOrNone(const QString &strDate)
 
 void clsDate::setDateOrNone(const QString &strDate, const LocaleSeparators &separators)
 {
-    DateField(strDate, *this, OddDate::NoDate, separators.date);
-}
-
-void clsDate::CheckFileDate() const
-{
-    if (!(Day == 0 && Month == 0 && Year == 0) && !IsDate())
-        throw AppError(ErrTypeMismatch);
+    DateField(strDate, *this, separators.date);
 }
 
 double clsDate::getDate(const clsTime *objTime) const

@@ -67,23 +67,16 @@ public:
     // The same with the separators given (for code that must not read the globals).
     void setDate(const QString &strDate, const LocaleSeparators &separators);
 
-    // Reads a date as a data file holds it, a date field of outside input
-    // (DateField): a blank text is no date written and leaves the date as it is;
-    // any other text must be a date of three whole numbers separated by "/" or
-    // the locale's date separator, or error 13 is raised and nothing changes: a
-    // date a save would leave out is refused rather than lost.
-    void setFileDate(const QString &strDate);
-    void setFileDate(const QString &strDate, const LocaleSeparators &separators);
-    // Reads a date of an older format or of a meter as setDate reads it
-    // (DateField with OddDate::NoDate), blanks around it and its parts aside: a
-    // date never set ("00/00/0000") or one no calendar has ("31/02/2024")
-    // leaves 0/0/0, a text that is not three numbers changes nothing, a part
-    // beyond the 16-bit range raises error 6 and changes nothing.
+    // Reads a date of a file or of a meter as setDate reads it (DateField),
+    // blanks around it and its parts aside: a date never set ("00/00/0000") or
+    // one no calendar has ("31/02/2024") leaves 0/0/0, a text that is not three
+    // numbers changes nothing, a part beyond the 16-bit range raises error 6
+    // and changes nothing.
     void setDateOrNone(const QString &strDate);
     void setDateOrNone(const QString &strDate, const LocaleSeparators &separators);
-    // Raises error 13 unless the fields hold a date, or 0/0/0, which the older
-    // formats write for a date never set: for readers that set the fields one by one.
-    void CheckFileDate() const;
+    // Sets day, month and year as setDate sets them: fields that form no date
+    // leave 0/0/0. For readers that take the three as numbers of their own.
+    void setDayMonthYear(qint16 day, qint16 month, qint16 year);
 
     // The date value, plus the time of day of objTime when given. A date that is not
     // valid contributes nothing (so an invalid date with a time gives the time of day

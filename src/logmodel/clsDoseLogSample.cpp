@@ -97,7 +97,7 @@ bool clsDoseLogSample::GetData(pugi::xml_node objDoseLogSampleNode)
         RefuseRepeatedElement(objDoseLogSampleNode, name);
     Criterion = GetTagInteger(objDoseLogSampleNode, QStringLiteral("cri"));
     Exchange = GetTagInteger(objDoseLogSampleNode, QStringLiteral("ex"));
-    SampleDate.setFileDate(GetTagString(objDoseLogSampleNode, QStringLiteral("date")));
+    SampleDate.setDateOrNone(GetTagString(objDoseLogSampleNode, QStringLiteral("date")));
     // When the row began: a time of day (its duration may be longer than a day).
     TimeField(GetTagString(objDoseLogSampleNode, QStringLiteral("time")), SampleTime, TimeKind::TimeOfDay);
     Note = GetTagString(objDoseLogSampleNode, QStringLiteral("note"));

@@ -565,8 +565,8 @@ public:
     // intervals, the log stays without them, marked incomplete. Memory that runs
     // out later, while a worker reads a range, ends the whole load the same way
     // and is handed to onRefused (the caller names the file to the user). A range
-    // holding a record that cannot be read (a number no field can hold, a time or
-    // date that is none, a field given twice) is not loaded: its intervals stay
+    // holding a record that cannot be read (a number no field can hold, a time
+    // that is none, a field given twice) is not loaded: its intervals stay
     // not loaded (shown as missing), the log is marked incomplete, and once the
     // load has ended onRefused is handed one error naming the log, the first such
     // interval and its field, and the intervals missing. Other

@@ -412,12 +412,12 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
     Criterion = r.integer(node, "cri");
     Exchange = r.integer(node, "ex");
     Note = r.text(node, "note");
-    FactoryCalibDate.setFileDate(r.text(node, "fdt"));
-    CalibDate.setFileDate(r.text(node, "cdt"));
+    FactoryCalibDate.setDateOrNone(r.text(node, "fdt"));
+    CalibDate.setDateOrNone(r.text(node, "cdt"));
     r.clock(node, "ctm", CalibTime);
-    StartDate.setFileDate(r.text(node, "sdt"));
+    StartDate.setDateOrNone(r.text(node, "sdt"));
     r.clock(node, "stm", StartTime);
-    EndDate.setFileDate(r.text(node, "edt"));
+    EndDate.setDateOrNone(r.text(node, "edt"));
     r.clock(node, "etm", EndTime);
     MeasurementTimeFromInstrument = r.long32(node, "mti");
     IsLoggingOverLoaded = r.flag(node, "ol");
@@ -476,11 +476,11 @@ void clsLog::readElement(pugi::xml_node node, const XmlDocumentPtr &document, Lo
         }
         r.within(QStringLiteral("ca"));
         mPeakCumA.setValue(r.level(ca, "peak"));
-        LminCumDateA.setFileDate(r.text(ca, "lmindt"));
+        LminCumDateA.setDateOrNone(r.text(ca, "lmindt"));
         r.clock(ca, "lmintm", LminCumTimeA);
-        LmaxCumDateA.setFileDate(r.text(ca, "lmaxdt"));
+        LmaxCumDateA.setDateOrNone(r.text(ca, "lmaxdt"));
         r.clock(ca, "lmaxtm", LmaxCumTimeA);
-        PeakCumDateA.setFileDate(r.text(ca, "peakdt"));
+        PeakCumDateA.setDateOrNone(r.text(ca, "peakdt"));
         r.clock(ca, "peaktm", PeakCumTimeA);
         mDoseMTCumA.setValue(r.level(ca, "dose"));
         mDoseETCumA.setValue(r.level(ca, "edose"));

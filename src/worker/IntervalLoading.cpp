@@ -55,15 +55,14 @@ QString pathInRecord(pugi::xml_node element)
 }
 
 // Every date and time is parsed from an empty parser, so an absent one gives
-// 01/01/1900 or midnight whatever the record before held. In a data file a text
-// that is no date or time of day (which a save would leave out) raises error 13;
-// an old-format block's date is read as the older formats' dates are, so one
-// that forms no date is none (its date value 0) and one that is not three
-// numbers is left 01/01/1900.
-double parseDate(const QString &text, const LocaleSeparators &separators, OddDate odd = OddDate::Refused)
+// 01/01/1900 or midnight whatever the record before held. A date is read as a
+// date given to the program is: one that forms no date is none (its date value
+// 0), one that is not three numbers is left 01/01/1900. A text that is no time
+// of day (which a save would leave out) raises error 13.
+double parseDate(const QString &text, const LocaleSeparators &separators)
 {
     clsDate date;
-    DateField(text, date, odd, separators.date);
+    DateField(text, date, separators.date);
     return date.getDate();
 }
 
@@ -452,7 +451,7 @@ LogInterval clsThread::ReadIntervalBlock(QString &block, const clsLogShared &sha
         });
     };
     const auto date = [&block, &named, &separators](const QString &tag) {
-        return named(tag, [&] { return parseDate(GetTagValue(tag, block), separators, OddDate::NoDate); });
+        return named(tag, [&] { return parseDate(GetTagValue(tag, block), separators); });
     };
     const auto time = [&block, &named](const QString &tag) {
         return named(tag, [&] { return parseTime(GetTagValue(tag, block)); });

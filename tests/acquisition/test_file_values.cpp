@@ -59,13 +59,13 @@ QByteArray xmlFile(const QByteArray &inside, const QByteArray &name = "Pump room
 }
 
 // An old comma-separated noise-at-work file whose start item is `start`.
-QByteArray commaFile(const QString &start)
+QByteArray commaFile(const QString &start, const QString &end = QStringLiteral("End:   08:35    01/03/2024"))
 {
     QStringList items(51, QStringLiteral("-"));
     const std::pair<int, QString> header[] = {
         {3, QStringLiteral(" TK123 B 98765 ")}, {5, QStringLiteral("Exch Rate: 3")}, {7, QStringLiteral("Criterion:85")},
         {9, QStringLiteral("Mode:  IND")}, {11, QStringLiteral("Press shop")}, {17, start},
-        {19, QStringLiteral("End:   08:35    01/03/2024")}, {23, QStringLiteral("Frequency Weighting:A")},
+        {19, end}, {23, QStringLiteral("Frequency Weighting:A")},
         {25, QStringLiteral("Time Weighting:Fast")}, {29, QStringLiteral("Leq=85.3")}, {31, QStringLiteral("SEL=120.1")},
         {33, QStringLiteral("Dose=45.5%")}, {37, QStringLiteral("Lmax=101.2")}, {40, QStringLiteral("Peak=130.4")},
     };
@@ -75,15 +75,26 @@ QByteArray commaFile(const QString &start)
     return linesOf(items);
 }
 
-// A sound file of one Gradwell data set with one noise-at-work log, its start
-// and end on line 5.
-QByteArray soundFile(const QString &times)
+// A sound file of one Gradwell data set with one log, noise at work or
+// environmental: its start and end on line 5, the dates and times of its
+// maximum and its peak (or minimum) on line 10; then one octave log, its start
+// on line 16, when `octaveStart` is given.
+QByteArray soundFile(const QString &times,
+                     const QString &extremes = QStringLiteral("02,03,2024,08,30,15,03,03,2024,09,45,16"),
+                     bool environment = false, const QString &octaveStart = QString())
 {
-    return linesOf({QStringLiteral("1"), QStringLiteral("Site,TK123 B,12345,7,a,b,c,d,e,1"),
-                    QStringLiteral("Work log"), QStringLiteral("4"), times, QStringLiteral("A"),
-                    QStringLiteral("Fast"), QStringLiteral("IND"), QStringLiteral("85.5,99.5,42.5,121,x,y,112.3"),
-                    QStringLiteral("02,03,2024,08,30,15,03,03,2024,09,45,16"), QStringLiteral("A note"),
-                    QStringLiteral("0"), QStringLiteral("Y,N,Y,N,Y,N,Y,Y"), QStringLiteral("0")});
+    QStringList lines = {QStringLiteral("1"), QStringLiteral("Site,TK123 B,12345,7,a,b,c,d,e,1"),
+                         QStringLiteral("Work log"), QStringLiteral("4"), times, QStringLiteral("A"),
+                         QStringLiteral("Fast"), environment ? QStringLiteral("ENV") : QStringLiteral("IND"),
+                         environment ? QStringLiteral("75.5,95.5,45.5,80.1,x,50.2,110.3")
+                                     : QStringLiteral("85.5,99.5,42.5,121,x,y,112.3"),
+                         extremes, QStringLiteral("A note"),
+                         QStringLiteral("0"), QStringLiteral("Y,N,Y,N,Y,N,Y,Y")};
+    if (octaveStart.isNull())
+        return linesOf(lines << QStringLiteral("0"));
+    return linesOf(lines << QStringLiteral("1") << QStringLiteral("Octave log") << octaveStart + QStringLiteral(",10,11,12")
+                         << QStringLiteral("C") << QStringLiteral("Slow") << QStringLiteral("Auto")
+                         << QStringLiteral("60,61,62,63,64,65,66,67,68,69") << QStringLiteral("Octave note"));
 }
 
 // Machine-log text, its calibration date on line 4, calibration time on line 5
@@ -118,8 +129,6 @@ std::vector<TimeField> timeFields()
                                QStringLiteral("-1:00:00"), QStringLiteral("noon")};
     // A clock's time: no hour of 24 or more either (a duration may have them).
     const QStringList clockTimes = times + QStringList{QStringLiteral("24:00:00"), QStringLiteral("66:31:00")};
-    const QStringList dates = {QStringLiteral("31/02/2024"), QStringLiteral("99/99/9999"), QStringLiteral("today"),
-                               QStringLiteral("00/00/0000")};
     const auto xml = [](const char *before, const char *after) {
         return [before, after](const QString &v) { return xmlFile(before + v.toLatin1() + after); };
     };
@@ -133,11 +142,12 @@ std::vector<TimeField> timeFields()
     return {
         {"XML, calibration time", "ctm.xml", xml("<ctm>", "</ctm>"), "Pump room", "ctm", clockTimes, "09:30:00", "<ctm>09:30:00</ctm>"},
         {"XML, start time", "stm.xml", xml("<stm>", "</stm>"), "Pump room", "stm", clockTimes, "08:00:05", "<stm>08:00:05</stm>"},
-        {"XML, start date", "sdt.xml", xml("<sdt>", "</sdt>"), "Pump room", "sdt", dates, "01/03/2024", "<sdt>01&#47;03&#47;2024</sdt>"},
+        // Dates that form none are no date (below).
+        {"XML, start date", "sdt.xml", xml("<sdt>", "</sdt>"), "Pump room", "sdt", {}, "01/03/2024", "<sdt>01&#47;03&#47;2024</sdt>"},
         {"XML, the time of the peak", "peaktm.xml", xml("<ca><peaktm>", "</peaktm></ca>"), "Pump room", "ca/peaktm",
          clockTimes, "10:21:30", "<peaktm>10:21:30</peaktm>"},
         {"XML, the date of the maximum", "lmaxdt.xml", xml("<ca><lmaxdt>", "</lmaxdt></ca>"), "Pump room",
-         "ca/lmaxdt", dates, "02/03/2024", "<lmaxdt>02&#47;03&#47;2024</lmaxdt>"},
+         "ca/lmaxdt", {}, "02/03/2024", "<lmaxdt>02&#47;03&#47;2024</lmaxdt>"},
         {"XML, a peak interval", "peak.xml",
          xml("<peak-intvls><peak-intvl><peaktm>", "</peaktm><duration>0.5</duration></peak-intvl></peak-intvls>"),
          "Pump room", "peak-intvls", clockTimes, "10:21:30", "<peaktm>10:21:30</peaktm>"},
@@ -146,7 +156,7 @@ std::vector<TimeField> timeFields()
          "Pump room", "dl-intvls", clockTimes, "10:21:30", "<time>10:21:30</time>"},
         {"XML, an exposure row's date", "dl.xml",
          xml("<dl-intvls><dl-intvl><date>", "</date><leq>85</leq><duration>02:00:00</duration></dl-intvl></dl-intvls>"),
-         "Pump room", "dl-intvls", dates, "01/03/2024", "<date>01&#47;03&#47;2024</date>"},
+         "Pump room", "dl-intvls", {}, "01/03/2024", "<date>01&#47;03&#47;2024</date>"},
         {"XML, an exposure row's duration", "duration.xml",
          xml("<dl-intvls><dl-intvl><leq>85</leq><duration>", "</duration></dl-intvl></dl-intvls>"), "Pump room",
          "dl-intvls", times, "02:00:00", "<duration>02:00:00</duration>"},
@@ -154,7 +164,6 @@ std::vector<TimeField> timeFields()
          "09:30:00", "<ctm>09:30:00</ctm>"},
         {"old project file, the time of the maximum", "lmaxtm.hwp", hwp("LMAXCUMTIMEA"), "Press line", "LMAXCUMTIMEA",
          clockTimes, "10:21:30", "<lmaxtm>10:21:30</lmaxtm>"},
-        // The older formats' dates that form none are no date (their own tests).
         {"old project file, end date", "edt.hwp", hwp("ENDDATE"), "Press line", "ENDDATE", {}, "01/03/2024", "<edt>01&#47;03&#47;2024</edt>"},
         {"old comma-separated file, start time", "start.csv",
          [](const QString &v) { return commaFile(QStringLiteral("Start: ") + v + QStringLiteral("    01/03/2024")); },
@@ -163,7 +172,7 @@ std::vector<TimeField> timeFields()
          "08:30", "<stm>08:30:00</stm>"},
         {"old comma-separated file, start date", "date.csv",
          [](const QString &v) { return commaFile(QStringLiteral("Start: 08:30    ") + v); }, "Press shop", "line 17",
-         {QStringLiteral("31/02/2024"), QStringLiteral("01/13/2024")}, "01/03/2024", "<sdt>01&#47;03&#47;2024</sdt>"},
+         {}, "01/03/2024", "<sdt>01&#47;03&#47;2024</sdt>"},
         {"sound file, start time", "start.hw2",
          [](const QString &v) { return soundFile(QStringLiteral("01,03,2024,") + v + QStringLiteral(",01,03,2024,08,02,00,80,3")); },
          "Work log", "line 5",
@@ -172,7 +181,7 @@ std::vector<TimeField> timeFields()
          "08,00,05", "<stm>08:00:05</stm>"},
         {"sound file, end date", "end.hw2",
          [](const QString &v) { return soundFile(QStringLiteral("01,03,2024,08,00,05,") + v + QStringLiteral(",08,02,00,80,3")); },
-         "Work log", "line 5", {QStringLiteral("31,02,2024"), QStringLiteral("01,13,2024")}, "01,03,2024", "<edt>01&#47;03&#47;2024</edt>"},
+         "Work log", "line 5", {}, "01,03,2024", "<edt>01&#47;03&#47;2024</edt>"},
         {"machine-log text, calibration date", "cdt.log",
          [](const QString &v) { return machineLog(v, QStringLiteral("09:30:00"), QStringLiteral("08:00:00")); },
          QString(), "line 4", {}, "15/02/2024", "<cdt>15&#47;02&#47;2024</cdt>"},
@@ -187,12 +196,11 @@ std::vector<TimeField> timeFields()
 
 } // namespace
 
-// A time or date that is none ("99:99:99") was read as nothing, left out of the
-// save and came back as midnight or no date. Every reader refuses it, naming the
-// log and the field (but a date of an old project file or machine-log text,
-// which their formats read as no date); a time or date it can hold opens, and a
-// save writes it back.
-TEST_F(FileValuesTest, ATimeOrDateThatIsNoneIsRefusedByEveryReader)
+// A time that is none ("99:99:99") was read as nothing, left out of the save
+// and came back as midnight. Every reader refuses it, naming the log and the
+// field; a time or date it can hold opens, and a save writes it back. (A date
+// that forms none is no date: see below.)
+TEST_F(FileValuesTest, ATimeThatIsNoneIsRefusedByEveryReader)
 {
     int n = 0;
     for (const TimeField &t : timeFields()) {
@@ -213,6 +221,313 @@ TEST_F(FileValuesTest, ATimeOrDateThatIsNoneIsRefusedByEveryReader)
         loadIntervals(*file);
         // What was read is what a save writes.
         EXPECT_TRUE(file->BuildXmlText(true).contains(t.written)) << t.written.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Dates that form none
+
+namespace {
+
+QString dmy(const clsDate &d)
+{
+    return QStringLiteral("%1/%2/%3").arg(d.Day).arg(d.Month).arg(d.Year);
+}
+
+// One date field of a reader: the file with a date put in it, the date read,
+// and the element a save writes it in.
+struct ReaderDate {
+    const char *what;
+    const char *fileName;
+    std::function<QByteArray(const QString &)> file;
+    QString log;       // the log's name
+    QString field;     // as a refusal names it
+    std::function<clsDate(clsFile &)> date;
+    const char *element;
+};
+
+clsLog &firstLog(clsFile &file)
+{
+    return logAt(*file.InstrumentDatas.item(1), 1);
+}
+
+} // namespace
+
+// A data file's date that forms none (31/02/2024, or the zeros of a meter never
+// calibrated) refused the whole file ("13: Type mismatch"), though the data
+// file's dates are read as a date given to the program is read. Every date of
+// a log, of its exposure rows and of its intervals is read so: three numbers
+// that form no date are no date (0/0/0, shown blank, and not written by a
+// save); a text that is not three numbers leaves the date as a new log has it;
+// a number no part of a date can hold is still refused.
+TEST_F(FileValuesTest, ADateOfADataFileThatFormsNoneIsNoDate)
+{
+    const auto xml = [](const char *before, const char *after) {
+        return [before, after](const QString &v) { return xmlFile(before + v.toUtf8() + after); };
+    };
+    const auto ofLog = [](clsDate clsLog::*date) { return [date](clsFile &f) { return firstLog(f).*date; }; };
+    const ReaderDate fields[] = {
+        {"factory calibration", "fdt.xml", xml("<fdt>", "</fdt>"), "Pump room", "fdt", ofLog(&clsLog::FactoryCalibDate), "fdt"},
+        {"calibration", "cdt.xml", xml("<cdt>", "</cdt>"), "Pump room", "cdt", ofLog(&clsLog::CalibDate), "cdt"},
+        {"start", "sdt.xml", xml("<sdt>", "</sdt>"), "Pump room", "sdt", ofLog(&clsLog::StartDate), "sdt"},
+        {"end", "edt.xml", xml("<edt>", "</edt>"), "Pump room", "edt", ofLog(&clsLog::EndDate), "edt"},
+        {"the minimum", "lmindt.xml", xml("<ca><lmindt>", "</lmindt></ca>"), "Pump room", "ca/lmindt",
+         ofLog(&clsLog::LminCumDateA), "lmindt"},
+        {"the maximum", "lmaxdt.xml", xml("<ca><lmaxdt>", "</lmaxdt></ca>"), "Pump room", "ca/lmaxdt",
+         ofLog(&clsLog::LmaxCumDateA), "lmaxdt"},
+        {"the peak", "peakdt.xml", xml("<ca><peakdt>", "</peakdt></ca>"), "Pump room", "ca/peakdt",
+         ofLog(&clsLog::PeakCumDateA), "peakdt"},
+        {"an exposure row", "dl.xml",
+         xml("<dl-intvls><dl-intvl><date>", "</date><leq>85</leq><duration>02:00:00</duration></dl-intvl></dl-intvls>"),
+         "Pump room", "dl-intvls", [](clsFile &f) { return firstLog(f).DoseLogIntervals.item(1)->SampleDate; }, "date"},
+        {"an interval", "intvl.xml",
+         xml("<interval>60</interval><intvls><intvl><date>",
+             "</date><time>08:00:00</time><ca><leq><f>70</f></leq></ca></intvl></intvls>"),
+         "Pump room", "date",
+         [](clsFile &f) {
+             // A date value: that of no date is 0.
+             const double value = firstLog(f).LogIntervals.Record(1).SampleDate;
+             clsDate none;
+             none.Day = none.Month = none.Year = 0;
+             return value == 0 ? none : clsDate::FromDateValue(value);
+         },
+         "date"},
+    };
+    const struct {
+        const char *value;
+        const char *read;   // D/M/Y, or the refusal's start
+    } values[] = {
+        {"31/02/2024", "0/0/0"},
+        {"00/00/0000", "0/0/0"},
+        {"29/02/2023", "0/0/0"},
+        {"01/13/2024", "0/0/0"},
+        {"99/99/9999", "0/0/0"},
+        {"01/03/1850", "0/0/0"},
+        {"x", "1/1/1900"},
+        {"2024-01-01", "1/1/1900"},
+        {"01//2024", "1/1/1900"},
+        {"01/03/2024/5", "1/1/1900"},
+        {"", "1/1/1900"},
+        {" \t", "1/1/1900"},
+        {"29/02/2024", "29/2/2024"},
+        {" 01/03/2024\t", "1/3/2024"},
+        {"\xc2\xa0" "01/03/2024" "\xc2\xa0", "1/3/2024"},
+        {"1 / 3 / 2024", "1/3/2024"},
+        {"01/03/99999", "6: Number too large"},
+    };
+    int n = 0;
+    for (const ReaderDate &f : fields) {
+        for (const auto &v : values) {
+            SCOPED_TRACE(testing::Message() << f.what << ": \"" << v.value << "\"");
+            shell.messages.clear();
+            const QString expected = QString::fromUtf8(v.read);
+            const QString p = writeFile(QStringLiteral("%1-").arg(++n) + QLatin1String(f.fileName),
+                                        f.file(QString::fromUtf8(v.value)));
+            bool ok = false;
+            auto file = open(p, &ok);
+            const bool ofAnInterval = QLatin1String(f.fileName) == QLatin1String("intvl.xml");
+            if (!ok) {
+                EXPECT_EQ(refusal(file, ok), expected + QStringLiteral(" (log \"%1\", field \"%2\")").arg(f.log, f.field));
+                continue;
+            }
+            QStringList told;
+            if (ofAnInterval) {
+                clsLog &log = firstLog(*file);
+                QSignalSpy loaded(&log, &clsLog::LogValuesChanged);
+                log.CreateLoadThreads([&told](const AppError &e) { told.append(e.text()); });
+                ASSERT_TRUE(loaded.wait(kWaitMs));
+            }
+            if (!told.isEmpty()) {
+                EXPECT_TRUE(told.first().startsWith(
+                    expected + QStringLiteral(" (log \"%1\", interval 1, field \"%2\")").arg(f.log, f.field)))
+                    << told.first().toStdString();
+                continue;
+            }
+            EXPECT_EQ(dmy(f.date(*file)), expected);
+            // A save writes the date that is one, and no other.
+            const QString saved = file->BuildXmlText(true);
+            const QString element = QStringLiteral("<%1>").arg(QLatin1String(f.element));
+            if (expected == QLatin1String("1/3/2024"))
+                EXPECT_TRUE(saved.contains(element + QStringLiteral("01&#47;03&#47;2024<"))) << saved.toStdString();
+            else if (expected == QLatin1String("29/2/2024"))
+                EXPECT_TRUE(saved.contains(element + QStringLiteral("29&#47;02&#47;2024<"))) << saved.toStdString();
+            else
+                EXPECT_FALSE(saved.contains(element)) << saved.toStdString();
+        }
+    }
+}
+
+// The old comma files and the sound files hold a date as three whole numbers.
+// One that forms no date (31/02/2024, a month of 13) refused the whole file
+// ("13: Type mismatch (log ..., field "line 5")"), though zeros, which these
+// meters write for a date never set, read as no date. Any three numbers that
+// form no date are no date (0/0/0, shown blank, not written by a save); a
+// number no date part can hold, or a text that is no number, is still refused
+// naming its line, and a date that is one reads as written.
+TEST_F(FileValuesTest, ADateOfACommaOrSoundFileThatFormsNoneIsNoDate)
+{
+    // A date's three numbers as each field writes them.
+    using Written = std::function<QString(const QString &, const QString &, const QString &)>;
+    const Written slashes = [](const QString &d, const QString &m, const QString &y) { return d + '/' + m + '/' + y; };
+    const Written twoDigitYear = [](const QString &d, const QString &m, const QString &y) {
+        return d + '/' + m + '/' + y.right(2);
+    };
+    const Written commas = [](const QString &d, const QString &m, const QString &y) { return d + ',' + m + ',' + y; };
+    const auto ofLog = [](clsDate clsLog::*date, int position = 1) {
+        return [date, position](clsFile &f) { return logAt(*f.InstrumentDatas.item(1), position).*date; };
+    };
+    const struct {
+        ReaderDate field;
+        Written written;
+    } fields[] = {
+        {{"comma file, start", "start.csv",
+          [](const QString &v) { return commaFile(QStringLiteral("Start: 08:30    ") + v); }, "Press shop", "line 17",
+          ofLog(&clsLog::StartDate), "sdt"},
+         slashes},
+        {{"comma file, end", "end.csv",
+          [](const QString &v) {
+              return commaFile(QStringLiteral("Start: 08:30    01/03/2024"), QStringLiteral("End:   08:35    ") + v);
+          },
+          "Press shop", "line 19", ofLog(&clsLog::EndDate), "edt"},
+         slashes},
+        {{"octave comma file, date", "octave.csv",
+          [](const QString &v) {
+              QStringList lines = {QStringLiteral("Instrument: TK123 octave analyser"), QStringLiteral("-"),
+                                   QStringLiteral("Boiler room"), QStringLiteral("Time: 10:20:30"),
+                                   QStringLiteral("Date: ") + v, QStringLiteral("Frequency weighting: C"),
+                                   QStringLiteral("Time weighting: Slow")};
+              for (const char *band : {"31.5", "63", "125", "250", "500", "1k", "2k", "4k", "8k", "16k"})
+                  lines << QStringLiteral("%1Hz: 60").arg(QLatin1String(band));
+              return linesOf(lines);
+          },
+          "Boiler room", "line 5", ofLog(&clsLog::StartDate), "sdt"},
+         twoDigitYear},
+        {{"hand-held meter's comma file, start", "fitter.csv",
+          [](const QString &v) {
+              QStringList lines(37, QStringLiteral("-"));
+              const std::pair<int, QString> header[] = {
+                  {1, QStringLiteral("TK154 54321")},
+                  {6, QStringLiteral("Criterion: 85")},
+                  {8, QStringLiteral("Exchange: 3")},
+                  {11, QStringLiteral("\"LEP,d:83.9\"")},
+                  {13, QStringLiteral("Dose 79.0%")},
+                  {14, QStringLiteral("Pa2h: 2.50")},
+                  {15, QStringLiteral("LEPd=83.9")},
+                  {16, QStringLiteral("Start: 08:30    ") + v},
+                  {17, QStringLiteral("Left hand side")},
+                  {18, QStringLiteral("Leq=85.3")},
+                  {19, QStringLiteral("Measured time dose:12.5%")},
+                  {20, QStringLiteral("Measured time LEPd:82.0")},
+                  {21, QStringLiteral("Dose per hour rate:5.5%")},
+                  {23, QStringLiteral("N")},
+                  {25, QStringLiteral("Fitter")},
+              };
+              for (const auto &[number, text] : header)
+                  lines[number - 1] = text;
+              return linesOf(lines << QStringLiteral("08:30,08:31,12.5,85.3,120"));
+          },
+          QString(), "line 16", ofLog(&clsLog::StartDate), "sdt"},
+         slashes},
+        {{"sound file, start", "start.hw2",
+          [](const QString &v) { return soundFile(v + QStringLiteral(",08,00,05,01,03,2024,08,02,00,80,3")); },
+          "Work log", "line 5", ofLog(&clsLog::StartDate), "sdt"},
+         commas},
+        {{"sound file, end", "end.hw2",
+          [](const QString &v) { return soundFile(QStringLiteral("01,03,2024,08,00,05,") + v + QStringLiteral(",08,02,00,80,3")); },
+          "Work log", "line 5", ofLog(&clsLog::EndDate), "edt"},
+         commas},
+        {{"sound file, the maximum", "lmax.hw2",
+          [](const QString &v) {
+              return soundFile(QStringLiteral("01,03,2024,08,00,05,01,03,2024,08,02,00,80,3"),
+                               v + QStringLiteral(",08,30,15,03,03,2024,09,45,16"));
+          },
+          "Work log", "line 10", ofLog(&clsLog::LmaxCumDateA), "lmaxdt"},
+         commas},
+        {{"sound file, the peak", "peak.hw2",
+          [](const QString &v) {
+              return soundFile(QStringLiteral("01,03,2024,08,00,05,01,03,2024,08,02,00,80,3"),
+                               QStringLiteral("02,03,2024,08,30,15,") + v + QStringLiteral(",09,45,16"));
+          },
+          "Work log", "line 10", ofLog(&clsLog::PeakCumDateA), "peakdt"},
+         commas},
+        {{"sound file, the minimum", "lmin.hw2",
+          [](const QString &v) {
+              return soundFile(QStringLiteral("01,03,2024,08,00,05,01,03,2024,08,02,00,80,3"),
+                               QStringLiteral("02,03,2024,08,30,15,") + v + QStringLiteral(",09,45,16"), true);
+          },
+          "Work log", "line 10", ofLog(&clsLog::LminCumDateA), "lmindt"},
+         commas},
+        {{"sound file, an octave log's start", "octave.hw2",
+          [](const QString &v) {
+              return soundFile(QStringLiteral("01,03,2024,08,00,05,01,03,2024,08,02,00,80,3"),
+                               QStringLiteral("02,03,2024,08,30,15,03,03,2024,09,45,16"), false, v);
+          },
+          "Octave log", "line 16", ofLog(&clsLog::StartDate, 2), "sdt"},
+         commas},
+        {{"hand-held meter's sound file, start", "left ear.hw2",
+          [](const QString &v) {
+              return linesOf({QStringLiteral("1"), QStringLiteral("Dosimeter,TK154,54321,4,a,b,c,d,e,1"),
+                              QStringLiteral("Left ear"), QStringLiteral("1"),
+                              QStringLiteral("x,08,00,00,") + v
+                                  + QStringLiteral(",a,b,c,85,45.0,45.0,98.9,93.8,135.0,109.2,93.8,14.4,0,10"),
+                              QStringLiteral("3,Left ear,1,0,Y,N"), QStringLiteral("20.0,94.8")});
+          },
+          "Left ear", "line 5", ofLog(&clsLog::StartDate), "sdt"},
+         commas},
+    };
+    const struct {
+        const char *day, *month, *year;
+        const char *read;   // D/M/Y ("Y": the year as the field holds it), or the refusal
+    } values[] = {
+        {"31", "02", "2024", "0/0/0"},
+        {"30", "02", "2024", "0/0/0"},
+        {"29", "02", "2023", "0/0/0"},
+        {"01", "13", "2024", "0/0/0"},
+        {"00", "03", "2024", "0/0/0"},
+        {"00", "00", "0000", "0/0/0"},
+        {"99", "99", "9999", "0/0/0"},
+        {"29", "02", "2024", "29/2/Y"},
+        {"01", "03", "2024", "1/3/Y"},
+        {"xx", "03", "2024", "13: Type mismatch"},
+    };
+    int n = 0;
+    for (const auto &[f, written] : fields) {
+        for (const auto &v : values) {
+            const QString text = written(QLatin1String(v.day), QLatin1String(v.month), QLatin1String(v.year));
+            SCOPED_TRACE(testing::Message() << f.what << ": \"" << text.toStdString() << "\"");
+            shell.messages.clear();
+            const QString p = writeFile(QStringLiteral("%1-").arg(++n) + QLatin1String(f.fileName), f.file(text));
+            bool ok = false;
+            auto file = open(p, &ok);
+            const clsDate asWritten = [&text] {
+                clsDate d;
+                d.setDate(QString(text).replace(QLatin1Char(','), QLatin1Char('/')));
+                return d;
+            }();
+            const QString expected = QString::fromUtf8(v.read).replace(QLatin1Char('Y'), QString::number(asWritten.Year));
+            if (!ok) {
+                // A comma file's header item before the log's name names its line alone.
+                EXPECT_EQ(refusal(file, ok),
+                          expected
+                              + (f.log.isEmpty() ? QStringLiteral(" (%1)").arg(f.field)
+                                                 : QStringLiteral(" (log \"%1\", field \"%2\")").arg(f.log, f.field)));
+                continue;
+            }
+            EXPECT_EQ(dmy(f.date(*file)), expected);
+            loadIntervals(*file);
+            // The log's element as a save writes it.
+            const QString all = file->BuildXmlText(true);
+            const QString name = f.log.isEmpty() ? logAt(*file->InstrumentDatas.item(1), 1).Name : f.log;
+            const qsizetype from = all.indexOf(QStringLiteral("<log name=\"%1\">").arg(name));
+            ASSERT_GE(from, 0) << all.toStdString();
+            const QString saved = all.mid(from, all.indexOf(QStringLiteral("</log>"), from) - from);
+            const QString element = QStringLiteral("<%1>").arg(QLatin1String(f.element));
+            if (asWritten.IsDate())
+                EXPECT_TRUE(saved.contains(element + asWritten.FileText().replace(QLatin1Char('/'), QStringLiteral("&#47;"))))
+                    << saved.toStdString();
+            else
+                EXPECT_FALSE(saved.contains(element)) << saved.toStdString();
+        }
     }
 }
 

@@ -725,7 +725,8 @@ TEST_F(OldSoundFileTest, EachFieldIsReadAtItsPlaceOrRefusedWithItsLine)
 
 // A value left blank after a label that ends in a blank ("Lmax: ", "31.5Hz: ")
 // refused the whole file as a line out of place, though one left blank after
-// "Leq=" read 0; and a no-break space where the blank between a label and its
+// "Leq=" read 0, and so did the same label once an editor had stripped its
+// blank ("Lmax:"); and a no-break space where the blank between a label and its
 // value stands ("Exch Rate:" and a no-break space and "3") was not taken for
 // that blank. A value left blank reads 0 whatever its label ends in, and a
 // no-break space or a tab is a blank there as in any field. A number that runs
@@ -773,6 +774,16 @@ TEST_F(OldSoundFileTest, AValueLeftBlankOrAfterANoBreakSpaceReadsAtItsPlace)
         {"criterion", replaced(nimbet, 6, QStringLiteral("Criterion: ")), criterion, "0"},
         {"exchange rate", replaced(nimbet, 8, QStringLiteral("Exchange: ")), exchange, "0"},
         {"Pa2h", replaced(nimbet, 14, QStringLiteral("Pa2h: ")), pa2h, "0"},
+        // The same, the label's blank stripped by an editor that drops the
+        // blanks at the end of a line: the label without it and nothing after.
+        {"exchange rate", replaced(work, 5, QStringLiteral("Exch Rate:")), exchange, "0"},
+        {"start", replaced(work, 17, QStringLiteral("Start:")), start, "00:00 0/0/0"},
+        {"Lmax", replaced(env, 39, QStringLiteral("Lmax:")), lmax, "0"},
+        {"Lmin", replaced(env, 43, QStringLiteral("Lmin:")), lmin, "0"},
+        {"31.5 Hz band", replaced(octave, 8, QStringLiteral("31.5Hz:")), bands, "0|61|69"},
+        {"criterion", replaced(nimbet, 6, QStringLiteral("Criterion:")), criterion, "0"},
+        {"exchange rate", replaced(nimbet, 8, QStringLiteral("Exchange:")), exchange, "0"},
+        {"Pa2h", replaced(nimbet, 14, QStringLiteral("Pa2h:")), pa2h, "0"},
         // Left blank after a label without a blank, as before.
         {"Leq", replaced(work, 29, QStringLiteral("Leq=")), leq, "0"},
         // A no-break space or a tab for the blank between label and value.
@@ -791,10 +802,19 @@ TEST_F(OldSoundFileTest, AValueLeftBlankOrAfterANoBreakSpaceReadsAtItsPlace)
         // place, a label that is not whole.
         {"exchange rate", replaced(work, 5, QStringLiteral("Exch Rate:") + nbsp + nbsp + QStringLiteral("3")), exchange,
          "13: Type mismatch (line 5)"},
-        {"Lmax without its blank", replaced(env, 39, QStringLiteral("Lmax:")), lmax,
-         "13: Type mismatch (log \"Park\", field \"line 39\")"},
         {"a band without its colon", replaced(octave, 8, QStringLiteral("31.5Hz 60")), bands,
          "13: Type mismatch (log \"Boiler room\", field \"line 8\")"},
+        {"Lmax without its colon", replaced(env, 39, QStringLiteral("Lmax")), lmax,
+         "13: Type mismatch (log \"Park\", field \"line 39\")"},
+        {"Leq without its \"=\"", replaced(work, 29, QStringLiteral("Leq")), leq,
+         "13: Type mismatch (log \"Press shop\", field \"line 29\")"},
+        {"exchange rate, its label cut", replaced(work, 5, QStringLiteral("Exch Rate")), exchange,
+         "13: Type mismatch (line 5)"},
+        {"a band without its colon or blank", replaced(octave, 8, QStringLiteral("31.5Hz")), bands,
+         "13: Type mismatch (log \"Boiler room\", field \"line 8\")"},
+        // As the file's last item, a label without its value is a file cut short.
+        {"16 kHz band, the file's last item", replaced(octave, 17, QStringLiteral("16kHz:")), bands,
+         "62: Input past end of file (log \"Boiler room\", field \"line 17\")"},
     };
     // A no-break space is byte A0 in Windows-1252, and two bytes in UTF-8: both
     // are the same character.

@@ -63,10 +63,6 @@ const Read date = [](const QString &t) {
     clsDate d;
     return DateField(t, d) ? dateText(d) : QStringLiteral("none");
 };
-const Read olderDate = [](const QString &t) {
-    clsDate d;
-    return DateField(t, d, OddDate::NoDate) ? dateText(d) : QStringLiteral("none");
-};
 const Read hex = [](const QString &t) { return QString::number(HexField(t)); };
 const Read leadingNumber = [](const QString &t) { return QString::number(LeadingNumberField(t)); };
 const Read leadingHex = [](const QString &t) { return QString::number(LeadingHexField(t)); };
@@ -103,7 +99,6 @@ const KindCase kKindCases[] = {
     {"whole number", whole, "12AB", "E13"},
     {"truth value", truth, "yes", "E13"},
     {"time of day", clock, "08:3O", "E13"},
-    {"date", date, "01/03/2O24", "E13"},
     {"hexadecimal", hex, "1G", "E13"},
 
     // Infinity or NaN, also as Windows programs wrote them: no field holds them.
@@ -120,33 +115,30 @@ const KindCase kKindCases[] = {
     {"whole number", whole, "1.5", "E13"},
     {"time of day", clock, "08:30.5", "E13"},
     {"time of day", clock, "08:30:00.5", "E13"},
-    {"date", date, "01.5/03/2024", "E13"},
 
-    // A time or date no clock or calendar has.
+    // A time no clock has.
     {"time of day at hour 24", clock, "24:00", "E13"},
     {"time of day at minute 60", clock, "08:60", "E13"},
     {"time with a part left blank", clock, "08:", "E13"},
-    {"date on day 32", date, "32/01/2024", "E13"},
-    {"date in month 13", date, "01/13/2024", "E13"},
-    {"date never set", date, "00/00/0000", "E13"},
 
-    // A date of an older format or a meter: three numbers that form no date
-    // are no date, and a text that is not three numbers leaves it as it was.
-    {"older date", olderDate, "~01/03/2024\t", "1/3/2024"},
-    {"older date with blanks inside", olderDate, "1 / 3 / 24", "1/3/24"},
-    {"older date never set", olderDate, "00/00/0000", "0/0/0"},
-    {"older date on 31 February", olderDate, "31/02/2024", "0/0/0"},
-    {"older date in month 13", olderDate, "01/13/2024", "0/0/0"},
-    {"older date in a year no meter sets", olderDate, "01/03/1850", "0/0/0"},
-    {"older date with a fraction", olderDate, "01.5/03/2024", "2/3/2024"},
-    {"older date left blank", olderDate, "", "none"},
-    {"older date that is a word", olderDate, "x", "none"},
-    {"older date in another order", olderDate, "2024-01-01", "none"},
-    {"older date with a part left blank", olderDate, "01//2024", "none"},
-    {"older date of four parts", olderDate, "01/03/2024/5", "none"},
-    {"older date with a letter O", olderDate, "01/03/2O24", "none"},
-    {"older date beyond 16 bits", olderDate, "01/03/99999", "E6"},
-    {"older date of infinity", olderDate, "1.#INF/03/2024", "E6"},
+    // A date is read as a date given to the program is read: three numbers
+    // that form no date are no date, and a text that is not three numbers
+    // leaves it as it was.
+    {"date", date, "~01/03/2024\t", "1/3/2024"},
+    {"date with blanks inside", date, "1 / 3 / 24", "1/3/24"},
+    {"date never set", date, "00/00/0000", "0/0/0"},
+    {"date on day 32", date, "32/01/2024", "0/0/0"},
+    {"date on 31 February", date, "31/02/2024", "0/0/0"},
+    {"date in month 13", date, "01/13/2024", "0/0/0"},
+    {"date in a year no meter sets", date, "01/03/1850", "0/0/0"},
+    {"date with a fraction", date, "01.5/03/2024", "2/3/2024"},
+    {"date that is a word", date, "x", "none"},
+    {"date in another order", date, "2024-01-01", "none"},
+    {"date with a part left blank", date, "01//2024", "none"},
+    {"date of four parts", date, "01/03/2024/5", "none"},
+    {"date with a letter O", date, "01/03/2O24", "none"},
+    {"date beyond 16 bits", date, "01/03/99999", "E6"},
+    {"date of infinity", date, "1.#INF/03/2024", "E6"},
 
     // Fields whose format says how any text of them reads: never refused.
     // A code is compared exactly as written; another text is no code.
@@ -195,16 +187,11 @@ TEST(InputField, ARefusedTimeOrDateChangesNothing)
     EXPECT_EQ(time.Hours, 7);
     clsDate date;
     date.Day = 9;
-    EXPECT_THROW(DateField(QStringLiteral("32/01/2024"), date), AppError);
+    EXPECT_THROW(DateField(QStringLiteral("01/03/99999"), date), AppError);
     EXPECT_EQ(date.Day, 9);
-    EXPECT_THROW(DateField(QStringLiteral("00/00/0000"), date), AppError) << "a date never set where the format writes none";
-    EXPECT_THROW(DateField(QStringLiteral("01/03/99999"), date, OddDate::NoDate), AppError);
+    EXPECT_FALSE(DateField(QStringLiteral("2024-01-01"), date));
     EXPECT_EQ(date.Day, 9);
-    EXPECT_FALSE(DateField(QStringLiteral("2024-01-01"), date, OddDate::NoDate));
-    EXPECT_EQ(date.Day, 9);
-    for (const OddDate odd : {OddDate::Refused, OddDate::NoDate}) {
-        EXPECT_TRUE(DateField(QStringLiteral("01.03.2024"), date, odd, QStringLiteral(".")))
-            << "the separator of the computer that wrote the file";
-        EXPECT_EQ(date.Month, 3);
-    }
+    EXPECT_TRUE(DateField(QStringLiteral("01.03.2024"), date, QStringLiteral(".")))
+        << "the separator of the computer that wrote the file";
+    EXPECT_EQ(date.Month, 3);
 }

@@ -322,6 +322,160 @@ TEST_F(OlderFilesJourney, AMeterNeverCalibratedOpensWithItsCalibrationBlank)
     EXPECT_EQ(gColFiles.count(), 0);
 }
 
+// A date that forms none (31/02/2024, a meter's zeros) in a data file, an old
+// comma file or a sound file refused the whole file ("13: Type mismatch (log
+// "Press shop", field "sdt")"). Each opens with File > Open, that date shown
+// blank and every other figure as written; saved as a data file and opened
+// again, it shows the same. (Intervals dated from a start that is no date have
+// no date either; a save leaves their date out, as it leaves out every date
+// that is none, and the table shows what it shows of any interval saved
+// without one: "01/01/00".)
+TEST_F(OlderFilesJourney, AFileWhoseDateFormsNoneOpensWithThatDateBlank)
+{
+    const QByteArray dataFile = [this] {
+        const QString path = writeDataFile(
+            QDir(documents()).filePath(QStringLiteral("survey.xml")),
+            {surveyDataSet(QStringLiteral("North yard"), QStringLiteral("TK216L"),
+                           {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 3)})});
+        const QByteArray bytes = readBytes(path);
+        QFile::remove(path);
+        return bytes;
+    }();
+    ASSERT_TRUE(dataFile.contains("<sdt>04&#47;03&#47;2024</sdt>"));
+    const QStringList comma = doseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")});
+    QStringList commaNoStart = comma;
+    commaNoStart[15] = QStringLiteral("Start: 08:30    31/02/2024");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {
+        {"survey.xml", QByteArray(dataFile)
+                           .replace("<sdt>04&#47;03&#47;2024</sdt>",
+                                    "<fdt>00&#47;00&#47;0000</fdt><cdt>31&#47;02&#47;2024</cdt><sdt>30/02/2024</sdt>")},
+        {"fitter.csv", crlfLines(commaNoStart)},
+        {"left ear.hw2", QByteArray(doseMeterSoundFile()).replace("x,08,00,00,04,03,2024,", "x,08,00,00,31,02,2024,")},
+    };
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    // What the cumulative data tab and the intervals table show of the file's
+    // first log, then the file is closed.
+    const auto shown = [this, &main, &w](const QString &path) {
+        QStringList figures;
+        openWithTheMenu(main, path);
+        if (gColFiles.count() != 1) {
+            ADD_FAILURE() << prompts().join(" | ").toStdString();
+            return figures;
+        }
+        EXPECT_TRUE(waitLoaded(main));
+        EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+        const std::shared_ptr<clsFile> file = gColFiles.item(1);
+        openLog(w, logKey(*file));
+        clickTab(w, eTabCumulativeData);
+        for (const QLabel *label : {w.lblStart(0), w.lblStartT(1), w.lblEnd(0), w.lblEndT(1), w.lblLength(0),
+                                    w.lblFactoryCal(0), w.lblUserCal(1), w.lblLeq(0), w.lblLmax(0), w.lblPeak(0),
+                                    w.lblLepdETA(0), w.lblDoseETA(0), w.lblExpTime(0)})
+            figures << label->text();
+        figures << w.txtUserCal->text();
+        clickTab(w, eTabIntervalsTable);
+        figures += tableRows(w.grdTable->model());
+        clickNode(w, FileNodeKey(file->FileId));
+        main.mnuFile(3)->trigger();
+        EXPECT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+        return figures;
+    };
+    // The rows of the intervals table with the date of each interval's start
+    // taken off (its time kept).
+    const auto withoutIntervalDates = [](QStringList figures) {
+        static const QRegularExpression date(QStringLiteral("^(\\d\\d/\\d\\d/\\d\\d)? (\\d\\d:\\d\\d:\\d\\d\\|)"));
+        for (QString &f : figures)
+            f.replace(date, QStringLiteral("\\2"));
+        return figures;
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        const QString path = writeDocument(QLatin1String(f.name), f.bytes);
+        const QStringList opened = shown(path);
+        ASSERT_GE(opened.size(), 14);
+        EXPECT_EQ(opened[0], QString()) << "the start date";
+        EXPECT_FALSE(opened[1].isEmpty()) << "the start time";
+        EXPECT_FALSE(opened[7].isEmpty()) << "the Leq";
+        if (QLatin1String(f.name) == QLatin1String("survey.xml")) {
+            EXPECT_EQ(opened[5], QString()) << "the factory calibration";
+            EXPECT_EQ(opened[13], QString()) << "the calibration";
+            EXPECT_EQ(opened[2], QStringLiteral("04/03/2024")) << "the end date";
+        } else {
+            EXPECT_TRUE(opened.last().startsWith(QStringLiteral(" 08:"))) << "an interval without a date";
+        }
+        keepShot(main);
+
+        // Saved as a data file (File > Save As) and opened again: the same.
+        openWithTheMenu(main, path);
+        ASSERT_EQ(gColFiles.count(), 1) << prompts().join(" | ").toStdString();
+        ASSERT_TRUE(waitLoaded(main));
+        const std::shared_ptr<clsFile> file = gColFiles.item(1);
+        const QString saved = QDir(documents()).filePath(QStringLiteral("saved.xml"));
+        QFile::remove(saved);
+        script.fileNames = {saved};
+        clickNode(w, FileNodeKey(file->FileId));
+        main.mnuFile(7)->trigger();
+        ASSERT_TRUE(QFileInfo::exists(saved)) << prompts().join(" | ").toStdString();
+        clickNode(w, FileNodeKey(file->FileId));
+        main.mnuFile(3)->trigger();
+        ASSERT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+        const QStringList reopened = shown(saved);
+        if (QLatin1String(f.name) == QLatin1String("survey.xml"))
+            EXPECT_EQ(reopened, opened);
+        else
+            EXPECT_EQ(withoutIntervalDates(reopened), withoutIntervalDates(opened));
+    }
+}
+
+// A comma file whose labels an editor stripped of the blank at the end of the
+// line ("Criterion:" for "Criterion: ") was refused ("13: Type mismatch (line
+// 6)"). It opens with File > Open and shows what the file with the blank shows:
+// the value left blank reads 0.
+TEST_F(OlderFilesJourney, ACommaFileWhoseLabelsLostTheirBlankShowsTheSame)
+{
+    mdiMain &main = start();
+    frmExplorer &w = explorer(main);
+    const auto shown = [this, &main, &w](const QString &name, const QStringList &lines) {
+        QStringList figures;
+        openWithTheMenu(main, writeDocument(name, crlfLines(lines)));
+        if (gColFiles.count() != 1) {
+            ADD_FAILURE() << prompts().join(" | ").toStdString();
+            return figures;
+        }
+        EXPECT_TRUE(waitLoaded(main));
+        EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
+        const std::shared_ptr<clsFile> file = gColFiles.item(1);
+        openLog(w, logKey(*file));
+        clickTab(w, eTabCumulativeData);
+        for (const QLabel *label : {w.lblCriterion(1), w.lblExchRate(1), w.lblPA2hr(0), w.lblLeq(0), w.lblLepdETA(0),
+                                    w.lblDoseETA(0)})
+            figures << label->text();
+        clickNode(w, FileNodeKey(file->FileId));
+        main.mnuFile(3)->trigger();
+        EXPECT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+        return figures;
+    };
+    const QStringList comma = doseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")});
+    const struct {
+        int line;
+        const char *label;
+    } labels[] = {{6, "Criterion:"}, {8, "Exchange:"}, {14, "Pa2h:"}};
+    for (const auto &l : labels) {
+        SCOPED_TRACE(l.label);
+        QStringList blank = comma;
+        blank[l.line - 1] = QLatin1String(l.label) + QLatin1Char(' ');
+        QStringList stripped = comma;
+        stripped[l.line - 1] = QLatin1String(l.label);
+        const QStringList withBlank = shown(QStringLiteral("blank.csv"), blank);
+        ASSERT_FALSE(withBlank.isEmpty());
+        EXPECT_NE(withBlank, shown(QStringLiteral("whole.csv"), comma)) << "the value reads 0";
+        EXPECT_EQ(shown(QStringLiteral("stripped.csv"), stripped), withBlank);
+    }
+}
+
 // Older files that hold what their format rules out opened without a word, or
 // named a line that was not the one at fault: a project file's criterion "abc"
 // (criterion 0, a dose of 12,287,980 %), and a data file's; a sound file whose

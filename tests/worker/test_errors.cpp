@@ -52,8 +52,6 @@ TEST(WorkerFailures, OneErrorEventWithTheStepsName)
     const IntervalNodeList hugeNumber =
         intervalNodes(numberedElement(1) + QStringLiteral("<intvl><ca><peak>1e40</peak></ca></intvl>"));
     const QString badBlock = QStringLiteral("<LOGSAMPLE><SAMPLEDATE>1/1/99999</></LOGSAMPLE>");
-    const IntervalNodeList noDate = intervalNodes(
-        numberedElement(1) + QStringLiteral("<intvl><date>31/02/2024</date></intvl>") + numberedElement(3));
     const IntervalNodeList noTime =
         intervalNodes(numberedElement(1) + QStringLiteral("<intvl><ca><peaktm>10:75:00</peaktm></ca></intvl>"));
     const IntervalNodeList nanBand =
@@ -77,8 +75,6 @@ TEST(WorkerFailures, OneErrorEventWithTheStepsName)
          QString(), ErrObjectNotSet, 1, 4},
         {"date out of range", [&](IntervalWorker &w) { w.LoadIntervals(badDate, 0, false, 1, 3); }, QString(),
          ErrOverflow, 1, 2, QStringLiteral("date"), QStringLiteral("Number too large")},
-        {"date that is none", [&](IntervalWorker &w) { w.LoadIntervals(noDate, 0, false, 1, 3); }, QString(),
-         ErrTypeMismatch, 1, 2, QStringLiteral("date")},
         {"time that is none", [&](IntervalWorker &w) { w.LoadIntervals(noTime, 0, false, 1, 2); }, QString(),
          ErrTypeMismatch, 1, 2, QStringLiteral("ca/peaktm")},
         {"number beyond a float", [&](IntervalWorker &w) { w.LoadIntervals(hugeNumber, 0, false, 1, 2); },

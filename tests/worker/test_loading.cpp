@@ -140,6 +140,15 @@ TEST(LoadElement, AbsentAndUnreadableValues)
              e.SampleTime = 60;
              e.LeqB = e.LeqBv = 70;
          }},
+        // A date is read as a typed date is: one that forms no date is none
+        // (its date value 0), a text that is not three numbers is no date
+        // given, as when it is absent.
+        {"a date no calendar has is none", QStringLiteral("<intvl><date>31/02/2024</date></intvl>"), 0,
+         [](LogInterval &e) { e.SampleDate = 0; }},
+        {"a date of zeros is none", QStringLiteral("<intvl><date>00/00/0000</date></intvl>"), 0,
+         [](LogInterval &e) { e.SampleDate = 0; }},
+        {"a date that is not three numbers is none given", QStringLiteral("<intvl><date>2024-03-01</date></intvl>"),
+         0, [](LogInterval &) {}},
         {"no cb: channel B stays 0", QStringLiteral("<intvl><ca><peak>99</peak></ca></intvl>"), 0,
          [](LogInterval &e) { e.PeakA = e.PeakAv = 99; }},
         {"value with an attribute or in other letter case is not found",
@@ -240,7 +249,7 @@ TEST(LoadElement, SameRecordAsFromADocumentWithTextNodes)
                         "<ln1>50<f20K>51</f20K></ln1></ca></intvl>"), 2},
     };
     // The record read, or the refusal of a text that is none (a date cut by a
-    // comment reads "1").
+    // comment reads "1", which is no date).
     const auto outcome = [](const std::function<LogInterval()> &read) -> std::pair<LogInterval, QString> {
         try {
             return {read(), QString()};
