@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <span>
 
 using namespace acqtest;
 
@@ -48,6 +49,30 @@ protected:
     }
 
     std::shared_ptr<clsFile> mLast;
+
+    // A file cut somewhere, and the reason its refusal gives.
+    struct CutCase {
+        const char *what;
+        QByteArray bytes;
+        const char *refusal;
+    };
+
+    // The whole file opens with its data sets; each cut of it opens nothing
+    // and is refused once, for the reason given.
+    void expectCutShort(const QByteArray &whole, qsizetype dataSets, std::span<const CutCase> cases)
+    {
+        bool ok = false;
+        ASSERT_EQ(read(whole, &ok).size(), dataSets);
+        ASSERT_TRUE(ok);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            shell.messages.clear();
+            EXPECT_TRUE(read(c.bytes, &ok).isEmpty());
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(shell.messages.size(), 1);
+            EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), QString::fromLatin1(c.refusal));
+        }
+    }
 
 private:
     int mCount = 0;
@@ -134,11 +159,7 @@ TEST_F(ProjectFileTest, AFileCutInsideItsLastDataSetIsRefused)
         bytes.insert(bytes.indexOf("<LOG>"), "\r\n");
         return bytes.insert(bytes.indexOf("</INSDATA>"), "\r\n");
     };
-    const struct {
-        const char *what;
-        QByteArray bytes;
-        const char *refusal;
-    } cases[] = {
+    const CutCase cases[] = {
         {"cut in the data set's name", cutBefore("Site B", 3), "62: Input past end of file (line 2)"},
         {"cut in an interval's level", cutBefore("85.5", 3),
          "62: Input past end of file (data set \"Site B\", field \"line 2\")"},
@@ -155,17 +176,7 @@ TEST_F(ProjectFileTest, AFileCutInsideItsLastDataSetIsRefused)
         {"cut inside its start tag after a data set of three lines", spread(cutBefore("<INSDATA><NAME>Site B", 6)),
          "62: Input past end of file (line 4)"},
     };
-    bool ok = false;
-    ASSERT_EQ(read(whole, &ok).size(), 2);
-    ASSERT_TRUE(ok);
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        shell.messages.clear();
-        EXPECT_TRUE(read(c.bytes, &ok).isEmpty());
-        EXPECT_FALSE(ok);
-        ASSERT_EQ(shell.messages.size(), 1);
-        EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), QString::fromLatin1(c.refusal));
-    }
+    expectCutShort(whole, 2, cases);
 }
 
 // A file of one data set cut inside it was refused as of no format this
@@ -178,11 +189,7 @@ TEST_F(ProjectFileTest, AFileCutInsideItsOnlyDataSetIsCutShort)
     const auto cutBefore = [&whole](const QByteArray &text, qsizetype more = 0) {
         return whole.left(whole.lastIndexOf(text) + more);
     };
-    const struct {
-        const char *what;
-        QByteArray bytes;
-        const char *refusal;
-    } cases[] = {
+    const CutCase cases[] = {
         {"cut in the data set's name", cutBefore("Site B", 3), "62: Input past end of file (line 1)"},
         {"cut in an interval's level", cutBefore("85.5", 3),
          "62: Input past end of file (data set \"Site B\", field \"line 1\")"},
@@ -201,17 +208,7 @@ TEST_F(ProjectFileTest, AFileCutInsideItsOnlyDataSetIsCutShort)
         {"cut after LF lines", QByteArray(cutBefore("85.5", 3)).replace("<LOG>", "\n<LOG>\n"),
          "62: Input past end of file (data set \"Site B\", field \"line 3\")"},
     };
-    bool ok = false;
-    ASSERT_EQ(read(whole, &ok).size(), 1);
-    ASSERT_TRUE(ok);
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        shell.messages.clear();
-        EXPECT_TRUE(read(c.bytes, &ok).isEmpty());
-        EXPECT_FALSE(ok);
-        ASSERT_EQ(shell.messages.size(), 1);
-        EXPECT_EQ(openFailureReason(shell.messages.at(0).prompt), QString::fromLatin1(c.refusal));
-    }
+    expectCutShort(whole, 1, cases);
 }
 
 // Cut at any byte, a file of one or two data sets opens only where a data set

@@ -18,6 +18,19 @@ class OlderFilesJourney : public JourneyTest {
 protected:
     QString documents() const { return home.filePath(QStringLiteral("Documents")); }
 
+    // The bytes of a data file this program saves: one log, "Press shop", of
+    // three intervals; the file itself is not left behind.
+    QByteArray pressShopDataFile()
+    {
+        const QString path = writeDataFile(
+            QDir(documents()).filePath(QStringLiteral("survey.xml")),
+            {surveyDataSet(QStringLiteral("North yard"), QStringLiteral("TK216L"),
+                           {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 3)})});
+        const QByteArray bytes = readBytes(path);
+        QFile::remove(path);
+        return bytes;
+    }
+
     QString writeDocument(const QString &name, const QByteArray &bytes) const
     {
         const QString path = QDir(documents()).filePath(name);
@@ -332,15 +345,7 @@ TEST_F(OlderFilesJourney, AMeterNeverCalibratedOpensWithItsCalibrationBlank)
 // without one: "01/01/00".)
 TEST_F(OlderFilesJourney, AFileWhoseDateFormsNoneOpensWithThatDateBlank)
 {
-    const QByteArray dataFile = [this] {
-        const QString path = writeDataFile(
-            QDir(documents()).filePath(QStringLiteral("survey.xml")),
-            {surveyDataSet(QStringLiteral("North yard"), QStringLiteral("TK216L"),
-                           {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 3)})});
-        const QByteArray bytes = readBytes(path);
-        QFile::remove(path);
-        return bytes;
-    }();
+    const QByteArray dataFile = pressShopDataFile();
     ASSERT_TRUE(dataFile.contains("<sdt>04&#47;03&#47;2024</sdt>"));
     const QStringList comma = doseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")});
     QStringList commaNoStart = comma;
@@ -486,15 +491,7 @@ TEST_F(OlderFilesJourney, ACommaFileWhoseLabelsLostTheirBlankShowsTheSame)
 // naming the file and where, and nothing opens.
 TEST_F(OlderFilesJourney, AFileThatHoldsWhatItsFormatRulesOutIsRefusedNamingWhere)
 {
-    const QByteArray dataFile = [this] {
-        const QString path = writeDataFile(
-            QDir(documents()).filePath(QStringLiteral("survey.xml")),
-            {surveyDataSet(QStringLiteral("North yard"), QStringLiteral("TK216L"),
-                           {surveyLog(clsLog::modeBroadband(), QStringLiteral("Press shop"), 3)})});
-        const QByteArray bytes = readBytes(path);
-        QFile::remove(path);
-        return bytes;
-    }();
+    const QByteArray dataFile = pressShopDataFile();
     const qsizetype dataFileLines = dataFile.count('\n');
     const QByteArray secondRoot = dataFile.mid(dataFile.indexOf("<instruments"));
     const QList<QByteArray> logLines = machineLogLines();
