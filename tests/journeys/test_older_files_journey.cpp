@@ -47,6 +47,24 @@ protected:
         script.fileNames = {path};
         main.mnuFile(1)->trigger();
     }
+
+    // Opens a path with File > Open, every box answered from the script, and
+    // shows its first log's cumulative data tab; null, the failure said with
+    // the boxes shown, when it did not open as the only file without a box.
+    std::shared_ptr<clsFile> openOnCumulativeTab(mdiMain &main, frmExplorer &w, const QString &path)
+    {
+        openWithTheMenu(main, path);
+        if (gColFiles.count() != 1) {
+            ADD_FAILURE() << path.toStdString() << ": " << prompts().join(" | ").toStdString();
+            return nullptr;
+        }
+        EXPECT_TRUE(waitLoaded(main)) << path.toStdString();
+        EXPECT_TRUE(script.messages.isEmpty()) << path.toStdString() << ": " << prompts().join(" | ").toStdString();
+        const std::shared_ptr<clsFile> file = gColFiles.item(1);
+        openLog(w, logKey(*file));
+        clickTab(w, eTabCumulativeData);
+        return file;
+    }
 };
 
 QByteArray crlfLines(const QStringList &lines)
@@ -160,19 +178,11 @@ TEST_F(OlderFilesJourney, AFileAsAnotherSystemOrAnEarlierWriterLeftItShowsItsFig
     // What the program shows of a file's first log, opened with File > Open:
     // its cumulative figures and its intervals, then the file is closed.
     const auto shown = [this, &main, &w](const QString &name, const QByteArray &bytes) {
-        const QString path = writeDocument(name, bytes);
-        openWithTheMenu(main, path);
         QStringList figures;
-        if (gColFiles.count() != 1) {
-            ADD_FAILURE() << name.toStdString() << ": " << prompts().join(" | ").toStdString();
+        const std::shared_ptr<clsFile> file = openOnCumulativeTab(main, w, writeDocument(name, bytes));
+        if (!file)
             return figures;
-        }
-        EXPECT_TRUE(waitLoaded(main));
-        EXPECT_TRUE(script.messages.isEmpty()) << name.toStdString() << ": " << prompts().join(" | ").toStdString();
-        const std::shared_ptr<clsFile> file = gColFiles.item(1);
         EXPECT_TRUE(file->UnsavableText().isEmpty()) << name.toStdString();
-        openLog(w, logKey(*file));
-        clickTab(w, eTabCumulativeData);
         for (const QLabel *label : {w.lblLeq(0), w.lblLmax(0), w.lblPeak(0), w.lblLepdETA(0), w.lblDoseETA(0),
                                     w.lblExpTime(0), w.lblStart(0), w.lblEnd(0), w.lblLength(0)})
             figures << label->text();
@@ -248,13 +258,8 @@ TEST_F(OlderFilesJourney, ACommaFileOfOneIntervalRowShowsItsMetersFigures)
     for (const bool recalculate : {false, true}) {
         SCOPED_TRACE(recalculate ? "recalculated on open" : "not recalculated on open");
         Options().RecalcOnOpen = recalculate;
-        openWithTheMenu(main, path);
-        ASSERT_EQ(gColFiles.count(), 1) << prompts().join(" | ").toStdString();
-        ASSERT_TRUE(waitLoaded(main));
-        EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
-        const std::shared_ptr<clsFile> file = gColFiles.item(1);
-        openLog(w, logKey(*file));
-        clickTab(w, eTabCumulativeData);
+        const std::shared_ptr<clsFile> file = openOnCumulativeTab(main, w, path);
+        ASSERT_TRUE(file);
         const QStringList shown = {w.lblLeq(0)->text(),      w.lblLepdMTA(0)->text(), w.lblDoseMTA(0)->text(),
                                    w.lblDoseHour(0)->text(), w.lblPA2hr(0)->text(),   w.lblLepdETA(0)->text(),
                                    w.lblDoseETA(0)->text()};
@@ -311,13 +316,8 @@ TEST_F(OlderFilesJourney, AMeterNeverCalibratedOpensWithItsCalibrationBlank)
     frmExplorer &w = explorer(main);
     for (const auto &f : files) {
         SCOPED_TRACE(f.name);
-        openWithTheMenu(main, writeDocument(QLatin1String(f.name), f.bytes));
-        ASSERT_EQ(gColFiles.count(), 1) << prompts().join(" | ").toStdString();
-        ASSERT_TRUE(waitLoaded(main));
-        EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
-        const std::shared_ptr<clsFile> file = gColFiles.item(1);
-        openLog(w, logKey(*file));
-        clickTab(w, eTabCumulativeData);
+        const std::shared_ptr<clsFile> file = openOnCumulativeTab(main, w, writeDocument(QLatin1String(f.name), f.bytes));
+        ASSERT_TRUE(file);
         EXPECT_EQ(w.lblFactoryCal(0)->text(), QString());
         EXPECT_EQ(w.txtUserCal->text(), QString());
         EXPECT_EQ(w.lblStart(0)->text(), QStringLiteral("01/03/2024"));
@@ -366,16 +366,9 @@ TEST_F(OlderFilesJourney, AFileWhoseDateFormsNoneOpensWithThatDateBlank)
     // first log, then the file is closed.
     const auto shown = [this, &main, &w](const QString &path) {
         QStringList figures;
-        openWithTheMenu(main, path);
-        if (gColFiles.count() != 1) {
-            ADD_FAILURE() << prompts().join(" | ").toStdString();
+        const std::shared_ptr<clsFile> file = openOnCumulativeTab(main, w, path);
+        if (!file)
             return figures;
-        }
-        EXPECT_TRUE(waitLoaded(main));
-        EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
-        const std::shared_ptr<clsFile> file = gColFiles.item(1);
-        openLog(w, logKey(*file));
-        clickTab(w, eTabCumulativeData);
         for (const QLabel *label : {w.lblStart(0), w.lblStartT(1), w.lblEnd(0), w.lblEndT(1), w.lblLength(0),
                                     w.lblFactoryCal(0), w.lblUserCal(1), w.lblLeq(0), w.lblLmax(0), w.lblPeak(0),
                                     w.lblLepdETA(0), w.lblDoseETA(0), w.lblExpTime(0)})
@@ -445,16 +438,9 @@ TEST_F(OlderFilesJourney, ACommaFileWhoseLabelsLostTheirBlankShowsTheSame)
     frmExplorer &w = explorer(main);
     const auto shown = [this, &main, &w](const QString &name, const QStringList &lines) {
         QStringList figures;
-        openWithTheMenu(main, writeDocument(name, crlfLines(lines)));
-        if (gColFiles.count() != 1) {
-            ADD_FAILURE() << prompts().join(" | ").toStdString();
+        const std::shared_ptr<clsFile> file = openOnCumulativeTab(main, w, writeDocument(name, crlfLines(lines)));
+        if (!file)
             return figures;
-        }
-        EXPECT_TRUE(waitLoaded(main));
-        EXPECT_TRUE(script.messages.isEmpty()) << prompts().join(" | ").toStdString();
-        const std::shared_ptr<clsFile> file = gColFiles.item(1);
-        openLog(w, logKey(*file));
-        clickTab(w, eTabCumulativeData);
         for (const QLabel *label : {w.lblCriterion(1), w.lblExchRate(1), w.lblPA2hr(0), w.lblLeq(0), w.lblLepdETA(0),
                                     w.lblDoseETA(0)})
             figures << label->text();
