@@ -48,6 +48,20 @@ protected:
         main.mnuFile(1)->trigger();
     }
 
+    // Saves the open file as a data file at a path with a File command (Save,
+    // which asks an older file's new name, or Save As), then closes it.
+    void saveAndClose(mdiMain &main, frmExplorer &w, const clsFile &file, const QString &saved, QAction *command)
+    {
+        QFile::remove(saved);
+        script.fileNames = {saved};
+        clickNode(w, FileNodeKey(file.FileId));
+        command->trigger();
+        ASSERT_TRUE(QFileInfo::exists(saved)) << prompts().join(" | ").toStdString();
+        clickNode(w, FileNodeKey(file.FileId));
+        main.mnuFile(3)->trigger();
+        ASSERT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+    }
+
     // Opens a path with File > Open, every box answered from the script, and
     // shows its first log's cumulative data tab; null, the failure said with
     // the boxes shown, when it did not open as the only file without a box.
@@ -269,14 +283,7 @@ TEST_F(OlderFilesJourney, ACommaFileOfOneIntervalRowShowsItsMetersFigures)
 
         // Saved beside it as a data file and opened again: the same figures.
         const QString saved = QDir(documents()).filePath(QStringLiteral("fitter.xml"));
-        QFile::remove(saved);
-        script.fileNames = {saved};
-        clickNode(w, FileNodeKey(file->FileId));
-        main.mnuFile(6)->trigger();
-        ASSERT_TRUE(QFileInfo::exists(saved)) << prompts().join(" | ").toStdString();
-        clickNode(w, FileNodeKey(file->FileId));
-        main.mnuFile(3)->trigger();
-        ASSERT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+        ASSERT_NO_FATAL_FAILURE(saveAndClose(main, w, *file, saved, main.mnuFile(6)));
         openWithTheMenu(main, saved);
         ASSERT_EQ(gColFiles.count(), 1) << prompts().join(" | ").toStdString();
         ASSERT_TRUE(waitLoaded(main));
@@ -412,14 +419,7 @@ TEST_F(OlderFilesJourney, AFileWhoseDateFormsNoneOpensWithThatDateBlank)
         ASSERT_TRUE(waitLoaded(main));
         const std::shared_ptr<clsFile> file = gColFiles.item(1);
         const QString saved = QDir(documents()).filePath(QStringLiteral("saved.xml"));
-        QFile::remove(saved);
-        script.fileNames = {saved};
-        clickNode(w, FileNodeKey(file->FileId));
-        main.mnuFile(7)->trigger();
-        ASSERT_TRUE(QFileInfo::exists(saved)) << prompts().join(" | ").toStdString();
-        clickNode(w, FileNodeKey(file->FileId));
-        main.mnuFile(3)->trigger();
-        ASSERT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+        ASSERT_NO_FATAL_FAILURE(saveAndClose(main, w, *file, saved, main.mnuFile(7)));
         const QStringList reopened = shown(saved);
         if (QLatin1String(f.name) == QLatin1String("survey.xml"))
             EXPECT_EQ(reopened, opened);
