@@ -253,10 +253,17 @@ qsizetype valueStart(const QString &item, const Span &span)
     qsizetype start = span.at;
     if (span.anchor == Anchor::Colon) {
         // A label that ends at a colon: an item without one is no such line, or
-        // one the file ends inside.
+        // one the file ends inside. Those labels are words and a band's figure
+        // ("31.5Hz", "Frequency weighting", "Pa2h"): an item holding "=" or a
+        // blank before a digit ("16kHz 69") begins none of them, so the file
+        // did not end inside it.
         const qsizetype colon = item.indexOf(QLatin1Char(':')) + 1;
-        if (colon == 0)
-            throw NotInItsPlace{true};
+        if (colon == 0) {
+            bool otherForm = item.contains(QLatin1Char('='));
+            for (qsizetype i = 1; i < item.size() && !otherForm; ++i)
+                otherForm = item.at(i - 1).isSpace() && item.at(i).isDigit();
+            throw NotInItsPlace{!otherForm};
+        }
         start = colon + span.at;
     }
     checkLabel(item, start);
@@ -691,7 +698,10 @@ clsFile::ReaderResult clsFile::OpenOldSoundFile()
             try {
                 // An item whose label shows it in its place shows that the empty
                 // lines before it moved nothing.
-                if (readItem(*dataSet, *log, item, items.asWritten(), number, layout, items.restIsBlank())
+                // Only a header item's label is read as written (a row's items
+                // are many, and have none).
+                if (readItem(*dataSet, *log, item, header ? items.asWritten() : item, number, layout,
+                             items.restIsBlank())
                     == HeaderItem::Placed) {
                     items.forgetEmptyLines();
                     placedLine = items.lineOfLast();

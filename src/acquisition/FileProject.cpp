@@ -32,7 +32,6 @@ bool onlyBlanks(QByteArrayView bytes)
 }
 
 const QLatin1String kDataSetStart("<INSDATA>");
-const QLatin1String kDataSetEnd("</INSDATA>");
 
 // The line on which a text ends: its last line that holds more than blanks (CR
 // LF, CR and LF each end a line).
@@ -117,12 +116,9 @@ clsFile::ReaderResult clsFile::OpenProjectFileOld()
         // (a note, a table, another program's file under this extension) opened
         // as an empty data file would invite saving over it. A data set begun is
         // one, ended or not (see below), and so is a file that ends inside the
-        // start tag of its first: each is a file cut short.
-        if (!text.contains(kDataSetStart) && !onlyBlanks(bytes)) {
-            if (EndsInsideStartTag(text))
-                throw LineValueError(InputPastEndError(), QString(), lastLine);
+        // start tag of its first: each is a file cut short (said below).
+        if (!text.contains(kDataSetStart) && !onlyBlanks(bytes) && !EndsInsideStartTag(text))
             throw AppError(ErrInvalidMode);
-        }
         bytes = QByteArray();
         // Every data set the file holds whole, an empty one among them too.
         for (QString &block : TakeTagValues(QStringLiteral("INSDATA"), text)) {

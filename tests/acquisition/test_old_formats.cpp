@@ -520,6 +520,13 @@ TEST_F(OldSoundFileTest, ALineNotWhereTheFormatPutsItIsRefusedWithItsLine)
         // a line out of place.
         {"octave: cut inside the last band's label", crlfLines(octaveLines().mid(0, 16) << QStringLiteral("16kHz")),
          "62: Input past end of file (log \"Boiler room\", field \"line 17\")"},
+        // Whole lines of another form are no label the file ended inside.
+        {"octave: the last band's line with a blank for its colon",
+         crlfLines(octaveLines().mid(0, 16) << QStringLiteral("16kHz 69")),
+         "13: Type mismatch (log \"Boiler room\", field \"line 17\")"},
+        {"octave: the last band's line with \"=\" for its colon",
+         crlfLines(octaveLines().mid(0, 16) << QStringLiteral("16kHz=69")),
+         "13: Type mismatch (log \"Boiler room\", field \"line 17\")"},
         {"octave: cut inside the last band's label, without its line end",
          crlfLines(octaveLines().mid(0, 16) << QStringLiteral("16k")).chopped(2),
          "62: Input past end of file (log \"Boiler room\", field \"line 17\")"},
