@@ -100,11 +100,16 @@ double elementDate(pugi::xml_node element, const LocaleSeparators &separators)
         date.Day = qint16(d);
         date.Month = qint16(m);
         date.Year = qint16(y);
-        if (date.IsDate())
+        if (date.IsSet())
             return date.getDate();
     }
+    // An interval element's date is a day of its own or none (date value 0):
+    // 01/01/1900, which an absent, blank or unreadable date leaves, stands for
+    // none, and a save leaves it out as it leaves out none, so the interval
+    // reads the same again.
     try {
-        return parseDate(QString::fromUtf8(text.data(), qsizetype(text.size())), separators);
+        const double value = parseDate(QString::fromUtf8(text.data(), qsizetype(text.size())), separators);
+        return clsDate::FromDateValue(value).IsSet() ? value : 0;
     } catch (const AppError &e) {
         elementFault(element, e);
     }

@@ -320,12 +320,16 @@ TEST_F(FileValuesTest, ADateOfADataFileThatFormsNoneIsNoDate)
         for (const auto &v : values) {
             SCOPED_TRACE(testing::Message() << f.what << ": \"" << v.value << "\"");
             shell.messages.clear();
-            const QString expected = QString::fromUtf8(v.read);
+            const bool ofAnInterval = QLatin1String(f.fileName) == QLatin1String("intvl.xml");
+            // An interval's date left as a new record holds it (01/01/1900,
+            // which a save leaves out) is none, as it reads once saved.
+            const QString expected = ofAnInterval && QLatin1String(v.read) == QLatin1String("1/1/1900")
+                ? QStringLiteral("0/0/0")
+                : QString::fromUtf8(v.read);
             const QString p = writeFile(QStringLiteral("%1-").arg(++n) + QLatin1String(f.fileName),
                                         f.file(QString::fromUtf8(v.value)));
             bool ok = false;
             auto file = open(p, &ok);
-            const bool ofAnInterval = QLatin1String(f.fileName) == QLatin1String("intvl.xml");
             if (!ok) {
                 EXPECT_EQ(refusal(file, ok), expected + QStringLiteral(" (log \"%1\", field \"%2\")").arg(f.log, f.field));
                 continue;

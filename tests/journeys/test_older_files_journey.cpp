@@ -348,8 +348,8 @@ TEST_F(OlderFilesJourney, AMeterNeverCalibratedOpensWithItsCalibrationBlank)
 // blank and every other figure as written; saved as a data file and opened
 // again, it shows the same. (Intervals dated from a start that is no date have
 // no date either; a save leaves their date out, as it leaves out every date
-// that is none, and the table shows what it shows of any interval saved
-// without one: "01/01/00".)
+// that is none, and an interval's date left out is none again, shown blank,
+// not "01/01/00".)
 TEST_F(OlderFilesJourney, AFileWhoseDateFormsNoneOpensWithThatDateBlank)
 {
     const QByteArray dataFile = pressShopDataFile();
@@ -388,14 +388,6 @@ TEST_F(OlderFilesJourney, AFileWhoseDateFormsNoneOpensWithThatDateBlank)
         EXPECT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
         return figures;
     };
-    // The rows of the intervals table with the date of each interval's start
-    // taken off (its time kept).
-    const auto withoutIntervalDates = [](QStringList figures) {
-        static const QRegularExpression date(QStringLiteral("^(\\d\\d/\\d\\d/\\d\\d)? (\\d\\d:\\d\\d:\\d\\d\\|)"));
-        for (QString &f : figures)
-            f.replace(date, QStringLiteral("\\2"));
-        return figures;
-    };
     for (const auto &f : files) {
         SCOPED_TRACE(f.name);
         const QString path = writeDocument(QLatin1String(f.name), f.bytes);
@@ -421,10 +413,7 @@ TEST_F(OlderFilesJourney, AFileWhoseDateFormsNoneOpensWithThatDateBlank)
         const QString saved = QDir(documents()).filePath(QStringLiteral("saved.xml"));
         ASSERT_NO_FATAL_FAILURE(saveAndClose(main, w, *file, saved, main.mnuFile(7)));
         const QStringList reopened = shown(saved);
-        if (QLatin1String(f.name) == QLatin1String("survey.xml"))
-            EXPECT_EQ(reopened, opened);
-        else
-            EXPECT_EQ(withoutIntervalDates(reopened), withoutIntervalDates(opened));
+        EXPECT_EQ(reopened, opened);
     }
 }
 

@@ -17,7 +17,10 @@ double dateValue(int day, int month, int year)
 {
     return double(QDate(1899, 12, 30).daysTo(QDate(year, month, day)));
 }
-constexpr double kNoDate = 2.0;   // 01/01/1900
+constexpr double kNoDate = 2.0;   // 01/01/1900, as a new record holds it
+// An interval element without a date of its own (a save leaves out a date
+// that is none or 01/01/1900): none, as the table shows and a save writes it.
+constexpr double kNoDateOfItsOwn = 0.0;
 
 clsLogShared sharedOfMode(qint16 mode)
 {
@@ -48,10 +51,19 @@ void expectInUseIsAsRead(const LogInterval &r)
         EXPECT_EQ(inUse, asRead);
 }
 
+// A record as a tag-text block without a date reads: 01/01/1900.
 LogInterval noDateRecord()
 {
     LogInterval r;
     r.SampleDate = kNoDate;
+    return r;
+}
+
+// A record as an interval element without a date reads: none.
+LogInterval noDateOfItsOwnRecord()
+{
+    LogInterval r;
+    r.SampleDate = kNoDateOfItsOwn;
     return r;
 }
 
@@ -192,7 +204,7 @@ TEST(LoadElement, AbsentAndUnreadableValues)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        LogInterval expected = noDateRecord();
+        LogInterval expected = noDateOfItsOwnRecord();
         c.expect(expected);
         const LogInterval r = readElement(c.element, c.mode);
         EXPECT_EQ(r, expected);
@@ -458,7 +470,7 @@ TEST(LoadJob, RecordsAreIndependentAndChannelBIsAlwaysRead)
     EXPECT_EQ(first.SampleDate, dateValue(15, 3, 2024));
     EXPECT_EQ(first.PeakTimeA, 3 * 3600);
     EXPECT_EQ(first.LeqB, 70.0);
-    EXPECT_EQ(second.SampleDate, kNoDate);
+    EXPECT_EQ(second.SampleDate, kNoDateOfItsOwn);
     EXPECT_EQ(second.SampleTime, 0);
     EXPECT_EQ(second.LminTimeA, 0);
     EXPECT_EQ(second.LmaxTimeA, 0);
