@@ -721,9 +721,9 @@ void frmHPD::cmdOK_Click()
         } else if (!CalculableUnderAnyFactor(*gColHPDs.item(itemKey(item)))) {
             // Another factor would not help either: the log's levels give this
             // protector nothing to work with.
-            QString text = ReplaceIfPresent(LoadResStringEx(19320), QStringLiteral("#"),
-                                            ui->lvwHPD->headerItem()->text(kColLevel));
-            ShowMessage(ReplaceIfPresent(text, QStringLiteral("^"), item->text(0)), MsgExclamation, QString());
+            ShowMessage(FillMarks(LoadResStringEx(19320), item->text(0), QString(),
+                                  ui->lvwHPD->headerItem()->text(kColLevel)),
+                        MsgExclamation, QString());
         } else {
             ShowMessage(ui->lvwHPD->headerItem()->text(kColLevel)
                             + QStringLiteral(" could not be calculated using this correction factor, so cannot be selected"),

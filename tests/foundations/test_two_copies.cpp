@@ -269,11 +269,12 @@ TEST_F(TwoCopiesTest, EachCopysWorkIsKeptAndTheUncertainTold)
                     "this copy deleted nothing for it: delete it again if it is not wanted.",
                     name);
     };
-    // Deleted here, and gone there too: nothing is left to do.
+    // Deleted here, and gone there (removed, or renamed and so still there
+    // under its new name): nothing was deleted, and nothing to do is advised.
     const auto goneThere = [&](const char *name) {
         return text("The protector \"%1\", which this copy deleted, had already been removed or renamed by another copy "
-                    "of CorvexPro: the database that copy saved holds no protector of that name, so there was nothing "
-                    "left to delete.",
+                    "of CorvexPro: the database that copy saved holds no protector of that name, so this copy deleted "
+                    "nothing. If it was renamed, it is still in the database under its new name.",
                     name);
     };
     // Not deleted, and this copy keeps a protector of that name of its own: no
