@@ -259,12 +259,15 @@ void DoseCalcView::FillDoseGrid(qint16 mode, bool elsewhere)
     // A log that had no rows gets its first rows kept for the "File" button.
     if (k == 0 && log->KeepDoseLogIntervals.isEmpty() && !log->DoseLogIntervals.isEmpty())
         log->CopyDoseLogSamples(false);
+    bool madeNow = false;
     if (log->DoseLogIntervals.isEmpty()) {
         // Showing a log whose calculator has no rows edits nothing: its own row
         // is made to show it, the same row in every window. Rows deleted to the
-        // last in another window are shown as none there are.
+        // last in another window are shown as none there are, until a window
+        // makes the row again.
         mMadeRows = madeRowsOf(log);
-        if (mMadeRows->isEmpty() && !elsewhere)
+        madeNow = mMadeRows->isEmpty() && !elsewhere;
+        if (madeNow)
             mMadeRows->add(LogAsDoseSample(*log, *log));
         mMadeFor = log;
     }
@@ -321,7 +324,9 @@ void DoseCalcView::FillDoseGrid(qint16 mode, bool elsewhere)
             typed.editor->setFocus();
     }
     mBlnFillingDoseGrid = false;
-    if (mode != ShowRows)
+    // A row made here is shown by every window that shows none: each edits the
+    // rows it shows.
+    if (mode != ShowRows || madeNow)
         TellOtherCalculators();
     // An entry whose row has gone (deleted, or the rows replaced, in another
     // window) has nowhere to be stored: the user is told what it was.

@@ -244,4 +244,59 @@ TEST_F(TwoCalculatorsTest, ResetAndFileStoreTheEntryBeingTypedFirst)
     }
 }
 
+// A log without rows, its made row deleted in the first window: both show no
+// rows. The first then redraws its calculator alone (as a recalculation does),
+// which makes the row anew: the second shows that row too, and what it does
+// next lands on the rows it shows.
+TEST_F(TwoCalculatorsTest, AnInsertInOneWindowAddsOnlyTheRowsItShows)
+{
+    struct Case {
+        const char *what;
+        std::function<void(frmExplorer &)> change;   // in the second window
+        int logRows;                                 // the log's rows afterwards
+        int shownRows;                               // both windows' rows afterwards
+    } const cases[] = {
+        {"a row inserted", [this](frmExplorer &w) { rowCommand(w, 1, true, QStringLiteral("1")); }, 2, 2},
+        {"the made row deleted", [this](frmExplorer &w) { rowCommand(w, 1, false, QStringLiteral("1")); }, 0, 0},
+        {"a note typed",
+         [this](frmExplorer &w) {
+             typeNote(w, 1, QStringLiteral("noted"));
+             press(Qt::Key_Return);
+         },
+         1, 1},
+        {"Reset",
+         [this](frmExplorer &w) {
+             shell.answers = {AnswerYes};
+             QTest::mouseClick(w.cmdReset(0), Qt::LeftButton);
+         },
+         1, 1},
+        {"File",
+         [this](frmExplorer &w) {
+             shell.answers = {AnswerYes};
+             QTest::mouseClick(w.cmdReset(1), Qt::LeftButton);
+         },
+         0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [first, second] = openTwice(0);
+        rowCommand(*first, 1, false, QStringLiteral("1"));
+        ASSERT_EQ(sampleRows(*first), 0);
+        ASSERT_EQ(sampleRows(*second), 0);
+        activate(*first);
+        view(*first).ShowDoseCalcTab(DoseCalcView::ShowRows);
+        ASSERT_EQ(sampleRows(*first), 1) << "a calculator without rows shows the row made from its log";
+        EXPECT_EQ(allRows(*second), allRows(*first));
+
+        c.change(*second);
+        EXPECT_EQ(log->DoseLogIntervals.count(), c.logRows);
+        EXPECT_EQ(sampleRows(*second), c.shownRows);
+        EXPECT_EQ(allRows(*first), allRows(*second));
+        for (const FakeShell::Message &m : shell.messages)
+            EXPECT_EQ(m.prompt, QStringLiteral("Are you sure?"));
+        windows.clear();
+        host.windows.clear();
+    }
+}
+
 } // namespace
