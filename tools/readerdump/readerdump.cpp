@@ -197,9 +197,10 @@ int dump(const QStringList &args)
     const QList<Input> inputs = readList(args.at(0));
     const qsizetype from = args.size() > 1 ? args.at(1).toLongLong() : 0;
     InitializeReading();
-    // A watchdog: an input that hangs ends the run, which the script tells.
-    std::atomic<qint64> startedAt{0};
-    std::thread([&startedAt] {
+    // A watchdog: an input that hangs ends the run, which the script tells. It
+    // outlives this function (detached), so what it reads lives as long.
+    static std::atomic<qint64> startedAt{0};
+    std::thread([] {
         for (;;) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             const qint64 started = startedAt.load();
