@@ -38,7 +38,11 @@ bool SyncFileData(QFileDevice &file)
 {
     if (!file.flush())
         return false;
-    const int fd = file.handle();
+    return SyncFileData(file.handle());
+}
+
+bool SyncFileData(int fd)
+{
     if (fd < 0) {
         errno = EBADF;
         return false;
