@@ -38,11 +38,7 @@ bool SyncFileData(QFileDevice &file)
 {
     if (!file.flush())
         return false;
-    return SyncFileData(file.handle());
-}
-
-bool SyncFileData(int fd)
-{
+    const int fd = file.handle();
     if (fd < 0) {
         errno = EBADF;
         return false;

@@ -124,8 +124,6 @@ QString FolderNotFlushedText(const QString &fileName, int savedErrno);
 // writing and renaming another part does (the settings). False, with errno set,
 // when the system could not.
 bool SyncFileData(QFileDevice &file);
-// The same for a file open as `fd` (the save lock's).
-bool SyncFileData(int fd);
 // Flushes the folder holding `path`, so that a rename into it is on the disk.
 // A file system that cannot flush folders (it answers EINVAL, ENOTSUP, EOPNOTSUPP
 // or ENOSYS, or it is read-only) counts as done. False, with errno set, when the

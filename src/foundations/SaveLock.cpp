@@ -353,7 +353,7 @@ bool SaveLock::make()
         }
         // On the disk before it bears the name: a lock the computer's stop left
         // behind is whole, and read for what it is.
-        return SyncFileData(fd) || errno == EINVAL;
+        return ::fdatasync(fd) == 0 || errno == EINVAL;
     };
     if (!written()) {
         if (named)

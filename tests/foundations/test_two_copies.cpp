@@ -8,7 +8,6 @@
 // TwoCopies.RunInAProcessOfTheirOwn.
 
 #include "AppError.h"
-#include "DurableFile.h"
 #include "FakeShell.h"
 #include "ForkedCopies.h"
 #include "OrdinaryUser.h"
@@ -926,15 +925,17 @@ TEST(SaveLockTest, AnEmptyLockIsNeverTakenForOne)
 
 namespace {
 
-// The lock files this process flushed to the disk (the files made, then named
-// if they can be).
-std::atomic<int> gFileFlushes{0};
-
-int countedSync(int fd, bool folder)
+// The bytes this process wrote so far, by the system's count: what it wrote
+// into files made unnamed counts too.
+qint64 bytesWritten()
 {
-    if (!folder)
-        ++gFileFlushes;
-    return folder ? ::fsync(fd) : ::fdatasync(fd);
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
 }
 
 // The entries of `folder`, by name.
@@ -958,7 +959,6 @@ TEST(SaveLockTest, AWaitWritesNoLockWhileAnotherCopyHoldsIt)
     const QByteArray lockFile = QFile::encodeName(file + QStringLiteral(".lock"));
     const std::string heldText =
         "75: Another copy of CorvexPro is saving this file and has not finished: " + file.toStdString();
-    SetDiskSyncCall(countedSync);
     SetSaveLockWait(std::chrono::milliseconds(300));
     for (const bool runHolding : {false, true}) {
         SCOPED_TRACE(runHolding ? "a save run off the main thread" : "a lock taken");
@@ -966,7 +966,8 @@ TEST(SaveLockTest, AWaitWritesNoLockWhileAnotherCopyHoldsIt)
         ASSERT_TRUE(other->taken());
         struct stat before {};
         ASSERT_EQ(::stat(lockFile.constData(), &before), 0);
-        gFileFlushes = 0;
+        const qint64 beforeWritten = bytesWritten();
+        ASSERT_GE(beforeWritten, 0) << "the system counts no bytes written";
         SaveLock lock(file);
         try {
             if (runHolding)
@@ -977,7 +978,9 @@ TEST(SaveLockTest, AWaitWritesNoLockWhileAnotherCopyHoldsIt)
         } catch (const AppError &e) {
             EXPECT_EQ(e.text().toStdString(), heldText);
         }
-        EXPECT_EQ(gFileFlushes.load(), 1) << "lock files written and flushed while the other copy held its lock";
+        // Its first try wrote one lock, as long as the other's; nothing since.
+        EXPECT_EQ(bytesWritten() - beforeWritten, qint64(before.st_size))
+            << "lock files written while the other copy held its lock";
         struct stat after {};
         ASSERT_EQ(::stat(lockFile.constData(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
@@ -1002,7 +1005,6 @@ TEST(SaveLockTest, AWaitWritesNoLockWhileAnotherCopyHoldsIt)
         SetSaveLockWait(std::chrono::milliseconds(300));
     }
     SetSaveLockWait({});
-    SetDiskSyncCall(nullptr);
     ResetBranding();
 }
 
