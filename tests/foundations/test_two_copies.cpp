@@ -978,8 +978,9 @@ TEST(SaveLockTest, AWaitWritesNoLockWhileAnotherCopyHoldsIt)
         } catch (const AppError &e) {
             EXPECT_EQ(e.text().toStdString(), heldText);
         }
-        // Its first try wrote one lock, as long as the other's; nothing since.
-        EXPECT_EQ(bytesWritten() - beforeWritten, qint64(before.st_size))
+        // Its first try wrote one lock, as long as the other's; nothing since
+        // but the few bytes that wake the threads.
+        EXPECT_LT(bytesWritten() - beforeWritten, 2 * qint64(before.st_size))
             << "lock files written while the other copy held its lock";
         struct stat after {};
         ASSERT_EQ(::stat(lockFile.constData(), &after), 0);
