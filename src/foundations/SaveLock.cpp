@@ -180,6 +180,15 @@ bool writerGone(const LockWriter &writer, qint64 ageMs)
     return std::abs(ageMs) > kStaleLockMs;
 }
 
+// Removes `name` only while it names the file open as `fd`.
+void unlinkIfStill(const QByteArray &name, int fd)
+{
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev
+        && opened.st_ino == named.st_ino)
+        ::unlink(name.constData());
+}
+
 } // namespace
 
 std::optional<AppError> FileBesideRefused(const QString &file)
@@ -197,6 +206,7 @@ std::optional<AppError> FileBesideRefused(const QString &file)
 namespace {
 
 std::optional<std::chrono::milliseconds> gSaveLockWait;
+std::function<void(const QString &)> gMadeByName;
 
 // The wait that OneWaitForOtherCopies shares, while any lives: what is left of
 // it, once a save has begun waiting. Only the time spent waiting for a lock
@@ -265,6 +275,11 @@ void SetSaveLockWait(std::optional<std::chrono::milliseconds> wait)
     gSaveLockWait = wait;
 }
 
+void SetSaveLocksMadeByName(std::function<void(const QString &lock)> made)
+{
+    gMadeByName = std::move(made);
+}
+
 OneWaitForOtherCopies::OneWaitForOtherCopies()
 {
     if (gSharedWaits++ == 0)
@@ -299,9 +314,10 @@ bool SaveLock::make()
     static const bool namesLater = ::access("/proc/self/fd", X_OK) == 0;
     int fd = -1;
     bool named = false;
-    if (namesLater)
+    const bool unnamed = namesLater && !gMadeByName;
+    if (unnamed)
         fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
-    if (fd < 0 && (!namesLater || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    if (fd < 0 && (!unnamed || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         fd = ::open(name.constData(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno == EEXIST)
             return false;
@@ -309,7 +325,19 @@ bool SaveLock::make()
     }
     if (fd < 0)
         throwNotMade();
-    ::flock(fd, LOCK_EX | LOCK_NB);
+    if (named && gMadeByName)
+        gMadeByName(mName);
+    // A lock is the program's only while its writer holds it. One made by its
+    // name may be opened by another copy, looking at it, before this one holds
+    // it: that copy then takes it for another's, so this one is not made; it is
+    // removed, and looked at again. (A file system without the system's lock
+    // answers otherwise: its locks are told by their writer and age alone.)
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        if (named)
+            unlinkIfStill(name, fd);
+        ::close(fd);
+        return false;
+    }
     // Readable by every copy that may save beside it, whatever this one's
     // umask: one it cannot read it cannot tell from a user's file.
     ::fchmod(fd, 0644);
@@ -329,7 +357,7 @@ bool SaveLock::make()
     };
     if (!written()) {
         if (named)
-            ::unlink(name.constData());
+            unlinkIfStill(name, fd);
         ::close(fd);
         throwNotMade();
     }
@@ -400,11 +428,16 @@ SaveLock::Found SaveLock::look() const
 
 bool SaveLock::tryTake()
 {
+    return takeIfFree(false);
+}
+
+bool SaveLock::takeIfFree(bool lookFirst)
+{
     if (mFd >= 0)
         return true;
     // A lock cleared, or gone, may be taken by another copy before this one.
     for (int round = 0; round < 8; ++round) {
-        if (make())
+        if ((round > 0 || !lookFirst) && make())
             return true;
         switch (look()) {
         case Found::Held:
@@ -423,7 +456,7 @@ bool SaveLock::waitFor(std::chrono::milliseconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        if (tryTake())
+        if (takeIfFree(true))
             return true;
         const auto left = end - std::chrono::steady_clock::now();
         if (left <= std::chrono::steady_clock::duration::zero())
@@ -437,11 +470,7 @@ void SaveLock::release()
     if (mFd < 0)
         return;
     // Its name is removed only while it names this lock.
-    const QByteArray name = QFile::encodeName(mName);
-    struct stat held {}, named {};
-    if (::fstat(mFd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
-        && held.st_ino == named.st_ino)
-        ::unlink(name.constData());
+    unlinkIfStill(QFile::encodeName(mName), mFd);
     ::close(mFd);
     mFd = -1;
 }
@@ -459,7 +488,7 @@ void SaveLock::runHolding(const std::function<void()> &work)
             locked();
     });
     if (!taken) {
-        take();
+        waitTaking(SaveLockWait());
         RunOffMainThread(locked);
     }
 }
@@ -467,8 +496,12 @@ void SaveLock::runHolding(const std::function<void()> &work)
 void SaveLock::take(std::chrono::milliseconds wait)
 {
     // Making the lock file flushes it to the disk: off the main thread.
-    if (RunOffMainThread(std::function<bool()>([this] { return tryTake(); })))
-        return;
+    if (!RunOffMainThread(std::function<bool()>([this] { return tryTake(); })))
+        waitTaking(wait);
+}
+
+void SaveLock::waitTaking(std::chrono::milliseconds wait)
+{
     // Another copy holds it: waited for off this thread, the windows painting
     // and saying so, for the time this save may still wait.
     if (const std::chrono::milliseconds limit = waitNow(wait); limit.count() > 0) {

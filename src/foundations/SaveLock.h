@@ -38,6 +38,12 @@ constexpr std::chrono::milliseconds kSaveLockWait{60000};
 std::chrono::milliseconds SaveLockWait();
 void SetSaveLockWait(std::optional<std::chrono::milliseconds> wait);
 
+// For tests: the locks are made by their name, as on a file system that makes
+// no unnamed files, and `made` runs with each lock's path the moment it bears
+// it, before its writer holds the system's lock on it (what another copy may do
+// then). SetSaveLocksMadeByName({}) sets it back.
+void SetSaveLocksMadeByName(std::function<void(const QString &lock)> made);
+
 class SaveLock {
 public:
     // The lock of `file`; not yet taken.
@@ -78,12 +84,19 @@ public:
 
 private:
     enum class Found { Gone, Held, Cleared, NotOurs };
-    // Makes the lock; false when a file of its name is there.
+    // Makes the lock; false when a file of its name is there, or another copy
+    // opened the one it made before it held it.
     bool make();
     // What stands under the lock's name, a lock whose writer has gone removed.
     Found look() const;
+    // tryTake; `lookFirst`: looks at what bears the lock's name before it makes
+    // one, so that a wait writes and flushes no lock while another copy holds it.
+    bool takeIfFree(bool lookFirst);
     // Waits up to `limit` for the lock, looking again every moment.
     bool waitFor(std::chrono::milliseconds limit);
+    // After a first try found the lock held: waits for it up to `wait` (what is
+    // left of the wait shared), else raises that another copy holds it.
+    void waitTaking(std::chrono::milliseconds wait);
     [[noreturn]] void throwNotMade() const;
     [[noreturn]] void throwNotOurs() const;
 

@@ -48,6 +48,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -920,6 +921,193 @@ TEST(SaveLockTest, AnEmptyLockIsNeverTakenForOne)
                              "rename it, then save again.");
     EXPECT_TRUE(QFileInfo(lock).isFile());
     EXPECT_EQ(QFileInfo(lock).size(), 0);
+    ResetBranding();
+}
+
+namespace {
+
+// The bytes this process wrote so far, by the system's count: what it wrote
+// into files made unnamed counts too.
+qint64 bytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// The entries of `folder`, by name.
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// A save that finds another copy's lock makes its own (writes it and flushes it
+// to the disk) on its first try, then only once the other let it go: looking
+// at the other's lock while it waits writes nothing, and leaves the other's lock
+// and the folder as they were. So does a save run off the main thread.
+TEST(SaveLockTest, AWaitWritesNoLockWhileAnotherCopyHoldsIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    InitFirm(QStringLiteral("Halwick"), QStringLiteral("CorvexPro"));
+    const QString file = folder.filePath(QStringLiteral("hpd_hml_db.txt"));
+    const QByteArray lockFile = QFile::encodeName(file + QStringLiteral(".lock"));
+    const std::string heldText =
+        "75: Another copy of CorvexPro is saving this file and has not finished: " + file.toStdString();
+    SetSaveLockWait(std::chrono::milliseconds(300));
+    for (const bool runHolding : {false, true}) {
+        SCOPED_TRACE(runHolding ? "a save run off the main thread" : "a lock taken");
+        std::optional<OtherCopyLock> other(std::in_place, file);
+        ASSERT_TRUE(other->taken());
+        struct stat before {};
+        ASSERT_EQ(::stat(lockFile.constData(), &before), 0);
+        const qint64 beforeWritten = bytesWritten();
+        ASSERT_GE(beforeWritten, 0) << "the system counts no bytes written";
+        SaveLock lock(file);
+        try {
+            if (runHolding)
+                lock.runHolding([] { ADD_FAILURE() << "ran without the lock"; });
+            else
+                lock.take();
+            ADD_FAILURE() << "the lock was taken";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.text().toStdString(), heldText);
+        }
+        // Its first try wrote one lock, as long as the other's; nothing since
+        // but the few bytes that wake the threads.
+        EXPECT_LT(bytesWritten() - beforeWritten, 2 * qint64(before.st_size))
+            << "lock files written while the other copy held its lock";
+        struct stat after {};
+        ASSERT_EQ(::stat(lockFile.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+        EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("hpd_hml_db.txt.lock")});
+
+        // Let go meanwhile, it is taken: the save's own lock then.
+        other->releaseAfter(std::chrono::milliseconds(200));
+        SetSaveLockWait(std::chrono::seconds(20));
+        bool ran = false;
+        lock.runHolding([&] {
+            ran = true;
+            qint64 pid = 0;
+            EXPECT_TRUE(QLockFile(QFile::decodeName(lockFile)).getLockInfo(&pid, nullptr, nullptr));
+            EXPECT_EQ(pid, qint64(::getpid()));
+        });
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(other->held());
+        EXPECT_EQ(entriesOf(folder.path()), QStringList());
+        SetSaveLockWait(std::chrono::milliseconds(300));
+    }
+    SetSaveLockWait({});
+    ResetBranding();
+}
+
+// Where a lock is made by its name (a file system without unnamed files),
+// another copy may open it, and take the system's lock on it, before its writer
+// does. Then the writer removes what it made, and tries again: a lock is only
+// ever the program's while its writer holds it, so that no copy takes it for
+// left behind while the writer saves. What stands in its place meanwhile stays.
+TEST(SaveLockTest, ALockMadeByItsNameIsHeldByItsWriterOrNotKept)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    InitFirm(QStringLiteral("Halwick"), QStringLiteral("CorvexPro"));
+    const QString file = folder.filePath(QStringLiteral("hpd_hml_db.txt"));
+    const QString lockFile = file + QStringLiteral(".lock");
+    const QByteArray lockName = QFile::encodeName(lockFile);
+    const QString moved = folder.filePath(QStringLiteral("moved"));
+    enum class Then { Taken, NotTaken, NamedAndKept };
+    struct Case {
+        const char *what;
+        int looks;            // how many of the writer's locks another copy looks at first
+        bool replaced;        // and puts a file of its own in its place
+        Then then;
+    };
+    const Case cases[] = {
+        {"no other copy looks", 0, false, Then::Taken},
+        {"another copy looks at its first lock", 1, false, Then::Taken},
+        {"another copy looks at every lock it makes", 1000, false, Then::NotTaken},
+        {"another file put in its place", 1, true, Then::NamedAndKept},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> looking;
+        SetSaveLocksMadeByName([&](const QString &made) {
+            if (int(looking.size()) >= c.looks)
+                return;
+            // Another copy's look: it opens the new file and holds the system's lock on it.
+            const int fd = ::open(QFile::encodeName(made).constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            looking.push_back(fd);
+            ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            if (c.replaced) {
+                ASSERT_EQ(::rename(QFile::encodeName(made).constData(), QFile::encodeName(moved).constData()), 0);
+                QFile own(made);
+                ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+                own.write("my notes\n");
+            }
+        });
+        std::optional<std::string> error;
+        bool taken = false;
+        SaveLock lock(file);
+        try {
+            taken = lock.tryTake();
+        } catch (const AppError &e) {
+            error = e.text().toStdString();
+        }
+        SetSaveLocksMadeByName({});
+        // The other copy's looks end: an empty file, young, is left to its writer.
+        for (const int fd : looking)
+            ::close(fd);
+        switch (c.then) {
+        case Then::Taken: {
+            ASSERT_TRUE(taken);
+            // Its writer holds it, whoever looked...
+            const int fd = ::open(lockName.constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the writer does not hold its lock";
+            ::close(fd);
+            qint64 pid = 0;
+            EXPECT_TRUE(QLockFile(lockFile).getLockInfo(&pid, nullptr, nullptr));
+            EXPECT_EQ(pid, qint64(::getpid()));
+            // ... so that however old it looks, no copy takes it over.
+            QFile aged(lockFile);
+            ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(aged.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+            aged.close();
+            SaveLock second(file);
+            EXPECT_FALSE(second.tryTake()) << "another copy took the lock over";
+            lock.release();
+            EXPECT_EQ(entriesOf(folder.path()), QStringList());
+            break;
+        }
+        case Then::NotTaken:
+            EXPECT_FALSE(error) << *error;
+            EXPECT_FALSE(taken);
+            EXPECT_EQ(entriesOf(folder.path()), QStringList()) << "what the writer made is left";
+            break;
+        case Then::NamedAndKept: {
+            EXPECT_FALSE(taken);
+            EXPECT_EQ(error, "75: The file was not saved: " + lockFile.toStdString()
+                                 + " stands beside it and is not a lock of CorvexPro, and a save would take its "
+                                   "place. Move or rename it, then save again.");
+            QFile own(lockFile);
+            ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+            EXPECT_EQ(own.readAll(), QByteArray("my notes\n"));
+            QFile::remove(lockFile);
+            QFile::remove(moved);
+            break;
+        }
+        }
+    }
     ResetBranding();
 }
 
