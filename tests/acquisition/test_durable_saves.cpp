@@ -1194,8 +1194,9 @@ TEST_F(DurableSaveTest, AUsersFileNamedAsTheLockIsNeverTakenForOne)
                 ASSERT_NO_FATAL_FAILURE(writeFile(own + QStringLiteral("/inside"), "kept"));
                 break;
             case Kind::Link:
-                if (!c.text.isNull())
+                if (!c.text.isNull()) {
                     ASSERT_NO_FATAL_FAILURE(writeFile(linked, c.text));
+                }
                 ASSERT_TRUE(QFile::link(linked, own));
                 break;
             }
