@@ -28,18 +28,6 @@ using namespace processmemory;
 
 namespace {
 
-// Bytes this process has read through read() and its kin so far.
-qint64 bytesReadSoFar()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
 class HostileFileTest : public AcquisitionTest {
 protected:
     void SetUp() override
@@ -150,11 +138,11 @@ TEST_F(HostileFileTest, AFileNoFormatCanBeginAsIsNotReadWhole)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(qint64(64) << 20));   // sparse: no room taken on the disk
     }
-    const qint64 before = bytesReadSoFar();
+    const qint64 before = processmemory::ioBytes("rchar");
     ASSERT_GE(before, 0);
     bool ok = true;
     auto file = open(zeros, &ok);
-    const qint64 read = bytesReadSoFar() - before;
+    const qint64 read = processmemory::ioBytes("rchar") - before;
     EXPECT_EQ(refusal(file, ok), kNotCompatible);
     EXPECT_LT(read, qint64(1) << 20) << "bytes read to refuse a file of 64 MB of zeros";
 
@@ -664,7 +652,7 @@ TEST_F(HostileFileTest, AFileThatTurnsToZerosIsRefusedWhereTheyBegin)
             ASSERT_TRUE(f.flush());
             ASSERT_EQ(::ftruncate(f.handle(), kPadded), 0);   // sparse: the zeros take no room on the disk
         }
-        const qint64 before = bytesReadSoFar();
+        const qint64 before = processmemory::ioBytes("rchar");
         if (measurePeak)
             resetPeakResident();
         const qint64 residentBefore = peakResidentBytes();
@@ -672,7 +660,7 @@ TEST_F(HostileFileTest, AFileThatTurnsToZerosIsRefusedWhereTheyBegin)
         bool ok = true;
         auto file = open(p, &ok);
         const auto took = std::chrono::steady_clock::now() - started;
-        const qint64 read = bytesReadSoFar() - before;
+        const qint64 read = processmemory::ioBytes("rchar") - before;
         const qint64 peak = peakResidentBytes() - residentBefore;
         QFile::remove(p);
 

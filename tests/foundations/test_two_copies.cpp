@@ -12,6 +12,7 @@
 #include "ForkedCopies.h"
 #include "OrdinaryUser.h"
 #include "OtherCopyLock.h"
+#include "ProcessMemory.h"
 #include "QtPrinters.h"
 #include "SaveLock.h"
 #include "basHPD.h"
@@ -926,19 +927,6 @@ TEST(SaveLockTest, AnEmptyLockIsNeverTakenForOne)
 
 namespace {
 
-// The bytes this process wrote so far, by the system's count: what it wrote
-// into files made unnamed counts too.
-qint64 bytesWritten()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n'))
-        if (line.startsWith("wchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
 // The entries of `folder`, by name.
 QStringList entriesOf(const QString &folder)
 {
@@ -967,7 +955,7 @@ TEST(SaveLockTest, AWaitWritesNoLockWhileAnotherCopyHoldsIt)
         ASSERT_TRUE(other->taken());
         struct stat before {};
         ASSERT_EQ(::stat(lockFile.constData(), &before), 0);
-        const qint64 beforeWritten = bytesWritten();
+        const qint64 beforeWritten = processmemory::ioBytes("wchar");
         ASSERT_GE(beforeWritten, 0) << "the system counts no bytes written";
         SaveLock lock(file);
         try {
@@ -981,7 +969,7 @@ TEST(SaveLockTest, AWaitWritesNoLockWhileAnotherCopyHoldsIt)
         }
         // Its first try wrote one lock, as long as the other's; nothing since
         // but the few bytes that wake the threads.
-        EXPECT_LT(bytesWritten() - beforeWritten, 2 * qint64(before.st_size))
+        EXPECT_LT(processmemory::ioBytes("wchar") - beforeWritten, 2 * qint64(before.st_size))
             << "lock files written while the other copy held its lock";
         struct stat after {};
         ASSERT_EQ(::stat(lockFile.constData(), &after), 0);

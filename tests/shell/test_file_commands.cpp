@@ -11,6 +11,7 @@
 #include "DuringWait.h"
 #include "OffMainThread.h"
 #include "OrdinaryUser.h"
+#include "ProcessMemory.h"
 
 #include "NodeDrag.h"
 #include "NodeKeys.h"
@@ -190,18 +191,6 @@ TEST_F(ShellTest, AFileNoReaderCanReadJoinsNothing)
 
 namespace {
 
-// Bytes this process has read through read() and its kin so far.
-qint64 bytesReadSoFar()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
 // Lines repeated to at least `size` bytes.
 QByteArray repeatedTo(const QByteArray &lines, qint64 size)
 {
@@ -260,10 +249,10 @@ TEST_F(ShellTest, AFileOfAnotherKindIsRefusedFromItsFirstBytes)
         }
         script.messages.clear();
         script.fileNames = {path};
-        const qint64 before = bytesReadSoFar();
+        const qint64 before = processmemory::ioBytes("rchar");
         ASSERT_GE(before, 0);
         main.mnuFile(1)->trigger();
-        const qint64 read = bytesReadSoFar() - before;
+        const qint64 read = processmemory::ioBytes("rchar") - before;
 
         EXPECT_TRUE(gColFiles.isEmpty());
         ASSERT_EQ(script.messages.size(), 1);

@@ -1,6 +1,6 @@
 #pragma once
-// What the test process holds in memory, as the kernel counts it, for tests
-// that bound what reading a large file costs; and whether AddressSanitizer,
+// What the test process holds in memory and has read and written, as the
+// kernel counts it, for tests that bound what reading a large file costs; and whether AddressSanitizer,
 // which changes what allocations cost and whether they may fail, is built in.
 
 #include <QByteArray>
@@ -52,6 +52,21 @@ inline bool resetPeakResident()
 {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// A count of /proc/self/io ("rchar", "wchar"): the bytes this process has
+// read or written through read(), write() and their kin so far, whatever the
+// file (one made unnamed too); -1 when unknown.
+inline qint64 ioBytes(const char *field)
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().toLongLong();
+    return -1;
 }
 
 } // namespace processmemory
