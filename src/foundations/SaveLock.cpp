@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -207,6 +208,7 @@ namespace {
 
 std::optional<std::chrono::milliseconds> gSaveLockWait;
 std::function<void(const QString &)> gMadeByName;
+std::atomic<int> gLocksWritten{0};
 
 // The wait that OneWaitForOtherCopies shares, while any lives: what is left of
 // it, once a save has begun waiting. Only the time spent waiting for a lock
@@ -278,6 +280,11 @@ void SetSaveLockWait(std::optional<std::chrono::milliseconds> wait)
 void SetSaveLocksMadeByName(std::function<void(const QString &lock)> made)
 {
     gMadeByName = std::move(made);
+}
+
+int SaveLocksWritten()
+{
+    return gLocksWritten.load();
 }
 
 OneWaitForOtherCopies::OneWaitForOtherCopies()
@@ -361,6 +368,7 @@ bool SaveLock::make()
         ::close(fd);
         throwNotMade();
     }
+    ++gLocksWritten;
     if (!named) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
         if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) != 0) {

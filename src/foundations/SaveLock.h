@@ -44,6 +44,10 @@ void SetSaveLockWait(std::optional<std::chrono::milliseconds> wait);
 // then). SetSaveLocksMadeByName({}) sets it back.
 void SetSaveLocksMadeByName(std::function<void(const QString &lock)> made);
 
+// For tests: how many locks this process has written whole (its text on the
+// disk) so far, whether or not each then bore the lock's name.
+int SaveLocksWritten();
+
 class SaveLock {
 public:
     // The lock of `file`; not yet taken.

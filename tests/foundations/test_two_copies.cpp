@@ -12,7 +12,6 @@
 #include "ForkedCopies.h"
 #include "OrdinaryUser.h"
 #include "OtherCopyLock.h"
-#include "ProcessMemory.h"
 #include "QtPrinters.h"
 #include "SaveLock.h"
 #include "basHPD.h"
@@ -955,8 +954,7 @@ TEST(SaveLockTest, AWaitWritesNoLockWhileAnotherCopyHoldsIt)
         ASSERT_TRUE(other->taken());
         struct stat before {};
         ASSERT_EQ(::stat(lockFile.constData(), &before), 0);
-        const qint64 beforeWritten = processmemory::ioBytes("wchar");
-        ASSERT_GE(beforeWritten, 0) << "the system counts no bytes written";
+        const int beforeWritten = SaveLocksWritten();
         SaveLock lock(file);
         try {
             if (runHolding)
@@ -967,10 +965,8 @@ TEST(SaveLockTest, AWaitWritesNoLockWhileAnotherCopyHoldsIt)
         } catch (const AppError &e) {
             EXPECT_EQ(e.text().toStdString(), heldText);
         }
-        // Its first try wrote one lock, as long as the other's; nothing since
-        // but the few bytes that wake the threads.
-        EXPECT_LT(processmemory::ioBytes("wchar") - beforeWritten, 2 * qint64(before.st_size))
-            << "lock files written while the other copy held its lock";
+        // Its first try wrote one lock; the wait since wrote none.
+        EXPECT_EQ(SaveLocksWritten() - beforeWritten, 1) << "locks written while the other copy held its lock";
         struct stat after {};
         ASSERT_EQ(::stat(lockFile.constData(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
