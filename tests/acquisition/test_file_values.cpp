@@ -4,6 +4,7 @@
 // read whole, or kept as far as it can be; never dropped without a word.
 
 #include "AcquisitionTesting.h"
+#include "OldCommaFiles.h"
 #include "basXML.h"
 #include "clsDoseLogSample.h"
 #include "clsPeak.h"
@@ -408,27 +409,7 @@ TEST_F(FileValuesTest, ADateOfACommaOrSoundFileThatFormsNoneIsNoDate)
          twoDigitYear},
         {{"hand-held meter's comma file, start", "fitter.csv",
           [](const QString &v) {
-              QStringList lines(37, QStringLiteral("-"));
-              const std::pair<int, QString> header[] = {
-                  {1, QStringLiteral("TK154 54321")},
-                  {6, QStringLiteral("Criterion: 85")},
-                  {8, QStringLiteral("Exchange: 3")},
-                  {11, QStringLiteral("\"LEP,d:83.9\"")},
-                  {13, QStringLiteral("Dose 79.0%")},
-                  {14, QStringLiteral("Pa2h: 2.50")},
-                  {15, QStringLiteral("LEPd=83.9")},
-                  {16, QStringLiteral("Start: 08:30    ") + v},
-                  {17, QStringLiteral("Left hand side")},
-                  {18, QStringLiteral("Leq=85.3")},
-                  {19, QStringLiteral("Measured time dose:12.5%")},
-                  {20, QStringLiteral("Measured time LEPd:82.0")},
-                  {21, QStringLiteral("Dose per hour rate:5.5%")},
-                  {23, QStringLiteral("N")},
-                  {25, QStringLiteral("Fitter")},
-              };
-              for (const auto &[number, text] : header)
-                  lines[number - 1] = text;
-              return linesOf(lines << QStringLiteral("08:30,08:31,12.5,85.3,120"));
+              return linesOf(DoseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")}, QStringLiteral("85"), v));
           },
           QString(), "line 16", ofLog(&clsLog::StartDate), "sdt"},
          slashes},

@@ -4,6 +4,7 @@
 // writes a data file beside the instrument's own file, never over it.
 
 #include "JourneyTesting.h"
+#include "OldCommaFiles.h"
 
 #include "TextInstruments.h"
 #include "basStrings.h"
@@ -57,6 +58,12 @@ protected:
         clickNode(w, FileNodeKey(file.FileId));
         command->trigger();
         ASSERT_TRUE(QFileInfo::exists(saved)) << prompts().join(" | ").toStdString();
+        closeWithTheMenu(main, w, file);
+    }
+
+    // File > Close of the open file, which leaves no file open.
+    void closeWithTheMenu(mdiMain &main, frmExplorer &w, const clsFile &file)
+    {
         clickNode(w, FileNodeKey(file.FileId));
         main.mnuFile(3)->trigger();
         ASSERT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
@@ -84,33 +91,6 @@ protected:
 QByteArray crlfLines(const QStringList &lines)
 {
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
-}
-
-// An old hand-held dose meter's comma file: its header, one item a line (item n
-// on line n), then its interval rows (time, peak time, dose, Leq, peak).
-QStringList doseMeterCommaLines(const QStringList &rows, const QString &criterion = QStringLiteral("85"))
-{
-    QStringList lines(37, QStringLiteral("-"));
-    const std::pair<int, QString> header[] = {
-        {1, QStringLiteral("TK154 54321")},
-        {6, QStringLiteral("Criterion: ") + criterion},
-        {8, QStringLiteral("Exchange: 3")},
-        {11, QStringLiteral("\"LEP,d:83.9\"")},
-        {13, QStringLiteral("Dose 79.0%")},
-        {14, QStringLiteral("Pa2h: 2.50")},
-        {15, QStringLiteral("LEPd=83.9")},
-        {16, QStringLiteral("Start: 08:30    01/03/2024")},
-        {17, QStringLiteral("Left hand side")},
-        {18, QStringLiteral("Leq=85.3")},
-        {19, QStringLiteral("Measured time dose:12.5%")},
-        {20, QStringLiteral("Measured time LEPd:82.0")},
-        {21, QStringLiteral("Dose per hour rate:5.5%")},
-        {23, QStringLiteral("N")},
-        {25, QStringLiteral("Fitter")},
-    };
-    for (const auto &[number, text] : header)
-        lines[number - 1] = text;
-    return lines + rows;
 }
 
 // An old dose meter's sound file: one data set of one log of two ten-minute
@@ -202,9 +182,7 @@ TEST_F(OlderFilesJourney, AFileAsAnotherSystemOrAnEarlierWriterLeftItShowsItsFig
             figures << label->text();
         clickTab(w, eTabIntervalsTable);
         figures += tableRows(w.grdTable->model());
-        clickNode(w, FileNodeKey(file->FileId));
-        main.mnuFile(3)->trigger();
-        EXPECT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+        closeWithTheMenu(main, w, *file);
         return figures;
     };
 
@@ -266,7 +244,7 @@ TEST_F(OlderFilesJourney, AFileAsAnotherSystemOrAnEarlierWriterLeftItShowsItsFig
 TEST_F(OlderFilesJourney, ACommaFileOfOneIntervalRowShowsItsMetersFigures)
 {
     const QString path = writeDocument(QStringLiteral("fitter.csv"),
-                                       crlfLines(doseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")})));
+                                       crlfLines(DoseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")})));
     mdiMain &main = start();
     frmExplorer &w = explorer(main);
     for (const bool recalculate : {false, true}) {
@@ -293,9 +271,7 @@ TEST_F(OlderFilesJourney, ACommaFileOfOneIntervalRowShowsItsMetersFigures)
                                w.lblDoseHour(0)->text(), w.lblPA2hr(0)->text(), w.lblLepdETA(0)->text(),
                                w.lblDoseETA(0)->text()}),
                   shown);
-        clickNode(w, FileNodeKey(gColFiles.item(1)->FileId));
-        main.mnuFile(3)->trigger();
-        ASSERT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+        ASSERT_NO_FATAL_FAILURE(closeWithTheMenu(main, w, *gColFiles.item(1)));
     }
 }
 
@@ -330,9 +306,7 @@ TEST_F(OlderFilesJourney, AMeterNeverCalibratedOpensWithItsCalibrationBlank)
         EXPECT_EQ(w.lblStart(0)->text(), QStringLiteral("01/03/2024"));
         EXPECT_FALSE(w.lblLeq(0)->text().isEmpty());
         keepShot(main);
-        clickNode(w, FileNodeKey(file->FileId));
-        main.mnuFile(3)->trigger();
-        ASSERT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+        ASSERT_NO_FATAL_FAILURE(closeWithTheMenu(main, w, *file));
     }
 
     const QString blank = writeDocument(QStringLiteral("blank time.log"), withLine(logLines, 30, ",\r"));
@@ -354,7 +328,7 @@ TEST_F(OlderFilesJourney, AFileWhoseDateFormsNoneOpensWithThatDateBlank)
 {
     const QByteArray dataFile = pressShopDataFile();
     ASSERT_TRUE(dataFile.contains("<sdt>04&#47;03&#47;2024</sdt>"));
-    const QStringList comma = doseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")});
+    const QStringList comma = DoseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")});
     QStringList commaNoStart = comma;
     commaNoStart[15] = QStringLiteral("Start: 08:30    31/02/2024");
     const struct {
@@ -383,9 +357,7 @@ TEST_F(OlderFilesJourney, AFileWhoseDateFormsNoneOpensWithThatDateBlank)
         figures << w.txtUserCal->text();
         clickTab(w, eTabIntervalsTable);
         figures += tableRows(w.grdTable->model());
-        clickNode(w, FileNodeKey(file->FileId));
-        main.mnuFile(3)->trigger();
-        EXPECT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+        closeWithTheMenu(main, w, *file);
         return figures;
     };
     for (const auto &f : files) {
@@ -433,12 +405,10 @@ TEST_F(OlderFilesJourney, ACommaFileWhoseLabelsLostTheirBlankShowsTheSame)
         for (const QLabel *label : {w.lblCriterion(1), w.lblExchRate(1), w.lblPA2hr(0), w.lblLeq(0), w.lblLepdETA(0),
                                     w.lblDoseETA(0)})
             figures << label->text();
-        clickNode(w, FileNodeKey(file->FileId));
-        main.mnuFile(3)->trigger();
-        EXPECT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+        closeWithTheMenu(main, w, *file);
         return figures;
     };
-    const QStringList comma = doseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")});
+    const QStringList comma = DoseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")});
     const struct {
         int line;
         const char *label;
@@ -470,7 +440,7 @@ TEST_F(OlderFilesJourney, AFileThatHoldsWhatItsFormatRulesOutIsRefusedNamingWher
     const qsizetype dataFileLines = dataFile.count('\n');
     const QByteArray secondRoot = dataFile.mid(dataFile.indexOf("<instruments"));
     const QList<QByteArray> logLines = machineLogLines();
-    const QStringList commaLines = doseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")});
+    const QStringList commaLines = DoseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")});
     const auto commaWith = [&commaLines](int number, const QString &line) {
         QStringList lines = commaLines;
         lines[number - 1] = line;
@@ -587,11 +557,11 @@ TEST_F(OlderFilesJourney, SavingAFileOfAnOlderFormatWritesADataFileBesideIt)
         QByteArray bytes;
         const char *proposed;
     } cases[] = {
-        {"fitter.csv", crlfLines(doseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")})), "fitter.xml"},
+        {"fitter.csv", crlfLines(DoseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")})), "fitter.xml"},
         {"left ear.hw2", doseMeterSoundFile(), "left ear.xml"},
         {"press.hwp", projectFile(), "press.xml"},
         {"press run.log", joined(machineLogLines()), "press run.xml"},
-        {"survey.2024.csv", crlfLines(doseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")})),
+        {"survey.2024.csv", crlfLines(DoseMeterCommaLines({QStringLiteral("08:30,08:31,12.5,85.3,120")})),
          "survey.2024.xml"},
     };
     mdiMain &main = start();
@@ -622,8 +592,6 @@ TEST_F(OlderFilesJourney, SavingAFileOfAnOlderFormatWritesADataFileBesideIt)
         EXPECT_TRUE(readBytes(proposed).startsWith("<?xml")) << prompts().join(" | ").toStdString();
         EXPECT_EQ(file->FileName, proposed);
 
-        clickNode(w, FileNodeKey(file->FileId));
-        main.mnuFile(3)->trigger();
-        ASSERT_TRUE(gColFiles.isEmpty()) << prompts().join(" | ").toStdString();
+        ASSERT_NO_FATAL_FAILURE(closeWithTheMenu(main, w, *file));
     }
 }
